@@ -1,0 +1,34 @@
+# Shared by run.sh and test.sh: install what is missing, then configure and build.
+# Sourced, not run.
+
+BVST_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BVST_BUILD_DIR=${BVST_BUILD_DIR:-$BVST_ROOT/build}
+
+BVST_PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
+  libpugixml-dev libcurl4-openssl-dev libxlsxwriter-dev libzip-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  cups-client xdg-utils
+)
+
+bvst_install_packages() {
+  local missing=()
+  local pkg
+  for pkg in "${BVST_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+bvst_build() {
+  if [ ! -f "$BVST_BUILD_DIR/build.ninja" ]; then
+    cmake -S "$BVST_ROOT" -B "$BVST_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  fi
+  cmake --build "$BVST_BUILD_DIR" --parallel "$(nproc)"
+}

@@ -1,0 +1,62 @@
+#include "platform/Prompter.h"
+
+#include <QDebug>
+
+namespace bvst {
+
+namespace {
+
+// Until a form layer installs its own, prompts are written to the log and
+// answered with the default button, so headless code never blocks.
+class LoggingPrompter final : public Prompter {
+public:
+    PromptAnswer message(const MessagePrompt &prompt) override
+    {
+        qWarning().noquote() << effectiveTitle(prompt) << ":" << prompt.text;
+        switch (prompt.buttons) {
+        case PromptButtons::Ok:
+        case PromptButtons::OkCancel: return prompt.defaultButton == 1 ? PromptAnswer::Cancel : PromptAnswer::Ok;
+        case PromptButtons::YesNo:
+        case PromptButtons::YesNoCancel:
+            return prompt.defaultButton == 0 ? PromptAnswer::Yes
+                 : prompt.defaultButton == 1 ? PromptAnswer::No : PromptAnswer::Cancel;
+        case PromptButtons::RetryCancel: return PromptAnswer::Cancel;
+        case PromptButtons::AbortRetryIgnore: return PromptAnswer::Abort;
+        }
+        return PromptAnswer::Cancel;
+    }
+    QString file(const FilePrompt &) override { return {}; }
+};
+
+std::unique_ptr<Prompter> &current()
+{
+    static std::unique_ptr<Prompter> instance = std::make_unique<LoggingPrompter>();
+    return instance;
+}
+
+} // namespace
+
+QString effectiveTitle(const MessagePrompt &prompt)
+{
+    return prompt.title.isEmpty() ? QStringLiteral("BVST") : prompt.title;
+}
+
+Prompter &prompter() { return *current(); }
+
+void installPrompter(std::unique_ptr<Prompter> prompter)
+{
+    current() = prompter ? std::move(prompter) : std::make_unique<LoggingPrompter>();
+}
+
+PromptAnswer showMessage(const QString &text, PromptIcon icon, const QString &title,
+                         PromptButtons buttons, int defaultButton)
+{
+    return prompter().message(MessagePrompt{title, text, icon, buttons, defaultButton});
+}
+
+void showError(const QString &text, const QString &title)
+{
+    showMessage(text, PromptIcon::Critical, title);
+}
+
+} // namespace bvst

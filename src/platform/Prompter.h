@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace bvst {
+
+// Every message box, question and file dialog of the program goes through the
+// one Prompter installed here. The program installs a Qt implementation; tests
+// install a scripted one that records what was asked and answers from a queue,
+// so no test ever waits on a modal window.
+
+enum class PromptIcon { None, Critical, Question, Exclamation, Information };
+
+enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+
+enum class PromptAnswer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+
+struct MessagePrompt {
+    QString title;               // empty: the program's title "BVST" is shown
+    QString text;
+    PromptIcon icon = PromptIcon::None;
+    PromptButtons buttons = PromptButtons::Ok;
+    int defaultButton = 0;       // 0-based position of the default button
+};
+
+struct FilePrompt {
+    QString title;
+    QString initialFolder;
+    QString initialFileName;
+    QString filter;              // Qt filter text, e.g. "BVST Files (*.bvs)"
+    QString defaultSuffix;       // without the dot
+    bool save = false;           // save dialog (asks before overwriting) or open dialog
+};
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    virtual PromptAnswer message(const MessagePrompt &prompt) = 0;
+    // The chosen path, or an empty text when the user cancelled.
+    virtual QString file(const FilePrompt &prompt) = 0;
+};
+
+// The title a box shows when it was given none.
+QString effectiveTitle(const MessagePrompt &prompt);
+
+Prompter &prompter();
+// Installs a prompter (owned from then on); a null one restores the default.
+void installPrompter(std::unique_ptr<Prompter> prompter);
+
+// Shorthands for the common boxes.
+PromptAnswer showMessage(const QString &text, PromptIcon icon = PromptIcon::None,
+                         const QString &title = QString(), PromptButtons buttons = PromptButtons::Ok,
+                         int defaultButton = 0);
+void showError(const QString &text, const QString &title = QStringLiteral("Error"));
+
+} // namespace bvst

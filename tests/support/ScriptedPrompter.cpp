@@ -1,0 +1,40 @@
+#include "ScriptedPrompter.h"
+
+namespace bvst::test {
+
+namespace {
+PromptAnswer defaultAnswer(const MessagePrompt &prompt)
+{
+    static const QList<QList<PromptAnswer>> order = {
+        {PromptAnswer::Ok},
+        {PromptAnswer::Ok, PromptAnswer::Cancel},
+        {PromptAnswer::Yes, PromptAnswer::No},
+        {PromptAnswer::Yes, PromptAnswer::No, PromptAnswer::Cancel},
+        {PromptAnswer::Retry, PromptAnswer::Cancel},
+        {PromptAnswer::Abort, PromptAnswer::Retry, PromptAnswer::Ignore},
+    };
+    const auto &buttons = order[static_cast<int>(prompt.buttons)];
+    return buttons.value(prompt.defaultButton, buttons.first());
+}
+} // namespace
+
+PromptAnswer ScriptedPrompter::message(const MessagePrompt &prompt)
+{
+    log_->messages.append(prompt);
+    return log_->answers.isEmpty() ? defaultAnswer(prompt) : log_->answers.takeFirst();
+}
+
+QString ScriptedPrompter::file(const FilePrompt &prompt)
+{
+    log_->files.append(prompt);
+    return log_->paths.isEmpty() ? QString() : log_->paths.takeFirst();
+}
+
+std::shared_ptr<ScriptedPrompter::Log> ScriptedPrompter::install()
+{
+    auto log = std::make_shared<Log>();
+    installPrompter(std::make_unique<ScriptedPrompter>(log));
+    return log;
+}
+
+} // namespace bvst::test

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/Prompter.h"
+
+#include <QList>
+
+
+namespace bvst::test {
+
+// A prompter for tests: records every prompt and answers from queues.
+// A message with no queued answer is answered with its default button;
+// a file prompt with no queued path is cancelled.
+class ScriptedPrompter final : public Prompter {
+public:
+    struct Log {
+        QList<MessagePrompt> messages;
+        QList<FilePrompt> files;
+        QList<PromptAnswer> answers;   // taken from the front
+        QList<QString> paths;
+    };
+
+    explicit ScriptedPrompter(std::shared_ptr<Log> log) : log_(std::move(log)) {}
+
+    PromptAnswer message(const MessagePrompt &prompt) override;
+    QString file(const FilePrompt &prompt) override;
+
+    // Installs a fresh scripted prompter and returns its log.
+    static std::shared_ptr<Log> install();
+
+private:
+    std::shared_ptr<Log> log_;
+};
+
+} // namespace bvst::test
