@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <pugixml.hpp>
+
+#include <initializer_list>
+#include <utility>
+
+namespace bvst::xml {
+
+// Helpers over pugixml. Values that come from data or files (part numbers,
+// panel names, voltages) reach XPath only as variables ($name), never as part
+// of the query text. Documents are parsed without DOCTYPE processing, so no
+// external entity is ever read.
+
+using Variables = std::initializer_list<std::pair<const char *, QString>>;
+
+inline QString text(const char *utf8) { return QString::fromUtf8(utf8); }
+inline QString attr(const pugi::xml_node &node, const char *name) { return text(node.attribute(name).value()); }
+inline QString childText(const pugi::xml_node &node, const char *name) { return text(node.child(name).text().get()); }
+inline std::string utf8(const QString &value) { return value.toUtf8().toStdString(); }
+
+// Loads a file; on failure gives false and a message naming the file and the fault.
+bool load(pugi::xml_document &doc, const QString &path, QString *error = nullptr);
+bool loadString(pugi::xml_document &doc, const QString &content, QString *error = nullptr);
+
+// Writes the document to a temporary file beside the target and renames it
+// into place, so readers never see a half-written file.
+bool saveAtomically(const pugi::xml_document &doc, const QString &path, QString *error = nullptr);
+
+// Compiles the query with the given string variables and runs it. A query
+// that does not compile is a programming error: it yields nothing and logs it.
+pugi::xpath_node_set select(const pugi::xml_node &context, const char *query, Variables variables = {});
+pugi::xml_node selectNode(const pugi::xml_node &context, const char *query, Variables variables = {});
+
+} // namespace bvst::xml

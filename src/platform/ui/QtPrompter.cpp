@@ -1,0 +1,79 @@
+#include "platform/ui/QtPrompter.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include <vector>
+
+namespace bvst {
+
+namespace {
+
+QMessageBox::Icon iconOf(PromptIcon icon)
+{
+    switch (icon) {
+    case PromptIcon::Critical: return QMessageBox::Critical;
+    case PromptIcon::Question: return QMessageBox::Question;
+    case PromptIcon::Exclamation: return QMessageBox::Warning;
+    case PromptIcon::Information: return QMessageBox::Information;
+    case PromptIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+std::vector<std::pair<QMessageBox::StandardButton, PromptAnswer>> buttonsOf(PromptButtons buttons)
+{
+    using B = QMessageBox;
+    switch (buttons) {
+    case PromptButtons::Ok: return {{B::Ok, PromptAnswer::Ok}};
+    case PromptButtons::OkCancel: return {{B::Ok, PromptAnswer::Ok}, {B::Cancel, PromptAnswer::Cancel}};
+    case PromptButtons::YesNo: return {{B::Yes, PromptAnswer::Yes}, {B::No, PromptAnswer::No}};
+    case PromptButtons::YesNoCancel:
+        return {{B::Yes, PromptAnswer::Yes}, {B::No, PromptAnswer::No}, {B::Cancel, PromptAnswer::Cancel}};
+    case PromptButtons::RetryCancel: return {{B::Retry, PromptAnswer::Retry}, {B::Cancel, PromptAnswer::Cancel}};
+    case PromptButtons::AbortRetryIgnore:
+        return {{B::Abort, PromptAnswer::Abort}, {B::Retry, PromptAnswer::Retry}, {B::Ignore, PromptAnswer::Ignore}};
+    }
+    return {{B::Ok, PromptAnswer::Ok}};
+}
+
+} // namespace
+
+PromptAnswer QtPrompter::message(const MessagePrompt &prompt)
+{
+    QMessageBox box(iconOf(prompt.icon), effectiveTitle(prompt), prompt.text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    const auto buttons = buttonsOf(prompt.buttons);
+    for (const auto &[button, answer] : buttons)
+        box.addButton(button);
+    const size_t defaultIndex = static_cast<size_t>(qBound(0, prompt.defaultButton, int(buttons.size()) - 1));
+    box.setDefaultButton(buttons[defaultIndex].first);
+    const auto clicked = static_cast<QMessageBox::StandardButton>(box.exec());
+    for (const auto &[button, answer] : buttons) {
+        if (button == clicked)
+            return answer;
+    }
+    // Closed with Escape or the close box: the cancel-like answer where there is one.
+    for (const auto &[button, answer] : buttons) {
+        if (answer == PromptAnswer::Cancel || answer == PromptAnswer::No)
+            return answer;
+    }
+    return buttons.back().second;
+}
+
+QString QtPrompter::file(const FilePrompt &prompt)
+{
+    QFileDialog dialog(QApplication::activeWindow(), prompt.title, prompt.initialFolder, prompt.filter);
+    dialog.setAcceptMode(prompt.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(prompt.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!prompt.defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(prompt.defaultSuffix);
+    if (!prompt.initialFileName.isEmpty())
+        dialog.selectFile(prompt.initialFileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+} // namespace bvst

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/Prompter.h"
+
+namespace bvst {
+
+// The program's prompter: Qt message boxes and file dialogs with the texts and
+// titles the operations give.
+class QtPrompter final : public Prompter {
+public:
+    PromptAnswer message(const MessagePrompt &prompt) override;
+    QString file(const FilePrompt &prompt) override;
+};
+
+} // namespace bvst

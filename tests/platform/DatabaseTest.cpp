@@ -1,0 +1,81 @@
+#include "platform/Database.h"
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+using namespace bvst;
+
+namespace {
+
+class DatabaseTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        db = std::make_unique<Database>(test::temporaryRoot() + QStringLiteral("/db-%1.db").arg(counter++));
+        db->exec(QStringLiteral("CREATE TABLE Parts (PartID INTEGER, \"Part Number\" TEXT, Qty INTEGER)"));
+    }
+    std::unique_ptr<Database> db;
+    static inline int counter = 0;
+};
+
+TEST_F(DatabaseTest, BoundValuesStoreAndFindQuotesAndPercentsUnchanged)
+{
+    const QStringList awkward = {QStringLiteral("O'Brien's"), QStringLiteral("100%"), QStringLiteral("a_b%'--"),
+                                 QStringLiteral("x'); DROP TABLE Parts; --")};
+    for (const QString &value : awkward)
+        db->exec(QStringLiteral("INSERT INTO Parts VALUES (?, ?, 1)"), {db->nextId("Parts", "PartID"), value});
+    for (const QString &value : awkward) {
+        const Row row = db->firstRow(QStringLiteral("SELECT * FROM Parts WHERE \"Part Number\" = ?"), {value});
+        EXPECT_EQ(row.value(QStringLiteral("Part Number")).toString(), value);
+    }
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM Parts")).toInt(), awkward.size());
+    EXPECT_EQ(db->nextId(QStringLiteral("Parts"), QStringLiteral("PartID")), awkward.size() + 1);
+}
+
+TEST_F(DatabaseTest, NextIdIsOneForAnEmptyTable)
+{
+    EXPECT_EQ(db->nextId(QStringLiteral("Parts"), QStringLiteral("PartID")), 1);
+}
+
+TEST_F(DatabaseTest, FailureInsideUnitOfWorkLeavesEverythingAsItWas)
+{
+    db->exec(QStringLiteral("INSERT INTO Parts VALUES (1, 'A', 1)"));
+    int counterInMemory = 5;
+    try {
+        UnitOfWork work(*db);
+        db->exec(QStringLiteral("UPDATE Parts SET Qty = 9"));
+        const int before = counterInMemory;
+        counterInMemory = 6;
+        work.onRollback([&counterInMemory, before] { counterInMemory = before; });
+        db->exec(QStringLiteral("INSERT INTO NoSuchTable VALUES (1)"));
+        work.commit();
+        FAIL() << "the statement should have failed";
+    } catch (const DatabaseError &error) {
+        EXPECT_FALSE(error.message().isEmpty());
+    }
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT Qty FROM Parts")).toInt(), 1);
+    EXPECT_EQ(counterInMemory, 5);
+    EXPECT_FALSE(db->inTransaction());
+}
+
+TEST_F(DatabaseTest, NestedUnitsCommitTogetherAndInnerRollbackKeepsOuterWork)
+{
+    {
+        UnitOfWork outer(*db);
+        db->exec(QStringLiteral("INSERT INTO Parts VALUES (1, 'outer', 1)"));
+        {
+            UnitOfWork inner(*db);
+            db->exec(QStringLiteral("INSERT INTO Parts VALUES (2, 'inner', 1)"));
+        } // not committed: rolled back to the savepoint
+        outer.commit();
+    }
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM Parts")).toInt(), 1);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT \"Part Number\" FROM Parts")).toString(), QStringLiteral("outer"));
+}
+
+TEST(Database, OpeningAnImpossiblePathThrows)
+{
+    EXPECT_THROW(Database(QStringLiteral("/proc/no/such/folder/x.db")), DatabaseError);
+}
+
+} // namespace
