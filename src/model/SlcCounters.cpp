@@ -1,0 +1,60 @@
+#include "model/SlcCounters.h"
+
+namespace bvst {
+
+int SlcCounters::loopNumber(const QString &loopName)
+{
+    for (int n = 1; n <= LoopCount; ++n) {
+        if (loopName == QStringLiteral("SLC %1").arg(n))
+            return n;
+    }
+    return 0;
+}
+
+SlcCounters::Loop SlcCounters::loop(int number) const
+{
+    return number >= 1 && number <= LoopCount ? loops_[static_cast<size_t>(number - 1)] : Loop{};
+}
+
+void SlcCounters::setLoop(int number, Loop value)
+{
+    if (number < 1 || number > LoopCount)
+        return;
+    loops_[static_cast<size_t>(number - 1)] = value;
+    Q_EMIT changed();
+}
+
+void SlcCounters::add(const QString &loopName, qint32 devices, qint32 modules)
+{
+    const int n = loopNumber(loopName);
+    if (n == 0)
+        return;
+    const Loop current = loop(n);
+    setLoop(n, Loop{current.devices + devices, current.modules + modules});
+}
+
+void SlcCounters::subtract(const QString &loopName, qint32 devices, qint32 modules)
+{
+    add(loopName, -devices, -modules);
+}
+
+void SlcCounters::move(int sourceLoop, int targetLoop)
+{
+    setLoop(targetLoop, loop(sourceLoop));
+}
+
+void SlcCounters::resetLoops() { restore(Snapshot{}); }
+
+void SlcCounters::setLimits(const Limits &limits)
+{
+    limits_ = limits;
+    Q_EMIT changed();
+}
+
+void SlcCounters::restore(const Snapshot &snapshot)
+{
+    loops_ = snapshot;
+    Q_EMIT changed();
+}
+
+} // namespace bvst

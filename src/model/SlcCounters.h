@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+
+namespace bvst {
+
+// The running address counters of the SLC loops "SLC 1" to "SLC 4" and the
+// panel's SLC limits. The part list shows them; adds, edits, deletes,
+// renumbering, saving and loading change them through the operations here.
+class SlcCounters : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int LoopCount = 4;
+
+    struct Loop {
+        qint32 devices = 0;
+        qint32 modules = 0;
+        bool operator==(const Loop &) const = default;
+    };
+
+    struct Limits {
+        qint32 slcMax = 0;   // device plus module addresses of the whole panel
+        qint32 devMax = 0;   // devices per loop (on "...H" panels also devices plus modules)
+        qint32 modMax = 0;   // modules per loop
+        QString caption;     // the panel template's SLCText
+        bool operator==(const Limits &) const = default;
+    };
+
+    using Snapshot = std::array<Loop, LoopCount>;
+
+    explicit SlcCounters(QObject *parent = nullptr) : QObject(parent) {}
+
+    // 1 to 4 for exactly "SLC 1" to "SLC 4" (letter case counts), else 0.
+    static int loopNumber(const QString &loopName);
+
+    Loop loop(int number) const;                 // a number outside 1..4 reads as 0 and 0
+    void setLoop(int number, Loop value);        // a number outside 1..4 changes nothing
+    void add(const QString &loopName, qint32 devices, qint32 modules);
+    void subtract(const QString &loopName, qint32 devices, qint32 modules); // may go below 0
+    void move(int sourceLoop, int targetLoop);   // copies; the source keeps its values
+    void resetLoops();                           // every counter to 0
+
+    Limits limits() const { return limits_; }
+    void setLimits(const Limits &limits);
+
+    // For units of work: take before changing, give back on rollback.
+    Snapshot snapshot() const { return loops_; }
+    void restore(const Snapshot &snapshot);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    Snapshot loops_{};
+    Limits limits_;
+};
+
+} // namespace bvst
