@@ -1,6 +1,8 @@
 #include "platform/Database.h"
 
 #include <QAtomicInteger>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -41,6 +43,7 @@ Row rowOf(const QSqlQuery &query)
 
 Database::Database(const QString &path) : connectionName_(nextConnectionName()), path_(path)
 {
+    const bool created = !QFileInfo::exists(path);
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
     db_.setDatabaseName(path);
     if (!db_.open()) {
@@ -50,6 +53,9 @@ Database::Database(const QString &path) : connectionName_(nextConnectionName()),
         connectionName_.clear();
         throw DatabaseError(QStringLiteral("Cannot open %1: %2").arg(path, error));
     }
+    // The program's databases hold the user's contacts and projects: owner only.
+    if (created)
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 Database::~Database() { close(); }

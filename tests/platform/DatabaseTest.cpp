@@ -1,6 +1,8 @@
 #include "platform/Database.h"
 #include "TestEnvironment.h"
 
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 using namespace bvst;
@@ -78,4 +80,16 @@ TEST(Database, OpeningAnImpossiblePathThrows)
     EXPECT_THROW(Database(QStringLiteral("/proc/no/such/folder/x.db")), DatabaseError);
 }
 
+} // namespace
+
+namespace {
+TEST(Database, NewFilesAreReadableByTheOwnerOnly)
+{
+    const QString path = test::temporaryRoot() + QStringLiteral("/private.db");
+    Database db(path);
+    db.exec(QStringLiteral("CREATE TABLE T (A)"));
+    const auto permissions = QFileInfo(path).permissions();
+    EXPECT_TRUE(permissions & QFile::ReadOwner);
+    EXPECT_FALSE(permissions & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther));
+}
 } // namespace
