@@ -159,6 +159,11 @@ QString ArgumentFormatter::textForm(const QVariant &argument) const
     switch (kindOf(argument)) {
     case Kind::Empty:
         return {};
+    case Kind::Whole16:
+    case Kind::Whole:
+        // Written as numbers, also when held in a character type.
+        return argument.typeId() == QMetaType::ULongLong ? QString::number(argument.toULongLong())
+                                                          : QString::number(argument.toLongLong());
     case Kind::Double:
         return doubleText(argument.toDouble());
     case Kind::Date: {

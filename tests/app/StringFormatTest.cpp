@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QPoint>
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,7 @@ INSTANTIATE_TEST_SUITE_P(DateCodes, StringFormatResult, testing::Values(
     FormatCase{"ShortDateShortTime", text("{0:g}"), {kAfternoon}, text("3/7/26 02:05 PM")},
     FormatCase{"ShortDateTime", text("{0:G}"), {kAfternoon}, text("3/7/26 2:05:09 PM")},
     FormatCase{"CustomMonthThenMinutes", text("{0:cyyyy/mm/dd hh:mm}"), {kAfternoon}, text("2026/03/07 14:05")},
+    FormatCase{"CustomSystemFormats", text("{0:cddddd, ttttt}"), {kAfternoon}, text("3/7/26, 2:05:09 PM")},
     FormatCase{"CustomUpperCode", text("{0:Cdd.mm.yyyy}"), {kAfternoon}, text("07.03.2026")},
     FormatCase{"CustomHalfOfDay", text("{0:ch AM/PM}"), {kAfternoon}, text("2 PM")},
     FormatCase{"MidnightIsTwelve", text("{0:t}"), {QDate(2026, 3, 7)}, text("12:00 AM")},
@@ -163,8 +165,9 @@ INSTANTIATE_TEST_SUITE_P(DateCodes, StringFormatResult, testing::Values(
     FormatCase{"DateTimeWithoutCode", text("{0}"), {kAfternoon}, text("3/7/26 2:05:09 PM")}),
     [](const testing::TestParamInfo<FormatCase> &info) { return std::string(info.param.name); });
 
-TEST(StringFormat, UsesTheGivenSeparators)
+TEST(StringFormat, UsesTheGivenConventions)
 {
+    EXPECT_EQ(StringFormat(text("{0:d}"), {kAfternoon}, germanConventions()), text("07.03.26"));
     EXPECT_EQ(StringFormat(text("{0:N2}"), {1234.5}, germanConventions()), text("1.234,50"));
     EXPECT_EQ(StringFormat(text("{0}"), {1234.5}, germanConventions()), text("1234,5"));
     FormatConventions custom;
@@ -229,6 +232,7 @@ INSTANTIATE_TEST_SUITE_P(Format, StringFormatFailure, testing::Values(
     FailureCase{"PatternWithSigns", text("{0:#,##0}"), {1}, kFormat},
     FailureCase{"UnknownDateCode", text("{0:X}"), {kAfternoon}, kFormat},
     FailureCase{"DateCodeIsCaseSensitive", text("{0:S}"), {kAfternoon}, kFormat},
+    FailureCase{"ArgumentWithoutTextForm", text("{0}"), {QVariant::fromValue(QPoint(1, 2))}, kFormat},
     FailureCase{"HexOfText", text("{0:X}"), {text("abc")}, kFormat},
     FailureCase{"OctalDigitsNotOctal", text("\\189"), {}, kFormat},
     FailureCase{"OctalAbove255", text("\\400"), {}, kFormat},
