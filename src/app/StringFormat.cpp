@@ -1,0 +1,175 @@
+#include "app/StringFormat.h"
+
+#include "app/ArgumentFormatter.h"
+#include "app/EscapeSequence.h"
+
+#include <QList>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <optional>
+
+namespace bvst {
+
+namespace {
+
+// Two backslashes are held as this character while the text is built, so
+// they start no escape sequence; it becomes one backslash at the end.
+const QChar kEscapeCharacter(27);
+const QChar kBackslash(QLatin1Char('\\'));
+
+struct FormatItem {
+    QString text;                       // as written, doubled braces included
+    QString index;
+    std::optional<int> width;
+    std::optional<QString> specification;
+};
+
+[[noreturn]] void fail(StringFormatError::Kind kind)
+{
+    throw StringFormatError(kind);
+}
+
+QList<FormatItem> findItems(const QString &pattern)
+{
+    static const QRegularExpression itemExpression(
+        QStringLiteral("\\{(?:\\{\\{)*(\\w+)(,-?\\d+)?(:[^}]+)?\\}(?:\\}\\})*"),
+        QRegularExpression::CaseInsensitiveOption);
+    QList<FormatItem> items;
+    for (QRegularExpressionMatchIterator it = itemExpression.globalMatch(pattern); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        FormatItem item;
+        item.text = match.captured(0);
+        item.index = match.captured(1);
+        if (match.hasCaptured(2)) {
+            bool ok = false;
+            item.width = match.captured(2).mid(1).toInt(&ok);
+            if (!ok)
+                fail(StringFormatError::Kind::Format);
+        }
+        if (match.hasCaptured(3))
+            item.specification = match.captured(3).mid(1);
+        items.append(item);
+    }
+    return items;
+}
+
+// Every argument must be used by some item, so the distinct index texts
+// must be exactly as many as the arguments.
+void checkArgumentCount(const QList<FormatItem> &items, qsizetype argumentCount)
+{
+    if (items.isEmpty())
+        return;
+    QSet<QString> indexes;
+    for (const FormatItem &item : items)
+        indexes.insert(item.index);
+    if (indexes.size() != argumentCount)
+        fail(StringFormatError::Kind::Index);
+}
+
+qsizetype argumentIndex(const FormatItem &item, qsizetype argumentCount)
+{
+    bool ok = false;
+    const qlonglong index = item.index.toLongLong(&ok);
+    // An index of letters cannot name an argument either.
+    if (!ok || index < 0 || index >= argumentCount)
+        fail(StringFormatError::Kind::Index);
+    return qsizetype(index);
+}
+
+QString align(const QString &text, std::optional<int> width)
+{
+    if (!width)
+        return text;
+    if (*width < 0)
+        return text.leftJustified(-qsizetype(*width), QLatin1Char(' '));
+    return text.rightJustified(*width, QLatin1Char(' '));
+}
+
+QChar characterOfCode(const QString &digits, int base)
+{
+    bool ok = false;
+    const int code = digits.toInt(&ok, base);
+    if (!ok || code < 0 || code > 255)
+        fail(StringFormatError::Kind::Format);
+    return QChar(code);
+}
+
+// Numbered escapes count only where they stand in the pattern itself; each
+// such text is then replaced wherever it occurs in the result.
+void replaceNumberedEscapes(QString &result, const QString &pattern,
+                            const QRegularExpression &escape, int base)
+{
+    for (QRegularExpressionMatchIterator it = escape.globalMatch(pattern); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (!result.contains(match.captured(0)))
+            continue;
+        result.replace(match.captured(0), QString(characterOfCode(match.captured(1), base)));
+    }
+}
+
+QString replaceEscapes(QString result, const QString &pattern)
+{
+    if (!result.contains(kBackslash))
+        return result;
+    for (const EscapeSequence &sequence : EscapeTable()) {
+        result.replace(sequence.EscapeString(), sequence.ReplacementString());
+        if (!result.contains(kBackslash))
+            return result;
+    }
+    static const QRegularExpression octalEscape(QStringLiteral("\\\\(\\d{3})"));
+    replaceNumberedEscapes(result, pattern, octalEscape, 8);
+    if (!result.contains(kBackslash))
+        return result;
+    static const QRegularExpression hexadecimalEscape(QStringLiteral("\\\\[xX](\\w{2})"));
+    replaceNumberedEscapes(result, pattern, hexadecimalEscape, 16);
+    return result;
+}
+
+} // namespace
+
+QString StringFormat(const QString &pattern, const QVariantList &arguments)
+{
+    return StringFormat(pattern, arguments, FormatConventions::system());
+}
+
+QString StringFormat(const QString &pattern, const QVariantList &arguments,
+                     const FormatConventions &conventions)
+{
+    const QList<FormatItem> items = findItems(pattern);
+    checkArgumentCount(items, arguments.size());
+
+    const bool verbatim = pattern.startsWith(QLatin1Char('@'));
+    QString prepared = verbatim ? pattern.mid(1) : pattern;
+    if (!verbatim)
+        prepared.replace(QStringLiteral("\\\\"), QString(kEscapeCharacter));
+
+    const ArgumentFormatter formatter(conventions);
+    QString result = prepared;
+    for (const FormatItem &item : items) {
+        const QVariant &argument = arguments.at(argumentIndex(item, arguments.size()));
+        const QString formatted = item.specification ? formatter.format(argument, *item.specification)
+                                                     : formatter.textForm(argument);
+        const qsizetype at = result.indexOf(item.text);
+        if (at >= 0)
+            result.replace(at, item.text.size(), align(formatted, item.width));
+    }
+
+    if (verbatim)
+        return result;
+    result = replaceEscapes(result, prepared);
+    result.replace(kEscapeCharacter, kBackslash);
+    return result;
+}
+
+bool StringContains(const QString &text, const QString &part)
+{
+    return text.contains(part, Qt::CaseSensitive);
+}
+
+bool StringStartsWith(const QString &prefix, const QString &text)
+{
+    return text.startsWith(prefix, Qt::CaseSensitive);
+}
+
+} // namespace bvst
