@@ -1,0 +1,149 @@
+#include "OptCandela.h"
+
+#include "CandelaDrawLookup.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QRadioButton>
+
+namespace lumenpick {
+
+OptCandela::OptCandela(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("optCandela"));
+    buildButtons();
+    placeButtons();
+}
+
+void OptCandela::buildButtons()
+{
+    grid = new QGridLayout(this);
+    grid->setContentsMargins(3, 3, 3, 3);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(2);
+    // Keep the packed columns at the top left however large the host makes us.
+    grid->setColumnStretch(3, 1);
+    grid->setRowStretch(ButtonsPerColumn, 1);
+
+    group = new QButtonGroup(this);
+    for (int index = 0; index < RatingCount; ++index) {
+        auto *option = new QRadioButton(QString::fromUtf8(candelaRating(index).caption), this);
+        option->setObjectName(QStringLiteral("optCandela(%1)").arg(index));
+        buttons[static_cast<std::size_t>(index)] = option;
+        group->addButton(option, index);
+    }
+    connect(group, &QButtonGroup::idToggled, this, &OptCandela::onButtonToggled);
+}
+
+void OptCandela::placeButtons()
+{
+    // Hidden buttons keep their cell; the layout gives them no room.
+    for (int index = 0; index < RatingCount; ++index) {
+        QRadioButton *option = button(index);
+        const ButtonCell cell = cellOf(index);
+        grid->removeWidget(option);
+        grid->addWidget(option, cell.row, cell.column);
+    }
+}
+
+void OptCandela::setPartObject(const QList<DrawSet> &sets)
+{
+    drawSets = sets;
+}
+
+const QList<DrawSet> &OptCandela::partObject() const
+{
+    return drawSets;
+}
+
+void OptCandela::setTheArray(const Availability &inputArray)
+{
+    available = inputArray;
+}
+
+Availability OptCandela::theArray() const
+{
+    return available;
+}
+
+CurrentDraw OptCandela::PartCurrentDraw() const
+{
+    return chosenDraw;
+}
+
+QString OptCandela::CandelaText() const
+{
+    return chosenCaption;
+}
+
+QString OptCandela::XMLCandelaText() const
+{
+    return chosenKey;
+}
+
+void OptCandela::SetVisibility()
+{
+    int first = -1;
+    for (int index = 0; index < RatingCount; ++index) {
+        const bool offered = available[static_cast<std::size_t>(index)];
+        button(index)->setVisible(offered);
+        if (offered && first < 0)
+            first = index;
+    }
+    if (first < 0) {
+        chooseNothing();
+        return;
+    }
+    // The draw is taken afresh even when the first rating was already
+    // chosen: the part, and with it its draw sets, may have changed.
+    chosenDraw = drawOfRating(drawSets, first);
+    button(first)->setChecked(true);
+}
+
+void OptCandela::chooseNothing()
+{
+    // An exclusive group refuses to uncheck its last checked button.
+    group->setExclusive(false);
+    for (QRadioButton *option : buttons)
+        option->setChecked(false);
+    group->setExclusive(true);
+    chosenDraw = drawOfFirstSet(drawSets);
+    // Texts of an earlier part must not survive: the Add dialog would show
+    // and store that part's rating for this one.
+    chosenCaption.clear();
+    chosenKey.clear();
+}
+
+void OptCandela::AlignControls()
+{
+    cells = packIntoColumns(available, cells);
+    placeButtons();
+}
+
+void OptCandela::onButtonToggled(int index, bool checked)
+{
+    if (!checked)
+        return;
+    chosenDraw = drawOfRating(drawSets, index);
+    chosenCaption = QString::fromUtf8(candelaRating(index).caption);
+    chosenKey = QString::fromUtf8(candelaRating(index).tag);
+    Q_EMIT ClickEvent(index);
+}
+
+int OptCandela::chosenIndex() const
+{
+    return group->checkedId();
+}
+
+ButtonCell OptCandela::cellOf(int index) const
+{
+    return cells.at(static_cast<std::size_t>(index));
+}
+
+QRadioButton *OptCandela::button(int index) const
+{
+    return buttons.at(static_cast<std::size_t>(index));
+}
+
+} // namespace lumenpick

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "CandelaRatings.h"
+#include "ColumnPacking.h"
+#include "CurrentDraw.h"
+#include "DrawSet.h"
+#include "LumenpickGlobal.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+class QButtonGroup;
+class QGridLayout;
+class QRadioButton;
+
+namespace lumenpick {
+
+// The strobe candela selector: one option button per candela rating. The host
+// hands it the draw sets of a strobe and which ratings the part offers; the
+// selector shows only those, packs them into columns, chooses the first and
+// reports the chosen rating's caption, catalogue key and current draw.
+//
+// Host calling order: setPartObject, setTheArray, SetVisibility,
+// AlignControls, show; then read PartCurrentDraw, and again on ClickEvent.
+class LUMENPICK_EXPORT OptCandela : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit OptCandela(QWidget *parent = nullptr);
+
+    // The draw sets of the part shown, for the project's voltage.
+    void setPartObject(const QList<DrawSet> &sets);
+    const QList<DrawSet> &partObject() const;
+
+    // Which ratings the part offers; the selector keeps its own copy, so the
+    // host may reuse its array for the next part.
+    void setTheArray(const Availability &inputArray);
+    Availability theArray() const;
+
+    // The draw of the chosen rating (or, with no rating offered, of the
+    // first draw set).
+    CurrentDraw PartCurrentDraw() const;
+    // Caption of the chosen button, such as "15/75 Candela"; empty when
+    // nothing is chosen.
+    QString CandelaText() const;
+    // Catalogue key of the chosen button, such as "1575"; empty when nothing
+    // is chosen.
+    QString XMLCandelaText() const;
+
+    // Shows exactly the offered ratings and chooses the first of them.
+    void SetVisibility();
+    // Packs the shown ratings into columns of four, in index order.
+    void AlignControls();
+
+    // Index of the chosen button, or -1 when none is chosen.
+    int chosenIndex() const;
+    // Where button `index` stands now.
+    ButtonCell cellOf(int index) const;
+    QRadioButton *button(int index) const;
+
+Q_SIGNALS:
+    // A rating became chosen, by the user or by SetVisibility.
+    void ClickEvent(int Index);
+
+private:
+    void buildButtons();
+    void placeButtons();
+    void chooseNothing();
+    void onButtonToggled(int index, bool checked);
+
+    QList<DrawSet> drawSets;
+    Availability available{};
+    CurrentDraw chosenDraw;
+    QString chosenCaption;
+    QString chosenKey;
+    ButtonCells cells = designCells();
+    std::array<QRadioButton *, RatingCount> buttons{};
+    QButtonGroup *group = nullptr;
+    QGridLayout *grid = nullptr;
+};
+
+} // namespace lumenpick

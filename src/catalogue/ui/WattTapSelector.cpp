@@ -1,0 +1,145 @@
+#include "WattTapSelector.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QRadioButton>
+
+namespace bvst {
+
+namespace {
+
+constexpr int TapsPerColumn = 4;
+
+QPoint designCell(int slot)
+{
+    return {slot / TapsPerColumn, slot % TapsPerColumn};
+}
+
+} // namespace
+
+WattTapSelector::WattTapSelector(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("WattTap1"));
+    buildButtons();
+    placeButtons();
+}
+
+void WattTapSelector::buildButtons()
+{
+    grid = new QGridLayout(this);
+    grid->setContentsMargins(3, 3, 3, 3);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(2);
+    // Keep the packed columns at the top left however large the host makes us.
+    grid->setColumnStretch(2, 1);
+    grid->setRowStretch(TapsPerColumn, 1);
+
+    group = new QButtonGroup(this);
+    for (int slot = 0; slot < WattTapSlots; ++slot) {
+        auto *option = new QRadioButton(this);
+        option->setObjectName(QStringLiteral("optWattTap(%1)").arg(slot));
+        // Nothing is offered until a speaker's taps are shown.
+        option->hide();
+        buttons[static_cast<std::size_t>(slot)] = option;
+        cells[static_cast<std::size_t>(slot)] = designCell(slot);
+        group->addButton(option, slot);
+    }
+}
+
+void WattTapSelector::placeButtons()
+{
+    for (int slot = 0; slot < WattTapSlots; ++slot) {
+        QRadioButton *option = tapButton(slot);
+        const QPoint cell = cellOf(slot);
+        grid->removeWidget(option);
+        grid->addWidget(option, cell.y(), cell.x());
+    }
+}
+
+void WattTapSelector::setTapNodes(const QList<WattTapNode> &taps)
+{
+    tapNodes = taps;
+}
+
+void WattTapSelector::setTapAvailability(const TapAvailability &available)
+{
+    availability = available;
+}
+
+void WattTapSelector::ShowAvailableTaps()
+{
+    shownTaps.fill(std::nullopt);
+    const QList<WattTapChoice> offered = offeredTaps(tapNodes, availability);
+    for (const WattTapChoice &tap : offered)
+        shownTaps[static_cast<std::size_t>(tap.index)] = tap;
+    for (int slot = 0; slot < WattTapSlots; ++slot) {
+        const std::optional<WattTapChoice> &tap = shownTaps[static_cast<std::size_t>(slot)];
+        QRadioButton *option = tapButton(slot);
+        option->setText(tap ? tap->caption : QString());
+        option->setVisible(tap.has_value());
+    }
+    if (offered.isEmpty())
+        chooseNothing();
+    else
+        tapButton(offered.first().index)->setChecked(true);
+}
+
+void WattTapSelector::chooseNothing()
+{
+    // An exclusive group refuses to uncheck its last checked button.
+    group->setExclusive(false);
+    for (QRadioButton *option : buttons)
+        option->setChecked(false);
+    group->setExclusive(true);
+}
+
+void WattTapSelector::ArrangeTaps()
+{
+    int packed = 0;
+    for (int slot = 0; slot < WattTapSlots; ++slot) {
+        if (!shownTaps[static_cast<std::size_t>(slot)])
+            continue;
+        cells[static_cast<std::size_t>(slot)] = designCell(packed);
+        ++packed;
+    }
+    placeButtons();
+}
+
+const WattTapChoice *WattTapSelector::chosenTap() const
+{
+    const int slot = chosenIndex();
+    if (slot < 0)
+        return nullptr;
+    const std::optional<WattTapChoice> &tap = shownTaps[static_cast<std::size_t>(slot)];
+    return tap ? &*tap : nullptr;
+}
+
+QString WattTapSelector::TapWatts() const
+{
+    const WattTapChoice *tap = chosenTap();
+    return tap ? tap->watts : QString();
+}
+
+QString WattTapSelector::TapCaption() const
+{
+    const WattTapChoice *tap = chosenTap();
+    return tap ? tap->caption : QString();
+}
+
+int WattTapSelector::chosenIndex() const
+{
+    return group->checkedId();
+}
+
+QRadioButton *WattTapSelector::tapButton(int slot) const
+{
+    return buttons.at(static_cast<std::size_t>(slot));
+}
+
+QPoint WattTapSelector::cellOf(int slot) const
+{
+    return cells.at(static_cast<std::size_t>(slot));
+}
+
+} // namespace bvst

@@ -1,0 +1,228 @@
+#include "OptCandela.h"
+
+#include <QApplication>
+#include <QRadioButton>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+using namespace lumenpick;
+
+namespace {
+
+Availability offering(std::initializer_list<int> indexes)
+{
+    Availability available{};
+    for (int index : indexes)
+        available[static_cast<std::size_t>(index)] = true;
+    return available;
+}
+
+// A draw set whose currents all equal `milliamps`, so a test can tell sets apart.
+DrawSet uniformSet(int index, const QString &milliamps)
+{
+    return DrawSet{index, {milliamps, milliamps, milliamps, milliamps, milliamps}};
+}
+
+// The host's calling order for a part.
+void showPart(OptCandela &selector, const QList<DrawSet> &sets, const Availability &available)
+{
+    selector.setPartObject(sets);
+    selector.setTheArray(available);
+    selector.SetVisibility();
+    selector.AlignControls();
+}
+
+QList<int> shownButtons(const OptCandela &selector)
+{
+    QList<int> shown;
+    for (int index = 0; index < RatingCount; ++index) {
+        if (!selector.button(index)->isHidden())
+            shown << index;
+    }
+    return shown;
+}
+
+class OptCandelaTest : public testing::Test
+{
+protected:
+    OptCandela selector;
+    QSignalSpy clicks{&selector, &OptCandela::ClickEvent};
+    const QList<DrawSet> strobeSets{
+        DrawSet{1, {"35", "60", "62", "0", "120"}},
+        uniformSet(4, "75"),
+        uniformSet(9, "150"),
+    };
+
+    QList<int> clickedIndexes() const
+    {
+        QList<int> indexes;
+        for (const QList<QVariant> &arguments : clicks)
+            indexes << arguments.at(0).toInt();
+        return indexes;
+    }
+};
+
+} // namespace
+
+TEST_F(OptCandelaTest, StartsWithNothingChosen)
+{
+    EXPECT_EQ(selector.objectName(), QStringLiteral("optCandela"));
+    EXPECT_EQ(selector.chosenIndex(), -1);
+    EXPECT_TRUE(selector.CandelaText().isEmpty());
+    EXPECT_TRUE(selector.XMLCandelaText().isEmpty());
+    EXPECT_EQ(selector.PartCurrentDraw(), CurrentDraw{});
+    EXPECT_EQ(selector.theArray(), Availability{});
+}
+
+TEST_F(OptCandelaTest, ButtonsCarryTheTwelveRatingsInOrder)
+{
+    const char *captions[] = {"15 Candela", "15/75 Candela", "30 Candela", "60 Candela",
+                              "75 Candela", "95 Candela", "110 Candela", "115 Candela",
+                              "135 Candela", "150 Candela", "177 Candela", "185 Candela"};
+    const char *keys[] = {"15", "1575", "30", "60", "75", "95", "110", "115", "135", "150", "177", "185"};
+    for (int index = 0; index < RatingCount; ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(selector.button(index)->text(), QString::fromUtf8(captions[index]));
+        EXPECT_EQ(selector.button(index)->objectName(), QStringLiteral("optCandela(%1)").arg(index));
+        showPart(selector, {}, offering({index}));
+        EXPECT_EQ(selector.CandelaText(), QString::fromUtf8(captions[index]));
+        EXPECT_EQ(selector.XMLCandelaText(), QString::fromUtf8(keys[index]));
+    }
+}
+
+TEST_F(OptCandelaTest, ShowsOnlyTheOfferedRatingsAndChoosesTheFirst)
+{
+    showPart(selector, strobeSets, offering({1, 4, 9}));
+
+    EXPECT_EQ(shownButtons(selector), (QList<int>{1, 4, 9}));
+    EXPECT_EQ(selector.chosenIndex(), 1);
+    EXPECT_EQ(selector.CandelaText(), QStringLiteral("15/75 Candela"));
+    EXPECT_EQ(selector.XMLCandelaText(), QStringLiteral("1575"));
+    EXPECT_EQ(clickedIndexes(), (QList<int>{1}));
+    const CurrentDraw draw = selector.PartCurrentDraw();
+    EXPECT_EQ(draw, (CurrentDraw{0.035f, 0.062f, 0.06f, 0.0f, 0.12f}));
+
+    EXPECT_EQ(selector.cellOf(1), (ButtonCell{0, 0}));
+    EXPECT_EQ(selector.cellOf(4), (ButtonCell{0, 1}));
+    EXPECT_EQ(selector.cellOf(9), (ButtonCell{0, 2}));
+}
+
+TEST_F(OptCandelaTest, LayoutFollowsThePackedColumns)
+{
+    selector.resize(400, 120);
+    selector.show();
+    showPart(selector, strobeSets, offering({1, 4, 9}));
+    QApplication::processEvents();
+    const QRect first = selector.button(1)->geometry();
+    const QRect second = selector.button(4)->geometry();
+    const QRect third = selector.button(9)->geometry();
+    EXPECT_EQ(second.left(), first.left());
+    EXPECT_EQ(third.left(), first.left());
+    EXPECT_LT(first.top(), second.top());
+    EXPECT_LT(second.top(), third.top());
+
+    showPart(selector, strobeSets, offering({0, 1, 2, 3, 4, 5}));
+    QApplication::processEvents();
+    EXPECT_GT(selector.button(4)->geometry().left(), selector.button(3)->geometry().left());
+    EXPECT_EQ(selector.button(4)->geometry().top(), selector.button(0)->geometry().top());
+    EXPECT_EQ(selector.button(5)->geometry().top(), selector.button(1)->geometry().top());
+}
+
+TEST_F(OptCandelaTest, ChoosingARatingReportsItsDrawAndRaisesTheEvent)
+{
+    showPart(selector, strobeSets, offering({1, 4, 9}));
+    clicks.clear();
+
+    selector.button(9)->click();
+
+    EXPECT_EQ(clickedIndexes(), (QList<int>{9}));
+    EXPECT_EQ(selector.chosenIndex(), 9);
+    EXPECT_EQ(selector.CandelaText(), QStringLiteral("150 Candela"));
+    EXPECT_EQ(selector.XMLCandelaText(), QStringLiteral("150"));
+    EXPECT_EQ(selector.PartCurrentDraw().C1, 0.15f);
+
+    // Clicking the chosen rating again chooses nothing new.
+    selector.button(9)->click();
+    EXPECT_EQ(clicks.size(), 1);
+}
+
+TEST_F(OptCandelaTest, TheEventFiresOnlyWhenTheFirstRatingWasNotChosen)
+{
+    showPart(selector, strobeSets, offering({1, 4, 9}));
+    clicks.clear();
+
+    // The next part offers the same first rating with other currents: the
+    // button stays chosen, no event is raised, but the draw is the new part's.
+    showPart(selector, {uniformSet(1, "80"), uniformSet(2, "90")}, offering({1, 2}));
+    EXPECT_TRUE(clicks.isEmpty());
+    EXPECT_EQ(selector.chosenIndex(), 1);
+    EXPECT_EQ(selector.PartCurrentDraw().C1, 0.08f);
+    EXPECT_EQ(selector.XMLCandelaText(), QStringLiteral("1575"));
+
+    // A part whose first rating differs chooses anew.
+    showPart(selector, {uniformSet(0, "20"), uniformSet(1, "80")}, offering({0, 1}));
+    EXPECT_EQ(clickedIndexes(), (QList<int>{0}));
+    EXPECT_EQ(selector.CandelaText(), QStringLiteral("15 Candela"));
+    EXPECT_EQ(selector.PartCurrentDraw().C1, 0.02f);
+}
+
+TEST_F(OptCandelaTest, NoOfferedRatingClearsTheTextsOfTheEarlierPart)
+{
+    showPart(selector, strobeSets, offering({4, 9}));
+    ASSERT_EQ(selector.CandelaText(), QStringLiteral("75 Candela"));
+    clicks.clear();
+
+    showPart(selector, {uniformSet(6, "40"), uniformSet(7, "50")}, Availability{});
+
+    EXPECT_TRUE(shownButtons(selector).isEmpty());
+    EXPECT_EQ(selector.chosenIndex(), -1);
+    EXPECT_TRUE(selector.CandelaText().isEmpty());
+    EXPECT_TRUE(selector.XMLCandelaText().isEmpty());
+    EXPECT_TRUE(clicks.isEmpty());
+    // The draw is that of the first set, as the host shows it.
+    EXPECT_EQ(selector.PartCurrentDraw().C1, 0.04f);
+
+    // Nothing offered and no draw sets: zeros, and no failure.
+    showPart(selector, {}, Availability{});
+    EXPECT_EQ(selector.PartCurrentDraw(), CurrentDraw{});
+
+    // After nothing was chosen, the first rating of the next part raises the
+    // event again even when it is the rating chosen before.
+    showPart(selector, strobeSets, offering({4, 9}));
+    EXPECT_EQ(clickedIndexes(), (QList<int>{4}));
+    EXPECT_EQ(selector.CandelaText(), QStringLiteral("75 Candela"));
+}
+
+TEST_F(OptCandelaTest, KeepsItsOwnCopyOfTheAvailability)
+{
+    Availability hostArray = offering({2, 3});
+    selector.setTheArray(hostArray);
+    hostArray[2] = false;
+    hostArray[8] = true;
+    EXPECT_EQ(selector.theArray(), offering({2, 3}));
+
+    selector.SetVisibility();
+    EXPECT_EQ(shownButtons(selector), (QList<int>{2, 3}));
+    EXPECT_EQ(selector.chosenIndex(), 2);
+}
+
+TEST_F(OptCandelaTest, OneDrawSetGivesTheDrawOfEveryRating)
+{
+    showPart(selector, {DrawSet{std::nullopt, {"35", "60", "62", "0", "120"}}}, offering({0, 5, 11}));
+    for (int index : {0, 5, 11}) {
+        SCOPED_TRACE(index);
+        selector.button(index)->click();
+        EXPECT_EQ(selector.PartCurrentDraw(), (CurrentDraw{0.035f, 0.062f, 0.06f, 0.0f, 0.12f}));
+    }
+}
+
+TEST_F(OptCandelaTest, LaterDrawSetOfTheSameRatingWins)
+{
+    showPart(selector, {uniformSet(3, "10"), uniformSet(5, "20"), uniformSet(3, "30")}, offering({3, 5}));
+    EXPECT_EQ(selector.PartCurrentDraw().C3, 0.03f);
+    selector.button(5)->click();
+    EXPECT_EQ(selector.PartCurrentDraw().C3, 0.02f);
+}
