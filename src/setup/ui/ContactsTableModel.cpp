@@ -1,11 +1,14 @@
 #include "setup/ui/ContactsTableModel.h"
 
+#include <QFont>
+
 namespace bvst {
 
 void ContactsTableModel::setContacts(std::vector<Contact> contacts)
 {
     beginResetModel();
     contacts_ = std::move(contacts);
+    activeRow_ = -1;
     endResetModel();
 }
 
@@ -25,6 +28,22 @@ int ContactsTableModel::rowOf(qint64 id) const
     return -1;
 }
 
+void ContactsTableModel::setActiveRow(int row)
+{
+    if (row == activeRow_)
+        return;
+    const int previous = activeRow_;
+    activeRow_ = row;
+    refreshRow(previous);
+    refreshRow(row);
+}
+
+void ContactsTableModel::refreshRow(int row)
+{
+    if (row >= 0 && row < rowCount())
+        Q_EMIT dataChanged(index(row, 0), index(row, ContactColumnCount - 1), {Qt::FontRole});
+}
+
 int ContactsTableModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(contacts_.size());
@@ -37,7 +56,14 @@ int ContactsTableModel::columnCount(const QModelIndex &parent) const
 
 QVariant ContactsTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || role != Qt::DisplayRole)
+    if (!index.isValid())
+        return {};
+    if (role == Qt::FontRole && index.row() == activeRow_) {
+        QFont bold;
+        bold.setBold(true);
+        return bold;
+    }
+    if (role != Qt::DisplayRole)
         return {};
     return contacts_[static_cast<size_t>(index.row())].cells[static_cast<size_t>(index.column())];
 }

@@ -19,6 +19,8 @@ public:
     void setContacts(std::vector<Contact> contacts);
     std::optional<Contact> contactAt(int row) const;
     int rowOf(qint64 id) const;   // -1 when not shown
+    // The active contact's row is drawn bold, on top of the selection highlight.
+    void setActiveRow(int row);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -27,7 +29,10 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
+    void refreshRow(int row);
+
     std::vector<Contact> contacts_;
+    int activeRow_ = -1;
 };
 
 } // namespace bvst

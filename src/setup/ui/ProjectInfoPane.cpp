@@ -266,6 +266,7 @@ void ProjectInfoPane::selectContact(qint64 id)
 void ProjectInfoPane::showRecordCount()
 {
     const int row = activeRow();
+    contactsModel_->setActiveRow(row < 0 ? -1 : sortedContacts_->mapToSource(grid_->currentIndex()).row());
     if (row < 0)
         return;   // keeps its text until a row is active
     const int count = sortedContacts_->rowCount();

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -286,6 +287,9 @@ TEST_F(ProjectInfoPaneTest, AfterSortingByAColumnTheActiveRowIsTheContactShownTh
 
     pane().setActiveRow(2);
     EXPECT_EQ(child<QLabel>(QStringLiteral("lblRecordCount"))->text(), QStringLiteral("3 of 3 Records"));
+    auto *model = child<QTableView>(QStringLiteral("grdContacts"))->model();
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(model->index(row, 0).data(Qt::FontRole).value<QFont>().bold(), row == 2) << "only the active row is bold";
     prompts->answers = {PromptAnswer::Yes};
     click(QStringLiteral("cmdDelete"));
     EXPECT_FALSE(store->findByCustomer(QStringLiteral("Alpha")));
