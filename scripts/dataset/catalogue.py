@@ -340,27 +340,29 @@ def supplies():
 
 
 def voice():
+    # Voice systems have supplies of their own; on the circuit that hosts
+    # them they draw only their supervision and trigger current.
     vs = "VSVOICESYSTM"
     voice_flags = ["ConstantPower"]
     add("QVE-260", "mod006", "VS", "Emergency Voice Evacuation System, 60 W", vs, ALL,
-        draw=plain_draw(180, 450), flags=voice_flags,
+        draw=plain_draw(12, 30), flags=voice_flags,
         error_msg="Choose one zone splitter for the QVE-260.",
         options=[Option("QVE-ZN4", have_just_one=True), Option("QVE-ZN6", have_just_one=True)])
     add("QVE-260-ZN4", "mod006", "VS", "Voice System, 60 W, four speaker zones", vs, ALL,
-        draw=plain_draw(190, 480), flags=voice_flags, options=[Option("QVE-ZN4", required=True)])
+        draw=plain_draw(12, 32), flags=voice_flags, options=[Option("QVE-ZN4", required=True)])
     add("QVE-260-ZN6", "mod006", "VS", "Voice System, 60 W, six speaker zones", vs, ALL,
-        draw=plain_draw(200, 500), flags=voice_flags, options=[Option("QVE-ZN6", required=True)])
-    add("EVS-45W", "mod006", "VS", "Emergency Voice System, 45 W", vs, ALL, draw=plain_draw(160, 2100),
+        draw=plain_draw(12, 34), flags=voice_flags, options=[Option("QVE-ZN6", required=True)])
+    add("EVS-45W", "mod006", "VS", "Emergency Voice System, 45 W", vs, ALL, draw=plain_draw(10, 25),
         flags=voice_flags, options=[Option("EVS-CX4")])
-    add("EVS-90W", "mod006", "VS", "Emergency Voice System, 90 W", vs, ALL, draw=plain_draw(210, 4200),
+    add("EVS-90W", "mod006", "VS", "Emergency Voice System, 90 W", vs, ALL, draw=plain_draw(14, 38),
         flags=voice_flags, options=[Option("EVS-90WBU")],
         warning=("True", "Warning", "The EVS-90W needs its own 24 V battery set sized for 15 minutes "
                  "of alarm at full output. Check the battery calculation."))
-    add("EVS-115W", "mod006", "VS", "Emergency Voice System, 115 W", vs, ALL, draw=plain_draw(230, 5200),
+    add("EVS-115W", "mod006", "VS", "Emergency Voice System, 115 W", vs, ALL, draw=plain_draw(15, 40),
         flags=voice_flags, options=[Option("EVS-CX4")])
-    add("QVE-130/70", "mod006", "VS", "Voice System, 130 W at 70 V", vs, ALL, draw=plain_draw(240, 5600),
+    add("QVE-130/70", "mod006", "VS", "Voice System, 130 W at 70 V", vs, ALL, draw=plain_draw(16, 42),
         flags=voice_flags, options=[Option("QVE-ZN4"), Option("QVE-ZN6")])
-    add("QVE-120", "mod006", "VS", "Voice System, 120 W (old series)", vs, ALL, draw=plain_draw(260, 5400),
+    add("QVE-120", "mod006", "VS", "Voice System, 120 W (old series)", vs, ALL, draw=plain_draw(18, 45),
         flags=voice_flags, discontinued=True)
     add("EVS-INT45W", "mod007", "VS", "Internal 45 W Amplifier for the 4460-EVS", "VSINTRNALAMP", P.EVS_PANELS,
         draw=plain_draw(35, 275), flags=["ConstantPower"], lock_edit_qty=True, max_per_panel=2,
@@ -422,11 +424,11 @@ def option_parts():
         single_draw_attribute=True)
     add("DH-EXT", "mod013", "AC", "Door-Holder Extension Bracket", ac, ALL, show_draw=False,
         single_draw_attribute=True, datasheet="")
-    add("QVE-ZN4", "mod006", "AC", "Four-Zone Speaker Splitter Card", "ACVOICECARDS", ALL, draw=plain_draw(15, 60))
-    add("QVE-ZN6", "mod006", "AC", "Six-Zone Speaker Splitter Card", "ACVOICECARDS", ALL, draw=plain_draw(20, 85))
-    add("EVS-CX4", "mod006", "AC", "Four-Circuit Speaker Expander", "ACVOICECARDS", ALL, draw=plain_draw(15, 55))
+    add("QVE-ZN4", "mod006", "AC", "Four-Zone Speaker Splitter Card", "ACVOICECARDS", ALL, draw=plain_draw(4, 12))
+    add("QVE-ZN6", "mod006", "AC", "Six-Zone Speaker Splitter Card", "ACVOICECARDS", ALL, draw=plain_draw(5, 15))
+    add("EVS-CX4", "mod006", "AC", "Four-Circuit Speaker Expander", "ACVOICECARDS", ALL, draw=plain_draw(4, 11))
     add("EVS-90WBU", "mod007", "AC", "50 W Backup Amplifier for the EVS-90W", "ACVOICECARDS", ALL,
-        draw=plain_draw(25, 1900))
+        draw=plain_draw(10, 25))
     # A sounder base powered from a second circuit; the rule sits on the
     # accessory, so its draw is booked on the accessory row.
     add("BSB-24", "det012", "AC", "Sounder Base, 24 V", "ACSOUNDRBASE", ALL, draw=plain_draw(0.5, 1),

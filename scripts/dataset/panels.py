@@ -50,10 +50,12 @@ def _rn(model, configurable, psmax, extra, dev_max, mod_max, loops, used_modules
                 circuits=_circuits((1, _nacs(configurable, 2.5)), (8, base + extra)))
 
 
-_RN_EXTRA = [("Resettable 1", 0.5, 0), ("Constant-Power 1", 0.5, 0), ("EIA-485 1", 0.5, 0)]
+_RN_EXTRA = [("Resettable 1", 0.5, 0), ("Constant-Power 1", 1.0, 0), ("EIA-485 1", 0.5, 0)]
 
 TEMPLATES = {
-    "RN3180": _rn("3180", 2, 3.0, [("EIA-485 1", 0.5, 0)], 99, 99, 1),
+    # The 3180 has no resettable output of its own: one of its two
+    # configurable circuits is set to Resettable when needed.
+    "RN3180": _rn("3180", 2, 3.0, [("Constant-Power 1", 1.0, 0), ("EIA-485 1", 0.5, 0)], 99, 99, 1),
     "RN4340SS": _rn("4340", 2, 3.0, _RN_EXTRA, 159, 159, 1),
     "RN4340H": _rn("4340", 2, 3.0, _RN_EXTRA, 99, 99, 1),
     "RN4448SS": _rn("4448", 4, 5.0, _RN_EXTRA, 159, 159, 2),
@@ -68,7 +70,7 @@ TEMPLATES = {
                       circuits=_circuits((1, _nacs(2, 2.0)),
                                          (8, [("SLC 1", 0.3, 0), ("Panel Modules", 1.0, 0),
                                               ("Accessories", 1.0, 0), ("Resettable 1", 0.5, 0),
-                                              ("EIA-485 1", 0.5, 0)]))),
+                                              ("EIA-485 1", 0.5, 0), ("Constant-Power 1", 0.5, 0)]))),
     "KL-7240RTVS": dict(voltage=24, pstype="Unfiltered", name="KL-7240RTVS", max=3.0,
                         slc_text="SLC Limits (KL-7240RTVS)", slc_max=198, dev_max=99, mod_max=99,
                         circuits=_circuits((1, _nacs(4, 2.5)),
