@@ -5,6 +5,8 @@
 #include <QMap>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace bvst::test {
 
 namespace {
@@ -134,6 +136,7 @@ void CatalogueChecker::check()
                                                   : QStringLiteral("PartObject '%1'").arg(number));
     }
     checkPanelEntries();
+    checkCircuitIdsOfSpecialParts();
     checkDuplicates();
 }
 
@@ -390,6 +393,27 @@ void CatalogueChecker::checkPanelEntries()
         if (!found)
             m_report.add(catalogueFile, QStringLiteral("PartObject '%1'").arg(panel),
                          QStringLiteral("no draw set for the panel's own voltage"));
+    }
+}
+
+void CatalogueChecker::checkCircuitIdsOfSpecialParts()
+{
+    // The second SLC loop is created as circuit 7, so every panel that takes
+    // the LXM-7 leaves that id free. The zone expander's IDC circuits are
+    // told apart from the panel's own by ids above 15, so a panel that takes
+    // the QV-2713 numbers its own circuits up to 15 at least.
+    for (pugi::xpath_node found : m_doc.select_nodes("//PartObject[@PartNumber = 'LXM-7']/Compatible/*")) {
+        const QString panel = text(found.node().name());
+        if (m_report.panelCircuitIds.value(panel).contains(7))
+            m_report.add(QStringLiteral("Template/%1.xml").arg(panel), panel,
+                         QStringLiteral("circuit id 7 is kept free for the LXM-7's second SLC loop"));
+    }
+    for (pugi::xpath_node found : m_doc.select_nodes("//PartObject[@PartNumber = 'QV-2713']/Compatible/*")) {
+        const QString panel = text(found.node().name());
+        const QSet<int> ids = m_report.panelCircuitIds.value(panel);
+        if (!ids.isEmpty() && *std::max_element(ids.cbegin(), ids.cend()) < 15)
+            m_report.add(QStringLiteral("Template/%1.xml").arg(panel), panel,
+                         QStringLiteral("the highest circuit id is below 15, the QV-2713's IDC circuits would mix with the panel's"));
     }
 }
 

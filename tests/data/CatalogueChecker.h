@@ -30,6 +30,7 @@ private:
     void checkRules(pugi::xml_node part, const QString &label);
     void checkCircuitFlags(pugi::xml_node part, const QString &label);
     void checkPanelEntries();
+    void checkCircuitIdsOfSpecialParts();
     void checkDuplicates();
     bool isPart(const QString &number) const;
 

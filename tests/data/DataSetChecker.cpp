@@ -174,9 +174,7 @@ void DataSetChecker::checkPanelTemplate(const QString &panel)
         if (name.startsWith(QLatin1String("SLC")) && id.toInt() > 9)
             m_report.add(file, label, QStringLiteral("an SLC circuit of the panel has an id above 9"));
     }
-    // The second SLC loop is created as circuit 7 on intelligent panels.
-    if (panel.startsWith(QLatin1String("RN")) && ids.contains(7))
-        m_report.add(file, panel, QStringLiteral("circuit id 7 is kept free for the second SLC loop"));
+    m_report.panelCircuitIds.insert(panel, ids);
     if (!m_report.fileExists(QStringLiteral("Images/%1.gif").arg(panel)))
         m_report.add(file, panel, QStringLiteral("no panel picture Images/%1.gif").arg(panel));
     if (!m_report.fileExists(QStringLiteral("text/%1.html").arg(panel)))

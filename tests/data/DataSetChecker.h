@@ -26,6 +26,8 @@ public:
     // template cannot be read).
     QSet<QString> creatablePanels;
     QMap<QString, int> panelVoltage;
+    // Circuit ids of each panel template.
+    QMap<QString, QSet<int>> panelCircuitIds;
     // Keys of the image list.
     QSet<QString> imageKeys;
 

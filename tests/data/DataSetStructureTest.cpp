@@ -64,6 +64,7 @@ TEST(DataSetCheck, NamesTheFileAndEntryOfEachBrokenRule)
         {"Data/Database.xml", "PartObject 'BAD-SUPPLY'", "no draw set for 12 V, the voltage of QV-2"},
         {"Template/BAD-SUPPLY.xml", "BAD-SUPPLY mode 0 configuration 2", "no ConfigType"},
         {"Template/QV-2.xml", "QV-2", "no panel picture Images/QV-2.gif"},
+        {"Template/QV-4.xml", "QV-4", "circuit id 7 is kept free"},
         {"Data/Panels.xml", "entry 2", "a node that is not an entry"},
         {"Data/Panels.xml", "entry 3 'QV-2'", "PicID is not a picture key"},
         {"Data/save.bvs", "BOM", "not found at its position"},
