@@ -24,8 +24,9 @@ QStringList DataSheetLocator::cdPaths(const QString &fileName) const
         || cdRomDrives_.first() == QStringLiteral("NONE"))
         return found;
     for (const QString &drive : cdRomDrives_) {
-        // Disc file systems often change the letter case of names.
-        const QString path = Folders::resolveIn(DataSheetNames::cdDataSheetFolder(drive), fileName);
+        // Disc file systems often change the letter case of names, the
+        // folder's included.
+        const QString path = Folders::resolveIn(drive, QStringLiteral("datasheets/") + fileName);
         if (!path.isEmpty() && QFileInfo(path).isFile())
             found << path;
     }
