@@ -1,5 +1,6 @@
 #include "catalogue/DataSheetActions.h"
 #include "catalogue/DataSheetMessages.h"
+#include "catalogue/DataSheetPrintSet.h"
 
 #include "DataSheetStandIns.h"
 #include "ScriptedPrompter.h"
@@ -194,4 +195,36 @@ TEST_F(DataSheetActionsTest, PrintMessagesWhenItCannotDownload)
     }
     EXPECT_TRUE(downloads.isEmpty());
     EXPECT_TRUE(standIns.runs().isEmpty());
+}
+
+TEST_F(DataSheetActionsTest, APrintSetTakesCdsThenTheCacheAndDownloadsOnlyWhatIsMissing)
+{
+    touch(cdTwo + QStringLiteral("DATASHEETS/SD-355.pdf"));
+    touch(cache.pathFor(QStringLiteral("P2R.pdf")));
+    const QString cd = cdTwo + QStringLiteral("DATASHEETS/SD-355.pdf");
+    const QList<DataSheetFacts> parts = {
+        {QStringLiteral("SD355"), QStringLiteral("SD_355"), webAddress},
+        {QStringLiteral("X1"), QStringLiteral("x1.PDF"), QStringLiteral("https://example.invalid/x/x1.pdf")},
+        {QStringLiteral("P2R"), QStringLiteral("P2R.pdf"), QStringLiteral("https://example.invalid/P2R.pdf")},
+        {QStringLiteral("SD355-2"), QStringLiteral("SD_355.pdf"), webAddress},             // same file: once
+        {QStringLiteral("NOURL"), QStringLiteral("NOURL"), QString()},                     // still downloaded (and reported)
+        {QStringLiteral("BAD"), QStringLiteral("../BAD"), QStringLiteral("https://example.invalid/BAD.pdf")},
+    };
+    const DataSheetPrintSet set = planDataSheetPrintSet(DataSheetLocator(cache, {cdOne, cdTwo}), parts);
+    EXPECT_EQ(set.filesToPrint, (QStringList{cd, cache.pathFor(QStringLiteral("x1.PDF.pdf")), cache.pathFor(QStringLiteral("P2R.pdf")),
+                                             cache.pathFor(QStringLiteral("NOURL.pdf"))}));
+    ASSERT_EQ(set.downloads.size(), 2);
+    EXPECT_EQ(set.downloads[0].address, QStringLiteral("https://example.invalid/x/x1.pdf"));
+    EXPECT_EQ(set.downloads[0].fileName, QStringLiteral("x1.PDF.pdf"));   // the name the print list expects
+    EXPECT_EQ(set.downloads[1].address, QString());
+    EXPECT_EQ(set.downloads[1].fileName, QStringLiteral("NOURL.pdf"));
+    EXPECT_EQ(set.unusableNames, QStringList{QStringLiteral("../BAD.pdf")});
+
+    const DataSheetDownloadRequest request = set.downloadRequest();
+    EXPECT_EQ(request.fileName, QStringLiteral("x1.pdf"));
+    EXPECT_EQ(request.filesToPrint, set.filesToPrint);
+
+    // With "NONE", everything comes from the cache.
+    const DataSheetPrintSet fromCache = planDataSheetPrintSet(DataSheetLocator(cache, {QStringLiteral("NONE")}), parts.mid(0, 1));
+    EXPECT_EQ(fromCache.filesToPrint, QStringList{cache.pathFor(QStringLiteral("SD_355.pdf"))});
 }
