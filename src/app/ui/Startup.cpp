@@ -74,6 +74,7 @@ void Startup::onTimer()
     }
     if (cancelLoad_) {
         splash_->close();
+        delete splash_.data();
         done_ = true;
         Q_EMIT finished(true);
         return;
