@@ -61,7 +61,6 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("About Brenvale Zoredoduv Tool"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint
                    | Qt::WindowCloseButtonHint);
-    setFixedSize(403, 244);
 
     picture_ = new QLabel(this);
     picture_->setObjectName(QStringLiteral("Picture1"));
@@ -126,9 +125,13 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
     layout->addWidget(notice, 4, 0, 1, 2);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(egg_, 1);
-    bottom->addWidget(close);
+    bottom->addWidget(close, 0, Qt::AlignRight);
     layout->addLayout(bottom, 5, 0, 1, 2);
     layout->setRowStretch(2, 1);
+    close->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    close->setMinimumWidth(90);
+    const QSize hint = sizeHint();
+    setFixedSize(qMax(403, hint.width()), qMax(244, hint.height()));
 
     timer_ = new QTimer(this);
     timer_->setSingleShot(true);

@@ -1,6 +1,7 @@
 #include "app/ui/NavigationBar.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QLabel>
 #include <QSplitter>
 #include <QToolButton>
@@ -41,6 +42,7 @@ NavigationBar::NavigationBar(QWidget *parent) : QWidget(parent)
     content_ = new QSplitter(Qt::Vertical, outer_);
     content_->setObjectName(QStringLiteral("splitMid"));
     content_->setChildrenCollapsible(false);
+    content_->installEventFilter(this);
     outer_->setStretchFactor(1, 1);
 
     parking_ = new QWidget(this);
@@ -99,6 +101,7 @@ int NavigationBar::positionOfKey(const QString &key) const
 void NavigationBar::setFirstWindow(int position, QWidget *window)
 {
     items_.at(position).first = window;
+    park(window); // out of sight until its item is current
     if (position == current_)
         showContentOf(position);
 }
@@ -106,6 +109,7 @@ void NavigationBar::setFirstWindow(int position, QWidget *window)
 void NavigationBar::setSecondWindow(int position, QWidget *window)
 {
     items_.at(position).second = window;
+    park(window); // out of sight until its item is current
     if (position == current_)
         showContentOf(position);
 }
@@ -113,6 +117,7 @@ void NavigationBar::setSecondWindow(int position, QWidget *window)
 void NavigationBar::setHostedControl(int position, QWidget *control)
 {
     items_.at(position).hosted = control;
+    park(control); // out of sight until its item is current
     if (position == current_)
         showContentOf(position);
 }
@@ -161,10 +166,24 @@ void NavigationBar::showContentOf(int position)
         content_->insertWidget(upper ? 1 : 0, lower);
         lower->show();
     }
-    if (upper && lower) {
-        const int total = qMax(content_->height(), mid_ + 50);
-        content_->setSizes({mid_, qMax(total - mid_, 1)});
-    }
+    applyMid();
+}
+
+// The upper region keeps its height in pixels; the lower one takes the rest,
+// also when the window is resized.
+void NavigationBar::applyMid()
+{
+    if (content_->count() < 2)
+        return;
+    const int total = qMax(content_->height(), mid_ + 50);
+    content_->setSizes({mid_, qMax(total - mid_, 1)});
+}
+
+bool NavigationBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == content_ && event->type() == QEvent::Resize)
+        applyMid();
+    return QWidget::eventFilter(watched, event);
 }
 
 int NavigationBar::splitterPosition(int which) const

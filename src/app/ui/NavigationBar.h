@@ -56,6 +56,9 @@ Q_SIGNALS:
     void itemChanged(int position);
     void splittersMoved(int option, int mid);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     struct Item {
         QString key;
@@ -69,6 +72,7 @@ private:
     void showContentOf(int position);
     void park(QWidget *widget);
     void reportSplitters();
+    void applyMid();
 
     std::vector<Item> items_;
     int current_ = -1;

@@ -40,7 +40,6 @@ OptionsDialog::OptionsDialog(const ProgramState &state, bool projectOpen, QWidge
     setWindowTitle(QStringLiteral("Options"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint
                    | Qt::WindowCloseButtonHint);
-    setFixedSize(410, 273);
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("SSTab1"));
@@ -114,6 +113,10 @@ OptionsDialog::OptionsDialog(const ProgramState &state, bool projectOpen, QWidge
             return;
         accept();
     });
+
+    // The box's designed size, grown where the desktop's fonts need more room.
+    const QSize hint = sizeHint();
+    setFixedSize(qMax(410, hint.width()), qMax(273, hint.height()));
 
     loadHeaderImage();
     apply_->setEnabled(false);

@@ -8,6 +8,7 @@
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QTimer>
 
 namespace bvst {
@@ -80,6 +81,10 @@ void Startup::onTimer()
         return;
     }
 
+    // Without a window manager "maximised" means nothing, so the frame also
+    // takes the screen's working area itself.
+    if (const QScreen *screen = QApplication::primaryScreen())
+        frame_->setGeometry(screen->availableGeometry());
     frame_->showMaximized();
     splash_->close();
     delete splash_.data();
