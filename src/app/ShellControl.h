@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace bvst {
 
 // What the other subsystems may ask of the application shell: the frame's
@@ -37,6 +39,16 @@ public:
     virtual void cancelStartup() = 0;
     // Runs the exit handling and closes the frame.
     virtual void closeFrame() = 0;
+
+    // The frame's window, for freezing its drawing during long changes
+    // (LockRedraw) and as the owner of dialogs.
+    virtual QWidget *frameWindow() = 0;
+
+    // The toolbar's two-state Current button and the current-draw strip it
+    // stands for; the part list shows the strip again after a configuration
+    // was created or loaded when the button is down.
+    virtual bool currentDrawButtonDown() const = 0;
+    virtual void showCurrentDraw(bool show) = 0;
 };
 
 } // namespace bvst

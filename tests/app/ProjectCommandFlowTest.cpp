@@ -55,6 +55,9 @@ struct RecordingShell final : ShellControl {
     void setLaunchUpdate(bool value) override { launching = value; }
     void cancelStartup() override {}
     void closeFrame() override {}
+    QWidget *frameWindow() override { return nullptr; }
+    bool currentDrawButtonDown() const override { return false; }
+    void showCurrentDraw(bool) override {}
 };
 
 class FlowTest : public testing::Test {

@@ -2,6 +2,7 @@
 #include "app/HeaderPicture.h"
 #include "app/PercentBar.h"
 #include "app/ProjectCommands.h"
+#include "app/ShellLinks.h"
 #include "app/SplitterPositions.h"
 #include "platform/Settings.h"
 #include "TestEnvironment.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <algorithm>
 #include <QSet>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +153,33 @@ TEST_F(HeaderPictureTest, FailuresAreReported)
     error.clear();
     EXPECT_FALSE(HeaderPicture::store(*db, writeFile("abc"), 2, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(ShellLinks, AddressesAreBuiltAsUrls)
+{
+    EXPECT_EQ(ShellLinks::updatePage(QStringLiteral("www.brenvale.example")).toString(),
+              QStringLiteral("http://www.brenvale.example/htmfiles/bvst.html"));
+    EXPECT_EQ(ShellLinks::updatePage(QStringLiteral("https://brenvale.example/")).toString(),
+              QStringLiteral("https://brenvale.example/htmfiles/bvst.html"));
+    EXPECT_EQ(ShellLinks::webSiteName(QStringLiteral("www.brenvale.example")), QStringLiteral("www.brenvale.example"));
+    EXPECT_EQ(ShellLinks::webSiteName(Settings::Missing), QStringLiteral("the Web"));
+    EXPECT_FALSE(ShellLinks::updatePage(Settings::Missing).isValid());
+    EXPECT_FALSE(ShellLinks::webSite(QStringLiteral("file:///etc/passwd")).isValid());
+    EXPECT_FALSE(ShellLinks::webSite(QStringLiteral("javascript:alert(1)")).isValid());
+
+    const QUrl mail = ShellLinks::feedbackMail(QStringLiteral("support@brenvale.example"));
+    EXPECT_EQ(mail.scheme(), QStringLiteral("mailto"));
+    EXPECT_EQ(mail.toString(QUrl::FullyEncoded),
+              QStringLiteral("mailto:support@brenvale.example?subject=Brenvale%20Configuration%20Tool%20Feedback"));
+    // An address carrying its own query cannot add recipients or replace the subject.
+    const QUrl forged = ShellLinks::feedbackMail(QStringLiteral("a@b.example?cc=x@y.example&subject=Hi"));
+    EXPECT_EQ(QUrlQuery(forged).allQueryItemValues(QStringLiteral("subject")),
+              QStringList{QStringLiteral("Brenvale Configuration Tool Feedback")});
+    EXPECT_FALSE(QUrlQuery(forged).hasQueryItem(QStringLiteral("cc")));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/ui/AboutDialog.h"
 
+#include "app/ShellLinks.h"
 #include "app/ui/ShellPictures.h"
 #include "platform/Settings.h"
 #include "platform/ui/DesktopOpener.h"
@@ -146,12 +147,9 @@ QString AboutDialog::webAddress() const { return link_->text(); }
 
 void AboutDialog::openWebAddress()
 {
-    QString address = webAddress();
-    if (address.isEmpty())
-        return;
-    if (!address.contains(QStringLiteral("://")))
-        address.prepend(QStringLiteral("http://"));
-    DesktopOpener::openUrl(QUrl(address));
+    const QUrl site = ShellLinks::webSite(webAddress());
+    if (site.isValid())
+        DesktopOpener::openUrl(site);
     activateWindow();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/Utilities.h"
 #include "app/ProjectCommands.h"
+#include "app/ShellLinks.h"
 #include "app/ui/AboutDialog.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/OptionsDialog.h"
@@ -18,27 +19,16 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
-#include <QUrlQuery>
 #include <QVBoxLayout>
 
 namespace bvst {
 
 namespace {
-const QString FeedbackSubject = QStringLiteral("Brenvale Configuration Tool Feedback");
 const QString HelpFile = QStringLiteral("BVST.html");
 
-QString updateWebSite()
+QString programOption(const char *key)
 {
-    const QString site = Settings::read(Settings::ProgramOptions, QStringLiteral("UpdateWebSite"));
-    if (site == Settings::Missing)
-        return {};
-    return site.contains(QStringLiteral("://")) ? site : QStringLiteral("http://") + site;
-}
-
-QString webSiteName()
-{
-    const QString host = QUrl(updateWebSite()).host();
-    return host.isEmpty() ? QStringLiteral("the Web") : host;
+    return Settings::read(Settings::ProgramOptions, QString::fromLatin1(key));
 }
 } // namespace
 
@@ -127,7 +117,7 @@ void MainFrame::buildActions()
     });
     makeAction(QStringLiteral("mnuProgramHelp"), QStringLiteral("With this Program"), [this] { openProgramHelp(); })
         ->setShortcut(QKeySequence(Qt::Key_F1));
-    makeAction(QStringLiteral("mnuUpdate"), QStringLiteral("Check for Updates on ") + webSiteName(),
+    makeAction(QStringLiteral("mnuUpdate"), QStringLiteral("Check for Updates on ") + ShellLinks::webSiteName(programOption("UpdateWebSite")),
                [this] { openUpdatePage(); });
     makeAction(QStringLiteral("mnuFeedback"), QStringLiteral("Provide Feedback / Report Problems"),
                [this] { openFeedbackMail(); });
@@ -294,6 +284,10 @@ void MainFrame::cancelStartup()
 
 void MainFrame::closeFrame() { close(); }
 
+QWidget *MainFrame::frameWindow() { return this; }
+
+bool MainFrame::currentDrawButtonDown() const { return actions_.value(QStringLiteral("Current"))->isChecked(); }
+
 void MainFrame::showNotImplemented()
 {
     showMessage(QStringLiteral("This feature not implemented yet."), PromptIcon::Information,
@@ -395,19 +389,14 @@ void MainFrame::openProgramHelp()
 
 void MainFrame::openUpdatePage()
 {
-    const QString site = updateWebSite();
-    if (!site.isEmpty())
-        DesktopOpener::openUrl(QUrl(site + QStringLiteral("/htmfiles/bvst.html")));
+    const QUrl page = ShellLinks::updatePage(programOption("UpdateWebSite"));
+    if (page.isValid())
+        DesktopOpener::openUrl(page);
 }
 
 void MainFrame::openFeedbackMail()
 {
-    const QString address = Settings::read(Settings::ProgramOptions, QStringLiteral("FeedbackAddress"));
-    QUrl mail(QStringLiteral("mailto:") + (address == Settings::Missing ? QString() : address));
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("subject"), FeedbackSubject);
-    mail.setQuery(query);
-    DesktopOpener::openUrl(mail);
+    DesktopOpener::openUrl(ShellLinks::feedbackMail(programOption("FeedbackAddress")));
 }
 
 void MainFrame::handleActivation() { flow_->openCommandLineFile(); }

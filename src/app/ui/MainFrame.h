@@ -42,6 +42,9 @@ public:
     void setLaunchUpdate(bool launching) override { launchUpdate_ = launching; }
     void cancelStartup() override;
     void closeFrame() override;
+    QWidget *frameWindow() override;
+    bool currentDrawButtonDown() const override;
+    void showCurrentDraw(bool show) override;
 
     // The start-up's CancelLoad flag is kept by the start-up; the frame
     // forwards cancelStartup() to it.
@@ -57,7 +60,6 @@ public:
     void exportToAccess();
     void exportToEcommerce();
 
-    void showCurrentDraw(bool show);
     void openProgramHelp();
     void openUpdatePage();
     void openFeedbackMail();

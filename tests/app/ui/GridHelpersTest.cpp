@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QTableWidget>
 #include <QTest>
 #include <QWheelEvent>
@@ -183,6 +184,37 @@ TEST_F(GridTest, PointerOnTheRightOrBottomEdgeCountsAsInside)
     EXPECT_FALSE(WheelScroller::pointInWidget(grid, origin + QPoint(grid->width() + 1, 0)));
     EXPECT_FALSE(WheelScroller::pointInWidget(grid, origin - QPoint(1, 0)));
     EXPECT_FALSE(WheelScroller::pointInWidget(nullptr, origin));
+}
+
+} // namespace
+
+namespace {
+
+TEST(PercentBarDelegate, RoundsTheCellValueAndHonoursSelection)
+{
+    QStandardItemModel model(1, 1);
+    model.setData(model.index(0, 0), 49.6);
+    PercentBarDelegate delegate;
+    auto paintCell = [&](bool selected) {
+        QImage image(101, 21, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 101, 19);
+        option.palette.setColor(QPalette::HighlightedText, Back);
+        option.palette.setColor(QPalette::Highlight, SelectedBack);
+        if (selected)
+            option.state |= QStyle::State_Selected;
+        QPainter painter(&image);
+        delegate.paint(&painter, option, model.index(0, 0));
+        return image;
+    };
+    const QImage plain = paintCell(false);
+    EXPECT_EQ(QColor(plain.pixel(0, 1)), Bar);
+    EXPECT_EQ(QColor(plain.pixel(49, 1)), Bar);
+    EXPECT_EQ(QColor(plain.pixel(50, 1)), Back) << "49.6 shows as 50 %: 50 of 101 pixels";
+    const QImage selected = paintCell(true);
+    EXPECT_EQ(QColor(selected.pixel(0, 1)), SelectedBack);
+    EXPECT_EQ(QColor(selected.pixel(100, 1)), SelectedBack);
 }
 
 } // namespace
