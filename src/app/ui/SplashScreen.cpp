@@ -27,11 +27,11 @@ void SplashScreen::paintEvent(QPaintEvent *)
     title.setPointSizeF(title.pointSizeF() * 2.0);
     title.setBold(true);
     p.setFont(title);
-    const QRect text = rect().adjusted(150, 90, -20, -140);
+    const QRect text = rect().adjusted(175, 90, -20, -140);
     p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, QStringLiteral("Brenvale Zoredoduv Tool"));
     QFont small = font();
     p.setFont(small);
-    p.drawText(rect().adjusted(150, 200, -20, -90), Qt::AlignLeft | Qt::AlignTop,
+    p.drawText(rect().adjusted(175, 200, -20, -90), Qt::AlignLeft | Qt::AlignTop,
                QStringLiteral("Version 2.0 (Build 06)"));
     p.drawText(rect().adjusted(20, 0, -20, -14), Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("Loading..."));
 }
