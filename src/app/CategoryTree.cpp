@@ -5,19 +5,19 @@
 namespace bvst::CategoryTree {
 
 namespace {
-CategoryNodeSpec group(const char *text, const char *key, int image)
+CategoryNodeEntry group(const char *text, const char *key, int image)
 {
     return {QString::fromLatin1(text), QString::fromLatin1(key), 1, image};
 }
-CategoryNodeSpec category(const char *text, const char *key, int image)
+CategoryNodeEntry category(const char *text, const char *key, int image)
 {
     return {QString::fromLatin1(text), QString::fromLatin1(key), 2, image};
 }
 } // namespace
 
-const std::vector<CategoryNodeSpec> &nodes()
+const std::vector<CategoryNodeEntry> &nodes()
 {
-    static const std::vector<CategoryNodeSpec> table = {
+    static const std::vector<CategoryNodeEntry> table = {
         group("Panel Modules", "SB", 1),
         group("Annunciators", "AN", 2),
         group("Addressable Initiating Devices", "IDA", 14),

@@ -11,7 +11,7 @@ namespace bvst {
 // One node of the device category tree. The key is what a click hands to the
 // catalogue query: a category prefix for a group (level 1), a full category
 // code for a category (level 2).
-struct CategoryNodeSpec {
+struct CategoryNodeEntry {
     QString text;
     QString key;
     int level = 1;
@@ -32,7 +32,7 @@ struct CategoryNodeInfo {
 // node belongs to the level 1 node above it.
 namespace CategoryTree {
 
-const std::vector<CategoryNodeSpec> &nodes();
+const std::vector<CategoryNodeEntry> &nodes();
 
 // "Circuit Options - " and the panel's display name.
 QString rootText(const QString &panelPartNumber);

@@ -26,7 +26,7 @@ TEST(CategoryTree, HoldsTheThirtyEightCategoriesInOrder)
     EXPECT_EQ(nodes.front().key, QStringLiteral("SB"));
     EXPECT_EQ(nodes.back().text, QStringLiteral("Accessories"));
     QSet<QString> keys;
-    for (const CategoryNodeSpec &node : nodes) {
+    for (const CategoryNodeEntry &node : nodes) {
         keys.insert(node.key);
         // A category's code starts with its group's prefix; a group's key is that prefix.
         EXPECT_EQ(node.key.size() == 12, node.level == 2) << node.key.toStdString();

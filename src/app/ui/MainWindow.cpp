@@ -96,12 +96,12 @@ void MainWindow::buildTree()
     partList_ = services_.panes->createPartListView(explorer_);
     panelOptions_ = services_.panes->createPanelOptionsView(explorer_);
     QTreeWidgetItem *group = nullptr;
-    for (const CategoryNodeSpec &spec : CategoryTree::nodes()) {
-        QTreeWidgetItem *parent = spec.level == 1 ? root : group;
-        QTreeWidgetItem *node = explorer_->addChild(parent, spec.text, spec.key, spec.image);
-        if (spec.level == 1)
+    for (const CategoryNodeEntry &entry : CategoryTree::nodes()) {
+        QTreeWidgetItem *parent = entry.level == 1 ? root : group;
+        QTreeWidgetItem *node = explorer_->addChild(parent, entry.text, entry.key, entry.image);
+        if (entry.level == 1)
             group = node;
-        if (spec.key == CategoryTree::OwnViewKey)
+        if (entry.key == CategoryTree::OwnViewKey)
             explorer_->setOwnView(node, partList_);
     }
     explorer_->setLevelView(0, panelOptions_);
