@@ -46,6 +46,10 @@ bool Project::createNewConfig(const QString &panelPartNumber, QString *error)
             throw DatabaseError(QStringLiteral("Cannot copy %1 to %2").arg(templateDatabasePath(), working));
         QFile::setPermissions(working, QFile::ReadOwner | QFile::WriteOwner);
         db_ = std::make_unique<Database>(working);
+        // The working copy is scratch: the save file is what persists, and a
+        // crash loses the copy anyway. Skipping the disk flush per statement
+        // keeps bookings fast; transactions still roll back.
+        db_->exec(QStringLiteral("PRAGMA synchronous = OFF"));
         writeTemplateRows(*panel);
     } catch (const std::exception &e) {
         if (error)
