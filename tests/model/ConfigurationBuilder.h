@@ -65,8 +65,9 @@ protected:
             BomLines(project).addToBom(partNumber, quantity, QString(), totals);
         LoadBook book(project);
         const QString circuitName = circuitNameOf(circuitId);
-        if (!ConfigurationDeletion::isExemptFromCircuitLoad(vType, circuitName))
+        if (!ConfigurationDeletion::isExemptFromCircuitLoad(vType, circuitName)) {
             EXPECT_TRUE(book.checkAndAddDraw(draw, circuitId)) << "booking " << partNumber.toStdString();
+        }
         bookSecond(secondIds, secondDraws);
         for (const Accessory &a : accessories) {
             db().exec(QStringLiteral("INSERT INTO Accessory (PartID, Quantity, Accessory, C1, C2, C3, C4, Speaker, "
@@ -171,8 +172,9 @@ protected:
         for (const Row &row : db().rows(QStringLiteral("SELECT \"Part Number\", Quantity FROM BOM")))
             billed[row.value(QStringLiteral("Part Number")).toString()] += row.value(QStringLiteral("Quantity")).toInt();
         for (const auto &[part, quantity] : billed)
-            if (!bomExtras.contains(part))
+            if (!bomExtras.contains(part)) {
                 EXPECT_EQ(quantity, configured[part]) << part.toStdString();
+            }
         for (const auto &[part, quantity] : configured)
             EXPECT_EQ(billed[part], quantity) << part.toStdString();
         for (const SpeakerStrobeRecord &record : project.speakerStrobeEntries()) {
