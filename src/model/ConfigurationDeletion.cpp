@@ -11,6 +11,7 @@
 #include "model/SpeakerStrobeDraw.h"
 #include "platform/Database.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -96,7 +97,7 @@ void ConfigurationDeletion::deleteCircuitRows(int circuitId)
     for (const Row &dependant : dependants)
         deleteCircuitRows(dependant.value(QStringLiteral("CircuitID")).toInt());
 
-    const Row circuit = db.firstRow(QStringLiteral("SELECT Circuit, Used FROM Circuit WHERE CircuitID = ?"), {circuitId});
+    const Row circuit = db.firstRow(QStringLiteral("SELECT Circuit FROM Circuit WHERE CircuitID = ?"), {circuitId});
     if (circuit.isEmpty())
         return;
     const QString name = circuit.value(QStringLiteral("Circuit")).toString();

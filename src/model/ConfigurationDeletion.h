@@ -41,9 +41,10 @@ public:
 
     // A power supply or voice-system power source with its circuits and all
     // that hangs from them, one unit of the supply and of each accessory of
-    // its line (`supplyLine`, on a circuit of power source
-    // `hostPowerSourceId`). Gives the units of the supply that stood on the
-    // deleted circuits, minus 1.
+    // its line (`supplyLine`, the line whose Delete was chosen, on its host
+    // circuit). Renumbers the kinds supplies bring. Gives the units of the
+    // supply that stood on the deleted circuits, minus 1; the caller brings
+    // the supply's own line in line with that.
     int deletePowerSource(int powerSourceId, const QString &partNumber, const PartLine &supplyLine);
 
     // Takes `units` (1..Quantity) off a line, deleting it at its full quantity.
