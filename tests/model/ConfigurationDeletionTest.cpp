@@ -374,3 +374,38 @@ TEST_F(PartLineDeletionTest, UnitsOutsideTheLineAreRefused)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PowerSourceDeletionTest, AnAccessoryOfOneUnitLeavesTheSupplyLine)
+{
+    db().exec(QStringLiteral("UPDATE Accessory SET Quantity = 1, C2 = ? WHERE PartID = ?"),
+              {catalogue.currentDraw(QStringLiteral("QV-MOD"), {}, {}, false).c2, supplyLineId});
+    // The checker's view: the line's draw now holds one unit of the option.
+    const float oneUnit = catalogue.currentDraw(QStringLiteral("QV-MOD"), {}, {}, false).c2;
+    const float lineDraw = db().scalar(QStringLiteral("SELECT CircuitDraw FROM Parts WHERE PartID = ?"), {supplyLineId}).toFloat();
+    const float twoUnits = subtractCurrents(lineDraw, oneUnit);
+    db().exec(QStringLiteral("UPDATE Parts SET CircuitDraw = ? WHERE PartID = ?"), {subtractCurrents(lineDraw, twoUnits), supplyLineId});
+    LoadBook(project).subtractCircuitDraw(2, twoUnits);
+    project.requery();
+    expectLoadsMatchBookings();
+    deletion.deletePowerSource(3, QStringLiteral("PS-6"), supplyLine());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Accessory WHERE PartID = ?"), {supplyLineId}).toInt(), 0);
+    expectLoadsMatchBookings();
+}
+
+TEST_F(PartLineDeletionTest, AFailureInTheMiddleLeavesEverythingAsItWas)
+{
+    const int line = addLine(1, QStringLiteral("QV-PHOTO"), QStringLiteral("IDAPHOTODETC"), 4, PhotoDraw,
+                             {{QStringLiteral("QV-OPT"), 4, {}, QString(), QString()}});
+    db().exec(QStringLiteral("UPDATE Parts SET Device = 4 WHERE PartID = ?"), {line});
+    // The option draws from a circuit that is gone: its release fails after
+    // the bill of materials and the counters have changed.
+    db().exec(QStringLiteral("UPDATE Accessory SET SecondCircuitID = '999', SecondCircuitDraw = '0.1' WHERE PartID = ?"), {line});
+    project.slcCounters().setLoop(1, {4, 0});
+    const Everything before = everything();
+    EXPECT_THROW(deletion.deletePartLine(snapshot(line), QStringLiteral("QV-PHOTO"), 4), DatabaseError);
+    EXPECT_TRUE(everything() == before);
+}
+
+} // namespace
