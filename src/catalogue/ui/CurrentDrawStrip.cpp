@@ -2,6 +2,7 @@
 
 #include "catalogue/ui/Twips.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -23,6 +24,7 @@ CurrentDrawStrip::CurrentDrawStrip(QWidget *parent) : QWidget(parent)
         boxes_[box]->setObjectName(QStringLiteral("txtCurrent%1").arg(box));
         boxes_[box]->setReadOnly(true);
         boxes_[box]->setGeometry(Twips::rect(1400 + box * 2330, 60, 900, 315));
+        boxes_[box]->installEventFilter(this);
     }
     scroll_ = new QScrollBar(Qt::Horizontal, this);
     scroll_->setObjectName(QStringLiteral("scrollCurrent"));
@@ -41,6 +43,15 @@ void CurrentDrawStrip::setTexts(const std::array<QString, 4> &texts)
 void CurrentDrawStrip::clear() { setTexts({QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}); }
 
 QString CurrentDrawStrip::text(int box) const { return boxes_[static_cast<size_t>(box)]->text(); }
+
+// A box that gets the focus has its whole text selected, ready to be copied.
+bool CurrentDrawStrip::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn)
+        if (auto *box = qobject_cast<QLineEdit *>(watched))
+            QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
 
 void CurrentDrawStrip::resizeEvent(QResizeEvent *event)
 {

@@ -594,6 +594,7 @@ void PartListForm::restoreCurrentDrawPane(bool currentButtonPressed)
 void PartListForm::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    pageScroll_[OptionsTab]->setVisible(pageContainer_[OptionsTab]->height() < pageContent_[OptionsTab]->height());
     sizeControls(splitter_);
 }
 
