@@ -18,12 +18,15 @@ CurrentDrawStrip::CurrentDrawStrip(QWidget *parent) : QWidget(parent)
     const QString captions[4] = {tr("AC Non-Alarm"), tr("AC Alarm"), tr("Battery Non-Alarm"), tr("Battery Alarm")};
     for (int box = 0; box < 4; ++box) {
         auto *caption = new QLabel(captions[box], container_);
-        caption->setGeometry(Twips::rect(60 + box * 2330, 90, 1300, 285));
+        caption->setGeometry(Twips::rect(box * 2330, 90, 1500, 285));
         caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QFont font = caption->font();
+        font.setPointSizeF(font.pointSizeF() * 0.85); // the strip is one box high
+        caption->setFont(font);
         boxes_[box] = new QLineEdit(QStringLiteral("0"), container_);
         boxes_[box]->setObjectName(QStringLiteral("txtCurrent%1").arg(box));
         boxes_[box]->setReadOnly(true);
-        boxes_[box]->setGeometry(Twips::rect(1400 + box * 2330, 60, 900, 315));
+        boxes_[box]->setGeometry(Twips::rect(1530 + box * 2330, 60, 780, 315));
         boxes_[box]->installEventFilter(this);
     }
     scroll_ = new QScrollBar(Qt::Horizontal, this);

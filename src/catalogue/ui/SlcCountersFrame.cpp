@@ -30,6 +30,17 @@ QLabel *label(QWidget *parent, const QString &name, const QString &text, int lef
     return label;
 }
 
+// Column headings stand centred over their counter, in a smaller type.
+QLabel *heading(QWidget *parent, const QString &name, const QString &text, int counterLeft)
+{
+    QLabel *heading = label(parent, name, text, counterLeft - 145, 180, 780);
+    heading->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    QFont font = heading->font();
+    font.setPointSizeF(font.pointSizeF() * 0.8);
+    heading->setFont(font);
+    return heading;
+}
+
 } // namespace
 
 SlcCountersFrame::SlcCountersFrame(SlcCounters &counters, QWidget *parent) : QGroupBox(parent), counters_(counters)
@@ -39,14 +50,14 @@ SlcCountersFrame::SlcCountersFrame(SlcCounters &counters, QWidget *parent) : QGr
         buildLoop(loop, loop % 2 ? 120 : 2520, loop <= 2 ? 430 : 730);
 
     // Column headings over both columns belong to loops 1 and 2.
-    loops_[0].extras = {label(this, QStringLiteral("lblSLC1Dev"), tr("Detectors"), 720, 180, 780),
-                        label(this, QStringLiteral("lblSLC1Mod"), tr("Modules"), 1500, 180, 780)};
+    loops_[0].extras = {heading(this, QStringLiteral("lblSLC1Dev"), tr("Detectors"), 720),
+                        heading(this, QStringLiteral("lblSLC1Mod"), tr("Modules"), 1500)};
     auto *line = new QFrame(this);
     line->setObjectName(QStringLiteral("linSLC2"));
     line->setFrameShape(QFrame::VLine);
     line->setGeometry(Twips::rect(2340, 90, 15, 970));
-    loops_[1].extras = {label(this, QStringLiteral("lblSLC2Dev"), tr("Detectors"), 3120, 180, 780),
-                        label(this, QStringLiteral("lblSLC2Mod"), tr("Modules"), 3900, 180, 780), line};
+    loops_[1].extras = {heading(this, QStringLiteral("lblSLC2Dev"), tr("Detectors"), 3120),
+                        heading(this, QStringLiteral("lblSLC2Mod"), tr("Modules"), 3900), line};
 
     viewMore_ = new QPushButton(tr("View more ..."), this);
     viewMore_->setObjectName(QStringLiteral("cmdViewMore"));
