@@ -98,7 +98,7 @@ public:
     // The selector's ClickEvent: the current boxes show the chosen rating's draw.
     void showCandelaCurrentDraw();
 
-    // --- Pieces the other panes and the tests reach ---
+    // --- Controls the other panes and the tests reach ---
     QTreeWidget *partList() const { return list_; }
     QTabWidget *tabs() const { return tabs_; }
     CurrentDrawStrip *currentStrip() const { return strip_; }
