@@ -119,9 +119,9 @@ void BookingWithCheckAndRelease(benchmark::State &state)
     LoadBook book(project);
     int circuitId = 1;
     for (auto _ : state) {
-        if (!book.checkAndAddDraw(0.012f, circuitId))
+        if (!book.checkAndAddDraw(0.012, circuitId))
             state.SkipWithError("refused");
-        book.subtractCircuitDraw(circuitId, 0.012f);
+        book.subtractCircuitDraw(circuitId, 0.012);
         circuitId = circuitId % CircuitCount + 1;
     }
 }
@@ -132,7 +132,7 @@ void CheckOnly(benchmark::State &state)
     Project &project = largeProject().get();
     LoadBook book(project);
     for (auto _ : state)
-        benchmark::DoNotOptimize(book.checkAndAddDraw(0.012f, 17, true));
+        benchmark::DoNotOptimize(book.checkAndAddDraw(0.012, 17, true));
 }
 BENCHMARK(CheckOnly)->Unit(benchmark::kMicrosecond);
 
@@ -143,10 +143,10 @@ void BookingInProjectWork(benchmark::State &state)
     LoadBook book(project);
     for (auto _ : state) {
         ProjectWork work(project);
-        book.checkAndAddDraw(0.012f, 42);
+        book.checkAndAddDraw(0.012, 42);
         work.commit();
         state.PauseTiming();
-        book.subtractCircuitDraw(42, 0.012f);
+        book.subtractCircuitDraw(42, 0.012);
         state.ResumeTiming();
     }
 }
@@ -156,7 +156,7 @@ void BomLineUpdate(benchmark::State &state)
 {
     Project &project = largeProject().get();
     BomLines bom(project);
-    const CurrentDrawValues perUnit{0.003f, 0.003f, 0.002f, 0.003f, 0.0f};
+    const CurrentDrawValues perUnit{0.003, 0.003, 0.002, 0.003, 0.0};
     int i = 0;
     for (auto _ : state)
         bom.addToBom(partNumber(i++), 1, QString(), perUnit);

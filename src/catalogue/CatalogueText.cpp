@@ -1,5 +1,7 @@
 #include "catalogue/CatalogueText.h"
 
+#include "model/CurrentArithmetic.h"
+
 #include <cmath>
 
 namespace bvst::CatalogueText {
@@ -19,7 +21,15 @@ int wholeNumber(const QString &text)
     return static_cast<int>(std::lround(value));
 }
 
-float amperes(const QString &milliamps) { return static_cast<float>(decimal(milliamps) * 0.001); }
+double amperes(const QString &milliamps)
+{
+    // Whole micro-amperes, like every load the configuration stores.
+    try {
+        return MicroUnits::from(decimal(milliamps) * 0.001).toDouble();
+    } catch (const CurrentOverflowError &) {
+        return 0.0;
+    }
+}
 
 bool boolean(const QString &text)
 {

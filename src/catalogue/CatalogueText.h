@@ -16,7 +16,7 @@ int wholeNumber(const QString &text);
 
 // A catalogue current in milliamperes as amperes: times 0.001 in double
 // precision, kept in single precision as the bookings store it.
-float amperes(const QString &milliamps);
+double amperes(const QString &milliamps);
 
 // "True"/"False" in any letter case, or a number (non-zero is true).
 bool boolean(const QString &text);

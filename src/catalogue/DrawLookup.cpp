@@ -1,5 +1,7 @@
 #include "catalogue/DrawLookup.h"
 
+#include "model/CurrentArithmetic.h"
+
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueText.h"
 
@@ -11,11 +13,6 @@ namespace {
 
 // Adds in whole micro-units so that adding and taking off the same draw
 // returns exactly to where it started.
-float addExactly(float a, float b)
-{
-    const long long sum = std::llround(static_cast<double>(a) * 1000000.0) + std::llround(static_cast<double>(b) * 1000000.0);
-    return static_cast<float>(static_cast<double>(sum) / 1000000.0);
-}
 
 bool matches(const DrawGroup &set, const QString &candelaKey, const QString &watts, bool secondary)
 {
@@ -54,11 +51,11 @@ CurrentDrawValues DrawLookup::sumSpeakerStrobeDraw(const QString &circuitName, c
             continue;
         const CurrentDrawValues draw = getCurrentDraw(entry.partNumber, CatalogueText::candelaKey(entry.candela),
                                                       CatalogueText::wattTapWatts(entry.wattTap), false);
-        sum.c1 = addExactly(sum.c1, draw.c1);
-        sum.c2 = addExactly(sum.c2, draw.c2);
-        sum.c3 = addExactly(sum.c3, draw.c3);
-        sum.c4 = addExactly(sum.c4, draw.c4);
-        sum.speaker = addExactly(sum.speaker, draw.speaker);
+        sum.c1 = addCurrents(sum.c1, draw.c1);
+        sum.c2 = addCurrents(sum.c2, draw.c2);
+        sum.c3 = addCurrents(sum.c3, draw.c3);
+        sum.c4 = addCurrents(sum.c4, draw.c4);
+        sum.speaker = addCurrents(sum.speaker, draw.speaker);
     }
     return sum;
 }

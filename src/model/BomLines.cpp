@@ -14,9 +14,9 @@ const QString FindLine = QStringLiteral(
 
 CurrentDrawValues drawOf(const Row &row)
 {
-    return {row.value(QStringLiteral("C1")).toFloat(), row.value(QStringLiteral("C2")).toFloat(),
-            row.value(QStringLiteral("C3")).toFloat(), row.value(QStringLiteral("C4")).toFloat(),
-            row.value(QStringLiteral("Speaker")).toFloat()};
+    return {row.value(QStringLiteral("C1")).toDouble(), row.value(QStringLiteral("C2")).toDouble(),
+            row.value(QStringLiteral("C3")).toDouble(), row.value(QStringLiteral("C4")).toDouble(),
+            row.value(QStringLiteral("Speaker")).toDouble()};
 }
 
 CurrentDrawValues sum(const CurrentDrawValues &a, const CurrentDrawValues &b)

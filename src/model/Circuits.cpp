@@ -89,8 +89,8 @@ void Circuits::addPowerSource(const QString &partNumber, int units, const pugi::
         nextNumber.insert(kind, highestNumberOf(kind) + 1);
     }
 
-    const float max = xml::text(configElement.first_attribute().value()).trimmed().toFloat();
-    const float used = xml::attr(configElement.parent(), "InitialDraw").trimmed().toFloat();
+    const double max = xml::text(configElement.first_attribute().value()).trimmed().toDouble();
+    const double used = xml::attr(configElement.parent(), "InitialDraw").trimmed().toDouble();
     for (int unit = 0; unit < units; ++unit) {
         db.exec(QStringLiteral("INSERT INTO PowerSource (PowerSourceID, PowerSource, Max, Used, ProgressBar) "
                                "VALUES (?, ?, ?, ?, ?)"),
@@ -113,14 +113,14 @@ void Circuits::addPowerSource(const QString &partNumber, int units, const pugi::
             }
             db.exec(QStringLiteral("INSERT INTO Circuit (PowerSourceID, CircuitID, Circuit, Max, Used, ProgressBar) "
                                    "VALUES (?, ?, ?, ?, 0, 0)"),
-                    {powerSourceId, circuitId++, name, xml::attr(element, "cMax").trimmed().toFloat()});
+                    {powerSourceId, circuitId++, name, xml::attr(element, "cMax").trimmed().toDouble()});
         }
         ++powerSourceId;
     }
     work.commit();
 }
 
-void Circuits::addCircuits(const QString &kind, int count, int powerSourceId, float capacity, const QString &suffix,
+void Circuits::addCircuits(const QString &kind, int count, int powerSourceId, double capacity, const QString &suffix,
                            const std::optional<std::vector<int>> &links, const QString &modulePartNumber)
 {
     ProjectWork work(project_);

@@ -26,7 +26,7 @@ public:
 
     // Adds `count` circuits named "<kind> <n>[ <suffix>]" on a power source,
     // optionally each linked to a supplying circuit, then renumbers the kind.
-    void addCircuits(const QString &kind, int count, int powerSourceId, float capacity, const QString &suffix,
+    void addCircuits(const QString &kind, int count, int powerSourceId, double capacity, const QString &suffix,
                      const std::optional<std::vector<int>> &links = std::nullopt,
                      const QString &modulePartNumber = QString());
 

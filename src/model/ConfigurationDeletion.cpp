@@ -21,9 +21,9 @@ namespace {
 
 CurrentDrawValues drawOf(const Row &row)
 {
-    return {row.value(QStringLiteral("C1")).toFloat(), row.value(QStringLiteral("C2")).toFloat(),
-            row.value(QStringLiteral("C3")).toFloat(), row.value(QStringLiteral("C4")).toFloat(),
-            row.value(QStringLiteral("Speaker")).toFloat()};
+    return {row.value(QStringLiteral("C1")).toDouble(), row.value(QStringLiteral("C2")).toDouble(),
+            row.value(QStringLiteral("C3")).toDouble(), row.value(QStringLiteral("C4")).toDouble(),
+            row.value(QStringLiteral("Speaker")).toDouble()};
 }
 
 CurrentDrawValues plus(const CurrentDrawValues &a, const CurrentDrawValues &b)
@@ -33,9 +33,9 @@ CurrentDrawValues plus(const CurrentDrawValues &a, const CurrentDrawValues &b)
 }
 
 // The per-unit share of a line total, as MultiplyCurrent takes it.
-float share(float total, qint32 quantity)
+double share(double total, qint32 quantity)
 {
-    return quantity != 0 ? static_cast<float>(static_cast<double>(total) / quantity) : 0.0f;
+    return quantity != 0 ? static_cast<double>(static_cast<double>(total) / quantity) : 0.0;
 }
 
 CurrentDrawValues shareOf(const CurrentDrawValues &totals, qint32 quantity)
@@ -53,7 +53,7 @@ void writeValues(Database &db, const char *table, const QString &where, const QV
 }
 
 // Halves to the even neighbour, as the address shares of a reduced line are rounded.
-qint32 roundHalfEven(float value) { return static_cast<qint32>(std::nearbyint(value)); }
+qint32 roundHalfEven(double value) { return static_cast<qint32>(std::nearbyint(value)); }
 
 } // namespace
 
@@ -71,10 +71,10 @@ CurrentDrawValues ConfigurationDeletion::catalogueDraw(const QString &partNumber
     return catalogue->currentDraw(partNumber, QString(), QString(), secondary);
 }
 
-void ConfigurationDeletion::releaseLineDraw(int circuitId, const QString &vType, float draw)
+void ConfigurationDeletion::releaseLineDraw(int circuitId, const QString &vType, double draw)
 {
     const QString circuitName = Circuits(project_).circuitName(circuitId);
-    if (draw == 0.0f || isExemptFromCircuitLoad(vType, circuitName))
+    if (draw == 0.0 || isExemptFromCircuitLoad(vType, circuitName))
         return;
     LoadBook(project_).subtractCircuitDraw(circuitId, draw);
 }
@@ -117,7 +117,7 @@ void ConfigurationDeletion::deleteCircuitRows(int circuitId)
 
     // The circuit's Used holds its lines' loads and the draws other lines
     // place on it; all of it leaves the supplier at once.
-    const float used = db.scalar(QStringLiteral("SELECT Used FROM Circuit WHERE CircuitID = ?"), {circuitId}).toFloat();
+    const double used = db.scalar(QStringLiteral("SELECT Used FROM Circuit WHERE CircuitID = ?"), {circuitId}).toDouble();
     LoadBook(project_).subtractCircuitDraw(circuitId, used);
     dropSecondCircuitFromOtherLines(circuitId);
     db.exec(QStringLiteral("DELETE FROM Circuit WHERE CircuitID = ?"), {circuitId});
@@ -167,7 +167,7 @@ void ConfigurationDeletion::deleteLineRows(int partId, bool releaseItsLoads, boo
     releaseSecondDraws(line, releaseItsLoads ? 0 : circuitId);
     if (releaseItsLoads)
         releaseLineDraw(circuitId, line.value(QStringLiteral("VType")).toString(),
-                        line.value(QStringLiteral("CircuitDraw")).toFloat());
+                        line.value(QStringLiteral("CircuitDraw")).toDouble());
     if (takeOffBom)
         bom.removeFromBom(line.value(QStringLiteral("PartNumber")).toString(),
                           line.value(QStringLiteral("Quantity")).toInt(), drawOf(line).negated());
@@ -226,8 +226,8 @@ void ConfigurationDeletion::removeLinkedDeviceRows(const SpeakerStrobeRecord &re
         throw std::logic_error("The configuration has no catalogue to look draws up in");
     const CurrentDrawValues released = speakerStrobeDraw(*catalogue, record, -1);
     const int circuitId = line.value(QStringLiteral("CircuitID")).toInt();
-    const float oldCircuitDraw = line.value(QStringLiteral("CircuitDraw")).toFloat();
-    float newCircuitDraw = addCurrents(oldCircuitDraw, strobeSide ? released.c2 : released.speaker);
+    const double oldCircuitDraw = line.value(QStringLiteral("CircuitDraw")).toDouble();
+    double newCircuitDraw = addCurrents(oldCircuitDraw, strobeSide ? released.c2 : released.speaker);
 
     const QString setting = QStringLiteral("@ ") + (strobeSide ? record.candela : record.wattTap);
     const auto accessories = db.rows(QStringLiteral("SELECT rowid AS RowKey, * FROM Accessory WHERE PartID = ? ORDER BY rowid"),
@@ -244,7 +244,7 @@ void ConfigurationDeletion::removeLinkedDeviceRows(const SpeakerStrobeRecord &re
         if (q >= accessoryQuantity) {
             releaseSecondDraws(accessory, 0);
             if (!isSetting && strobeSide)
-                newCircuitDraw = subtractCurrents(newCircuitDraw, accessory.value(QStringLiteral("C2")).toFloat());
+                newCircuitDraw = subtractCurrents(newCircuitDraw, accessory.value(QStringLiteral("C2")).toDouble());
             db.exec(QStringLiteral("DELETE FROM Accessory WHERE rowid = ?"), {key});
             continue;
         }
@@ -289,7 +289,7 @@ void ConfigurationDeletion::removeEia232Circuits(int count)
 
 void ConfigurationDeletion::removeSecondLoopModule()
 {
-    static constexpr float SecondLoopDraw = 0.085f;
+    static constexpr double SecondLoopDraw = 0.085;
     ProjectWork work(project_);
     Database &db = project_.database();
     LoadBook book(project_);
@@ -319,7 +319,7 @@ int ConfigurationDeletion::deletePowerSource(int powerSourceId, const QString &p
     bom.removeFromBom(partNumber, 1, catalogueDraw(partNumber).negated());
     const QString hostName = Circuits(project_).circuitName(supplyLine.circuitId);
     const bool hostBooks = !isExemptFromCircuitLoad(supplyLine.vType, hostName);
-    float hostLineDraw = db.scalar(QStringLiteral("SELECT CircuitDraw FROM Parts WHERE PartID = ?"), {supplyLine.partId}).toFloat();
+    double hostLineDraw = db.scalar(QStringLiteral("SELECT CircuitDraw FROM Parts WHERE PartID = ?"), {supplyLine.partId}).toDouble();
     for (const AccessoryLine &child : supplyLine.accessories) {
         if (child.isSetting())
             continue;
@@ -342,7 +342,7 @@ int ConfigurationDeletion::deletePowerSource(int powerSourceId, const QString &p
             }
         }
         bom.removeFromBom(child.accessory, 1, a.negated());
-        if (hostBooks && a.c2 != 0.0f) {
+        if (hostBooks && a.c2 != 0.0) {
             book.subtractCircuitDraw(supplyLine.circuitId, a.c2);
             hostLineDraw = subtractCurrents(hostLineDraw, a.c2);
         }
@@ -417,14 +417,14 @@ void ConfigurationDeletion::deletePartLine(const PartLine &snapshot, const QStri
         secondIds = kept.idText();
         secondDraws = kept.drawText();
     }
-    float circuitDraw = multiplyCurrent(d.c2, m);
+    double circuitDraw = multiplyCurrent(d.c2, m);
     const CurrentDrawValues values = d.times(m);
 
-    float device = line.value(QStringLiteral("Device")).toFloat();
-    float module = line.value(QStringLiteral("Module")).toFloat();
+    double device = line.value(QStringLiteral("Device")).toDouble();
+    double module = line.value(QStringLiteral("Module")).toDouble();
     if (onLoop) {
-        const float u = share(device, q);
-        const float v = share(module, q);
+        const double u = share(device, q);
+        const double v = share(module, q);
         project_.slcCounters().subtract(circuitName, roundHalfEven(multiplyCurrent(u, units)),
                                         roundHalfEven(multiplyCurrent(v, units)));
         device = multiplyCurrent(u, m);
@@ -453,7 +453,7 @@ void ConfigurationDeletion::deletePartLine(const PartLine &snapshot, const QStri
     writeValues(db, "Parts", QStringLiteral("PartID = ?"), snapshot.partId, values);
     // The line now books its new CircuitDraw; the rest leaves its circuit's chain.
     releaseLineDraw(snapshot.circuitId, line.value(QStringLiteral("VType")).toString(),
-                    subtractCurrents(line.value(QStringLiteral("CircuitDraw")).toFloat(), circuitDraw));
+                    subtractCurrents(line.value(QStringLiteral("CircuitDraw")).toDouble(), circuitDraw));
     project_.state().configurationChanged = true;
     work.commit();
     project_.requery();

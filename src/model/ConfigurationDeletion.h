@@ -61,7 +61,7 @@ private:
     void releasePairedPartners(int partId);
     void removeLinkedDeviceRows(const SpeakerStrobeRecord &record, int partId, bool strobeSide);
     void releaseSecondDraws(const QVariantMap &row, int skipCircuitId);
-    void releaseLineDraw(int circuitId, const QString &vType, float draw);
+    void releaseLineDraw(int circuitId, const QString &vType, double draw);
     void dropSecondCircuitFromOtherLines(int circuitId);
     CurrentDrawValues catalogueDraw(const QString &partNumber, bool secondary = false) const;
 

@@ -55,7 +55,7 @@ QString numberText(const QVariant &value, bool single)
 {
     if (value.isNull())
         return {};
-    return single ? SecondCircuitList::formatDraw(value.toFloat()) : QString::number(value.toLongLong());
+    return single ? SecondCircuitList::formatDraw(value.toDouble()) : QString::number(value.toLongLong());
 }
 
 void appendValues(pugi::xml_node section, const char *recordName, const char *valueName, const QStringList &values)
@@ -96,10 +96,10 @@ qint64 wholeValue(const QString &text, const char *what)
     return value;
 }
 
-float singleValue(const QString &text, const char *what)
+double singleValue(const QString &text, const char *what)
 {
     bool ok = false;
-    const float value = text.trimmed().toFloat(&ok);
+    const double value = text.trimmed().toDouble(&ok);
     if (!ok)
         throw FormatError(QStringLiteral("The %1 \"%2\" is not a number.").arg(QString::fromLatin1(what), text));
     return value;
@@ -415,8 +415,8 @@ void ConfigurationFile::loadRecords(const LoadedDocument &document)
         const QStringList v = valuesOf(record);
         requireCount(v, {16, 14, 12}, "PartObj");
         const qint64 quantity = wholeValue(v[2], "quantity");
-        float device = 0.0f;
-        float module = 0.0f;
+        double device = 0.0;
+        double module = 0.0;
         if (v.size() >= 13) {
             device = singleValue(v[12], "device count");
             module = singleValue(v[13], "module count");
@@ -427,8 +427,8 @@ void ConfigurationFile::loadRecords(const LoadedDocument &document)
             const pugi::xml_node currentDraw = node.child("CurrentDraw");
             const auto attributes = currentDraw.attributes();
             if (std::distance(attributes.begin(), attributes.end()) >= 2) {
-                device = static_cast<float>(xml::attr(currentDraw, "Devices").trimmed().toInt() * quantity);
-                module = static_cast<float>(xml::attr(currentDraw, "Modules").trimmed().toInt() * quantity);
+                device = static_cast<double>(xml::attr(currentDraw, "Devices").trimmed().toInt() * quantity);
+                module = static_cast<double>(xml::attr(currentDraw, "Modules").trimmed().toInt() * quantity);
             }
         }
         const bool hasSecond = v.size() >= 15;

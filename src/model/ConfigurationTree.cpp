@@ -8,7 +8,7 @@ namespace bvst {
 
 namespace {
 
-float single(const Row &row, const char *column) { return row.value(QLatin1String(column)).toFloat(); }
+double single(const Row &row, const char *column) { return row.value(QLatin1String(column)).toDouble(); }
 int whole(const Row &row, const char *column) { return row.value(QLatin1String(column)).toInt(); }
 QString text(const Row &row, const char *column) { return row.value(QLatin1String(column)).toString(); }
 bool flag(const Row &row, const char *column) { return row.value(QLatin1String(column)).toInt() != 0; }

@@ -31,10 +31,10 @@ struct PartLine {
     QString partNumber;
     QString description;
     QString vType;
-    float circuitDraw = 0.0f;
+    double circuitDraw = 0.0;
     CurrentDrawValues draw;          // line totals
-    float device = 0.0f;
-    float module = 0.0f;
+    double device = 0.0;
+    double module = 0.0;
     QString secondCircuitId;
     QString secondCircuitDraw;
     int relationId = 0;
@@ -45,9 +45,9 @@ struct CircuitNode {
     int powerSourceId = 0;
     int circuitId = 0;
     QString name;
-    float max = 0.0f;
-    float used = 0.0f;
-    float progressBar = 0.0f;
+    double max = 0.0;
+    double used = 0.0;
+    double progressBar = 0.0;
     int linkedCircuitId = 0;
     bool locked = false;
     QString moduleAdd;
@@ -60,9 +60,9 @@ struct CircuitNode {
 struct PowerSourceNode {
     int powerSourceId = 0;
     QString name;
-    float max = 0.0f;
-    float used = 0.0f;
-    float progressBar = 0.0f;
+    double max = 0.0;
+    double used = 0.0;
+    double progressBar = 0.0;
     bool deleteTick = false;
     std::vector<CircuitNode> circuits;   // by CircuitID
 };

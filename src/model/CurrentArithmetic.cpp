@@ -1,5 +1,7 @@
 #include "model/CurrentArithmetic.h"
 
+#include "catalogue/WattTapCaptions.h"
+
 #include <cfenv>
 #include <cmath>
 #include <limits>
@@ -14,21 +16,20 @@ constexpr double CountLimit = 9223372036854775808.0;
 
 } // namespace
 
-MicroUnits MicroUnits::from(float value)
+MicroUnits MicroUnits::from(double value)
 {
     if (!std::isfinite(value))
         throw CurrentOverflowError();
-    // For a single-precision input the double product is exact; rint rounds
-    // a halfway product to the even neighbour in the default rounding mode.
-    const double scaled = std::rint(static_cast<double>(value) * 1000000.0);
+    // rint rounds a halfway product to the even neighbour in the default rounding mode.
+    const double scaled = std::rint(value * 1000000.0);
     if (scaled >= CountLimit || scaled < -CountLimit)
         throw CurrentOverflowError();
     return MicroUnits(static_cast<qint64>(scaled));
 }
 
-float MicroUnits::toFloat() const
+double MicroUnits::toDouble() const
 {
-    return static_cast<float>(static_cast<double>(count_) / 1000000.0);
+    return static_cast<double>(count_) / 1000000.0;
 }
 
 MicroUnits MicroUnits::operator+(MicroUnits other) const
@@ -55,44 +56,40 @@ MicroUnits MicroUnits::operator*(qint64 factor) const
     return MicroUnits(product);
 }
 
-float addCurrents(float a, float b, float c)
+double addCurrents(double a, double b, double c)
 {
-    const MicroUnits third = c != 0.0f ? MicroUnits::from(c) : MicroUnits();
-    return (MicroUnits::from(a) + MicroUnits::from(b) + third).toFloat();
+    const MicroUnits third = c != 0.0 ? MicroUnits::from(c) : MicroUnits();
+    return (MicroUnits::from(a) + MicroUnits::from(b) + third).toDouble();
 }
 
-float subtractCurrents(float a, float b, float c)
+double subtractCurrents(double a, double b, double c)
 {
-    const MicroUnits third = c != 0.0f ? MicroUnits::from(c) : MicroUnits();
-    return (MicroUnits::from(a) - MicroUnits::from(b) - third).toFloat();
+    const MicroUnits third = c != 0.0 ? MicroUnits::from(c) : MicroUnits();
+    return (MicroUnits::from(a) - MicroUnits::from(b) - third).toDouble();
 }
 
-float multiplyCurrent(float a, qint64 n)
+double multiplyCurrent(double a, qint64 n)
 {
-    return (MicroUnits::from(a) * n).toFloat();
+    return (MicroUnits::from(a) * n).toDouble();
 }
 
-float speakerWattsToAmps(float watts)
+double speakerWattsToAmps(double watts)
 {
-    return static_cast<float>(static_cast<double>(watts) * AmpsPerSpeakerWatt);
+    // Kept to whole micro-amperes like every other stored load.
+    return MicroUnits::from(watts * AmpsPerSpeakerWatt).toDouble();
 }
 
-QString wattTapValue(const QString &caption)
+double percentUsed(double used, double max)
 {
-    struct Tap {
-        const char *caption;
-        const char *watts;
-    };
-    static constexpr Tap taps[] = {
-        {"1/8 Watt Tap", "0.125"}, {"1/4 Watt Tap", "0.25"}, {"1/2 Watt Tap", "0.5"},
-        {"3/4 Watt Tap", "0.75"},  {"1 Watt Tap", "1"},      {"2 Watt Tap", "2"},
-        {"4 Watt Tap", "4"},       {"8 Watt Tap", "8"},      {"15 Watt Tap", "15"},
-    };
-    for (const Tap &tap : taps) {
-        if (caption == QLatin1String(tap.caption))
-            return QString::fromLatin1(tap.watts);
+    if (max == 0.0)
+        return 0.0;
+    try {
+        return MicroUnits::from(used / max * 100.0).toDouble();
+    } catch (const CurrentOverflowError &) {
+        return used / max * 100.0;
     }
-    return {};
 }
+
+QString wattTapValue(const QString &caption) { return wattTapWatts(caption); }
 
 } // namespace bvst

@@ -9,14 +9,14 @@ namespace bvst {
 namespace {
 
 struct Capacity {
-    float max = 0.0f;
-    float used = 0.0f;
+    double max = 0.0;
+    double used = 0.0;
 
-    // The refusal rule: the single-precision sum exceeds the capacity.
-    bool takes(float draw) const
+    // A load is refused only when the exact sum exceeds the capacity, so a
+    // circuit filled to exactly its maximum still takes the load.
+    bool takes(double draw) const
     {
-        const float after = used + draw;
-        return !(after > max);
+        return !(MicroUnits::from(used) + MicroUnits::from(draw) > MicroUnits::from(max));
     }
 };
 
@@ -33,11 +33,11 @@ struct LoadBook::Supply {
     Capacity supplyingCircuit;        // when linked
     int powerSourceId = 0;            // the power source that is charged
     Capacity powerSource;
-    float draw = 0.0f;                // on the circuit itself
-    float supplierDraw = 0.0f;        // on the supplying circuit and the charged power source
+    double draw = 0.0;                // on the circuit itself
+    double supplierDraw = 0.0;        // on the supplying circuit and the charged power source
 };
 
-LoadBook::Supply LoadBook::supplyOf(int circuitId, float draw)
+LoadBook::Supply LoadBook::supplyOf(int circuitId, double draw)
 {
     Database &db = project_.database();
     const Row circuit = db.firstRow(
@@ -48,7 +48,7 @@ LoadBook::Supply LoadBook::supplyOf(int circuitId, float draw)
 
     Supply supply;
     supply.circuitId = circuitId;
-    supply.circuit = {circuit.value(QStringLiteral("Max")).toFloat(), circuit.value(QStringLiteral("Used")).toFloat()};
+    supply.circuit = {circuit.value(QStringLiteral("Max")).toDouble(), circuit.value(QStringLiteral("Used")).toDouble()};
     supply.draw = draw;
     supply.supplierDraw = draw;
     supply.powerSourceId = circuit.value(QStringLiteral("PowerSourceID")).toInt();
@@ -60,8 +60,8 @@ LoadBook::Supply LoadBook::supplyOf(int circuitId, float draw)
             throw DatabaseError(QStringLiteral("Circuit %1 does not exist").arg(linkedId));
         supply.linked = true;
         supply.supplyingCircuitId = linkedId;
-        supply.supplyingCircuit = {supplier.value(QStringLiteral("Max")).toFloat(),
-                                   supplier.value(QStringLiteral("Used")).toFloat()};
+        supply.supplyingCircuit = {supplier.value(QStringLiteral("Max")).toDouble(),
+                                   supplier.value(QStringLiteral("Used")).toDouble()};
         supply.powerSourceId = supplier.value(QStringLiteral("PowerSourceID")).toInt();
         if (isSpeakerCircuitName(circuit.value(QStringLiteral("Circuit")).toString()))
             supply.supplierDraw = speakerWattsToAmps(draw);
@@ -70,12 +70,12 @@ LoadBook::Supply LoadBook::supplyOf(int circuitId, float draw)
         QStringLiteral("SELECT Max, Used FROM PowerSource WHERE PowerSourceID = ?"), {supply.powerSourceId});
     if (powerSource.isEmpty())
         throw DatabaseError(QStringLiteral("Power source %1 does not exist").arg(supply.powerSourceId));
-    supply.powerSource = {powerSource.value(QStringLiteral("Max")).toFloat(),
-                          powerSource.value(QStringLiteral("Used")).toFloat()};
+    supply.powerSource = {powerSource.value(QStringLiteral("Max")).toDouble(),
+                          powerSource.value(QStringLiteral("Used")).toDouble()};
     return supply;
 }
 
-bool LoadBook::checkAndAddDraw(float draw, int circuitId, bool checkOnly)
+bool LoadBook::checkAndAddDraw(double draw, int circuitId, bool checkOnly)
 {
     const Supply supply = supplyOf(circuitId, draw);
     if (!supply.circuit.takes(supply.draw))
@@ -96,7 +96,7 @@ bool LoadBook::checkAndAddDraw(float draw, int circuitId, bool checkOnly)
     return true;
 }
 
-void LoadBook::subtractCircuitDraw(int circuitId, int powerSourceId, float draw)
+void LoadBook::subtractCircuitDraw(int circuitId, int powerSourceId, double draw)
 {
     const Supply supply = supplyOf(circuitId, draw);
     UnitOfWork work(project_.database());
@@ -110,7 +110,7 @@ void LoadBook::subtractCircuitDraw(int circuitId, int powerSourceId, float draw)
     work.commit();
 }
 
-void LoadBook::subtractCircuitDraw(int circuitId, float draw)
+void LoadBook::subtractCircuitDraw(int circuitId, double draw)
 {
     const int powerSourceId = project_.database()
                                   .scalar(QStringLiteral("SELECT PowerSourceID FROM Circuit WHERE CircuitID = ?"),
@@ -119,9 +119,9 @@ void LoadBook::subtractCircuitDraw(int circuitId, float draw)
     subtractCircuitDraw(circuitId, powerSourceId, draw);
 }
 
-void LoadBook::addDrawToCircuit(int circuitId, float draw) { bookCircuit(circuitId, draw, true); }
+void LoadBook::addDrawToCircuit(int circuitId, double draw) { bookCircuit(circuitId, draw, true); }
 
-void LoadBook::addDrawToPowerSource(int powerSourceId, float draw) { bookPowerSource(powerSourceId, draw, true); }
+void LoadBook::addDrawToPowerSource(int powerSourceId, double draw) { bookPowerSource(powerSourceId, draw, true); }
 
 void LoadBook::releaseSecondCircuitDraw(const QString &ids, const QString &draws)
 {
@@ -131,7 +131,7 @@ void LoadBook::releaseSecondCircuitDraw(const QString &ids, const QString &draws
     work.commit();
 }
 
-SecondCircuitList LoadBook::reduceSecondCircuitDraw(float newTotal, const QString &ids, const QString &draws)
+SecondCircuitList LoadBook::reduceSecondCircuitDraw(double newTotal, const QString &ids, const QString &draws)
 {
     const SecondCircuitList list = SecondCircuitList::parse(ids, draws);
     UnitOfWork work(project_.database());
@@ -141,17 +141,17 @@ SecondCircuitList LoadBook::reduceSecondCircuitDraw(float newTotal, const QStrin
         subtractCircuitDraw(only.circuitId, subtractCurrents(only.draw, newTotal));
         kept.pairs.push_back({only.circuitId, newTotal});
     } else {
-        float remainder = newTotal;
+        double remainder = newTotal;
         for (const SecondCircuitList::Pair &pair : list.pairs) {
             if (remainder >= pair.draw) {
                 kept.pairs.push_back(pair);
                 remainder = subtractCurrents(remainder, pair.draw);
-            } else if (remainder == 0.0f) {
+            } else if (remainder == 0.0) {
                 subtractCircuitDraw(pair.circuitId, pair.draw);
             } else {
                 kept.pairs.push_back({pair.circuitId, remainder});
                 subtractCircuitDraw(pair.circuitId, subtractCurrents(pair.draw, remainder));
-                remainder = 0.0f;
+                remainder = 0.0;
             }
         }
     }
@@ -159,29 +159,29 @@ SecondCircuitList LoadBook::reduceSecondCircuitDraw(float newTotal, const QStrin
     return kept;
 }
 
-void LoadBook::bookCircuit(int circuitId, float draw, bool add)
+void LoadBook::bookCircuit(int circuitId, double draw, bool add)
 {
     Database &db = project_.database();
     const Row row = db.firstRow(QStringLiteral("SELECT Max, Used FROM Circuit WHERE CircuitID = ?"), {circuitId});
     if (row.isEmpty())
         throw DatabaseError(QStringLiteral("Circuit %1 does not exist").arg(circuitId));
-    const float max = row.value(QStringLiteral("Max")).toFloat();
-    const float current = row.value(QStringLiteral("Used")).toFloat();
-    const float used = add ? addCurrents(current, draw) : subtractCurrents(current, draw);
+    const double max = row.value(QStringLiteral("Max")).toDouble();
+    const double current = row.value(QStringLiteral("Used")).toDouble();
+    const double used = add ? addCurrents(current, draw) : subtractCurrents(current, draw);
     db.exec(QStringLiteral("UPDATE Circuit SET Used = ?, ProgressBar = ? WHERE CircuitID = ?"),
             {used, percentUsed(used, max), circuitId});
 }
 
-void LoadBook::bookPowerSource(int powerSourceId, float draw, bool add)
+void LoadBook::bookPowerSource(int powerSourceId, double draw, bool add)
 {
     Database &db = project_.database();
     const Row row =
         db.firstRow(QStringLiteral("SELECT Max, Used FROM PowerSource WHERE PowerSourceID = ?"), {powerSourceId});
     if (row.isEmpty())
         throw DatabaseError(QStringLiteral("Power source %1 does not exist").arg(powerSourceId));
-    const float max = row.value(QStringLiteral("Max")).toFloat();
-    const float current = row.value(QStringLiteral("Used")).toFloat();
-    const float used = add ? addCurrents(current, draw) : subtractCurrents(current, draw);
+    const double max = row.value(QStringLiteral("Max")).toDouble();
+    const double current = row.value(QStringLiteral("Used")).toDouble();
+    const double used = add ? addCurrents(current, draw) : subtractCurrents(current, draw);
     db.exec(QStringLiteral("UPDATE PowerSource SET Used = ?, ProgressBar = ? WHERE PowerSourceID = ?"),
             {used, percentUsed(used, max), powerSourceId});
 }

@@ -22,16 +22,16 @@ public:
     // True when the draw fits on the circuit and its whole supply chain
     // (Used + draw ≤ Max everywhere; equality fits). Unless checkOnly, it is
     // then booked on every row of the chain. A refusal writes nothing.
-    bool checkAndAddDraw(float draw, int circuitId, bool checkOnly = false);
+    bool checkAndAddDraw(double draw, int circuitId, bool checkOnly = false);
 
     // The exact reverse of checkAndAddDraw on the same circuit. The power
     // source is the circuit's own (it is read from the circuit when not given).
-    void subtractCircuitDraw(int circuitId, int powerSourceId, float draw);
-    void subtractCircuitDraw(int circuitId, float draw);
+    void subtractCircuitDraw(int circuitId, int powerSourceId, double draw);
+    void subtractCircuitDraw(int circuitId, double draw);
 
     // One row, no check, no supply chain; a negative draw takes a load off.
-    void addDrawToCircuit(int circuitId, float draw);
-    void addDrawToPowerSource(int powerSourceId, float draw);
+    void addDrawToCircuit(int circuitId, double draw);
+    void addDrawToPowerSource(int powerSourceId, double draw);
 
     // Releases every pair of a line's second-circuit lists, each through the
     // same chain as it was booked.
@@ -39,13 +39,13 @@ public:
 
     // Shrinks a line's second-circuit draws to a new total, releasing what is
     // no longer drawn; gives the lists to store on the line.
-    SecondCircuitList reduceSecondCircuitDraw(float newTotal, const QString &ids, const QString &draws);
+    SecondCircuitList reduceSecondCircuitDraw(double newTotal, const QString &ids, const QString &draws);
 
 private:
     struct Supply;
-    Supply supplyOf(int circuitId, float draw);
-    void bookCircuit(int circuitId, float draw, bool add);
-    void bookPowerSource(int powerSourceId, float draw, bool add);
+    Supply supplyOf(int circuitId, double draw);
+    void bookCircuit(int circuitId, double draw, bool add);
+    void bookPowerSource(int powerSourceId, double draw, bool add);
 
     Project &project_;
 };

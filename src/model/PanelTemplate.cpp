@@ -26,9 +26,9 @@ int wholeAttribute(const pugi::xml_node &node, const char *name)
     return xml::attr(node, name).trimmed().toInt();
 }
 
-float singleAttribute(const pugi::xml_node &node, const char *name)
+double singleAttribute(const pugi::xml_node &node, const char *name)
 {
-    return xml::attr(node, name).trimmed().toFloat();
+    return xml::attr(node, name).trimmed().toDouble();
 }
 
 } // namespace

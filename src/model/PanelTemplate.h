@@ -15,8 +15,8 @@ namespace bvst {
 struct PanelTemplate {
     struct Circuit {
         int circuitId = 0;
-        float max = 0.0f;
-        float used = 0.0f;
+        double max = 0.0;
+        double used = 0.0;
         QString name;     // the element's text, taken unchanged
     };
 
@@ -24,7 +24,7 @@ struct PanelTemplate {
     QString powerSupplyType;
     int powerSourceId = 1;
     QString name;
-    float max = 0.0f;
+    double max = 0.0;
     SlcCounters::Limits slcLimits;
     std::vector<Circuit> circuits;
 

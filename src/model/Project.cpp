@@ -70,17 +70,17 @@ void Project::writeTemplateRows(const PanelTemplate &panel)
     db_->exec(QStringLiteral("INSERT INTO PowerSource (PowerSourceID, PowerSource, Max, Used, ProgressBar) "
                              "VALUES (?, ?, ?, 0, 0)"),
               {panel.powerSourceId, panel.name, panel.max});
-    float total = 0.0f;
+    double total = 0.0;
     for (const PanelTemplate::Circuit &circuit : panel.circuits) {
-        if (circuit.used > 0.0f)
+        if (circuit.used > 0.0)
             total = total + circuit.used;
         db_->exec(QStringLiteral("INSERT INTO Circuit (PowerSourceID, CircuitID, Circuit, Max, Used, ProgressBar) "
                                  "VALUES (?, ?, ?, ?, ?, ?)"),
                   {panel.powerSourceId, circuit.circuitId, circuit.name, circuit.max, circuit.used,
-                   circuit.max > 0.0f ? percentUsed(circuit.used, circuit.max) : 0.0f});
+                   circuit.max > 0.0 ? percentUsed(circuit.used, circuit.max) : 0.0});
     }
-    if (total > 0.0f) {
-        const float used = addCurrents(0.0f, total);
+    if (total > 0.0) {
+        const double used = addCurrents(0.0, total);
         db_->exec(QStringLiteral("UPDATE PowerSource SET Used = ?, ProgressBar = ? WHERE PowerSourceID = ?"),
                   {used, percentUsed(used, panel.max), panel.powerSourceId});
     }

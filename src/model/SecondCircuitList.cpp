@@ -14,7 +14,7 @@ SecondCircuitList SecondCircuitList::parse(const QString &ids, const QString &dr
     const QStringList idItems = ids.split(QLatin1Char(','));
     const QStringList drawItems = draws.split(QLatin1Char(','));
     for (qsizetype i = 0; i < idItems.size(); ++i) {
-        const float draw = i < drawItems.size() ? drawItems.at(i).trimmed().toFloat() : 0.0f;
+        const double draw = i < drawItems.size() ? drawItems.at(i).trimmed().toDouble() : 0.0;
         list.pairs.push_back({idItems.at(i).trimmed().toInt(), draw});
     }
     return list;
@@ -36,7 +36,7 @@ QString SecondCircuitList::drawText() const
     return items.join(QLatin1Char(','));
 }
 
-QString SecondCircuitList::formatDraw(float draw)
+QString SecondCircuitList::formatDraw(double draw)
 {
     // Plain decimal notation (never "9e-04"), the fewest digits that read back
     // as the same single value; independent of any locale.

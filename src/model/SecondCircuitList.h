@@ -11,7 +11,7 @@ namespace bvst {
 struct SecondCircuitList {
     struct Pair {
         int circuitId = 0;
-        float draw = 0.0f;
+        double draw = 0.0;
         bool operator==(const Pair &) const = default;
     };
     std::vector<Pair> pairs;
@@ -22,7 +22,7 @@ struct SecondCircuitList {
     // Shortest plain decimal text (C locale) that reads back as the same single value.
     QString drawText() const;
 
-    static QString formatDraw(float draw);
+    static QString formatDraw(double draw);
 
     bool operator==(const SecondCircuitList &) const = default;
 };

@@ -18,7 +18,7 @@ CurrentDrawValues speakerStrobeDraw(const CatalogueLookup &catalogue, const Spea
     const CurrentDrawValues perUnit =
         catalogue.currentDraw(record.partNumber, candelaKey(record.candela), wattTapValue(record.wattTap), false);
     const CurrentDrawValues lines = perUnit.times(record.qty);
-    const auto scaled = [factor](float value) { return value * static_cast<float>(factor); };
+    const auto scaled = [factor](double value) { return value * static_cast<double>(factor); };
     return {scaled(lines.c1), scaled(lines.c2), scaled(lines.c3), scaled(lines.c4), scaled(lines.speaker)};
 }
 

@@ -69,10 +69,10 @@ TEST_F(CatalogueTest, SumSpeakerStrobeDrawAddsTheMatchingSideExactly)
         {QStringLiteral("SS-1"), QStringLiteral("NAC 2"), QStringLiteral("Speaker 1"), QStringLiteral("110 Candela"), QStringLiteral("Odd Tap")},
     };
     const CurrentDrawValues nac1 = lookup.sumSpeakerStrobeDraw(QStringLiteral("NAC 1"), entries, false);
-    EXPECT_EQ(nac1, (CurrentDrawValues{0.0f, 0.2f, 0.0f, 0.202f, 2.25f}));
+    EXPECT_EQ(nac1, (CurrentDrawValues{0.0, 0.2, 0.0, 0.202, 2.25}));
     // The speaker side matches the speaker circuit; a caption that is no tap adds no watts.
     const CurrentDrawValues speaker1 = lookup.sumSpeakerStrobeDraw(QStringLiteral("Speaker 1"), entries, true);
-    EXPECT_EQ(speaker1, (CurrentDrawValues{0.0f, 0.2f, 0.0f, 0.202f, 0.25f}));
+    EXPECT_EQ(speaker1, (CurrentDrawValues{0.0, 0.2, 0.0, 0.202, 0.25}));
     EXPECT_EQ(lookup.sumSpeakerStrobeDraw(QStringLiteral("NAC 9"), entries, false), CurrentDrawValues{});
     EXPECT_EQ(lookup.sumSpeakerStrobeDraw(QStringLiteral("NAC 1"), {}, false), CurrentDrawValues{});
 }

@@ -17,9 +17,9 @@ protected:
     }
     CurrentDrawValues valuesOf(const Row &row)
     {
-        return {row.value(QStringLiteral("C1")).toFloat(), row.value(QStringLiteral("C2")).toFloat(),
-                row.value(QStringLiteral("C3")).toFloat(), row.value(QStringLiteral("C4")).toFloat(),
-                row.value(QStringLiteral("Speaker")).toFloat()};
+        return {row.value(QStringLiteral("C1")).toDouble(), row.value(QStringLiteral("C2")).toDouble(),
+                row.value(QStringLiteral("C3")).toDouble(), row.value(QStringLiteral("C4")).toDouble(),
+                row.value(QStringLiteral("Speaker")).toDouble()};
     }
     int lineCount() { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM BOM")).toInt(); }
 
@@ -36,7 +36,7 @@ protected:
 
     int rebinds = 0;
     BomLines bom{project};
-    const CurrentDrawValues perUnit{0.0003f, 0.0003f, 0.00025f, 0.0003f, 0.0f};
+    const CurrentDrawValues perUnit{0.0003, 0.0003, 0.00025, 0.0003, 0.0};
 };
 
 TEST_F(BomLinesTest, ANewLineCarriesTheCatalogueDataSheetAndIncludeFollowsIt)
@@ -68,8 +68,8 @@ TEST_F(BomLinesTest, AddingToAnExistingLineKeepsItsDescriptionAndDataSheet)
     EXPECT_EQ(photo.value(QStringLiteral("Description")).toString(), QStringLiteral("Photo detector"));
     EXPECT_EQ(photo.value(QStringLiteral("DataSheet")).toString(), QStringLiteral("own.pdf"));
     const CurrentDrawValues sum = valuesOf(photo);
-    EXPECT_TRUE(sameBits(sum.c2, addCurrents(multiplyCurrent(0.0003f, 2), 0.0003f)));
-    EXPECT_TRUE(sameBits(sum.c2, 0.0009f));
+    EXPECT_TRUE(sameBits(sum.c2, addCurrents(multiplyCurrent(0.0003, 2), 0.0003)));
+    EXPECT_TRUE(sameBits(sum.c2, 0.0009));
 }
 
 TEST_F(BomLinesTest, RemovingTakesQuantityAndValuesOffOrDeletesTheLine)
@@ -106,11 +106,11 @@ TEST_F(BomLinesTest, RemovingAMissingPartChangesNothingButStillRebinds)
 
 TEST_F(BomLinesTest, AddThenRemoveTheSameQuantityRestoresTheValuesBitForBit)
 {
-    const CurrentDrawValues start{0.123457f, 1.5f, 0.000001f, 7.999999f, 15.0f};
+    const CurrentDrawValues start{0.123457, 1.5, 0.000001, 7.999999, 15.0};
     db().exec(QStringLiteral("INSERT INTO BOM (Quantity, \"Part Number\", C1, C2, C3, C4, Speaker) "
                              "VALUES (4, 'SPK-STR', ?, ?, ?, ?, ?)"),
               {start.c1, start.c2, start.c3, start.c4, start.speaker});
-    const CurrentDrawValues added{0.0751f, 0.0003f, 0.333333f, 0.1f, 0.25f};
+    const CurrentDrawValues added{0.0751, 0.0003, 0.333333, 0.1, 0.25};
     bom.addToBom(QStringLiteral("SPK-STR"), 3, QString(), added.times(3));
     bom.removeFromBom(QStringLiteral("SPK-STR"), 3, added.times(3).negated());
     const Row back = line(QStringLiteral("SPK-STR"));

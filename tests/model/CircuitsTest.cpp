@@ -46,8 +46,8 @@ TEST_F(CircuitsTest, CircuitNumberReadsTheSecondWordWhenItIsAllDigits)
 
 TEST_F(CircuitsTest, PowerSupplyCircuitsAreNumberedOnFromTheHighestOfEachKind)
 {
-    insertCircuit(1, 20, QStringLiteral("IDC 1 (4-Wire/Dry Contact)"), 0.04f);
-    insertCircuit(1, 21, QStringLiteral("IDC 2 (4-Wire/Dry Contact)"), 0.04f);
+    insertCircuit(1, 20, QStringLiteral("IDC 1 (4-Wire/Dry Contact)"), 0.04);
+    insertCircuit(1, 21, QStringLiteral("IDC 2 (4-Wire/Dry Contact)"), 0.04);
     const pugi::xml_node config = supplyConfig(R"(<Supply InitialDraw="0.25">
         <Config Amps="6"><C cMax="2.5">NAC</C><C cMax="2.5">NAC</C><C cMax="50">Speaker</C>
           <C cMax="1">IDC</C><C cMax="0.5">Resettable</C><C cMax="0.5">Option Modules</C></Config></Supply>)");
@@ -59,12 +59,12 @@ TEST_F(CircuitsTest, PowerSupplyCircuitsAreNumberedOnFromTheHighestOfEachKind)
                                        "Option Modules 2"}));
     const Row ps = powerSourceRow(3);
     EXPECT_EQ(ps.value(QStringLiteral("PowerSource")).toString(), QStringLiteral("PS-6"));
-    EXPECT_EQ(ps.value(QStringLiteral("Max")).toFloat(), 6.0f);
-    EXPECT_EQ(ps.value(QStringLiteral("Used")).toFloat(), 0.25f);
-    EXPECT_FLOAT_EQ(ps.value(QStringLiteral("ProgressBar")).toFloat(), 0.25f / 6.0f * 100.0f);
+    EXPECT_EQ(ps.value(QStringLiteral("Max")).toDouble(), 6.0);
+    EXPECT_EQ(ps.value(QStringLiteral("Used")).toDouble(), 0.25);
+    EXPECT_FLOAT_EQ(ps.value(QStringLiteral("ProgressBar")).toDouble(), 0.25 / 6.0 * 100.0);
     // New circuit ids continue after the largest (21).
     EXPECT_EQ(circuitRow(22).value(QStringLiteral("Circuit")).toString(), QStringLiteral("NAC 5"));
-    EXPECT_EQ(circuitRow(22).value(QStringLiteral("Max")).toFloat(), 2.5f);
+    EXPECT_EQ(circuitRow(22).value(QStringLiteral("Max")).toDouble(), 2.5);
     EXPECT_EQ(circuitRow(33).value(QStringLiteral("Circuit")).toString(), QStringLiteral("Option Modules 2"));
 
     // A later IDC renumbering numbers every IDC circuit together.
@@ -77,7 +77,7 @@ TEST_F(CircuitsTest, PowerSupplyCircuitsAreNumberedOnFromTheHighestOfEachKind)
 TEST_F(CircuitsTest, NacNamesWithASuffixCountWithTheirNumber)
 {
     db().exec(QStringLiteral("DELETE FROM Circuit WHERE Circuit LIKE 'NAC%'"));
-    insertCircuit(1, 2, QStringLiteral("NAC 1 (2-Wire)"), 1.0f);
+    insertCircuit(1, 2, QStringLiteral("NAC 1 (2-Wire)"), 1.0);
     circuits.addPowerSource(QStringLiteral("PS-6"), 1, supplyConfig(R"(<S><Config A="6"><C cMax="1">NAC</C></Config></S>)"));
     EXPECT_EQ(namesOf(2), QStringList{"NAC 2"});
 
@@ -88,26 +88,26 @@ TEST_F(CircuitsTest, NacNamesWithASuffixCountWithTheirNumber)
 
 TEST_F(CircuitsTest, AddCircuitsCreatesNamedCircuitsWithConsecutiveIdsAndRenumbers)
 {
-    circuits.addCircuits(QStringLiteral("IDC"), 10, 1, 0.003f, QString(), std::nullopt, QStringLiteral("QV-2713"));
+    circuits.addCircuits(QStringLiteral("IDC"), 10, 1, 0.003, QString(), std::nullopt, QStringLiteral("QV-2713"));
     const auto rows = db().rows(QStringLiteral("SELECT * FROM Circuit WHERE ModuleAdd = 'QV-2713' ORDER BY CircuitID"));
     ASSERT_EQ(rows.size(), 10u);
     for (int i = 0; i < 10; ++i) {
         const Row &row = rows[static_cast<size_t>(i)];
         EXPECT_EQ(row.value(QStringLiteral("CircuitID")).toInt(), 9 + i);
         EXPECT_EQ(row.value(QStringLiteral("Circuit")).toString(), QStringLiteral("IDC %1").arg(i + 1));
-        EXPECT_EQ(row.value(QStringLiteral("Max")).toFloat(), 0.003f);
+        EXPECT_EQ(row.value(QStringLiteral("Max")).toDouble(), 0.003);
         EXPECT_EQ(row.value(QStringLiteral("PowerSourceID")).toInt(), 1);
         EXPECT_EQ(row.value(QStringLiteral("Locked")).toInt(), 0);
         EXPECT_EQ(row.value(QStringLiteral("LinkedCircuitID")).toInt(), 0);
     }
 
     // A second module's circuits start at 1 again and are then renumbered behind the first.
-    circuits.addCircuits(QStringLiteral("IDC"), 2, 1, 0.04f, QStringLiteral("(4-Wire/Dry Contact)"));
+    circuits.addCircuits(QStringLiteral("IDC"), 2, 1, 0.04, QStringLiteral("(4-Wire/Dry Contact)"));
     EXPECT_EQ(circuitRow(19).value(QStringLiteral("Circuit")).toString(), QStringLiteral("IDC 11 (4-Wire/Dry Contact)"));
     EXPECT_EQ(circuitRow(20).value(QStringLiteral("Circuit")).toString(), QStringLiteral("IDC 12 (4-Wire/Dry Contact)"));
 
     // Linked circuits take their links in order.
-    circuits.addCircuits(QStringLiteral("Speaker"), 2, 1, 50.0f, QString(), std::vector<int>{2, 3});
+    circuits.addCircuits(QStringLiteral("Speaker"), 2, 1, 50.0, QString(), std::vector<int>{2, 3});
     EXPECT_EQ(circuitRow(21).value(QStringLiteral("LinkedCircuitID")).toInt(), 2);
     EXPECT_EQ(circuitRow(22).value(QStringLiteral("LinkedCircuitID")).toInt(), 3);
     EXPECT_EQ(circuitRow(22).value(QStringLiteral("Circuit")).toString(), QStringLiteral("Speaker 2"));
@@ -116,7 +116,7 @@ TEST_F(CircuitsTest, AddCircuitsCreatesNamedCircuitsWithConsecutiveIdsAndRenumbe
 TEST_F(CircuitsTest, AddCircuitsWithCountZeroStillRenumbers)
 {
     db().exec(QStringLiteral("UPDATE Circuit SET Circuit = 'NAC 7' WHERE CircuitID = 5"));
-    circuits.addCircuits(QStringLiteral("NAC"), 0, 1, 1.0f, QString());
+    circuits.addCircuits(QStringLiteral("NAC"), 0, 1, 1.0, QString());
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Circuit")).toInt(), 7);
     EXPECT_EQ(circuitRow(5).value(QStringLiteral("Circuit")).toString(), QStringLiteral("NAC 4"));
 }
@@ -126,8 +126,8 @@ TEST_F(CircuitsTest, RenumberingClosesGapsInPowerSourceThenIdOrder)
     db().exec(QStringLiteral("UPDATE Circuit SET Circuit = 'NAC 3' WHERE CircuitID = 3"));
     db().exec(QStringLiteral("UPDATE Circuit SET Circuit = 'NAC 4' WHERE CircuitID = 4"));
     db().exec(QStringLiteral("DELETE FROM Circuit WHERE CircuitID = 5"));
-    insertPowerSource(2, QStringLiteral("PS-6"), 6.0f);
-    insertCircuit(2, 9, QStringLiteral("NAC 9"), 2.5f);
+    insertPowerSource(2, QStringLiteral("PS-6"), 6.0);
+    insertCircuit(2, 9, QStringLiteral("NAC 9"), 2.5);
     // An id lower than the panel's circuits, but on a later power source.
     db().exec(QStringLiteral("UPDATE Circuit SET CircuitID = 0 WHERE CircuitID = 9"));
     circuits.renumberCircuits(QStringLiteral("NAC"));
@@ -136,7 +136,7 @@ TEST_F(CircuitsTest, RenumberingClosesGapsInPowerSourceThenIdOrder)
 
 TEST_F(CircuitsTest, RenumberingAnSlcLoopDownMovesItsCountersAndUpMovesNone)
 {
-    insertCircuit(1, 7, QStringLiteral("SLC 3"), 0.15f);
+    insertCircuit(1, 7, QStringLiteral("SLC 3"), 0.15);
     project.slcCounters().setLoop(3, {12, 4});
     circuits.renumberCircuits(QStringLiteral("SLC"));
     EXPECT_EQ(circuitRow(7).value(QStringLiteral("Circuit")).toString(), QStringLiteral("SLC 2"));
@@ -148,7 +148,7 @@ TEST_F(CircuitsTest, RenumberingAnSlcLoopDownMovesItsCountersAndUpMovesNone)
     db().exec(QStringLiteral("UPDATE Circuit SET Circuit = 'SLC 1' WHERE CircuitID = 7"));
     project.slcCounters().setLoop(1, {1, 1});
     project.slcCounters().setLoop(2, {2, 2});
-    insertCircuit(1, 9, QStringLiteral("SLC 3"), 0.15f);
+    insertCircuit(1, 9, QStringLiteral("SLC 3"), 0.15);
     db().exec(QStringLiteral("UPDATE Circuit SET CircuitID = 0 WHERE CircuitID = 9"));   // first in id order
     circuits.renumberCircuits(QStringLiteral("SLC"));
     // Ids 0, 1, 7 were SLC 3, SLC 2, SLC 1: 3->1 moves loop 3 to 1; 2 stays; 1->3 moves nothing.
@@ -159,7 +159,7 @@ TEST_F(CircuitsTest, RenumberingAnSlcLoopDownMovesItsCountersAndUpMovesNone)
 
 TEST_F(CircuitsTest, RenumberingRenamesThePairingRecordsThatNameTheCircuits)
 {
-    insertCircuit(1, 9, QStringLiteral("Speaker 2"), 50.0f);
+    insertCircuit(1, 9, QStringLiteral("Speaker 2"), 50.0);
     db().exec(QStringLiteral("DELETE FROM Circuit WHERE CircuitID = 2"));   // NAC 1 goes
     project.addSpeakerStrobeRecord({QString(), 2, QStringLiteral("SPK-STR"), QStringLiteral("NAC 2"),
                                     QStringLiteral("15 Candela"), QStringLiteral("Speaker 2"),
@@ -182,8 +182,8 @@ TEST_F(CircuitsTest, SwappedNumbersRenameEachRecordOnce)
     db().exec(QStringLiteral("UPDATE Circuit SET Circuit = 'NAC 9' WHERE CircuitID IN (3, 4, 5)"));
     db().exec(QStringLiteral("DELETE FROM Circuit WHERE CircuitID IN (3, 4, 5)"));
     db().exec(QStringLiteral("UPDATE Circuit SET Circuit = 'NAC 2' WHERE CircuitID = 2"));
-    insertPowerSource(2, QStringLiteral("PS-6"), 6.0f);
-    insertCircuit(2, 9, QStringLiteral("NAC 1"), 2.5f);
+    insertPowerSource(2, QStringLiteral("PS-6"), 6.0);
+    insertCircuit(2, 9, QStringLiteral("NAC 1"), 2.5);
     project.addSpeakerStrobeRecord({QString(), 1, QStringLiteral("SPK-STR"), QStringLiteral("NAC 2"),
                                     QStringLiteral("15 Candela"), QStringLiteral("Speaker 1"),
                                     QStringLiteral("1 Watt Tap"), 1, 2});
@@ -195,7 +195,7 @@ TEST_F(CircuitsTest, SwappedNumbersRenameEachRecordOnce)
 
 TEST_F(CircuitsTest, LookupsOfNamesAndIds)
 {
-    insertCircuit(1, 9, QStringLiteral("Speaker 1"), 50.0f, 0.0f, 2);
+    insertCircuit(1, 9, QStringLiteral("Speaker 1"), 50.0, 0.0, 2);
     insertPart(9, 4, QStringLiteral("SPK-STR"), QStringLiteral("NASPKERSTRBE"), 1);
     db().exec(QStringLiteral("INSERT INTO Accessory (PartID, Quantity, Accessory) VALUES (4, 1, 'ONLY-ACCESSORY')"));
     project.loadCircuitNames();
@@ -220,9 +220,9 @@ TEST_F(CircuitsTest, LookupsOfNamesAndIds)
 
 TEST_F(CircuitsTest, NamesAreTakenFromTheTreeInPowerSourceThenCircuitOrder)
 {
-    insertPowerSource(2, QStringLiteral("PS-6"), 6.0f);
-    insertCircuit(2, 0, QStringLiteral("NAC 5"), 2.5f);
-    circuits.addCircuits(QStringLiteral("SLC"), 1, 1, 0.15f, QString());
+    insertPowerSource(2, QStringLiteral("PS-6"), 6.0);
+    insertCircuit(2, 0, QStringLiteral("NAC 5"), 2.5);
+    circuits.addCircuits(QStringLiteral("SLC"), 1, 1, 0.15, QString());
     EXPECT_EQ(project.circuitNames().size(), 7) << "changing circuits leaves the names until they are reloaded";
     project.loadCircuitNames();
     const auto &entries = project.circuitNames().entries();

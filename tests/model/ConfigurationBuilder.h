@@ -33,12 +33,12 @@ protected:
         basePowerSources.clear();
         for (const Row &row : db().rows(QStringLiteral("SELECT CircuitID, PowerSourceID, LinkedCircuitID, Used FROM Circuit"))) {
             const int id = row.value(QStringLiteral("CircuitID")).toInt();
-            baseCircuits[id] = row.value(QStringLiteral("Used")).toFloat();
+            baseCircuits[id] = row.value(QStringLiteral("Used")).toDouble();
             baseCircuitPowerSource[id] = row.value(QStringLiteral("LinkedCircuitID")).toInt() < 1
                                              ? row.value(QStringLiteral("PowerSourceID")).toInt() : 0;
         }
         for (const Row &row : db().rows(QStringLiteral("SELECT PowerSourceID, Used FROM PowerSource")))
-            basePowerSources[row.value(QStringLiteral("PowerSourceID")).toInt()] = row.value(QStringLiteral("Used")).toFloat();
+            basePowerSources[row.value(QStringLiteral("PowerSourceID")).toInt()] = row.value(QStringLiteral("Used")).toDouble();
     }
 
     // A part line with its accessories, booked and added to the bill of
@@ -46,11 +46,11 @@ protected:
     int addLine(int circuitId, const QString &partNumber, const QString &vType, qint32 quantity,
                 const CurrentDrawValues &perUnit, const std::vector<Accessory> &accessories = {},
                 const QString &secondIds = QString(), const QString &secondDraws = QString(),
-                std::optional<float> circuitDraw = std::nullopt, bool countInBom = true)
+                std::optional<double> circuitDraw = std::nullopt, bool countInBom = true)
     {
         const int partId = static_cast<int>(db().nextId(QStringLiteral("Parts"), QStringLiteral("PartID")));
         const CurrentDrawValues totals = perUnit.times(quantity);
-        float draw = totals.c2;
+        double draw = totals.c2;
         for (const Accessory &a : accessories)
             if (!a.name.startsWith(QLatin1Char('@')))
                 draw = addCurrents(draw, a.totals.c2);
@@ -102,10 +102,10 @@ protected:
         for (const Row &row : db().rows(QStringLiteral("SELECT * FROM Circuit")))
             circuitRows[row.value(QStringLiteral("CircuitID")).toInt()] = row;
         for (const auto &[id, row] : circuitRows)
-            circuits[id] = MicroUnits::from(baseCircuits.count(id) ? baseCircuits[id] : 0.0f);
+            circuits[id] = MicroUnits::from(baseCircuits.count(id) ? baseCircuits[id] : 0.0);
         for (const Row &row : db().rows(QStringLiteral("SELECT PowerSourceID FROM PowerSource"))) {
             const int id = row.value(QStringLiteral("PowerSourceID")).toInt();
-            powerSources[id] = MicroUnits::from(basePowerSources.count(id) ? basePowerSources[id] : 0.0f);
+            powerSources[id] = MicroUnits::from(basePowerSources.count(id) ? basePowerSources[id] : 0.0);
         }
         // A deleted circuit took its own starting load off its power source.
         for (const auto &[id, base] : baseCircuits) {
@@ -113,7 +113,7 @@ protected:
             if (!circuitRows.count(id) && powerSources.count(ps))
                 powerSources[ps] = powerSources[ps] - MicroUnits::from(base);
         }
-        const auto book = [&](int circuitId, float draw) {
+        const auto book = [&](int circuitId, double draw) {
             ASSERT_TRUE(circuitRows.count(circuitId)) << "a booking names the missing circuit " << circuitId;
             const Row &circuit = circuitRows[circuitId];
             circuits[circuitId] = circuits[circuitId] + MicroUnits::from(draw);
@@ -124,7 +124,7 @@ protected:
                 return;
             }
             ASSERT_TRUE(circuitRows.count(linked)) << "circuit " << circuitId << " is linked to a missing circuit";
-            const float passed = circuit.value(QStringLiteral("Circuit")).toString().contains(QLatin1String("speaker"), Qt::CaseInsensitive)
+            const double passed = circuit.value(QStringLiteral("Circuit")).toString().contains(QLatin1String("speaker"), Qt::CaseInsensitive)
                                      ? speakerWattsToAmps(draw) : draw;
             circuits[linked] = circuits[linked] + MicroUnits::from(passed);
             const int ps = circuitRows[linked].value(QStringLiteral("PowerSourceID")).toInt();
@@ -134,7 +134,7 @@ protected:
             const int circuitId = line.value(QStringLiteral("CircuitID")).toInt();
             if (!ConfigurationDeletion::isExemptFromCircuitLoad(line.value(QStringLiteral("VType")).toString(),
                                                                circuitNameOf(circuitId)))
-                book(circuitId, line.value(QStringLiteral("CircuitDraw")).toFloat());
+                book(circuitId, line.value(QStringLiteral("CircuitDraw")).toDouble());
         }
         for (const char *table : {"Parts", "Accessory"}) {
             for (const Row &row : db().rows(QStringLiteral("SELECT SecondCircuitID, SecondCircuitDraw FROM %1")
@@ -145,12 +145,12 @@ protected:
                     book(pair.circuitId, pair.draw);
         }
         for (const auto &[id, expected] : circuits)
-            EXPECT_TRUE(sameBits(circuitRows[id].value(QStringLiteral("Used")).toFloat(), expected.toFloat()))
-                << "circuit " << id << ": " << circuitRows[id].value(QStringLiteral("Used")).toFloat() << " vs "
-                << expected.toFloat();
+            EXPECT_TRUE(sameBits(circuitRows[id].value(QStringLiteral("Used")).toDouble(), expected.toDouble()))
+                << "circuit " << id << ": " << circuitRows[id].value(QStringLiteral("Used")).toDouble() << " vs "
+                << expected.toDouble();
         for (const auto &[id, expected] : powerSources)
-            EXPECT_TRUE(sameBits(powerSourceUsed(id), expected.toFloat()))
-                << "power source " << id << ": " << powerSourceUsed(id) << " vs " << expected.toFloat();
+            EXPECT_TRUE(sameBits(powerSourceUsed(id), expected.toDouble()))
+                << "power source " << id << ": " << powerSourceUsed(id) << " vs " << expected.toDouble();
     }
 
     // Every bill-of-materials quantity is the configured quantity of its part
@@ -202,8 +202,8 @@ protected:
         return all;
     }
 
-    std::map<int, float> baseCircuits;
-    std::map<int, float> basePowerSources;
+    std::map<int, double> baseCircuits;
+    std::map<int, double> basePowerSources;
     std::map<int, int> baseCircuitPowerSource;   // 0 for circuits fed by another circuit
     QStringList bomExtras;   // bill-of-materials lines no configured line stands for (the supply itself)
     ConfigurationDeletion deletion{project};

@@ -8,8 +8,8 @@ using namespace bvst::test;
 
 namespace {
 
-const CurrentDrawValues ModuleDraw{0.001f, 0.05f, 0.001f, 0.05f, 0.0f};
-const CurrentDrawValues PhotoDraw{0.0003f, 0.01f, 0.00025f, 0.0003f, 0.0f};
+const CurrentDrawValues ModuleDraw{0.001, 0.05, 0.001, 0.05, 0.0};
+const CurrentDrawValues PhotoDraw{0.0003, 0.01, 0.00025, 0.0003, 0.0};
 
 // The panel (power source 1) with room to spare, a supply PS-6 (power
 // source 2) with "NAC 5" (10), "Speaker 1" (11, supplied by the panel's
@@ -28,13 +28,13 @@ protected:
     {
         db().exec(QStringLiteral("UPDATE PowerSource SET Max = 100"));
         db().exec(QStringLiteral("UPDATE Circuit SET Max = 10 WHERE Circuit LIKE 'NAC%'"));
-        insertPowerSource(2, QStringLiteral("PS-6"), 10.0f, 0.1f);
-        insertCircuit(2, 10, QStringLiteral("NAC 5"), 5.0f);
-        insertCircuit(2, 11, QStringLiteral("Speaker 1"), 50.0f, 0.0f, 2);
-        insertCircuit(2, 12, QStringLiteral("NAC 6"), 5.0f);
+        insertPowerSource(2, QStringLiteral("PS-6"), 10.0, 0.1);
+        insertCircuit(2, 10, QStringLiteral("NAC 5"), 5.0);
+        insertCircuit(2, 11, QStringLiteral("Speaker 1"), 50.0, 0.0, 2);
+        insertCircuit(2, 12, QStringLiteral("NAC 6"), 5.0);
         takeBaseline();
         moduleLine = addLine(10, QStringLiteral("QV-MOD"), QStringLiteral("NAMODULEXXXX"), 2, ModuleDraw,
-                             {{QStringLiteral("QV-OPT"), 2, {0, 0.02f, 0, 0.02f, 0}, QString(), QString()},
+                             {{QStringLiteral("QV-OPT"), 2, {0, 0.02, 0, 0.02, 0}, QString(), QString()},
                               {QStringLiteral("@ 15 Candela"), 2, {}, QString(), QString()}},
                              QStringLiteral("12"), QStringLiteral("0.1"));
         detectorLine = addLine(2, QStringLiteral("QV-PHOTO"), QStringLiteral("IDAPHOTODETC"), 1, PhotoDraw, {},
@@ -42,11 +42,11 @@ protected:
         const CurrentDrawValues strobe = catalogue.currentDraw(QStringLiteral("SPK-STR"), QStringLiteral("15"),
                                                                QStringLiteral("1"), false);
         strobeLine = addLine(12, QStringLiteral("SPK-STR"), QStringLiteral("NASPKERSTRBE"), 3,
-                             {strobe.c1, strobe.c2, strobe.c3, strobe.c4, 0.0f},
+                             {strobe.c1, strobe.c2, strobe.c3, strobe.c4, 0.0},
                              {{QStringLiteral("@ 15 Candela"), 3, {}, QString(), QString()}});
-        speakerLine = addLine(11, QStringLiteral("SPK-STR"), QStringLiteral("NASPKERSTRBE"), 3, {0, 0, 0, 0, 1.0f},
+        speakerLine = addLine(11, QStringLiteral("SPK-STR"), QStringLiteral("NASPKERSTRBE"), 3, {0, 0, 0, 0, 1.0},
                               {{QStringLiteral("@ 1 Watt Tap"), 3, {}, QString(), QString()}}, QString(), QString(),
-                              3.0f, false);
+                              3.0, false);
         project.addSpeakerStrobeRecord({QString(), 3, QStringLiteral("SPK-STR"), QStringLiteral("NAC 6"),
                                         QStringLiteral("15 Candela"), QStringLiteral("Speaker 1"),
                                         QStringLiteral("1 Watt Tap"), strobeLine, speakerLine});
@@ -106,23 +106,23 @@ TEST_F(CascadeTest, EachCircuitDeletionKeepsLoadsBillAndRecordsConsistent)
 
 TEST_F(CascadeTest, ALinkedSpeakerCircuitReleasesItsWattsAsAmperesFromItsSupplier)
 {
-    const float nac1 = circuitUsed(2);
-    const float panel = powerSourceUsed(1);
-    const float supply = powerSourceUsed(2);
+    const double nac1 = circuitUsed(2);
+    const double panel = powerSourceUsed(1);
+    const double supply = powerSourceUsed(2);
     deletion.deleteCircuit(11);
     // 3 W on Speaker 1 cost 3 × 0.0515 A on NAC 1 and the panel.
-    EXPECT_TRUE(sameBits(circuitUsed(2), subtractCurrents(nac1, speakerWattsToAmps(3.0f))));
-    EXPECT_TRUE(sameBits(powerSourceUsed(1), subtractCurrents(panel, speakerWattsToAmps(3.0f))));
+    EXPECT_TRUE(sameBits(circuitUsed(2), subtractCurrents(nac1, speakerWattsToAmps(3.0))));
+    EXPECT_TRUE(sameBits(powerSourceUsed(1), subtractCurrents(panel, speakerWattsToAmps(3.0))));
     // The strobe partner (3 units on NAC 6) went as well, from its own chain.
     EXPECT_FALSE(partExists(strobeLine));
-    EXPECT_TRUE(sameBits(powerSourceUsed(2), subtractCurrents(supply, multiplyCurrent(0.045f, 3))));
+    EXPECT_TRUE(sameBits(powerSourceUsed(2), subtractCurrents(supply, multiplyCurrent(0.045, 3))));
 }
 
 TEST_F(CascadeTest, EiaCircuitsGoHighestIdFirst)
 {
-    insertCircuit(1, 15, QStringLiteral("EIA-232 2"), 0.0f);
-    insertCircuit(1, 18, QStringLiteral("EIA-232 3"), 0.0f);
-    insertCircuit(1, 14, QStringLiteral("EIA-232 1"), 0.0f);
+    insertCircuit(1, 15, QStringLiteral("EIA-232 2"), 0.0);
+    insertCircuit(1, 18, QStringLiteral("EIA-232 3"), 0.0);
+    insertCircuit(1, 14, QStringLiteral("EIA-232 1"), 0.0);
     deletion.removeEia232Circuits(2);
     EXPECT_TRUE(circuitExists(14));
     EXPECT_FALSE(circuitExists(15));
@@ -139,8 +139,8 @@ TEST_F(CascadeTest, ALinkedDeviceShrinksByTheRecordsUnits)
     // A strobe line of 5 with an option of 5 (C2 0.5 in all) loses 2 units.
     const CurrentDrawValues strobe = catalogue.currentDraw(QStringLiteral("SPK-STR"), QStringLiteral("15"), QString(), false);
     const int five = addLine(3, QStringLiteral("SPK-STR"), QStringLiteral("NASPKERSTRBE"), 5,
-                             {strobe.c1, strobe.c2, strobe.c3, strobe.c4, 0.0f},
-                             {{QStringLiteral("QV-OPT"), 5, {0, 0.5f, 0, 0, 0}, QString(), QString()},
+                             {strobe.c1, strobe.c2, strobe.c3, strobe.c4, 0.0},
+                             {{QStringLiteral("QV-OPT"), 5, {0, 0.5, 0, 0, 0}, QString(), QString()},
                               {QStringLiteral("@ 15 Candela"), 5, {}, QString(), QString()}});
     const SpeakerStrobeRecord two{QStringLiteral("90"), 2, QStringLiteral("SPK-STR"), QStringLiteral("NAC 2"),
                                   QStringLiteral("15 Candela"), QStringLiteral("Speaker 1"), QStringLiteral("1 Watt Tap"),
@@ -148,10 +148,10 @@ TEST_F(CascadeTest, ALinkedDeviceShrinksByTheRecordsUnits)
     deletion.removeLinkedDevice(two, five, true);
     const Row line = db().firstRow(QStringLiteral("SELECT * FROM Parts WHERE PartID = ?"), {five});
     EXPECT_EQ(line.value(QStringLiteral("Quantity")).toInt(), 3);
-    EXPECT_TRUE(sameBits(line.value(QStringLiteral("C2")).toFloat(), multiplyCurrent(strobe.c2, 3)));
+    EXPECT_TRUE(sameBits(line.value(QStringLiteral("C2")).toDouble(), multiplyCurrent(strobe.c2, 3)));
     const Row option = db().firstRow(QStringLiteral("SELECT * FROM Accessory WHERE PartID = ? AND Accessory = 'QV-OPT'"), {five});
     EXPECT_EQ(option.value(QStringLiteral("Quantity")).toInt(), 3);
-    EXPECT_TRUE(sameBits(option.value(QStringLiteral("C2")).toFloat(), 0.3f));
+    EXPECT_TRUE(sameBits(option.value(QStringLiteral("C2")).toDouble(), 0.3));
     const Row setting = db().firstRow(QStringLiteral("SELECT * FROM Accessory WHERE PartID = ? AND Accessory LIKE '@%'"), {five});
     EXPECT_EQ(setting.value(QStringLiteral("Quantity")).toInt(), 3);
     expectLoadsMatchBookings();
@@ -173,8 +173,8 @@ TEST_F(CascadeTest, TheSecondLoopOptionGoesWithItsDraw)
     db().exec(QStringLiteral("INSERT INTO Accessory (PartID, Quantity, Accessory) VALUES (50, 1, 'X')"));
     BomLines(project).addToBom(QStringLiteral("LXM-7"), 1, QStringLiteral("Second loop"), {});
     deletion.removeSecondLoopModule();
-    EXPECT_TRUE(sameBits(powerSourceUsed(1), 2.415f));
-    EXPECT_EQ(circuitUsed(6), 0.0f);
+    EXPECT_TRUE(sameBits(powerSourceUsed(1), 2.415));
+    EXPECT_EQ(circuitUsed(6), 0.0);
     EXPECT_EQ(BomLines(project).quantityOf(QStringLiteral("LXM-7")), 0);
     EXPECT_FALSE(partExists(50));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Accessory WHERE PartID = 50")).toInt(), 0);
@@ -205,10 +205,10 @@ protected:
     void SetUp() override
     {
         CascadeTest::SetUp();
-        insertPowerSource(3, QStringLiteral("PS-6"), 10.0f);
-        insertCircuit(3, 13, QStringLiteral("NAC 7"), 5.0f);
-        insertPowerSource(4, QStringLiteral("PS-9"), 10.0f);
-        insertCircuit(4, 20, QStringLiteral("NAC 8"), 5.0f);
+        insertPowerSource(3, QStringLiteral("PS-6"), 10.0);
+        insertCircuit(3, 13, QStringLiteral("NAC 7"), 5.0);
+        insertPowerSource(4, QStringLiteral("PS-9"), 10.0);
+        insertCircuit(4, 20, QStringLiteral("NAC 8"), 5.0);
         takeBaseline();
         // The baseline keeps what the earlier lines booked; book them again in the checker's eyes.
         rebaseline();
@@ -223,14 +223,14 @@ protected:
     void rebaseline()
     {
         for (const Row &row : db().rows(QStringLiteral("SELECT CircuitID, Used FROM Circuit")))
-            baseCircuits[row.value(QStringLiteral("CircuitID")).toInt()] = 0.0f;
+            baseCircuits[row.value(QStringLiteral("CircuitID")).toInt()] = 0.0;
         for (auto &[id, used] : basePowerSources)
-            used = 0.0f;
-        baseCircuits[1] = 0.2f;
-        baseCircuits[6] = 0.05f;
-        baseCircuits[8] = -0.3f;
-        basePowerSources[1] = addCurrents(0.0f, 0.25f);
-        basePowerSources[2] = 0.1f;
+            used = 0.0;
+        baseCircuits[1] = 0.2;
+        baseCircuits[6] = 0.05;
+        baseCircuits[8] = -0.3;
+        basePowerSources[1] = addCurrents(0.0, 0.25);
+        basePowerSources[2] = 0.1;
     }
     const PartLine &supplyLine() { return *project.tree().findPart(supplyLineId); }
     int supplyLineId = 0;
@@ -258,13 +258,13 @@ TEST_F(PowerSourceDeletionTest, ChainedSuppliesAddUpToMinusOneInEitherOrder)
 
 TEST_F(PowerSourceDeletionTest, OneUnitOfTheSupplyAndOfEachAccessoryLeaves)
 {
-    const float hostBefore = circuitUsed(2);
+    const double hostBefore = circuitUsed(2);
     const qint32 supplyBom = BomLines(project).quantityOf(QStringLiteral("PS-6"));
     deletion.deletePowerSource(3, QStringLiteral("PS-6"), supplyLine());
     const Row option = db().firstRow(QStringLiteral("SELECT * FROM Accessory WHERE PartID = ?"), {supplyLineId});
     EXPECT_EQ(option.value(QStringLiteral("Quantity")).toInt(), 2);
     const CurrentDrawValues one = catalogue.currentDraw(QStringLiteral("QV-MOD"), {}, {}, false);
-    EXPECT_TRUE(sameBits(option.value(QStringLiteral("C2")).toFloat(), subtractCurrents(one.times(3).c2, one.c2)));
+    EXPECT_TRUE(sameBits(option.value(QStringLiteral("C2")).toDouble(), subtractCurrents(one.times(3).c2, one.c2)));
     EXPECT_TRUE(sameBits(circuitUsed(2), subtractCurrents(hostBefore, one.c2)));
     EXPECT_EQ(BomLines(project).quantityOf(QStringLiteral("PS-6")), supplyBom - 1);
     EXPECT_EQ(BomLines(project).quantityOf(QStringLiteral("QV-MOD")), 2 + 3 - 1);
@@ -298,7 +298,7 @@ protected:
         ConfigurationTestBase::SetUp();
         db().exec(QStringLiteral("UPDATE PowerSource SET Max = 100"));
         db().exec(QStringLiteral("UPDATE Circuit SET Max = 10"));
-        insertCircuit(1, 9, QStringLiteral("QV-FFT 1 (SLC)"), 10.0f);
+        insertCircuit(1, 9, QStringLiteral("QV-FFT 1 (SLC)"), 10.0);
         takeBaseline();
     }
     PartLine snapshot(int partId)
@@ -311,7 +311,7 @@ protected:
 TEST_F(PartLineDeletionTest, TheWholeLineTakesItsLoadsAddressesAndBillOfMaterialsWithIt)
 {
     const int detector = addLine(1, QStringLiteral("QV-PHOTO"), QStringLiteral("IDAPHOTODETC"), 4, PhotoDraw,
-                                 {{QStringLiteral("QV-OPT"), 4, {0, 0.004f, 0, 0, 0}, QStringLiteral("3"), QStringLiteral("0.01")}},
+                                 {{QStringLiteral("QV-OPT"), 4, {0, 0.004, 0, 0, 0}, QStringLiteral("3"), QStringLiteral("0.01")}},
                                  QStringLiteral("2"), QStringLiteral("0.1"));
     db().exec(QStringLiteral("UPDATE Parts SET Device = 4, Module = 4 WHERE PartID = ?"), {detector});
     project.slcCounters().add(QStringLiteral("SLC 1"), 4, 4);
@@ -335,8 +335,8 @@ TEST_F(PartLineDeletionTest, AReductionRewritesTheLineFromTheCatalogue)
     deletion.deletePartLine(snapshot(line), QStringLiteral("QV-MOD"), 3);
     const Row row = db().firstRow(QStringLiteral("SELECT * FROM Parts WHERE PartID = ?"), {line});
     EXPECT_EQ(row.value(QStringLiteral("Quantity")).toInt(), 2);
-    EXPECT_TRUE(sameBits(row.value(QStringLiteral("C2")).toFloat(), multiplyCurrent(module.c2, 2)));
-    EXPECT_EQ(row.value(QStringLiteral("Speaker")).toFloat(), 0.0f);
+    EXPECT_TRUE(sameBits(row.value(QStringLiteral("C2")).toDouble(), multiplyCurrent(module.c2, 2)));
+    EXPECT_EQ(row.value(QStringLiteral("Speaker")).toDouble(), 0.0);
     const auto accessories = db().rows(QStringLiteral("SELECT Accessory, Quantity FROM Accessory WHERE PartID = ? ORDER BY rowid"), {line});
     ASSERT_EQ(accessories.size(), 2u) << "the option of 2 is gone";
     EXPECT_EQ(accessories[0].value(QStringLiteral("Quantity")).toInt(), 2);
@@ -354,8 +354,8 @@ TEST_F(PartLineDeletionTest, ExemptLinesReleaseNoLoadButLeaveTheBillOfMaterials)
     const int onModuleLoop = addLine(9, QStringLiteral("QV-PHOTO"), QStringLiteral("IDAPHOTODETC"), 2, PhotoDraw);
     db().exec(QStringLiteral("UPDATE Parts SET Device = 2 WHERE PartID = ?"), {onModuleLoop});
     project.slcCounters().setLoop(1, {5, 0});
-    const float accessoriesUsed = circuitUsed(8);
-    const float moduleLoopUsed = circuitUsed(9);
+    const double accessoriesUsed = circuitUsed(8);
+    const double moduleLoopUsed = circuitUsed(9);
     deletion.deletePartLine(snapshot(onAccessories), QStringLiteral("QV-MOD"), 2);
     deletion.deletePartLine(snapshot(onModuleLoop), QStringLiteral("QV-PHOTO"), 1);
     EXPECT_EQ(circuitUsed(8), accessoriesUsed);
@@ -382,9 +382,9 @@ TEST_F(PowerSourceDeletionTest, AnAccessoryOfOneUnitLeavesTheSupplyLine)
     db().exec(QStringLiteral("UPDATE Accessory SET Quantity = 1, C2 = ? WHERE PartID = ?"),
               {catalogue.currentDraw(QStringLiteral("QV-MOD"), {}, {}, false).c2, supplyLineId});
     // The checker's view: the line's draw now holds one unit of the option.
-    const float oneUnit = catalogue.currentDraw(QStringLiteral("QV-MOD"), {}, {}, false).c2;
-    const float lineDraw = db().scalar(QStringLiteral("SELECT CircuitDraw FROM Parts WHERE PartID = ?"), {supplyLineId}).toFloat();
-    const float twoUnits = subtractCurrents(lineDraw, oneUnit);
+    const double oneUnit = catalogue.currentDraw(QStringLiteral("QV-MOD"), {}, {}, false).c2;
+    const double lineDraw = db().scalar(QStringLiteral("SELECT CircuitDraw FROM Parts WHERE PartID = ?"), {supplyLineId}).toDouble();
+    const double twoUnits = subtractCurrents(lineDraw, oneUnit);
     db().exec(QStringLiteral("UPDATE Parts SET CircuitDraw = ? WHERE PartID = ?"), {subtractCurrents(lineDraw, twoUnits), supplyLineId});
     LoadBook(project).subtractCircuitDraw(2, twoUnits);
     project.requery();

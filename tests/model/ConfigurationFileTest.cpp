@@ -42,19 +42,19 @@ protected:
     void buildSmallProject()
     {
         db().exec(QStringLiteral("UPDATE PowerSource SET Max = 100"));
-        insertPowerSource(2, QStringLiteral("PS-6"), 6.0f, 0.25f);
-        insertCircuit(2, 10, QStringLiteral("NAC 5"), 2.5f);
-        insertCircuit(2, 11, QStringLiteral("Speaker 1"), 50.0f, 0.0f, 2);
+        insertPowerSource(2, QStringLiteral("PS-6"), 6.0, 0.25);
+        insertCircuit(2, 10, QStringLiteral("NAC 5"), 2.5);
+        insertCircuit(2, 11, QStringLiteral("Speaker 1"), 50.0, 0.0, 2);
         takeBaseline();
         const CurrentDrawValues strobe = catalogue.currentDraw(QStringLiteral("SPK-STR"), QStringLiteral("15"), {}, false);
         const int strobeLine = addLine(10, QStringLiteral("SPK-STR"), QStringLiteral("NASPKERSTRBE"), 2,
-                                       {strobe.c1, strobe.c2, strobe.c3, strobe.c4, 0.0f},
+                                       {strobe.c1, strobe.c2, strobe.c3, strobe.c4, 0.0},
                                        {{QStringLiteral("@ 15 Candela"), 2, {}, QString(), QString()}});
-        const int speakerLine = addLine(11, QStringLiteral("SPK-STR"), QStringLiteral("NASPKERSTRBE"), 2, {0, 0, 0, 0, 0.25f},
+        const int speakerLine = addLine(11, QStringLiteral("SPK-STR"), QStringLiteral("NASPKERSTRBE"), 2, {0, 0, 0, 0, 0.25},
                                         {{QStringLiteral("@ 1/4 Watt Tap"), 2, {}, QString(), QString()}}, QString(),
-                                        QString(), 0.5f, false);
+                                        QString(), 0.5, false);
         const int detector = addLine(1, QStringLiteral("QV-PHOTO"), QStringLiteral("IDAPHOTODETC"), 3, PhotoDraw(),
-                                     {{QStringLiteral("QV-OPT"), 3, {0, 0.003f, 0, 0, 0}, QString(), QString()}},
+                                     {{QStringLiteral("QV-OPT"), 3, {0, 0.003, 0, 0, 0}, QString(), QString()}},
                                      QStringLiteral("3"), QStringLiteral("0.1"));
         db().exec(QStringLiteral("UPDATE Parts SET Device = 6, Module = 3 WHERE PartID = ?"), {detector});
         project.slcCounters().setLoop(1, {6, 3});
@@ -68,7 +68,7 @@ protected:
         for (int i = 2; i < ProjectFormState::JobInfoCount; ++i)
             forms.jobInfo << (i == 19 ? QStringLiteral("555-0119") : i == 20 ? QStringLiteral("555-0120") : QString());
     }
-    static CurrentDrawValues PhotoDraw() { return {0.0003f, 0.01f, 0.00025f, 0.0003f, 0.0f}; }
+    static CurrentDrawValues PhotoDraw() { return {0.0003, 0.01, 0.00025, 0.0003, 0.0}; }
     QString path(const char *name) const { return folder + QLatin1Char('/') + QString::fromLatin1(name); }
     std::vector<std::vector<Row>> savedTables()
     {
@@ -170,11 +170,11 @@ TEST_F(ConfigurationFileTest, OlderRecordFormsLoadWithTheirDefaults)
     EXPECT_EQ(circuitRow(1).value(QStringLiteral("LinkedCircuitID")).toInt(), 0);
     const auto parts = db().rows(QStringLiteral("SELECT * FROM Parts ORDER BY PartID"));
     ASSERT_EQ(parts.size(), 3u);
-    EXPECT_EQ(parts[0].value(QStringLiteral("Device")).toFloat(), 5.0f);
-    EXPECT_EQ(parts[0].value(QStringLiteral("Module")).toFloat(), 0.0f);
+    EXPECT_EQ(parts[0].value(QStringLiteral("Device")).toDouble(), 5.0);
+    EXPECT_EQ(parts[0].value(QStringLiteral("Module")).toDouble(), 0.0);
     EXPECT_EQ(parts[0].value(QStringLiteral("SecondCircuitID")).toString(), QString());
-    EXPECT_EQ(parts[1].value(QStringLiteral("Device")).toFloat(), 0.0f);
-    EXPECT_EQ(parts[2].value(QStringLiteral("Module")).toFloat(), 2.0f);
+    EXPECT_EQ(parts[1].value(QStringLiteral("Device")).toDouble(), 0.0);
+    EXPECT_EQ(parts[2].value(QStringLiteral("Module")).toDouble(), 2.0);
     EXPECT_EQ(db().firstRow(QStringLiteral("SELECT SecondCircuitDraw FROM Accessory")).value(QStringLiteral("SecondCircuitDraw")).toString(),
               QString());
     EXPECT_EQ(project.slcCounters().loop(2), (SlcCounters::Loop{4, 1}));

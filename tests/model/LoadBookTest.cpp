@@ -19,9 +19,9 @@ protected:
     void SetUp() override
     {
         ModelTest::SetUp();
-        insertPowerSource(2, QStringLiteral("PS-6"), 4.0f);
-        insertCircuit(2, 10, QStringLiteral("NAC 5"), 2.0f);
-        insertCircuit(2, 11, QStringLiteral("Speaker 1"), 50.0f, 0.0f, 2);
+        insertPowerSource(2, QStringLiteral("PS-6"), 4.0);
+        insertCircuit(2, 10, QStringLiteral("NAC 5"), 2.0);
+        insertCircuit(2, 11, QStringLiteral("Speaker 1"), 50.0, 0.0, 2);
     }
     LoadBook book{project};
 };
@@ -29,32 +29,32 @@ protected:
 TEST_F(LoadBookTest, EqualityFitsAndOneMoreIsRefused)
 {
     db().exec(QStringLiteral("UPDATE Circuit SET Max = 1.0, Used = 0.9 WHERE CircuitID = 10"));
-    EXPECT_FALSE(book.checkAndAddDraw(0.11f, 10));
-    EXPECT_EQ(circuitUsed(10), 0.9f);
-    EXPECT_TRUE(book.checkAndAddDraw(0.1f, 10));
-    EXPECT_TRUE(sameBits(circuitUsed(10), addCurrents(0.9f, 0.1f)));
-    EXPECT_TRUE(sameBits(powerSourceUsed(2), 0.1f));
+    EXPECT_FALSE(book.checkAndAddDraw(0.11, 10));
+    EXPECT_EQ(circuitUsed(10), 0.9);
+    EXPECT_TRUE(book.checkAndAddDraw(0.1, 10));
+    EXPECT_TRUE(sameBits(circuitUsed(10), addCurrents(0.9, 0.1)));
+    EXPECT_TRUE(sameBits(powerSourceUsed(2), 0.1));
 }
 
 TEST_F(LoadBookTest, ACircuitWithoutCapacityTakesOnlyNothing)
 {
-    insertCircuit(2, 12, QStringLiteral("EIA-232 1"), 0.0f);
-    EXPECT_FALSE(book.checkAndAddDraw(0.001f, 12));
-    EXPECT_TRUE(book.checkAndAddDraw(0.0f, 12));
-    EXPECT_EQ(circuitBar(12), 0.0f);
-    book.addDrawToCircuit(12, 0.5f);
-    EXPECT_EQ(circuitBar(12), 0.0f);
+    insertCircuit(2, 12, QStringLiteral("EIA-232 1"), 0.0);
+    EXPECT_FALSE(book.checkAndAddDraw(0.001, 12));
+    EXPECT_TRUE(book.checkAndAddDraw(0.0, 12));
+    EXPECT_EQ(circuitBar(12), 0.0);
+    book.addDrawToCircuit(12, 0.5);
+    EXPECT_EQ(circuitBar(12), 0.0);
     // "Panel Modules" has no capacity but a template load: even nothing more is refused.
-    EXPECT_FALSE(book.checkAndAddDraw(0.0f, 6));
+    EXPECT_FALSE(book.checkAndAddDraw(0.0, 6));
 }
 
 TEST_F(LoadBookTest, CheckOnlyWritesNothing)
 {
     const auto before = db().rows(QStringLiteral("SELECT * FROM Circuit ORDER BY CircuitID"));
     const auto psBefore = db().rows(QStringLiteral("SELECT * FROM PowerSource ORDER BY PowerSourceID"));
-    EXPECT_TRUE(book.checkAndAddDraw(1.0f, 10, true));
-    EXPECT_TRUE(book.checkAndAddDraw(10.0f, 11, true));
-    EXPECT_FALSE(book.checkAndAddDraw(3.0f, 10, true));
+    EXPECT_TRUE(book.checkAndAddDraw(1.0, 10, true));
+    EXPECT_TRUE(book.checkAndAddDraw(10.0, 11, true));
+    EXPECT_FALSE(book.checkAndAddDraw(3.0, 10, true));
     EXPECT_EQ(db().rows(QStringLiteral("SELECT * FROM Circuit ORDER BY CircuitID")), before);
     EXPECT_EQ(db().rows(QStringLiteral("SELECT * FROM PowerSource ORDER BY PowerSourceID")), psBefore);
 }
@@ -65,18 +65,18 @@ TEST_F(LoadBookTest, ARefusalAnywhereInTheChainLeavesEveryRowUntouched)
         const char *name;
         const char *setup;   // makes one link of the chain too small
         int circuitId;
-        float draw;
+        double draw;
     };
     const Case cases[] = {
-        {"own power source", "UPDATE PowerSource SET Max = 0.5 WHERE PowerSourceID = 2", 10, 1.0f},
-        {"supplying circuit", "UPDATE Circuit SET Max = 0.5 WHERE CircuitID = 2", 11, 20.0f},
-        {"supplier's power source", "UPDATE PowerSource SET Max = 1.0 WHERE PowerSourceID = 1", 11, 20.0f},
+        {"own power source", "UPDATE PowerSource SET Max = 0.5 WHERE PowerSourceID = 2", 10, 1.0},
+        {"supplying circuit", "UPDATE Circuit SET Max = 0.5 WHERE CircuitID = 2", 11, 20.0},
+        {"supplier's power source", "UPDATE PowerSource SET Max = 1.0 WHERE PowerSourceID = 1", 11, 20.0},
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(project.createNewConfig(QStringLiteral("RN4460SS")));
         SetUp();
         db().exec(QString::fromLatin1(c.setup));
-        EXPECT_TRUE(book.checkAndAddDraw(0.0f, c.circuitId)) << c.name;
+        EXPECT_TRUE(book.checkAndAddDraw(0.0, c.circuitId)) << c.name;
         const auto before = db().rows(QStringLiteral("SELECT * FROM Circuit ORDER BY CircuitID"));
         const auto psBefore = db().rows(QStringLiteral("SELECT * FROM PowerSource ORDER BY PowerSourceID"));
         EXPECT_FALSE(book.checkAndAddDraw(c.draw, c.circuitId)) << c.name << ": the circuit alone had room";
@@ -87,39 +87,39 @@ TEST_F(LoadBookTest, ARefusalAnywhereInTheChainLeavesEveryRowUntouched)
 
 TEST_F(LoadBookTest, ALinkedSpeakerCircuitPassesItsWattsOnAsAmperes)
 {
-    const float panelBefore = powerSourceUsed(1);
-    EXPECT_TRUE(book.checkAndAddDraw(10.0f, 11));
-    EXPECT_EQ(circuitUsed(11), 10.0f);
-    EXPECT_TRUE(sameBits(circuitUsed(2), static_cast<float>(0.515)));
-    EXPECT_TRUE(sameBits(powerSourceUsed(1), addCurrents(panelBefore, static_cast<float>(0.515))));
-    EXPECT_EQ(powerSourceUsed(2), 0.0f) << "the speaker circuit's own power source is not charged";
-    EXPECT_FLOAT_EQ(circuitBar(11), 20.0f);
+    const double panelBefore = powerSourceUsed(1);
+    EXPECT_TRUE(book.checkAndAddDraw(10.0, 11));
+    EXPECT_EQ(circuitUsed(11), 10.0);
+    EXPECT_TRUE(sameBits(circuitUsed(2), static_cast<double>(0.515)));
+    EXPECT_TRUE(sameBits(powerSourceUsed(1), addCurrents(panelBefore, static_cast<double>(0.515))));
+    EXPECT_EQ(powerSourceUsed(2), 0.0) << "the speaker circuit's own power source is not charged";
+    EXPECT_FLOAT_EQ(circuitBar(11), 20.0);
 
-    book.subtractCircuitDraw(11, 2, 10.0f);
-    EXPECT_EQ(circuitUsed(11), 0.0f);
-    EXPECT_EQ(circuitUsed(2), 0.0f);
+    book.subtractCircuitDraw(11, 2, 10.0);
+    EXPECT_EQ(circuitUsed(11), 0.0);
+    EXPECT_EQ(circuitUsed(2), 0.0);
     EXPECT_TRUE(sameBits(powerSourceUsed(1), panelBefore));
-    EXPECT_EQ(powerSourceUsed(2), 0.0f) << "the release follows the booking's chain, not the given power source";
+    EXPECT_EQ(powerSourceUsed(2), 0.0) << "the release follows the booking's chain, not the given power source";
 }
 
 TEST_F(LoadBookTest, AnUnlinkedSpeakerCircuitChargesItsPowerSourceInWatts)
 {
     db().exec(QStringLiteral("UPDATE Circuit SET LinkedCircuitID = 0 WHERE CircuitID = 11"));
     db().exec(QStringLiteral("UPDATE PowerSource SET Max = 100 WHERE PowerSourceID = 2"));
-    EXPECT_TRUE(book.checkAndAddDraw(10.0f, 11));
-    EXPECT_EQ(powerSourceUsed(2), 10.0f);
+    EXPECT_TRUE(book.checkAndAddDraw(10.0, 11));
+    EXPECT_EQ(powerSourceUsed(2), 10.0);
 }
 
 TEST_F(LoadBookTest, DirectBookingsSkipChecksAndChains)
 {
-    book.addDrawToCircuit(10, -0.5f);
-    EXPECT_EQ(circuitUsed(10), -0.5f);
-    EXPECT_EQ(powerSourceUsed(2), 0.0f);
-    book.addDrawToCircuit(10, 3.5f);
-    EXPECT_FLOAT_EQ(circuitBar(10), 150.0f);
-    book.addDrawToPowerSource(2, 0.25f);
-    EXPECT_EQ(powerSourceUsed(2), 0.25f);
-    EXPECT_THROW(book.addDrawToCircuit(99, 1.0f), DatabaseError);
+    book.addDrawToCircuit(10, -0.5);
+    EXPECT_EQ(circuitUsed(10), -0.5);
+    EXPECT_EQ(powerSourceUsed(2), 0.0);
+    book.addDrawToCircuit(10, 3.5);
+    EXPECT_FLOAT_EQ(circuitBar(10), 150.0);
+    book.addDrawToPowerSource(2, 0.25);
+    EXPECT_EQ(powerSourceUsed(2), 0.25);
+    EXPECT_THROW(book.addDrawToCircuit(99, 1.0), DatabaseError);
 }
 
 TEST_F(LoadBookTest, ReducingSecondCircuitDrawsKeepsThePairsThatStillDraw)
@@ -127,25 +127,25 @@ TEST_F(LoadBookTest, ReducingSecondCircuitDrawsKeepsThePairsThatStillDraw)
     struct Case {
         const char *ids;
         const char *draws;
-        float newTotal;
+        double newTotal;
         const char *keptIds;
         const char *keptDraws;
-        float releasedFrom10;
-        float releasedFromNac1;
+        double releasedFrom10;
+        double releasedFromNac1;
     };
     // Circuit 10 (NAC 5) and circuit 2 (NAC 1) carry the draws being reduced.
     const Case cases[] = {
-        {"2,10", "0.2,0.3", 0.4f, "2,10", "0.2,0.2", 0.1f, 0.0f},
-        {"2,10", "0.2,0.3", 0.05f, "2", "0.05", 0.3f, 0.15f},
-        {"2,10", "0.2,0.3", 0.0f, "", "", 0.3f, 0.2f},
-        {"10", "0.3", 0.2f, "10", "0.2", 0.1f, 0.0f},
+        {"2,10", "0.2,0.3", 0.4, "2,10", "0.2,0.2", 0.1, 0.0},
+        {"2,10", "0.2,0.3", 0.05, "2", "0.05", 0.3, 0.15},
+        {"2,10", "0.2,0.3", 0.0, "", "", 0.3, 0.2},
+        {"10", "0.3", 0.2, "10", "0.2", 0.1, 0.0},
     };
     for (const Case &c : cases) {
-        book.addDrawToCircuit(2, 0.2f);
-        book.addDrawToPowerSource(1, 0.2f);
-        book.addDrawToCircuit(10, 0.3f);
-        book.addDrawToPowerSource(2, 0.3f);
-        const float nac1 = circuitUsed(2), nac5 = circuitUsed(10), panel = powerSourceUsed(1), supply = powerSourceUsed(2);
+        book.addDrawToCircuit(2, 0.2);
+        book.addDrawToPowerSource(1, 0.2);
+        book.addDrawToCircuit(10, 0.3);
+        book.addDrawToPowerSource(2, 0.3);
+        const double nac1 = circuitUsed(2), nac5 = circuitUsed(10), panel = powerSourceUsed(1), supply = powerSourceUsed(2);
         const SecondCircuitList kept =
             book.reduceSecondCircuitDraw(c.newTotal, QString::fromLatin1(c.ids), QString::fromLatin1(c.draws));
         EXPECT_EQ(kept.idText(), QString::fromLatin1(c.keptIds)) << c.ids << " to " << c.newTotal;
@@ -159,27 +159,27 @@ TEST_F(LoadBookTest, ReducingSecondCircuitDrawsKeepsThePairsThatStillDraw)
 
 TEST_F(LoadBookTest, ReleasingSecondCircuitDrawsFollowsTheBookingChain)
 {
-    ASSERT_TRUE(book.checkAndAddDraw(0.3f, 10));
-    ASSERT_TRUE(book.checkAndAddDraw(4.0f, 11));   // 4 W on the linked speaker circuit
+    ASSERT_TRUE(book.checkAndAddDraw(0.3, 10));
+    ASSERT_TRUE(book.checkAndAddDraw(4.0, 11));   // 4 W on the linked speaker circuit
     db().exec(QStringLiteral("UPDATE PowerSource SET Max = 0 WHERE PowerSourceID = 2"));
     book.releaseSecondCircuitDraw(QStringLiteral("10,11"), QStringLiteral("0.3,4"));
-    EXPECT_EQ(circuitUsed(10), 0.0f);
-    EXPECT_EQ(circuitUsed(11), 0.0f);
-    EXPECT_EQ(circuitUsed(2), 0.0f);
-    EXPECT_EQ(powerSourceUsed(2), 0.0f);
-    EXPECT_EQ(powerSourceRow(2).value(QStringLiteral("ProgressBar")).toFloat(), 0.0f);
-    EXPECT_TRUE(sameBits(powerSourceUsed(1), addCurrents(0.0f, 0.25f)));
+    EXPECT_EQ(circuitUsed(10), 0.0);
+    EXPECT_EQ(circuitUsed(11), 0.0);
+    EXPECT_EQ(circuitUsed(2), 0.0);
+    EXPECT_EQ(powerSourceUsed(2), 0.0);
+    EXPECT_EQ(powerSourceRow(2).value(QStringLiteral("ProgressBar")).toDouble(), 0.0);
+    EXPECT_TRUE(sameBits(powerSourceUsed(1), addCurrents(0.0, 0.25)));
 }
 
 TEST_F(LoadBookTest, DrawListsReadBackTheSameSingleValues)
 {
-    const float awkward[] = {0.1f, 0.2f, 1.0f / 3.0f, 2147.7f, 0.0f, 1.0e-7f, 123456.78f};
+    const double awkward[] = {0.1, 0.2, 1.0 / 3.0, 2147.7, 0.0, 1.0e-7f, 123456.78};
     SecondCircuitList list;
     for (int i = 0; i < static_cast<int>(std::size(awkward)); ++i)
         list.pairs.push_back({i + 1, awkward[i]});
     const SecondCircuitList back = SecondCircuitList::parse(list.idText(), list.drawText());
     EXPECT_EQ(back, list);
-    EXPECT_EQ(SecondCircuitList::formatDraw(0.2f), QStringLiteral("0.2"));
+    EXPECT_EQ(SecondCircuitList::formatDraw(0.2), QStringLiteral("0.2"));
     EXPECT_TRUE(SecondCircuitList::parse(QString(), QStringLiteral("1")).pairs.empty());
 }
 
@@ -189,25 +189,25 @@ TEST_F(LoadBookTest, EveryUsedReturnsExactlyToItsStartWhenAllBookingsAreReleased
 {
     db().exec(QStringLiteral("UPDATE PowerSource SET Max = 1000"));
     db().exec(QStringLiteral("UPDATE Circuit SET Max = 1000"));
-    insertCircuit(1, 12, QStringLiteral("Speaker 2"), 1000.0f, 0.0f, 10);   // linked across power sources
+    insertCircuit(1, 12, QStringLiteral("Speaker 2"), 1000.0, 0.0, 10);   // linked across power sources
     const std::vector<int> circuitIds = {1, 2, 3, 6, 8, 10, 11, 12};
 
     const auto snapshot = [this] {
-        std::vector<float> values;
+        std::vector<double> values;
         for (const Row &row : db().rows(QStringLiteral("SELECT Used FROM Circuit ORDER BY CircuitID")))
-            values.push_back(row.value(QStringLiteral("Used")).toFloat());
+            values.push_back(row.value(QStringLiteral("Used")).toDouble());
         for (const Row &row : db().rows(QStringLiteral("SELECT Used FROM PowerSource ORDER BY PowerSourceID")))
-            values.push_back(row.value(QStringLiteral("Used")).toFloat());
+            values.push_back(row.value(QStringLiteral("Used")).toDouble());
         return values;
     };
-    const auto sameSnapshot = [](const std::vector<float> &a, const std::vector<float> &b) {
-        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](float x, float y) {
+    const auto sameSnapshot = [](const std::vector<double> &a, const std::vector<double> &b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](double x, double y) {
                    return std::memcmp(&x, &y, sizeof x) == 0;
                });
     };
 
     for (unsigned seed = 1; seed <= 5; ++seed) {
-        const std::vector<float> start = snapshot();
+        const std::vector<double> start = snapshot();
         std::mt19937 random(seed);
         // Small draws keep every stored total below 8 A, where single precision
         // still holds every micro-unit.
@@ -215,7 +215,7 @@ TEST_F(LoadBookTest, EveryUsedReturnsExactlyToItsStartWhenAllBookingsAreReleased
         std::uniform_int_distribution<size_t> pickCircuit(0, circuitIds.size() - 1);
         struct Booking {
             int circuitId;
-            float draw;
+            double draw;
             bool secondCircuit;
         };
         std::vector<Booking> open;
@@ -230,7 +230,7 @@ TEST_F(LoadBookTest, EveryUsedReturnsExactlyToItsStartWhenAllBookingsAreReleased
                 else
                     book.subtractCircuitDraw(b.circuitId, b.draw);
             } else {
-                const Booking b{circuitIds[pickCircuit(random)], static_cast<float>(microAmps(random) / 1000000.0),
+                const Booking b{circuitIds[pickCircuit(random)], static_cast<double>(microAmps(random) / 1000000.0),
                                 random() % 4 == 0};
                 ASSERT_TRUE(book.checkAndAddDraw(b.draw, b.circuitId));
                 open.push_back(b);
@@ -242,7 +242,7 @@ TEST_F(LoadBookTest, EveryUsedReturnsExactlyToItsStartWhenAllBookingsAreReleased
         for (Booking &b : open) {
             if (!b.secondCircuit || b.circuitId == 11 || b.circuitId == 12)
                 continue;
-            const float half = static_cast<float>(MicroUnits::from(b.draw).count() / 2 / 1000000.0);
+            const double half = static_cast<double>(MicroUnits::from(b.draw).count() / 2 / 1000000.0);
             const SecondCircuitList kept = book.reduceSecondCircuitDraw(
                 half, QString::number(b.circuitId), SecondCircuitList::formatDraw(b.draw));
             b.draw = kept.pairs.front().draw;

@@ -82,16 +82,16 @@ public:
                 continue;
             if ((!candelaKey.isEmpty() || !wattText.isEmpty()) && xml::attr(group, "Candela") != candelaKey)
                 continue;
-            std::vector<float> children;
+            std::vector<double> children;
             for (const pugi::xml_node child : group.children())
-                children.push_back(static_cast<float>(QString::fromUtf8(child.child_value()).toDouble() * 0.001));
+                children.push_back(static_cast<double>(QString::fromUtf8(child.child_value()).toDouble() * 0.001));
             values.c1 = children.at(0);
             values.c2 = state_.powerSupplyType == QLatin1String("Filtered") ? children.at(2) : children.at(1);
             values.c3 = children.at(3);
             values.c4 = children.at(4);
             break;
         }
-        values.speaker = wattText.isEmpty() ? 0.0f : wattText.toFloat();
+        values.speaker = wattText.isEmpty() ? 0.0 : wattText.toDouble();
         return values;
     }
 
@@ -129,32 +129,32 @@ protected:
     {
         return db().firstRow(QStringLiteral("SELECT * FROM PowerSource WHERE PowerSourceID = ?"), {powerSourceId});
     }
-    float circuitUsed(int circuitId) { return circuitRow(circuitId).value(QStringLiteral("Used")).toFloat(); }
-    float powerSourceUsed(int id) { return powerSourceRow(id).value(QStringLiteral("Used")).toFloat(); }
-    float circuitBar(int circuitId) { return circuitRow(circuitId).value(QStringLiteral("ProgressBar")).toFloat(); }
+    double circuitUsed(int circuitId) { return circuitRow(circuitId).value(QStringLiteral("Used")).toDouble(); }
+    double powerSourceUsed(int id) { return powerSourceRow(id).value(QStringLiteral("Used")).toDouble(); }
+    double circuitBar(int circuitId) { return circuitRow(circuitId).value(QStringLiteral("ProgressBar")).toDouble(); }
 
-    void insertCircuit(int powerSourceId, int circuitId, const QString &name, float max, float used = 0.0f,
+    void insertCircuit(int powerSourceId, int circuitId, const QString &name, double max, double used = 0.0,
                        int linkedCircuitId = 0)
     {
         db().exec(QStringLiteral("INSERT INTO Circuit (PowerSourceID, CircuitID, Circuit, Max, Used, ProgressBar, "
                                  "LinkedCircuitID) VALUES (?, ?, ?, ?, ?, 0, ?)"),
                   {powerSourceId, circuitId, name, max, used, linkedCircuitId});
     }
-    void insertPowerSource(int powerSourceId, const QString &name, float max, float used = 0.0f)
+    void insertPowerSource(int powerSourceId, const QString &name, double max, double used = 0.0)
     {
         db().exec(QStringLiteral("INSERT INTO PowerSource (PowerSourceID, PowerSource, Max, Used, ProgressBar) "
                                  "VALUES (?, ?, ?, ?, 0)"),
                   {powerSourceId, name, max, used});
     }
     void insertPart(int circuitId, int partId, const QString &partNumber, const QString &vType, qint32 quantity,
-                    float device = 0.0f, float module = 0.0f)
+                    double device = 0.0, double module = 0.0)
     {
         db().exec(QStringLiteral("INSERT INTO Parts (CircuitID, PartID, Quantity, PartNumber, VType, Device, Module) "
                                  "VALUES (?, ?, ?, ?, ?, ?, ?)"),
                   {circuitId, partId, quantity, partNumber, vType, device, module});
     }
 
-    static bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+    static bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
     ProgramState state;
     FixtureCatalogue catalogue{state};

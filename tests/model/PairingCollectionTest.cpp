@@ -90,13 +90,13 @@ TEST_F(PairingRecords, TheDrawOfARecordIsItsQuantityOfTheRatingTimesTheFactor)
     three.wattTap = QStringLiteral("1/4 Watt Tap");
     const CurrentDrawValues perUnit = catalogue.currentDraw(QStringLiteral("SPK-STR"), QStringLiteral("1575"),
                                                             QStringLiteral("0.25"), false);
-    ASSERT_TRUE(sameBits(perUnit.c2, 0.075f));
+    ASSERT_TRUE(sameBits(perUnit.c2, 0.075));
     const CurrentDrawValues off = speakerStrobeDraw(catalogue, three, -1);
     EXPECT_EQ(off, perUnit.times(3).negated());
-    EXPECT_TRUE(sameBits(off.speaker, -0.75f));
+    EXPECT_TRUE(sameBits(off.speaker, -0.75));
 
     state.powerSupplyType = QStringLiteral("Filtered");
-    EXPECT_TRUE(sameBits(speakerStrobeDraw(catalogue, three, 1).c2, multiplyCurrent(0.08f, 3)))
+    EXPECT_TRUE(sameBits(speakerStrobeDraw(catalogue, three, 1).c2, multiplyCurrent(0.08, 3)))
         << "a filtered supply takes the third child";
 }
 

@@ -18,21 +18,21 @@ TEST_F(ProjectCreation, WritesThePanelPowerSourceAndTemplateCircuits)
 {
     const Row ps = powerSourceRow(1);
     EXPECT_EQ(ps.value(QStringLiteral("PowerSource")).toString(), QStringLiteral("RN4460SS Control Panel"));
-    EXPECT_EQ(ps.value(QStringLiteral("Max")).toFloat(), 6.0f);
+    EXPECT_EQ(ps.value(QStringLiteral("Max")).toDouble(), 6.0);
     // Only the positive template loads (0.2 and 0.05, not -0.3) reach the power source.
-    const float expectedUsed = addCurrents(0.0f, 0.2f + 0.05f);
-    EXPECT_TRUE(sameBits(ps.value(QStringLiteral("Used")).toFloat(), expectedUsed));
-    EXPECT_FLOAT_EQ(ps.value(QStringLiteral("ProgressBar")).toFloat(), expectedUsed / 6.0f * 100.0f);
+    const double expectedUsed = addCurrents(0.0, 0.2 + 0.05);
+    EXPECT_TRUE(sameBits(ps.value(QStringLiteral("Used")).toDouble(), expectedUsed));
+    EXPECT_FLOAT_EQ(ps.value(QStringLiteral("ProgressBar")).toDouble(), expectedUsed / 6.0 * 100.0);
 
     struct Expected {
         int id;
         const char *name;
-        float max, used, bar;
+        double max, used, bar;
     };
     const Expected circuits[] = {
-        {1, "SLC 1", 0.4f, 0.2f, 50.0f}, {2, "NAC 1", 2.5f, 0.0f, 0.0f},        {3, "NAC 2", 2.5f, 0.0f, 0.0f},
-        {4, "NAC 3", 2.5f, 0.0f, 0.0f},  {5, "NAC 4", 2.5f, 0.0f, 0.0f},        {6, "Panel Modules", 0.0f, 0.05f, 0.0f},
-        {8, "Accessories", 1.0f, -0.3f, -30.0f},
+        {1, "SLC 1", 0.4, 0.2, 50.0}, {2, "NAC 1", 2.5, 0.0, 0.0},        {3, "NAC 2", 2.5, 0.0, 0.0},
+        {4, "NAC 3", 2.5, 0.0, 0.0},  {5, "NAC 4", 2.5, 0.0, 0.0},        {6, "Panel Modules", 0.0, 0.05, 0.0},
+        {8, "Accessories", 1.0, -0.3, -30.0},
     };
     const auto rows = db().rows(QStringLiteral("SELECT * FROM Circuit ORDER BY CircuitID"));
     ASSERT_EQ(rows.size(), std::size(circuits));
@@ -42,9 +42,9 @@ TEST_F(ProjectCreation, WritesThePanelPowerSourceAndTemplateCircuits)
         EXPECT_EQ(row.value(QStringLiteral("CircuitID")).toInt(), e.id);
         EXPECT_EQ(row.value(QStringLiteral("PowerSourceID")).toInt(), 1);
         EXPECT_EQ(row.value(QStringLiteral("Circuit")).toString(), QString::fromLatin1(e.name));
-        EXPECT_EQ(row.value(QStringLiteral("Max")).toFloat(), e.max) << e.name;
-        EXPECT_EQ(row.value(QStringLiteral("Used")).toFloat(), e.used) << e.name;
-        EXPECT_FLOAT_EQ(row.value(QStringLiteral("ProgressBar")).toFloat(), e.bar) << e.name;
+        EXPECT_EQ(row.value(QStringLiteral("Max")).toDouble(), e.max) << e.name;
+        EXPECT_EQ(row.value(QStringLiteral("Used")).toDouble(), e.used) << e.name;
+        EXPECT_FLOAT_EQ(row.value(QStringLiteral("ProgressBar")).toDouble(), e.bar) << e.name;
         EXPECT_EQ(row.value(QStringLiteral("LinkedCircuitID")).toInt(), 0);
         EXPECT_EQ(row.value(QStringLiteral("ModuleAdd")).toString(), QString());
     }
@@ -61,8 +61,8 @@ TEST_F(ProjectCreation, TemplateWithoutCircuitsAndZeroCapacityLeavesAnIdlePowerS
 {
     ASSERT_TRUE(project.createNewConfig(QStringLiteral("KL-7RT-3")));
     const Row ps = powerSourceRow(1);
-    EXPECT_EQ(ps.value(QStringLiteral("Used")).toFloat(), 0.0f);
-    EXPECT_EQ(ps.value(QStringLiteral("ProgressBar")).toFloat(), 0.0f);
+    EXPECT_EQ(ps.value(QStringLiteral("Used")).toDouble(), 0.0);
+    EXPECT_EQ(ps.value(QStringLiteral("ProgressBar")).toDouble(), 0.0);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Circuit")).toInt(), 0);
     EXPECT_EQ(state.systemVoltage, 12);
 }
@@ -157,8 +157,8 @@ TEST_F(ProjectCreation, IdsAreTheLargestPlusOneAndReusedAfterDeletingTheLargest)
 
 TEST_F(ProjectCreation, TreeNestsRowsInKeyOrderAndDropsOrphans)
 {
-    insertPowerSource(2, QStringLiteral("PS-6"), 6.0f);
-    insertCircuit(2, 9, QStringLiteral("NAC 5"), 2.5f);
+    insertPowerSource(2, QStringLiteral("PS-6"), 6.0);
+    insertCircuit(2, 9, QStringLiteral("NAC 5"), 2.5);
     insertPart(9, 4, QStringLiteral("B"), QString(), 1);
     insertPart(9, 3, QStringLiteral("A"), QString(), 2);
     insertPart(77, 5, QStringLiteral("ORPHAN"), QString(), 1);   // circuit 77 does not exist
@@ -192,7 +192,7 @@ TEST_F(ProjectCreation, AFailedOperationRestoresDatabaseAndInMemoryState)
         project.addSpeakerStrobeRecord({QString(), 1, QStringLiteral("SPK-STR"), QStringLiteral("renamed"),
                                         QStringLiteral("15 Candela"), QStringLiteral("Speaker 1"),
                                         QStringLiteral("1 Watt Tap"), 1, 2});
-        addCurrents(1.0e13f, 0.0f);   // overflows
+        addCurrents(1.0e13f, 0.0);   // overflows
     });
     EXPECT_FALSE(done);
     EXPECT_EQ(circuitRow(2).value(QStringLiteral("Circuit")).toString(), QStringLiteral("NAC 1"));
@@ -210,7 +210,7 @@ TEST_F(ProjectCreation, ASuccessfulOperationCommitsAndShowsNothing)
     EXPECT_TRUE(runProjectOperation(project, [&] {
         db().exec(QStringLiteral("UPDATE Circuit SET Max = 3 WHERE CircuitID = 2"));
     }));
-    EXPECT_EQ(circuitRow(2).value(QStringLiteral("Max")).toFloat(), 3.0f);
+    EXPECT_EQ(circuitRow(2).value(QStringLiteral("Max")).toDouble(), 3.0);
     EXPECT_TRUE(prompts->messages.isEmpty());
     EXPECT_FALSE(db().inTransaction());
 }

@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         ModelTest::SetUp();
-        insertCircuit(1, 7, QStringLiteral("SLC 2"), 0.4f);
+        insertCircuit(1, 7, QStringLiteral("SLC 2"), 0.4);
         project.loadCircuitNames();
         project.setAddressSplitAsker([this](const QString &partNumber, qint32 totalNeeded) {
             asked.push_back({partNumber, totalNeeded});
@@ -47,7 +47,7 @@ protected:
 TEST_F(SlcCheckTest, CountsLoopsByTheSlcPrefixOnly)
 {
     EXPECT_EQ(check.countSlcLoops(), 2);
-    insertCircuit(1, 9, QStringLiteral("QV-FFT 1 (SLC)"), 0.0f);
+    insertCircuit(1, 9, QStringLiteral("QV-FFT 1 (SLC)"), 0.0);
     project.loadCircuitNames();
     EXPECT_EQ(check.countSlcLoops(), 2) << "an \"(SLC)\" suffix is no loop";
 
@@ -113,7 +113,7 @@ TEST_P(SlcLimitTable, TestsTheLimitsInOrderWithTheirExactMessages)
     int partId = 1;
     for (const auto &[circuitId, devices, modules] : c.configured)
         insertPart(circuitId, partId++, QStringLiteral("LINE"), QStringLiteral("IDAPHOTODETC"), 1,
-                   static_cast<float>(devices), static_cast<float>(modules));
+                   static_cast<double>(devices), static_cast<double>(modules));
     const bool passed = check.checkSlcAdd(nodes({c.part}), QString::fromLatin1(c.loop), c.quantity, needed);
     if (!c.message) {
         EXPECT_TRUE(passed);
