@@ -29,10 +29,10 @@ QString DrawGroup::milliamps(int position) const
 CurrentDrawValues DrawGroup::currents(bool filteredSupply) const
 {
     CurrentDrawValues values;
-    values.C1 = CatalogueText::amperes(milliamps(0));
-    values.C2 = CatalogueText::amperes(milliamps(filteredSupply ? 2 : 1));
-    values.C3 = CatalogueText::amperes(milliamps(3));
-    values.C4 = CatalogueText::amperes(milliamps(4));
+    values.c1 = CatalogueText::amperes(milliamps(0));
+    values.c2 = CatalogueText::amperes(milliamps(filteredSupply ? 2 : 1));
+    values.c3 = CatalogueText::amperes(milliamps(3));
+    values.c4 = CatalogueText::amperes(milliamps(4));
     return values;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/CurrentDrawValues.h"
+#include "model/CurrentDrawValues.h"
 
 #include <QString>
 

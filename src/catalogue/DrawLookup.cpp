@@ -41,7 +41,7 @@ CurrentDrawValues DrawLookup::getCurrentDraw(const QString &partNumber, const QS
     CurrentDrawValues values;
     if (const DrawGroup set = findDrawSet(partNumber, candelaKey, watts, secondary); !set.isNull())
         values = set.currents(filteredSupply());
-    values.Speaker = watts.isEmpty() ? 0.0f : static_cast<float>(CatalogueText::decimal(watts));
+    values.speaker = watts.isEmpty() ? 0.0f : static_cast<float>(CatalogueText::decimal(watts));
     return values;
 }
 
@@ -54,11 +54,11 @@ CurrentDrawValues DrawLookup::sumSpeakerStrobeDraw(const QString &circuitName, c
             continue;
         const CurrentDrawValues draw = getCurrentDraw(entry.partNumber, CatalogueText::candelaKey(entry.candela),
                                                       CatalogueText::wattTapWatts(entry.wattTap), false);
-        sum.C1 = addExactly(sum.C1, draw.C1);
-        sum.C2 = addExactly(sum.C2, draw.C2);
-        sum.C3 = addExactly(sum.C3, draw.C3);
-        sum.C4 = addExactly(sum.C4, draw.C4);
-        sum.Speaker = addExactly(sum.Speaker, draw.Speaker);
+        sum.c1 = addExactly(sum.c1, draw.c1);
+        sum.c2 = addExactly(sum.c2, draw.c2);
+        sum.c3 = addExactly(sum.c3, draw.c3);
+        sum.c4 = addExactly(sum.c4, draw.c4);
+        sum.speaker = addExactly(sum.speaker, draw.speaker);
     }
     return sum;
 }

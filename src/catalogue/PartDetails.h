@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/CurrentDrawValues.h"
+#include "model/CurrentDrawValues.h"
 #include "catalogue/DrawGroup.h"
 #include "catalogue/WattTapOffer.h"
 

@@ -32,9 +32,9 @@ QString PartEntry::typeDescription() const { return attribute(typeElement(), "De
 bool PartEntry::isBaseDependant() const { return attribute(typeElement(), "BaseDependant") == QLatin1String("True"); }
 pugi::xml_node PartEntry::slcDrawElement() const { return elementAt(node_, 5); }
 
-SlcAddresses PartEntry::slcAddresses() const
+SlcAddressNeed PartEntry::slcAddresses() const
 {
-    SlcAddresses addresses;
+    SlcAddressNeed addresses;
     const pugi::xml_node draw = slcDrawElement();
     if (CatalogueNode::attributeCount(draw) < 2)
         return addresses;

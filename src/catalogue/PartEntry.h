@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/OptionalPart.h"
-#include "catalogue/SlcAddresses.h"
+#include "catalogue/SlcAddressNeed.h"
 #include "catalogue/WarningMessage.h"
 
 #include <QList>
@@ -46,7 +46,7 @@ public:
     QString typeDescription() const;
     bool isBaseDependant() const;
     pugi::xml_node slcDrawElement() const;   // child 5 (`CurrentDraw`, for SLC counting)
-    SlcAddresses slcAddresses() const;
+    SlcAddressNeed slcAddresses() const;
 
     // Children by name.
     pugi::xml_node currentDrawElement() const;

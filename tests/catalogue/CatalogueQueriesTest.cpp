@@ -62,11 +62,11 @@ TEST_F(CatalogueTest, PositionalReadersFindWhatTheFormatPlacesThere)
     EXPECT_FALSE(detector.isCompatibleWith(ConventionalPanel)); // "False"
     EXPECT_FALSE(detector.isCompatibleWith(QStringLiteral("RN3180"))); // missing child
 
-    const SlcAddresses addresses = detector.slcAddresses();
+    const SlcAddressNeed addresses = detector.slcAddresses();
     EXPECT_TRUE(addresses.takesAddresses);
     EXPECT_EQ(addresses.devices, 1);
     EXPECT_EQ(addresses.modules, 0);
-    const SlcAddresses split = catalogue.firstEntry(QStringLiteral("SPLIT-1")).slcAddresses();
+    const SlcAddressNeed split = catalogue.firstEntry(QStringLiteral("SPLIT-1")).slcAddresses();
     EXPECT_TRUE(split.userSplit);
     EXPECT_EQ(split.splitTotal, 4);
     // A single attribute takes no addresses; damaged numbers read as 0.

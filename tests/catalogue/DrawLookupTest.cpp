@@ -28,11 +28,11 @@ TEST_P(GetCurrentDraw, TakesTheDrawSetTheArgumentsName)
     const DrawLookup lookup(catalogue, c.voltage, QString::fromLatin1(c.supplyType));
     const CurrentDrawValues got = lookup.getCurrentDraw(QString::fromLatin1(c.partNumber), QString::fromLatin1(c.candela),
                                                         QString::fromLatin1(c.watts), c.secondary);
-    EXPECT_FLOAT_EQ(got.C1, c.expected.C1);
-    EXPECT_FLOAT_EQ(got.C2, c.expected.C2);
-    EXPECT_FLOAT_EQ(got.C3, c.expected.C3);
-    EXPECT_FLOAT_EQ(got.C4, c.expected.C4);
-    EXPECT_FLOAT_EQ(got.Speaker, c.expected.Speaker);
+    EXPECT_FLOAT_EQ(got.c1, c.expected.c1);
+    EXPECT_FLOAT_EQ(got.c2, c.expected.c2);
+    EXPECT_FLOAT_EQ(got.c3, c.expected.c3);
+    EXPECT_FLOAT_EQ(got.c4, c.expected.c4);
+    EXPECT_FLOAT_EQ(got.speaker, c.expected.speaker);
 }
 
 INSTANTIATE_TEST_SUITE_P(

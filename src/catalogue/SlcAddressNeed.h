@@ -3,7 +3,7 @@
 namespace bvst {
 
 // The SLC addresses one unit of a part takes, from its `CurrentDraw` element.
-struct SlcAddresses {
+struct SlcAddressNeed {
     bool takesAddresses = false; // the element names `Devices` and `Modules`
     int devices = 0;
     int modules = 0;
