@@ -56,12 +56,16 @@ bool CatalogueRules::checkErrorRules(const QuantityChange &change, QString &mess
             {"EditRatio", &CatalogueRules::editRatio},
             {"MustHave", &CatalogueRules::mustHaveRatio},
         };
+        // A deletion only lowers counts: of these rules only a ratio can stand in its way.
+        const bool removal = change.isRemoval();
         for (const auto &[name, check] : quantityRules) {
-            if (!has(rule, name))
+            if (!has(rule, name) || (removal && check == &CatalogueRules::maxPanelCombo))
                 continue;
             if ((this->*check)(rule, change, message) == Outcome::RefuseAndStop)
                 return false;
         }
+        if (removal)
+            continue;
         if (has(rule, "AdditionalPower") && additionalPower(rule, message) == Outcome::Refuse)
             allowed = false;
         if (has(rule, "CircuitMax") && circuitMax(rule, change, message) == Outcome::Refuse)

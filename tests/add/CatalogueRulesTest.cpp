@@ -247,6 +247,26 @@ TEST_F(CatalogueRulesTest, CircuitRuleCountsEveryLineOfThePartOnTheCircuit)
     EXPECT_EQ(message, circuitMaxMessage(2, part));
 }
 
+TEST_F(CatalogueRulesTest, DeletionIsNeverRefusedForPowerOrRoom)
+{
+    // A speaker part left without the constant power it needs, and a group
+    // already over its limit (the rule tightened since): deleting lowers
+    // both, so only the ratio rules may refuse it.
+    const QString speaker = addCircuit(QStringLiteral("Speaker"));
+    addPart(speaker, QStringLiteral("SPK-15"), 3);
+    addPart(speaker, QStringLiteral("COMBO-A"), 9);
+    QString message;
+    EXPECT_TRUE(CatalogueRules(context).checkErrorRules(
+        QuantityChange::removal(QStringLiteral("SPK-15"), 3, speaker), message));
+    EXPECT_TRUE(CatalogueRules(context).checkErrorRules(
+        QuantityChange::removal(QStringLiteral("COMBO-A"), 9, speaker), message));
+    EXPECT_TRUE(message.isEmpty());
+    // An edit still is.
+    EXPECT_FALSE(CatalogueRules(context).checkErrorRules(
+        QuantityChange::edit(QStringLiteral("SPK-15"), 1, 3, speaker, speaker), message));
+    EXPECT_EQ(message, PowerMessage);
+}
+
 TEST_F(CatalogueRulesTest, EntryWithoutRulesPassesBothChecks)
 {
     QString message;
