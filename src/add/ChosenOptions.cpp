@@ -1,5 +1,6 @@
 #include "add/ChosenOptions.h"
 
+#include "model/ConfigurationTree.h"
 #include "platform/Database.h"
 
 namespace bvst {
@@ -54,6 +55,15 @@ QStringList ChosenOptions::includedOptions(Database &db)
         if (included(row))
             numbers.append(partNumber);
     }
+    return numbers;
+}
+
+QStringList ChosenOptions::accessoriesOf(const PartLine &line)
+{
+    QStringList numbers;
+    for (const AccessoryLine &accessory : line.accessories)
+        if (!accessory.isSetting())
+            numbers.append(accessory.accessory);
     return numbers;
 }
 

@@ -9,6 +9,7 @@
 namespace bvst {
 
 class Database;
+struct PartLine;
 
 // The options chosen for a part, as the rule checks take them: plain part
 // numbers, whether they come from the part list's selection of catalogue
@@ -24,6 +25,9 @@ public:
     // The options whose first row in the `Optional` table is included: a
     // later row of the same number does not change the answer.
     static QStringList includedOptions(Database &db);
+    // The options configured with a part line: its accessory rows in order,
+    // without the rows that keep its candela and watt-tap settings.
+    static QStringList accessoriesOf(const PartLine &line);
 };
 
 } // namespace bvst

@@ -99,5 +99,16 @@ TEST_F(OptionRulesTest, SelectionWithoutThePartItself)
               (QStringList{QStringLiteral("D4W"), QStringLiteral("OPT15")}));
 }
 
+TEST_F(OptionRulesTest, OptionsOfAConfiguredLine)
+{
+    const QString circuit = addCircuit(QStringLiteral("IDC"), QStringLiteral("(2-Wire)"));
+    const int line = addPart(circuit, QStringLiteral("BASE"), 2);
+    addAccessory(line, QStringLiteral("OPT15"), 2);
+    addAccessory(line, QStringLiteral("@ 15 Candela"), 2);
+    addAccessory(line, QStringLiteral("D4W"), 2);
+    EXPECT_EQ(ChosenOptions::accessoriesOf(*project.tree().findPart(line)),
+              (QStringList{QStringLiteral("OPT15"), QStringLiteral("D4W")}));
+}
+
 } // namespace
 } // namespace bvst::test
