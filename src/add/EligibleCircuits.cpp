@@ -1,0 +1,258 @@
+#include "add/EligibleCircuits.h"
+
+#include "add/RuleContext.h"
+#include "catalogue/CatalogueNode.h"
+#include "catalogue/CatalogueText.h"
+
+namespace bvst {
+
+namespace {
+
+enum FlagPosition {
+    SlcMarked = 3,
+    ResettablePower = 4,
+    ConstantPower = 6,
+    TwoWire = 7,
+    FourWire = 8,
+    Sbus = 9,
+    CellBus = 10,
+};
+
+QString flagText(const PartEntry &entry, int position)
+{
+    return CatalogueNode::text(CatalogueNode::elementAt(entry.circuitElement(), position));
+}
+bool flag(const PartEntry &entry, int position) { return entry.circuitFlag(position); }
+
+bool beginsWithAny(const QString &name, const QStringList &kinds)
+{
+    for (const QString &kind : kinds)
+        if (name.startsWith(kind))
+            return true;
+    return false;
+}
+
+void offer(const QStringList &names, const QStringList &kinds, QStringList &list)
+{
+    for (const QString &name : names)
+        if (beginsWithAny(name, kinds))
+            list.append(name);
+}
+
+QString S(const char *text) { return QString::fromUtf8(text); }
+
+const QString SpeakerMessage = S("Cannot add device, there are no Speaker Circuits on this Control Panel. Add a "
+                                 "QVE-260 to add Speaker Circuits.");
+
+} // namespace
+
+bool EligibleCircuits::isTwoWire(const PartEntry &flags) const
+{
+    // On an intelligent panel the 2-wire flag reads as a Boolean word.
+    return context_.isIntelligentPanel() ? CatalogueText::boolean(flagText(flags, TwoWire)) : flag(flags, TwoWire);
+}
+
+bool EligibleCircuits::fitsSbusCircuit(const PartEntry &flags, const QString &name) const
+{
+    if (!flag(flags, Sbus) || !name.startsWith(QLatin1String("SBUS")))
+        return false;
+    // An SBUS initiating device needs the one part its flag names configured first.
+    const QString needed = CatalogueNode::attribute(CatalogueNode::elementAt(flags.circuitElement(), Sbus), "Needed");
+    return !needed.contains(QLatin1Char(',')) && context_.anyPartPresent({needed});
+}
+
+bool EligibleCircuits::fitsConventionalCircuit(const PartEntry &flags, const QString &name, bool asOption) const
+{
+    const bool intelligent = context_.isIntelligentPanel();
+    if (isTwoWire(flags))
+        return intelligent ? name.contains(QLatin1String("(2-Wire)")) : name.startsWith(QLatin1String("IDC"));
+    if (flag(flags, ResettablePower))
+        return name.startsWith(QLatin1String("Reset")) || fitsSbusCircuit(flags, name);
+    if (flag(flags, FourWire)) {
+        if (!intelligent)
+            return name.startsWith(QLatin1String("IDC"));
+        return asOption ? name.contains(QLatin1String("(4-Wire/Dry Contact)")) : name.contains(QLatin1String("IDC"));
+    }
+    return false;
+}
+
+bool EligibleCircuits::fillInitiating(const PartEntry &part, const QString &categoryCode,
+                                      const QStringList &chosenOptions, CircuitChoices &choices,
+                                      QString &message) const
+{
+    const bool addressable = categoryCode.startsWith(QLatin1String("IDA"));
+    const bool conventional = categoryCode.startsWith(QLatin1String("IDC"));
+    QList<PartEntry> options;
+    if (part.isBaseDependant())
+        for (const QString &option : chosenOptions)
+            options.append(context_.entry(option));
+
+    for (const QString &name : context_.dictionaryNames()) {
+        if (addressable) {
+            if (beginsWithAny(name, {S("Reset"), S("SLC")})
+                || (flag(part, SlcMarked) && name.contains(QLatin1String("(SLC)"))))
+                choices.circuits.append(name);
+        } else if (conventional && beginsWithAny(name, {S("Reset"), S("IDC"), S("SBUS")})) {
+            bool fits = false;
+            if (part.isBaseDependant()) {
+                for (const PartEntry &option : options)
+                    if ((fits = fitsConventionalCircuit(option, name, true)))
+                        break;
+            } else {
+                fits = fitsConventionalCircuit(part, name, false);
+            }
+            if (fits)
+                choices.circuits.append(name);
+        }
+    }
+    choices.enableCircuitList();
+    if (!choices.circuits.isEmpty()) {
+        choices.selectedCircuit = 0;
+        if (addressable) {
+            for (int i = 0; i < choices.circuits.size(); ++i)
+                if (choices.circuits.at(i).startsWith(QLatin1String("SLC"))) {
+                    choices.selectedCircuit = i;
+                    break;
+                }
+        }
+        return true;
+    }
+    const PartEntry &deciding = (part.isBaseDependant() && !options.isEmpty()) ? options.first() : part;
+    if (isTwoWire(deciding))
+        message = S("Cannot add device, add a PX700-ZDM to add IDC circuits to the Control Panel.");
+    else if (context_.panelPartNumber() == QLatin1String("RN3180"))
+        message = S("Cannot add device, reconfigure one of the circuits on the 3180 to be a Resettable circuit.");
+    else
+        message = S("Cannot add device, there is no Resettable circuit on this Control Panel.");
+    return false;
+}
+
+bool EligibleCircuits::fillModules(const PartEntry &part, const QString &categoryCode, CircuitChoices &choices,
+                                   QString &message) const
+{
+    const QStringList names = context_.dictionaryNames();
+    const bool supplyOrVoice =
+        categoryCode.startsWith(QLatin1String("VS")) || categoryCode.startsWith(QLatin1String("PS"));
+    if (!context_.isIntelligentPanel())
+        for (const QString &name : names)
+            if (name == QLatin1String("Panel Modules"))
+                choices.circuits.append(name);
+    if (flag(part, Sbus))
+        offer(names, {S("SBUS")}, choices.circuits);
+    if (flag(part, CellBus))
+        offer(names, {S("CELL-BUS")}, choices.circuits);
+    if (flag(part, ConstantPower))
+        offer(names, {S("Con")}, choices.circuits);
+    const bool unflagged = flagText(part, ConstantPower) == QLatin1String("False")
+                           && flagText(part, Sbus) == QLatin1String("False");
+    if (supplyOrVoice && unflagged)
+        offer(names, {S("NAC")}, choices.circuits);
+
+    if (!choices.circuits.isEmpty()) {
+        choices.selectedCircuit = 0;
+        choices.enableCircuitList();
+        return true;
+    }
+    const bool sbus = flag(part, Sbus);
+    const bool constant = flag(part, ConstantPower);
+    if (sbus && constant)
+        message = S("Cannot add device, there are no SBUS or Constant-Power circuits in the configuration.");
+    else if (sbus)
+        message = S("Cannot add device, there are no SBUS circuits in the configuration.");
+    else if (constant)
+        message = S("Cannot add device, there are no Constant-Power circuits in the configuration.");
+    else if (supplyOrVoice)
+        message = S("Cannot add device, there are no NAC circuits in the configuration.");
+    else
+        message = S("Cannot add device, there are no Panel Modules circuits in the configuration.");
+    return false;
+}
+
+bool EligibleCircuits::fillCircuitChoices(const QString &partNumber, const QString &categoryCode,
+                                          const QStringList &chosenOptions, CircuitChoices &choices,
+                                          QString &message) const
+{
+    const PartEntry part = context_.entry(partNumber);
+    const QString group = categoryCode.left(2);
+    const QStringList names = context_.dictionaryNames();
+
+    // The simple groups: the kinds offered and the reason when none is there.
+    QStringList kinds;
+    QString refusal;
+    if (group == QLatin1String("BT")) {
+        kinds = {S("Acc")};
+        refusal = S("Cannot add device, there are no Accessory circuits on this Control Panel.");
+    } else if (group == QLatin1String("AN")) {
+        if (categoryCode == QLatin1String("ANSBUSDEVICE"))
+            offer(names, {S("SBUS")}, choices.circuits);
+        kinds = {S("EIA-485"), S("Con")};
+        refusal = S("Cannot add device, there are no EIA-485 circuits or Constant-Power power circuits on this "
+                    "Control Panel.");
+    } else if (categoryCode == QLatin1String("NASPEAKERDVC")) {
+        offer(names, {S("Speaker")}, choices.speakers);
+        choices.circuitListEnabled = false;
+        choices.speakerListEnabled = true;
+        if (choices.speakers.isEmpty()) {
+            message = SpeakerMessage;
+            return false;
+        }
+        choices.selectedSpeaker = 0;
+        return true;
+    } else if (categoryCode == QLatin1String("NASPKERSTRBE")) {
+        for (const QString &name : names) {
+            if (name.startsWith(QLatin1String("NAC")))
+                choices.circuits.append(name);
+            else if (name.startsWith(QLatin1String("Speaker")))
+                choices.speakers.append(name);
+        }
+        choices.circuitListEnabled = true;
+        choices.speakerListEnabled = true;
+        // An empty NAC list is left to the dialog's OK.
+        if (choices.speakers.isEmpty()) {
+            message = SpeakerMessage;
+            return false;
+        }
+        choices.selectedSpeaker = 0;
+        if (!choices.circuits.isEmpty())
+            choices.selectedCircuit = 0;
+        return true;
+    } else if (group == QLatin1String("NA")) {
+        kinds = {S("NAC")};
+        refusal = S("Cannot add device, there are no available NAC circuits. Add an auxiliary power supply like the "
+                    "GRPS-24QS6 or GRPS-24QS8.");
+    } else if (group == QLatin1String("ID")) {
+        return fillInitiating(part, categoryCode, chosenOptions, choices, message);
+    } else if (categoryCode == QLatin1String("MSPERIPHERAL")) {
+        kinds = {S("EIA-232")};
+        refusal = S("Cannot add device, there is no EIA-232 connection.");
+    } else if (categoryCode == QLatin1String("MSRELAYMDULE") || categoryCode == QLatin1String("MSDOORHOLDER")) {
+        kinds = {S("Acc"), S("Con")};
+        refusal = S("Cannot add device, there is no Constant-Power power circuits or any place to add accessories on "
+                    "this Control Panel.");
+    } else if (categoryCode == QLatin1String("MSMISCNONPWR")) {
+        kinds = {S("Acc")};
+        refusal = S("Cannot add device, there is no place to add accessories on this Control Panel.");
+    } else if (group == QLatin1String("DH")) {
+        kinds = {S("Door"), S("Acc"), S("Con")};
+        refusal = S("Cannot add device, there are no Door Holder, Constant Power, or Accessories circuits.");
+    } else if (group == QLatin1String("TF")) {
+        kinds = {S("Con")};
+        refusal = S("Cannot add device, there are no Constant-Power power circuits on this Control Panel.");
+    } else if (group == QLatin1String("SB") || group == QLatin1String("VS") || group == QLatin1String("PS")) {
+        return fillModules(part, categoryCode, choices, message);
+    } else {
+        // Other accessories and groups without placement: the dialog decides nothing here.
+        return true;
+    }
+
+    offer(names, kinds, choices.circuits);
+    choices.enableCircuitList();
+    if (choices.circuits.isEmpty()) {
+        message = refusal;
+        return false;
+    }
+    choices.selectedCircuit = 0;
+    return true;
+}
+
+} // namespace bvst

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "add/CircuitChoices.h"
+#include "catalogue/PartEntry.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace bvst {
+
+class RuleContext;
+
+// On which circuits of the configuration a part may be placed, for the
+// circuit lists of the Add and Edit dialogs. The choice follows the part's
+// category code, the placement flags of its catalogue entry and the kinds of
+// the circuits, told apart by the beginnings of their names.
+class EligibleCircuits {
+public:
+    explicit EligibleCircuits(const RuleContext &context) : context_(context) {}
+
+    // Fills `choices` (which the caller passes empty). True when the list
+    // that matters got an entry, or the part's group needs no list; false
+    // with the reason when no circuit fits.
+    // chosenOptions: the options chosen for a base, in order (the Add
+    //   dialog's option nodes, the Edit dialog's accessory rows of the line);
+    //   a base is placed by the flags of its options.
+    bool fillCircuitChoices(const QString &partNumber, const QString &categoryCode, const QStringList &chosenOptions,
+                            CircuitChoices &choices, QString &message) const;
+
+private:
+    bool fillInitiating(const PartEntry &part, const QString &categoryCode, const QStringList &chosenOptions,
+                        CircuitChoices &choices, QString &message) const;
+    bool fillModules(const PartEntry &part, const QString &categoryCode, CircuitChoices &choices,
+                     QString &message) const;
+    bool fitsConventionalCircuit(const PartEntry &flags, const QString &name, bool asOption) const;
+    bool fitsSbusCircuit(const PartEntry &flags, const QString &name) const;
+    bool isTwoWire(const PartEntry &flags) const;
+
+    const RuleContext &context_;
+};
+
+} // namespace bvst

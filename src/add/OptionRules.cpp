@@ -1,0 +1,47 @@
+#include "add/OptionRules.h"
+
+#include "add/RuleContext.h"
+#include "catalogue/CatalogueNode.h"
+
+namespace bvst {
+
+namespace {
+// The rule marks count by their presence, whatever value they hold.
+bool marked(const OptionalPart &option, const char *mark) { return !option.node().attribute(mark).empty(); }
+} // namespace
+
+bool OptionRules::checkOptionalEquipment(const QString &partNumber, const QStringList &chosen,
+                                         QString &message) const
+{
+    const PartEntry entry = context_.entry(partNumber);
+    const QList<OptionalPart> options = entry.optionalEquipment();
+    // Only an entry whose first option carries a mark beside its type has rules.
+    if (options.isEmpty() || CatalogueNode::attributeCount(options.first().node()) < 2)
+        return true;
+    bool hasMustAddOne = false;
+    bool mustAddOneChosen = false;
+    int justOneChosen = 0;
+    for (const OptionalPart &option : options) {
+        const QString number = option.partNumber();
+        const bool isChosen = chosen.contains(number);
+        if (marked(option, "Required") && !isChosen) {
+            message = QStringLiteral("The %1 is required equipment for the %2. Select this piece of Optional "
+                                     "Equipment and try to Add again.")
+                          .arg(number, partNumber);
+            return false;
+        }
+        if (marked(option, "MustAddOne")) {
+            hasMustAddOne = true;
+            mustAddOneChosen = mustAddOneChosen || isChosen;
+        }
+        if (marked(option, "HaveJustOne") && isChosen)
+            ++justOneChosen;
+    }
+    if ((hasMustAddOne && !mustAddOneChosen) || justOneChosen >= 2) {
+        message = entry.optionalEquipmentErrorMessage();
+        return false;
+    }
+    return true;
+}
+
+} // namespace bvst

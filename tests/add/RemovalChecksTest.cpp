@@ -1,0 +1,122 @@
+#include "RuleFixture.h"
+
+#include "add/RemovalChecks.h"
+
+namespace bvst::test {
+namespace {
+
+// The panel (power source 1) with "NAC 1"; a supply "SUPPLY" (power source 2)
+// with "NAC 2" and "Constant-Power 1"; a second supply (power source 3) whose
+// first circuit takes its power from "NAC 2".
+class RemovalChecksTest : public RuleTest {
+public:
+    void SetUp() override
+    {
+        RuleTest::SetUp();
+        panelNac = addCircuit(QStringLiteral("NAC"));
+        supply = addPowerSource(QStringLiteral("SUPPLY"), {QStringLiteral("NAC"), QStringLiteral("Con")});
+        supplyNac = circuitId(QStringLiteral("NAC 2"));
+        supplyCon = circuitId(QStringLiteral("Constant-Power 1"));
+        secondSupply = addPowerSource(QStringLiteral("SUPPLY-B"), {});
+        linked = addCircuit(QStringLiteral("Speaker"), QString(), secondSupply, std::vector<int>{supplyNac});
+        addCircuit(QStringLiteral("Door-Holder"), QString(), secondSupply, std::vector<int>{0});
+    }
+
+    QString panelNac;
+    QString linked;
+    int supply = 0;
+    int secondSupply = 0;
+    int supplyNac = 0;
+    int supplyCon = 0;
+};
+
+TEST_F(RemovalChecksTest, SuppliesAndVoiceSystemsOnThePowerSource)
+{
+    RemovalChecks checks(context);
+    QString list;
+    EXPECT_TRUE(checks.checkPowerSupplyChain(QStringLiteral("SUPPLY"), supply, list));
+    addPart(QStringLiteral("NAC 2"), QStringLiteral("SUPPLY-B"), 1);
+    addPart(QStringLiteral("NAC 2"), QStringLiteral("STROBE"), 4);
+    addPart(QStringLiteral("Constant-Power 1"), QStringLiteral("SUPPLY"), 1);   // its own number is not named
+    addPart(QStringLiteral("Constant-Power 1"), QStringLiteral("VOICE"), 1);
+    addPart(panelNac, QStringLiteral("SUPPLY-B"), 1);                            // another power source's line
+    EXPECT_FALSE(checks.checkPowerSupplyChain(QStringLiteral("SUPPLY"), supply, list));
+    EXPECT_EQ(list, QStringLiteral("SUPPLY-B, VOICE"));
+}
+
+TEST_F(RemovalChecksTest, CircuitsPoweredFromThePowerSource)
+{
+    RemovalChecks checks(context);
+    QString list;
+    EXPECT_FALSE(checks.checkLinkedCircuits(supply, list));
+    EXPECT_EQ(list, linked);
+    list.clear();
+    // A link of 0 and links within the power source itself name nothing.
+    EXPECT_TRUE(checks.checkLinkedCircuits(secondSupply, list));
+    EXPECT_TRUE(list.isEmpty());
+    EXPECT_TRUE(checks.checkLinkedCircuits(1, list));
+}
+
+TEST_F(RemovalChecksTest, SecondCircuitUsers)
+{
+    struct Case {
+        const char *what;
+        QString partList;          // the part line's second-circuit ids
+        QStringList accessoryLists; // one accessory line each
+        QString partsOfSupply;     // checkSecondCircuitParts of the supply ("" = none)
+        QString usersOfNac;        // checkSecondCircuitUse of "NAC 2"
+    };
+    const QString nac = QString::number(supplyNac);
+    const QString con = QString::number(supplyCon);
+    const QString elsewhere = QString::number(circuitId(panelNac));
+    const std::vector<Case> cases = {
+        {"no second circuits", {}, {}, {}, {}},
+        {"one id of the supply", elsewhere + QLatin1Char(',') + nac, {}, QStringLiteral("STROBE"),
+         QStringLiteral("STROBE")},
+        {"ids elsewhere only", elsewhere, {}, {}, {}},
+        {"from the accessory line", {}, {nac}, QStringLiteral("STROBE"), QStringLiteral("STROBE")},
+        {"the part's list wins over the accessory's", elsewhere, {nac}, {}, {}},
+        {"once per accessory line", nac, {QString(), QString()}, QStringLiteral("STROBE, STROBE"),
+         QStringLiteral("STROBE, STROBE")},
+        {"once per circuit of the supply", con + QLatin1Char(',') + nac, {}, QStringLiteral("STROBE, STROBE"),
+         QStringLiteral("STROBE")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec(QStringLiteral("DELETE FROM Parts"));
+        db().exec(QStringLiteral("DELETE FROM Accessory"));
+        const int line = addPart(panelNac, QStringLiteral("STROBE"), 2, c.partList);
+        for (const QString &ids : c.accessoryLists)
+            addAccessory(line, QStringLiteral("OPT-A"), 2, ids);
+        RemovalChecks checks(context);
+        QString parts;
+        EXPECT_EQ(checks.checkSecondCircuitParts(supply, parts), c.partsOfSupply.isEmpty());
+        EXPECT_EQ(parts, c.partsOfSupply);
+        QString users;
+        EXPECT_EQ(checks.checkSecondCircuitUse(supplyNac, users), !c.usersOfNac.isEmpty());
+        EXPECT_EQ(users, c.usersOfNac);
+        QString none;
+        EXPECT_FALSE(checks.checkSecondCircuitUse(circuitId(QStringLiteral("Door-Holder 1")), none));
+        EXPECT_TRUE(none.isEmpty());
+    }
+}
+
+TEST_F(RemovalChecksTest, PartsThatAddCircuitsLockTheirCircuit)
+{
+    RemovalChecks checks(context);
+    addPart(panelNac, QStringLiteral("QV-ZONE"), 1);   // LockEditQty="True"
+    addPart(panelNac, QStringLiteral("STROBE"), 3);
+    addPart(panelNac, QStringLiteral("ZONEEXP"), 1);   // LockEditQty="" still counts
+    addPart(QStringLiteral("NAC 2"), QStringLiteral("PHONE"), 1);     // LockEditQty="False" too
+    QString list;
+    EXPECT_FALSE(checks.checkLockEditQty(circuitId(panelNac), list));
+    EXPECT_EQ(list, QStringLiteral("QV-ZONE, ZONEEXP"));
+    EXPECT_FALSE(checks.checkLockEditQty(supplyNac, list));
+    EXPECT_EQ(list, QStringLiteral("PHONE"));
+    QString other;
+    EXPECT_TRUE(checks.checkLockEditQty(supplyCon, other));
+    EXPECT_TRUE(other.isEmpty());
+}
+
+} // namespace
+} // namespace bvst::test
