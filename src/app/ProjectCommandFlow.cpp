@@ -1,0 +1,141 @@
+#include "app/ProjectCommandFlow.h"
+
+#include "app/RecentFiles.h"
+#include "platform/Prompter.h"
+
+namespace bvst {
+
+ProjectCommandFlow::ProjectCommandFlow(ProgramState &state, ProjectSession &session, ShellControl &shell)
+    : state_(state), session_(session), shell_(shell)
+{
+}
+
+QString ProjectCommandFlow::stripQuotes(const QString &text)
+{
+    QString result = text;
+    if (result.startsWith(QLatin1Char('"')))
+        result.remove(0, 1);
+    if (result.endsWith(QLatin1Char('"')))
+        result.chop(1);
+    return result;
+}
+
+// Saves to the current file, or through Save As when there is none. True when
+// the configuration was saved; cancelled tells a declined Save As from a failure.
+bool ProjectCommandFlow::saveToCurrentOrAsk(bool &cancelled)
+{
+    cancelled = false;
+    if (!state_.currentSaveFile.isEmpty()) {
+        const bool saved = session_.saveConfiguration(state_.currentSaveFile);
+        if (saved)
+            RecentFiles::add(state_.currentSaveFile);
+        return saved;
+    }
+    const SaveOutcome outcome = session_.saveFileAs();
+    cancelled = outcome == SaveOutcome::Cancelled;
+    if (outcome == SaveOutcome::Saved)
+        RecentFiles::add(state_.currentSaveFile);
+    return outcome == SaveOutcome::Saved;
+}
+
+bool ProjectCommandFlow::askToSaveBeforeReplacing()
+{
+    if (!state_.configurationChanged)
+        return true;
+    const PromptAnswer answer = showMessage(
+        QStringLiteral("Do you wish to save the current Configuration before loading another one?"),
+        PromptIcon::Question, exitTitle(), PromptButtons::YesNoCancel);
+    if (answer == PromptAnswer::Cancel)
+        return false;
+    if (answer == PromptAnswer::No)
+        return true;
+    // Going on after a save that did not happen would throw the changes away
+    // although the user asked to keep them.
+    bool cancelled = false;
+    return saveToCurrentOrAsk(cancelled);
+}
+
+void ProjectCommandFlow::newProject()
+{
+    if (askToSaveBeforeReplacing())
+        session_.showNewProjectDialog();
+}
+
+void ProjectCommandFlow::loadFile(const QString &path)
+{
+    if (session_.loadConfiguration(path)) {
+        state_.currentSaveFile = path;
+        RecentFiles::add(path);
+        shell_.enableProjectCommands();
+    } else {
+        // The failed load has already closed the project; the commands that
+        // act on one must not run on nothing.
+        shell_.disableProjectCommands();
+    }
+}
+
+void ProjectCommandFlow::openProject()
+{
+    if (!askToSaveBeforeReplacing())
+        return;
+    FilePrompt prompt;
+    prompt.title = QStringLiteral("Open Brenvale Zoredoduv Tool Save File");
+    prompt.filter = QStringLiteral("Brenvale Zoredoduv Tool Save File (*.bvs)");
+    const QString path = prompter().file(prompt);
+    if (!path.isEmpty())
+        loadFile(path);
+}
+
+void ProjectCommandFlow::save()
+{
+    if (!shell_.isProjectShown())
+        return;
+    if (state_.currentSaveFile.isEmpty()) {
+        saveAs();
+        return;
+    }
+    if (session_.saveConfiguration(state_.currentSaveFile))
+        RecentFiles::add(state_.currentSaveFile);
+}
+
+void ProjectCommandFlow::saveAs()
+{
+    if (!shell_.isProjectShown())
+        return;
+    if (session_.saveFileAs() == SaveOutcome::Saved)
+        RecentFiles::add(state_.currentSaveFile);
+}
+
+bool ProjectCommandFlow::confirmExit()
+{
+    if (!shell_.isProjectShown() || !state_.configurationChanged)
+        return true;
+    const bool launching = shell_.launchUpdate();
+    const PromptAnswer answer = showMessage(
+        QStringLiteral("Do you wish to save the current Configuration before exiting Brenvale Zoredoduv Tool?"),
+        PromptIcon::Question, exitTitle(), launching ? PromptButtons::YesNo : PromptButtons::YesNoCancel);
+    if (answer == PromptAnswer::Cancel)
+        return false;
+    if (answer == PromptAnswer::No)
+        return true;
+    bool cancelled = false;
+    if (saveToCurrentOrAsk(cancelled) || launching)
+        return true;
+    if (!cancelled)
+        showMessage(QStringLiteral("The Configuration was not saved, so Brenvale Zoredoduv Tool stays open."),
+                    PromptIcon::Exclamation, exitTitle());
+    return false;
+}
+
+void ProjectCommandFlow::openCommandLineFile()
+{
+    if (state_.commandLineFile.isEmpty())
+        return;
+    const QString path = stripQuotes(state_.commandLineFile);
+    // Cleared first: a second activation while the file loads must not open it again.
+    state_.commandLineFile.clear();
+    if (!path.isEmpty())
+        loadFile(path);
+}
+
+} // namespace bvst

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace bvst {
+
+// The save files the user opened or saved last, newest first, kept in the
+// settings file (section "Recent Files", keys "File1" to "File8"). The
+// new-project dialog lists them as existing projects.
+namespace RecentFiles {
+
+inline constexpr int Capacity = 8;
+inline const QString Section = QStringLiteral("Recent Files");
+
+QStringList list();
+// Puts the path first, dropping an older entry of the same path and the
+// oldest entry beyond the capacity.
+void add(const QString &path);
+
+} // namespace RecentFiles
+} // namespace bvst

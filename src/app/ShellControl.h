@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+namespace bvst {
+
+// What the other subsystems may ask of the application shell: the frame's
+// project commands, the main window's lifetime, pane selection and the
+// start-up and update flags. The frame implements it; setup, the loader and
+// the update dialog receive it.
+class ShellControl {
+public:
+    virtual ~ShellControl() = default;
+
+    // The commands that need an open project (toolbar Save, Print, Current,
+    // Battery; menus Export, Print, Print Preview, Save, Save As, View).
+    virtual void enableProjectCommands() = 0;
+    virtual void disableProjectCommands() = 0;
+
+    // Shows the main window (building its panes, tree and splitters) when it is
+    // not shown; closing it is the project reset.
+    virtual void showMainWindow() = 0;
+    virtual void closeMainWindow() = 0;
+    virtual bool isProjectShown() const = 0;
+
+    // Selects a navigation pane by its key ("Project Information",
+    // "Configuration", "Bill of Materials", "Report", "Battery Calculations").
+    virtual void selectPane(const QString &key) = 0;
+
+    // Set while an update is about to be launched: the exit question then
+    // offers only Yes and No and a cancelled Save As still exits.
+    virtual bool launchUpdate() const = 0;
+    virtual void setLaunchUpdate(bool launching) = 0;
+
+    // Stops the start-up at its next test (no new-project dialog; after the
+    // disclaimer, the program ends).
+    virtual void cancelStartup() = 0;
+    // Runs the exit handling and closes the frame.
+    virtual void closeFrame() = 0;
+};
+
+} // namespace bvst

@@ -1,0 +1,193 @@
+#include "app/ui/NavigationBar.h"
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace bvst {
+
+NavigationBar::NavigationBar(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("PVOutlookBar1"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    outer_ = new QSplitter(Qt::Horizontal, this);
+    outer_->setObjectName(QStringLiteral("splitOption"));
+    outer_->setChildrenCollapsible(false);
+    layout->addWidget(outer_);
+
+    auto *column = new QWidget(outer_);
+    column->setObjectName(QStringLiteral("itemColumn"));
+    column->setAutoFillBackground(true);
+    QPalette columnPalette = column->palette();
+    columnPalette.setColor(QPalette::Window, QColor(96, 110, 140));
+    column->setPalette(columnPalette);
+    itemLayout_ = new QVBoxLayout(column);
+    itemLayout_->setContentsMargins(4, 4, 4, 4);
+    itemLayout_->setSpacing(6);
+    groupLabel_ = new QLabel(column);
+    groupLabel_->setObjectName(QStringLiteral("lblGroup"));
+    groupLabel_->setAlignment(Qt::AlignCenter);
+    groupLabel_->setFrameShape(QFrame::Panel);
+    groupLabel_->setFrameShadow(QFrame::Raised);
+    groupLabel_->setAutoFillBackground(true);
+    groupLabel_->setMinimumHeight(22);
+    itemLayout_->addWidget(groupLabel_);
+    itemLayout_->addStretch(1);
+
+    content_ = new QSplitter(Qt::Vertical, outer_);
+    content_->setObjectName(QStringLiteral("splitMid"));
+    content_->setChildrenCollapsible(false);
+    outer_->setStretchFactor(1, 1);
+
+    parking_ = new QWidget(this);
+    parking_->hide();
+
+    buttons_ = new QButtonGroup(this);
+    buttons_->setExclusive(true);
+    connect(buttons_, &QButtonGroup::idClicked, this, &NavigationBar::selectItem);
+    connect(outer_, &QSplitter::splitterMoved, this, [this] {
+        option_ = outer_->sizes().value(0);
+        reportSplitters();
+    });
+    connect(content_, &QSplitter::splitterMoved, this, [this] {
+        if (content_->count() > 1)
+            mid_ = content_->sizes().value(0);
+        reportSplitters();
+    });
+}
+
+void NavigationBar::setGroupCaption(const QString &caption) { groupLabel_->setText(caption); }
+QString NavigationBar::groupCaption() const { return groupLabel_->text(); }
+
+int NavigationBar::addItem(const QString &caption, const QIcon &picture)
+{
+    const int position = count();
+    auto *button = new QToolButton(groupLabel_->parentWidget());
+    button->setObjectName(QStringLiteral("item%1").arg(position));
+    button->setText(caption);
+    button->setIcon(picture);
+    button->setIconSize(QSize(32, 32));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setAutoRaise(true);
+    button->setCheckable(true);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    button->setPalette(palette);
+    buttons_->addButton(button, position);
+    itemLayout_->insertWidget(itemLayout_->count() - 1, button);
+    items_.push_back(Item{caption, caption, button, {}, {}, {}});
+    return position;
+}
+
+void NavigationBar::setKey(int position, const QString &key) { items_.at(position).key = key; }
+QString NavigationBar::key(int position) const { return items_.at(position).key; }
+QString NavigationBar::caption(int position) const { return items_.at(position).caption; }
+
+int NavigationBar::positionOfKey(const QString &key) const
+{
+    for (int i = 0; i < count(); ++i)
+        if (items_[static_cast<size_t>(i)].key == key)
+            return i;
+    return -1;
+}
+
+void NavigationBar::setFirstWindow(int position, QWidget *window)
+{
+    items_.at(position).first = window;
+    if (position == current_)
+        showContentOf(position);
+}
+
+void NavigationBar::setSecondWindow(int position, QWidget *window)
+{
+    items_.at(position).second = window;
+    if (position == current_)
+        showContentOf(position);
+}
+
+void NavigationBar::setHostedControl(int position, QWidget *control)
+{
+    items_.at(position).hosted = control;
+    if (position == current_)
+        showContentOf(position);
+}
+
+QWidget *NavigationBar::firstWindow(int position) const { return items_.at(position).first; }
+
+void NavigationBar::selectItem(int position)
+{
+    if (position < 0 || position >= count() || position == current_)
+        return;
+    current_ = position;
+    items_[static_cast<size_t>(position)].button->setChecked(true);
+    showContentOf(position);
+    Q_EMIT itemActivated(position);
+    // A handler of activated may have moved on to another item already.
+    if (current_ == position)
+        showContentOf(position);
+    Q_EMIT itemChanged(position);
+}
+
+void NavigationBar::selectKey(const QString &key) { selectItem(positionOfKey(key)); }
+
+void NavigationBar::park(QWidget *widget)
+{
+    if (widget && widget->parentWidget() != parking_)
+        widget->setParent(parking_);
+}
+
+void NavigationBar::showContentOf(int position)
+{
+    const Item &item = items_.at(position);
+    QWidget *upper = item.hosted ? item.hosted.data() : item.first.data();
+    QWidget *lower = item.second.data();
+    // Everything not shown by this item goes back to the hidden parking place,
+    // so that the windows keep living while another pane is in front.
+    for (int i = content_->count() - 1; i >= 0; --i) {
+        QWidget *shown = content_->widget(i);
+        if (shown != upper && shown != lower)
+            park(shown);
+    }
+    if (upper) {
+        content_->insertWidget(0, upper);
+        upper->show();
+    }
+    if (lower) {
+        content_->insertWidget(upper ? 1 : 0, lower);
+        lower->show();
+    }
+    if (upper && lower) {
+        const int total = qMax(content_->height(), mid_ + 50);
+        content_->setSizes({mid_, qMax(total - mid_, 1)});
+    }
+}
+
+int NavigationBar::splitterPosition(int which) const
+{
+    return which == 0 ? option_ : mid_;
+}
+
+void NavigationBar::setSplitterPosition(int which, int pixels)
+{
+    if (which == 0) {
+        option_ = pixels;
+        const int total = qMax(outer_->width(), pixels + 100);
+        outer_->setSizes({pixels, total - pixels});
+        return;
+    }
+    mid_ = pixels;
+    if (current_ >= 0)
+        showContentOf(current_);
+}
+
+void NavigationBar::reportSplitters()
+{
+    Q_EMIT splittersMoved(splitterPosition(0), splitterPosition(1));
+}
+
+} // namespace bvst

@@ -1,0 +1,258 @@
+#include "model/Circuits.h"
+
+#include "model/CurrentArithmetic.h"
+#include "model/Project.h"
+#include "model/ProjectWork.h"
+#include "platform/Database.h"
+#include "platform/Xml.h"
+
+#include <QHash>
+
+namespace bvst {
+
+namespace {
+
+// A LIKE pattern that matches names beginning with the text, whatever
+// characters the text holds.
+QString beginsWithPattern(const QString &prefix)
+{
+    QString escaped = prefix;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return escaped + QLatin1Char('%');
+}
+
+// Reads a whole number the way the naming rules need: blanks around it are
+// ignored and the reading stops at the first character that is no digit.
+int leadingNumber(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    int value = 0;
+    for (const QChar c : trimmed) {
+        if (!c.isDigit())
+            break;
+        value = value * 10 + c.digitValue();
+    }
+    return value;
+}
+
+struct KindPrefix {
+    const char *elementStart;   // first three characters of the template element's text
+    const char *kind;           // the name's kind
+};
+
+constexpr KindPrefix SupplyCircuitKinds[] = {
+    {"NAC", "NAC"},           {"Spe", "Speaker"},     {"Con", "Constant-Power"},
+    {"Res", "Resettable"},    {"SBU", "SBUS"},        {"Doo", "Door-Holder"},
+    {"IDC", "IDC"},           {"Sou", "Sounder-Sync"}, {"Opt", "Option Modules"},
+};
+
+} // namespace
+
+int Circuits::highestNumberOf(const QString &kind)
+{
+    int highest = 0;
+    const auto names = project_.database().rows(
+        QStringLiteral("SELECT Circuit FROM Circuit WHERE Circuit LIKE ? ESCAPE '\\'"), {beginsWithPattern(kind)});
+    for (const Row &row : names) {
+        QString name = row.value(QStringLiteral("Circuit")).toString();
+        int number = 0;
+        if (kind == QLatin1String("NAC")) {
+            const int paren = name.indexOf(QLatin1Char('('), 0, Qt::CaseInsensitive);
+            if (paren >= 0)
+                name = name.left(qMax(0, paren - 1));
+            number = leadingNumber(name.remove(QStringLiteral("NAC ")));
+        } else if (kind == QLatin1String("IDC")) {
+            // Only the two-wire IDC circuits that supplies bring are counted.
+            if (!name.contains(QLatin1String("(2-Wire)"), Qt::CaseInsensitive))
+                continue;
+            name.remove(QStringLiteral("(2-Wire)"), Qt::CaseInsensitive);
+            number = leadingNumber(name.remove(QStringLiteral("IDC ")));
+        } else {
+            number = leadingNumber(name.remove(kind + QLatin1Char(' ')));
+        }
+        highest = qMax(highest, number);
+    }
+    return highest;
+}
+
+void Circuits::addPowerSource(const QString &partNumber, int units, const pugi::xml_node &configElement)
+{
+    Database &db = project_.database();
+    UnitOfWork work(db);
+    int powerSourceId = static_cast<int>(db.nextId(QStringLiteral("PowerSource"), QStringLiteral("PowerSourceID")));
+    int circuitId = nextCircuitId();
+    QHash<QString, int> nextNumber;
+    for (const KindPrefix &prefix : SupplyCircuitKinds) {
+        const QString kind = QString::fromLatin1(prefix.kind);
+        nextNumber.insert(kind, highestNumberOf(kind) + 1);
+    }
+
+    const float max = xml::text(configElement.first_attribute().value()).trimmed().toFloat();
+    const float used = xml::attr(configElement.parent(), "InitialDraw").trimmed().toFloat();
+    for (int unit = 0; unit < units; ++unit) {
+        db.exec(QStringLiteral("INSERT INTO PowerSource (PowerSourceID, PowerSource, Max, Used, ProgressBar) "
+                               "VALUES (?, ?, ?, ?, ?)"),
+                {powerSourceId, partNumber, max, used, percentUsed(used, max)});
+        for (const pugi::xml_node element : configElement.children()) {
+            if (element.type() != pugi::node_element)
+                continue;
+            const QString text = xml::text(element.child_value());
+            // An element of no known kind keeps its own text as its name.
+            QString name = text.trimmed();
+            for (const KindPrefix &prefix : SupplyCircuitKinds) {
+                if (!text.startsWith(QLatin1String(prefix.elementStart)))
+                    continue;
+                const QString kind = QString::fromLatin1(prefix.kind);
+                const int number = nextNumber[kind]++;
+                name = kind + QLatin1Char(' ') + QString::number(number);
+                if (kind == QLatin1String("IDC"))
+                    name += QStringLiteral(" (2-Wire)");
+                break;
+            }
+            db.exec(QStringLiteral("INSERT INTO Circuit (PowerSourceID, CircuitID, Circuit, Max, Used, ProgressBar) "
+                                   "VALUES (?, ?, ?, ?, 0, 0)"),
+                    {powerSourceId, circuitId++, name, xml::attr(element, "cMax").trimmed().toFloat()});
+        }
+        ++powerSourceId;
+    }
+    work.commit();
+}
+
+void Circuits::addCircuits(const QString &kind, int count, int powerSourceId, float capacity, const QString &suffix,
+                           const std::optional<std::vector<int>> &links, const QString &modulePartNumber)
+{
+    ProjectWork work(project_);
+    Database &db = project_.database();
+    int id = nextCircuitId();
+    for (int i = 1; i <= count; ++i) {
+        QString name = kind + QLatin1Char(' ') + QString::number(i);
+        if (!suffix.isEmpty())
+            name += QLatin1Char(' ') + suffix;
+        int linked = 0;
+        if (links && static_cast<size_t>(i - 1) < links->size())
+            linked = (*links)[static_cast<size_t>(i - 1)];
+        db.exec(QStringLiteral("INSERT INTO Circuit (PowerSourceID, CircuitID, Circuit, Max, Used, ProgressBar, "
+                               "LinkedCircuitID, Locked, ModuleAdd) VALUES (?, ?, ?, ?, 0, 0, ?, 0, ?)"),
+                {powerSourceId, id, name, capacity, linked, modulePartNumber});
+        ++id;
+    }
+    renumberCircuits(kind);
+    work.commit();
+}
+
+void Circuits::renumberCircuits(const QString &kind)
+{
+    ProjectWork work(project_);
+    Database &db = project_.database();
+    const auto rows = db.rows(QStringLiteral("SELECT rowid AS RowKey, PowerSourceID, Circuit, CircuitID FROM Circuit "
+                                             "WHERE Circuit LIKE ? ESCAPE '\\' ORDER BY PowerSourceID, CircuitID"),
+                              {beginsWithPattern(kind)});
+    QHash<QString, QString> renamed;
+    int n = 1;
+    for (const Row &row : rows) {
+        const QString name = row.value(QStringLiteral("Circuit")).toString();
+        const int current = circuitNumber(name);
+        if (current != n) {
+            QString rest = name.mid(kind.size());
+            const QString currentText = QString::number(current);
+            const int at = rest.indexOf(currentText);
+            if (at >= 0)
+                rest.replace(at, currentText.size(), QString::number(n));
+            const QString newName = kind + rest;
+            if (kind == QLatin1String("SLC") && current > n)
+                project_.slcCounters().move(current, n);
+            db.exec(QStringLiteral("UPDATE Circuit SET Circuit = ? WHERE rowid = ?"),
+                    {newName, row.value(QStringLiteral("RowKey"))});
+            if (!renamed.contains(name))
+                renamed.insert(name, newName);
+        }
+        ++n;
+    }
+    if (!renamed.isEmpty()) {
+        // Pairing records name their circuits; they must follow the renaming
+        // or a later edit or delete would no longer find its partner half.
+        project_.speakerStrobeEntries().renameCircuits(renamed);
+        project_.editSpeakerStrobeEntries().renameCircuits(renamed);
+    }
+    work.commit();
+}
+
+int Circuits::circuitNumber(const QString &name)
+{
+    const int firstBlank = name.indexOf(QLatin1Char(' '));
+    if (firstBlank < 0)
+        return 1;
+    const int secondBlank = name.indexOf(QLatin1Char(' '), firstBlank + 1);
+    const QString word = secondBlank < 0 ? name.mid(firstBlank + 1) : name.mid(firstBlank + 1, secondBlank - firstBlank - 1);
+    if (word.isEmpty())
+        return 1;
+    for (const QChar c : word) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return 1;
+    }
+    bool ok = false;
+    const int number = word.toInt(&ok);
+    return ok ? number : 1;
+}
+
+int Circuits::nextCircuitId()
+{
+    return static_cast<int>(project_.database().nextId(QStringLiteral("Circuit"), QStringLiteral("CircuitID")));
+}
+
+int Circuits::circuitKey(const QString &name) const { return project_.circuitNames().key(name); }
+
+int Circuits::linkedCircuitId(const QString &name)
+{
+    return project_.database()
+        .scalar(QStringLiteral("SELECT LinkedCircuitID FROM Circuit WHERE Circuit = ? ORDER BY rowid LIMIT 1"), {name})
+        .toInt();
+}
+
+int Circuits::circuitId(const QString &name)
+{
+    return project_.database()
+        .scalar(QStringLiteral("SELECT CircuitID FROM Circuit WHERE Circuit = ? ORDER BY rowid LIMIT 1"), {name})
+        .toInt();
+}
+
+QString Circuits::circuitName(int circuitId)
+{
+    return project_.database()
+        .scalar(QStringLiteral("SELECT Circuit FROM Circuit WHERE CircuitID = ? LIMIT 1"), {circuitId})
+        .toString();
+}
+
+int Circuits::circuitPowerSourceId(int circuitId)
+{
+    return project_.database()
+        .scalar(QStringLiteral("SELECT PowerSourceID FROM Circuit WHERE CircuitID = ? LIMIT 1"), {circuitId})
+        .toInt();
+}
+
+int Circuits::partPowerSourceId(int partId)
+{
+    return project_.database()
+        .scalar(QStringLiteral("SELECT Circuit.PowerSourceID FROM Parts INNER JOIN Circuit "
+                               "ON Parts.CircuitID = Circuit.CircuitID WHERE Parts.PartID = ? LIMIT 1"),
+                {partId})
+        .toInt();
+}
+
+QString Circuits::powerSourceName(int powerSourceId)
+{
+    return project_.database()
+        .scalar(QStringLiteral("SELECT PowerSource FROM PowerSource WHERE PowerSourceID = ? LIMIT 1"), {powerSourceId})
+        .toString();
+}
+
+bool Circuits::partExists(const QString &partNumber)
+{
+    return project_.database()
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM Parts WHERE PartNumber = ?"), {partNumber})
+               .toInt() > 0;
+}
+
+} // namespace bvst

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+
+#include <pugixml.hpp>
+
+#include <optional>
+#include <vector>
+
+namespace bvst {
+
+class Project;
+
+// Creating circuits in bulk, keeping the numbers of one kind consecutive, and
+// the small lookups between circuits, part lines and power sources. The
+// operations that change circuits leave the circuit names and the tree as
+// they were: callers call Project::loadCircuitNames() afterwards.
+class Circuits {
+public:
+    explicit Circuits(Project &project) : project_(project) {}
+
+    // Adds `units` power sources of one supply or voice-system model, each
+    // with the circuits its configuration element lists, numbered on from the
+    // highest number of each kind.
+    void addPowerSource(const QString &partNumber, int units, const pugi::xml_node &configElement);
+
+    // Adds `count` circuits named "<kind> <n>[ <suffix>]" on a power source,
+    // optionally each linked to a supplying circuit, then renumbers the kind.
+    void addCircuits(const QString &kind, int count, int powerSourceId, float capacity, const QString &suffix,
+                     const std::optional<std::vector<int>> &links = std::nullopt,
+                     const QString &modulePartNumber = QString());
+
+    // Numbers the circuits whose names begin with the kind 1..n in
+    // power-source, then circuit-id order. An SLC loop that moves down takes
+    // its counters along; pairing records follow their circuits' new names.
+    void renumberCircuits(const QString &kind);
+
+    // The number in a circuit name: the second word when it is all digits, else 1.
+    static int circuitNumber(const QString &name);
+
+    int nextCircuitId();
+    // The first circuit-name entry whose name is exactly this; -1 when none.
+    int circuitKey(const QString &name) const;
+    // By the table's text equality; 0 when no circuit has the name.
+    int linkedCircuitId(const QString &name);
+    int circuitId(const QString &name);
+    // For an id without a row: "" and 0.
+    QString circuitName(int circuitId);
+    int circuitPowerSourceId(int circuitId);
+    int partPowerSourceId(int partId);
+    QString powerSourceName(int powerSourceId);
+    // True when a part line (not an accessory) carries the part number.
+    bool partExists(const QString &partNumber);
+
+private:
+    int highestNumberOf(const QString &kind);
+    Project &project_;
+};
+
+} // namespace bvst

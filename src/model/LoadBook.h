@@ -1,0 +1,53 @@
+#pragma once
+
+#include "model/SecondCircuitList.h"
+
+#include <QString>
+
+namespace bvst {
+
+class Database;
+class Project;
+
+// Checks and books the load of lines on circuits and on everything that
+// supplies them, and releases it again by the same road. A circuit whose
+// LinkedCircuitID is below 1 is supplied by its own power source; otherwise
+// by that circuit and its power source (one level), and a speaker circuit's
+// watts reach that supplier as amperes (0.0515 A per W). Only the alarm
+// current (or the watts on a speaker circuit) is ever booked.
+class LoadBook {
+public:
+    explicit LoadBook(Project &project) : project_(project) {}
+
+    // True when the draw fits on the circuit and its whole supply chain
+    // (Used + draw ≤ Max everywhere; equality fits). Unless checkOnly, it is
+    // then booked on every row of the chain. A refusal writes nothing.
+    bool checkAndAddDraw(float draw, int circuitId, bool checkOnly = false);
+
+    // The exact reverse of checkAndAddDraw on the same circuit. The power
+    // source is the circuit's own (it is read from the circuit when not given).
+    void subtractCircuitDraw(int circuitId, int powerSourceId, float draw);
+    void subtractCircuitDraw(int circuitId, float draw);
+
+    // One row, no check, no supply chain; a negative draw takes a load off.
+    void addDrawToCircuit(int circuitId, float draw);
+    void addDrawToPowerSource(int powerSourceId, float draw);
+
+    // Releases every pair of a line's second-circuit lists, each through the
+    // same chain as it was booked.
+    void releaseSecondCircuitDraw(const QString &ids, const QString &draws);
+
+    // Shrinks a line's second-circuit draws to a new total, releasing what is
+    // no longer drawn; gives the lists to store on the line.
+    SecondCircuitList reduceSecondCircuitDraw(float newTotal, const QString &ids, const QString &draws);
+
+private:
+    struct Supply;
+    Supply supplyOf(int circuitId, float draw);
+    void bookCircuit(int circuitId, float draw, bool add);
+    void bookPowerSource(int powerSourceId, float draw, bool add);
+
+    Project &project_;
+};
+
+} // namespace bvst

@@ -1,0 +1,72 @@
+#include "model/PairingCollection.h"
+
+namespace bvst {
+
+const SpeakerStrobeRecord &PairingCollection::add(const SpeakerStrobeRecord &record)
+{
+    if (contains(record.keyId))
+        throw PairingCollectionError("The key " + record.keyId.toStdString() + " is already in the collection");
+    records_.push_back(record);
+    return records_.back();
+}
+
+const SpeakerStrobeRecord &PairingCollection::item(const QString &key) const
+{
+    const int at = positionOf(key);
+    if (at < 0)
+        throw PairingCollectionError("No pairing record has the key " + key.toStdString());
+    return records_[static_cast<size_t>(at)];
+}
+
+const SpeakerStrobeRecord &PairingCollection::item(int position) const
+{
+    if (position < 1 || position > count())
+        throw PairingCollectionError("No pairing record at position " + std::to_string(position));
+    return records_[static_cast<size_t>(position - 1)];
+}
+
+void PairingCollection::remove(const QString &key)
+{
+    const int at = positionOf(key);
+    if (at < 0)
+        throw PairingCollectionError("No pairing record has the key " + key.toStdString());
+    records_.erase(records_.begin() + at);
+}
+
+void PairingCollection::remove(int position)
+{
+    if (position < 1 || position > count())
+        throw PairingCollectionError("No pairing record at position " + std::to_string(position));
+    records_.erase(records_.begin() + (position - 1));
+}
+
+void PairingCollection::renameCircuits(const QHash<QString, QString> &newNames)
+{
+    for (SpeakerStrobeRecord &record : records_) {
+        record.nac = newNames.value(record.nac, record.nac);
+        record.speaker = newNames.value(record.speaker, record.speaker);
+    }
+}
+
+qint64 PairingCollection::largestKey() const
+{
+    qint64 largest = -1;
+    for (const SpeakerStrobeRecord &record : records_) {
+        bool ok = false;
+        const qint64 key = record.keyId.toLongLong(&ok);
+        if (ok && key > largest)
+            largest = key;
+    }
+    return largest;
+}
+
+int PairingCollection::positionOf(const QString &key) const
+{
+    for (size_t i = 0; i < records_.size(); ++i) {
+        if (records_[i].keyId == key)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+} // namespace bvst

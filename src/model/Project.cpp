@@ -1,0 +1,141 @@
+#include "model/Project.h"
+
+#include "app/ProgramState.h"
+#include "model/CurrentArithmetic.h"
+#include "model/PanelTemplate.h"
+#include "model/WorkingDatabaseSchema.h"
+#include "platform/Database.h"
+#include "platform/Folders.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace bvst {
+
+Project::Project(ProgramState &state, const CatalogueLookup *catalogue, QObject *parent)
+    : QObject(parent), state_(state), catalogue_(catalogue)
+{
+}
+
+Project::~Project() { reset(); }
+
+QString Project::templateDatabasePath()
+{
+    return Folders::userDataFolder() + QLatin1Char('/') + WorkingDatabaseSchema::templateFileName();
+}
+
+QString Project::workingDatabasePath()
+{
+    return Folders::userDataFolder() + QLatin1Char('/') + WorkingDatabaseSchema::workingFileName();
+}
+
+bool Project::createNewConfig(const QString &panelPartNumber, QString *error)
+{
+    reset();
+    const std::optional<PanelTemplate> panel = PanelTemplate::loadForPanel(panelPartNumber, error);
+    if (!panel)
+        return false;
+    try {
+        if (!QDir().mkpath(Folders::userDataFolder()))
+            throw DatabaseError(QStringLiteral("Cannot create %1").arg(Folders::userDataFolder()));
+        WorkingDatabaseSchema::ensureTemplate(templateDatabasePath());
+        const QString working = workingDatabasePath();
+        if (QFile::exists(working) && !QFile::remove(working))
+            throw DatabaseError(QStringLiteral("Cannot replace %1").arg(working));
+        if (!QFile::copy(templateDatabasePath(), working))
+            throw DatabaseError(QStringLiteral("Cannot copy %1 to %2").arg(templateDatabasePath(), working));
+        QFile::setPermissions(working, QFile::ReadOwner | QFile::WriteOwner);
+        db_ = std::make_unique<Database>(working);
+        // The working copy is scratch: the save file is what persists, and a
+        // crash loses the copy anyway. Skipping the disk flush per statement
+        // keeps bookings fast; transactions still roll back.
+        db_->exec(QStringLiteral("PRAGMA synchronous = OFF"));
+        writeTemplateRows(*panel);
+    } catch (const std::exception &e) {
+        if (error)
+            *error = QString::fromStdString(e.what());
+        reset();
+        return false;
+    }
+    state_.systemVoltage = panel->voltage;
+    state_.powerSupplyType = panel->powerSupplyType;
+    slcCounters_.setLimits(panel->slcLimits);
+    loadCircuitNames();
+    return true;
+}
+
+void Project::writeTemplateRows(const PanelTemplate &panel)
+{
+    UnitOfWork work(*db_);
+    db_->exec(QStringLiteral("INSERT INTO PowerSource (PowerSourceID, PowerSource, Max, Used, ProgressBar) "
+                             "VALUES (?, ?, ?, 0, 0)"),
+              {panel.powerSourceId, panel.name, panel.max});
+    float total = 0.0f;
+    for (const PanelTemplate::Circuit &circuit : panel.circuits) {
+        if (circuit.used > 0.0f)
+            total = total + circuit.used;
+        db_->exec(QStringLiteral("INSERT INTO Circuit (PowerSourceID, CircuitID, Circuit, Max, Used, ProgressBar) "
+                                 "VALUES (?, ?, ?, ?, ?, ?)"),
+                  {panel.powerSourceId, circuit.circuitId, circuit.name, circuit.max, circuit.used,
+                   circuit.max > 0.0f ? percentUsed(circuit.used, circuit.max) : 0.0f});
+    }
+    if (total > 0.0f) {
+        const float used = addCurrents(0.0f, total);
+        db_->exec(QStringLiteral("UPDATE PowerSource SET Used = ?, ProgressBar = ? WHERE PowerSourceID = ?"),
+                  {used, percentUsed(used, panel.max), panel.powerSourceId});
+    }
+    work.commit();
+}
+
+void Project::reset()
+{
+    if (db_) {
+        db_->close();
+        db_.reset();
+    }
+    QFile::remove(workingDatabasePath());
+    tree_ = ConfigurationTree();
+    circuitNames_.clear();
+    speakerStrobeEntries_.clear();
+    editSpeakerStrobeEntries_.clear();
+    slcCounters_.resetLoops();
+    slcAssignment_ = {};
+}
+
+bool Project::isOpen() const { return db_ && db_->isOpen(); }
+
+Database &Project::database()
+{
+    if (!isOpen())
+        throw DatabaseError(QStringLiteral("No project is open"));
+    return *db_;
+}
+
+void Project::requery()
+{
+    tree_ = isOpen() ? ConfigurationTree::load(*db_) : ConfigurationTree();
+    Q_EMIT treeRequeried();
+}
+
+void Project::loadCircuitNames()
+{
+    requery();
+    circuitNames_.rebuild(tree_);
+}
+
+const SpeakerStrobeRecord &Project::addSpeakerStrobeRecord(SpeakerStrobeRecord record)
+{
+    record.keyId = QString::number(state_.nextSpeakerStrobeKey);
+    const SpeakerStrobeRecord &added = speakerStrobeEntries_.add(record);
+    ++state_.nextSpeakerStrobeKey;
+    return added;
+}
+
+SlcAddresses Project::takeSlcAssignment()
+{
+    const SlcAddresses taken = slcAssignment_;
+    slcAssignment_ = {};
+    return taken;
+}
+
+} // namespace bvst

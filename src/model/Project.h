@@ -1,0 +1,107 @@
+#pragma once
+
+#include "model/CircuitNames.h"
+#include "model/ConfigurationTree.h"
+#include "model/PairingCollection.h"
+#include "model/SlcAddresses.h"
+#include "model/SlcCounters.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace bvst {
+
+class CatalogueLookup;
+class Database;
+struct ProgramState;
+
+// The open project: its working database "temp.db" (a fresh copy of the
+// template database "CircuitTree.db" in the per-user folder), the circuit
+// tree read from it, the circuit-name dictionary, the speaker-strobe pairing
+// records, the SLC counters and limits. Every form reads the configuration
+// from here and every change goes through the operations built on it
+// (Circuits, LoadBook, BomLines, SlcAddressCheck), inside a ProjectWork.
+class Project : public QObject {
+    Q_OBJECT
+public:
+    // Shows the SLC address dialog for a part whose addresses the user splits;
+    // gives the chosen devices and modules (which add up to the total needed).
+    using AddressSplitAsker = std::function<SlcAddresses(const QString &partNumber, qint32 totalNeeded)>;
+
+    explicit Project(ProgramState &state, const CatalogueLookup *catalogue = nullptr, QObject *parent = nullptr);
+    ~Project() override;
+
+    static QString templateDatabasePath();
+    static QString workingDatabasePath();
+
+    // Builds a new configuration for the panel: resets the open project, reads
+    // the panel template, makes a fresh working database and writes the
+    // panel's power source and circuits; sets the system voltage, the supply
+    // type and the SLC limits; loads the tree and the circuit names. On
+    // failure (no or broken template, file or database fault) no project is
+    // open, nothing of the program-wide values has changed, and the reason is
+    // given. Leaves ConfigurationChanged, CurrentSaveFile and the key counter alone.
+    bool createNewConfig(const QString &panelPartNumber, QString *error = nullptr);
+
+    // The project reset: closes and deletes the working database, empties the
+    // circuit names and both pairing collections, zeroes the SLC counters.
+    void reset();
+    bool isOpen() const;
+
+    // The working database; throws DatabaseError when no project is open.
+    Database &database();
+    ProgramState &state() { return state_; }
+    const ProgramState &state() const { return state_; }
+    const CatalogueLookup *catalogue() const { return catalogue_; }
+    void setCatalogue(const CatalogueLookup *catalogue) { catalogue_ = catalogue; }
+
+    // The circuit tree as of the last requery.
+    const ConfigurationTree &tree() const { return tree_; }
+    void requery();
+
+    const CircuitNames &circuitNames() const { return circuitNames_; }
+    // Requeries the tree and rebuilds the dictionary from it.
+    void loadCircuitNames();
+    void restoreCircuitNames(const CircuitNames &names) { circuitNames_ = names; }
+
+    SlcCounters &slcCounters() { return slcCounters_; }
+    const SlcCounters &slcCounters() const { return slcCounters_; }
+
+    PairingCollection &speakerStrobeEntries() { return speakerStrobeEntries_; }
+    PairingCollection &editSpeakerStrobeEntries() { return editSpeakerStrobeEntries_; }
+    // Adds a record under the next key of the program-wide counter, which then advances.
+    const SpeakerStrobeRecord &addSpeakerStrobeRecord(SpeakerStrobeRecord record);
+
+    // The split chosen in the SLC address dialog, kept until collected.
+    void setSlcAssignment(qint32 devices, qint32 modules) { slcAssignment_ = {devices, modules}; }
+    SlcAddresses takeSlcAssignment();
+
+    void setAddressSplitAsker(AddressSplitAsker asker) { addressSplitAsker_ = std::move(asker); }
+    const AddressSplitAsker &addressSplitAsker() const { return addressSplitAsker_; }
+
+    // Tells the bill-of-materials view to show the changed lines.
+    void notifyBomChanged() { Q_EMIT bomChanged(); }
+
+Q_SIGNALS:
+    void bomChanged();
+    void treeRequeried();
+
+private:
+    void writeTemplateRows(const struct PanelTemplate &panel);
+
+    ProgramState &state_;
+    const CatalogueLookup *catalogue_ = nullptr;
+    std::unique_ptr<Database> db_;
+    ConfigurationTree tree_;
+    CircuitNames circuitNames_;
+    SlcCounters slcCounters_;
+    PairingCollection speakerStrobeEntries_;
+    PairingCollection editSpeakerStrobeEntries_;
+    SlcAddresses slcAssignment_;
+    AddressSplitAsker addressSplitAsker_;
+};
+
+} // namespace bvst

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/Database.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace bvst {
+
+class Project;
+
+// One user-level change of the project, all or nothing. Opens a transaction
+// (a savepoint inside another one) and remembers the in-memory state the
+// change may touch: the SLC counters, both pairing collections, the
+// speaker-strobe key counter and the circuit names. Unless commit() is
+// reached, the database is rolled back, that state restored and the tree
+// requeried.
+class ProjectWork {
+public:
+    explicit ProjectWork(Project &project);
+    ~ProjectWork() = default;
+    ProjectWork(const ProjectWork &) = delete;
+    ProjectWork &operator=(const ProjectWork &) = delete;
+
+    void onRollback(std::function<void()> undo) { work_.onRollback(std::move(undo)); }
+    void commit() { work_.commit(); }
+
+private:
+    UnitOfWork work_;
+};
+
+// Runs one user-level operation in a ProjectWork. Any failure (database,
+// arithmetic overflow, anything thrown) rolls everything back and is shown
+// in one box titled "Error"; gives whether the operation went through.
+bool runProjectOperation(Project &project, const std::function<void()> &operation);
+
+} // namespace bvst

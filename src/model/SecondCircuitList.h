@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+namespace bvst {
+
+// The further circuits a part or accessory line draws from: parallel
+// comma-separated lists of circuit ids ("3,5") and draws ("0.2,0.3").
+struct SecondCircuitList {
+    struct Pair {
+        int circuitId = 0;
+        float draw = 0.0f;
+        bool operator==(const Pair &) const = default;
+    };
+    std::vector<Pair> pairs;
+
+    // An empty id list is no pairs; a missing draw reads as 0.
+    static SecondCircuitList parse(const QString &ids, const QString &draws);
+    QString idText() const;
+    // Shortest decimal text (C locale) that reads back as the same single value.
+    QString drawText() const;
+
+    static QString formatDraw(float draw);
+
+    bool operator==(const SecondCircuitList &) const = default;
+};
+
+} // namespace bvst
