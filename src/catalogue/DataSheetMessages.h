@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+
+namespace bvst {
+
+// The texts and titles of the boxes that viewing, printing and downloading
+// data sheets show; tests compare against them.
+namespace DataSheetMessages {
+
+inline const QString errorTitle = QStringLiteral("Error");
+inline const QString problemTitle = QStringLiteral("Problem");
+inline const QString printErrorTitle = QStringLiteral("Print Error");
+inline const QString downloadQuestionTitle = QStringLiteral("Download Data Sheet");
+inline const QString downloadErrorTitle = QStringLiteral("Download Error");
+
+inline const QString unavailable = QStringLiteral(
+    "Cannot find selected data sheet. URL must have been changed or data sheet is no longer available. "
+    "Please use the Provide Feedback/Report Problems feature under the Help menu to notify technical support.");
+inline const QString viewNeedsInternet =
+    QStringLiteral("An internet connection is needed to view this data sheet.");
+inline const QString printNeedsInternet = QStringLiteral(
+    "Cannot print file. This file does not exist on the hard drive and must be downloaded before it can be "
+    "printed. Connect to the internet and then try again.");
+inline const QString askDownload = QStringLiteral(
+    "In order to print this data sheet it needs to be downloaded from the internet. "
+    "Do you wish to download this data sheet?");
+inline const QString noPrintProgram =
+    QStringLiteral("The print command lp could not be found on this computer. Printing cancelled");
+inline const QString noPrinter = QStringLiteral("No printer is available on this computer. Printing cancelled");
+
+inline QString missingFile(const QString &path)
+{
+    return QStringLiteral("Cannot find ") + path
+         + QStringLiteral(". Please report this error by using the Provide Feedback / Report Problems link in the "
+                          "help menu. Make sure to include the file path. Printing will now resume.");
+}
+
+inline QString printFailed(const QString &path, const QString &reason)
+{
+    QString text = QStringLiteral("The printer did not accept ") + path;
+    if (!reason.isEmpty())
+        text += QStringLiteral(" (") + reason + QLatin1Char(')');
+    return text + QStringLiteral(". Printing will now resume.");
+}
+
+inline QString downloadFailed(const QString &shownName)
+{
+    return QStringLiteral("There has been an error while attempting to download ") + shownName
+         + QStringLiteral(". If this problem persists please report this error using Provide Feedback/Problems "
+                          "under the help menu. Be sure to include the file name in the message.");
+}
+
+inline QString unusableName(const QString &name)
+{
+    return QStringLiteral("The data sheet name \"") + name
+         + QStringLiteral("\" cannot be used as a file name. The data sheet is not downloaded.");
+}
+
+} // namespace DataSheetMessages
+} // namespace bvst

@@ -1,0 +1,186 @@
+#pragma once
+
+// A tiny HTTP server on 127.0.0.1 for the data-sheet download tests. It runs
+// on its own thread, answers each request from a table of scripted replies,
+// and stops by itself when the test drops it (or after a minute at most).
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace bvst::test {
+
+// announcedLength for a reply that sends no Content-Length and ends by closing.
+inline constexpr qint64 noLength = -2;
+
+struct ScriptedReply {
+    int status = 200;
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    qint64 announcedLength = -1;   // Content-Length sent; -1 = the body's size, noLength = none
+    bool stallAfterBody = false;   // then stay silent until the client hangs up
+};
+
+// The start of a real-looking PDF: signature, then a linearization entry
+// announcing the whole length.
+inline QByteArray samplePdf(int size = 20000)
+{
+    QByteArray pdf = QByteArrayLiteral("%PDF-1.4\n1 0 obj <</Linearized 1/L ")
+                   + QByteArray::number(size) + QByteArrayLiteral("/O 3>> endobj\n");
+    while (pdf.size() < size)
+        pdf.append(static_cast<char>('a' + pdf.size() % 26));
+    return pdf;
+}
+
+class LocalHttpServer {
+public:
+    LocalHttpServer()
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = 0;
+        socklen_t length = sizeof address;
+        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+            || ::listen(listener_, 8) != 0
+            || ::getsockname(listener_, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            throw std::runtime_error("the test server could not listen on 127.0.0.1");
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+
+    ~LocalHttpServer()
+    {
+        stopping_ = true;
+        thread_.join();
+        ::close(listener_);
+    }
+
+    LocalHttpServer(const LocalHttpServer &) = delete;
+    LocalHttpServer &operator=(const LocalHttpServer &) = delete;
+
+    void route(const QString &path, const ScriptedReply &reply)
+    {
+        std::lock_guard lock(mutex_);
+        routes_[path] = reply;
+    }
+
+    QString address(const QString &path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path);
+    }
+
+    QStringList requestedPaths() const
+    {
+        std::lock_guard lock(mutex_);
+        return requested_;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    bool expired() const { return stopping_ || Clock::now() > deadline_; }
+
+    void serve()
+    {
+        while (!expired()) {
+            pollfd waiting{listener_, POLLIN, 0};
+            if (::poll(&waiting, 1, 50) <= 0)
+                continue;
+            const int client = ::accept(listener_, nullptr, nullptr);
+            if (client < 0)
+                continue;
+            answer(client);
+            ::close(client);
+        }
+    }
+
+    QByteArray readRequest(int client) const
+    {
+        QByteArray request;
+        while (!expired() && !request.contains("\r\n\r\n") && request.size() < 65536) {
+            pollfd waiting{client, POLLIN, 0};
+            if (::poll(&waiting, 1, 50) <= 0)
+                continue;
+            char buffer[4096];
+            const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+            if (got <= 0)
+                break;
+            request.append(buffer, got);
+        }
+        return request;
+    }
+
+    void sendAll(int client, const QByteArray &data) const
+    {
+        qsizetype sent = 0;
+        while (sent < data.size()) {
+            const ssize_t n = ::send(client, data.constData() + sent, data.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0)
+                return;
+            sent += n;
+        }
+    }
+
+    // Waits until the client hangs up (or the server stops).
+    void waitForHangUp(int client) const
+    {
+        while (!expired()) {
+            pollfd waiting{client, POLLIN, 0};
+            if (::poll(&waiting, 1, 50) > 0) {
+                char buffer[256];
+                if (::recv(client, buffer, sizeof buffer, 0) <= 0)
+                    return;
+            }
+        }
+    }
+
+    void answer(int client)
+    {
+        const QByteArray request = readRequest(client);
+        const QString path = QString::fromLatin1(request).section(QLatin1Char(' '), 1, 1);
+        ScriptedReply reply{404, QByteArrayLiteral("<html>Not Found</html>"), {}, -1, false};
+        {
+            std::lock_guard lock(mutex_);
+            requested_ << path;
+            reply = routes_.value(path, reply);
+        }
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";
+        const qint64 length = reply.announcedLength >= 0 ? reply.announcedLength : reply.body.size();
+        if (reply.announcedLength != noLength)
+            head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+        head += "Connection: close\r\n";
+        for (const auto &[name, value] : reply.headers)
+            head += name + ": " + value + "\r\n";
+        sendAll(client, head + "\r\n" + reply.body);
+        if (reply.stallAfterBody)
+            waitForHangUp(client);
+    }
+
+    int listener_ = -1;
+    quint16 port_ = 0;
+    std::atomic<bool> stopping_{false};
+    const Clock::time_point deadline_ = Clock::now() + std::chrono::seconds(60);
+    mutable std::mutex mutex_;
+    QMap<QString, ScriptedReply> routes_;
+    QStringList requested_;
+    std::thread thread_;
+};
+
+} // namespace bvst::test
