@@ -10,6 +10,7 @@ namespace bvst {
 // the table's own row number, which also gives the order lines were added in.
 struct BomLine {
     qint64 rowKey = 0;
+    qint32 headerId = 1;
     qint32 quantity = 0;
     QString partNumber;
     QString description;

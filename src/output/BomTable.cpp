@@ -7,13 +7,14 @@ namespace bvst {
 namespace {
 
 const QString SelectLines = QStringLiteral(
-    "SELECT rowid AS RowKey, Quantity, \"Part Number\", Description, DataSheet, Include, "
+    "SELECT rowid AS RowKey, HeaderID, Quantity, \"Part Number\", Description, DataSheet, Include, "
     "C1, C2, C3, C4, Speaker FROM BOM");
 
 BomLine lineOf(const Row &row)
 {
     BomLine line;
     line.rowKey = row.value(QStringLiteral("RowKey")).toLongLong();
+    line.headerId = row.value(QStringLiteral("HeaderID")).toInt();
     line.quantity = row.value(QStringLiteral("Quantity")).toInt();
     line.partNumber = row.value(QStringLiteral("Part Number")).toString();
     line.description = row.value(QStringLiteral("Description")).toString();

@@ -51,7 +51,7 @@ int BomTableModel::columnCount(const QModelIndex &parent) const { return parent.
 QVariant BomTableModel::displayValue(const BomLine &line, int column) const
 {
     switch (column) {
-    case HeaderIdColumn: return 1;
+    case HeaderIdColumn: return line.headerId;
     case QuantityColumn: return line.quantity;
     case PartNumberColumn: return line.partNumber;
     case DescriptionColumn: return line.description;
@@ -88,6 +88,8 @@ QVariant BomTableModel::data(const QModelIndex &index, int role) const
         return QString();
     case HasDataSheetRole:
         return bomLine.hasDataSheet();
+    case SortRole:
+        return column == IncludeColumn ? QVariant(bomLine.include ? 1 : 0) : displayValue(bomLine, column);
     default:
         return QVariant();
     }
@@ -112,7 +114,8 @@ Qt::ItemFlags BomTableModel::flags(const QModelIndex &index) const
 
 bool BomTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!index.isValid() || role != Qt::CheckStateRole || !(flags(index) & Qt::ItemIsUserCheckable))
+    if (!index.isValid() || role != Qt::CheckStateRole || !(flags(index) & Qt::ItemIsUserCheckable)
+        || !project_.isOpen())
         return false;
     BomLine &bomLine = lines_.at(static_cast<size_t>(index.row()));
     const bool include = value.toInt() == Qt::Checked;

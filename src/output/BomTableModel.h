@@ -3,7 +3,6 @@
 #include "output/BomLine.h"
 
 #include <QAbstractTableModel>
-#include <QPointer>
 
 #include <vector>
 
@@ -39,6 +38,8 @@ public:
         // The key of the cell's picture ("pdf", "print"); empty for none.
         PictureKeyRole = Qt::UserRole + 1,
         HasDataSheetRole,
+        // What a header click sorts by: the shown value, the tick as 0 or 1.
+        SortRole,
     };
 
     explicit BomTableModel(Project &project, QObject *parent = nullptr);

@@ -77,6 +77,7 @@ TEST_F(BomTableTest, AppendGivesTheRowKeyAndLeavesHeaderIdToTheTable)
     EXPECT_EQ(stored->dataSheet, QStringLiteral("extra"));
     EXPECT_TRUE(stored->include);
     EXPECT_EQ(stored->draws, line.draws);
+    EXPECT_EQ(stored->headerId, 1);
     EXPECT_EQ(bomRow(QStringLiteral("EXTRA")).value(QStringLiteral("HeaderID")).toInt(), 1);
     EXPECT_EQ(partNumbers().last(), QStringLiteral("EXTRA"));
     EXPECT_FALSE(table().lineAt(key + 100));

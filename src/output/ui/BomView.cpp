@@ -49,6 +49,7 @@ BomView::BomView(Project &project, BomViewActions actions, QWidget *parent)
     model_ = new BomTableModel(project_, this);
     sorted_ = new QSortFilterProxyModel(this);
     sorted_->setSourceModel(model_);
+    sorted_->setSortRole(BomTableModel::SortRole);
     grid_->setItemDelegate(new BomCellDelegate(BomTableModel::ViewColumn, BomTableModel::PrintColumn,
                                                BomTableModel::IncludeColumn, grid_));
     grid_->setModel(sorted_);

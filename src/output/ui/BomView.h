@@ -2,7 +2,6 @@
 
 #include "catalogue/DataSheetFacts.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>

@@ -399,6 +399,13 @@ TEST_F(BomViewTest, AHeaderClickSortsByThatColumnAndTheButtonsStillFindTheirLine
     click(1, M::IncludeColumn);
     EXPECT_FALSE(storedInclude(QStringLiteral("QV-PHOTO")));
     EXPECT_TRUE(storedInclude(QStringLiteral("HORN-1")));
+
+    // The tick sorts too: unticked lines first.
+    add(QStringLiteral("QV-MOD"), 1);   // rebinding brings the table's order back
+    ASSERT_EQ(partNumberAt(0), QStringLiteral("QV-PHOTO"));
+    const QPoint tickSection(header->sectionViewportPosition(M::IncludeColumn) + 10, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, tickSection);
+    EXPECT_EQ(cell(2, M::PartNumberColumn).data().toString(), QStringLiteral("HORN-1"));
 }
 
 } // namespace
