@@ -243,6 +243,14 @@ TEST_F(BomViewTest, TickingWithTheMouseIsStoredAtOnceOnlyOnLinesWithADataSheet)
     // No other cell is edited by a click.
     click(0, M::QuantityColumn);
     EXPECT_EQ(bomRow(QStringLiteral("QV-PHOTO")).value(QStringLiteral("Quantity")).toInt(), 2);
+
+    // The space bar toggles the current line's tick the same way.
+    grid()->setCurrentIndex(cell(2, M::IncludeColumn));
+    QTest::keyClick(grid(), Qt::Key_Space);
+    EXPECT_FALSE(storedInclude(QStringLiteral("HORN-1")));
+    grid()->setCurrentIndex(cell(1, M::IncludeColumn));
+    QTest::keyClick(grid(), Qt::Key_Space);
+    EXPECT_FALSE(storedInclude(QStringLiteral("QV-MOD")));
 }
 
 TEST_F(BomViewTest, SelectAllAndDeselectAllTickExactlyTheLinesWithADataSheet)
