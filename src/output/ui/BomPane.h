@@ -1,0 +1,39 @@
+#pragma once
+
+#include "output/ui/BomView.h"
+
+#include <QPointer>
+#include <QStringList>
+
+namespace bvst {
+
+class MainFrame;
+
+// The bill of materials as the main window hosts it: the shell's pane
+// seam forwards its bill-of-materials calls here. Each main window gets a
+// fresh view, which the main window owns and destroys at the project reset.
+class BomPane {
+public:
+    BomPane(Project &project, BomViewActions actions) : project_(project), actions_(std::move(actions)) {}
+
+    QWidget *createBomPane(QWidget *parent);
+    // Sets the pictures from the grid's first row (the pane is being shown).
+    void setBomGridIcons();
+    // Seeds an empty bill of materials with the panel line.
+    void addPanelToBom(const QString &panelPartNumber);
+
+    BomView *view() const { return view_; }
+
+    // The desktop's wiring: the exports are the frame's commands, the
+    // data sheets open and print through the desktop's data-sheet actions.
+    // Printing all ticked sheets is supplied by its own command.
+    static BomViewActions desktopActions(MainFrame &frame, const QStringList &cdRomDrives,
+                                         std::function<void()> printAllSelected);
+
+private:
+    Project &project_;
+    BomViewActions actions_;
+    QPointer<BomView> view_;
+};
+
+} // namespace bvst
