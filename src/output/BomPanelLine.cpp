@@ -43,15 +43,15 @@ bool BomPanelLine::addPanelToBom(const QString &panelPartNumber)
     return true;
 }
 
-void BomPanelLine::bookAlarmCurrent(float alarmCurrent)
+void BomPanelLine::bookAlarmCurrent(double alarmCurrent)
 {
     Database &db = project_.database();
     const Row supply = db.firstRow(QStringLiteral("SELECT Max, Used FROM PowerSource WHERE PowerSourceID = ?"),
                                    {PanelPowerSourceId});
     if (supply.isEmpty())
         return;
-    const float max = supply.value(QStringLiteral("Max")).toFloat();
-    const float used = addCurrents(supply.value(QStringLiteral("Used")).toFloat(), alarmCurrent);
+    const double max = supply.value(QStringLiteral("Max")).toDouble();
+    const double used = addCurrents(supply.value(QStringLiteral("Used")).toDouble(), alarmCurrent);
     // A supply without a capacity keeps the bar it has.
     if (max > 0.0f)
         db.exec(QStringLiteral("UPDATE PowerSource SET Used = ?, ProgressBar = ? WHERE PowerSourceID = ?"),

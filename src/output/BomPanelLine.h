@@ -25,7 +25,7 @@ public:
     bool addPanelToBom(const QString &panelPartNumber);
 
 private:
-    void bookAlarmCurrent(float alarmCurrent);
+    void bookAlarmCurrent(double alarmCurrent);
 
     Project &project_;
 };

@@ -20,9 +20,9 @@ BomLine lineOf(const Row &row)
     line.description = row.value(QStringLiteral("Description")).toString();
     line.dataSheet = row.value(QStringLiteral("DataSheet")).toString();
     line.include = row.value(QStringLiteral("Include")).toInt() != 0;
-    line.draws = {row.value(QStringLiteral("C1")).toFloat(), row.value(QStringLiteral("C2")).toFloat(),
-                  row.value(QStringLiteral("C3")).toFloat(), row.value(QStringLiteral("C4")).toFloat(),
-                  row.value(QStringLiteral("Speaker")).toFloat()};
+    line.draws = {row.value(QStringLiteral("C1")).toDouble(), row.value(QStringLiteral("C2")).toDouble(),
+                  row.value(QStringLiteral("C3")).toDouble(), row.value(QStringLiteral("C4")).toDouble(),
+                  row.value(QStringLiteral("Speaker")).toDouble()};
     return line;
 }
 

@@ -11,11 +11,11 @@ namespace bvst {
 
 // The draw of the chosen candela rating, in amperes, as the selector reports it.
 struct CandelaReading {
-    float C1 = 0.0f;
-    float C2R = 0.0f; // AC alarm on a "Filtered" supply
-    float C2U = 0.0f; // AC alarm on any other supply
-    float C3 = 0.0f;
-    float C4 = 0.0f;
+    double C1 = 0.0;
+    double C2R = 0.0; // AC alarm on a "Filtered" supply
+    double C2U = 0.0; // AC alarm on any other supply
+    double C3 = 0.0;
+    double C4 = 0.0;
 };
 
 using CandelaAvailability = std::array<bool, DrawGroup::CandelaRatingCount>;
