@@ -229,7 +229,6 @@ void ConfigurationGridForm::onToolbarAction(QAction *action)
     if (key == ResetKey) {
         layoutInitialized_ = false;
         project_.requery();
-        showLevelPressed(QString());
         showLevelPressed(AccessoryKey);
         return;
     }

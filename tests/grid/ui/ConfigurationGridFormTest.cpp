@@ -346,6 +346,19 @@ TEST_F(GridForm, ABurstOfResizesWritesTheSplittersOnce)
     EXPECT_EQ(Settings::read(Settings::SplitterBar, QStringLiteral("Outlook_Option")), QStringLiteral("210"));
 }
 
+TEST_F(GridForm, TheGridFillsTheFormRightOfTheToolbarAndKeepsItsWidthWhenTooNarrow)
+{
+    const int toolbar = form->toolbar()->width();
+    EXPECT_EQ(toolbar, GridLayout::twipsToPixels(420, dpi()));
+    EXPECT_EQ(grid()->x(), toolbar);
+    EXPECT_EQ(grid()->width(), 1000 - toolbar);
+    form->resize(toolbar + 200, 300);
+    EXPECT_EQ(grid()->width(), 200);
+    EXPECT_EQ(grid()->geometry().bottom(), 299);
+    form->resize(toolbar - 10, 300); // narrower than the toolbar: the grid keeps its width
+    EXPECT_EQ(grid()->width(), 200);
+}
+
 TEST_F(GridForm, EditAndDeleteCellsShowTooltipsAndCallTheActionsWithTheRow)
 {
     press("Part");
