@@ -74,6 +74,20 @@ void BM_GridRequeryRebind(benchmark::State &state)
 }
 BENCHMARK(BM_GridRequeryRebind)->Unit(benchmark::kMillisecond);
 
+// The grid's own share of a requery: the rebind on an unchanged tree
+// (model rebuild, layout and expansion restore, items laid out), no database.
+void BM_GridRebindOnly(benchmark::State &state)
+{
+    OpenGrid &grid = openGrid();
+    openAllLevels(grid);
+    for (auto _ : state) {
+        Q_EMIT grid.config.project().treeRequeried();
+        grid.form.grid()->doItemsLayout();
+    }
+    state.counters["lines"] = BenchConfiguration::lineCount();
+}
+BENCHMARK(BM_GridRebindOnly)->Unit(benchmark::kMillisecond);
+
 // The paint of an already laid-out, fully opened grid.
 void BM_GridPaint(benchmark::State &state)
 {
