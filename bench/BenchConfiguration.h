@@ -1,0 +1,95 @@
+#pragma once
+
+#include "app/ProgramState.h"
+#include "model/Project.h"
+#include "platform/Database.h"
+#include "platform/Folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
+
+namespace bvst::bench {
+
+// A project of a fixed size for the grid benchmarks: five power sources of
+// twenty circuits with twenty part lines each (2,000 lines), every other line
+// with one accessory row. Runs in a temporary per-user and program folder.
+class BenchConfiguration {
+public:
+    static constexpr int PowerSources = 5;
+    static constexpr int CircuitsPerSource = 20;
+    static constexpr int PartsPerCircuit = 20;
+
+    BenchConfiguration()
+    {
+        setenv("XDG_DATA_HOME", QDir(root_.path()).filePath(QStringLiteral("data")).toLocal8Bit().constData(), 1);
+        const QString program = QDir(root_.path()).filePath(QStringLiteral("program"));
+        QDir().mkpath(program + QStringLiteral("/Template"));
+        QFile panel(program + QStringLiteral("/Template/BENCH.xml"));
+        panel.open(QIODevice::WriteOnly);
+        panel.write(R"(<?xml version="1.0" encoding="utf-8"?>
+<PanelTemplate Voltage="24" PSType="Unfiltered" PowerSourceID="1" Name="BENCH Control Panel" Max="6"
+  SLCText="" SLCMax="636" DevMax="159" ModMax="159"><Circuit CircuitID="1" Max="0.4" Used="0">SLC 1</Circuit>
+</PanelTemplate>)");
+        panel.close();
+        Folders::setProgramFolderOverride(program);
+        Folders::ensureUserDataFolder();
+        state_.panelPartNumber = QStringLiteral("BENCH");
+        project_ = std::make_unique<Project>(state_);
+        if (!project_->createNewConfig(QStringLiteral("BENCH")))
+            std::abort();
+        fill();
+        project_->requery();
+    }
+    ~BenchConfiguration()
+    {
+        project_->reset();
+        Folders::setProgramFolderOverride(QString());
+    }
+
+    Project &project() { return *project_; }
+    static int lineCount() { return PowerSources * CircuitsPerSource * PartsPerCircuit; }
+
+private:
+    void fill()
+    {
+        Database &db = project_->database();
+        UnitOfWork work(db);
+        db.exec(QStringLiteral("DELETE FROM Circuit"));
+        int circuitId = 0;
+        int partId = 0;
+        for (int s = 1; s <= PowerSources; ++s) {
+            if (s > 1)
+                db.exec(QStringLiteral("INSERT INTO PowerSource (PowerSourceID, PowerSource, Max, Used, ProgressBar) "
+                                       "VALUES (?, ?, 6, 3, 50)"),
+                        {s, QStringLiteral("PS-%1").arg(s)});
+            for (int c = 0; c < CircuitsPerSource; ++c) {
+                ++circuitId;
+                db.exec(QStringLiteral("INSERT INTO Circuit (PowerSourceID, CircuitID, Circuit, Max, Used, "
+                                       "ProgressBar) VALUES (?, ?, ?, 2.5, 1.25, 50)"),
+                        {s, circuitId, QStringLiteral("NAC %1").arg(circuitId)});
+                for (int p = 0; p < PartsPerCircuit; ++p) {
+                    ++partId;
+                    db.exec(QStringLiteral("INSERT INTO Parts (CircuitID, PartID, Quantity, PartNumber, "
+                                           "PartDescription, VType) VALUES (?, ?, 2, ?, ?, 'NASTROBEXXXX')"),
+                            {circuitId, partId, QStringLiteral("PN-%1").arg(partId % 37),
+                             QStringLiteral("Strobe, wall mount, red")});
+                    if (partId % 2 == 0)
+                        db.exec(QStringLiteral("INSERT INTO Accessory (PartID, Quantity, Accessory, "
+                                               "AccessoryDescription) VALUES (?, 2, '@ 15 cd', 'Candela Rating')"),
+                                {partId});
+                }
+            }
+        }
+        work.commit();
+    }
+
+    QTemporaryDir root_;
+    ProgramState state_;
+    std::unique_ptr<Project> project_;
+};
+
+} // namespace bvst::bench

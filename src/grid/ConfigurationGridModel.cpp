@@ -1,0 +1,408 @@
+#include "grid/ConfigurationGridModel.h"
+
+#include "grid/GridTableColumns.h"
+
+#include <array>
+
+namespace bvst {
+
+namespace {
+
+const std::vector<int> NoChildren;
+
+QVariant number(float value) { return QVariant(value); }
+
+int columnTotal(GridBandLevel band)
+{
+    static const std::array<int, GridBandCount> totals = {
+        static_cast<int>(GridTableColumns::of(GridBandLevel::PowerSource).size()),
+        static_cast<int>(GridTableColumns::of(GridBandLevel::Circuit).size()),
+        static_cast<int>(GridTableColumns::of(GridBandLevel::Part).size()),
+        static_cast<int>(GridTableColumns::of(GridBandLevel::Accessory).size()),
+    };
+    return totals[static_cast<size_t>(band)];
+}
+
+const QStringList &columnKeys(GridBandLevel band)
+{
+    static const std::array<QStringList, GridBandCount> keys = {
+        GridTableColumns::of(GridBandLevel::PowerSource), GridTableColumns::of(GridBandLevel::Circuit),
+        GridTableColumns::of(GridBandLevel::Part), GridTableColumns::of(GridBandLevel::Accessory)};
+    return keys[static_cast<size_t>(band)];
+}
+
+QVariant powerSourceValue(const PowerSourceNode &s, const QString &key)
+{
+    if (key == QLatin1String("PowerSourceID"))
+        return s.powerSourceId;
+    if (key == QLatin1String("PowerSource"))
+        return s.name;
+    if (key == QLatin1String("Max"))
+        return number(s.max);
+    if (key == QLatin1String("Used"))
+        return number(s.used);
+    if (key == GridTableColumns::ProgressBar)
+        return number(s.progressBar);
+    if (key == GridTableColumns::Delete)
+        return s.deleteTick;
+    return {};
+}
+
+QVariant circuitValue(const CircuitNode &c, const QString &key)
+{
+    if (key == QLatin1String("PowerSourceID"))
+        return c.powerSourceId;
+    if (key == QLatin1String("CircuitID"))
+        return c.circuitId;
+    if (key == QLatin1String("Circuit"))
+        return c.name;
+    if (key == QLatin1String("Max"))
+        return number(c.max);
+    if (key == QLatin1String("Used"))
+        return number(c.used);
+    if (key == GridTableColumns::ProgressBar)
+        return number(c.progressBar);
+    if (key == QLatin1String("LinkedCircuitID"))
+        return c.linkedCircuitId;
+    if (key == QLatin1String("Locked"))
+        return c.locked;
+    if (key == QLatin1String("ModuleAdd"))
+        return c.moduleAdd;
+    if (key == GridTableColumns::Delete)
+        return c.deleteTick;
+    return {};
+}
+
+QVariant drawValue(const CurrentDrawValues &d, const QString &key)
+{
+    if (key == QLatin1String("C1"))
+        return number(d.c1);
+    if (key == QLatin1String("C2"))
+        return number(d.c2);
+    if (key == QLatin1String("C3"))
+        return number(d.c3);
+    if (key == QLatin1String("C4"))
+        return number(d.c4);
+    if (key == QLatin1String("Speaker"))
+        return number(d.speaker);
+    return {};
+}
+
+QVariant partValue(const PartLine &p, const QString &key)
+{
+    if (key == QLatin1String("CircuitID"))
+        return p.circuitId;
+    if (key == QLatin1String("PartID"))
+        return p.partId;
+    if (key == QLatin1String("Quantity"))
+        return p.quantity;
+    if (key == QLatin1String("PartNumber"))
+        return p.partNumber;
+    if (key == QLatin1String("PartDescription"))
+        return p.description;
+    if (key == QLatin1String("VType"))
+        return p.vType;
+    if (key == QLatin1String("CircuitDraw"))
+        return number(p.circuitDraw);
+    if (key == QLatin1String("Device"))
+        return number(p.device);
+    if (key == QLatin1String("Module"))
+        return number(p.module);
+    if (key == QLatin1String("SecondCircuitID"))
+        return p.secondCircuitId;
+    if (key == QLatin1String("SecondCircuitDraw"))
+        return p.secondCircuitDraw;
+    if (key == QLatin1String("RelationID"))
+        return p.relationId;
+    return drawValue(p.draw, key); // Edit and Delete hold nothing
+}
+
+QVariant accessoryValue(const AccessoryLine &a, const QString &key)
+{
+    if (key == QLatin1String("PartID"))
+        return a.partId;
+    if (key == QLatin1String("Quantity"))
+        return a.quantity;
+    if (key == QLatin1String("Accessory"))
+        return a.accessory;
+    if (key == QLatin1String("AccessoryDescription"))
+        return a.description;
+    if (key == QLatin1String("SecondCircuitID"))
+        return a.secondCircuitId;
+    if (key == QLatin1String("SecondCircuitDraw"))
+        return a.secondCircuitDraw;
+    return drawValue(a.draw, key);
+}
+
+} // namespace
+
+ConfigurationGridModel::ConfigurationGridModel(QObject *parent) : QAbstractItemModel(parent) {}
+
+void ConfigurationGridModel::setTree(ConfigurationTree tree)
+{
+    beginResetModel();
+    tree_ = std::move(tree);
+    nodes_.clear();
+    topLevel_.clear();
+    keyed_.clear();
+    nodes_.reserve(static_cast<size_t>(tree_.partCount() * 2 + tree_.circuitCount() * 2 + 16));
+
+    const auto &sources = tree_.powerSources();
+    addChildren(topLevel_, -1, GridBandLevel::PowerSource, static_cast<int>(sources.size()),
+                [](Node &n, int i) { n.source = i; });
+    for (const int sourceNode : topLevel_) {
+        if (nodes_[sourceNode].header)
+            continue;
+        const int s = nodes_[sourceNode].source;
+        const auto &circuits = sources[s].circuits;
+        std::vector<int> circuitNodes;
+        addChildren(circuitNodes, sourceNode, GridBandLevel::Circuit, static_cast<int>(circuits.size()),
+                    [s](Node &n, int i) { n.source = s; n.circuit = i; });
+        nodes_[sourceNode].children = circuitNodes;
+        for (const int circuitNode : circuitNodes) {
+            if (nodes_[circuitNode].header)
+                continue;
+            const int c = nodes_[circuitNode].circuit;
+            const auto &parts = circuits[c].parts;
+            std::vector<int> partNodes;
+            addChildren(partNodes, circuitNode, GridBandLevel::Part, static_cast<int>(parts.size()),
+                        [s, c](Node &n, int i) { n.source = s; n.circuit = c; n.part = i; });
+            nodes_[circuitNode].children = partNodes;
+            for (const int partNode : partNodes) {
+                if (nodes_[partNode].header)
+                    continue;
+                const int p = nodes_[partNode].part;
+                std::vector<int> accessoryNodes;
+                addChildren(accessoryNodes, partNode, GridBandLevel::Accessory,
+                            static_cast<int>(parts[p].accessories.size()),
+                            [s, c, p](Node &n, int i) { n.source = s; n.circuit = c; n.part = p; n.accessory = i; });
+                nodes_[partNode].children = accessoryNodes;
+            }
+        }
+    }
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+        const Node &n = nodes_[i];
+        if (n.header || n.band == GridBandLevel::Accessory)
+            continue;
+        const QModelIndex at = createIndex(n.row, 0, static_cast<quintptr>(i));
+        if (const auto key = rowKey(at))
+            keyed_.insert(*key, static_cast<int>(i));
+    }
+    endResetModel();
+}
+
+void ConfigurationGridModel::addChildren(std::vector<int> &list, int parent, GridBandLevel band, int count,
+                                         const std::function<void(Node &, int)> &place)
+{
+    if (count == 0)
+        return;
+    Node header;
+    header.parent = parent;
+    header.row = 0;
+    header.band = band;
+    header.header = true;
+    list.push_back(addNode(header));
+    for (int i = 0; i < count; ++i) {
+        Node node;
+        node.parent = parent;
+        node.row = i + 1;
+        node.band = band;
+        place(node, i);
+        list.push_back(addNode(node));
+    }
+}
+
+int ConfigurationGridModel::addNode(Node node)
+{
+    nodes_.push_back(std::move(node));
+    return static_cast<int>(nodes_.size() - 1);
+}
+
+const ConfigurationGridModel::Node *ConfigurationGridModel::nodeOf(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.model() != this || index.internalId() >= nodes_.size())
+        return nullptr;
+    return &nodes_[index.internalId()];
+}
+
+const std::vector<int> &ConfigurationGridModel::childrenOf(const QModelIndex &parent) const
+{
+    if (!parent.isValid())
+        return topLevel_;
+    const Node *node = nodeOf(parent);
+    return node ? node->children : NoChildren;
+}
+
+QModelIndex ConfigurationGridModel::index(int row, int column, const QModelIndex &parent) const
+{
+    const std::vector<int> &children = childrenOf(parent);
+    if (row < 0 || column < 0 || row >= static_cast<int>(children.size()) || column >= columnCount(parent))
+        return {};
+    return createIndex(row, column, static_cast<quintptr>(children[static_cast<size_t>(row)]));
+}
+
+QModelIndex ConfigurationGridModel::parent(const QModelIndex &child) const
+{
+    const Node *node = nodeOf(child);
+    if (!node || node->parent < 0)
+        return {};
+    return createIndex(nodes_[static_cast<size_t>(node->parent)].row, 0, static_cast<quintptr>(node->parent));
+}
+
+int ConfigurationGridModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.column() > 0)
+        return 0;
+    return static_cast<int>(childrenOf(parent).size());
+}
+
+int ConfigurationGridModel::columnCount(const QModelIndex &parent) const
+{
+    if (!parent.isValid())
+        return columnTotal(GridBandLevel::PowerSource);
+    const Node *node = nodeOf(parent);
+    if (!node || node->header || node->band == GridBandLevel::Accessory)
+        return 0;
+    return columnTotal(childBand(node->band));
+}
+
+bool ConfigurationGridModel::hasChildren(const QModelIndex &parent) const
+{
+    return rowCount(parent) > 0;
+}
+
+QVariant ConfigurationGridModel::cellValue(const Node &node, const QString &key) const
+{
+    const PowerSourceNode &source = tree_.powerSources()[static_cast<size_t>(node.source)];
+    switch (node.band) {
+    case GridBandLevel::PowerSource:
+        return powerSourceValue(source, key);
+    case GridBandLevel::Circuit:
+        return circuitValue(source.circuits[static_cast<size_t>(node.circuit)], key);
+    case GridBandLevel::Part:
+        return partValue(source.circuits[static_cast<size_t>(node.circuit)].parts[static_cast<size_t>(node.part)], key);
+    case GridBandLevel::Accessory:
+        return accessoryValue(source.circuits[static_cast<size_t>(node.circuit)]
+                                  .parts[static_cast<size_t>(node.part)]
+                                  .accessories[static_cast<size_t>(node.accessory)],
+                              key);
+    }
+    return {};
+}
+
+QVariant ConfigurationGridModel::data(const QModelIndex &index, int role) const
+{
+    const Node *node = nodeOf(index);
+    if (!node)
+        return {};
+    const QStringList &keys = columnKeys(node->band);
+    const QString key = keys.value(index.column());
+    switch (role) {
+    case BandRole:
+        return static_cast<int>(node->band);
+    case HeaderRowRole:
+        return node->header;
+    case ColumnKeyRole:
+        return key;
+    case RowIdRole: {
+        const auto id = rowKey(index);
+        return id ? id->id : 0;
+    }
+    case ValueRole:
+        return node->header ? QVariant() : cellValue(*node, key);
+    case Qt::DisplayRole:
+        return node->header ? QVariant(key) : QVariant(displayText(cellValue(*node, key)));
+    case Qt::ToolTipRole:
+        if (node->header || node->band != GridBandLevel::Part)
+            return {};
+        if (key == GridTableColumns::Edit)
+            return QStringLiteral("Edit Part");
+        if (key == GridTableColumns::Delete)
+            return QStringLiteral("Delete Part");
+        return {};
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags ConfigurationGridModel::flags(const QModelIndex &index) const
+{
+    // Shown and nothing else: no cell can be edited, selected or dragged.
+    return nodeOf(index) ? Qt::ItemIsEnabled : Qt::NoItemFlags;
+}
+
+GridBandLevel ConfigurationGridModel::band(const QModelIndex &index) const
+{
+    const Node *node = nodeOf(index);
+    return node ? node->band : GridBandLevel::PowerSource;
+}
+
+bool ConfigurationGridModel::isHeaderRow(const QModelIndex &index) const
+{
+    const Node *node = nodeOf(index);
+    return node && node->header;
+}
+
+QString ConfigurationGridModel::columnKey(const QModelIndex &index) const
+{
+    const Node *node = nodeOf(index);
+    return node ? columnKeys(node->band).value(index.column()) : QString();
+}
+
+QModelIndex ConfigurationGridModel::indexOf(const GridRowKey &key) const
+{
+    const auto found = keyed_.constFind(key);
+    if (found == keyed_.cend())
+        return {};
+    return createIndex(nodes_[static_cast<size_t>(*found)].row, 0, static_cast<quintptr>(*found));
+}
+
+std::optional<GridRowKey> ConfigurationGridModel::rowKey(const QModelIndex &index) const
+{
+    const Node *node = nodeOf(index);
+    if (!node || node->header)
+        return std::nullopt;
+    const PowerSourceNode &source = tree_.powerSources()[static_cast<size_t>(node->source)];
+    switch (node->band) {
+    case GridBandLevel::PowerSource:
+        return GridRowKey{node->band, source.powerSourceId};
+    case GridBandLevel::Circuit:
+        return GridRowKey{node->band, source.circuits[static_cast<size_t>(node->circuit)].circuitId};
+    case GridBandLevel::Part:
+        return GridRowKey{node->band, source.circuits[static_cast<size_t>(node->circuit)]
+                                          .parts[static_cast<size_t>(node->part)]
+                                          .partId};
+    case GridBandLevel::Accessory:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<PartRowSnapshot> ConfigurationGridModel::partRow(const QModelIndex &index) const
+{
+    const Node *node = nodeOf(index);
+    if (!node || node->header || node->band != GridBandLevel::Part)
+        return std::nullopt;
+    const CircuitNode &circuit =
+        tree_.powerSources()[static_cast<size_t>(node->source)].circuits[static_cast<size_t>(node->circuit)];
+    PartRowSnapshot snapshot;
+    snapshot.line = circuit.parts[static_cast<size_t>(node->part)];
+    snapshot.circuit = circuit;
+    snapshot.circuit.parts.clear();
+    return snapshot;
+}
+
+QString ConfigurationGridModel::displayText(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Float:
+        // Seven significant digits: what a single-precision value really holds.
+        return QString::number(static_cast<double>(value.toFloat()), 'g', 7);
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        return value.toString();
+    }
+}
+
+} // namespace bvst

@@ -1,0 +1,134 @@
+#include "grid/ui/ConfigurationGridDelegate.h"
+
+#include "app/PercentBar.h"
+#include "grid/ConfigurationGridModel.h"
+#include "grid/ui/ConfigurationGridView.h"
+
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QStyleOptionHeader>
+
+namespace bvst {
+
+namespace {
+constexpr int TextPadding = 3;
+const QColor GridLineColour(192, 192, 192);
+} // namespace
+
+ConfigurationGridDelegate::ConfigurationGridDelegate(ConfigurationGridView *view)
+    : QStyledItemDelegate(view), view_(view), percentBar_(view)
+{
+}
+
+int ConfigurationGridDelegate::shownPercent(const QModelIndex &index)
+{
+    const double value = index.data(ConfigurationGridModel::ValueRole).toDouble();
+    return PercentBar::clampedPercent(PercentBar::roundedPercent(value));
+}
+
+void ConfigurationGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                      const QModelIndex &index) const
+{
+    const ConfigurationGridModel *model = view_->gridModel();
+    if (!model)
+        return;
+    const GridBand &band = view_->gridLayout().band(model->band(index));
+    const GridColumn *column = band.column(model->columnKey(index));
+    if (!column)
+        return;
+    if (model->isHeaderRow(index)) {
+        paintHeader(painter, option, *column);
+        return;
+    }
+    switch (column->kind) {
+    case GridColumnKind::PercentBar: {
+        QStyleOptionViewItem bar = option;
+        bar.font = view_->cellFont(*column);
+        bar.state &= ~QStyle::State_Selected;
+        // The bar delegate reads the cell's number; hand it the unrounded value.
+        percentBar_.paint(painter, bar, index);
+        paintGridLines(painter, option.rect);
+        break;
+    }
+    case GridColumnKind::CellButton:
+        paintButton(painter, option, *column);
+        break;
+    case GridColumnKind::Text:
+        paintText(painter, option, index, *column);
+        break;
+    }
+}
+
+void ConfigurationGridDelegate::paintHeader(QPainter *painter, const QStyleOptionViewItem &option,
+                                            const GridColumn &column) const
+{
+    QStyleOptionHeader header;
+    header.initFrom(view_);
+    header.rect = option.rect;
+    header.text = column.caption;
+    header.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    header.position = QStyleOptionHeader::Middle;
+    header.state |= QStyle::State_Raised;
+    painter->save();
+    painter->setFont(view_->font());
+    view_->style()->drawControl(QStyle::CE_Header, &header, painter, view_);
+    painter->restore();
+}
+
+void ConfigurationGridDelegate::paintText(QPainter *painter, const QStyleOptionViewItem &option,
+                                          const QModelIndex &index, const GridColumn &column) const
+{
+    painter->save();
+    painter->fillRect(option.rect, option.palette.color(QPalette::Base));
+    const QFont font = view_->cellFont(column);
+    painter->setFont(font);
+    const QColor colour = qAlpha(column.textColour) != 0 ? QColor::fromRgba(column.textColour)
+                                                         : option.palette.color(QPalette::Text);
+    painter->setPen(colour);
+    const QRect area = option.rect.adjusted(TextPadding, 1, -TextPadding, -1);
+    const Qt::Alignment vertical = column.verticallyCentred ? Qt::AlignVCenter : Qt::AlignTop;
+    const QString text = QFontMetrics(font).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
+                                                       area.width());
+    painter->drawText(area, Qt::AlignLeft | vertical | Qt::TextSingleLine, text);
+    painter->restore();
+    paintGridLines(painter, option.rect);
+}
+
+void ConfigurationGridDelegate::paintButton(QPainter *painter, const QStyleOptionViewItem &option,
+                                            const GridColumn &column) const
+{
+    painter->fillRect(option.rect, option.palette.color(QPalette::Base));
+    QStyleOptionButton button;
+    button.initFrom(view_);
+    button.rect = option.rect.adjusted(1, 1, -1, -1);
+    button.icon = view_->cellPicture(column.key);
+    const int side = std::max(0, std::min(16, std::min(button.rect.width(), button.rect.height()) - 4));
+    button.iconSize = QSize(side, side);
+    button.state |= QStyle::State_Raised | QStyle::State_Enabled;
+    view_->style()->drawControl(QStyle::CE_PushButton, &button, painter, view_);
+    paintGridLines(painter, option.rect);
+}
+
+void ConfigurationGridDelegate::paintGridLines(QPainter *painter, const QRect &cell) const
+{
+    painter->save();
+    painter->setPen(GridLineColour);
+    painter->drawLine(cell.topRight(), cell.bottomRight());
+    painter->drawLine(cell.bottomLeft(), cell.bottomRight());
+    painter->restore();
+}
+
+QSize ConfigurationGridDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
+{
+    const ConfigurationGridModel *model = view_->gridModel();
+    if (!model)
+        return {};
+    return {1, view_->bandRowHeight(model->band(index), model->isHeaderRow(index))};
+}
+
+QWidget *ConfigurationGridDelegate::createEditor(QWidget *, const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    return nullptr;
+}
+
+} // namespace bvst

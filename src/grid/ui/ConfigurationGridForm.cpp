@@ -1,0 +1,297 @@
+#include "grid/ui/ConfigurationGridForm.h"
+
+#include "app/PanelMapping.h"
+#include "app/ProgramState.h"
+#include "app/SplitterPositions.h"
+#include "app/ui/WheelScroller.h"
+#include "grid/ConfigurationGridModel.h"
+#include "grid/GridActions.h"
+#include "grid/GridLevelPlan.h"
+#include "grid/GridMemory.h"
+#include "grid/ui/ConfigurationGridView.h"
+#include "grid/ui/GridPictures.h"
+#include "model/Project.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QTimer>
+#include <QToolBar>
+
+namespace bvst {
+
+namespace {
+
+constexpr int ToolbarWidthTwips = 420;
+constexpr int SplitterSaveDelayMs = 500;
+
+struct ToolbarButton {
+    const char *key;
+    const char *tooltip;
+    const char *picture;
+    int level;    // 1 to 4 for the level buttons, 0 otherwise
+};
+
+constexpr ToolbarButton LevelButtons[] = {
+    {"PowerSource", "Power Source Level", "L1", 1},
+    {"Circuit", "Circuit Level", "L2", 2},
+    {"Part", "Part Level", "L3", 3},
+    {"Accessory", "Accessory Level", "L4", 4},
+};
+
+const QString AccessoryKey = QStringLiteral("Accessory");
+const QString ResetKey = QStringLiteral("Reset");
+const QString ExportKey = QStringLiteral("Export");
+const char *LevelProperty = "gridLevel";
+
+} // namespace
+
+ConfigurationGridForm::ConfigurationGridForm(Project &project, GridMemory &memory, GridActions *actions,
+                                             QWidget *parent)
+    : QWidget(parent), project_(project), memory_(memory), actions_(actions)
+{
+    setObjectName(QStringLiteral("frmGrid"));
+    const SplitterPositions stored = SplitterPositions::read();
+    splitterOption_ = stored.outlookOption;
+    splitterMid_ = stored.outlookMid;
+    splitterWriter_ = &SplitterPositions::writeNavigation;
+
+    buildToolbar();
+    caption_ = new QLabel(this);
+    caption_->setObjectName(QStringLiteral("grid1Caption"));
+    QFont bold = caption_->font();
+    bold.setBold(true);
+    caption_->setFont(bold);
+    caption_->setStyleSheet(QStringLiteral("color: rgb(0, 0, 128); padding: 2px;"));
+    model_ = new ConfigurationGridModel(this);
+    grid_ = new ConfigurationGridView(this);
+    grid_->setObjectName(QStringLiteral("grid1"));
+    grid_->setGridModel(model_);
+    grid_->setCellPictures(GridPictures::editCell(), GridPictures::deleteCell());
+
+    tmrDraw_ = new QTimer(this);
+    tmrDraw_->setObjectName(QStringLiteral("tmrDraw"));
+    tmrDraw_->setInterval(SplitterSaveDelayMs);
+    tmrDraw_->setSingleShot(true);
+    connect(tmrDraw_, &QTimer::timeout, this, &ConfigurationGridForm::writeSplitters);
+
+    connect(grid_, &ConfigurationGridView::columnSized, this, &ConfigurationGridForm::saveGridLayout);
+    connect(grid_, &QTreeView::expanded, this, &ConfigurationGridForm::onRowExpansionChanged);
+    connect(grid_, &QTreeView::collapsed, this, &ConfigurationGridForm::onRowExpansionChanged);
+    connect(grid_, &ConfigurationGridView::cellButtonClicked, this, &ConfigurationGridForm::onCellButton);
+
+    layoutInitialized_ = false;
+    populateGrid();
+    connect(&project_, &Project::treeRequeried, this, &ConfigurationGridForm::rebind);
+    if (project_.isOpen())
+        project_.loadCircuitNames();
+    showLevelPressed(AccessoryKey);
+
+    wheel_ = new WheelScroller(this);
+    wheel_->install(this);
+}
+
+ConfigurationGridForm::~ConfigurationGridForm()
+{
+    wheel_->uninstall(this);
+}
+
+void ConfigurationGridForm::buildToolbar()
+{
+    toolbar_ = new QToolBar(this);
+    toolbar_->setObjectName(QStringLiteral("Toolbar1"));
+    toolbar_->setOrientation(Qt::Vertical);
+    toolbar_->setIconSize(QSize(16, 16));
+    toolbar_->setFixedWidth(GridLayout::twipsToPixels(ToolbarWidthTwips, logicalDpiX()));
+    for (const ToolbarButton &b : LevelButtons) {
+        QAction *action = toolbar_->addAction(GridPictures::toolbar(QString::fromLatin1(b.picture)), QString());
+        action->setObjectName(QString::fromLatin1(b.key));
+        action->setToolTip(QString::fromLatin1(b.tooltip));
+        action->setCheckable(true);
+        action->setProperty(LevelProperty, b.level);
+    }
+    toolbar_->addSeparator();
+    QAction *reset = toolbar_->addAction(GridPictures::toolbar(ResetKey), QString());
+    reset->setObjectName(ResetKey);
+    reset->setToolTip(QStringLiteral("Reset Grid Format"));
+    auto *gap = new QWidget(toolbar_);
+    gap->setFixedHeight(8);
+    toolbar_->addWidget(gap);
+    QAction *exportGrid = toolbar_->addAction(GridPictures::toolbar(ExportKey), QString());
+    exportGrid->setObjectName(ExportKey);
+    exportGrid->setToolTip(QStringLiteral("Export Grid to Excel"));
+    connect(toolbar_, &QToolBar::actionTriggered, this, &ConfigurationGridForm::onToolbarAction);
+}
+
+QAction *ConfigurationGridForm::toolbarButton(const QString &key) const
+{
+    return toolbar_->findChild<QAction *>(key, Qt::FindDirectChildrenOnly);
+}
+
+QString ConfigurationGridForm::caption() const { return caption_->text(); }
+
+void ConfigurationGridForm::populateGrid()
+{
+    model_->setTree(project_.tree());
+    caption_->setText(PanelMapping::displayName(project_.state().panelPartNumber) + QStringLiteral(" Configuration"));
+    initializeLayout();
+}
+
+void ConfigurationGridForm::rebind()
+{
+    model_->setTree(project_.tree());
+    initializeLayout();
+}
+
+void ConfigurationGridForm::initializeLayout()
+{
+    if (layoutInitialized_ && !loadingSaveFile_)
+        restoreLayout();
+    else
+        applyDefaultLayout();
+}
+
+void ConfigurationGridForm::applyDefaultLayout()
+{
+    // A rebuilt model shows every row closed; that is the state recorded.
+    grid_->setGridLayout(GridLayout::defaults());
+    saveGridLayout();
+    saveExpandState();
+    layoutInitialized_ = true;
+    loadingSaveFile_ = false;
+}
+
+void ConfigurationGridForm::restoreLayout()
+{
+    GridLayout layout = grid_->gridLayout();
+    layout.loadFromBuffer(memory_.layoutBuffer);
+    restoreExpandState();
+    layout.restoreButtonColumns();
+    grid_->setGridLayout(layout);
+}
+
+void ConfigurationGridForm::saveGridLayout()
+{
+    memory_.layoutBuffer = grid_->gridLayout().toBuffer();
+}
+
+void ConfigurationGridForm::saveExpandState()
+{
+    memory_.expansion.record(model_->tree(), [this](const GridRowKey &key) {
+        return grid_->isExpanded(model_->indexOf(key));
+    });
+}
+
+void ConfigurationGridForm::restoreExpandState()
+{
+    restoringExpandState_ = true;
+    memory_.expansion.restore(model_->tree(), [this](const GridRowKey &key, bool expanded) {
+        grid_->setExpanded(model_->indexOf(key), expanded);
+    });
+    restoringExpandState_ = false;
+}
+
+void ConfigurationGridForm::onRowExpansionChanged()
+{
+    if (!restoringExpandState_)
+        saveExpandState();
+}
+
+void ConfigurationGridForm::expandGridLevel(int level)
+{
+    const std::optional<GridLevelPlan> plan = GridLevelPlan::forLevel(model_->tree(), level);
+    if (!plan)
+        return;
+    // Opening rows one by one would record after each; the caller records
+    // once at the end, which is the recording that counts.
+    restoringExpandState_ = true;
+    if (plan->expandAll) {
+        grid_->expandAll();
+    } else {
+        grid_->collapseAll();
+        for (const GridRowKey &key : plan->expand)
+            grid_->setExpanded(model_->indexOf(key), true);
+    }
+    restoringExpandState_ = false;
+}
+
+void ConfigurationGridForm::showLevelPressed(const QString &key)
+{
+    for (const ToolbarButton &b : LevelButtons) {
+        if (QAction *action = toolbarButton(QString::fromLatin1(b.key)))
+            action->setChecked(key == QLatin1String(b.key));
+    }
+}
+
+void ConfigurationGridForm::onToolbarAction(QAction *action)
+{
+    const QString key = action->objectName();
+    if (key == ResetKey) {
+        layoutInitialized_ = false;
+        project_.requery();
+        showLevelPressed(AccessoryKey);
+        return;
+    }
+    if (key == ExportKey) {
+        if (actions_)
+            actions_->exportGrid();
+        return;
+    }
+    const int level = action->property(LevelProperty).toInt();
+    if (level == 0)
+        return;
+    showLevelPressed(key);
+    expandGridLevel(level);
+    saveExpandState();
+}
+
+void ConfigurationGridForm::onCellButton(const QModelIndex &cell)
+{
+    std::optional<PartRowSnapshot> row = model_->partRow(cell);
+    if (!row)
+        return;
+    currentPartRow_ = std::move(row);
+    if (!actions_)
+        return;
+    const QString key = model_->columnKey(cell);
+    if (key == QLatin1String("Edit"))
+        actions_->editPart(*currentPartRow_);
+    else if (key == QLatin1String("Delete"))
+        actions_->deleteRow(*currentPartRow_);
+}
+
+void ConfigurationGridForm::resizeEvent(QResizeEvent *event)
+{
+    tmrDraw_->stop();
+    if (!window()->isMinimized()) {
+        const int toolbarWidth = toolbar_->width();
+        toolbar_->setGeometry(0, 0, toolbarWidth, height());
+        const int captionHeight = caption_->sizeHint().height();
+        const int gridWidth = width() - toolbarWidth;
+        if (gridWidth >= 0) {
+            caption_->setGeometry(toolbarWidth, 0, gridWidth, captionHeight);
+            grid_->setGeometry(toolbarWidth, captionHeight, gridWidth, std::max(0, height() - captionHeight));
+        } else {
+            grid_->move(toolbarWidth, captionHeight);
+        }
+    }
+    tmrDraw_->start();
+    QWidget::resizeEvent(event);
+}
+
+void ConfigurationGridForm::noteNavigationSplitters(int option, int mid)
+{
+    splitterOption_ = option;
+    splitterMid_ = mid;
+    // The dividers resize this form; the positions wait for the same pause.
+    tmrDraw_->start();
+}
+
+void ConfigurationGridForm::writeSplitters()
+{
+    tmrDraw_->stop();
+    if (splitterWriter_)
+        splitterWriter_(splitterOption_, splitterMid_);
+}
+
+} // namespace bvst

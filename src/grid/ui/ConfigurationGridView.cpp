@@ -1,0 +1,329 @@
+#include "grid/ui/ConfigurationGridView.h"
+
+#include "grid/ConfigurationGridModel.h"
+#include "grid/GridTableColumns.h"
+#include "grid/ui/ConfigurationGridDelegate.h"
+
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+namespace bvst {
+
+namespace {
+constexpr int BorderGrip = 3;       // pixels either side of a header border that start a drag
+constexpr int MinimumColumnWidth = 4;
+constexpr int ButtonRowHeight = 20;
+} // namespace
+
+ConfigurationGridView::ConfigurationGridView(QWidget *parent) : QTreeView(parent)
+{
+    delegate_ = new ConfigurationGridDelegate(this);
+    setItemDelegate(delegate_);
+    setHeaderHidden(true);
+    header()->setStretchLastSection(false);
+    setRootIsDecorated(true);
+    setUniformRowHeights(false);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setMouseTracking(true);
+    viewport()->setCursor(Qt::ArrowCursor);
+    QFont cells = font();
+    cells.setPointSize(GridLayout::CellPointSize);
+    setFont(cells);
+    layout_ = GridLayout::defaults();
+    updateRowHeights();
+}
+
+ConfigurationGridView::~ConfigurationGridView() = default;
+
+void ConfigurationGridView::setGridModel(ConfigurationGridModel *model)
+{
+    model_ = model;
+    setModel(model);
+    if (model)
+        connect(model, &QAbstractItemModel::modelReset, this, &ConfigurationGridView::refreshGeometry);
+    refreshGeometry();
+}
+
+void ConfigurationGridView::setGridLayout(const GridLayout &layout)
+{
+    layout_ = layout;
+    updateRowHeights();
+    refreshGeometry();
+    scheduleDelayedItemsLayout(); // row heights may have changed
+    viewport()->update();
+}
+
+QFont ConfigurationGridView::cellFont(const GridColumn &column) const
+{
+    QFont f = font();
+    f.setPointSize(column.pointSize > 0 ? column.pointSize : GridLayout::CellPointSize);
+    f.setBold(column.bold);
+    return f;
+}
+
+void ConfigurationGridView::updateRowHeights()
+{
+    for (int b = 0; b < GridBandCount; ++b) {
+        const GridBand &band = layout_.band(static_cast<GridBandLevel>(b));
+        int height = QFontMetrics(cellFont(GridColumn{})).height();
+        for (const GridColumn *column : band.visibleColumns()) {
+            height = std::max(height, QFontMetrics(cellFont(*column)).height());
+            if (column->kind == GridColumnKind::CellButton)
+                height = std::max(height, ButtonRowHeight - 4);
+        }
+        rowHeights_[static_cast<size_t>(b)] = height + 4;
+    }
+    headerRowHeight_ = QFontMetrics(font()).height() + 6;
+}
+
+int ConfigurationGridView::bandRowHeight(GridBandLevel band, bool headerRow) const
+{
+    return headerRow ? headerRowHeight_ : rowHeights_[static_cast<size_t>(band)];
+}
+
+int ConfigurationGridView::columnPixels(GridBandLevel band, const QString &key) const
+{
+    const GridColumn *column = layout_.band(band).column(key);
+    if (!column || column->hidden)
+        return 0;
+    return GridLayout::twipsToPixels(column->widthTwips, logicalDpiX());
+}
+
+void ConfigurationGridView::setColumnPixels(GridBandLevel band, const QString &key, int pixels)
+{
+    if (!layout_.setColumnWidth(band, key, GridLayout::pixelsToTwips(std::max(MinimumColumnWidth, pixels),
+                                                                      logicalDpiX())))
+        return;
+    refreshGeometry();
+    viewport()->update();
+    Q_EMIT columnSized();
+}
+
+int ConfigurationGridView::bandLeft(GridBandLevel band) const
+{
+    // Each band sits one indentation step deeper; the step holds the expand sign.
+    return (static_cast<int>(band) + 1) * indentation();
+}
+
+int ConfigurationGridView::contentWidth() const
+{
+    int widest = 0;
+    for (int b = 0; b < GridBandCount; ++b) {
+        const auto level = static_cast<GridBandLevel>(b);
+        int width = bandLeft(level);
+        for (const GridColumn *column : layout_.band(level).visibleColumns())
+            width += columnPixels(level, column->key);
+        widest = std::max(widest, width);
+    }
+    return widest;
+}
+
+void ConfigurationGridView::refreshGeometry()
+{
+    // The view's own header only gives the rows their extent: one section as
+    // wide as the widest band, the others hidden.
+    QHeaderView *h = header();
+    if (h->count() == 0)
+        return;
+    for (int section = 1; section < h->count(); ++section)
+        h->setSectionHidden(section, true);
+    h->setSectionHidden(0, false);
+    h->resizeSection(0, contentWidth());
+    updateGeometries();
+}
+
+QRect ConfigurationGridView::cellRect(const QModelIndex &row, const QString &key) const
+{
+    if (!model_ || !row.isValid())
+        return {};
+    const QModelIndex first = row.siblingAtColumn(0);
+    const QRect rowRect = visualRect(first);
+    if (!rowRect.isValid())
+        return {};
+    const GridBandLevel band = model_->band(first);
+    int x = bandLeft(band) - header()->offset();
+    for (const GridColumn *column : layout_.band(band).visibleColumns()) {
+        const int width = columnPixels(band, column->key);
+        if (column->key == key)
+            return QRect(x, rowRect.top(), width, rowRect.height());
+        x += width;
+    }
+    return {};
+}
+
+QModelIndex ConfigurationGridView::cellAt(const QPoint &viewportPoint) const
+{
+    if (!model_)
+        return {};
+    const QModelIndex row = indexAt(QPoint(1, viewportPoint.y()));
+    if (!row.isValid())
+        return {};
+    const GridBandLevel band = model_->band(row);
+    const GridBand &definition = layout_.band(band);
+    int x = bandLeft(band) - header()->offset();
+    for (const GridColumn *column : definition.visibleColumns()) {
+        const int width = columnPixels(band, column->key);
+        if (viewportPoint.x() >= x && viewportPoint.x() < x + width)
+            return row.siblingAtColumn(definition.columnIndex(column->key));
+        x += width;
+    }
+    return {};
+}
+
+bool ConfigurationGridView::isButtonCell(const QModelIndex &cell) const
+{
+    if (!model_ || !cell.isValid() || model_->isHeaderRow(cell))
+        return false;
+    const GridColumn *column = layout_.band(model_->band(cell)).column(model_->columnKey(cell));
+    return column && column->kind == GridColumnKind::CellButton;
+}
+
+QString ConfigurationGridView::toolTipAt(const QPoint &viewportPoint) const
+{
+    const QModelIndex cell = cellAt(viewportPoint);
+    if (!isButtonCell(cell))
+        return {};
+    return cell.data(Qt::ToolTipRole).toString();
+}
+
+void ConfigurationGridView::setCellPictures(const QIcon &edit, const QIcon &remove)
+{
+    editPicture_ = edit;
+    deletePicture_ = remove;
+    viewport()->update();
+}
+
+QIcon ConfigurationGridView::cellPicture(const QString &key) const
+{
+    if (key == GridTableColumns::Edit)
+        return editPicture_;
+    if (key == GridTableColumns::Delete)
+        return deletePicture_;
+    return {};
+}
+
+void ConfigurationGridView::drawRow(QPainter *painter, const QStyleOptionViewItem &option,
+                                    const QModelIndex &index) const
+{
+    if (!model_)
+        return;
+    const QModelIndex first = index.siblingAtColumn(0);
+    const GridBandLevel band = model_->band(first);
+    const int offset = header()->offset();
+    const QRect row = option.rect;
+    painter->fillRect(row, option.palette.color(QPalette::Base));
+    drawBranches(painter, QRect(-offset, row.top(), bandLeft(band), row.height()), first);
+
+    const GridBand &definition = layout_.band(band);
+    int x = bandLeft(band) - offset;
+    for (const GridColumn *column : definition.visibleColumns()) {
+        const int width = columnPixels(band, column->key);
+        if (x + width >= 0 && x <= viewport()->width()) {
+            QStyleOptionViewItem cell = option;
+            cell.rect = QRect(x, row.top(), width, row.height());
+            cell.font = cellFont(*column);
+            cell.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+            delegate_->paint(painter, cell, first.siblingAtColumn(definition.columnIndex(column->key)));
+        }
+        x += width;
+    }
+}
+
+bool ConfigurationGridView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QString tip = toolTipAt(help->pos());
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, viewport());
+        return true;
+    }
+    return QTreeView::viewportEvent(event);
+}
+
+std::optional<ConfigurationGridView::ColumnDrag> ConfigurationGridView::borderAt(const QPoint &viewportPoint) const
+{
+    if (!model_)
+        return std::nullopt;
+    const QModelIndex row = indexAt(QPoint(1, viewportPoint.y()));
+    if (!row.isValid() || !model_->isHeaderRow(row))
+        return std::nullopt;
+    const GridBandLevel band = model_->band(row);
+    int right = bandLeft(band) - header()->offset();
+    for (const GridColumn *column : layout_.band(band).visibleColumns()) {
+        const int width = columnPixels(band, column->key);
+        right += width;
+        if (std::abs(viewportPoint.x() - right) <= BorderGrip)
+            return ColumnDrag{band, column->key, viewportPoint.x(), width};
+    }
+    return std::nullopt;
+}
+
+void ConfigurationGridView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        const QPoint at = event->position().toPoint();
+        if (auto border = borderAt(at)) {
+            drag_ = border;
+            return;
+        }
+        const QModelIndex cell = cellAt(at);
+        if (isButtonCell(cell)) {
+            pressedButton_ = cell;
+            return;
+        }
+    }
+    QTreeView::mousePressEvent(event);
+}
+
+void ConfigurationGridView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    if (drag_) {
+        const int width = std::max(MinimumColumnWidth, drag_->startWidth + at.x() - drag_->startX);
+        layout_.setColumnWidth(drag_->band, drag_->key, GridLayout::pixelsToTwips(width, logicalDpiX()));
+        refreshGeometry();
+        viewport()->update();
+        return;
+    }
+    viewport()->setCursor(borderAt(at) ? Qt::SplitHCursor : Qt::ArrowCursor);
+    QTreeView::mouseMoveEvent(event);
+}
+
+void ConfigurationGridView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (drag_) {
+        drag_.reset();
+        Q_EMIT columnSized();
+        return;
+    }
+    if (pressedButton_.isValid()) {
+        const QModelIndex pressed = pressedButton_;
+        pressedButton_ = QModelIndex();
+        if (cellAt(event->position().toPoint()) == pressed)
+            Q_EMIT cellButtonClicked(pressed);
+        return;
+    }
+    QTreeView::mouseReleaseEvent(event);
+}
+
+void ConfigurationGridView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // A double click on a button or a border is two clicks, not an expansion.
+    const QPoint at = event->position().toPoint();
+    if (borderAt(at) || isButtonCell(cellAt(at))) {
+        mousePressEvent(event);
+        return;
+    }
+    QTreeView::mouseDoubleClickEvent(event);
+}
+
+} // namespace bvst

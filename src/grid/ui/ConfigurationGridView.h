@@ -1,0 +1,96 @@
+#pragma once
+
+#include "grid/GridLayout.h"
+
+#include <QIcon>
+#include <QTreeView>
+
+#include <array>
+#include <optional>
+
+namespace bvst {
+
+class ConfigurationGridModel;
+class ConfigurationGridDelegate;
+
+// The four-band configuration grid. A tree view whose rows each lay out the
+// columns of their own band: every band has its own visible columns, widths
+// and fonts, so the rows are drawn column by column from the grid's layout
+// rather than from the view's single header. Each group of rows starts with
+// a header row of its band (from the model); dragging a column border in a
+// header row sizes that band's column. No cell can be edited or selected.
+class ConfigurationGridView : public QTreeView {
+    Q_OBJECT
+public:
+    explicit ConfigurationGridView(QWidget *parent = nullptr);
+    ~ConfigurationGridView() override;
+
+    void setGridModel(ConfigurationGridModel *model);
+    ConfigurationGridModel *gridModel() const { return model_; }
+
+    void setGridLayout(const GridLayout &layout);
+    const GridLayout &gridLayout() const { return layout_; }
+
+    // Width on screen of a band's column; 0 when hidden or unknown.
+    int columnPixels(GridBandLevel band, const QString &key) const;
+    // Sizes a band's column as a drag of its border does (emits columnSized).
+    void setColumnPixels(GridBandLevel band, const QString &key, int pixels);
+
+    // Where a cell of the row (any column index of it) is drawn, in viewport
+    // coordinates; empty when the column is hidden or the row not laid out.
+    QRect cellRect(const QModelIndex &row, const QString &key) const;
+    // The cell under a viewport point (its own column's index); invalid over
+    // the indentation, past the band's last column or below the last row.
+    QModelIndex cellAt(const QPoint &viewportPoint) const;
+    // "Edit Part" over an Edit button cell, "Delete Part" over a Delete cell,
+    // otherwise empty.
+    QString toolTipAt(const QPoint &viewportPoint) const;
+
+    QFont cellFont(const GridColumn &column) const;
+    int bandRowHeight(GridBandLevel band, bool headerRow) const;
+
+    void setCellPictures(const QIcon &edit, const QIcon &remove);
+    QIcon cellPicture(const QString &key) const;
+
+Q_SIGNALS:
+    // The user finished sizing a column.
+    void columnSized();
+    // An Edit or Delete cell button was clicked; the index is that cell's.
+    void cellButtonClicked(const QModelIndex &cell);
+
+protected:
+    void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool viewportEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    struct ColumnDrag {
+        GridBandLevel band;
+        QString key;
+        int startX;
+        int startWidth;
+    };
+
+    int bandLeft(GridBandLevel band) const;
+    int contentWidth() const;
+    void refreshGeometry();
+    void updateRowHeights();
+    // The column border of a header row near the point, if any.
+    std::optional<ColumnDrag> borderAt(const QPoint &viewportPoint) const;
+    bool isButtonCell(const QModelIndex &cell) const;
+
+    ConfigurationGridModel *model_ = nullptr;
+    ConfigurationGridDelegate *delegate_ = nullptr;
+    GridLayout layout_;
+    std::array<int, GridBandCount> rowHeights_{};
+    int headerRowHeight_ = 0;
+    std::optional<ColumnDrag> drag_;
+    QModelIndex pressedButton_;
+    QIcon editPicture_;
+    QIcon deletePicture_;
+};
+
+} // namespace bvst

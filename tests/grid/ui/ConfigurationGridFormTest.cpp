@@ -1,0 +1,417 @@
+#include "../GridFixture.h"
+
+#include "app/PercentBar.h"
+#include "grid/ConfigurationGridModel.h"
+#include "grid/GridActions.h"
+#include "grid/GridMemory.h"
+#include "grid/GridTableColumns.h"
+#include "grid/ui/ConfigurationGridDelegate.h"
+#include "grid/ui/ConfigurationGridForm.h"
+#include "grid/ui/ConfigurationGridView.h"
+#include "platform/Settings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolTip>
+#include <QWheelEvent>
+
+using namespace bvst;
+using namespace bvst::test;
+
+namespace {
+
+constexpr auto PS = GridBandLevel::PowerSource;
+constexpr auto CI = GridBandLevel::Circuit;
+constexpr auto PA = GridBandLevel::Part;
+constexpr auto AC = GridBandLevel::Accessory;
+
+class RecordingActions : public GridActions {
+public:
+    void editPart(const PartRowSnapshot &row) override { edited.push_back(row.line.partId); }
+    void deleteRow(const PartRowSnapshot &row) override { deleted.push_back(row.line.partId); }
+    void exportGrid() override { ++exports; }
+    std::vector<int> edited;
+    std::vector<int> deleted;
+    int exports = 0;
+};
+
+class GridForm : public GridFixture {
+protected:
+    void SetUp() override
+    {
+        GridFixture::SetUp();
+        openForm();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        GridFixture::TearDown();
+    }
+    void openForm()
+    {
+        form = std::make_unique<ConfigurationGridForm>(project, memory, &actions);
+        form->resize(1000, 700);
+        form->show();
+        settle();
+    }
+    void settle()
+    {
+        QApplication::processEvents();
+        grid()->doItemsLayout();
+    }
+    ConfigurationGridView *grid() { return form->grid(); }
+    ConfigurationGridModel *model() { return form->gridModel(); }
+    QModelIndex row(GridBandLevel band, int id) { return model()->indexOf({band, id}); }
+    bool isOpen(GridBandLevel band, int id) { return grid()->isExpanded(row(band, id)); }
+    void press(const char *key)
+    {
+        form->toolbarButton(QString::fromLatin1(key))->trigger();
+        settle();
+    }
+    bool pressed(const char *key) { return form->toolbarButton(QString::fromLatin1(key))->isChecked(); }
+    int dpi() { return grid()->logicalDpiX(); }
+    int descriptionTwips()
+    {
+        return grid()->gridLayout().band(PA).column(QStringLiteral("PartDescription"))->widthTwips;
+    }
+    QPoint centreOf(const QModelIndex &r, const char *key)
+    {
+        return grid()->cellRect(r, QString::fromLatin1(key)).center();
+    }
+
+    GridMemory memory;
+    RecordingActions actions;
+    std::unique_ptr<ConfigurationGridForm> form;
+};
+
+TEST_F(GridForm, LoadsWithTheDefaultLayoutThePanelCaptionAndAccessoryPressed)
+{
+    EXPECT_EQ(form->objectName(), QStringLiteral("frmGrid"));
+    EXPECT_EQ(grid()->objectName(), QStringLiteral("grid1"));
+    EXPECT_EQ(form->toolbar()->objectName(), QStringLiteral("Toolbar1"));
+    EXPECT_EQ(form->caption(), QStringLiteral("4460 (QV Device Protocol) Configuration"));
+    EXPECT_EQ(grid()->gridLayout(), GridLayout::defaults());
+    EXPECT_TRUE(pressed("Accessory"));
+    EXPECT_FALSE(pressed("PowerSource") || pressed("Circuit") || pressed("Part"));
+    // Loading rebuilt the circuit names from the grid's tree.
+    EXPECT_EQ(project.circuitNames().name(20), QStringLiteral("NAC 5"));
+
+    const std::pair<const char *, const char *> tooltips[] = {
+        {"PowerSource", "Power Source Level"}, {"Circuit", "Circuit Level"},      {"Part", "Part Level"},
+        {"Accessory", "Accessory Level"},      {"Reset", "Reset Grid Format"},     {"Export", "Export Grid to Excel"}};
+    for (const auto &[key, tip] : tooltips)
+        EXPECT_EQ(form->toolbarButton(QString::fromLatin1(key))->toolTip(), QString::fromLatin1(tip));
+}
+
+TEST_F(GridForm, EachBandDrawsItsOwnColumnsLeftToRightWithTheirWidthsAndFonts)
+{
+    press("Accessory");
+    press("Part");
+    grid()->expandAll();
+    settle();
+    const QModelIndex part1 = row(PA, 1);
+    const std::pair<GridBandLevel, QModelIndex> rows[] = {
+        {PS, row(PS, 1)}, {CI, row(CI, 1)}, {PA, part1}, {AC, model()->index(1, 0, part1)}};
+    const GridLayout defaults = GridLayout::defaults();
+    for (const auto &[band, r] : rows) {
+        ASSERT_TRUE(r.isValid());
+        int right = -1;
+        for (const GridColumn &column : defaults.band(band).columns) {
+            const QRect cell = grid()->cellRect(r, column.key);
+            SCOPED_TRACE(column.key.toStdString());
+            if (column.hidden) {
+                EXPECT_TRUE(cell.isNull());
+                continue;
+            }
+            EXPECT_EQ(cell.width(), GridLayout::twipsToPixels(column.widthTwips, dpi()));
+            if (right >= 0) {
+                EXPECT_EQ(cell.left(), right); // next to the one before, in table order
+            }
+            right = cell.left() + cell.width();
+            EXPECT_EQ(model()->columnKey(grid()->cellAt(cell.center())), column.key);
+            const QFont font = grid()->cellFont(column);
+            EXPECT_EQ(font.pointSize(), column.pointSize ? column.pointSize : 10);
+            EXPECT_EQ(font.bold(), column.bold);
+        }
+    }
+    // Bands sit one step deeper each, so their columns do not line up.
+    EXPECT_NE(grid()->cellRect(row(PS, 1), QStringLiteral("Max")).left(),
+              grid()->cellRect(row(CI, 1), QStringLiteral("Max")).left());
+    EXPECT_LT(grid()->cellRect(row(PS, 1), QStringLiteral("PowerSource")).left(),
+              grid()->cellRect(row(CI, 1), QStringLiteral("Circuit")).left());
+}
+
+TEST_F(GridForm, PercentCellsRoundHalvesToEvenAndClampTheBar)
+{
+    struct Case {
+        int circuitId;
+        float value;
+        int shown;
+    };
+    const Case cases[] = {{1, 62.5f, 62}, {2, 63.5f, 64}, {3, 62.4f, 62}, {4, 0.0f, 0},
+                          {5, 150.0f, 100}, {6, -20.0f, 0}, {8, 99.5f, 100}};
+    for (const Case &c : cases)
+        db().exec(QStringLiteral("UPDATE Circuit SET ProgressBar = ? WHERE CircuitID = ?"), {c.value, c.circuitId});
+    project.requery();
+    press("Circuit");
+
+    const QImage image = grid()->viewport()->grab().toImage();
+    const QColor barColour(49, 74, 255);
+    const int column = static_cast<int>(GridTableColumns::of(CI).indexOf(GridTableColumns::ProgressBar));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        const QModelIndex r = row(CI, c.circuitId);
+        EXPECT_EQ(ConfigurationGridDelegate::shownPercent(r.siblingAtColumn(column)), c.shown);
+        const QRect cell = grid()->cellRect(r, GridTableColumns::ProgressBar);
+        ASSERT_FALSE(cell.isNull());
+        // Along the cell's top line (above the text) the bar covers its share of the width.
+        int barPixels = 0;
+        for (int x = cell.left(); x < cell.right(); ++x)
+            barPixels += QColor(image.pixel(x, cell.top() + 1)) == barColour ? 1 : 0;
+        const int expected = std::min(PercentBar::barWidth(c.shown, cell.width()), cell.width() - 1);
+        EXPECT_EQ(barPixels, expected);
+    }
+}
+
+TEST_F(GridForm, NoCellOpensAnEditor)
+{
+    press("Part");
+    EXPECT_EQ(grid()->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(grid()->selectionMode(), QAbstractItemView::NoSelection);
+    const QModelIndex part = row(PA, 2);
+    const QPoint number = centreOf(part, "PartNumber");
+    QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, number);
+    QTest::keyClick(grid()->viewport(), Qt::Key_A);
+    QTest::keyClick(grid()->viewport(), Qt::Key_F2);
+    EXPECT_TRUE(grid()->findChildren<QLineEdit *>().isEmpty());
+    EXPECT_EQ(model()->index(1, 0, row(CI, 1)).data().toString(), QStringLiteral("1"));
+}
+
+TEST_F(GridForm, LevelButtonsOpenTheGridToTheirLevel)
+{
+    press("Circuit");
+    EXPECT_TRUE(pressed("Circuit"));
+    EXPECT_FALSE(pressed("Accessory") || pressed("PowerSource") || pressed("Part"));
+    EXPECT_TRUE(isOpen(PS, 1) && isOpen(PS, 2));
+    EXPECT_FALSE(isOpen(CI, 1) || isOpen(CI, 2) || isOpen(CI, 20));
+    EXPECT_EQ(memory.expansion.recorded({PS, 2}), true);
+    EXPECT_EQ(memory.expansion.recorded({CI, 1}), false);
+
+    press("Accessory");
+    EXPECT_TRUE(isOpen(CI, 1) && isOpen(PA, 1) && isOpen(PA, 4));
+
+    press("Part");
+    EXPECT_TRUE(isOpen(CI, 1) && isOpen(CI, 20));
+    EXPECT_FALSE(isOpen(PA, 1) || isOpen(PA, 4));
+    EXPECT_EQ(memory.expansion.recorded({PA, 1}), false);
+
+    // Level 1 forgets what was open below: opening a power source shows its circuits closed.
+    press("PowerSource");
+    EXPECT_TRUE(pressed("PowerSource"));
+    EXPECT_FALSE(isOpen(PS, 1) || isOpen(PS, 2));
+    grid()->expand(row(PS, 1));
+    EXPECT_FALSE(isOpen(CI, 1));
+    EXPECT_EQ(memory.expansion.recorded({PS, 1}), true); // the hand-made change is recorded
+}
+
+TEST_F(GridForm, ResetGoesBackToTheDefaultLayoutAndRecordsIt)
+{
+    press("Circuit");
+    grid()->setColumnPixels(PA, QStringLiteral("PartDescription"), 600);
+    EXPECT_NE(descriptionTwips(), 5000);
+
+    press("Reset");
+    EXPECT_EQ(descriptionTwips(), 5000);
+    EXPECT_TRUE(pressed("Accessory"));
+    EXPECT_FALSE(pressed("Circuit"));
+    // The rebind shows every row closed and the reset opens none.
+    EXPECT_FALSE(isOpen(PS, 1) || isOpen(PS, 2));
+
+    // What was recorded is the default, so the next requery keeps it.
+    project.requery();
+    settle();
+    EXPECT_EQ(descriptionTwips(), 5000);
+    EXPECT_FALSE(isOpen(PS, 1));
+}
+
+TEST_F(GridForm, ARequeryKeepsWidthsAndExpansionByKey)
+{
+    press("Accessory");
+    grid()->collapse(row(CI, 1));                 // the user closes one circuit
+    grid()->collapse(row(PS, 2));                 // and a power source whose circuit stays open
+    grid()->setColumnPixels(PA, QStringLiteral("PartDescription"), 420);
+    const int widened = GridLayout::pixelsToTwips(420, dpi());
+
+    addPartAndRequery(21, 5, 2);                  // the first line on the empty circuit 21
+    insertAccessory(5, QStringLiteral("QV-OPT"), QStringLiteral("Relay base"), 2);
+    project.requery();
+    settle();
+
+    EXPECT_EQ(descriptionTwips(), widened);
+    EXPECT_FALSE(isOpen(CI, 1));
+    EXPECT_TRUE(isOpen(PS, 1) && isOpen(CI, 2) && isOpen(PA, 1));
+    EXPECT_FALSE(isOpen(PS, 2));
+    EXPECT_TRUE(isOpen(CI, 20));                  // open under its closed power source
+    // New rows get the grid's default, not their neighbours' state.
+    EXPECT_FALSE(isOpen(CI, 21));
+    EXPECT_FALSE(isOpen(PA, 5));
+
+    grid()->expand(row(PS, 2));
+    settle();
+    EXPECT_TRUE(grid()->visualRect(row(PA, 4)).isValid()); // circuit 20's line shows at once
+    // Buttons stay buttons after a restore.
+    EXPECT_EQ(grid()->gridLayout().band(PA).column(QStringLiteral("Edit"))->kind, GridColumnKind::CellButton);
+}
+
+TEST_F(GridForm, LoadingAFileAppliesTheDefaultLayoutNotThePreviousProjects)
+{
+    press("Accessory");
+    grid()->setColumnPixels(PA, QStringLiteral("PartDescription"), 420);
+
+    // The save-file loader's last requery.
+    form->setLoadingSaveFile(true);
+    project.requery();
+    settle();
+    EXPECT_FALSE(form->loadingSaveFile());
+    EXPECT_EQ(descriptionTwips(), 5000);
+    EXPECT_FALSE(isOpen(PS, 1));
+    project.requery();
+    settle();
+    EXPECT_EQ(descriptionTwips(), 5000);
+
+    // The next project's form starts from the default too, whatever was remembered.
+    grid()->setColumnPixels(PA, QStringLiteral("PartDescription"), 420);
+    press("Accessory");
+    form.reset();
+    project.reset();
+    ASSERT_TRUE(project.createNewConfig(QStringLiteral("RN4460SS")));
+    openForm();
+    EXPECT_EQ(grid()->gridLayout(), GridLayout::defaults());
+    EXPECT_FALSE(isOpen(PS, 1));
+    GridLayout remembered = GridLayout::defaults();
+    remembered.setColumnWidth(PA, QStringLiteral("PartDescription"), 1);
+    ASSERT_TRUE(remembered.loadFromBuffer(memory.layoutBuffer));
+    EXPECT_EQ(remembered, GridLayout::defaults());
+}
+
+TEST_F(GridForm, OneWheelEventScrollsOneRow)
+{
+    form->resize(1000, 160);
+    press("Accessory");
+    QScrollBar *bar = grid()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 2);
+    const QPoint inside(50, 20);
+    const QPoint global = grid()->viewport()->mapToGlobal(inside);
+    auto turn = [&](int delta) {
+        QWheelEvent wheel(QPointF(inside), QPointF(global), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(grid()->viewport(), &wheel);
+    };
+    turn(-360); // three notches towards the user: still one row
+    EXPECT_EQ(bar->value(), 1);
+    turn(-120);
+    EXPECT_EQ(bar->value(), 2);
+    turn(120);
+    EXPECT_EQ(bar->value(), 1);
+}
+
+TEST_F(GridForm, ABurstOfResizesWritesTheSplittersOnce)
+{
+    std::vector<std::pair<int, int>> writes;
+    form->setSplitterWriter([&](int option, int mid) { writes.emplace_back(option, mid); });
+    QTimer *timer = form->findChild<QTimer *>(QStringLiteral("tmrDraw"));
+    ASSERT_TRUE(timer);
+    for (int step = 0; step < 10; ++step) {
+        form->noteNavigationSplitters(150 + step, 380 - step);
+        form->resize(1000 - step * 10, 700);
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(writes.empty());
+    EXPECT_TRUE(timer->isActive());
+    QTRY_COMPARE_WITH_TIMEOUT(writes.size(), size_t(1), 5000);
+    EXPECT_EQ(writes.front(), std::make_pair(159, 371));
+    EXPECT_FALSE(timer->isActive()); // nothing more is pending
+
+    // Left to itself the form writes section "Splitter Bar" of the settings.
+    form->setSplitterWriter(nullptr);
+    openForm();
+    form->noteNavigationSplitters(210, 333);
+    QTRY_COMPARE_WITH_TIMEOUT(Settings::read(Settings::SplitterBar, QStringLiteral("Outlook_Mid")),
+                              QStringLiteral("333"), 5000);
+    EXPECT_EQ(Settings::read(Settings::SplitterBar, QStringLiteral("Outlook_Option")), QStringLiteral("210"));
+}
+
+TEST_F(GridForm, TheGridFillsTheFormRightOfTheToolbarAndKeepsItsWidthWhenTooNarrow)
+{
+    const int toolbar = form->toolbar()->width();
+    EXPECT_EQ(toolbar, GridLayout::twipsToPixels(420, dpi()));
+    EXPECT_EQ(grid()->x(), toolbar);
+    EXPECT_EQ(grid()->width(), 1000 - toolbar);
+    form->resize(toolbar + 200, 300);
+    EXPECT_EQ(grid()->width(), 200);
+    EXPECT_EQ(grid()->geometry().bottom(), 299);
+    form->resize(toolbar - 10, 300); // narrower than the toolbar: the grid keeps its width
+    EXPECT_EQ(grid()->width(), 200);
+}
+
+TEST_F(GridForm, EditAndDeleteCellsShowTooltipsAndCallTheActionsWithTheRow)
+{
+    press("Part");
+    const QModelIndex part1 = row(PA, 1);
+    const QModelIndex part3 = row(PA, 3);
+    EXPECT_EQ(grid()->toolTipAt(centreOf(part1, "Edit")), QStringLiteral("Edit Part"));
+    EXPECT_EQ(grid()->toolTipAt(centreOf(part3, "Delete")), QStringLiteral("Delete Part"));
+    EXPECT_EQ(grid()->toolTipAt(centreOf(part1, "PartNumber")), QString());
+    const QModelIndex partHeader = model()->index(0, 0, row(CI, 1));
+    EXPECT_EQ(grid()->toolTipAt(centreOf(partHeader, "Edit")), QString());
+    EXPECT_EQ(grid()->toolTipAt(QPoint(5, grid()->viewport()->height() - 2)), QString());
+
+    QHelpEvent help(QEvent::ToolTip, centreOf(part1, "Delete"),
+                    grid()->viewport()->mapToGlobal(centreOf(part1, "Delete")));
+    QApplication::sendEvent(grid()->viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Delete Part"));
+
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, centreOf(part1, "Edit"));
+    ASSERT_EQ(actions.edited, std::vector<int>{1});
+    ASSERT_TRUE(form->currentPartRow());
+    EXPECT_EQ(form->currentPartRow()->line.partId, 1);
+    EXPECT_EQ(form->currentPartRow()->circuit.name, QStringLiteral("SLC 1"));
+    EXPECT_EQ(form->currentPartRow()->line.accessories.size(), 2u);
+
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, centreOf(part3, "Delete"));
+    EXPECT_EQ(actions.deleted, std::vector<int>{3});
+    EXPECT_EQ(form->currentPartRow()->circuit.circuitId, 2);
+    // A click beside the buttons starts nothing.
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, centreOf(part3, "PartDescription"));
+    EXPECT_EQ(actions.edited.size() + actions.deleted.size(), 2u);
+
+    press("Export");
+    EXPECT_EQ(actions.exports, 1);
+    EXPECT_FALSE(form->toolbarButton(QStringLiteral("Export"))->isChecked());
+}
+
+TEST_F(GridForm, DraggingAHeaderBorderSizesTheBandsColumnAndRecordsIt)
+{
+    press("Part");
+    const QModelIndex header = model()->index(0, 0, row(CI, 1));
+    ASSERT_TRUE(model()->isHeaderRow(header));
+    const QRect description = grid()->cellRect(header, QStringLiteral("PartDescription"));
+    const QPoint border(description.left() + description.width(), description.center().y());
+    QTest::mousePress(grid()->viewport(), Qt::LeftButton, {}, border);
+    QTest::mouseMove(grid()->viewport(), border + QPoint(45, 0));
+    QTest::mouseRelease(grid()->viewport(), Qt::LeftButton, {}, border + QPoint(45, 0));
+
+    EXPECT_EQ(grid()->columnPixels(PA, QStringLiteral("PartDescription")), description.width() + 45);
+    // Every part row of every circuit follows, and the new width is what a requery puts back.
+    EXPECT_EQ(grid()->cellRect(row(PA, 4), QStringLiteral("PartDescription")).width(), description.width() + 45);
+    project.requery();
+    settle();
+    EXPECT_EQ(grid()->columnPixels(PA, QStringLiteral("PartDescription")), description.width() + 45);
+}
+
+} // namespace
