@@ -138,7 +138,7 @@ void AdditionalPowerDialog::loadChoices()
     gridCaption_->setText(request.configureAddedCircuits ? QStringLiteral("Configure Added Circuit(s)")
                                                          : QStringLiteral("Added Circuit(s)"));
     buildPowerCircuitRows(setup_.rowCount(WireStyle::ClassB));
-    setFixedSize(DesignedWidth, DesignedHeight);
+    setFixedSize(QSize(DesignedWidth, DesignedHeight).expandedTo(minimumSizeHint()));
 }
 
 void AdditionalPowerDialog::buildPowerCircuitRows(int rows)

@@ -49,7 +49,7 @@ PowerSupplyDialog::PowerSupplyDialog(const QString &partNumber, QWidget *parent)
     showMode(0);
     loadSupplyTemplate();
     applyOffer();
-    setFixedSize(DesignedWidth, DesignedHeight);
+    setFixedSize(roomForBothModes());
 }
 
 void PowerSupplyDialog::buildForm()
@@ -109,6 +109,7 @@ void PowerSupplyDialog::buildForm()
     lblNote_->setObjectName(QStringLiteral("lblNote"));
     lblNote_->setWordWrap(true);
     layout->addWidget(lblNote_);
+    layout->addStretch(1);
 
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("cmdOK"));
@@ -168,6 +169,21 @@ void PowerSupplyDialog::applyOffer()
     fraAux_->setVisible(offer_.auxiliaryOutput);
     lblNote_->setVisible(offer_.auxiliaryOutput);
     lblNote_->setText(offer_.note);
+}
+
+QSize PowerSupplyDialog::roomForBothModes()
+{
+    // The two circuit frames share one place; the window is made big enough
+    // for the larger of them.
+    const int shownMode = optMode_[1]->isChecked() ? 1 : 0;
+    QSize needed(DesignedWidth, DesignedHeight);
+    for (int mode = 0; mode < 2; ++mode) {
+        showMode(mode);
+        layout()->invalidate();
+        needed = needed.expandedTo(minimumSizeHint());
+    }
+    showMode(shownMode);
+    return needed;
 }
 
 void PowerSupplyDialog::showMode(int mode)

@@ -47,6 +47,7 @@ private:
     void loadSupplyTemplate();
     void applyOffer();
     void showMode(int mode);
+    QSize roomForBothModes();
     bool applyConfiguration();
     void confirm();
 

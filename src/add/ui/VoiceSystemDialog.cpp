@@ -31,7 +31,7 @@ VoiceSystemDialog::VoiceSystemDialog(const QString &partNumber, const QStringLis
     buildForm();
     setWindowTitle(QStringLiteral("Add ") + partNumber_);
     loadModes();
-    setFixedSize(QSize(DesignedWidth, DesignedHeight).expandedTo(sizeHint()));
+    setFixedSize(QSize(DesignedWidth, DesignedHeight).expandedTo(minimumSizeHint()));
 }
 
 void VoiceSystemDialog::buildForm()
