@@ -273,6 +273,24 @@ TEST_F(SecondCircuitSetupTest, ARefusedAddLeavesNeitherCircuitsNorBookings)
     EXPECT_EQ(project.circuitNames(), names);
 }
 
+TEST_F(SecondCircuitSetupTest, ADrawThatNoLongerFitsWhenAppliedIsNotBooked)
+{
+    const auto choice = AdditionalPowerSetup(project, twoCircuitControl(2))
+                            .confirm("Constant-Power 1", WireStyle::ClassB, {"NAC 1", "NAC 2"});
+    ASSERT_TRUE(choice.has_value());
+    const int before = circuitCount();
+    {
+        ProjectWork add(project);
+        // Something booked on the circuit since the dialog checked it.
+        db().exec(QStringLiteral("UPDATE Circuit SET Used = 0.99 WHERE Circuit = 'Constant-Power 1'"));
+        EXPECT_FALSE(applyAdditionalPower(project, *choice));
+        EXPECT_FLOAT_EQ(circuitUsed("Constant-Power 1"), 0.99f);
+        EXPECT_FLOAT_EQ(powerSourceUsed(1), 0.15f);
+    }
+    EXPECT_EQ(circuitCount(), before);
+    EXPECT_EQ(circuitUsed("Constant-Power 1"), 0.0f);
+}
+
 TEST_F(SecondCircuitSetupTest, ApplyingOutsideTheAddsUnitOfWorkIsAProgrammingError)
 {
     AdditionalPowerChoice choice;
