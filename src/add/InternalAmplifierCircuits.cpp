@@ -1,0 +1,24 @@
+#include "add/InternalAmplifierCircuits.h"
+
+#include "add/AddWorkScope.h"
+#include "model/Circuits.h"
+
+#include <vector>
+
+namespace bvst {
+
+namespace {
+constexpr float AmplifierCircuitWatts = 50.0f;
+}
+
+void addInternalAmplifierCircuits(Project &project, const QString &partNumber, int quantity, int chosenCircuitId)
+{
+    requireAddWork(project);
+    Circuits circuits(project);
+    // Every new speaker circuit draws on the one circuit the amplifiers sit on.
+    const std::vector<int> links(static_cast<size_t>(qMax(0, quantity)), chosenCircuitId);
+    circuits.addCircuits(QStringLiteral("Speaker"), quantity, circuits.circuitPowerSourceId(chosenCircuitId),
+                         AmplifierCircuitWatts, QString(), links, partNumber);
+}
+
+} // namespace bvst

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "ScriptedPrompter.h"
+#include "TestEnvironment.h"
+
+#include "add/AdditionalPowerRequest.h"
+#include "app/ProgramState.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/DrawLookup.h"
+#include "model/CatalogueLookup.h"
+#include "model/Circuits.h"
+#include "model/Project.h"
+#include "platform/Database.h"
+#include "platform/Folders.h"
+#include "platform/Xml.h"
+
+#include <gtest/gtest.h>
+
+namespace bvst::test::supply {
+
+// The shipped catalogue as the configuration model sees it.
+class ShippedCatalogue final : public CatalogueLookup {
+public:
+    explicit ShippedCatalogue(const ProgramState &state) : state_(state)
+    {
+        QString error;
+        if (!catalogue_.load(shippedDataPath(QStringLiteral("Data/Database.xml")), &error))
+            ADD_FAILURE() << error.toStdString();
+    }
+    pugi::xml_node partNode(const QString &partNumber) const override
+    {
+        return catalogue_.firstEntry(partNumber).node();
+    }
+    QString description(const QString &partNumber) const override
+    {
+        return xml::childText(partNode(partNumber), "Description");
+    }
+    QString dataSheet(const QString &partNumber) const override { return catalogue_.dataSheet(partNumber); }
+    CurrentDrawValues currentDraw(const QString &partNumber, const QString &candelaKey, const QString &wattText,
+                                  bool secondaryDraw) const override
+    {
+        return DrawLookup(catalogue_, state_.systemVoltage, state_.powerSupplyType)
+            .getCurrentDraw(partNumber, candelaKey, wattText, secondaryDraw);
+    }
+
+    // What the add hands the second-circuit dialog for a part and its checked
+    // options: the rule values of the catalogue, a later entry's replacing an earlier one's.
+    AdditionalPowerRequest requestFor(const QStringList &partNodeNumbers, qint32 quantity) const
+    {
+        AdditionalPowerRequest request;
+        request.quantity = quantity;
+        for (const QString &number : partNodeNumbers) {
+            const pugi::xml_node part = partNode(number);
+            for (const pugi::xml_node rule : part.child("ErrorCheck").children("Rule")) {
+                const pugi::xml_attribute first = rule.first_attribute();
+                const QString name = xml::text(first.name());
+                const QString text = xml::text(rule.child_value());
+                if (name == QLatin1String("AdditionalPower")) {
+                    request.powerCircuitText = text;
+                    request.partNumber = number;
+                    request.isAccessory = xml::attr(part, "Category") == QLatin1String("AC");
+                } else if (name == QLatin1String("AdditionalCircuits")) {
+                    request.addedCircuitType = text;
+                    request.configureAddedCircuits = xml::text(first.value()) == QLatin1String("True");
+                } else if (name == QLatin1String("AdditionalClassA")) {
+                    request.classACount = static_cast<qint16>(xml::text(first.value()).toInt());
+                    request.classACapacity = text.toFloat();
+                } else if (name == QLatin1String("AdditionalClassB")) {
+                    request.classBCount = static_cast<qint16>(xml::text(first.value()).toInt());
+                    request.classBCapacity = text.toFloat();
+                }
+            }
+        }
+        return request;
+    }
+
+private:
+    const ProgramState &state_;
+    Catalogue catalogue_;
+};
+
+// A project of a shipped panel with the shipped catalogue and templates.
+class SupplyProjectTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Folders::setProgramFolderOverride(shippedDataPath(QString()));
+        prompts = ScriptedPrompter::install();
+        state.panelPartNumber = panel();
+        QString error;
+        ASSERT_TRUE(project.createNewConfig(panel(), &error)) << error.toStdString();
+    }
+    void TearDown() override
+    {
+        project.reset();
+        Folders::setProgramFolderOverride(QString());
+    }
+    virtual QString panel() const { return QStringLiteral("RN4460-EVSSS"); }
+
+    Database &db() { return project.database(); }
+    int circuitId(const QString &name) { return Circuits(project).circuitId(name); }
+    Row circuitRow(const QString &name)
+    {
+        return db().firstRow(QStringLiteral("SELECT * FROM Circuit WHERE Circuit = ?"), {name});
+    }
+    Row powerSourceRow(int powerSourceId)
+    {
+        return db().firstRow(QStringLiteral("SELECT * FROM PowerSource WHERE PowerSourceID = ?"), {powerSourceId});
+    }
+    float circuitUsed(const QString &name) { return circuitRow(name).value(QStringLiteral("Used")).toFloat(); }
+    float powerSourceUsed(int id) { return powerSourceRow(id).value(QStringLiteral("Used")).toFloat(); }
+    QStringList circuitNamesOf(int powerSourceId)
+    {
+        QStringList names;
+        for (const Row &row : db().rows(QStringLiteral("SELECT Circuit FROM Circuit WHERE PowerSourceID = ? "
+                                                       "ORDER BY CircuitID"),
+                                        {powerSourceId}))
+            names << row.value(QStringLiteral("Circuit")).toString();
+        return names;
+    }
+    int powerSourceCount() { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM PowerSource")).toInt(); }
+    int circuitCount() { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM Circuit")).toInt(); }
+    void insertCircuit(int powerSourceId, int id, const QString &name, float max, float used = 0.0f)
+    {
+        db().exec(QStringLiteral("INSERT INTO Circuit (PowerSourceID, CircuitID, Circuit, Max, Used, ProgressBar, "
+                                 "LinkedCircuitID) VALUES (?, ?, ?, ?, ?, 0, 0)"),
+                  {powerSourceId, id, name, max, used});
+    }
+
+    ProgramState state;
+    ShippedCatalogue catalogue{state};
+    Project project{state, &catalogue};
+    std::shared_ptr<ScriptedPrompter::Log> prompts;
+};
+
+} // namespace bvst::test::supply
