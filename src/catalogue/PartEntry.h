@@ -1,0 +1,69 @@
+#pragma once
+
+#include "catalogue/OptionalPart.h"
+#include "catalogue/SlcAddressNeed.h"
+#include "catalogue/WarningMessage.h"
+
+#include <QList>
+#include <QString>
+
+#include <pugixml.hpp>
+
+namespace bvst {
+
+// A typed view of one catalogue `PartObject`. The format places some children
+// and attributes by position (description 0, `DataSheet` 1, `VType` 2,
+// `CurrentDraw` 5; `Picture` as attribute 1); the accessors here read them
+// where the format puts them, so a reader never has to count.
+class PartEntry {
+public:
+    PartEntry() = default;
+    explicit PartEntry(pugi::xml_node node) : node_(node) {}
+
+    bool isNull() const { return !node_; }
+    explicit operator bool() const { return !isNull(); }
+    pugi::xml_node node() const { return node_; }
+    bool operator==(const PartEntry &other) const { return node_ == other.node_; }
+
+    // Attributes.
+    QString partNumber() const;
+    QString picture() const;           // by name (lists, Add dialog)
+    QString pictureAtPosition() const; // attribute 1 (details pane, option boxes)
+    QString category() const;
+    bool isDiscontinued() const;       // `Discontinued` = "True"
+    QString maxOnPanel() const;        // `Max`
+    bool locksEditQuantity() const;    // `LockEditQty` present
+    QString maxPerCircuit() const;     // `MaxCircuit`
+    QString maxPerCircuitIntelligent() const; // `MaxCircuitMod`
+
+    // Children by position.
+    QString description() const;       // child 0
+    pugi::xml_node dataSheetElement() const; // child 1
+    QString dataSheet() const;
+    QString dataSheetWebPath() const;
+    pugi::xml_node typeElement() const;      // child 2 (`VType`)
+    QString typeCode() const;                // its first attribute
+    QString typeDescription() const;
+    bool isBaseDependant() const;
+    pugi::xml_node slcDrawElement() const;   // child 5 (`CurrentDraw`, for SLC counting)
+    SlcAddressNeed slcAddresses() const;
+
+    // Children by name.
+    pugi::xml_node currentDrawElement() const;
+    bool showsCurrentDraw() const;     // first attribute of `CurrentDraw` read as a Boolean
+    bool isCompatibleWith(const QString &panelPartNumber) const;
+    QString manufacturer() const;      // `MFG`
+    pugi::xml_node optionalEquipmentElement() const;
+    QList<OptionalPart> optionalEquipment() const;
+    QString optionalEquipmentErrorMessage() const;
+    QString notes() const;
+    WarningMessage warning() const;    // first `Message` of `Warning`
+    pugi::xml_node errorCheckElement() const;
+    pugi::xml_node circuitElement() const;
+    bool circuitFlag(int position) const; // child of `Circuit` holds "True"
+
+private:
+    pugi::xml_node node_;
+};
+
+} // namespace bvst

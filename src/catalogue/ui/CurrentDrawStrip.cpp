@@ -1,0 +1,63 @@
+#include "catalogue/ui/CurrentDrawStrip.h"
+
+#include "catalogue/ui/Twips.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+
+namespace bvst {
+
+CurrentDrawStrip::CurrentDrawStrip(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("picCurrent"));
+    container_ = new QWidget(this);
+    container_->setObjectName(QStringLiteral("picCurrentContainer"));
+    container_->setGeometry(Twips::rect(0, 0, ContainerWidth, 420));
+    const QString captions[4] = {tr("AC Non-Alarm"), tr("AC Alarm"), tr("Battery Non-Alarm"), tr("Battery Alarm")};
+    for (int box = 0; box < 4; ++box) {
+        auto *caption = new QLabel(captions[box], container_);
+        caption->setGeometry(Twips::rect(60 + box * 2330, 90, 1300, 285));
+        caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        boxes_[box] = new QLineEdit(QStringLiteral("0"), container_);
+        boxes_[box]->setObjectName(QStringLiteral("txtCurrent%1").arg(box));
+        boxes_[box]->setReadOnly(true);
+        boxes_[box]->setGeometry(Twips::rect(1400 + box * 2330, 60, 900, 315));
+        boxes_[box]->installEventFilter(this);
+    }
+    scroll_ = new QScrollBar(Qt::Horizontal, this);
+    scroll_->setObjectName(QStringLiteral("scrollCurrent"));
+    scroll_->setGeometry(Twips::rect(9405, 0, 420, 420));
+    scroll_->hide();
+    connect(scroll_, &QScrollBar::valueChanged, this,
+            [this](int value) { container_->move(-Twips::toPixels(value), container_->y()); });
+}
+
+void CurrentDrawStrip::setTexts(const std::array<QString, 4> &texts)
+{
+    for (size_t box = 0; box < 4; ++box)
+        boxes_[box]->setText(texts[box]);
+}
+
+void CurrentDrawStrip::clear() { setTexts({QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}); }
+
+QString CurrentDrawStrip::text(int box) const { return boxes_[static_cast<size_t>(box)]->text(); }
+
+// A box that gets the focus has its whole text selected, ready to be copied.
+bool CurrentDrawStrip::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn)
+        if (auto *box = qobject_cast<QLineEdit *>(watched))
+            QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
+
+void CurrentDrawStrip::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    scroll_->move(width() - scroll_->width(), 0);
+    scroll_->setVisible(container_->width() >= width());
+}
+
+} // namespace bvst

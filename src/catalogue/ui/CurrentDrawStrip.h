@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+
+class QLineEdit;
+class QScrollBar;
+
+namespace bvst {
+
+// The current-draw strip along the top of the part list: four locked boxes
+// with the shown part's currents in amperes, scrolled sideways when the pane
+// is narrower than they are.
+class CurrentDrawStrip : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int ContainerWidth = 9330; // twips
+
+    explicit CurrentDrawStrip(QWidget *parent = nullptr);
+
+    void setTexts(const std::array<QString, 4> &texts);
+    void clear(); // every box "0"
+    QString text(int box) const;
+
+    QWidget *container() const { return container_; }
+    QScrollBar *scrollBar() const { return scroll_; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *container_ = nullptr;
+    QScrollBar *scroll_ = nullptr;
+    std::array<QLineEdit *, 4> boxes_{};
+};
+
+} // namespace bvst

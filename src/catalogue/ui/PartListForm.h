@@ -1,0 +1,198 @@
+#pragma once
+
+#include "catalogue/CategoryPartList.h"
+#include "catalogue/PaneLayout.h"
+#include "catalogue/PartDetails.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QRadioButton;
+class QScrollBar;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace bvst {
+
+class Catalogue;
+class CandelaSelectorSlot;
+class CurrentDrawStrip;
+class SlcCounters;
+class SlcCountersFrame;
+class SlcSummaryWindow;
+class WattTapSelectorSlot;
+struct ProgramState;
+struct SlcLineCount;
+
+// The part list of the configuration pane: the parts of the clicked category,
+// the details of the clicked part (options, candela and watt-tap selectors,
+// current draw), the manufacturer choice, the SLC counters and the add bar,
+// with a draggable splitter between the list and the tabs.
+class PartListForm : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double DesignSplitterPosition = 6525;
+    static constexpr int CandelaTab = 0;
+    static constexpr int OptionsTab = 1;
+
+    PartListForm(Catalogue &catalogue, ProgramState &state, SlcCounters &slcCounters, QWidget *parent = nullptr);
+    ~PartListForm() override;
+
+    // --- The category click (the tree's node click ends here) ---
+    void nodeClick(const CategoryNode &node);
+    // The manufacturer of the first chosen button; empty when none is chosen.
+    QString manufacturer() const;
+    void chooseManufacturer(int index);
+
+    // --- The part click: `row` counts from 1 ---
+    void itemClick(int row);
+    int currentPartIndex() const { return currentPartIndex_; }
+    int previousPartIndex() const { return previousPartIndex_; }
+    void clearCurrentDrawFields();
+    void clearOptionChecks();
+    // What the Add command adds: the part shown and, while the option boxes
+    // are shown, the ticked options' part numbers.
+    QStringList selectedPartNumbers() const;
+    QString partNumberShown() const;
+    QString descriptionShown() const;
+
+    // --- Pictures ---
+    // Reads "\data\graphics.xml" into the list's pictures; an unparseable
+    // file is reported in a box and leaves the pictures as they were.
+    void loadImageList();
+    int imageCount() const { return static_cast<int>(imageList_.size()); }
+
+    // --- Layout ---
+    void sizeControls(double position);
+    double splitterPosition() const { return splitter_; }
+    void setSplitterPosition(double position);
+    void setCurrentDrawShown(bool shown);  // the toolbar button and the menu item
+    bool isCurrentDrawShown() const { return stripHeight_ > 0; }
+    // Reopens the strip on a freshly loaded pane when the toolbar button is pressed.
+    void restoreCurrentDrawPane(bool currentButtonPressed);
+
+    // --- SLC frame ---
+    // The number of SLC circuits of the configuration (the model's count).
+    void setSlcLoopCounter(std::function<int()> countLoops);
+    // The part lines the summary counts (the model feeds them).
+    void setSlcLineSource(std::function<QList<SlcLineCount>()> lines);
+    void showSLCCounters();
+    SlcCountersFrame *slcFrame() const { return slcFrame_; }
+    SlcSummaryWindow *viewMoreSlc();
+
+    // --- Selector seams ---
+    void setCandelaSelector(CandelaSelectorSlot *selector);
+    void setWattTapSelector(WattTapSelectorSlot *selector);
+    CandelaSelectorSlot *candelaSelector() const { return candela_; }
+    WattTapSelectorSlot *wattTapSelector() const { return wattTap_; }
+    // The selector's ClickEvent: the current boxes show the chosen rating's draw.
+    void showCandelaCurrentDraw();
+
+    // --- Pieces the other panes and the tests reach ---
+    QTreeWidget *partList() const { return list_; }
+    QTabWidget *tabs() const { return tabs_; }
+    CurrentDrawStrip *currentStrip() const { return strip_; }
+    QWidget *addBar() const { return addBar_; }
+    QList<QCheckBox *> optionBoxes() const { return options_; }
+    QScrollBar *pageScrollBar(int tab) const { return pageScroll_[tab]; }
+    QWidget *pageContent(int tab) const { return pageContent_[tab]; }
+    QWidget *splitterGrip() const { return grip_; }
+    QWidget *splitterBar() const { return splitterBar_; }
+
+Q_SIGNALS:
+    void manufacturerChanged();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildList();
+    void buildFrames();
+    void buildTabs();
+    void buildSplitter();
+    void buildAddBar();
+
+    void fillRows(const QList<PartListRow> &rows);
+    void toggleSortOrder();
+    void resetDetails();
+    void setTabZeroShown(bool shown, bool makeCurrent);
+    void showOptions(const QList<OptionBox> &boxes);
+    void showSelectors(const PartDetails &details);
+    void setBold(int row, bool bold);
+    QPixmap picture(const QString &baseName) const;
+
+    void applyLayout(const PaneLayoutResult &layout, int tab);
+    void tabChanged(int tab);
+    void setContentTop(int tab, int twips);
+    int contentTop(int tab) const;
+
+    void gripPressed();
+    void gripMoved(int xTwips);
+    void gripReleased();
+
+    Catalogue &catalogue_;
+    ProgramState &state_;
+    SlcCounters &slcCounters_;
+    std::function<int()> countLoops_;
+    std::function<QList<SlcLineCount>()> slcLines_;
+
+    CurrentDrawStrip *strip_ = nullptr;
+    QTreeWidget *list_ = nullptr;
+    QGroupBox *company_ = nullptr;
+    std::array<QRadioButton *, 3> companyButtons_{};
+    SlcCountersFrame *slcFrame_ = nullptr;
+    QTabWidget *tabs_ = nullptr;
+    std::array<QWidget *, 2> pageContainer_{};
+    std::array<QWidget *, 2> pageContent_{};
+    std::array<QScrollBar *, 2> pageScroll_{};
+    QGroupBox *candelaFrame_ = nullptr;
+    QGroupBox *wattTapFrame_ = nullptr;
+    CandelaSelectorSlot *candela_ = nullptr;
+    WattTapSelectorSlot *wattTap_ = nullptr;
+    QList<QCheckBox *> options_;
+    QWidget *grip_ = nullptr;
+    QWidget *splitterBar_ = nullptr;
+    QWidget *addBar_ = nullptr;
+    QLabel *partNumber_ = nullptr;
+    QLabel *description_ = nullptr;
+    QLabel *partPicture_ = nullptr;
+    QLabel *note_ = nullptr;
+    QLabel *notePicture_ = nullptr;
+    QPointer<SlcSummaryWindow> summary_;
+
+    QHash<QString, QIcon> imageList_;
+    CategoryNode lastNode_;
+    QList<PartListRow> rows_;
+    bool descending_ = false;
+    bool filling_ = false;
+    int currentPartIndex_ = 0;
+    int previousPartIndex_ = 0;
+
+    // Layout state, in twips.
+    double splitter_ = DesignSplitterPosition;
+    int stripHeight_ = 0;
+    int listTop_ = 600;
+    int companyHeight_ = 510;
+    int slcHeight_ = 1185;
+    std::array<int, 2> pageTop_{405, 495};
+    std::array<int, 2> pageScrollWidth_{375, 375};
+    std::array<int, 2> contentHeight_{3030, 2250};
+    std::array<int, 2> rememberedTop_{0, 0};
+    std::array<int, 2> contentTop_{0, 0};
+    int lastTab_ = CandelaTab;
+    bool dragging_ = false;
+    double dragLeft_ = 0;
+};
+
+} // namespace bvst

@@ -1,0 +1,117 @@
+#include "catalogue/ui/SlcCountersFrame.h"
+
+#include "catalogue/ui/Twips.h"
+#include "model/SlcCounters.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace bvst {
+
+namespace {
+
+QLineEdit *counterBox(QWidget *parent, const QString &name, int left, int top)
+{
+    auto *box = new QLineEdit(QStringLiteral("0"), parent);
+    box->setObjectName(name);
+    box->setReadOnly(true);
+    box->setAlignment(Qt::AlignCenter);
+    box->setGeometry(Twips::rect(left, top, 490, 285));
+    return box;
+}
+
+QLabel *label(QWidget *parent, const QString &name, const QString &text, int left, int top, int width = 600)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(Twips::rect(left, top, width, 240));
+    return label;
+}
+
+} // namespace
+
+SlcCountersFrame::SlcCountersFrame(SlcCounters &counters, QWidget *parent) : QGroupBox(parent), counters_(counters)
+{
+    setObjectName(QStringLiteral("fraSLC"));
+    for (int loop = 1; loop <= 4; ++loop)
+        buildLoop(loop, loop % 2 ? 120 : 2520, loop <= 2 ? 430 : 730);
+
+    // Column headings over both columns belong to loops 1 and 2.
+    loops_[0].extras = {label(this, QStringLiteral("lblSLC1Dev"), tr("Detectors"), 720, 180, 780),
+                        label(this, QStringLiteral("lblSLC1Mod"), tr("Modules"), 1500, 180, 780)};
+    auto *line = new QFrame(this);
+    line->setObjectName(QStringLiteral("linSLC2"));
+    line->setFrameShape(QFrame::VLine);
+    line->setGeometry(Twips::rect(2340, 90, 15, 970));
+    loops_[1].extras = {label(this, QStringLiteral("lblSLC2Dev"), tr("Detectors"), 3120, 180, 780),
+                        label(this, QStringLiteral("lblSLC2Mod"), tr("Modules"), 3900, 180, 780), line};
+
+    viewMore_ = new QPushButton(tr("View more ..."), this);
+    viewMore_->setObjectName(QStringLiteral("cmdViewMore"));
+    viewMore_->setGeometry(Twips::rect(4560, 480, 1215, 495));
+    connect(viewMore_, &QPushButton::clicked, this, &SlcCountersFrame::viewMoreClicked);
+
+    connect(&counters_, &SlcCounters::changed, this, &SlcCountersFrame::refresh);
+    refresh();
+}
+
+void SlcCountersFrame::buildLoop(int loop, int left, int top)
+{
+    LoopGroup &group = loops_[loop - 1];
+    const QString n = QString::number(loop);
+    group.name = label(this, QStringLiteral("lblSLC") + n, QStringLiteral("SLC ") + n, left, top);
+    group.devices = counterBox(this, QStringLiteral("txtSLC%1Dev").arg(loop), left + 600, top - 10);
+    group.modules = counterBox(this, QStringLiteral("txtSLC%1Mod").arg(loop), left + 1380, top - 10);
+}
+
+void SlcCountersFrame::refresh()
+{
+    const QString caption = counters_.limits().caption;
+    setTitle(caption.isEmpty() ? QString::fromLatin1(DesignCaption) : caption);
+    for (int loop = 1; loop <= 4; ++loop) {
+        const SlcCounters::Loop counts = counters_.loop(loop);
+        loops_[loop - 1].devices->setText(QString::number(counts.devices));
+        loops_[loop - 1].modules->setText(QString::number(counts.modules));
+    }
+}
+
+void SlcCountersFrame::setLoopShown(int loop, bool shown)
+{
+    LoopGroup &group = loops_[loop - 1];
+    for (QWidget *widget : {static_cast<QWidget *>(group.name), static_cast<QWidget *>(group.devices),
+                            static_cast<QWidget *>(group.modules)})
+        widget->setVisible(shown);
+    for (QWidget *widget : group.extras)
+        widget->setVisible(shown);
+}
+
+void SlcCountersFrame::zeroLoop(int loop) { counters_.setLoop(loop, {}); }
+
+void SlcCountersFrame::showSLCCounters(int loopCount)
+{
+    if (loopCount <= 0) {
+        setLoopShown(1, false);
+        zeroLoop(1);
+    }
+    for (int loop = 2; loop <= 4; ++loop) {
+        const bool exists = loopCount >= loop;
+        setLoopShown(loop, exists);
+        if (!exists)
+            zeroLoop(loop);
+    }
+    viewMore_->setVisible(loopCount > 4);
+}
+
+void SlcCountersFrame::showSLC2Counters() { setLoopShown(2, true); }
+void SlcCountersFrame::hideSLC2Counters() { setLoopShown(2, false); }
+
+bool SlcCountersFrame::isLoopShown(int loop) const { return !loops_[loop - 1].devices->isHidden(); }
+
+QString SlcCountersFrame::counterText(int loop, bool modules) const
+{
+    return modules ? loops_[loop - 1].modules->text() : loops_[loop - 1].devices->text();
+}
+
+} // namespace bvst

@@ -1,0 +1,369 @@
+#include "../CatalogueFixture.h"
+
+#include "app/ProgramState.h"
+#include "catalogue/SlcLoopSummary.h"
+#include "catalogue/ui/CandelaSelectorSlot.h"
+#include "catalogue/ui/CurrentDrawStrip.h"
+#include "catalogue/ui/PartListForm.h"
+#include "catalogue/ui/SlcCountersFrame.h"
+#include "catalogue/ui/SlcSummaryWindow.h"
+#include "catalogue/ui/WattTapSelectorSlot.h"
+#include "model/SlcCounters.h"
+#include "platform/Folders.h"
+#include "platform/Settings.h"
+#include "ScriptedPrompter.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+using namespace bvst;
+using bvst::test::IntelligentPanel;
+
+namespace {
+
+CategoryNode categoryNode(const char *key, const char *text) { return {1, QString::fromLatin1(key), QString::fromLatin1(text), QStringLiteral("Circuit Options - RN4460SS")}; }
+CategoryNode typeNode(const char *key, const char *text, const char *parent) { return {2, QString::fromLatin1(key), QString::fromLatin1(text), QString::fromLatin1(parent)}; }
+
+const CategoryNode Notification = categoryNode("NA", "Notification Appliances");
+const CategoryNode Batteries = categoryNode("BT", "Batteries");
+const CategoryNode Telephones = categoryNode("TF", "Fire Fighter Telephone");
+const CategoryNode Addressable = categoryNode("IDA", "Addressable Initiating Devices");
+
+class PartListFormTest : public bvst::test::CatalogueTest {
+protected:
+    void SetUp() override
+    {
+        CatalogueTest::SetUp();
+        log = test::ScriptedPrompter::install();
+        Folders::setProgramFolderOverride(test::fixtureCatalogueFolder());
+        QFile::remove(Settings::path());
+        state.panelPartNumber = IntelligentPanel;
+        state.systemVoltage = 24;
+        form = makeForm();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        Folders::setProgramFolderOverride(QString());
+    }
+
+    std::unique_ptr<PartListForm> makeForm()
+    {
+        auto made = std::make_unique<PartListForm>(catalogue, state, counters);
+        made->resize(900, 500);
+        made->show();
+        return made;
+    }
+
+    // Clicks the row of the part number (rows count from 1).
+    void clickPart(const QString &partNumber)
+    {
+        for (int row = 1; row <= form->partList()->topLevelItemCount(); ++row)
+            if (form->partList()->topLevelItem(row - 1)->text(0) == partNumber) {
+                form->itemClick(row);
+                return;
+            }
+        FAIL() << "no row " << partNumber.toStdString();
+    }
+
+    QStringList rowTexts() const
+    {
+        QStringList texts;
+        for (int row = 0; row < form->partList()->topLevelItemCount(); ++row)
+            texts.append(form->partList()->topLevelItem(row)->text(0));
+        return texts;
+    }
+
+    std::array<QString, 4> currents() const
+    {
+        return {form->currentStrip()->text(0), form->currentStrip()->text(1), form->currentStrip()->text(2), form->currentStrip()->text(3)};
+    }
+
+    QWidget *child(const char *name) const { return form->findChild<QWidget *>(QString::fromLatin1(name)); }
+    int heightOf(const char *name) const { return child(name)->height(); }
+
+    std::shared_ptr<test::ScriptedPrompter::Log> log;
+    ProgramState state;
+    SlcCounters counters;
+    std::unique_ptr<PartListForm> form;
+};
+
+TEST_F(PartListFormTest, CategoryClickListsThePartsAndSetsFramesAndTabs)
+{
+    form->nodeClick(Notification);
+    EXPECT_EQ(rowTexts(), (QStringList{"HS-1", "SP-1"}));
+    EXPECT_EQ(heightOf("fraCompany"), 34); // 510 twips
+    EXPECT_EQ(heightOf("fraSLC"), 0);
+    EXPECT_TRUE(form->tabs()->isTabVisible(PartListForm::CandelaTab));
+    EXPECT_EQ(form->tabs()->currentIndex(), PartListForm::CandelaTab);
+    // The first row is highlighted but its details wait for a click.
+    EXPECT_EQ(form->partList()->currentItem(), form->partList()->topLevelItem(0));
+    EXPECT_TRUE(form->partNumberShown().isEmpty());
+
+    form->chooseManufacturer(1); // Corvanne lists again
+    EXPECT_EQ(rowTexts(), (QStringList{"SS-1", "ST-1"}));
+    form->nodeClick(typeNode("NAHORNAPPLNC", "Horn", "Notification Appliances"));
+    EXPECT_FALSE(form->tabs()->isTabVisible(PartListForm::CandelaTab));
+    EXPECT_EQ(rowTexts(), (QStringList{"N/A"}));
+    form->nodeClick(typeNode("NASPEAKERDVC", "Speaker", "Notification Appliances"));
+    EXPECT_TRUE(form->tabs()->isTabVisible(PartListForm::CandelaTab));
+
+    form->nodeClick(Addressable);
+    EXPECT_EQ(heightOf("fraCompany"), 0);
+    EXPECT_EQ(heightOf("fraSLC"), 72); // 1080 twips
+    EXPECT_FALSE(form->tabs()->isTabVisible(PartListForm::CandelaTab));
+
+    // The root empties the list and the details and leaves the frames.
+    clickPart(QStringLiteral("PD-1"));
+    form->nodeClick({0, QString(), QStringLiteral("Circuit Options - RN4460SS"), QString()});
+    EXPECT_EQ(form->partList()->topLevelItemCount(), 0);
+    EXPECT_TRUE(form->partNumberShown().isEmpty());
+    EXPECT_EQ(heightOf("fraSLC"), 72);
+    EXPECT_EQ(currents(), (std::array<QString, 4>{"0", "0", "0", "0"}));
+}
+
+TEST_F(PartListFormTest, HeaderClickReversesEachGroupAndKeepsDiscontinuedLast)
+{
+    form->nodeClick(Telephones);
+    EXPECT_EQ(rowTexts(), (QStringList{"9TF", "ZB-1", "ab-0", "-1TF", "AB-2"}));
+    Q_EMIT form->partList()->header()->sectionClicked(1); // "Description" sorts nothing
+    EXPECT_EQ(rowTexts(), (QStringList{"9TF", "ZB-1", "ab-0", "-1TF", "AB-2"}));
+    Q_EMIT form->partList()->header()->sectionClicked(0);
+    EXPECT_EQ(rowTexts(), (QStringList{"ab-0", "ZB-1", "9TF", "AB-2", "-1TF"}));
+}
+
+TEST_F(PartListFormTest, OptionBoxesSkipAdditionalAndIncompatibleAndPreTickRequired)
+{
+    form->nodeClick(Addressable);
+    clickPart(QStringLiteral("PD-1"));
+    const QList<QCheckBox *> boxes = form->optionBoxes();
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[0]->objectName(), QStringLiteral("chkOptions0"));
+    EXPECT_EQ(boxes[0]->text(), QStringLiteral("B-1 - Standard base"));
+    EXPECT_TRUE(boxes[0]->isChecked());
+    EXPECT_EQ(boxes[1]->objectName(), QStringLiteral("chkOptions1"));
+    EXPECT_FALSE(boxes[1]->isChecked());
+    EXPECT_EQ(boxes[0]->y(), 3);                  // 45 twips
+    EXPECT_EQ(boxes[1]->y(), 54);                 // 45 + 630 + 135
+    EXPECT_EQ(form->selectedPartNumbers(), (QStringList{"PD-1", "B-1"}));
+    EXPECT_EQ(form->descriptionShown(), QStringLiteral("Photoelectric detector"));
+    EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("lblNote"))->text(), QStringLiteral("Mount on a base."));
+    EXPECT_FALSE(form->findChild<QLabel *>(QStringLiteral("imgNote"))->isHidden());
+    // A part without options leaves only the hidden first box.
+    clickPart(QStringLiteral("SPLIT-1"));
+    EXPECT_EQ(form->optionBoxes().size(), 1);
+    EXPECT_TRUE(form->optionBoxes()[0]->isHidden());
+    EXPECT_EQ(form->selectedPartNumbers(), (QStringList{"SPLIT-1"}));
+}
+
+TEST_F(PartListFormTest, TheTypeCodeShowsTheRightSelectorAndTheCurrentBoxes)
+{
+    form->nodeClick(Notification);
+    clickPart(QStringLiteral("HS-1"));
+    EXPECT_FALSE(form->candelaSelector()->isHidden());
+    EXPECT_TRUE(form->wattTapSelector()->isHidden());
+    EXPECT_EQ(form->tabs()->currentIndex(), PartListForm::CandelaTab);
+    EXPECT_EQ(form->candelaSelector()->xmlCandelaText(), QStringLiteral("15")); // lowest offered rating
+    EXPECT_EQ(currents(), (std::array<QString, 4>{"0", "0.035", "0", "0.036"}));
+
+    clickPart(QStringLiteral("SP-1")); // a speaker leaves the boxes as they were
+    EXPECT_TRUE(form->candelaSelector()->isHidden());
+    EXPECT_FALSE(form->wattTapSelector()->isHidden());
+    EXPECT_EQ(form->wattTapSelector()->availability(), (TapAvailability{true, true, false, true, false, false, false, false}));
+    EXPECT_EQ(form->wattTapSelector()->wattTapText(), QStringLiteral("1/8 Watt Tap"));
+    EXPECT_EQ(currents()[1], QStringLiteral("0.035"));
+
+    form->chooseManufacturer(1);
+    clickPart(QStringLiteral("SS-1"));
+    EXPECT_FALSE(form->candelaSelector()->isHidden());
+    EXPECT_FALSE(form->wattTapSelector()->isHidden());
+
+    state.powerSupplyType = QStringLiteral("Filtered");
+    clickPart(QStringLiteral("ST-1"));
+    EXPECT_EQ(currents()[1], QStringLiteral("0.031"));
+
+    form->nodeClick(categoryNode("PS", "Auxiliary Power Supplies"));
+    clickPart(QStringLiteral("PS-1"));
+    EXPECT_FALSE(form->tabs()->isTabVisible(PartListForm::CandelaTab));
+    EXPECT_EQ(currents(), (std::array<QString, 4>{"0.1", "0.25", "0.1", "0.2"}));
+    form->nodeClick(Telephones);
+    form->currentStrip()->setTexts({"9", "9", "9", "9"});
+    clickPart(QStringLiteral("ZB-1")); // CurrentDraw "False"
+    EXPECT_EQ(currents(), (std::array<QString, 4>{"0", "0", "0", "0"}));
+}
+
+TEST_F(PartListFormTest, RowClicksMoveTheBoldAndASecondClickDoesNothing)
+{
+    form->nodeClick(Telephones);
+    clickPart(QStringLiteral("ZB-1"));
+    EXPECT_TRUE(form->partList()->topLevelItem(1)->font(0).bold());
+    form->currentStrip()->setTexts({"x", "x", "x", "x"});
+    clickPart(QStringLiteral("ZB-1"));
+    EXPECT_EQ(currents()[0], QStringLiteral("x"));
+    clickPart(QStringLiteral("9TF"));
+    EXPECT_FALSE(form->partList()->topLevelItem(1)->font(0).bold());
+    EXPECT_TRUE(form->partList()->topLevelItem(0)->font(1).bold());
+    EXPECT_EQ(form->previousPartIndex(), 2);
+    EXPECT_EQ(form->currentPartIndex(), 1);
+
+    form->nodeClick(categoryNode("VS", "Voice Systems"));
+    form->currentStrip()->setTexts({"x", "x", "x", "x"});
+    clickPart(QStringLiteral("N/A"));
+    EXPECT_EQ(form->partNumberShown(), QStringLiteral("N/A"));
+    EXPECT_EQ(currents(), (std::array<QString, 4>{"0", "0", "0", "0"}));
+    EXPECT_FALSE(form->partList()->topLevelItem(0)->font(0).bold());
+}
+
+TEST_F(PartListFormTest, SplitterDragIsClampedAndRemembered)
+{
+    QWidget *grip = form->splitterGrip();
+    const int formTwips = form->width() * 15;
+    // A move without a press leaves everything where it is.
+    QTest::mouseMove(grip, QPoint(5, 5));
+    QMouseEvent stray(QEvent::MouseMove, QPointF(-400, 5), QPointF(), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grip, &stray);
+    EXPECT_TRUE(form->splitterBar()->isHidden());
+    EXPECT_EQ(form->splitterPosition(), PartListForm::DesignSplitterPosition);
+
+    struct Case {
+        int dragPixels;
+        double expected;
+    };
+    for (const Case &c : {Case{-2000, 500.0}, Case{+2000, formTwips - 500.0}}) {
+        QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, QPoint(0, 5));
+        EXPECT_FALSE(form->splitterBar()->isHidden());
+        QMouseEvent move(QEvent::MouseMove, QPointF(c.dragPixels, 5), QPointF(), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(grip, &move);
+        QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, QPoint(c.dragPixels, 5));
+        EXPECT_TRUE(form->splitterBar()->isHidden());
+        EXPECT_EQ(form->splitterPosition(), c.expected);
+        EXPECT_EQ(form->partList()->width(), qRound(c.expected / 15));
+        EXPECT_EQ(Settings::readDouble(Settings::SplitterBar, QStringLiteral("Explorer_Optional"), 0), c.expected);
+    }
+    // The next pane starts where the last drag left the splitter.
+    form.reset();
+    form = makeForm();
+    EXPECT_EQ(form->splitterPosition(), formTwips - 500.0);
+}
+
+TEST_F(PartListFormTest, CurrentStripPushesTheListDown)
+{
+    form->sizeControls(form->splitterPosition()); // the list now starts at the top
+    const QRect hidden = form->partList()->geometry();
+    form->setCurrentDrawShown(true);
+    EXPECT_EQ(form->currentStrip()->height(), 29); // 440 twips
+    EXPECT_EQ(form->partList()->y(), hidden.y() + 29);
+    EXPECT_EQ(form->partList()->height(), hidden.height() - 29);
+    EXPECT_EQ(form->tabs()->y(), 29);
+    form->setCurrentDrawShown(false);
+    EXPECT_EQ(form->partList()->geometry(), hidden);
+    EXPECT_EQ(form->currentStrip()->height(), 0);
+    form->restoreCurrentDrawPane(false);
+    EXPECT_FALSE(form->isCurrentDrawShown());
+    form->restoreCurrentDrawPane(true);
+    EXPECT_TRUE(form->isCurrentDrawShown());
+}
+
+TEST_F(PartListFormTest, EachTabKeepsItsScrollPosition)
+{
+    form->resize(900, 120); // too small for the options
+    form->nodeClick(Addressable);
+    clickPart(QStringLiteral("PD-1"));
+    form->tabs()->setCurrentIndex(PartListForm::OptionsTab);
+    QScrollBar *scroll = form->pageScrollBar(PartListForm::OptionsTab);
+    ASSERT_FALSE(scroll->isHidden());
+    ASSERT_GT(scroll->maximum(), 450);
+    scroll->setValue(450); // twips
+    const int scrolledTop = form->pageContent(PartListForm::OptionsTab)->y();
+    ASSERT_LT(scrolledTop, 0);
+    form->tabs()->setCurrentIndex(PartListForm::CandelaTab);
+    form->tabs()->setTabVisible(PartListForm::CandelaTab, true);
+    form->tabs()->setCurrentIndex(PartListForm::CandelaTab);
+    form->tabs()->setCurrentIndex(PartListForm::OptionsTab);
+    EXPECT_EQ(form->pageContent(PartListForm::OptionsTab)->y(), scrolledTop);
+}
+
+TEST_F(PartListFormTest, SlcGroupsFollowTheNumberOfLoops)
+{
+    struct Case {
+        int loops;
+        std::array<bool, 4> shown;
+        bool viewMore;
+    };
+    // Loop 1 is left as it is from one loop on, so the case that hides it comes last.
+    const Case cases[] = {{6, {true, true, true, true}, true},    {4, {true, true, true, true}, false},
+                          {3, {true, true, true, false}, false},  {2, {true, true, false, false}, false},
+                          {1, {true, false, false, false}, false}, {0, {false, false, false, false}, false}};
+    SlcCountersFrame *frame = form->slcFrame();
+    for (const Case &c : cases) {
+        for (int loop = 1; loop <= 4; ++loop)
+            counters.setLoop(loop, {loop * 10, loop});
+        int loops = c.loops;
+        form->setSlcLoopCounter([loops] { return loops; });
+        frame->showSLCCounters(c.loops);
+        for (int loop = 1; loop <= 4; ++loop) {
+            SCOPED_TRACE(testing::Message() << c.loops << " loops, loop " << loop);
+            EXPECT_EQ(frame->isLoopShown(loop), c.shown[loop - 1]);
+            const bool zeroed = !c.shown[loop - 1];
+            EXPECT_EQ(frame->counterText(loop, false), zeroed ? QStringLiteral("0") : QString::number(loop * 10));
+            EXPECT_EQ(counters.loop(loop).modules, zeroed ? 0 : loop);
+        }
+        EXPECT_EQ(!frame->viewMoreButton()->isHidden(), c.viewMore) << c.loops;
+    }
+    frame->hideSLC2Counters();
+    EXPECT_FALSE(frame->isLoopShown(2));
+    EXPECT_TRUE(form->findChild<QWidget *>(QStringLiteral("linSLC2"))->isHidden());
+    frame->showSLC2Counters();
+    EXPECT_TRUE(frame->isLoopShown(2));
+    counters.setLimits({636, 159, 159, QStringLiteral("Max 159 / 159 per SLC")});
+    EXPECT_EQ(frame->title(), QStringLiteral("Max 159 / 159 per SLC"));
+}
+
+TEST_F(PartListFormTest, ViewMoreShowsTheLoopSummary)
+{
+    counters.setLimits({636, 159, 159, QString()});
+    form->setSlcLineSource([] { return QList<SlcLineCount>{{QStringLiteral("SLC 1"), 3, 1}, {QStringLiteral("SLC 5"), 2, 0}}; });
+    QTest::mouseClick(form->slcFrame()->viewMoreButton(), Qt::LeftButton);
+    auto *window = form->findChild<SlcSummaryWindow *>(QStringLiteral("frmMoreSLC"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isModal());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("SLC Loop Information"));
+    EXPECT_EQ(window->summary(), SlcLoopSummary::text({{QStringLiteral("SLC 1"), 3, 1}, {QStringLiteral("SLC 5"), 2, 0}},
+                                                      QStringLiteral("159"), QStringLiteral("159"), QStringLiteral("636")));
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(PartListFormTest, ImageListGivesRowsTheirIconsAndReportsABrokenFile)
+{
+    form->loadImageList();
+    EXPECT_EQ(form->imageCount(), 15);
+    EXPECT_TRUE(log->messages.isEmpty());
+
+    const QString broken = test::temporaryRoot() + QStringLiteral("/broken-images");
+    QDir().mkpath(broken + QStringLiteral("/data"));
+    QFile file(broken + QStringLiteral("/data/graphics.xml"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<ImageList><Group>");
+    file.close();
+    Folders::setProgramFolderOverride(broken);
+    auto fresh = std::make_unique<PartListForm>(catalogue, state, counters);
+    fresh->loadImageList();
+    EXPECT_EQ(fresh->imageCount(), 0);
+    ASSERT_EQ(log->messages.size(), 1);
+    EXPECT_EQ(log->messages[0].icon, PromptIcon::None);
+}
+
+} // namespace
