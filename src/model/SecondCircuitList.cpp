@@ -38,8 +38,10 @@ QString SecondCircuitList::drawText() const
 
 QString SecondCircuitList::formatDraw(float draw)
 {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, draw);
+    // Plain decimal notation (never "9e-04"), the fewest digits that read back
+    // as the same single value; independent of any locale.
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, draw, std::chars_format::fixed);
     return QString::fromLatin1(buffer, static_cast<qsizetype>(result.ptr - buffer));
 }
 

@@ -19,7 +19,7 @@ struct SecondCircuitList {
     // An empty id list is no pairs; a missing draw reads as 0.
     static SecondCircuitList parse(const QString &ids, const QString &draws);
     QString idText() const;
-    // Shortest decimal text (C locale) that reads back as the same single value.
+    // Shortest plain decimal text (C locale) that reads back as the same single value.
     QString drawText() const;
 
     static QString formatDraw(float draw);

@@ -1,0 +1,462 @@
+#include "model/ConfigurationDeletion.h"
+
+#include "app/ProgramState.h"
+#include "model/BomLines.h"
+#include "model/CatalogueLookup.h"
+#include "model/Circuits.h"
+#include "model/CurrentArithmetic.h"
+#include "model/LoadBook.h"
+#include "model/Project.h"
+#include "model/ProjectWork.h"
+#include "model/SpeakerStrobeDraw.h"
+#include "platform/Database.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace bvst {
+
+namespace {
+
+CurrentDrawValues drawOf(const Row &row)
+{
+    return {row.value(QStringLiteral("C1")).toFloat(), row.value(QStringLiteral("C2")).toFloat(),
+            row.value(QStringLiteral("C3")).toFloat(), row.value(QStringLiteral("C4")).toFloat(),
+            row.value(QStringLiteral("Speaker")).toFloat()};
+}
+
+CurrentDrawValues plus(const CurrentDrawValues &a, const CurrentDrawValues &b)
+{
+    return {addCurrents(a.c1, b.c1), addCurrents(a.c2, b.c2), addCurrents(a.c3, b.c3), addCurrents(a.c4, b.c4),
+            addCurrents(a.speaker, b.speaker)};
+}
+
+// The per-unit share of a line total, as MultiplyCurrent takes it.
+float share(float total, qint32 quantity)
+{
+    return quantity != 0 ? static_cast<float>(static_cast<double>(total) / quantity) : 0.0f;
+}
+
+CurrentDrawValues shareOf(const CurrentDrawValues &totals, qint32 quantity)
+{
+    return {share(totals.c1, quantity), share(totals.c2, quantity), share(totals.c3, quantity),
+            share(totals.c4, quantity), share(totals.speaker, quantity)};
+}
+
+void writeValues(Database &db, const char *table, const QString &where, const QVariant &key,
+                 const CurrentDrawValues &v)
+{
+    db.exec(QStringLiteral("UPDATE %1 SET C1 = ?, C2 = ?, C3 = ?, C4 = ?, Speaker = ? WHERE %2")
+                .arg(QString::fromLatin1(table), where),
+            {v.c1, v.c2, v.c3, v.c4, v.speaker, key});
+}
+
+// Halves to the even neighbour, as the address shares of a reduced line are rounded.
+qint32 roundHalfEven(float value) { return static_cast<qint32>(std::nearbyint(value)); }
+
+} // namespace
+
+bool ConfigurationDeletion::isExemptFromCircuitLoad(const QString &vType, const QString &circuitName)
+{
+    return circuitName == QLatin1String("Accessories")
+           || (vType.startsWith(QLatin1String("IDA")) && circuitName.contains(QLatin1String("SLC"), Qt::CaseInsensitive));
+}
+
+CurrentDrawValues ConfigurationDeletion::catalogueDraw(const QString &partNumber, bool secondary) const
+{
+    const CatalogueLookup *catalogue = project_.catalogue();
+    if (!catalogue)
+        throw std::logic_error("The configuration has no catalogue to look draws up in");
+    return catalogue->currentDraw(partNumber, QString(), QString(), secondary);
+}
+
+void ConfigurationDeletion::releaseLineDraw(int circuitId, const QString &vType, float draw)
+{
+    const QString circuitName = Circuits(project_).circuitName(circuitId);
+    if (draw == 0.0f || isExemptFromCircuitLoad(vType, circuitName))
+        return;
+    LoadBook(project_).subtractCircuitDraw(circuitId, draw);
+}
+
+void ConfigurationDeletion::deleteCircuit(int circuitId)
+{
+    ProjectWork work(project_);
+    deleteCircuitRows(circuitId);
+    work.commit();
+}
+
+void ConfigurationDeletion::deleteCircuitRows(int circuitId)
+{
+    Database &db = project_.database();
+    // Circuits this one supplies cannot stand without it; they go first and
+    // take their share of this circuit's load with them.
+    const auto dependants = db.rows(
+        QStringLiteral("SELECT CircuitID FROM Circuit WHERE LinkedCircuitID = ? AND CircuitID <> ? ORDER BY CircuitID"),
+        {circuitId, circuitId});
+    for (const Row &dependant : dependants)
+        deleteCircuitRows(dependant.value(QStringLiteral("CircuitID")).toInt());
+
+    const Row circuit = db.firstRow(QStringLiteral("SELECT Circuit FROM Circuit WHERE CircuitID = ?"), {circuitId});
+    if (circuit.isEmpty())
+        return;
+    const QString name = circuit.value(QStringLiteral("Circuit")).toString();
+
+    const auto lines = db.rows(QStringLiteral("SELECT PartID, Device, Module FROM Parts WHERE CircuitID = ? ORDER BY PartID"),
+                               {circuitId});
+    for (const Row &line : lines) {
+        const int partId = line.value(QStringLiteral("PartID")).toInt();
+        if (!db.firstRow(QStringLiteral("SELECT PartID FROM Parts WHERE PartID = ?"), {partId}).isEmpty()) {
+            releasePairedPartners(partId);
+            project_.slcCounters().subtract(name, qRound(line.value(QStringLiteral("Device")).toDouble()),
+                                            qRound(line.value(QStringLiteral("Module")).toDouble()));
+            // The circuit's whole load leaves below; only draws booked elsewhere are released per line.
+            deleteLineRows(partId, false, true);
+        }
+    }
+
+    // The circuit's Used holds its lines' loads and the draws other lines
+    // place on it; all of it leaves the supplier at once.
+    const float used = db.scalar(QStringLiteral("SELECT Used FROM Circuit WHERE CircuitID = ?"), {circuitId}).toFloat();
+    LoadBook(project_).subtractCircuitDraw(circuitId, used);
+    dropSecondCircuitFromOtherLines(circuitId);
+    db.exec(QStringLiteral("DELETE FROM Circuit WHERE CircuitID = ?"), {circuitId});
+}
+
+void ConfigurationDeletion::dropSecondCircuitFromOtherLines(int circuitId)
+{
+    Database &db = project_.database();
+    for (const char *table : {"Parts", "Accessory"}) {
+        const auto rows = db.rows(QStringLiteral("SELECT rowid AS RowKey, SecondCircuitID, SecondCircuitDraw FROM %1 "
+                                                 "WHERE SecondCircuitID <> ''")
+                                      .arg(QString::fromLatin1(table)));
+        for (const Row &row : rows) {
+            SecondCircuitList list = SecondCircuitList::parse(row.value(QStringLiteral("SecondCircuitID")).toString(),
+                                                              row.value(QStringLiteral("SecondCircuitDraw")).toString());
+            const auto before = list.pairs.size();
+            std::erase_if(list.pairs, [circuitId](const SecondCircuitList::Pair &p) { return p.circuitId == circuitId; });
+            if (list.pairs.size() == before)
+                continue;
+            db.exec(QStringLiteral("UPDATE %1 SET SecondCircuitID = ?, SecondCircuitDraw = ? WHERE rowid = ?")
+                        .arg(QString::fromLatin1(table)),
+                    {list.idText(), list.drawText(), row.value(QStringLiteral("RowKey"))});
+        }
+    }
+}
+
+// Deletes a line with its accessory rows. Its second-circuit draws and its
+// accessories' always go back; its own CircuitDraw only when asked (a
+// deleted circuit releases its whole load itself).
+void ConfigurationDeletion::deleteLineRows(int partId, bool releaseItsLoads, bool takeOffBom)
+{
+    Database &db = project_.database();
+    const Row line = db.firstRow(QStringLiteral("SELECT * FROM Parts WHERE PartID = ?"), {partId});
+    if (line.isEmpty())
+        return;
+    BomLines bom(project_);
+    const int circuitId = line.value(QStringLiteral("CircuitID")).toInt();
+    const auto accessories =
+        db.rows(QStringLiteral("SELECT * FROM Accessory WHERE PartID = ? ORDER BY rowid"), {partId});
+    for (const Row &accessory : accessories) {
+        releaseSecondDraws(accessory, releaseItsLoads ? 0 : circuitId);
+        const QString name = accessory.value(QStringLiteral("Accessory")).toString();
+        if (takeOffBom && !name.startsWith(QLatin1Char('@')))
+            bom.removeFromBom(name, accessory.value(QStringLiteral("Quantity")).toInt(), drawOf(accessory).negated());
+    }
+    db.exec(QStringLiteral("DELETE FROM Accessory WHERE PartID = ?"), {partId});
+    releaseSecondDraws(line, releaseItsLoads ? 0 : circuitId);
+    if (releaseItsLoads)
+        releaseLineDraw(circuitId, line.value(QStringLiteral("VType")).toString(),
+                        line.value(QStringLiteral("CircuitDraw")).toFloat());
+    if (takeOffBom)
+        bom.removeFromBom(line.value(QStringLiteral("PartNumber")).toString(),
+                          line.value(QStringLiteral("Quantity")).toInt(), drawOf(line).negated());
+    db.exec(QStringLiteral("DELETE FROM Parts WHERE PartID = ?"), {partId});
+}
+
+// Releases a row's second-circuit draws, except those on `skipCircuitId`
+// (a circuit being deleted, whose whole load leaves at once).
+void ConfigurationDeletion::releaseSecondDraws(const Row &row, int skipCircuitId)
+{
+    SecondCircuitList list = SecondCircuitList::parse(row.value(QStringLiteral("SecondCircuitID")).toString(),
+                                                      row.value(QStringLiteral("SecondCircuitDraw")).toString());
+    std::erase_if(list.pairs, [skipCircuitId](const SecondCircuitList::Pair &p) { return p.circuitId == skipCircuitId; });
+    if (!list.pairs.empty())
+        LoadBook(project_).releaseSecondCircuitDraw(list.idText(), list.drawText());
+}
+
+// The speaker-strobe records of a line that is going: each partner half
+// loses the record's units and the record goes.
+void ConfigurationDeletion::releasePairedPartners(int partId)
+{
+    PairingCollection &records = project_.speakerStrobeEntries();
+    for (const SpeakerStrobeRecord &record : std::vector(records.records())) {
+        if (record.strobeId == partId && record.speakerId != partId)
+            removeLinkedDeviceRows(record, record.speakerId, false);
+        else if (record.speakerId == partId && record.strobeId != partId)
+            removeLinkedDeviceRows(record, record.strobeId, true);
+        else
+            continue;
+        records.remove(record.keyId);
+    }
+}
+
+void ConfigurationDeletion::removeLinkedDevice(const SpeakerStrobeRecord &record, int partId, bool strobeSide)
+{
+    ProjectWork work(project_);
+    removeLinkedDeviceRows(record, partId, strobeSide);
+    work.commit();
+}
+
+void ConfigurationDeletion::removeLinkedDeviceRows(const SpeakerStrobeRecord &record, int partId, bool strobeSide)
+{
+    Database &db = project_.database();
+    const Row line = db.firstRow(QStringLiteral("SELECT * FROM Parts WHERE PartNumber = ? AND PartID = ?"),
+                                 {record.partNumber, partId});
+    if (line.isEmpty())
+        return;
+    const qint32 q = record.qty;
+    const qint32 quantity = line.value(QStringLiteral("Quantity")).toInt();
+    if (q >= quantity) {
+        deleteLineRows(partId, true, false);
+        return;
+    }
+    const CatalogueLookup *catalogue = project_.catalogue();
+    if (!catalogue)
+        throw std::logic_error("The configuration has no catalogue to look draws up in");
+    const CurrentDrawValues released = speakerStrobeDraw(*catalogue, record, -1);
+    const int circuitId = line.value(QStringLiteral("CircuitID")).toInt();
+    const float oldCircuitDraw = line.value(QStringLiteral("CircuitDraw")).toFloat();
+    float newCircuitDraw = addCurrents(oldCircuitDraw, strobeSide ? released.c2 : released.speaker);
+
+    const QString setting = QStringLiteral("@ ") + (strobeSide ? record.candela : record.wattTap);
+    const auto accessories = db.rows(QStringLiteral("SELECT rowid AS RowKey, * FROM Accessory WHERE PartID = ? ORDER BY rowid"),
+                                     {partId});
+    bool settingDone = false;
+    for (const Row &accessory : accessories) {
+        const QVariant key = accessory.value(QStringLiteral("RowKey"));
+        const QString name = accessory.value(QStringLiteral("Accessory")).toString();
+        const qint32 accessoryQuantity = accessory.value(QStringLiteral("Quantity")).toInt();
+        const bool isSetting = name.startsWith(QLatin1Char('@'));
+        if (isSetting && (name != setting || settingDone))
+            continue;
+        settingDone = settingDone || isSetting;
+        if (q >= accessoryQuantity) {
+            releaseSecondDraws(accessory, 0);
+            if (!isSetting && strobeSide)
+                newCircuitDraw = subtractCurrents(newCircuitDraw, accessory.value(QStringLiteral("C2")).toFloat());
+            db.exec(QStringLiteral("DELETE FROM Accessory WHERE rowid = ?"), {key});
+            continue;
+        }
+        CurrentDrawValues values = drawOf(accessory);
+        if (isSetting) {
+            if (strobeSide) {
+                values.c1 = addCurrents(values.c1, released.c1);
+                values.c2 = addCurrents(values.c2, released.c2);
+                values.c3 = addCurrents(values.c3, released.c3);
+                values.c4 = addCurrents(values.c4, released.c4);
+            } else {
+                values.speaker = addCurrents(values.speaker, released.speaker);
+            }
+        } else {
+            const CurrentDrawValues perUnit = shareOf(values, accessoryQuantity);
+            const CurrentDrawValues removed = perUnit.times(q);
+            values = plus(values, removed.negated());
+            if (strobeSide)
+                newCircuitDraw = subtractCurrents(newCircuitDraw, removed.c2);
+        }
+        db.exec(QStringLiteral("UPDATE Accessory SET Quantity = ? WHERE rowid = ?"), {accessoryQuantity - q, key});
+        writeValues(db, "Accessory", QStringLiteral("rowid = ?"), key, values);
+    }
+
+    db.exec(QStringLiteral("UPDATE Parts SET Quantity = ?, CircuitDraw = ? WHERE PartID = ?"),
+            {quantity - q, newCircuitDraw, partId});
+    writeValues(db, "Parts", QStringLiteral("PartID = ?"), partId, plus(drawOf(line), released));
+    // What the line no longer books leaves by the road it was booked.
+    releaseLineDraw(circuitId, line.value(QStringLiteral("VType")).toString(),
+                    subtractCurrents(oldCircuitDraw, newCircuitDraw));
+}
+
+void ConfigurationDeletion::removeEia232Circuits(int count)
+{
+    ProjectWork work(project_);
+    const auto circuits = project_.database().rows(
+        QStringLiteral("SELECT CircuitID FROM Circuit WHERE Circuit LIKE 'EIA-232%' ORDER BY CircuitID DESC"));
+    for (int i = 0; i < count && i < static_cast<int>(circuits.size()); ++i)
+        deleteCircuitRows(circuits[static_cast<size_t>(i)].value(QStringLiteral("CircuitID")).toInt());
+    work.commit();
+}
+
+void ConfigurationDeletion::removeSecondLoopModule()
+{
+    static constexpr float SecondLoopDraw = 0.085f;
+    ProjectWork work(project_);
+    Database &db = project_.database();
+    LoadBook book(project_);
+    const QVariant panelModules =
+        db.scalar(QStringLiteral("SELECT CircuitID FROM Circuit WHERE Circuit = 'Panel Modules' ORDER BY rowid LIMIT 1"));
+    // The option's draw was booked on "Panel Modules" and through it on the
+    // panel supply; without that circuit it stands on the supply alone.
+    if (panelModules.isValid())
+        book.subtractCircuitDraw(panelModules.toInt(), SecondLoopDraw);
+    else
+        book.addDrawToPowerSource(1, -SecondLoopDraw);
+    db.exec(QStringLiteral("DELETE FROM BOM WHERE \"Part Number\" = 'LXM-7'"));
+    project_.notifyBomChanged();
+    db.exec(QStringLiteral("DELETE FROM Accessory WHERE PartID IN (SELECT PartID FROM Parts WHERE PartNumber = 'LXM-7')"));
+    db.exec(QStringLiteral("DELETE FROM Parts WHERE PartNumber = 'LXM-7'"));
+    work.commit();
+}
+
+int ConfigurationDeletion::deletePowerSource(int powerSourceId, const QString &partNumber, const PartLine &supplyLine)
+{
+    ProjectWork work(project_);
+    Database &db = project_.database();
+    BomLines bom(project_);
+    LoadBook book(project_);
+
+    // One unit of the supply and of each accessory of its line.
+    bom.removeFromBom(partNumber, 1, catalogueDraw(partNumber).negated());
+    const QString hostName = Circuits(project_).circuitName(supplyLine.circuitId);
+    const bool hostBooks = !isExemptFromCircuitLoad(supplyLine.vType, hostName);
+    float hostLineDraw = db.scalar(QStringLiteral("SELECT CircuitDraw FROM Parts WHERE PartID = ?"), {supplyLine.partId}).toFloat();
+    for (const AccessoryLine &child : supplyLine.accessories) {
+        if (child.isSetting())
+            continue;
+        const CurrentDrawValues a = catalogueDraw(child.accessory);
+        const Row row = db.firstRow(QStringLiteral("SELECT rowid AS RowKey, * FROM Accessory WHERE PartID = ? AND Accessory = ? "
+                                                   "ORDER BY rowid LIMIT 1"),
+                                    {supplyLine.partId, child.accessory});
+        if (!row.isEmpty()) {
+            if (row.value(QStringLiteral("Quantity")).toInt() <= 1) {
+                for (const Row &gone : db.rows(QStringLiteral("SELECT * FROM Accessory WHERE PartID = ? AND Accessory = ?"),
+                                               {supplyLine.partId, child.accessory}))
+                    releaseSecondDraws(gone, 0);
+                db.exec(QStringLiteral("DELETE FROM Accessory WHERE PartID = ? AND Accessory = ?"),
+                        {supplyLine.partId, child.accessory});
+            } else {
+                db.exec(QStringLiteral("UPDATE Accessory SET Quantity = Quantity - 1 WHERE rowid = ?"),
+                        {row.value(QStringLiteral("RowKey"))});
+                writeValues(db, "Accessory", QStringLiteral("rowid = ?"), row.value(QStringLiteral("RowKey")),
+                            plus(drawOf(row), a.negated()));
+            }
+        }
+        bom.removeFromBom(child.accessory, 1, a.negated());
+        if (hostBooks && a.c2 != 0.0f) {
+            book.subtractCircuitDraw(supplyLine.circuitId, a.c2);
+            hostLineDraw = subtractCurrents(hostLineDraw, a.c2);
+        }
+    }
+    db.exec(QStringLiteral("UPDATE Parts SET CircuitDraw = ? WHERE PartID = ?"), {hostLineDraw, supplyLine.partId});
+
+    // Units of the supply that stood on its own circuits (supplies chained
+    // from this one), counted before anything goes.
+    const int units = db.scalar(QStringLiteral("SELECT COALESCE(SUM(Parts.Quantity), 0) FROM Parts INNER JOIN Circuit "
+                                               "ON Parts.CircuitID = Circuit.CircuitID "
+                                               "WHERE Circuit.PowerSourceID = ? AND Parts.PartNumber = ?"),
+                                {powerSourceId, partNumber})
+                          .toInt();
+    const auto circuits =
+        db.rows(QStringLiteral("SELECT CircuitID FROM Circuit WHERE PowerSourceID = ? ORDER BY rowid"), {powerSourceId});
+    for (const Row &circuit : circuits)
+        deleteCircuitRows(circuit.value(QStringLiteral("CircuitID")).toInt());
+    db.exec(QStringLiteral("DELETE FROM PowerSource WHERE PowerSourceID = ?"), {powerSourceId});
+
+    Circuits renumbering(project_);
+    for (const char *kind : {"NAC", "Constant-Power", "Resettable", "Door-Holder", "SBUS", "IDC", "SLC"})
+        renumbering.renumberCircuits(QString::fromLatin1(kind));
+    project_.state().configurationChanged = true;
+    work.commit();
+    return units - 1;
+}
+
+void ConfigurationDeletion::deletePartLine(const PartLine &snapshot, const QString &partNumber, qint32 units)
+{
+    const qint32 q = snapshot.quantity;
+    if (units < 1 || units > q)
+        throw std::invalid_argument("The units to delete must lie between 1 and the line's quantity");
+    ProjectWork work(project_);
+    Database &db = project_.database();
+    BomLines bom(project_);
+    const Row line = db.firstRow(QStringLiteral("SELECT * FROM Parts WHERE PartID = ?"), {snapshot.partId});
+    if (line.isEmpty())
+        throw DatabaseError(QStringLiteral("Part line %1 does not exist").arg(snapshot.partId));
+    const QString circuitName = Circuits(project_).circuitName(snapshot.circuitId);
+    const bool onLoop = circuitName.startsWith(QLatin1String("SLC"));
+
+    // Bill of materials: the part's share of the line, and each accessory's
+    // catalogue draw for the units that go.
+    bom.removeFromBom(partNumber, units, shareOf(drawOf(line), q).times(units).negated());
+    for (const AccessoryLine &child : snapshot.accessories) {
+        if (child.isSetting())
+            continue;
+        const qint32 k = std::min(child.quantity, units);
+        bom.removeFromBom(child.accessory, k, catalogueDraw(child.accessory).times(k).negated());
+    }
+
+    if (units == q) {
+        if (onLoop)
+            project_.slcCounters().subtract(circuitName, qRound(line.value(QStringLiteral("Device")).toDouble()),
+                                            qRound(line.value(QStringLiteral("Module")).toDouble()));
+        releasePairedPartners(snapshot.partId);
+        deleteLineRows(snapshot.partId, true, false);
+        project_.state().configurationChanged = true;
+        work.commit();
+        project_.requery();
+        return;
+    }
+
+    const qint32 m = line.value(QStringLiteral("Quantity")).toInt() - units;
+    const CurrentDrawValues d = catalogueDraw(line.value(QStringLiteral("PartNumber")).toString());
+    QString secondIds = line.value(QStringLiteral("SecondCircuitID")).toString();
+    QString secondDraws = line.value(QStringLiteral("SecondCircuitDraw")).toString();
+    if (!secondIds.isEmpty()) {
+        const CurrentDrawValues s = catalogueDraw(line.value(QStringLiteral("PartNumber")).toString(), true);
+        const SecondCircuitList kept =
+            LoadBook(project_).reduceSecondCircuitDraw(multiplyCurrent(s.c2, m), secondIds, secondDraws);
+        secondIds = kept.idText();
+        secondDraws = kept.drawText();
+    }
+    float circuitDraw = multiplyCurrent(d.c2, m);
+    const CurrentDrawValues values = d.times(m);
+
+    float device = line.value(QStringLiteral("Device")).toFloat();
+    float module = line.value(QStringLiteral("Module")).toFloat();
+    if (onLoop) {
+        const float u = share(device, q);
+        const float v = share(module, q);
+        project_.slcCounters().subtract(circuitName, roundHalfEven(multiplyCurrent(u, units)),
+                                        roundHalfEven(multiplyCurrent(v, units)));
+        device = multiplyCurrent(u, m);
+        module = multiplyCurrent(v, m);
+    }
+
+    const auto accessories = db.rows(QStringLiteral("SELECT rowid AS RowKey, * FROM Accessory WHERE PartID = ? ORDER BY rowid"),
+                                     {snapshot.partId});
+    for (const Row &accessory : accessories) {
+        const QVariant key = accessory.value(QStringLiteral("RowKey"));
+        if (accessory.value(QStringLiteral("Quantity")).toInt() <= units) {
+            releaseSecondDraws(accessory, 0);
+            db.exec(QStringLiteral("DELETE FROM Accessory WHERE rowid = ?"), {key});
+            continue;
+        }
+        const QString name = accessory.value(QStringLiteral("Accessory")).toString();
+        const CurrentDrawValues a = name.startsWith(QLatin1Char('@')) ? CurrentDrawValues{} : catalogueDraw(name);
+        circuitDraw = circuitDraw + multiplyCurrent(a.c2, m);
+        db.exec(QStringLiteral("UPDATE Accessory SET Quantity = ? WHERE rowid = ?"), {m, key});
+        writeValues(db, "Accessory", QStringLiteral("rowid = ?"), key, a.times(m));
+    }
+
+    db.exec(QStringLiteral("UPDATE Parts SET Quantity = ?, CircuitDraw = ?, Device = ?, Module = ?, "
+                           "SecondCircuitID = ?, SecondCircuitDraw = ? WHERE PartID = ?"),
+            {m, circuitDraw, device, module, secondIds, secondDraws, snapshot.partId});
+    writeValues(db, "Parts", QStringLiteral("PartID = ?"), snapshot.partId, values);
+    // The line now books its new CircuitDraw; the rest leaves its circuit's chain.
+    releaseLineDraw(snapshot.circuitId, line.value(QStringLiteral("VType")).toString(),
+                    subtractCurrents(line.value(QStringLiteral("CircuitDraw")).toFloat(), circuitDraw));
+    project_.state().configurationChanged = true;
+    work.commit();
+    project_.requery();
+}
+
+} // namespace bvst

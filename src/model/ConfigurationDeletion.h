@@ -1,0 +1,71 @@
+#pragma once
+
+#include "model/ConfigurationTree.h"
+#include "model/SpeakerStrobeRecord.h"
+
+#include <QString>
+#include <QVariantMap>
+
+namespace bvst {
+
+class Project;
+
+// Removing circuits, power sources, part lines and the halves of
+// speaker-strobes with everything that depends on them. Each public
+// operation is one unit of work: it either completes or leaves the database
+// and the in-memory state as they were (and throws). Loads go back by the
+// road they were booked: a line's CircuitDraw (which includes its
+// accessories) from its circuit's supply chain, second-circuit draws from
+// theirs. Callers requery the tree and reload the circuit names afterwards.
+class ConfigurationDeletion {
+public:
+    explicit ConfigurationDeletion(Project &project) : project_(project) {}
+
+    // One circuit with its lines, their accessories and bill-of-materials
+    // shares. Its load leaves its supplier; circuits it supplies go with it;
+    // lines elsewhere stop drawing from it; speaker-strobe partners of its
+    // lines shrink and their pairing records go; its loop counters lose the
+    // addresses of its lines.
+    void deleteCircuit(int circuitId);
+
+    // The `count` EIA-232 circuits with the highest ids.
+    void removeEia232Circuits(int count);
+
+    // Takes the record's units off the partner half (the line `partId`; the
+    // strobe half when `strobeSide`). Leaves the bill of materials and the
+    // pairing records as they are.
+    void removeLinkedDevice(const SpeakerStrobeRecord &record, int partId, bool strobeSide);
+
+    // Undoes the add of the second-loop option when the panel supply cannot carry it.
+    void removeSecondLoopModule();
+
+    // A power supply or voice-system power source with its circuits and all
+    // that hangs from them, one unit of the supply and of each accessory of
+    // its line (`supplyLine`, the line whose Delete was chosen, on its host
+    // circuit). Renumbers the kinds supplies bring. Gives the units of the
+    // supply that stood on the deleted circuits, minus 1; the caller brings
+    // the supply's own line in line with that.
+    int deletePowerSource(int powerSourceId, const QString &partNumber, const PartLine &supplyLine);
+
+    // Takes `units` (1..Quantity) off a line, deleting it at its full quantity.
+    // `partNumber` names the bill-of-materials line to reduce.
+    void deletePartLine(const PartLine &line, const QString &partNumber, qint32 units);
+
+    // True when a line books nothing on its circuit: on the circuit
+    // "Accessories", and addressable ("IDA") devices on an SLC circuit.
+    static bool isExemptFromCircuitLoad(const QString &vType, const QString &circuitName);
+
+private:
+    void deleteCircuitRows(int circuitId);
+    void deleteLineRows(int partId, bool releaseItsLoads, bool takeOffBom);
+    void releasePairedPartners(int partId);
+    void removeLinkedDeviceRows(const SpeakerStrobeRecord &record, int partId, bool strobeSide);
+    void releaseSecondDraws(const QVariantMap &row, int skipCircuitId);
+    void releaseLineDraw(int circuitId, const QString &vType, float draw);
+    void dropSecondCircuitFromOtherLines(int circuitId);
+    CurrentDrawValues catalogueDraw(const QString &partNumber, bool secondary = false) const;
+
+    Project &project_;
+};
+
+} // namespace bvst

@@ -1,0 +1,473 @@
+#include "model/ConfigurationFile.h"
+
+#include "app/PanelMapping.h"
+#include "app/ProgramState.h"
+#include "model/CatalogueLookup.h"
+#include "model/PanelTemplate.h"
+#include "model/Project.h"
+#include "model/SecondCircuitList.h"
+#include "platform/Database.h"
+#include "platform/Folders.h"
+#include "platform/Prompter.h"
+#include "platform/Xml.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+
+#include <stdexcept>
+
+namespace bvst {
+
+namespace {
+
+const char *const JobInfoColumns[ProjectFormState::JobInfoCount] = {
+    "Customer",  "Address1",  "Address2",  "Address3",  "City",  "State",  "Zip",    "Phone",
+    "Fax",       "Email",     "StoreNumber", "Contact", "bCustomer", "bAddress1", "bAddress2", "bAddress3",
+    "bCity",     "bState",    "bZip",      "bPhone",    "bFax",  "PONumber"};
+
+const char *const SectionNames[] = {"CircuitOptions", "SLC", "JobInfo", "BOM", "PowerSource",
+                                    "Circuit", "Parts", "Accessory", "MyCollection"};
+
+// The option arrays of the options form: name prefix, frame tag, circuits, indexes present.
+struct OptionFrame {
+    const char *prefix;
+    const char *tag;
+    int circuits;
+    std::initializer_list<int> indexes;
+};
+const OptionFrame OptionFrames[] = {
+    {"opt4460_", "RN4460", 6, {0, 1, 2, 3, 4, 5}},
+    {"opt7030_", "RN3180", 2, {0, 1, 2, 3}},
+    {"opt4340_", "RN4340", 2, {0, 1, 2, 3, 5}},
+    {"opt4448_", "RN4448", 4, {0, 1, 2, 3, 5}},
+};
+
+class FormatError : public std::runtime_error {
+public:
+    explicit FormatError(const QString &what) : std::runtime_error(what.toStdString()) {}
+};
+
+// Numbers as the file holds them: C locale, shortest text that reads back the same.
+QString numberText(const QVariant &value, bool single)
+{
+    if (value.isNull())
+        return {};
+    return single ? SecondCircuitList::formatDraw(value.toFloat()) : QString::number(value.toLongLong());
+}
+
+void appendValues(pugi::xml_node section, const char *recordName, const char *valueName, const QStringList &values)
+{
+    pugi::xml_node record = section.append_child(recordName);
+    for (const QString &value : values)
+        record.append_child(valueName).text().set(xml::utf8(value).c_str());
+}
+
+bool isPlainName(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    for (const QChar c : name) {
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('-')) || c.unicode() > 127)
+            return false;
+    }
+    return true;
+}
+
+// The values of one record, by position, whatever the child elements are called.
+QStringList valuesOf(const pugi::xml_node &record)
+{
+    QStringList values;
+    for (const pugi::xml_node child : record.children()) {
+        if (child.type() == pugi::node_element)
+            values << xml::text(child.text().get());
+    }
+    return values;
+}
+
+qint64 wholeValue(const QString &text, const char *what)
+{
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw FormatError(QStringLiteral("The %1 \"%2\" is not a whole number.").arg(QString::fromLatin1(what), text));
+    return value;
+}
+
+float singleValue(const QString &text, const char *what)
+{
+    bool ok = false;
+    const float value = text.trimmed().toFloat(&ok);
+    if (!ok)
+        throw FormatError(QStringLiteral("The %1 \"%2\" is not a number.").arg(QString::fromLatin1(what), text));
+    return value;
+}
+
+void requireCount(const QStringList &values, std::initializer_list<int> accepted, const char *record)
+{
+    for (int count : accepted) {
+        if (values.size() == count)
+            return;
+    }
+    throw FormatError(QStringLiteral("A %1 record holds %2 values.").arg(QString::fromLatin1(record)).arg(values.size()));
+}
+
+} // namespace
+
+struct LoadedDocument {
+    pugi::xml_document doc;
+    pugi::xml_node root;
+    pugi::xml_node section(const char *name) const { return root.child(name); }
+};
+
+QString ConfigurationFile::frameTagFor(const QString &panelPartNumber)
+{
+    static const std::pair<const char *, const char *> frames[] = {
+        {"RN4340H", "RN4340"}, {"RN4340SS", "RN4340"}, {"RN4448H", "RN4448"},     {"RN4448SS", "RN4448"},
+        {"RN4460H", "RN4460"}, {"RN4460SS", "RN4460"}, {"RN4460-EVSH", "RN4460"}, {"RN4460-EVSSS", "RN4460"},
+    };
+    for (const auto &[panel, tag] : frames) {
+        if (panelPartNumber == QLatin1String(panel))
+            return QString::fromLatin1(tag);
+    }
+    return panelPartNumber;
+}
+
+QString ConfigurationFile::frameTagOfOption(const QString &objectName)
+{
+    for (const OptionFrame &frame : OptionFrames) {
+        if (objectName.startsWith(QLatin1String(frame.prefix)))
+            return QString::fromLatin1(frame.tag);
+    }
+    return {};
+}
+
+bool ConfigurationFile::isKnownCircuitOption(const QString &objectName, int index)
+{
+    for (const OptionFrame &frame : OptionFrames) {
+        for (int circuit = 1; circuit <= frame.circuits; ++circuit) {
+            if (objectName != QLatin1String(frame.prefix) + QString::number(circuit))
+                continue;
+            return std::find(frame.indexes.begin(), frame.indexes.end(), index) != frame.indexes.end();
+        }
+    }
+    return false;
+}
+
+QStringList ConfigurationFile::readJobInfo(Database &db)
+{
+    const Row row = db.firstRow(QStringLiteral("SELECT * FROM JobInfo ORDER BY rowid LIMIT 1"));
+    QStringList values;
+    for (const char *column : JobInfoColumns)
+        values << row.value(QString::fromLatin1(column)).toString();
+    return values;
+}
+
+void ConfigurationFile::writeJobInfo(Database &db, const QStringList &values)
+{
+    QStringList assignments{QStringLiteral("HeaderID = 1")};
+    QVariantList params;
+    for (int i = 0; i < ProjectFormState::JobInfoCount && i < values.size(); ++i) {
+        assignments << QString::fromLatin1(JobInfoColumns[i]) + QStringLiteral(" = ?");
+        params << values.at(i);
+    }
+    db.exec(QStringLiteral("UPDATE JobInfo SET %1 WHERE rowid = (SELECT MIN(rowid) FROM JobInfo)")
+                .arg(assignments.join(QStringLiteral(", "))),
+            params);
+}
+
+bool ConfigurationFile::save(const QString &path, const ProjectFormState &forms, QString *error)
+{
+    const auto fail = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    try {
+        Database &db = project_.database();
+        const QString templatePath = Folders::resolveProgramPath(QStringLiteral("\\data\\save.bvs"));
+        const QString scratch = Folders::userDataFolder() + QStringLiteral("/sv.bvs");
+        QFile::remove(scratch);
+        if (!QFile::copy(templatePath, scratch))
+            return fail(QStringLiteral("The save-file template %1 cannot be copied.").arg(templatePath));
+        pugi::xml_document doc;
+        QString parseError;
+        const bool loaded = xml::load(doc, scratch, &parseError);
+        QFile::remove(scratch);
+        if (!loaded)
+            return fail(parseError);
+        pugi::xml_node root = doc.document_element();
+        pugi::xml_node sections[std::size(SectionNames)];
+        size_t found = 0;
+        for (pugi::xml_node child = root.first_child(); child && found < std::size(SectionNames); child = child.next_sibling()) {
+            if (child.type() != pugi::node_element || std::strcmp(child.name(), SectionNames[found]) != 0)
+                return fail(QStringLiteral("The save-file template %1 does not hold the nine sections in order.").arg(templatePath));
+            sections[found++] = child;
+        }
+        if (found != std::size(SectionNames) || std::strcmp(root.name(), "Save") != 0)
+            return fail(QStringLiteral("The save-file template %1 does not hold the nine sections in order.").arg(templatePath));
+
+        const ProgramState &state = project_.state();
+        root.remove_attribute("PanelName");
+        root.append_attribute("PanelName").set_value(xml::utf8(state.panelPartNumber).c_str());
+
+        const QString tag = frameTagFor(state.panelPartNumber);
+        for (const ProjectFormState::CircuitOption &option : forms.circuitOptions) {
+            if (frameTagOfOption(option.objectName) != tag || !isKnownCircuitOption(option.objectName, option.index))
+                continue;
+            pugi::xml_node element = sections[0].append_child("Option");
+            element.text().set(xml::utf8(QString::number(option.index)).c_str());
+            element.append_attribute("ObjectName").set_value(xml::utf8(option.objectName).c_str());
+        }
+        for (int loop = 1; loop <= SlcCounters::LoopCount; ++loop) {
+            const SlcCounters::Loop counters = project_.slcCounters().loop(loop);
+            pugi::xml_node element = sections[1].append_child("Values");
+            element.append_attribute("SLCText").set_value(xml::utf8(QStringLiteral("SLC %1").arg(loop)).c_str());
+            element.text().set(xml::utf8(QStringLiteral("%1,%2").arg(counters.devices).arg(counters.modules)).c_str());
+        }
+        QStringList jobInfo = forms.jobInfo.isEmpty() ? readJobInfo(db) : forms.jobInfo;
+        while (jobInfo.size() < ProjectFormState::JobInfoCount)
+            jobInfo << QString();
+        for (int i = 0; i < ProjectFormState::JobInfoCount; ++i)
+            sections[2].append_child("JobObj").text().set(xml::utf8(jobInfo.at(i)).c_str());
+
+        const auto writeTable = [&db](pugi::xml_node section, const char *table, const char *recordName,
+                                      const char *valueName, const std::vector<std::pair<const char *, char>> &columns) {
+            db.forEachRow(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QString::fromLatin1(table)), {},
+                          [&](const Row &row) {
+                              QStringList values;
+                              for (const auto &[column, kind] : columns) {
+                                  const QVariant value = row.value(QString::fromLatin1(column));
+                                  values << (kind == 't' ? value.toString() : numberText(value, kind == 's'));
+                              }
+                              appendValues(section, recordName, valueName, values);
+                          });
+        };
+        writeTable(sections[3], "BOM", "BOMObj", "ItemBOM",
+                   {{"Quantity", 'w'}, {"Part Number", 't'}, {"Description", 't'}, {"DataSheet", 't'}, {"C1", 's'},
+                    {"C2", 's'}, {"C3", 's'}, {"C4", 's'}, {"Speaker", 's'}});
+        writeTable(sections[4], "PowerSource", "PSObj", "ItemPS",
+                   {{"PowerSourceID", 'w'}, {"PowerSource", 't'}, {"Max", 's'}, {"Used", 's'}, {"ProgressBar", 's'}});
+        writeTable(sections[5], "Circuit", "CircuitObj", "ItemCircuit",
+                   {{"PowerSourceID", 'w'}, {"CircuitID", 'w'}, {"Circuit", 't'}, {"Max", 's'}, {"Used", 's'},
+                    {"ProgressBar", 's'}, {"LinkedCircuitID", 'w'}});
+        writeTable(sections[6], "Parts", "PartObj", "ItemPart",
+                   {{"CircuitID", 'w'}, {"PartID", 'w'}, {"Quantity", 'w'}, {"PartNumber", 't'}, {"PartDescription", 't'},
+                    {"VType", 't'}, {"CircuitDraw", 's'}, {"C1", 's'}, {"C2", 's'}, {"C3", 's'}, {"C4", 's'},
+                    {"Speaker", 's'}, {"Device", 's'}, {"Module", 's'}, {"SecondCircuitID", 't'},
+                    {"SecondCircuitDraw", 't'}});
+        writeTable(sections[7], "Accessory", "AccessoryObj", "ItemAcc",
+                   {{"PartID", 'w'}, {"Quantity", 'w'}, {"Accessory", 't'}, {"AccessoryDescription", 't'}, {"C1", 's'},
+                    {"C2", 's'}, {"C3", 's'}, {"C4", 's'}, {"Speaker", 's'}, {"SecondCircuitID", 't'},
+                    {"SecondCircuitDraw", 't'}});
+        for (const SpeakerStrobeRecord &record : project_.speakerStrobeEntries()) {
+            appendValues(sections[8], "CollObj", "ItemColl",
+                         {record.keyId, QString::number(record.qty), record.partNumber, record.nac, record.candela,
+                          record.speaker, record.wattTap, QString::number(record.strobeId),
+                          QString::number(record.speakerId)});
+        }
+
+        QString writeError;
+        if (!xml::saveAtomically(doc, path, &writeError))
+            return fail(writeError);
+    } catch (const DatabaseError &e) {
+        return fail(e.message());
+    } catch (const std::exception &e) {
+        return fail(QString::fromStdString(e.what()));
+    }
+    project_.state().configurationChanged = false;
+    return true;
+}
+
+bool ConfigurationFile::saveAs(const ProjectFormState &forms)
+{
+    FilePrompt prompt;
+    prompt.title = QStringLiteral("Save As...");
+    prompt.initialFolder = Folders::specialFolder(5);
+    prompt.initialFileName = project_.state().currentSaveFile;
+    prompt.filter = QStringLiteral("Brenvale Zoredoduv Tool Save File (*.bvs)");
+    prompt.save = true;
+    const QString path = prompter().file(prompt);
+    if (path.isEmpty())
+        return false;
+    QString error;
+    if (!save(path, forms, &error)) {
+        showMessage(error, PromptIcon::Critical);
+        return false;
+    }
+    project_.state().currentSaveFile = path;
+    return true;
+}
+
+bool ConfigurationFile::load(const QString &path, ProjectFormState *forms)
+{
+    project_.reset();
+    ProgramState &state = project_.state();
+    const ProgramState before = state;
+    const auto refuse = [&](const QString &reason) {
+        project_.reset();
+        // Nothing of the program-wide values changes with a refused file.
+        state = before;
+        showMessage(reason);
+        return false;
+    };
+
+    LoadedDocument document;
+    QString parseError;
+    if (!xml::load(document.doc, path, &parseError))
+        return refuse(parseError);
+    document.root = document.doc.child("Save");
+    if (!document.root)
+        return refuse(QStringLiteral("%1 is no BVST save file.").arg(path));
+    const QString panel = xml::attr(document.root, "PanelName");
+    const bool known = PanelMapping::familyOf(panel) == PanelFamily::Intelligent
+                       || QFileInfo::exists(Folders::resolveProgramPath(QStringLiteral("\\Template\\") + panel
+                                                                        + QStringLiteral(".xml")));
+    if (!isPlainName(panel) || !known)
+        return refuse(QStringLiteral("%1 names the panel \"%2\", which this program does not know.").arg(path, panel));
+
+    state.panelPartNumber = panel;
+    state.panelFamily = PanelMapping::familyOf(panel);
+    QString createError;
+    if (!project_.createNewConfig(panel, &createError))
+        return refuse(createError);
+
+    ProjectFormState loadedForms;
+    try {
+        UnitOfWork work(project_.database());
+        loadRecords(document);
+        for (const pugi::xml_node option : document.section("CircuitOptions").children("Option")) {
+            bool ok = false;
+            const QString name = xml::attr(option, "ObjectName");
+            const int index = xml::text(option.text().get()).trimmed().toInt(&ok);
+            if (ok && isKnownCircuitOption(name, index))
+                loadedForms.circuitOptions.push_back({name, index});
+        }
+        for (const pugi::xml_node job : document.section("JobInfo").children("JobObj")) {
+            if (loadedForms.jobInfo.size() < ProjectFormState::JobInfoCount)
+                loadedForms.jobInfo << xml::text(job.text().get());
+        }
+        writeJobInfo(project_.database(), loadedForms.jobInfo);
+        work.commit();
+    } catch (const DatabaseError &e) {
+        return refuse(QStringLiteral("%1: %2").arg(path, e.message()));
+    } catch (const std::exception &e) {
+        return refuse(QStringLiteral("%1: %2").arg(path, QString::fromStdString(e.what())));
+    }
+
+    project_.loadCircuitNames();
+    state.configurationChanged = false;
+    if (forms)
+        *forms = loadedForms;
+    return true;
+}
+
+void ConfigurationFile::loadRecords(const LoadedDocument &document)
+{
+    Database &db = project_.database();
+    SlcCounters::Snapshot counters = project_.slcCounters().snapshot();
+    for (const pugi::xml_node values : document.section("SLC").children("Values")) {
+        const int loop = SlcCounters::loopNumber(xml::attr(values, "SLCText"));
+        if (loop == 0)
+            continue;
+        const QString text = xml::text(values.text().get());
+        const int comma = text.indexOf(QLatin1Char(','));
+        counters[static_cast<size_t>(loop - 1)] = {
+            static_cast<qint32>(wholeValue(comma < 0 ? text : text.left(comma), "device counter")),
+            static_cast<qint32>(wholeValue(comma < 0 ? QStringLiteral("0") : text.mid(comma + 1), "module counter"))};
+    }
+
+    for (const pugi::xml_node record : document.section("BOM").children("BOMObj")) {
+        const QStringList v = valuesOf(record);
+        requireCount(v, {9}, "BOMObj");
+        db.exec(QStringLiteral("INSERT INTO BOM (HeaderID, Quantity, \"Part Number\", Description, DataSheet, "
+                               "C1, C2, C3, C4, Speaker, Include) VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {wholeValue(v[0], "quantity"), v[1], v[2], v[3], singleValue(v[4], "C1"), singleValue(v[5], "C2"),
+                 singleValue(v[6], "C3"), singleValue(v[7], "C4"), singleValue(v[8], "speaker value"),
+                 v[3].isEmpty() ? 0 : 1});
+    }
+
+    db.exec(QStringLiteral("DELETE FROM PowerSource"));
+    for (const pugi::xml_node record : document.section("PowerSource").children("PSObj")) {
+        const QStringList v = valuesOf(record);
+        requireCount(v, {5}, "PSObj");
+        db.exec(QStringLiteral("INSERT INTO PowerSource (PowerSourceID, PowerSource, Max, Used, ProgressBar) "
+                               "VALUES (?, ?, ?, ?, ?)"),
+                {wholeValue(v[0], "power source id"), v[1], singleValue(v[2], "capacity"), singleValue(v[3], "load"),
+                 singleValue(v[4], "percent used")});
+    }
+
+    db.exec(QStringLiteral("DELETE FROM Circuit"));
+    for (const pugi::xml_node record : document.section("Circuit").children("CircuitObj")) {
+        const QStringList v = valuesOf(record);
+        requireCount(v, {7, 6}, "CircuitObj");
+        db.exec(QStringLiteral("INSERT INTO Circuit (PowerSourceID, CircuitID, Circuit, Max, Used, ProgressBar, "
+                               "LinkedCircuitID) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                {wholeValue(v[0], "power source id"), wholeValue(v[1], "circuit id"), v[2], singleValue(v[3], "capacity"),
+                 singleValue(v[4], "load"), singleValue(v[5], "percent used"),
+                 v.size() >= 7 ? wholeValue(v[6], "linked circuit id") : 0});
+    }
+
+    db.exec(QStringLiteral("DELETE FROM Parts"));
+    for (const pugi::xml_node record : document.section("Parts").children("PartObj")) {
+        const QStringList v = valuesOf(record);
+        requireCount(v, {16, 14, 12}, "PartObj");
+        const qint64 quantity = wholeValue(v[2], "quantity");
+        float device = 0.0f;
+        float module = 0.0f;
+        if (v.size() >= 13) {
+            device = singleValue(v[12], "device count");
+            module = singleValue(v[13], "module count");
+        } else if (v[5].startsWith(QLatin1String("IDA"))) {
+            // The oldest form kept no addresses: one unit's come from the catalogue.
+            const CatalogueLookup *catalogue = project_.catalogue();
+            const pugi::xml_node node = catalogue ? catalogue->partNode(v[3]) : pugi::xml_node();
+            const pugi::xml_node currentDraw = node.child("CurrentDraw");
+            const auto attributes = currentDraw.attributes();
+            if (std::distance(attributes.begin(), attributes.end()) >= 2) {
+                device = static_cast<float>(xml::attr(currentDraw, "Devices").trimmed().toInt() * quantity);
+                module = static_cast<float>(xml::attr(currentDraw, "Modules").trimmed().toInt() * quantity);
+            }
+        }
+        const bool hasSecond = v.size() >= 15;
+        db.exec(QStringLiteral("INSERT INTO Parts (CircuitID, PartID, Quantity, PartNumber, PartDescription, VType, "
+                               "CircuitDraw, C1, C2, C3, C4, Speaker, Device, Module, SecondCircuitID, SecondCircuitDraw) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {wholeValue(v[0], "circuit id"), wholeValue(v[1], "part id"), quantity, v[3], v[4], v[5],
+                 singleValue(v[6], "circuit draw"), singleValue(v[7], "C1"), singleValue(v[8], "C2"),
+                 singleValue(v[9], "C3"), singleValue(v[10], "C4"), singleValue(v[11], "speaker value"), device, module,
+                 hasSecond ? v[14] : QString(), hasSecond ? v[15] : QString()});
+    }
+
+    db.exec(QStringLiteral("DELETE FROM Accessory"));
+    for (const pugi::xml_node record : document.section("Accessory").children("AccessoryObj")) {
+        const QStringList v = valuesOf(record);
+        requireCount(v, {11, 9}, "AccessoryObj");
+        const bool hasSecond = v.size() >= 10;
+        db.exec(QStringLiteral("INSERT INTO Accessory (PartID, Quantity, Accessory, AccessoryDescription, C1, C2, C3, "
+                               "C4, Speaker, SecondCircuitID, SecondCircuitDraw) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {wholeValue(v[0], "part id"), wholeValue(v[1], "quantity"), v[2], v[3], singleValue(v[4], "C1"),
+                 singleValue(v[5], "C2"), singleValue(v[6], "C3"), singleValue(v[7], "C4"),
+                 singleValue(v[8], "speaker value"), hasSecond ? v[9] : QString(), hasSecond ? v[10] : QString()});
+    }
+
+    PairingCollection records;
+    for (const pugi::xml_node record : document.section("MyCollection").children("CollObj")) {
+        const QStringList v = valuesOf(record);
+        requireCount(v, {9}, "CollObj");
+        wholeValue(v[0], "pairing key");
+        records.add({v[0], static_cast<qint32>(wholeValue(v[1], "quantity")), v[2], v[3], v[4], v[5], v[6],
+                     static_cast<qint32>(wholeValue(v[7], "strobe line id")),
+                     static_cast<qint32>(wholeValue(v[8], "speaker line id"))});
+    }
+
+    // Everything read: only now does the in-memory state change.
+    project_.slcCounters().restore(counters);
+    project_.speakerStrobeEntries() = records;
+    if (!records.empty())
+        project_.state().nextSpeakerStrobeKey = static_cast<qint32>(records.largestKey() + 1);
+}
+
+} // namespace bvst

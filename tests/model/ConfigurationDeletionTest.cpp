@@ -1,0 +1,376 @@
+#include "ConfigurationBuilder.h"
+
+#include "model/Circuits.h"
+#include "model/ProjectWork.h"
+
+using namespace bvst;
+using namespace bvst::test;
+
+namespace {
+
+const CurrentDrawValues ModuleDraw{0.001f, 0.05f, 0.001f, 0.05f, 0.0f};
+const CurrentDrawValues PhotoDraw{0.0003f, 0.01f, 0.00025f, 0.0003f, 0.0f};
+
+// The panel (power source 1) with room to spare, a supply PS-6 (power
+// source 2) with "NAC 5" (10), "Speaker 1" (11, supplied by the panel's
+// NAC 1) and "NAC 6" (12), and lines on them:
+//  - a module line on NAC 5 with an option and a setting row, also drawing from NAC 6;
+//  - a detector on NAC 1 that draws from NAC 5 and NAC 6 as second circuits;
+//  - a speaker-strobe: strobe half on NAC 6, speaker half on Speaker 1, one pairing record.
+class CascadeTest : public ConfigurationTestBase {
+protected:
+    void SetUp() override
+    {
+        ConfigurationTestBase::SetUp();
+        build();
+    }
+    void build()
+    {
+        db().exec(QStringLiteral("UPDATE PowerSource SET Max = 100"));
+        db().exec(QStringLiteral("UPDATE Circuit SET Max = 10 WHERE Circuit LIKE 'NAC%'"));
+        insertPowerSource(2, QStringLiteral("PS-6"), 10.0f, 0.1f);
+        insertCircuit(2, 10, QStringLiteral("NAC 5"), 5.0f);
+        insertCircuit(2, 11, QStringLiteral("Speaker 1"), 50.0f, 0.0f, 2);
+        insertCircuit(2, 12, QStringLiteral("NAC 6"), 5.0f);
+        takeBaseline();
+        moduleLine = addLine(10, QStringLiteral("QV-MOD"), QStringLiteral("NAMODULEXXXX"), 2, ModuleDraw,
+                             {{QStringLiteral("QV-OPT"), 2, {0, 0.02f, 0, 0.02f, 0}, QString(), QString()},
+                              {QStringLiteral("@ 15 Candela"), 2, {}, QString(), QString()}},
+                             QStringLiteral("12"), QStringLiteral("0.1"));
+        detectorLine = addLine(2, QStringLiteral("QV-PHOTO"), QStringLiteral("IDAPHOTODETC"), 1, PhotoDraw, {},
+                               QStringLiteral("10,12"), QStringLiteral("0.05,0.02"));
+        const CurrentDrawValues strobe = catalogue.currentDraw(QStringLiteral("SPK-STR"), QStringLiteral("15"),
+                                                               QStringLiteral("1"), false);
+        strobeLine = addLine(12, QStringLiteral("SPK-STR"), QStringLiteral("NASPKERSTRBE"), 3,
+                             {strobe.c1, strobe.c2, strobe.c3, strobe.c4, 0.0f},
+                             {{QStringLiteral("@ 15 Candela"), 3, {}, QString(), QString()}});
+        speakerLine = addLine(11, QStringLiteral("SPK-STR"), QStringLiteral("NASPKERSTRBE"), 3, {0, 0, 0, 0, 1.0f},
+                              {{QStringLiteral("@ 1 Watt Tap"), 3, {}, QString(), QString()}}, QString(), QString(),
+                              3.0f, false);
+        project.addSpeakerStrobeRecord({QString(), 3, QStringLiteral("SPK-STR"), QStringLiteral("NAC 6"),
+                                        QStringLiteral("15 Candela"), QStringLiteral("Speaker 1"),
+                                        QStringLiteral("1 Watt Tap"), strobeLine, speakerLine});
+        expectLoadsMatchBookings();
+        expectBomMatchesLinesAndRecordsPointAtLines();
+    }
+    bool partExists(int partId)
+    {
+        return !db().firstRow(QStringLiteral("SELECT PartID FROM Parts WHERE PartID = ?"), {partId}).isEmpty();
+    }
+    bool circuitExists(int circuitId) { return !circuitRow(circuitId).isEmpty(); }
+
+    int moduleLine = 0, detectorLine = 0, strobeLine = 0, speakerLine = 0;
+};
+
+TEST_F(CascadeTest, DeletingACircuitTakesItsLinesAndAccessoriesAndStopsOthersDrawingFromIt)
+{
+    deletion.deleteCircuit(10);
+    EXPECT_FALSE(circuitExists(10));
+    EXPECT_FALSE(partExists(moduleLine));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Accessory WHERE PartID = ?"), {moduleLine}).toInt(), 0);
+    EXPECT_EQ(BomLines(project).quantityOf(QStringLiteral("QV-MOD")), 0);
+    EXPECT_EQ(BomLines(project).quantityOf(QStringLiteral("QV-OPT")), 0);
+    const Row detector = db().firstRow(QStringLiteral("SELECT * FROM Parts WHERE PartID = ?"), {detectorLine});
+    EXPECT_EQ(detector.value(QStringLiteral("SecondCircuitID")).toString(), QStringLiteral("12"));
+    EXPECT_EQ(detector.value(QStringLiteral("SecondCircuitDraw")).toString(), QStringLiteral("0.02"));
+    expectLoadsMatchBookings();
+    expectBomMatchesLinesAndRecordsPointAtLines();
+}
+
+TEST_F(CascadeTest, EachCircuitDeletionKeepsLoadsBillAndRecordsConsistent)
+{
+    struct Case {
+        int circuitId;
+        std::vector<int> circuitsGone;
+        bool recordKept;
+    };
+    const Case cases[] = {
+        {10, {10}, true},
+        {11, {11}, false},      // the speaker half goes, its strobe partner with it
+        {12, {12}, false},      // the strobe half goes, its speaker partner with it
+        {2, {2, 11}, false},    // NAC 1 supplies Speaker 1, which cannot stay
+        {1, {1}, true},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(project.createNewConfig(QStringLiteral("RN4460SS")));
+        build();
+        deletion.deleteCircuit(c.circuitId);
+        for (int gone : c.circuitsGone)
+            EXPECT_FALSE(circuitExists(gone)) << c.circuitId;
+        EXPECT_EQ(project.speakerStrobeEntries().count(), c.recordKept ? 1 : 0) << c.circuitId;
+        SCOPED_TRACE(c.circuitId);
+        expectLoadsMatchBookings();
+        expectBomMatchesLinesAndRecordsPointAtLines();
+    }
+}
+
+TEST_F(CascadeTest, ALinkedSpeakerCircuitReleasesItsWattsAsAmperesFromItsSupplier)
+{
+    const float nac1 = circuitUsed(2);
+    const float panel = powerSourceUsed(1);
+    const float supply = powerSourceUsed(2);
+    deletion.deleteCircuit(11);
+    // 3 W on Speaker 1 cost 3 × 0.0515 A on NAC 1 and the panel.
+    EXPECT_TRUE(sameBits(circuitUsed(2), subtractCurrents(nac1, speakerWattsToAmps(3.0f))));
+    EXPECT_TRUE(sameBits(powerSourceUsed(1), subtractCurrents(panel, speakerWattsToAmps(3.0f))));
+    // The strobe partner (3 units on NAC 6) went as well, from its own chain.
+    EXPECT_FALSE(partExists(strobeLine));
+    EXPECT_TRUE(sameBits(powerSourceUsed(2), subtractCurrents(supply, multiplyCurrent(0.045f, 3))));
+}
+
+TEST_F(CascadeTest, EiaCircuitsGoHighestIdFirst)
+{
+    insertCircuit(1, 15, QStringLiteral("EIA-232 2"), 0.0f);
+    insertCircuit(1, 18, QStringLiteral("EIA-232 3"), 0.0f);
+    insertCircuit(1, 14, QStringLiteral("EIA-232 1"), 0.0f);
+    deletion.removeEia232Circuits(2);
+    EXPECT_TRUE(circuitExists(14));
+    EXPECT_FALSE(circuitExists(15));
+    EXPECT_FALSE(circuitExists(18));
+    deletion.removeEia232Circuits(0);
+    EXPECT_TRUE(circuitExists(14));
+    deletion.removeEia232Circuits(5);
+    EXPECT_FALSE(circuitExists(14));
+    expectLoadsMatchBookings();
+}
+
+TEST_F(CascadeTest, ALinkedDeviceShrinksByTheRecordsUnits)
+{
+    // A strobe line of 5 with an option of 5 (C2 0.5 in all) loses 2 units.
+    const CurrentDrawValues strobe = catalogue.currentDraw(QStringLiteral("SPK-STR"), QStringLiteral("15"), QString(), false);
+    const int five = addLine(3, QStringLiteral("SPK-STR"), QStringLiteral("NASPKERSTRBE"), 5,
+                             {strobe.c1, strobe.c2, strobe.c3, strobe.c4, 0.0f},
+                             {{QStringLiteral("QV-OPT"), 5, {0, 0.5f, 0, 0, 0}, QString(), QString()},
+                              {QStringLiteral("@ 15 Candela"), 5, {}, QString(), QString()}});
+    const SpeakerStrobeRecord two{QStringLiteral("90"), 2, QStringLiteral("SPK-STR"), QStringLiteral("NAC 2"),
+                                  QStringLiteral("15 Candela"), QStringLiteral("Speaker 1"), QStringLiteral("1 Watt Tap"),
+                                  five, 0};
+    deletion.removeLinkedDevice(two, five, true);
+    const Row line = db().firstRow(QStringLiteral("SELECT * FROM Parts WHERE PartID = ?"), {five});
+    EXPECT_EQ(line.value(QStringLiteral("Quantity")).toInt(), 3);
+    EXPECT_TRUE(sameBits(line.value(QStringLiteral("C2")).toFloat(), multiplyCurrent(strobe.c2, 3)));
+    const Row option = db().firstRow(QStringLiteral("SELECT * FROM Accessory WHERE PartID = ? AND Accessory = 'QV-OPT'"), {five});
+    EXPECT_EQ(option.value(QStringLiteral("Quantity")).toInt(), 3);
+    EXPECT_TRUE(sameBits(option.value(QStringLiteral("C2")).toFloat(), 0.3f));
+    const Row setting = db().firstRow(QStringLiteral("SELECT * FROM Accessory WHERE PartID = ? AND Accessory LIKE '@%'"), {five});
+    EXPECT_EQ(setting.value(QStringLiteral("Quantity")).toInt(), 3);
+    expectLoadsMatchBookings();
+
+    // The rest of the units take the line, its setting row and its option.
+    SpeakerStrobeRecord three = two;
+    three.qty = 3;
+    deletion.removeLinkedDevice(three, five, true);
+    EXPECT_FALSE(partExists(five));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Accessory WHERE PartID = ?"), {five}).toInt(), 0);
+    expectLoadsMatchBookings();
+}
+
+TEST_F(CascadeTest, TheSecondLoopOptionGoesWithItsDraw)
+{
+    db().exec(QStringLiteral("UPDATE PowerSource SET Used = 2.5 WHERE PowerSourceID = 1"));
+    db().exec(QStringLiteral("UPDATE Circuit SET Used = 0.085 WHERE CircuitID = 6"));
+    insertPart(6, 50, QStringLiteral("LXM-7"), QStringLiteral("IDAOPTIONMOD"), 1);
+    db().exec(QStringLiteral("INSERT INTO Accessory (PartID, Quantity, Accessory) VALUES (50, 1, 'X')"));
+    BomLines(project).addToBom(QStringLiteral("LXM-7"), 1, QStringLiteral("Second loop"), {});
+    deletion.removeSecondLoopModule();
+    EXPECT_TRUE(sameBits(powerSourceUsed(1), 2.415f));
+    EXPECT_EQ(circuitUsed(6), 0.0f);
+    EXPECT_EQ(BomLines(project).quantityOf(QStringLiteral("LXM-7")), 0);
+    EXPECT_FALSE(partExists(50));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Accessory WHERE PartID = 50")).toInt(), 0);
+}
+
+TEST_F(CascadeTest, AFailureInTheMiddleOfACascadeLeavesEverythingAsItWas)
+{
+    // A line on NAC 5 names a second circuit that does not exist: the release
+    // fails after lines, bill of materials and partners have been touched.
+    addLine(12, QStringLiteral("QV-PHOTO"), QStringLiteral("NADEVICEXXXX"), 1, PhotoDraw);
+    db().exec(QStringLiteral("UPDATE Parts SET SecondCircuitID = '999', SecondCircuitDraw = '0.1' WHERE PartID = ?"),
+              {db().nextId(QStringLiteral("Parts"), QStringLiteral("PartID")) - 1});
+    project.slcCounters().setLoop(2, {1, 1});
+    const Everything before = everything();
+    EXPECT_FALSE(runProjectOperation(project, [&] { deletion.deleteCircuit(12); }));
+    EXPECT_TRUE(everything() == before);
+    ASSERT_EQ(prompts->messages.size(), 1);
+    EXPECT_EQ(prompts->messages[0].title, QStringLiteral("Error"));
+    // The same failure through the operation's own unit of work.
+    EXPECT_THROW(deletion.deleteCircuit(12), DatabaseError);
+    EXPECT_TRUE(everything() == before);
+}
+
+// Two units of PS-6: power source 2 fed from the panel's NAC 1, power
+// source 3 fed from NAC 5 of power source 2.
+class PowerSourceDeletionTest : public CascadeTest {
+protected:
+    void SetUp() override
+    {
+        CascadeTest::SetUp();
+        insertPowerSource(3, QStringLiteral("PS-6"), 10.0f);
+        insertCircuit(3, 13, QStringLiteral("NAC 7"), 5.0f);
+        insertPowerSource(4, QStringLiteral("PS-9"), 10.0f);
+        insertCircuit(4, 20, QStringLiteral("NAC 8"), 5.0f);
+        takeBaseline();
+        // The baseline keeps what the earlier lines booked; book them again in the checker's eyes.
+        rebaseline();
+        supplyLineId = addLine(2, QStringLiteral("PS-6"), QStringLiteral("PSMAINPWRSPY"), 1, {},
+                               {{QStringLiteral("QV-MOD"), 3, catalogue.currentDraw(QStringLiteral("QV-MOD"), {}, {}, false).times(3),
+                                 QString(), QString()}});
+        addLine(10, QStringLiteral("PS-6"), QStringLiteral("PSMAINPWRSPY"), 1, {});
+        bomExtras << QStringLiteral("PS-6") << QStringLiteral("QV-MOD");
+        project.requery();
+    }
+    // Takes the loads of the lines already booked out of the baseline.
+    void rebaseline()
+    {
+        for (const Row &row : db().rows(QStringLiteral("SELECT CircuitID, Used FROM Circuit")))
+            baseCircuits[row.value(QStringLiteral("CircuitID")).toInt()] = 0.0f;
+        for (auto &[id, used] : basePowerSources)
+            used = 0.0f;
+        baseCircuits[1] = 0.2f;
+        baseCircuits[6] = 0.05f;
+        baseCircuits[8] = -0.3f;
+        basePowerSources[1] = addCurrents(0.0f, 0.25f);
+        basePowerSources[2] = 0.1f;
+    }
+    const PartLine &supplyLine() { return *project.tree().findPart(supplyLineId); }
+    int supplyLineId = 0;
+};
+
+TEST_F(PowerSourceDeletionTest, ChainedSuppliesAddUpToMinusOneInEitherOrder)
+{
+    expectLoadsMatchBookings();
+    const PartLine line = supplyLine();
+    const int first = deletion.deletePowerSource(2, QStringLiteral("PS-6"), line);
+    const int second = deletion.deletePowerSource(3, QStringLiteral("PS-6"), line);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, -1);
+    EXPECT_TRUE(powerSourceRow(2).isEmpty());
+    EXPECT_TRUE(powerSourceRow(3).isEmpty());
+    expectLoadsMatchBookings();
+
+    ASSERT_TRUE(project.createNewConfig(QStringLiteral("RN4460SS")));
+    SetUp();
+    const int reversedFirst = deletion.deletePowerSource(3, QStringLiteral("PS-6"), supplyLine());
+    const int reversedSecond = deletion.deletePowerSource(2, QStringLiteral("PS-6"), supplyLine());
+    EXPECT_EQ(reversedFirst + reversedSecond, -1);
+    expectLoadsMatchBookings();
+}
+
+TEST_F(PowerSourceDeletionTest, OneUnitOfTheSupplyAndOfEachAccessoryLeaves)
+{
+    const float hostBefore = circuitUsed(2);
+    const qint32 supplyBom = BomLines(project).quantityOf(QStringLiteral("PS-6"));
+    deletion.deletePowerSource(3, QStringLiteral("PS-6"), supplyLine());
+    const Row option = db().firstRow(QStringLiteral("SELECT * FROM Accessory WHERE PartID = ?"), {supplyLineId});
+    EXPECT_EQ(option.value(QStringLiteral("Quantity")).toInt(), 2);
+    const CurrentDrawValues one = catalogue.currentDraw(QStringLiteral("QV-MOD"), {}, {}, false);
+    EXPECT_TRUE(sameBits(option.value(QStringLiteral("C2")).toFloat(), subtractCurrents(one.times(3).c2, one.c2)));
+    EXPECT_TRUE(sameBits(circuitUsed(2), subtractCurrents(hostBefore, one.c2)));
+    EXPECT_EQ(BomLines(project).quantityOf(QStringLiteral("PS-6")), supplyBom - 1);
+    EXPECT_EQ(BomLines(project).quantityOf(QStringLiteral("QV-MOD")), 2 + 3 - 1);
+    expectLoadsMatchBookings();
+}
+
+TEST_F(PowerSourceDeletionTest, LaterPowerSourcesCircuitsCloseTheNumberGap)
+{
+    deletion.deletePowerSource(2, QStringLiteral("PS-6"), supplyLine());
+    // NAC 5 and NAC 6 went; the next supplies' NAC 7 and NAC 8 close the gap.
+    // (The second PS-6 stays although its line stood on NAC 5: its count tells the caller.)
+    EXPECT_EQ(circuitRow(13).value(QStringLiteral("Circuit")).toString(), QStringLiteral("NAC 5"));
+    EXPECT_EQ(circuitRow(20).value(QStringLiteral("Circuit")).toString(), QStringLiteral("NAC 6"));
+    EXPECT_TRUE(project.speakerStrobeEntries().empty());
+    EXPECT_TRUE(state.configurationChanged);
+}
+
+TEST_F(PowerSourceDeletionTest, AFailureLeavesEverythingAsItWas)
+{
+    db().exec(QStringLiteral("UPDATE Parts SET SecondCircuitID = '999', SecondCircuitDraw = '0.5' WHERE PartID = ?"),
+              {moduleLine});
+    const Everything before = everything();
+    EXPECT_THROW(deletion.deletePowerSource(2, QStringLiteral("PS-6"), supplyLine()), DatabaseError);
+    EXPECT_TRUE(everything() == before);
+}
+
+class PartLineDeletionTest : public ConfigurationTestBase {
+protected:
+    void SetUp() override
+    {
+        ConfigurationTestBase::SetUp();
+        db().exec(QStringLiteral("UPDATE PowerSource SET Max = 100"));
+        db().exec(QStringLiteral("UPDATE Circuit SET Max = 10"));
+        insertCircuit(1, 9, QStringLiteral("QV-FFT 1 (SLC)"), 10.0f);
+        takeBaseline();
+    }
+    PartLine snapshot(int partId)
+    {
+        project.requery();
+        return *project.tree().findPart(partId);
+    }
+};
+
+TEST_F(PartLineDeletionTest, TheWholeLineTakesItsLoadsAddressesAndBillOfMaterialsWithIt)
+{
+    const int detector = addLine(1, QStringLiteral("QV-PHOTO"), QStringLiteral("IDAPHOTODETC"), 4, PhotoDraw,
+                                 {{QStringLiteral("QV-OPT"), 4, {0, 0.004f, 0, 0, 0}, QStringLiteral("3"), QStringLiteral("0.01")}},
+                                 QStringLiteral("2"), QStringLiteral("0.1"));
+    db().exec(QStringLiteral("UPDATE Parts SET Device = 4, Module = 4 WHERE PartID = ?"), {detector});
+    project.slcCounters().add(QStringLiteral("SLC 1"), 4, 4);
+    deletion.deletePartLine(snapshot(detector), QStringLiteral("QV-PHOTO"), 4);
+    EXPECT_TRUE(db().firstRow(QStringLiteral("SELECT * FROM Parts WHERE PartID = ?"), {detector}).isEmpty());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Accessory")).toInt(), 0);
+    EXPECT_EQ(project.slcCounters().loop(1), SlcCounters::Loop{});
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM BOM")).toInt(), 0);
+    EXPECT_TRUE(state.configurationChanged);
+    expectLoadsMatchBookings();
+}
+
+TEST_F(PartLineDeletionTest, AReductionRewritesTheLineFromTheCatalogue)
+{
+    const CurrentDrawValues module = catalogue.currentDraw(QStringLiteral("QV-MOD"), {}, {}, false);
+    const int line = addLine(2, QStringLiteral("QV-MOD"), QStringLiteral("NAMODULEXXXX"), 5, module.times(1),
+                             {{QStringLiteral("QV-OPT"), 5, {}, QString(), QString()},
+                              {QStringLiteral("QV-PHOTO"), 2, catalogue.currentDraw(QStringLiteral("QV-PHOTO"), {}, {}, false).times(2),
+                               QStringLiteral("3"), QStringLiteral("0.02")},
+                              {QStringLiteral("@ 15 Candela"), 5, {}, QString(), QString()}});
+    deletion.deletePartLine(snapshot(line), QStringLiteral("QV-MOD"), 3);
+    const Row row = db().firstRow(QStringLiteral("SELECT * FROM Parts WHERE PartID = ?"), {line});
+    EXPECT_EQ(row.value(QStringLiteral("Quantity")).toInt(), 2);
+    EXPECT_TRUE(sameBits(row.value(QStringLiteral("C2")).toFloat(), multiplyCurrent(module.c2, 2)));
+    EXPECT_EQ(row.value(QStringLiteral("Speaker")).toFloat(), 0.0f);
+    const auto accessories = db().rows(QStringLiteral("SELECT Accessory, Quantity FROM Accessory WHERE PartID = ? ORDER BY rowid"), {line});
+    ASSERT_EQ(accessories.size(), 2u) << "the option of 2 is gone";
+    EXPECT_EQ(accessories[0].value(QStringLiteral("Quantity")).toInt(), 2);
+    EXPECT_EQ(accessories[1].value(QStringLiteral("Accessory")).toString(), QStringLiteral("@ 15 Candela"));
+    EXPECT_EQ(BomLines(project).quantityOf(QStringLiteral("QV-MOD")), 2);
+    EXPECT_EQ(BomLines(project).quantityOf(QStringLiteral("QV-OPT")), 2);
+    EXPECT_EQ(BomLines(project).quantityOf(QStringLiteral("QV-PHOTO")), 0);
+    expectLoadsMatchBookings();
+    expectBomMatchesLinesAndRecordsPointAtLines();
+}
+
+TEST_F(PartLineDeletionTest, ExemptLinesReleaseNoLoadButLeaveTheBillOfMaterials)
+{
+    const int onAccessories = addLine(8, QStringLiteral("QV-MOD"), QStringLiteral("NAMODULEXXXX"), 2, ModuleDraw);
+    const int onModuleLoop = addLine(9, QStringLiteral("QV-PHOTO"), QStringLiteral("IDAPHOTODETC"), 2, PhotoDraw);
+    db().exec(QStringLiteral("UPDATE Parts SET Device = 2 WHERE PartID = ?"), {onModuleLoop});
+    project.slcCounters().setLoop(1, {5, 0});
+    const float accessoriesUsed = circuitUsed(8);
+    const float moduleLoopUsed = circuitUsed(9);
+    deletion.deletePartLine(snapshot(onAccessories), QStringLiteral("QV-MOD"), 2);
+    deletion.deletePartLine(snapshot(onModuleLoop), QStringLiteral("QV-PHOTO"), 1);
+    EXPECT_EQ(circuitUsed(8), accessoriesUsed);
+    EXPECT_EQ(circuitUsed(9), moduleLoopUsed);
+    EXPECT_EQ(BomLines(project).quantityOf(QStringLiteral("QV-MOD")), 0);
+    EXPECT_EQ(BomLines(project).quantityOf(QStringLiteral("QV-PHOTO")), 1);
+    EXPECT_EQ(project.slcCounters().loop(1), (SlcCounters::Loop{5, 0})) << "only loops named \"SLC n\" count";
+    expectLoadsMatchBookings();
+}
+
+TEST_F(PartLineDeletionTest, UnitsOutsideTheLineAreRefused)
+{
+    const int line = addLine(2, QStringLiteral("QV-MOD"), QStringLiteral("NAMODULEXXXX"), 2, ModuleDraw);
+    EXPECT_THROW(deletion.deletePartLine(snapshot(line), QStringLiteral("QV-MOD"), 0), std::invalid_argument);
+    EXPECT_THROW(deletion.deletePartLine(snapshot(line), QStringLiteral("QV-MOD"), 3), std::invalid_argument);
+}
+
+} // namespace
