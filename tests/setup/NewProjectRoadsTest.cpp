@@ -1,9 +1,9 @@
+#include "RecordingShell.h"
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 
 #include "app/ProgramState.h"
 #include "app/RecentFiles.h"
-#include "app/ShellControl.h"
 #include "model/Project.h"
 #include "platform/Folders.h"
 #include "setup/NewProjectRoads.h"
@@ -16,34 +16,6 @@
 using namespace bvst;
 
 namespace {
-
-// Records what the roads ask of the frame, and closes the project as the
-// frame's project reset does.
-class RecordingShell final : public ShellControl {
-public:
-    explicit RecordingShell(Project &project) : project_(project) {}
-    void enableProjectCommands() override { calls << QStringLiteral("enable"); }
-    void disableProjectCommands() override { calls << QStringLiteral("disable"); }
-    void showMainWindow() override { calls << QStringLiteral("show"); shown = true; }
-    void closeMainWindow() override
-    {
-        calls << QStringLiteral("close");
-        shown = false;
-        project_.reset();
-    }
-    bool isProjectShown() const override { return shown; }
-    void selectPane(const QString &) override {}
-    bool launchUpdate() const override { return false; }
-    void setLaunchUpdate(bool) override {}
-    void cancelStartup() override {}
-    void closeFrame() override {}
-
-    QStringList calls;
-    bool shown = false;
-
-private:
-    Project &project_;
-};
 
 class NewProjectRoadsTest : public testing::Test {
 protected:
@@ -71,7 +43,7 @@ protected:
 
     ProgramState state;
     Project project{state};
-    RecordingShell shell{project};
+    test::RecordingShell shell{project};
     NewProjectRoads roads{project, shell};
     std::shared_ptr<test::ScriptedPrompter::Log> prompts;
     int shownHooks = 0;
