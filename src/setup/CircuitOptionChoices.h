@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/ConfigurationFile.h"
 #include "setup/CircuitOptionTable.h"
 
 #include <QString>
@@ -11,12 +12,9 @@
 namespace bvst {
 
 // One selected option button as a save file keeps it: the row's name
-// ("opt4460_3") and the button's index (0 NAC .. 5 Sounder Sync).
-struct SavedCircuitOption {
-    QString objectName;
-    int index = 0;
-    bool operator==(const SavedCircuitOption &) const = default;
-};
+// ("opt4460_3") and the button's index (0 NAC .. 5 Sounder Sync). The same
+// record the save file reader and writer exchange with the forms.
+using SavedCircuitOption = ProjectFormState::CircuitOption;
 
 // The option in effect for every configurable circuit of the open panel:
 // all "NAC" when the pane loads, then what each completed change leaves.

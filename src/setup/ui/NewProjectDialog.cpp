@@ -4,10 +4,10 @@
 #include "platform/Folders.h"
 #include "platform/Prompter.h"
 #include "setup/NewProjectRoads.h"
+#include "setup/ui/BusyScope.h"
 
 #include <QEvent>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -130,8 +130,14 @@ QTreeWidget *NewProjectDialog::buildPanelList(int index, QWidget *parent)
     list->setHeaderLabels({QStringLiteral("Panel Name"), QStringLiteral("Description")});
     list->setColumnWidth(0, 120);
     list->viewport()->installEventFilter(this);
+    // Any mouse button picks the item under the pointer; moving with the
+    // keyboard picks too, so the information always follows the selection.
     connect(list, &QTreeWidget::itemPressed, this, [this, list, index](QTreeWidgetItem *item) {
         clickPanelItem(index, list->indexOfTopLevelItem(item));
+    });
+    connect(list, &QTreeWidget::currentItemChanged, this, [this, list, index](QTreeWidgetItem *item) {
+        if (item)
+            clickPanelItem(index, list->indexOfTopLevelItem(item));
     });
     lists_[static_cast<size_t>(index)] = list;
     return list;
@@ -225,9 +231,11 @@ void NewProjectDialog::openPanelList(int listIndex)
         Q_EMIT wizardRequested(intelligent);
         return;
     case NewProjectRoads::Road::Direct: {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool built = roads_.createDirect(name, intelligent);
-        QGuiApplication::restoreOverrideCursor();
+        bool built = false;
+        {
+            BusyScope busy(frame_);
+            built = roads_.createDirect(name, intelligent);
+        }
         if (built)
             accept();
         return;

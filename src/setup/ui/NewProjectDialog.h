@@ -3,6 +3,7 @@
 #include "setup/PanelList.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <array>
 
@@ -31,6 +32,8 @@ public:
 
     explicit NewProjectDialog(NewProjectRoads &roads, QWidget *parent = nullptr);
 
+    // The window whose drawing is frozen while a project is built.
+    void setFrameWindow(QWidget *frame) { frame_ = frame; }
     // Reads the panel list file and the recent files (the dialog's load).
     void load();
 
@@ -73,6 +76,7 @@ private:
     QAction *viewMenu_ = nullptr;
     std::array<QAction *, 4> viewChoices_{};
     int rememberedItem_ = 0;   // position (from 1) of the panel last clicked; 0 none
+    QPointer<QWidget> frame_;
 };
 
 } // namespace bvst

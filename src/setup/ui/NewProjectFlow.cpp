@@ -30,6 +30,7 @@ void NewProjectFlow::preload()
     if (dialog_)
         return;
     dialog_ = new NewProjectDialog(roads_);
+    dialog_->setFrameWindow(frame_);
     connect(dialog_, &QDialog::finished, this, &NewProjectFlow::dialogFinished);
     connect(dialog_, &NewProjectDialog::wizardRequested, this, &NewProjectFlow::openWizard);
     connect(dialog_, &NewProjectDialog::protocolRequested, this, &NewProjectFlow::openProtocolDialog);
@@ -67,6 +68,7 @@ void NewProjectFlow::openWizard(bool intelligent)
     wizard_ = new PanelWizard(roads_);
     wizard_->setAttribute(Qt::WA_DeleteOnClose);
     wizard_->setIntelligent(intelligent);
+    wizard_->setFrameWindow(frame_);
     connect(wizard_, &PanelWizard::cancelled, this, [this] { show(true); });
     connect(wizard_, &PanelWizard::closedByUser, this, [this] { show(false); });
     connect(wizard_, &PanelWizard::projectBuilt, this, [this] {
@@ -81,6 +83,7 @@ void NewProjectFlow::openProtocolDialog(const QString &model)
     delete protocol_;
     auto *protocol = new ProtocolOptionsDialog(roads_, model);
     protocol->setAttribute(Qt::WA_DeleteOnClose);
+    protocol->setFrameWindow(frame_);
     protocol_ = protocol;
     connect(protocol, &QDialog::finished, this, [this](int result) {
         if (result == QDialog::Rejected)

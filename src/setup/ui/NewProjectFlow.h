@@ -6,6 +6,7 @@
 #include <functional>
 
 class QDialog;
+class QWidget;
 
 namespace bvst {
 
@@ -31,6 +32,9 @@ public:
     // Tests present windows without running a modal loop.
     void setPresenter(Presenter presenter) { present_ = std::move(presenter); }
 
+    // The frame, whose drawing is frozen while a project is built.
+    void setFrameWindow(QWidget *frame) { frame_ = frame; }
+
     void preload();
     void show(bool modal = true);
 
@@ -50,6 +54,7 @@ private:
     QPointer<NewProjectDialog> dialog_;
     QPointer<PanelWizard> wizard_;
     QPointer<QDialog> protocol_;
+    QPointer<QWidget> frame_;
 };
 
 } // namespace bvst

@@ -3,12 +3,12 @@
 #include "platform/Prompter.h"
 #include "setup/NewProjectRoads.h"
 #include "setup/PanelAdvisor.h"
+#include "setup/ui/BusyScope.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -152,9 +152,11 @@ bool PanelWizard::confirm()
         return false;
     hide();
     showMessage(recommendation.message, PromptIcon::Information, PanelAdvisor::Title);
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool built = roads_.createFromWizard(recommendation.panel);
-    QGuiApplication::restoreOverrideCursor();
+    bool built = false;
+    {
+        BusyScope busy(frame_);
+        built = roads_.createFromWizard(recommendation.panel);
+    }
     if (!built) {
         // The open project was kept and the reason shown; the user may try
         // other values or cancel back to the new-project dialog.

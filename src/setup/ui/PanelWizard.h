@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class QCheckBox;
 class QGroupBox;
@@ -21,6 +22,8 @@ class PanelWizard : public QDialog {
 public:
     explicit PanelWizard(NewProjectRoads &roads, QWidget *parent = nullptr);
 
+    // The window whose drawing is frozen while the project is built.
+    void setFrameWindow(QWidget *frame) { frame_ = frame; }
     // Which panel type is preselected; set before showing.
     void setIntelligent(bool intelligent);
     bool isIntelligent() const;
@@ -59,6 +62,7 @@ private:
     QLineEdit *nac_ = nullptr;
     QLineEdit *amperes_ = nullptr;
     bool closingItself_ = false;
+    QPointer<QWidget> frame_;
 };
 
 } // namespace bvst

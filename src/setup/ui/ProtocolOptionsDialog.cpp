@@ -2,10 +2,10 @@
 
 #include "platform/Folders.h"
 #include "setup/NewProjectRoads.h"
+#include "setup/ui/BusyScope.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -92,11 +92,13 @@ void ProtocolOptionsDialog::showPicture(const QString &key)
 bool ProtocolOptionsDialog::confirm()
 {
     hide();
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    // Every state but "QV Devices" chosen is the PX protocol.
-    const bool built = roads_.createWithProtocol(panelName_, qv_->isChecked(),
-                                                 offersVoiceSystem(panelName_) && voice_->isChecked());
-    QGuiApplication::restoreOverrideCursor();
+    bool built = false;
+    {
+        BusyScope busy(frame_);
+        // Every state but "QV Devices" chosen is the PX protocol.
+        built = roads_.createWithProtocol(panelName_, qv_->isChecked(),
+                                          offersVoiceSystem(panelName_) && voice_->isChecked());
+    }
     // A refused build has kept the open project and said why; the dialog
     // closes either way, as it offers no other way out.
     done(built ? Accepted : Rejected);

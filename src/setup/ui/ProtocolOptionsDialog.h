@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class QCheckBox;
 class QLabel;
@@ -18,6 +19,8 @@ class ProtocolOptionsDialog : public QDialog {
 public:
     ProtocolOptionsDialog(NewProjectRoads &roads, const QString &panelName, QWidget *parent = nullptr);
 
+    // The window whose drawing is frozen while the project is built.
+    void setFrameWindow(QWidget *frame) { frame_ = frame; }
     // The model as the label shows it ("4460-EVS" with the voice system).
     QString shownModel() const;
     // The OK handler; gives whether the project was built.
@@ -37,6 +40,7 @@ private:
     QRadioButton *qv_ = nullptr;
     QRadioButton *px_ = nullptr;
     QCheckBox *voice_ = nullptr;
+    QPointer<QWidget> frame_;
 };
 
 } // namespace bvst
