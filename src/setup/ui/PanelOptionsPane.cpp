@@ -139,7 +139,7 @@ void PanelOptionsPane::optionToggled(int circuit, int index, bool checked)
         restoreOption(circuit);
 }
 
-void PanelOptionsPane::restoreOption(int circuit)
+void PanelOptionsPane::restoreOption(int circuit, bool focus)
 {
     QButtonGroup *group = rowButtons(circuit);
     QAbstractButton *button = group ? group->button(choices_.selected(circuit)) : nullptr;
@@ -148,7 +148,8 @@ void PanelOptionsPane::restoreOption(int circuit)
     restoring_ = true;
     button->setChecked(true);
     restoring_ = false;
-    button->setFocus();
+    if (focus)
+        button->setFocus();
 }
 
 void PanelOptionsPane::selectOption(int circuit, int index)
@@ -164,6 +165,17 @@ void PanelOptionsPane::applySavedOptions(const std::vector<SavedCircuitOption> &
         const CircuitOptionPlace place = CircuitOptionTable::place(option.objectName, option.index);
         if (place.valid() && place.frame == choices_.frame())
             selectOption(place.circuit, place.index);
+    }
+}
+
+void PanelOptionsPane::showSavedOptions(const std::vector<SavedCircuitOption> &options)
+{
+    for (const SavedCircuitOption &option : options) {
+        const CircuitOptionPlace place = CircuitOptionTable::place(option.objectName, option.index);
+        if (!place.valid() || place.frame != choices_.frame())
+            continue;
+        choices_.setSelected(place.circuit, place.index);
+        restoreOption(place.circuit, false);
     }
 }
 

@@ -32,8 +32,12 @@ public:
 
     // The selected option of every row, as the save file keeps them.
     std::vector<SavedCircuitOption> savedOptions() const { return choices_.saved(); }
-    // Selects saved options again; each one that differs runs the change.
+    // Selects saved options again; each one that differs runs the change
+    // (on a just-built configuration: a rename and renumbering).
     void applySavedOptions(const std::vector<SavedCircuitOption> &options);
+    // Only shows saved options as selected, for a loader that has restored
+    // the circuits' rows and names itself: no change runs.
+    void showSavedOptions(const std::vector<SavedCircuitOption> &options);
     // Selects an option as a click would.
     void selectOption(int circuit, int index);
 
@@ -46,7 +50,7 @@ private:
     void showPanel();
     QGroupBox *buildFrame(const CircuitOptionFrame &frame);
     void optionToggled(int circuit, int index, bool checked);
-    void restoreOption(int circuit);
+    void restoreOption(int circuit, bool focus = true);
     QButtonGroup *rowButtons(int circuit) const;
 
     Project &project_;

@@ -165,6 +165,21 @@ TEST_F(PanelOptionsPaneTest, SavedOptionsSelectedAgainGiveTheSameCircuits)
     for (int id = 1; id <= 6; ++id)
         again << circuitName(id);
     EXPECT_EQ(again, names);
+
+    // A loader that restores the circuits itself only has the options shown.
+    open(QStringLiteral("RN4460SS"), PanelFamily::Intelligent);
+    putPartOn(2, QStringLiteral("NADEVICEXXXX"));
+    pane->showSavedOptions(saved);
+    EXPECT_TRUE(prompts->messages.isEmpty());
+    EXPECT_EQ(pane->savedOptions(), saved);
+    EXPECT_TRUE(option(QStringLiteral("opt4460_2"), 4)->isChecked());
+    EXPECT_EQ(circuitName(2), QStringLiteral("NAC 2"));
+    EXPECT_FALSE(state.configurationChanged);
+    // The shown option is the one a later change starts from.
+    option(QStringLiteral("opt4460_2"), 0)->click();
+    ASSERT_EQ(prompts->messages.size(), 1);
+    EXPECT_EQ(circuitName(2), QStringLiteral("NAC 2"));
+    EXPECT_EQ(project.database().scalar(QStringLiteral("SELECT COUNT(*) FROM Parts WHERE CircuitID = 2")).toInt(), 0);
 }
 
 } // namespace
