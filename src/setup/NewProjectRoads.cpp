@@ -16,7 +16,7 @@ namespace bvst {
 const QString NewProjectRoads::MissingSaveFileText = QStringLiteral(
     "Cannot find save file. This file might have been moved or deleted, please select another file to open.");
 
-NewProjectRoads::NewProjectRoads(Project &project, ShellControl &shell) : project_(project), shell_(shell) {}
+NewProjectRoads::NewProjectRoads(Project &project, ShellControl *shell) : project_(project), shell_(shell) {}
 
 NewProjectRoads::Road NewProjectRoads::roadFor(const QString &panelName, bool fromIntelligentList)
 {
@@ -61,23 +61,25 @@ bool NewProjectRoads::build(const QString &panelPartNumber, PanelFamily family)
         showMessage(reason, PromptIcon::Critical);
         return false;
     }
+    if (!shell_)
+        return false;
     ProgramState &state = project_.state();
-    shell_.closeMainWindow();
+    shell_->closeMainWindow();
     if (!project_.createNewConfig(panelPartNumber, &reason)) {
         // The template was sound, so this is the disk or the database; the
         // old project is gone by now and no commands may act on nothing.
         showMessage(reason, PromptIcon::Critical);
-        shell_.disableProjectCommands();
+        shell_->disableProjectCommands();
         return false;
     }
     state.panelPartNumber = panelPartNumber;
     state.panelFamily = family;
-    shell_.showMainWindow();
+    shell_->showMainWindow();
     state.configurationChanged = false;
     state.currentSaveFile.clear();
     if (projectShown_)
         projectShown_();
-    shell_.enableProjectCommands();
+    shell_->enableProjectCommands();
     return true;
 }
 
@@ -87,13 +89,15 @@ bool NewProjectRoads::openExisting(const QString &path)
         showMessage(MissingSaveFileText, PromptIcon::Exclamation, QStringLiteral("Error"));
         return false;
     }
+    if (!shell_)
+        return false;
     if (!loader_ || !loader_(path)) {
-        shell_.disableProjectCommands();
+        shell_->disableProjectCommands();
         return false;
     }
     project_.state().currentSaveFile = path;
     RecentFiles::add(path);
-    shell_.enableProjectCommands();
+    shell_->enableProjectCommands();
     return true;
 }
 

@@ -25,7 +25,11 @@ public:
     // when it loaded (the configuration model's loader).
     using Loader = std::function<bool(const QString &path)>;
 
-    NewProjectRoads(Project &project, ShellControl &shell);
+    // The frame may come later than the roads (it is made during start-up,
+    // after the dialog is preloaded); no road runs before it is set.
+    explicit NewProjectRoads(Project &project, ShellControl *shell = nullptr);
+    void setShell(ShellControl *shell) { shell_ = shell; }
+    ShellControl *shell() const { return shell_; }
 
     void setLoader(Loader loader) { loader_ = std::move(loader); }
     // Runs after a new project is shown (the part list's image list, the
@@ -54,7 +58,7 @@ private:
     bool build(const QString &panelPartNumber, PanelFamily family);
 
     Project &project_;
-    ShellControl &shell_;
+    ShellControl *shell_ = nullptr;
     Loader loader_;
     std::function<void()> projectShown_;
 };

@@ -44,7 +44,7 @@ protected:
     ProgramState state;
     Project project{state};
     test::RecordingShell shell{project};
-    NewProjectRoads roads{project, shell};
+    NewProjectRoads roads{project, &shell};
     std::shared_ptr<test::ScriptedPrompter::Log> prompts;
     int shownHooks = 0;
 };

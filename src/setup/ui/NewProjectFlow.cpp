@@ -8,8 +8,8 @@
 
 namespace bvst {
 
-NewProjectFlow::NewProjectFlow(NewProjectRoads &roads, ShellControl &shell, QObject *parent)
-    : QObject(parent), roads_(roads), shell_(shell), present_([](QDialog &window, bool modal) {
+NewProjectFlow::NewProjectFlow(NewProjectRoads &roads, QObject *parent)
+    : QObject(parent), roads_(roads), present_([](QDialog &window, bool modal) {
           if (modal)
               window.exec();
           else
@@ -23,6 +23,14 @@ NewProjectFlow::~NewProjectFlow()
     delete wizard_;
     delete protocol_;
     delete dialog_;
+}
+
+void NewProjectFlow::setFrameWindow(QWidget *frame)
+{
+    frame_ = frame;
+    // The dialog may have been preloaded before the frame existed.
+    if (dialog_)
+        dialog_->setFrameWindow(frame);
 }
 
 void NewProjectFlow::preload()
@@ -57,13 +65,15 @@ void NewProjectFlow::dialogFinished(int result)
 void NewProjectFlow::restoreCommandsAfterCancel()
 {
     // The wizard road disabled them; a cancelled choice leaves the open project usable.
-    if (shell_.isProjectShown())
-        shell_.enableProjectCommands();
+    ShellControl *shell = roads_.shell();
+    if (shell && shell->isProjectShown())
+        shell->enableProjectCommands();
 }
 
 void NewProjectFlow::openWizard(bool intelligent)
 {
-    shell_.disableProjectCommands();
+    if (ShellControl *shell = roads_.shell())
+        shell->disableProjectCommands();
     delete wizard_;
     wizard_ = new PanelWizard(roads_);
     wizard_->setAttribute(Qt::WA_DeleteOnClose);

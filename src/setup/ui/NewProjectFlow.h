@@ -13,7 +13,6 @@ namespace bvst {
 class NewProjectDialog;
 class NewProjectRoads;
 class PanelWizard;
-class ShellControl;
 
 // Runs the new-project dialog and the windows it leads to: the protocol
 // dialog (modal) and the panel selection wizard (modeless), which returns to
@@ -26,14 +25,15 @@ public:
     // Shows a window: modal runs it to its end, else it is only shown.
     using Presenter = std::function<void(QDialog &window, bool modal)>;
 
-    NewProjectFlow(NewProjectRoads &roads, ShellControl &shell, QObject *parent = nullptr);
+    // The frame's project commands are reached through the roads' shell.
+    explicit NewProjectFlow(NewProjectRoads &roads, QObject *parent = nullptr);
     ~NewProjectFlow() override;
 
     // Tests present windows without running a modal loop.
     void setPresenter(Presenter presenter) { present_ = std::move(presenter); }
 
     // The frame, whose drawing is frozen while a project is built.
-    void setFrameWindow(QWidget *frame) { frame_ = frame; }
+    void setFrameWindow(QWidget *frame);
 
     void preload();
     void show(bool modal = true);
@@ -49,7 +49,6 @@ private:
     void restoreCommandsAfterCancel();
 
     NewProjectRoads &roads_;
-    ShellControl &shell_;
     Presenter present_;
     QPointer<NewProjectDialog> dialog_;
     QPointer<PanelWizard> wizard_;

@@ -91,8 +91,8 @@ protected:
     ProgramState state;
     Project project{state};
     test::RecordingShell shell{project};
-    NewProjectRoads roads{project, shell};
-    NewProjectFlow flow{roads, shell};
+    NewProjectRoads roads{project, &shell};
+    NewProjectFlow flow{roads};
     std::shared_ptr<test::ScriptedPrompter::Log> prompts;
     QStringList presented;
     QStringList loaded;
