@@ -292,6 +292,45 @@ TEST_F(NewProjectDialogTest, WizardOkRecommendsBuildsAndClosesEverything)
     }
 }
 
+TEST_F(NewProjectDialogTest, WizardReadsTheBoxesOfTheChosenType)
+{
+    struct Case {
+        bool intelligent;
+        QStringList texts;   // count, NAC circuits, amperes
+        bool dact;
+        QString panel;
+        QString message;
+    };
+    const Case cases[] = {
+        {false, {QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("2.5")}, true, QStringLiteral("KL-7RT-3"),
+         QStringLiteral("Based on your requirement for an Internal DACT the best panel for your needs is the KL-7RT-3")},
+        {false, {QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("6.01")}, true, QStringLiteral("KL-12RT-7"),
+         QStringLiteral("Based on your NAC power requirement of 6.01 Amps the best panel for your needs is the "
+                        "KL-12RT-7 Control Panel.")},
+        {true, {QStringLiteral("199"), QStringLiteral("0"), QStringLiteral("0.0")}, false, QStringLiteral("KL-7680"),
+         QStringLiteral("Based on your requirement of 199 points the best panel for your needs is the KL-7680 "
+                        "Control Panel.")},
+        {true, {QStringLiteral("40"), QStringLiteral("2"), QStringLiteral("7")}, false, QStringLiteral("KL-7680"),
+         QStringLiteral("Based on your NAC power requirement of 7 Amps the best panel for your needs is the KL-7680 "
+                        "Control Panel.")},
+    };
+    for (const Case &c : cases) {
+        prompts->messages.clear();
+        PanelWizard wizard(roads);
+        wizard.setIntelligent(c.intelligent);
+        const QStringList boxes = c.intelligent
+            ? QStringList{QStringLiteral("txtPoints"), QStringLiteral("txtNAC"), QStringLiteral("txtNACPower")}
+            : QStringList{QStringLiteral("txtZones"), QStringLiteral("txtConvNAC"), QStringLiteral("txtConvNACPower")};
+        for (int i = 0; i < 3; ++i)
+            child<QLineEdit>(&wizard, boxes[i])->setText(c.texts[i]);
+        child<QCheckBox>(&wizard, QStringLiteral("chkDACT"))->setChecked(c.dact);
+        EXPECT_TRUE(wizard.confirm()) << c.panel.toStdString();
+        ASSERT_EQ(prompts->messages.size(), 1);
+        EXPECT_EQ(prompts->messages[0].text, c.message);
+        EXPECT_EQ(state.panelPartNumber, c.panel);
+    }
+}
+
 TEST_F(NewProjectDialogTest, WizardRefusesUnreadableBoxesAndStaysOpen)
 {
     choose(Conventional, PanelList::WizardName);
