@@ -99,7 +99,11 @@ QStringList informationLines(const QString &information)
     for (int comma = information.indexOf(QLatin1Char(',')); comma >= 0;
          comma = information.indexOf(QLatin1Char(','), start)) {
         lines << information.mid(start, comma - start);
-        start = comma + 2; // the comma and the one character after it
+        start = comma + 1;
+        // The blank after a comma only separates; a phrase written straight
+        // after the comma keeps its first character.
+        if (start < information.size() && information.at(start) == QLatin1Char(' '))
+            ++start;
     }
     lines << information.mid(start);
     return lines;

@@ -37,8 +37,9 @@ struct PanelList {
     static const QStringList &pictureKeys();
 };
 
-// The information text as lines: the heading, then one line per phrase. A
-// comma and the one character after it separate phrases.
+// The information text as lines: the heading, then one line per phrase.
+// Phrases are separated by a comma and an optional blank; no other character
+// is dropped.
 QStringList informationLines(const QString &information);
 
 } // namespace bvst

@@ -65,8 +65,10 @@ TEST(PanelList, InformationTextBecomesHeadingAndPhrases)
 {
     EXPECT_EQ(informationLines(QStringLiteral("Head, One, Two")),
               (QStringList{QStringLiteral("Head"), QStringLiteral("One"), QStringLiteral("Two")}));
-    // Without a blank after the comma the next character is lost.
-    EXPECT_EQ(informationLines(QStringLiteral("Head,One")), (QStringList{QStringLiteral("Head"), QStringLiteral("ne")}));
+    // The blank after a comma is optional and nothing else is dropped.
+    EXPECT_EQ(informationLines(QStringLiteral("Head,One")), (QStringList{QStringLiteral("Head"), QStringLiteral("One")}));
+    EXPECT_EQ(informationLines(QStringLiteral("Head,  Two blanks,")),
+              (QStringList{QStringLiteral("Head"), QStringLiteral(" Two blanks"), QString()}));
     EXPECT_EQ(informationLines(QStringLiteral("Just a heading")), QStringList{QStringLiteral("Just a heading")});
 }
 

@@ -1,0 +1,104 @@
+#include "setup/NewProjectRoads.h"
+
+#include "app/PanelMapping.h"
+#include "app/ProgramState.h"
+#include "app/RecentFiles.h"
+#include "app/ShellControl.h"
+#include "model/PanelTemplate.h"
+#include "model/Project.h"
+#include "platform/Prompter.h"
+#include "setup/PanelList.h"
+
+#include <QFileInfo>
+
+namespace bvst {
+
+const QString NewProjectRoads::MissingSaveFileText = QStringLiteral(
+    "Cannot find save file. This file might have been moved or deleted, please select another file to open.");
+
+NewProjectRoads::NewProjectRoads(Project &project, ShellControl *shell) : project_(project), shell_(shell) {}
+
+NewProjectRoads::Road NewProjectRoads::roadFor(const QString &panelName, bool fromIntelligentList)
+{
+    if (panelName == PanelList::WizardName)
+        return Road::Wizard;
+    if (!fromIntelligentList || panelName == QLatin1String("3180"))
+        return Road::Direct;
+    return Road::Protocol;
+}
+
+bool NewProjectRoads::createDirect(const QString &panelName, bool fromIntelligentList)
+{
+    return build(PanelMapping::partNumber(panelName, false),
+                 fromIntelligentList ? PanelFamily::Intelligent : PanelFamily::Conventional);
+}
+
+QString NewProjectRoads::protocolModel(const QString &model, bool voiceSystem)
+{
+    return voiceSystem && model == QLatin1String("4460") ? model + QStringLiteral("-EVS") : model;
+}
+
+QString NewProjectRoads::protocolPartNumber(const QString &model, bool qvProtocol, bool voiceSystem)
+{
+    return PanelMapping::partNumber(protocolModel(model, voiceSystem), qvProtocol);
+}
+
+bool NewProjectRoads::createWithProtocol(const QString &model, bool qvProtocol, bool voiceSystem)
+{
+    return build(protocolPartNumber(model, qvProtocol, voiceSystem), PanelFamily::Intelligent);
+}
+
+bool NewProjectRoads::createFromWizard(const QString &panelPartNumber)
+{
+    // The same table decides the family when the project is loaded again.
+    return build(panelPartNumber, PanelMapping::familyOf(panelPartNumber));
+}
+
+bool NewProjectRoads::build(const QString &panelPartNumber, PanelFamily family)
+{
+    QString reason;
+    if (!PanelTemplate::loadForPanel(panelPartNumber, &reason)) {
+        showMessage(reason, PromptIcon::Critical);
+        return false;
+    }
+    if (!shell_)
+        return false;
+    ProgramState &state = project_.state();
+    shell_->closeMainWindow();
+    if (!project_.createNewConfig(panelPartNumber, &reason)) {
+        // The template was sound, so this is the disk or the database; the
+        // old project is gone by now and no commands may act on nothing.
+        showMessage(reason, PromptIcon::Critical);
+        shell_->disableProjectCommands();
+        return false;
+    }
+    state.panelPartNumber = panelPartNumber;
+    state.panelFamily = family;
+    shell_->showMainWindow();
+    state.configurationChanged = false;
+    state.currentSaveFile.clear();
+    if (projectShown_)
+        projectShown_();
+    shell_->enableProjectCommands();
+    return true;
+}
+
+bool NewProjectRoads::openExisting(const QString &path)
+{
+    if (!QFileInfo::exists(path)) {
+        showMessage(MissingSaveFileText, PromptIcon::Exclamation, QStringLiteral("Error"));
+        return false;
+    }
+    if (!shell_)
+        return false;
+    if (!loader_ || !loader_(path)) {
+        shell_->disableProjectCommands();
+        return false;
+    }
+    project_.state().currentSaveFile = path;
+    RecentFiles::add(path);
+    shell_->enableProjectCommands();
+    return true;
+}
+
+} // namespace bvst

@@ -1,0 +1,182 @@
+#include "setup/ui/PanelOptionsPane.h"
+
+#include "app/PanelMapping.h"
+#include "app/ProgramState.h"
+#include "model/Project.h"
+#include "platform/Folders.h"
+
+#include <QButtonGroup>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace bvst {
+
+namespace {
+
+QString panelTitle(const ProgramState &state)
+{
+    if (state.panelFamily == PanelFamily::Intelligent)
+        return PanelMapping::displayName(state.panelPartNumber) + QStringLiteral(" Intelligent Fire Alarm Control Panel");
+    return state.panelPartNumber + QStringLiteral(" Conventional Fire Alarm Control Panel");
+}
+
+// The description is the shipped HTML page of the panel; a panel without one shows none.
+QString panelDescription(const QString &panelPartNumber)
+{
+    QFile file(Folders::resolveProgramPath(QStringLiteral("/text/%1.html").arg(panelPartNumber)));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+PanelOptionsPane::PanelOptionsPane(Project &project, QWidget *parent)
+    : QWidget(parent), project_(project), typeChange_(project)
+{
+    setObjectName(QStringLiteral("frmPanelOptions"));
+    title_ = new QLabel(this);
+    title_->setObjectName(QStringLiteral("lblPanel"));
+    QFont bold = title_->font();
+    bold.setPointSizeF(13.5);
+    bold.setBold(true);
+    title_->setFont(bold);
+    title_->setWordWrap(true);
+    description_ = new QTextBrowser(this);
+    description_->setObjectName(QStringLiteral("rtxtPanel"));
+    description_->setOpenLinks(false);
+    description_->setFocusPolicy(Qt::NoFocus);
+    picture_ = new QLabel(this);
+    picture_->setObjectName(QStringLiteral("imgPanel"));
+    picture_->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(description_, 1);
+    top->addWidget(picture_);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(title_);
+    layout->addLayout(top, 1);
+    for (const CircuitOptionFrame &frame : CircuitOptionTable::frames()) {
+        QGroupBox *box = buildFrame(frame);
+        frames_.push_back(box);
+        layout->addWidget(box);
+    }
+    showPanel();
+}
+
+QGroupBox *PanelOptionsPane::buildFrame(const CircuitOptionFrame &frame)
+{
+    auto *box = new QGroupBox(frame.caption, this);
+    box->setObjectName(QStringLiteral("fraCircuitOptions(%1)").arg(frame.frameIndex));
+    box->setProperty("Tag", frame.tag);
+    box->setVisible(false);
+    auto *rowsLayout = new QVBoxLayout(box);
+    for (int circuit = 1; circuit <= frame.rows; ++circuit) {
+        // Each row sits in a borderless frame of its own.
+        auto *rowFrame = new QFrame(box);
+        rowFrame->setFrameShape(QFrame::NoFrame);
+        auto *rowLayout = new QHBoxLayout(rowFrame);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        rowLayout->addWidget(new QLabel(frame.rowLabel(circuit), rowFrame));
+        auto *group = new QButtonGroup(rowFrame);
+        group->setObjectName(frame.rowName(circuit));
+        for (int index : frame.indexes) {
+            auto *button = new QRadioButton(CircuitOptionTable::kind(index)->caption, rowFrame);
+            button->setObjectName(QStringLiteral("%1(%2)").arg(frame.rowName(circuit)).arg(index));
+            group->addButton(button, index);
+            rowLayout->addWidget(button);
+        }
+        rowLayout->addStretch();
+        rowsLayout->addWidget(rowFrame);
+        group->button(0)->setChecked(true);
+        if (&frame == CircuitOptionTable::frameForPanel(project_.state().panelPartNumber))
+            rows_.push_back({circuit, group});
+        connect(group, &QButtonGroup::idToggled, this,
+                [this, circuit](int index, bool checked) { optionToggled(circuit, index, checked); });
+    }
+    return box;
+}
+
+void PanelOptionsPane::showPanel()
+{
+    const ProgramState &state = project_.state();
+    title_->setText(panelTitle(state));
+    description_->setHtml(panelDescription(state.panelPartNumber));
+    picture_->setPixmap(QPixmap(Folders::resolveProgramPath(QStringLiteral("/Images/%1.gif").arg(state.panelPartNumber))));
+    const CircuitOptionFrame *shown = CircuitOptionTable::frameForPanel(state.panelPartNumber);
+    for (size_t i = 0; i < frames_.size(); ++i) {
+        const CircuitOptionFrame &frame = CircuitOptionTable::frames()[i];
+        frames_[i]->setVisible(shown == &frame);
+        if (shown == &frame)
+            frames_[i]->setTitle(CircuitOptionTable::captionForPanel(frame, state.panelPartNumber));
+    }
+    choices_.reset(state.panelPartNumber);
+}
+
+QButtonGroup *PanelOptionsPane::rowButtons(int circuit) const
+{
+    for (const Row &row : rows_) {
+        if (row.circuit == circuit)
+            return row.buttons;
+    }
+    return nullptr;
+}
+
+void PanelOptionsPane::optionToggled(int circuit, int index, bool checked)
+{
+    if (!checked || restoring_ || !rowButtons(circuit))
+        return;
+    const int old = choices_.selected(circuit);
+    if (old == index)
+        return;
+    if (typeChange_.change(circuit, old, index) == CircuitTypeChange::Outcome::Changed)
+        choices_.setSelected(circuit, index);
+    else
+        restoreOption(circuit);
+}
+
+void PanelOptionsPane::restoreOption(int circuit, bool focus)
+{
+    QButtonGroup *group = rowButtons(circuit);
+    QAbstractButton *button = group ? group->button(choices_.selected(circuit)) : nullptr;
+    if (!button)
+        return;
+    restoring_ = true;
+    button->setChecked(true);
+    restoring_ = false;
+    if (focus)
+        button->setFocus();
+}
+
+void PanelOptionsPane::selectOption(int circuit, int index)
+{
+    QButtonGroup *group = rowButtons(circuit);
+    if (QAbstractButton *button = group ? group->button(index) : nullptr)
+        button->setChecked(true);
+}
+
+void PanelOptionsPane::applySavedOptions(const std::vector<SavedCircuitOption> &options)
+{
+    for (const SavedCircuitOption &option : options) {
+        const CircuitOptionPlace place = CircuitOptionTable::place(option.objectName, option.index);
+        if (place.valid() && place.frame == choices_.frame())
+            selectOption(place.circuit, place.index);
+    }
+}
+
+void PanelOptionsPane::showSavedOptions(const std::vector<SavedCircuitOption> &options)
+{
+    for (const SavedCircuitOption &option : options) {
+        const CircuitOptionPlace place = CircuitOptionTable::place(option.objectName, option.index);
+        if (!place.valid() || place.frame != choices_.frame())
+            continue;
+        choices_.setSelected(place.circuit, place.index);
+        restoreOption(place.circuit, false);
+    }
+}
+
+} // namespace bvst

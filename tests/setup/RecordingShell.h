@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/ShellControl.h"
+#include "model/Project.h"
+
+#include <QStringList>
+
+namespace bvst::test {
+
+// Records what the roads ask of the frame, and closes the project as the
+// frame's project reset does.
+class RecordingShell final : public ShellControl {
+public:
+    explicit RecordingShell(Project &project) : project_(project) {}
+    void enableProjectCommands() override { calls << QStringLiteral("enable"); }
+    void disableProjectCommands() override { calls << QStringLiteral("disable"); }
+    void showMainWindow() override { calls << QStringLiteral("show"); shown = true; }
+    void closeMainWindow() override
+    {
+        calls << QStringLiteral("close");
+        shown = false;
+        project_.reset();
+    }
+    bool isProjectShown() const override { return shown; }
+    void selectPane(const QString &) override {}
+    bool launchUpdate() const override { return false; }
+    void setLaunchUpdate(bool) override {}
+    void cancelStartup() override {}
+    void closeFrame() override {}
+
+    QStringList calls;
+    bool shown = false;
+
+private:
+    Project &project_;
+};
+
+} // namespace bvst::test
