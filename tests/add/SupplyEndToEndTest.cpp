@@ -1,3 +1,4 @@
+#include "model/CurrentArithmetic.h"
 #include "SupplyFixture.h"
 
 #include "add/InternalAmplifierCircuits.h"
@@ -54,14 +55,14 @@ protected:
             values << QString::number(row.value(QStringLiteral("Max")).toDouble());
         return values;
     }
-    void expectPowerSource(int id, const char *name, float max, float used)
+    void expectPowerSource(int id, const char *name, double max, double used)
     {
         const Row row = powerSourceRow(id);
         ASSERT_FALSE(row.isEmpty()) << id;
         EXPECT_EQ(row.value(QStringLiteral("PowerSource")).toString(), QString::fromLatin1(name));
-        EXPECT_EQ(row.value(QStringLiteral("Max")).toFloat(), max);
-        EXPECT_FLOAT_EQ(row.value(QStringLiteral("Used")).toFloat(), used);
-        EXPECT_FLOAT_EQ(row.value(QStringLiteral("ProgressBar")).toFloat(), max != 0.0f ? used / max * 100.0f : 0.0f);
+        EXPECT_EQ(row.value(QStringLiteral("Max")).toDouble(), max);
+        EXPECT_DOUBLE_EQ(row.value(QStringLiteral("Used")).toDouble(), used);
+        EXPECT_DOUBLE_EQ(row.value(QStringLiteral("ProgressBar")).toDouble(), percentUsed(used, max));
     }
 };
 
@@ -73,7 +74,7 @@ TEST_F(SupplyEndToEndTest, A2871WithTwoClassANacsAndADoorHolderOutput)
     choices.auxiliaryConstantPower = false;
     add(QStringLiteral("2871"), 1, supplyConfiguration(QStringLiteral("2871"), choices));
 
-    expectPowerSource(2, "2871", 6.0f, 0.05f);
+    expectPowerSource(2, "2871", 6.0, 0.05);
     EXPECT_EQ(circuitNamesOf(2), (QStringList{"NAC 7", "NAC 8", "Door-Holder 1"}));
     EXPECT_EQ(capacities(2), (QStringList{"2.5", "2.5", "1"}));
     // A load on the new NAC is carried by the new supply, not by the panel.
@@ -102,8 +103,8 @@ TEST_F(SupplyEndToEndTest, Two3135XLWithCustomCircuitsNumberOnAcrossTheUnits)
     choices.customKinds = {0, 1, 4, 3, 5, 2};
     add(QStringLiteral("3135XL"), 2, supplyConfiguration(QStringLiteral("3135XL"), choices));
 
-    expectPowerSource(2, "3135XL", 6.0f, 0.08f);
-    expectPowerSource(3, "3135XL", 6.0f, 0.08f);
+    expectPowerSource(2, "3135XL", 6.0, 0.08);
+    expectPowerSource(3, "3135XL", 6.0, 0.08);
     EXPECT_EQ(circuitNamesOf(2), (QStringList{"NAC 7", "Resettable 2", "IDC 1 (2-Wire)", "Door-Holder 1",
                                               "Sounder-Sync 1", "Constant-Power 2", "SBUS 1"}));
     EXPECT_EQ(circuitNamesOf(3), (QStringList{"NAC 8", "Resettable 3", "IDC 2 (2-Wire)", "Door-Holder 2",
@@ -122,7 +123,7 @@ TEST_F(SupplyEndToEndTest, AnEvs90WInBothPowerModes)
     fifty.classBSelected = true;
     fifty.powerMode = 0;
     add(fifty.partNumber, 1, voiceConfiguration(fifty));
-    expectPowerSource(2, "EVS-90W", 50.0f, 0.0f);
+    expectPowerSource(2, "EVS-90W", 50.0, 0.0);
     EXPECT_EQ(circuitNamesOf(2), (QStringList{"Speaker 1", "Speaker 2"}));
     EXPECT_EQ(capacities(2), (QStringList{"25", "25"}));
 
@@ -131,7 +132,7 @@ TEST_F(SupplyEndToEndTest, AnEvs90WInBothPowerModes)
     hundred.classBSelected = false;
     hundred.powerMode = 1;
     add(hundred.partNumber, 1, voiceConfiguration(hundred));
-    expectPowerSource(3, "EVS-90W", 100.0f, 0.0f);
+    expectPowerSource(3, "EVS-90W", 100.0, 0.0);
     EXPECT_EQ(circuitNamesOf(3), (QStringList{"Speaker 3", "Speaker 4"}));
     EXPECT_EQ(capacities(3), (QStringList{"50", "50"}));
 

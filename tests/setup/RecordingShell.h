@@ -27,6 +27,9 @@ public:
     void setLaunchUpdate(bool) override {}
     void cancelStartup() override {}
     void closeFrame() override {}
+    QWidget *frameWindow() override { return nullptr; }
+    bool currentDrawButtonDown() const override { return false; }
+    void showCurrentDraw(bool) override {}
 
     QStringList calls;
     bool shown = false;
