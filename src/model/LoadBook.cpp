@@ -96,27 +96,15 @@ bool LoadBook::checkAndAddDraw(double draw, int circuitId, bool checkOnly)
     return true;
 }
 
-void LoadBook::subtractCircuitDraw(int circuitId, int powerSourceId, double draw)
+void LoadBook::subtractCircuitDraw(int circuitId, double draw)
 {
     const Supply supply = supplyOf(circuitId, draw);
     UnitOfWork work(project_.database());
     bookCircuit(circuitId, supply.draw, false);
-    if (supply.linked) {
+    if (supply.linked)
         bookCircuit(supply.supplyingCircuitId, supply.supplierDraw, false);
-        bookPowerSource(supply.powerSourceId, supply.supplierDraw, false);
-    } else {
-        bookPowerSource(powerSourceId, supply.draw, false);
-    }
+    bookPowerSource(supply.powerSourceId, supply.supplierDraw, false);
     work.commit();
-}
-
-void LoadBook::subtractCircuitDraw(int circuitId, double draw)
-{
-    const int powerSourceId = project_.database()
-                                  .scalar(QStringLiteral("SELECT PowerSourceID FROM Circuit WHERE CircuitID = ?"),
-                                          {circuitId})
-                                  .toInt();
-    subtractCircuitDraw(circuitId, powerSourceId, draw);
 }
 
 void LoadBook::addDrawToCircuit(int circuitId, double draw) { bookCircuit(circuitId, draw, true); }

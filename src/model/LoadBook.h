@@ -24,9 +24,10 @@ public:
     // then booked on every row of the chain. A refusal writes nothing.
     bool checkAndAddDraw(double draw, int circuitId, bool checkOnly = false);
 
-    // The exact reverse of checkAndAddDraw on the same circuit. The power
-    // source is the circuit's own (it is read from the circuit when not given).
-    void subtractCircuitDraw(int circuitId, int powerSourceId, double draw);
+    // The exact reverse of checkAndAddDraw on the same circuit: the draw
+    // leaves the rows the booking charged (the supplying circuit and its power
+    // source when the circuit is linked, else the circuit's own power source),
+    // with the same watt conversion.
     void subtractCircuitDraw(int circuitId, double draw);
 
     // One row, no check, no supply chain; a negative draw takes a load off.

@@ -95,7 +95,7 @@ TEST_F(LoadBookTest, ALinkedSpeakerCircuitPassesItsWattsOnAsAmperes)
     EXPECT_EQ(powerSourceUsed(2), 0.0) << "the speaker circuit's own power source is not charged";
     EXPECT_FLOAT_EQ(circuitBar(11), 20.0);
 
-    book.subtractCircuitDraw(11, 2, 10.0);
+    book.subtractCircuitDraw(11, 10.0);
     EXPECT_EQ(circuitUsed(11), 0.0);
     EXPECT_EQ(circuitUsed(2), 0.0);
     EXPECT_TRUE(sameBits(powerSourceUsed(1), panelBefore));
