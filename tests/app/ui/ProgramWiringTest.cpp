@@ -5,6 +5,7 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/ProgramServices.h"
 #include "catalogue/ui/HostedCandelaSelector.h"
+#include "catalogue/ui/HostedWattTapSelector.h"
 #include "catalogue/ui/PartListForm.h"
 #include "grid/ConfigurationGridModel.h"
 #include "grid/ui/ConfigurationGridForm.h"
@@ -119,6 +120,18 @@ TEST_F(ProgramWiringTest, ANewProjectIsShownSavedResetAndLoadedBack)
     EXPECT_EQ(candela->partCurrentDraw().C2U, 0.07);   // whole micro-amperes, no float noise
     EXPECT_EQ(candela->partCurrentDraw().C2R, 0.057);
 
+    // A speaker offers its taps through the hosted tap control.
+    program.panes.categoryNodeClicked({2, QStringLiteral("Speaker"), QStringLiteral("NASPEAKERDVC"),
+                                       QStringLiteral("Notification Appliances"), QStringLiteral("NA")});
+    const QList<QTreeWidgetItem *> speaker = parts->partList()->findItems(QStringLiteral("VN-SP-W"), Qt::MatchExactly);
+    ASSERT_EQ(speaker.size(), 1);
+    parts->itemClick(parts->partList()->indexOfTopLevelItem(speaker.first()) + 1);
+    auto *taps = qobject_cast<HostedWattTapSelector *>(parts->wattTapSelector());
+    ASSERT_TRUE(taps);
+    EXPECT_TRUE(taps->isVisibleTo(parts));
+    EXPECT_FALSE(candela->isVisibleTo(parts));
+    EXPECT_EQ(taps->wattTapText(), QStringLiteral("1/8 Watt Tap"));
+
     // A circuit option and a job field change the project.
     program.panes.panelOptions()->selectOption(2, 4);
     EXPECT_TRUE(gridTexts().contains(QStringLiteral("IDC 1 (2-Wire)")));
@@ -131,6 +144,7 @@ TEST_F(ProgramWiringTest, ANewProjectIsShownSavedResetAndLoadedBack)
     prompts->paths << path;
     frame->flow().save();   // no file yet: Save As
     ASSERT_TRUE(QFile::exists(path));
+    const qint64 savedSize = QFile(path).size();
     EXPECT_EQ(program.state.currentSaveFile, path);
     EXPECT_FALSE(program.state.configurationChanged);
 
@@ -152,6 +166,15 @@ TEST_F(ProgramWiringTest, ANewProjectIsShownSavedResetAndLoadedBack)
     EXPECT_EQ(customerBox()->text(), QStringLiteral("Harbor & \"Sons\" <Depot>"));
     EXPECT_EQ(program.session.formState().jobInfo.value(0), QStringLiteral("Harbor & \"Sons\" <Depot>"));
     EXPECT_TRUE(prompts->messages.isEmpty());
+
+    // Leaving a changed project without saving closes it and deletes its working database.
+    customerBox()->setText(QStringLiteral("Changed"));
+    prompts->answers << PromptAnswer::No;
+    frame->close();
+    ASSERT_EQ(prompts->messages.size(), 1);
+    EXPECT_FALSE(program.project.isOpen());
+    EXPECT_FALSE(QFile::exists(Project::workingDatabasePath()));
+    EXPECT_EQ(QFile(path).size(), savedSize);
 }
 
 TEST_F(ProgramWiringTest, AMalformedFileLeavesNoProjectOpenWithOneMessage)
