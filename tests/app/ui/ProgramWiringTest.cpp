@@ -216,4 +216,25 @@ TEST_F(ProgramWiringTest, AMalformedFileLeavesNoProjectOpenWithOneMessage)
     EXPECT_EQ(bomPartNumbers(), QStringList{QStringLiteral("4460")});
 }
 
+TEST_F(ProgramWiringTest, AFailedSaveIsReportedOnceAndKeepsTheProjectAsItWas)
+{
+    ASSERT_TRUE(program.session.roads().createWithProtocol(QStringLiteral("4460"), true, false));
+    customerBox()->setText(QStringLiteral("Unsaved"));
+    QTemporaryDir folder;
+    const QString unreachable = folder.filePath(QStringLiteral("missing/folder/job.bvs"));
+
+    prompts->paths << unreachable;
+    EXPECT_EQ(program.session.saveFileAs(), SaveOutcome::Failed);
+    EXPECT_EQ(prompts->messages.size(), 1);
+    EXPECT_TRUE(program.state.currentSaveFile.isEmpty());
+    EXPECT_TRUE(program.state.configurationChanged);
+    EXPECT_FALSE(QFile::exists(unreachable));
+
+    // A cancelled Save As is no failure and says nothing.
+    EXPECT_EQ(program.session.saveFileAs(), SaveOutcome::Cancelled);
+    EXPECT_EQ(prompts->messages.size(), 1);
+    EXPECT_TRUE(frame->isProjectShown());
+    EXPECT_EQ(customerBox()->text(), QStringLiteral("Unsaved"));
+}
+
 } // namespace
