@@ -11,6 +11,7 @@
 #include "grid/ui/ConfigurationGridForm.h"
 #include "output/BomTableModel.h"
 #include "output/ui/BomView.h"
+#include "platform/Database.h"
 #include "platform/Folders.h"
 #include "setup/ui/PanelOptionsPane.h"
 #include "setup/ui/ProjectInfoPane.h"
@@ -235,6 +236,38 @@ TEST_F(ProgramWiringTest, AFailedSaveIsReportedOnceAndKeepsTheProjectAsItWas)
     EXPECT_EQ(prompts->messages.size(), 1);
     EXPECT_TRUE(frame->isProjectShown());
     EXPECT_EQ(customerBox()->text(), QStringLiteral("Unsaved"));
+}
+
+// The circuit options refuse a change that would strand parts elsewhere: the
+// removal checks of the add rules are plugged into the type change.
+TEST_F(ProgramWiringTest, ACircuitTypeChangeIsRefusedWhileOtherPartsDependOnTheCircuit)
+{
+    struct Case {
+        const char *partNumber;
+        int circuitId;            // where the part line sits
+        const char *secondCircuits;
+        const char *title;
+    };
+    const Case cases[] = {
+        {"QV-CONTROL-6", 3, "", "Cannot Delete"},            // brought circuits of its own
+        {"PS-6", 1, "3", "Cannot Change Circuit Type"},      // draws second-circuit power from circuit 3
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.partNumber);
+        ASSERT_TRUE(program.session.roads().createWithProtocol(QStringLiteral("4460"), true, false));
+        program.project.database().exec(
+            QStringLiteral("INSERT INTO Parts (CircuitID, PartID, Quantity, PartNumber, VType, CircuitDraw, "
+                           "C1, C2, C3, C4, Speaker, SecondCircuitID) VALUES (?, 1, 1, ?, 'IDAMODULESAD', 0, 0, 0, 0, 0, 0, ?)"),
+            {c.circuitId, QString::fromLatin1(c.partNumber), QString::fromLatin1(c.secondCircuits)});
+        prompts->messages.clear();
+
+        program.panes.panelOptions()->selectOption(3, 1);
+        ASSERT_EQ(prompts->messages.size(), 1);
+        EXPECT_EQ(prompts->messages.first().title, QString::fromLatin1(c.title));
+        EXPECT_TRUE(prompts->messages.first().text.contains(QString::fromLatin1(c.partNumber)));
+        EXPECT_EQ(program.panes.panelOptions()->choices().selected(3), 0);
+        EXPECT_EQ(program.project.circuitNames().name(3), QStringLiteral("NAC 3"));
+    }
 }
 
 } // namespace
