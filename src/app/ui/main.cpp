@@ -1,9 +1,5 @@
-#include "app/ProgramState.h"
 #include "app/ui/MainFrame.h"
-#include "app/ui/PlaceholderOutputs.h"
-#include "app/ui/PlaceholderPanes.h"
-#include "app/ui/PlaceholderProjectSession.h"
-#include "app/ui/PlaceholderUpdateServices.h"
+#include "app/ui/ProgramServices.h"
 #include "app/ui/Startup.h"
 #include "platform/ui/QtPrompter.h"
 
@@ -18,21 +14,13 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     bvst::installPrompter(std::make_unique<bvst::QtPrompter>());
 
-    bvst::ProgramState state;
-    // The subsystems not yet plugged in are stood in for by placeholders;
-    // replace each with the real implementation of its interface.
-    bvst::PlaceholderProjectSession session(state);
-    bvst::PlaceholderOutputs outputs;
-    bvst::PlaceholderUpdateServices updates;
-    bvst::PlaceholderPanes panes;
-    const bvst::ShellServices services{&state, &session, &outputs, &updates, &panes};
-
+    bvst::ProgramServices program;
     bvst::StartupOptions options;
     options.arguments = QApplication::arguments().mid(1);
-    bvst::Startup startup(services, options);
+    bvst::Startup startup(program.services(), options);
     if (!startup.begin())
         return 0;
-    session.setShell(startup.frame());
+    program.attachFrame(*startup.frame());
     QObject::connect(startup.frame(), &bvst::MainFrame::closed, &app, &QApplication::quit, Qt::QueuedConnection);
     QObject::connect(&startup, &bvst::Startup::finished, &app, [](bool ended) {
         if (ended)

@@ -1,6 +1,6 @@
 #include "../GridFixture.h"
 
-#include "app/ui/PlaceholderPanes.h"
+#include "app/SplitterPositions.h"
 #include "grid/GridMemory.h"
 #include "grid/ui/ConfigurationGridForm.h"
 #include "grid/ui/GridShellPanes.h"
@@ -16,11 +16,40 @@ namespace {
 
 using GridShell = GridFixture;
 
+// The panes of the other subsystems: plain pages; the dividers are kept in the
+// settings file at once.
+class OtherPanes final : public ShellPanes {
+public:
+    static QWidget *page(const char *name, QWidget *parent)
+    {
+        auto *widget = new QWidget(parent);
+        widget->setObjectName(QString::fromLatin1(name));
+        return widget;
+    }
+    void preloadPartList() override {}
+    QWidget *createProjectInfoPane(QWidget *parent) override { return page("frmProjectInfo", parent); }
+    QWidget *createGridPane(QWidget *parent) override { return page("frmOtherGrid", parent); }
+    QWidget *createBomPane(QWidget *parent) override { return page("frmBOM", parent); }
+    QWidget *createReportPane(QWidget *parent) override { return page("frmReport", parent); }
+    QWidget *createPanelOptionsView(QWidget *parent) override { return page("frmPanelOptions", parent); }
+    QWidget *createPartListView(QWidget *parent) override { return page("frmListView", parent); }
+    void refreshProjectInfo() override {}
+    void focusFirstJobInfoBox() override {}
+    void setBomGridIcons() override {}
+    void saveJobInfo() override {}
+    void addPanelToBom(const QString &) override {}
+    void categoryNodeClicked(const CategoryNodeInfo &) override {}
+    void applyPartListSplitter(double) override {}
+    void setCurrentDrawStripVisible(bool) override {}
+    void layoutPartList() override {}
+    void navigationSplittersMoved(int option, int mid) override { SplitterPositions::writeNavigation(option, mid); }
+};
+
 QString storedOption() { return Settings::read(Settings::SplitterBar, QStringLiteral("Outlook_Option")); }
 
 TEST_F(GridShell, CreatesTheGridPaneAndHandsItTheDividerMoves)
 {
-    PlaceholderPanes others;
+    OtherPanes others;
     GridMemory memory;
     GridShellPanes panes(others, [&](QWidget *parent) { return new ConfigurationGridForm(project, memory, nullptr, parent); });
     QWidget window;

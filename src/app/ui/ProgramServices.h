@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/ProgramState.h"
+#include "app/ui/PlaceholderOutputs.h"
+#include "app/ui/PlaceholderUpdateServices.h"
+#include "app/ui/ProgramGridActions.h"
+#include "app/ui/ProgramPanes.h"
+#include "app/ui/ProgramSession.h"
+#include "app/ui/ShellServices.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/CatalogueModelLookup.h"
+#include "model/Project.h"
+#include "setup/ProjectInformation.h"
+
+namespace bvst {
+
+class MainFrame;
+
+// The program's subsystems, made once for the run and wired to each other:
+// the catalogue and the model's view of it, the open project and its
+// project information, the panes, the session and the outputs. The frame is
+// made by the start-up and attached once it exists.
+class ProgramServices {
+public:
+    ProgramServices();
+    ProgramServices(const ProgramServices &) = delete;
+    ProgramServices &operator=(const ProgramServices &) = delete;
+
+    ShellServices services();
+    void attachFrame(MainFrame &frame);
+
+    ProgramState state;
+    Catalogue catalogue;
+    CatalogueModelLookup lookup{catalogue, state};
+    Project project{state, &lookup};
+    ProjectInformation info;
+    // Not built yet: the exports, the report and the battery workbook, and
+    // the program updates.
+    PlaceholderOutputs outputs;
+    PlaceholderUpdateServices updates;
+    ProgramGridActions gridActions{outputs};
+    ProgramPanes panes{project, catalogue, info, gridActions};
+    ProgramSession session{project, panes, info};
+};
+
+} // namespace bvst

@@ -1,0 +1,128 @@
+#include "app/ui/ProgramSession.h"
+
+#include "app/ProgramState.h"
+#include "app/ShellControl.h"
+#include "app/ui/ProgramPanes.h"
+#include "model/ConfigurationFile.h"
+#include "model/Project.h"
+#include "platform/Folders.h"
+#include "platform/Prompter.h"
+#include "setup/ProjectInformation.h"
+#include "setup/ui/PanelOptionsPane.h"
+
+namespace bvst {
+
+namespace {
+
+ProjectInformation::Values jobInfoValues(const QStringList &texts)
+{
+    ProjectInformation::Values values{};
+    for (int i = 0; i < ProjectInformation::FieldCount && i < texts.size(); ++i)
+        values[static_cast<std::size_t>(i)] = texts[i];
+    return values;
+}
+
+} // namespace
+
+ProgramSession::ProgramSession(Project &project, ProgramPanes &panes, ProjectInformation &info)
+    : project_(project), panes_(panes), info_(info), roads_(project), flow_(roads_)
+{
+    roads_.setLoader([this](const QString &path) { return loadConfiguration(path); });
+    roads_.setProjectShownHook([this] { panes_.newProjectShown(); });
+}
+
+void ProgramSession::setShell(ShellControl *shell, QWidget *frameWindow)
+{
+    shell_ = shell;
+    roads_.setShell(shell);
+    flow_.setFrameWindow(frameWindow);
+}
+
+void ProgramSession::preloadNewProjectDialog() { flow_.preload(); }
+
+void ProgramSession::showNewProjectDialog() { flow_.show(); }
+
+ProjectFormState ProgramSession::formState() const
+{
+    ProjectFormState forms;
+    if (PanelOptionsPane *options = panes_.panelOptions())
+        forms.circuitOptions = options->savedOptions();
+    for (const QString &value : info_.values())
+        forms.jobInfo.append(value);
+    return forms;
+}
+
+bool ProgramSession::loadConfiguration(const QString &path)
+{
+    if (!shell_)
+        return false;
+    shell_->closeMainWindow();
+    // Files of the oldest form take a part's SLC addresses from the catalogue.
+    panes_.ensureCatalogue();
+    ProjectFormState forms;
+    // The file reports its own failure and leaves no project open.
+    if (!ConfigurationFile(project_).load(path, &forms))
+        return false;
+    info_.setValues(jobInfoValues(forms.jobInfo));
+    shell_->showMainWindow();
+    showLoadedForms(forms);
+    project_.state().configurationChanged = false;
+    return true;
+}
+
+void ProgramSession::showLoadedForms(const ProjectFormState &forms)
+{
+    // The loader restored the circuits' rows and names itself; the options
+    // are only shown as they were saved.
+    if (PanelOptionsPane *options = panes_.panelOptions())
+        options->showSavedOptions(forms.circuitOptions);
+    panes_.savedProjectShown();
+}
+
+bool ProgramSession::saveConfiguration(const QString &path)
+{
+    if (!project_.isOpen())
+        return false;
+    QString error;
+    if (!ConfigurationFile(project_).save(path, formState(), &error)) {
+        showMessage(error, PromptIcon::Critical);
+        return false;
+    }
+    return true;
+}
+
+SaveOutcome ProgramSession::saveFileAs()
+{
+    if (!project_.isOpen())
+        return SaveOutcome::Failed;
+    FilePrompt prompt;
+    prompt.title = QStringLiteral("Save As...");
+    try {
+        prompt.initialFolder = Folders::specialFolder(5);
+    } catch (const SpecialFolderError &) {
+        // Without a documents folder the dialog starts where it likes.
+    }
+    prompt.initialFileName = project_.state().currentSaveFile;
+    prompt.filter = QStringLiteral("Brenvale Zoredoduv Tool Save File (*.bvs)");
+    prompt.save = true;
+    const QString path = prompter().file(prompt);
+    if (path.isEmpty())
+        return SaveOutcome::Cancelled;
+    if (!saveConfiguration(path))
+        return SaveOutcome::Failed;
+    project_.state().currentSaveFile = path;
+    return SaveOutcome::Saved;
+}
+
+void ProgramSession::resetProject()
+{
+    project_.reset();
+    panes_.releaseCatalogue();
+    // The changed flag survives the reset; emptying the boxes is no change.
+    ProgramState &state = project_.state();
+    const bool changed = state.configurationChanged;
+    info_.clearAll();
+    state.configurationChanged = changed;
+}
+
+} // namespace bvst

@@ -1,0 +1,273 @@
+#include "ScriptedPrompter.h"
+#include "TestEnvironment.h"
+
+#include "app/ui/MainFrame.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/ProgramServices.h"
+#include "catalogue/ui/HostedCandelaSelector.h"
+#include "catalogue/ui/HostedWattTapSelector.h"
+#include "catalogue/ui/PartListForm.h"
+#include "grid/ConfigurationGridModel.h"
+#include "grid/ui/ConfigurationGridForm.h"
+#include "output/BomTableModel.h"
+#include "output/ui/BomView.h"
+#include "platform/Database.h"
+#include "platform/Folders.h"
+#include "setup/ui/PanelOptionsPane.h"
+#include "setup/ui/ProjectInfoPane.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace bvst;
+
+namespace {
+
+// The whole program's services on the shipped data, with a frame attached as
+// the start-up does; the dialogs are driven through their roads.
+class ProgramWiringTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        prompts = test::ScriptedPrompter::install();
+        Folders::ensureUserDataFolder();
+        program.state.userDataFolder = Folders::userDataFolder();
+        frame = std::make_unique<MainFrame>(program.services());
+        program.attachFrame(*frame);
+        frame->disableProjectCommands();
+        program.panes.preloadPartList();
+        program.session.preloadNewProjectDialog();
+        frame->resize(1200, 800);
+        frame->show();
+    }
+    void TearDown() override
+    {
+        frame->closeMainWindow();
+        frame.reset();
+    }
+
+    // Every cell text of the power-source and circuit rows.
+    QStringList gridTexts() const
+    {
+        QStringList texts;
+        const ConfigurationGridModel *model = program.panes.grid()->gridModel();
+        for (int source = 0; source < model->rowCount(); ++source) {
+            const QModelIndex sourceRow = model->index(source, 0);
+            if (model->isHeaderRow(sourceRow))
+                continue;
+            for (int column = 0; column < model->columnCount(); ++column)
+                texts << model->index(source, column).data().toString();
+            for (int circuit = 0; circuit < model->rowCount(sourceRow); ++circuit) {
+                const QModelIndex circuitRow = model->index(circuit, 0, sourceRow);
+                if (model->isHeaderRow(circuitRow))
+                    continue;
+                for (int column = 0; column < model->columnCount(sourceRow); ++column)
+                    texts << model->index(circuit, column, sourceRow).data().toString();
+            }
+        }
+        return texts;
+    }
+    QStringList bomPartNumbers() const
+    {
+        QStringList numbers;
+        const QAbstractItemModel *model = program.panes.bomView()->grid()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            numbers << model->index(row, BomTableModel::PartNumberColumn).data().toString();
+        return numbers;
+    }
+    QLineEdit *customerBox() const { return program.panes.projectInfo()->boxFor(ProjectInformation::Customer); }
+
+    std::shared_ptr<test::ScriptedPrompter::Log> prompts;
+    ProgramServices program;
+    std::unique_ptr<MainFrame> frame;
+};
+
+TEST_F(ProgramWiringTest, ANewProjectIsShownSavedResetAndLoadedBack)
+{
+    ASSERT_TRUE(program.session.roads().createWithProtocol(QStringLiteral("4460"), true, false));
+    ASSERT_TRUE(prompts->messages.isEmpty()) << prompts->messages.first().text.toStdString();
+    EXPECT_EQ(program.state.panelPartNumber, QStringLiteral("RN4460SS"));
+    ASSERT_TRUE(frame->isProjectShown());
+    EXPECT_TRUE(frame->action(QStringLiteral("mnuSaveAs"))->isEnabled());
+
+    // The grid shows the panel's power source and circuits, the bill of
+    // materials the panel line.
+    ASSERT_TRUE(program.panes.grid());
+    QStringList grid = gridTexts();
+    for (const char *text : {"4460", "NAC 1", "SLC 1", "Constant-Power 1"})
+        EXPECT_TRUE(grid.contains(QString::fromLatin1(text))) << text;
+    ASSERT_TRUE(program.panes.bomView());
+    EXPECT_EQ(bomPartNumbers(), QStringList{QStringLiteral("4460")});
+
+    // The part list lists the catalogue's strobes and hosts the candela control.
+    PartListForm *parts = program.panes.partList();
+    ASSERT_TRUE(parts);
+    program.panes.categoryNodeClicked({2, QStringLiteral("Chime/Strobe"), QStringLiteral("NACHIMESTROB"),
+                                       QStringLiteral("Notification Appliances"), QStringLiteral("NA")});
+    const QList<QTreeWidgetItem *> strobe = parts->partList()->findItems(QStringLiteral("VN-CHS-W"), Qt::MatchExactly);
+    ASSERT_EQ(strobe.size(), 1);
+    parts->itemClick(parts->partList()->indexOfTopLevelItem(strobe.first()) + 1);
+    auto *candela = qobject_cast<HostedCandelaSelector *>(parts->candelaSelector());
+    ASSERT_TRUE(candela);
+    EXPECT_TRUE(candela->isVisibleTo(parts));
+    EXPECT_EQ(candela->candelaText(), QStringLiteral("15/75 Candela"));
+    EXPECT_EQ(candela->xmlCandelaText(), QStringLiteral("1575"));
+    EXPECT_EQ(candela->partCurrentDraw().C2U, 0.07);   // whole micro-amperes, no float noise
+    EXPECT_EQ(candela->partCurrentDraw().C2R, 0.057);
+
+    // A speaker offers its taps through the hosted tap control.
+    program.panes.categoryNodeClicked({2, QStringLiteral("Speaker"), QStringLiteral("NASPEAKERDVC"),
+                                       QStringLiteral("Notification Appliances"), QStringLiteral("NA")});
+    const QList<QTreeWidgetItem *> speaker = parts->partList()->findItems(QStringLiteral("VN-SP-W"), Qt::MatchExactly);
+    ASSERT_EQ(speaker.size(), 1);
+    parts->itemClick(parts->partList()->indexOfTopLevelItem(speaker.first()) + 1);
+    auto *taps = qobject_cast<HostedWattTapSelector *>(parts->wattTapSelector());
+    ASSERT_TRUE(taps);
+    EXPECT_TRUE(taps->isVisibleTo(parts));
+    EXPECT_FALSE(candela->isVisibleTo(parts));
+    EXPECT_EQ(taps->wattTapText(), QStringLiteral("1/8 Watt Tap"));
+
+    // A circuit option and a job field change the project.
+    program.panes.panelOptions()->selectOption(2, 4);
+    EXPECT_TRUE(gridTexts().contains(QStringLiteral("IDC 1 (2-Wire)")));
+    customerBox()->setText(QStringLiteral("Harbor & \"Sons\" <Depot>"));
+    EXPECT_TRUE(program.state.configurationChanged);
+    const std::vector<SavedCircuitOption> options = program.panes.panelOptions()->savedOptions();
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("job.bvs"));
+    prompts->paths << path;
+    frame->flow().save();   // no file yet: Save As
+    ASSERT_TRUE(QFile::exists(path));
+    const qint64 savedSize = QFile(path).size();
+    EXPECT_EQ(program.state.currentSaveFile, path);
+    EXPECT_FALSE(program.state.configurationChanged);
+
+    frame->closeMainWindow();
+    EXPECT_FALSE(program.project.isOpen());
+    EXPECT_TRUE(program.info.value(ProjectInformation::Customer).isEmpty());
+
+    prompts->paths << path;
+    frame->flow().openProject();
+    ASSERT_TRUE(prompts->messages.isEmpty()) << prompts->messages.first().text.toStdString();
+    ASSERT_TRUE(frame->isProjectShown());
+    EXPECT_FALSE(program.state.configurationChanged);
+    EXPECT_EQ(program.state.panelPartNumber, QStringLiteral("RN4460SS"));
+    grid = gridTexts();
+    for (const char *text : {"4460", "NAC 1", "IDC 1 (2-Wire)", "SLC 1"})
+        EXPECT_TRUE(grid.contains(QString::fromLatin1(text))) << text;
+    EXPECT_EQ(bomPartNumbers(), QStringList{QStringLiteral("4460")});
+    EXPECT_EQ(program.panes.panelOptions()->savedOptions(), options);
+    EXPECT_EQ(customerBox()->text(), QStringLiteral("Harbor & \"Sons\" <Depot>"));
+    EXPECT_EQ(program.session.formState().jobInfo.value(0), QStringLiteral("Harbor & \"Sons\" <Depot>"));
+    EXPECT_TRUE(prompts->messages.isEmpty());
+
+    // Leaving a changed project without saving closes it and deletes its working database.
+    customerBox()->setText(QStringLiteral("Changed"));
+    prompts->answers << PromptAnswer::No;
+    frame->close();
+    ASSERT_EQ(prompts->messages.size(), 1);
+    EXPECT_FALSE(program.project.isOpen());
+    EXPECT_FALSE(QFile::exists(Project::workingDatabasePath()));
+    EXPECT_EQ(QFile(path).size(), savedSize);
+}
+
+TEST_F(ProgramWiringTest, AMalformedFileLeavesNoProjectOpenWithOneMessage)
+{
+    ASSERT_TRUE(program.session.roads().createWithProtocol(QStringLiteral("4460"), true, false));
+    program.state.currentSaveFile.clear();
+    QTemporaryDir folder;
+    struct Case {
+        const char *name;
+        const char *content;
+    };
+    const Case cases[] = {
+        {"broken.bvs", "<Save PanelName=\"RN4460SS\"><BOM>"},
+        {"foreign.bvs", "<Save PanelName=\"..\\evil\"/>"},
+        {"short.bvs", "<Save PanelName=\"RN4460SS\"><PowerSource><PSObj>1</PSObj></PowerSource></Save>"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.filePath(QString::fromLatin1(c.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.content);
+        file.close();
+        prompts->messages.clear();
+
+        prompts->paths << path;
+        frame->flow().openProject();
+        EXPECT_EQ(prompts->messages.size(), 1);
+        EXPECT_FALSE(frame->isProjectShown());
+        EXPECT_FALSE(program.project.isOpen());
+        EXPECT_TRUE(program.state.currentSaveFile.isEmpty());
+        EXPECT_FALSE(frame->action(QStringLiteral("mnuSaveAs"))->isEnabled());
+    }
+
+    // The program goes on: a new project can be built after the refusals.
+    prompts->messages.clear();
+    ASSERT_TRUE(program.session.roads().createWithProtocol(QStringLiteral("4460"), true, false));
+    EXPECT_TRUE(prompts->messages.isEmpty());
+    EXPECT_EQ(bomPartNumbers(), QStringList{QStringLiteral("4460")});
+}
+
+TEST_F(ProgramWiringTest, AFailedSaveIsReportedOnceAndKeepsTheProjectAsItWas)
+{
+    ASSERT_TRUE(program.session.roads().createWithProtocol(QStringLiteral("4460"), true, false));
+    customerBox()->setText(QStringLiteral("Unsaved"));
+    QTemporaryDir folder;
+    const QString unreachable = folder.filePath(QStringLiteral("missing/folder/job.bvs"));
+
+    prompts->paths << unreachable;
+    EXPECT_EQ(program.session.saveFileAs(), SaveOutcome::Failed);
+    EXPECT_EQ(prompts->messages.size(), 1);
+    EXPECT_TRUE(program.state.currentSaveFile.isEmpty());
+    EXPECT_TRUE(program.state.configurationChanged);
+    EXPECT_FALSE(QFile::exists(unreachable));
+
+    // A cancelled Save As is no failure and says nothing.
+    EXPECT_EQ(program.session.saveFileAs(), SaveOutcome::Cancelled);
+    EXPECT_EQ(prompts->messages.size(), 1);
+    EXPECT_TRUE(frame->isProjectShown());
+    EXPECT_EQ(customerBox()->text(), QStringLiteral("Unsaved"));
+}
+
+// The circuit options refuse a change that would strand parts elsewhere: the
+// removal checks of the add rules are plugged into the type change.
+TEST_F(ProgramWiringTest, ACircuitTypeChangeIsRefusedWhileOtherPartsDependOnTheCircuit)
+{
+    struct Case {
+        const char *partNumber;
+        int circuitId;            // where the part line sits
+        const char *secondCircuits;
+        const char *title;
+    };
+    const Case cases[] = {
+        {"QV-CONTROL-6", 3, "", "Cannot Delete"},            // brought circuits of its own
+        {"PS-6", 1, "3", "Cannot Change Circuit Type"},      // draws second-circuit power from circuit 3
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.partNumber);
+        ASSERT_TRUE(program.session.roads().createWithProtocol(QStringLiteral("4460"), true, false));
+        program.project.database().exec(
+            QStringLiteral("INSERT INTO Parts (CircuitID, PartID, Quantity, PartNumber, VType, CircuitDraw, "
+                           "C1, C2, C3, C4, Speaker, SecondCircuitID) VALUES (?, 1, 1, ?, 'IDAMODULESAD', 0, 0, 0, 0, 0, 0, ?)"),
+            {c.circuitId, QString::fromLatin1(c.partNumber), QString::fromLatin1(c.secondCircuits)});
+        prompts->messages.clear();
+
+        program.panes.panelOptions()->selectOption(3, 1);
+        ASSERT_EQ(prompts->messages.size(), 1);
+        EXPECT_EQ(prompts->messages.first().title, QString::fromLatin1(c.title));
+        EXPECT_TRUE(prompts->messages.first().text.contains(QString::fromLatin1(c.partNumber)));
+        EXPECT_EQ(program.panes.panelOptions()->choices().selected(3), 0);
+        EXPECT_EQ(program.project.circuitNames().name(3), QStringLiteral("NAC 3"));
+    }
+}
+
+} // namespace
