@@ -39,7 +39,7 @@ inline QStringList tableDump(Database &db)
 // A new project of a shipped panel with the shipped catalogue, and a short
 // way to put together what the Add dialog hands the add.
 class AddPartTest : public testing::Test {
-protected:
+public:
     void SetUp() override
     {
         Folders::setProgramFolderOverride(shippedDataPath(QString()));
