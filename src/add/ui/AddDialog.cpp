@@ -153,7 +153,8 @@ QPoint AddDialog::placement(const QPoint &cursor, const QSize &dialogSize, const
         && cursor.x() <= screen.right() + 1 - dialogSize.width();
     if (fits)
         return cursor;
-    return screen.center() - QPoint(dialogSize.width() / 2, dialogSize.height() / 2);
+    return {screen.x() + (screen.width() - dialogSize.width()) / 2,
+            screen.y() + (screen.height() - dialogSize.height()) / 2};
 }
 
 void AddDialog::placeAt(const QPoint &cursor)
