@@ -160,10 +160,8 @@ TEST_F(AddPartChecksTest, PowerRefusalAfterTheSecondCircuitDialogTakesItsBooking
         return AdditionalPowerSetup(project, request)
             .confirm(QStringLiteral("Resettable 1"), WireStyle::ClassB, {QStringLiteral("Resettable 1")});
     };
-    setCircuit(QStringLiteral("NAC 3"), 2.5, 0.0);
-    const QStringList before = tableDump(db());
-    // The module sits on NAC 3 here only to be refused by its power check.
-    AddRequest r = request(QStringLiteral("QV-ZONE"), 1, QStringLiteral("NAC 3"));
+    // The module sits on a NAC without capacity here only to be refused by its power check.
+    const AddRequest r = request(QStringLiteral("QV-ZONE"), 1, QStringLiteral("NAC 3"));
     setCircuit(QStringLiteral("NAC 3"), 0.0, 0.0);
     const QStringList blocked = tableDump(db());
     const AddOutcome outcome = add(r);
@@ -171,7 +169,6 @@ TEST_F(AddPartChecksTest, PowerRefusalAfterTheSecondCircuitDialogTakesItsBooking
     EXPECT_FALSE(outcome.keepDialogOpen);
     EXPECT_EQ(tableDump(db()), blocked);
     EXPECT_EQ(project.circuitNames().key(QStringLiteral("IDC 1 (2-Wire)")), -1);
-    Q_UNUSED(before);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "add/AddedPartRows.h"
 #include "add/AdditionalPowerSetup.h"
+#include "add/PowerSupplyChoices.h"
 #include "add/ModuleCircuits.h"
 #include "add/SpecialParts.h"
 #include "add/SupplyTemplate.h"
@@ -266,6 +267,33 @@ TEST_F(AddPartRowsTest, TransformerSetsThePanelSupplyToSixAmperes)
     ASSERT_TRUE(add(request(QStringLiteral("QV-TRX24"), 1, QStringLiteral("Accessories"))).added());
     EXPECT_DOUBLE_EQ(powerSourceRow(1).value(QStringLiteral("Max")).toDouble(), 6.0);
     EXPECT_DOUBLE_EQ(powerSourceRow(1).value(QStringLiteral("ProgressBar")).toDouble(), 25.0);
+}
+
+TEST_F(AddPartRowsTest, PowerSupplyBringsItsPowerSourceAndWarningsComeLast)
+{
+    QStringList events;
+    interactions.askPowerSupply = [&events](const QString &part) {
+        events << QStringLiteral("supply ") + part;
+        PowerSupplyChoices choices;   // NAC expander, four Class B NACs
+        choices.auxiliaryOutputShown = true;
+        return choices.resolve(*SupplyTemplate::load(SupplyTemplate::supplyPath(part)));
+    };
+    interactions.showWarnings = [&events](const QList<PartEntry> &nodes) {
+        events << QStringLiteral("warnings ") + nodes.first().partNumber();
+    };
+    const AddOutcome outcome = add(request(QStringLiteral("2871"), 1, QStringLiteral("Accessories")));
+    ASSERT_TRUE(outcome.added()) << outcome.message.toStdString();
+    EXPECT_EQ(events, (QStringList{QStringLiteral("supply 2871"), QStringLiteral("warnings 2871")}));
+    EXPECT_EQ(powerSourceRow(2).value(QStringLiteral("PowerSource")).toString(), QStringLiteral("2871"));
+    EXPECT_GE(project.circuitNames().key(QStringLiteral("NAC 7")), 1);
+
+    // Without a configuration the add is abandoned; no warning is shown.
+    events.clear();
+    interactions.askPowerSupply = [](const QString &) { return std::optional<SupplyConfiguration>(); };
+    const QStringList before = tableDump(db());
+    EXPECT_EQ(add(request(QStringLiteral("2871"), 1, QStringLiteral("Accessories"))).kind, AddOutcome::Kind::Abandoned);
+    EXPECT_EQ(tableDump(db()), before);
+    EXPECT_TRUE(events.isEmpty());
 }
 
 TEST_F(AddPartRowsTest, CircuitsThatModulesBring)

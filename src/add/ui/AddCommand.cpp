@@ -64,6 +64,9 @@ void AddCommand::run()
     dialog.setInteractions(AddDialog::standardInteractions(project_, catalogue_, &dialog));
     dialog.placeAt(QCursor::pos());
     runner_(dialog);
+    // The counters changed; a second loop shows its own.
+    if (dialog.lastOutcome().added())
+        partList_.showSLCCounters();
     Q_EMIT finished();
 }
 
