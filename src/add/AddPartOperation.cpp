@@ -193,8 +193,8 @@ AddOutcome AddPartOperation::write(const AddRequest &request, const SlcAddresses
         project.loadCircuitNames();
     else
         project.requery();
-    project.state().configurationChanged = true;
     work.commit();
+    project.state().configurationChanged = true;
     project.notifyBomChanged();
     outcome.kind = AddOutcome::Kind::Added;
     return outcome;
