@@ -67,9 +67,10 @@ std::optional<AddOutcome> AddPartOperation::refusalBeforeWriting(const AddReques
         return outcome;
     }
     QString message;
+    // A speaker has only its speaker circuit: its per-circuit rules judge that one.
+    const QString ruleCircuit = request.circuitListEnabled ? request.circuit : request.speakerCircuit;
     for (const PartEntry &node : request.partNodes)
-        if (!CatalogueRules(context_).checkErrorRules(QuantityChange::add(node.partNumber(), q, request.circuit),
-                                                      message))
+        if (!CatalogueRules(context_).checkErrorRules(QuantityChange::add(node.partNumber(), q, ruleCircuit), message))
             return AddOutcome::refused(message, true);
     if (category == QLatin1String("IDAWIRELESSD")
         && !QuantityLimits(context_).checkWirelessLimit(request.partNumber, q, 0, false, message))

@@ -116,6 +116,21 @@ TEST_F(AddPartChecksTest, TheFirstFailingCheckRefusesInOrder)
     }
 }
 
+TEST_F(AddPartChecksTest, SpeakerCircuitLimitJudgesTheChosenSpeakerCircuit)
+{
+    // The circuit list of a speaker is off; its rule of 8 per speaker circuit
+    // still applies to the speaker circuit it goes on.
+    auto speakers = [this](qint32 q) {
+        return withSpeaker(request(QStringLiteral("VN-SPH15"), q, QString()), QStringLiteral("Speaker 1"),
+                           QStringLiteral("2 Watt Tap"));
+    };
+    const AddOutcome refused = add(speakers(9));
+    EXPECT_EQ(refused.message, ruleMessage(QStringLiteral("VN-SPH15"), 9, QStringLiteral("Speaker 1")));
+    EXPECT_TRUE(refused.keepDialogOpen);
+    EXPECT_TRUE(add(speakers(8)).added());
+    EXPECT_FALSE(add(speakers(1)).added());
+}
+
 TEST_F(AddPartChecksTest, PanelLimitPutsTheLimitIntoTheQuantityBox)
 {
     const AddOutcome outcome = add(request(QStringLiteral("LXM-7"), 25, QStringLiteral("Panel Modules")));
