@@ -6,14 +6,22 @@
 
 namespace bvst {
 
+// A part number can stand in the catalogue more than once, for different
+// panels: the project's own panel decides which entry counts.
+PartEntry CatalogueModelLookup::entryFor(const QString &partNumber) const
+{
+    const PartEntry compatible = catalogue_.compatibleEntry(partNumber, state_.panelPartNumber);
+    return compatible.isNull() ? catalogue_.firstEntry(partNumber) : compatible;
+}
+
 pugi::xml_node CatalogueModelLookup::partNode(const QString &partNumber) const
 {
-    return catalogue_.firstEntry(partNumber).node();
+    return entryFor(partNumber).node();
 }
 
 QString CatalogueModelLookup::description(const QString &partNumber) const
 {
-    return catalogue_.firstEntry(partNumber).description();
+    return entryFor(partNumber).description();
 }
 
 QString CatalogueModelLookup::dataSheet(const QString &partNumber) const

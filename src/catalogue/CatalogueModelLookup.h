@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/PartEntry.h"
 #include "model/CatalogueLookup.h"
 
 namespace bvst {
@@ -22,6 +23,8 @@ public:
                                   bool secondaryDraw) const override;
 
 private:
+    PartEntry entryFor(const QString &partNumber) const;
+
     const Catalogue &catalogue_;
     const ProgramState &state_;
 };

@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -210,6 +211,53 @@ void PartListForm::buildAddBar()
     note_->setObjectName(QStringLiteral("lblNote"));
     note_->setWordWrap(true);
     note_->setGeometry(Twips::rect(3600, 30, 6000, 615));
+    addButton_ = new QPushButton(tr("Add"), addBar_);
+    addButton_->setObjectName(QStringLiteral("cmdAdd"));
+    addButton_->setGeometry(Twips::rect(9700, 150, 1000, 375));
+    connect(addButton_, &QPushButton::clicked, this, &PartListForm::addRequested);
+    buildPopup();
+}
+
+void PartListForm::buildPopup()
+{
+    popup_ = new QMenu(QStringLiteral("PopupMenu"), this);
+    popup_->setObjectName(QStringLiteral("mnuPopUp"));
+    popupAdd_ = popup_->addAction(QStringLiteral("Add..."));
+    popupAdd_->setObjectName(QStringLiteral("mnuAdd"));
+    popupDataSheet_ = popup_->addAction(QStringLiteral("View Data Sheet"));
+    popupDataSheet_->setObjectName(QStringLiteral("mnuViewDataSheet"));
+    connect(popupAdd_, &QAction::triggered, this, &PartListForm::addRequested);
+    connect(popupDataSheet_, &QAction::triggered, this, [this] {
+        if (!popupDataSheetName_.isEmpty())
+            Q_EMIT dataSheetRequested(popupDataSheetName_, popupPartNumber_);
+    });
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list_, &QWidget::customContextMenuRequested, this, &PartListForm::showPopup);
+    connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] { Q_EMIT addRequested(); });
+}
+
+bool PartListForm::preparePopup(const QPoint &viewportPos)
+{
+    popupPartNumber_.clear();
+    popupDataSheetName_.clear();
+    // A right click beside the rows shows nothing.
+    const QTreeWidgetItem *item = list_->itemAt(viewportPos);
+    if (!item || item->text(0) == QLatin1String("N/A"))
+        return false;
+    popupPartNumber_ = item->text(0);
+    popupDataSheetName_ = catalogue_.dataSheet(popupPartNumber_);
+    popupAdd_->setText(QStringLiteral("Add: ") + popupPartNumber_);
+    popupDataSheet_->setText(QStringLiteral("View Data Sheet: ") + popupDataSheetName_ + QStringLiteral(".pdf"));
+    popupDataSheet_->setVisible(!popupDataSheetName_.isEmpty());
+    return true;
+}
+
+void PartListForm::showPopup(const QPoint &viewportPos)
+{
+    if (preparePopup(viewportPos))
+        popup_->exec(list_->viewport()->mapToGlobal(viewportPos));
+    popupPartNumber_.clear();
+    popupDataSheetName_.clear();
 }
 
 // --- Category click ---

@@ -13,7 +13,10 @@
 #include <array>
 #include <functional>
 
+class QAction;
 class QCheckBox;
+class QMenu;
+class QPushButton;
 class QGroupBox;
 class QLabel;
 class QRadioButton;
@@ -109,8 +112,23 @@ public:
     QWidget *splitterGrip() const { return grip_; }
     QWidget *splitterBar() const { return splitterBar_; }
 
+    // --- The Add command's entries: the button, a double click and the popup ---
+    QPushButton *addButton() const { return addButton_; }
+    // Readies the popup for a right click at a point of the list's viewport:
+    // "Add: " and the row's part number, and its data-sheet item when it has
+    // a data sheet. False where no popup applies (no row, the "N/A" row).
+    bool preparePopup(const QPoint &viewportPos);
+    QMenu *popupMenu() const { return popup_; }
+    QAction *popupAddItem() const { return popupAdd_; }
+    QAction *popupDataSheetItem() const { return popupDataSheet_; }
+
 Q_SIGNALS:
     void manufacturerChanged();
+    // The Add command was asked for (button, double click, popup).
+    void addRequested();
+    // The popup's data-sheet item: the data sheet of the row under the
+    // pointer and that row's part number.
+    void dataSheetRequested(const QString &dataSheet, const QString &partNumber);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -122,6 +140,8 @@ private:
     void buildTabs();
     void buildSplitter();
     void buildAddBar();
+    void buildPopup();
+    void showPopup(const QPoint &viewportPos);
 
     void fillRows(const QList<PartListRow> &rows);
     void toggleSortOrder();
@@ -170,6 +190,12 @@ private:
     QLabel *note_ = nullptr;
     QLabel *notePicture_ = nullptr;
     QPointer<SlcSummaryWindow> summary_;
+    QPushButton *addButton_ = nullptr;
+    QMenu *popup_ = nullptr;
+    QAction *popupAdd_ = nullptr;
+    QAction *popupDataSheet_ = nullptr;
+    QString popupPartNumber_;
+    QString popupDataSheetName_;
 
     QHash<QString, QIcon> imageList_;
     CategoryNode lastNode_;

@@ -1,0 +1,65 @@
+// One add of a speaker/strobe (NAC and speaker circuit, with a trim ring) into
+// a configuration of 2,000 part lines: the checks, every write of the add and
+// the requery of the circuit tree that the grid shows afterwards.
+
+#include "BenchConfiguration.h"
+
+#include "add/AddPartOperation.h"
+#include "add/RuleContext.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/CatalogueModelLookup.h"
+#include "model/ProjectWork.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+using namespace bvst;
+
+namespace {
+
+void BM_AddSpeakerStrobeInto2000Lines(benchmark::State &st)
+{
+    bench::BenchConfiguration configuration;
+    Project &project = configuration.project();
+    Catalogue catalogue;
+    if (!catalogue.load(QStringLiteral(BVST_SOURCE_DATA_DIR "/Data/Database.xml")))
+        std::abort();
+    CatalogueModelLookup lookup(catalogue, project.state());
+    project.setCatalogue(&lookup);
+    Database &db = project.database();
+    db.exec(QStringLiteral("INSERT INTO PowerSource (PowerSourceID, PowerSource, Max) VALUES (6, 'QVE-260', 100000)"));
+    db.exec(QStringLiteral("INSERT INTO Circuit (PowerSourceID, CircuitID, Circuit, Max) "
+                           "VALUES (6, 500, 'Speaker 1', 100000)"));
+    project.loadCircuitNames();
+    const RuleContext context(project, catalogue);
+
+    AddRequest request;
+    request.partNumber = QStringLiteral("VN-SPS-W");
+    request.description = catalogue.firstEntry(request.partNumber).description();
+    request.partNodes = catalogue.selectPartNodes({request.partNumber, QStringLiteral("VN-TR")}, QStringLiteral("RN4460SS"));
+    request.quantity = 1;
+    request.circuit = QStringLiteral("NAC 1");
+    request.speakerCircuit = QStringLiteral("Speaker 1");
+    request.speakerListEnabled = true;
+    request.candelaText = QStringLiteral("15 Candela");
+    request.candelaKey = QStringLiteral("15");
+    request.wattTapCaption = QStringLiteral("2 Watt Tap");
+
+    for (auto _ : st) {
+        // Each add is taken back afterwards (untimed) so every one meets the same configuration.
+        auto scope = std::make_unique<ProjectWork>(project);
+        const AddOutcome outcome = AddPartOperation(context).run(request);
+        if (!outcome.added())
+            std::abort();
+        st.PauseTiming();
+        scope.reset();
+        st.ResumeTiming();
+    }
+    st.counters["lines"] = bench::BenchConfiguration::lineCount();
+}
+BENCHMARK(BM_AddSpeakerStrobeInto2000Lines)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,40 @@
+#include "add/AddDraws.h"
+
+#include "model/CatalogueLookup.h"
+
+namespace bvst {
+
+AddDraws::AddDraws(const CatalogueLookup &catalogue, const AddRequest &request)
+    : catalogue_(catalogue), request_(request), category_(request.categoryCode())
+{
+}
+
+bool AddDraws::isStrobe(const QString &categoryCode)
+{
+    return categoryCode == QLatin1String("NACHIMESTROB") || categoryCode == QLatin1String("NAHORNSTROBE")
+        || categoryCode == QLatin1String("NASTROBESDVC");
+}
+
+bool AddDraws::usesCandela(const QString &categoryCode)
+{
+    return isStrobe(categoryCode) || isSpeakerStrobe(categoryCode);
+}
+
+CurrentDrawValues AddDraws::ownUnit() const
+{
+    const QString candela = usesCandela(category_) ? request_.candelaKey : QString();
+    const QString watts = isSpeaker(category_) || isSpeakerStrobe(category_) ? request_.wattValue() : QString();
+    return catalogue_.currentDraw(request_.partNumber, candela, watts, false);
+}
+
+CurrentDrawValues AddDraws::optionUnit(const QString &optionNumber) const
+{
+    return catalogue_.currentDraw(optionNumber, QString(), QString(), false);
+}
+
+CurrentDrawValues AddDraws::bomUnit(const QString &nodeNumber) const
+{
+    return nodeNumber == request_.partNumber ? ownUnit() : optionUnit(nodeNumber);
+}
+
+} // namespace bvst

@@ -1,0 +1,204 @@
+#include "add/AddPartOperation.h"
+
+#include "add/AddDraws.h"
+#include "add/AddPowerCheck.h"
+#include "add/AdditionalPowerSetup.h"
+#include "add/AddedPartRows.h"
+#include "add/CatalogueRules.h"
+#include "add/CircuitPlacement.h"
+#include "add/ModuleCircuits.h"
+#include "add/QuantityLimits.h"
+#include "add/RuleContext.h"
+#include "add/SpecialParts.h"
+#include "add/SupplyAddition.h"
+#include "app/ProgramState.h"
+#include "catalogue/DrawLookup.h"
+#include "model/BomLines.h"
+#include "model/CatalogueLookup.h"
+#include "model/Project.h"
+#include "model/ProjectWork.h"
+#include "model/SlcAddressCheck.h"
+
+namespace bvst {
+
+QString AddPartOperation::noCircuitMessage()
+{
+    return QStringLiteral("Unable to add part. There is no circuit selected.");
+}
+
+QString AddPartOperation::noSpeakerCircuitMessage()
+{
+    return QStringLiteral("Unable to add part. There are currently no Speaker Circuits on this Control Panel. Add a "
+                          "Voice System if you want to add Speakers to this control panel.");
+}
+
+QString AddPartOperation::quantityMessage() { return QStringLiteral("Select a quantity greater than 0."); }
+
+QString AddPartOperation::powerMessage()
+{
+    return QStringLiteral("Cannot add device, the limit of the selected circuit or power supply has been reached. "
+                          "Add an Auxiliary Power Supply if you need more power on this Control Panel.");
+}
+
+QString AddPartOperation::candelaMessage(qint16 systemVoltage)
+{
+    return QStringLiteral("Unable to add part. The chosen candela rating has no current draw for a %1 V system. "
+                          "Choose another candela rating.")
+        .arg(systemVoltage);
+}
+
+std::optional<AddOutcome> AddPartOperation::refusalBeforeWriting(const AddRequest &request,
+                                                                 SlcAddresses &addresses) const
+{
+    const QString category = request.categoryCode();
+    const qint32 q = request.quantity;
+    if (request.circuitListEnabled && request.circuit.isEmpty())
+        return AddOutcome::refused(noCircuitMessage(), false);
+    if (request.speakerListEnabled && request.speakerCircuit.isEmpty())
+        return AddOutcome::refused(noSpeakerCircuitMessage(), false);
+    if (q <= 0)
+        return AddOutcome::refused(quantityMessage(), true);
+
+    qint16 limit = 0;
+    if (QuantityLimits(context_).exceedsPanelMax(request.partNumber, q, false, 0, limit)) {
+        AddOutcome outcome = AddOutcome::refused(QuantityLimits::panelMaxMessage(limit, request.partNumber), true);
+        outcome.quantityToShow = limit;
+        outcome.focusQuantity = true;
+        return outcome;
+    }
+    QString message;
+    // A speaker has only its speaker circuit: its per-circuit rules judge that one.
+    const QString ruleCircuit = request.circuitListEnabled ? request.circuit : request.speakerCircuit;
+    for (const PartEntry &node : request.partNodes)
+        if (!CatalogueRules(context_).checkErrorRules(QuantityChange::add(node.partNumber(), q, ruleCircuit), message))
+            return AddOutcome::refused(message, true);
+    if (category == QLatin1String("IDAWIRELESSD")
+        && !QuantityLimits(context_).checkWirelessLimit(request.partNumber, q, 0, false, message))
+        return AddOutcome::refused(message, true);
+    if (request.circuit.startsWith(QLatin1String("IDC")) && category.startsWith(QLatin1String("IDC"))
+        && !CircuitPlacement(context_).checkCircuitMax(request.partNumber, q, request.optionNumbers(), request.circuit,
+                                                       0, limit)) {
+        AddOutcome outcome = AddOutcome::refused(CircuitPlacement::circuitMaxMessage(limit), true);
+        outcome.focusQuantity = true;
+        return outcome;
+    }
+    // A strobe must not be configured with a rating the system voltage has no draw for.
+    if (AddDraws::usesCandela(category)) {
+        const ProgramState &state = context_.project().state();
+        const DrawLookup draws(context_.catalogue(), state.systemVoltage, state.powerSupplyType);
+        if (request.candelaKey.isEmpty()
+            || draws.findDrawSet(request.partNumber, request.candelaKey, QString(), false).isNull())
+            return AddOutcome::refused(candelaMessage(state.systemVoltage), false);
+    }
+    if (request.circuit.startsWith(QLatin1String("SLC")) && category.startsWith(QLatin1String("IDA"))) {
+        std::vector<pugi::xml_node> nodes;
+        for (const PartEntry &node : request.partNodes)
+            nodes.push_back(node.node());
+        if (!SlcAddressCheck(context_.project()).checkSlcAdd(nodes, request.circuit, q, addresses))
+            return AddOutcome::refused(QString(), true);   // the check has shown its message
+    } else {
+        addresses = {};
+    }
+    return std::nullopt;
+}
+
+AddOutcome AddPartOperation::run(const AddRequest &request) const
+{
+    SlcAddresses addresses;
+    if (auto refusal = refusalBeforeWriting(request, addresses))
+        return *refusal;
+
+    Project &project = context_.project();
+    std::optional<AdditionalPowerChoice> secondCircuit;
+    if (const auto powerRequest = AddPowerCheck(project, request).additionalPowerRequest()) {
+        if (interactions_.askAdditionalPower)
+            secondCircuit = interactions_.askAdditionalPower(*powerRequest);
+        if (!secondCircuit) {
+            AddOutcome outcome;
+            outcome.kind = AddOutcome::Kind::Abandoned;
+            return outcome;
+        }
+    }
+    try {
+        AddOutcome outcome = write(request, addresses, secondCircuit);
+        if (outcome.added() && interactions_.showWarnings)
+            interactions_.showWarnings(request.partNodes);
+        return outcome;
+    } catch (const DatabaseError &error) {
+        return AddOutcome::refused(error.message(), false);
+    } catch (const std::exception &error) {
+        return AddOutcome::refused(QString::fromStdString(error.what()), false);
+    }
+}
+
+AddOutcome AddPartOperation::write(const AddRequest &request, const SlcAddresses &addresses,
+                                   const std::optional<AdditionalPowerChoice> &secondCircuit) const
+{
+    Project &project = context_.project();
+    const QString category = request.categoryCode();
+    const qint32 q = request.quantity;
+    // After the second-circuit dialog has run, the Add dialog is gone: a
+    // late refusal closes it.
+    const bool keepOpen = !secondCircuit.has_value();
+    ProjectWork work(project);
+
+    PendingSecondCircuit pending;
+    if (secondCircuit) {
+        if (!applyAdditionalPower(project, *secondCircuit))
+            return AddOutcome::refused(powerMessage(), false);
+        pending.circuitId = secondCircuit->secondCircuitId;
+        pending.partDraw = secondCircuit->partSecondCircuitDraw();
+        pending.accessoryDraw = secondCircuit->accessorySecondCircuitDraw();
+        pending.accessoryPartNumber = secondCircuit->accessoryPartNumber();
+    }
+
+    const ChosenCircuits circuits = AddedPartRows::selectedCircuits(project, request);
+    AddPowerCheck::Draws draws;
+    if (!AddPowerCheck(project, request).checkCircuitPower(circuits.ids, draws))
+        return AddOutcome::refused(powerMessage(), keepOpen);
+
+    if (addresses.devices > 0 || addresses.modules > 0)
+        project.slcCounters().add(request.circuit, addresses.devices, addresses.modules);
+
+    const AddDraws unitDraws(*project.catalogue(), request);
+    BomLines bom(project);
+    for (const PartEntry &node : request.partNodes) {
+        const QString number = node.partNumber();
+        bom.addToBom(number, q, node.description(), unitDraws.bomUnit(number).times(q));
+    }
+
+    AddedPartRows rows(project, request);
+    AddOutcome outcome;
+    outcome.partIds = rows.addParts(circuits, draws, addresses, pending);
+    rows.addAccessories(circuits, outcome.partIds, pending);
+
+    if (category == QLatin1String("PSMAINPWRSPY") || category == QLatin1String("VSVOICESYSTM")) {
+        const auto &ask = category == QLatin1String("PSMAINPWRSPY") ? interactions_.askPowerSupply
+                                                                     : interactions_.askVoiceSystem;
+        const std::optional<SupplyConfiguration> configuration = ask ? ask(request.partNumber) : std::nullopt;
+        if (!configuration) {
+            outcome = {};
+            outcome.kind = AddOutcome::Kind::Abandoned;
+            return outcome;
+        }
+        addSupplyPowerSources(project, request.partNumber, q, *configuration);
+    }
+    ModuleCircuits::add(project, request.partNumber, category, q, circuits.ids.value(0));
+
+    const SpecialParts::Result special = SpecialParts::apply(project, request.partNumber);
+    if (special.refused)
+        return AddOutcome::refused(special.message, false);
+    outcome.secondLoopAdded = special.loopAdded;
+
+    if (secondCircuit || special.loopAdded || ModuleCircuits::bringsCircuits(request.partNumber, category))
+        project.loadCircuitNames();
+    else
+        project.requery();
+    work.commit();
+    project.state().configurationChanged = true;
+    project.notifyBomChanged();
+    outcome.kind = AddOutcome::Kind::Added;
+    return outcome;
+}
+
+} // namespace bvst

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "add/AddRequest.h"
+#include "model/SlcAddresses.h"
+
+namespace bvst {
+
+class RuleContext;
+
+// OK of the Add dialog without its widgets. The checks run in a fixed order
+// and the first refusal ends the run: the circuit choices, the quantity, the
+// per-panel limit, the catalogue rules of the part and of each option, the
+// wireless limit, the 2-wire limit of an IDC circuit, the candela rating, the
+// SLC addresses and the second-circuit power. Then everything the part brings
+// is written as one unit of work: second-circuit bookings and circuits, the
+// circuit power, SLC counters, bill-of-materials lines, part lines, accessory
+// rows, power sources, module circuits and the special parts. Any refusal or
+// failure on the way takes all of it back, database and in-memory state.
+class AddPartOperation {
+public:
+    AddPartOperation(const RuleContext &context, AddInteractions interactions = {})
+        : context_(context), interactions_(std::move(interactions))
+    {
+    }
+
+    AddOutcome run(const AddRequest &request) const;
+
+    static QString noCircuitMessage();
+    static QString noSpeakerCircuitMessage();
+    static QString quantityMessage();
+    static QString powerMessage();
+    static QString candelaMessage(qint16 systemVoltage);
+
+private:
+    std::optional<AddOutcome> refusalBeforeWriting(const AddRequest &request, SlcAddresses &addresses) const;
+    AddOutcome write(const AddRequest &request, const SlcAddresses &addresses,
+                     const std::optional<AdditionalPowerChoice> &secondCircuit) const;
+
+    const RuleContext &context_;
+    AddInteractions interactions_;
+};
+
+} // namespace bvst

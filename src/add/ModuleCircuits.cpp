@@ -1,0 +1,74 @@
+#include "add/ModuleCircuits.h"
+
+#include "add/InternalAmplifierCircuits.h"
+#include "model/Circuits.h"
+
+#include <QStringList>
+
+#include <array>
+#include <utility>
+
+namespace bvst {
+
+namespace {
+
+constexpr const char *FourWire = "(4-Wire/Dry Contact)";
+
+const std::array<std::pair<const char *, ModuleCircuits::Rule>, 13> Rules{{
+    {"PX700-MIM", {"IDC", 1, false, 0.04, FourWire}},
+    {"PX700-AIM", {"IDC", 1, false, 0.04, FourWire}},
+    {"QV-MONITOR", {"IDC", 1, false, 0.04, FourWire}},
+    {"QV-MINIMON", {"IDC", 1, false, 0.04, FourWire}},
+    {"ZRM-MM", {"IDC", 1, false, 0.04, FourWire}},
+    {"QV-MONITOR-2", {"IDC", 2, false, 0.04, FourWire}},
+    {"QV-RELAYMON-2", {"IDC", 2, false, 0.04, FourWire}},
+    {"QV-MON-10", {"IDC", 10, false, 0.04, FourWire}},
+    {"4457", {"SLC", 1, true, 0.15, ""}},
+    {"3157XL", {"SLC", 1, true, 0.15, ""}},
+    {"QV-FFT", {"QV-FFT", 1, false, 0.0, "(SLC)"}},
+    {"ANX-S/PG", {"EIA-232", 1, false, 0.0, ""}},
+    {"QV-2713", {"IDC", 10, false, 0.003, ""}},
+}};
+
+} // namespace
+
+const ModuleCircuits::Rule *ModuleCircuits::ruleFor(const QString &partNumber)
+{
+    for (const auto &[number, rule] : Rules)
+        if (partNumber == QLatin1String(number))
+            return &rule;
+    return nullptr;
+}
+
+bool ModuleCircuits::add(Project &project, const QString &partNumber, const QString &categoryCode, int quantity,
+                         int firstCircuitId)
+{
+    Circuits circuits(project);
+    if (const Rule *rule = ruleFor(partNumber)) {
+        const int powerSource = rule->onChosenCircuitsSource ? circuits.circuitPowerSourceId(firstCircuitId) : 1;
+        circuits.addCircuits(QLatin1String(rule->kind), quantity * rule->perUnit, powerSource, rule->capacity,
+                             QLatin1String(rule->suffix), std::nullopt, partNumber);
+        return true;
+    }
+    if (categoryCode == QLatin1String("VSINTRNALAMP")) {
+        addInternalAmplifierCircuits(project, partNumber, quantity, firstCircuitId);
+        return true;
+    }
+    return false;
+}
+
+bool ModuleCircuits::bringsCircuits(const QString &partNumber, const QString &categoryCode)
+{
+    static const QStringList Parts{
+        QStringLiteral("QV-2713"), QStringLiteral("PX700-AIM"), QStringLiteral("PX700-MIM"),
+        QStringLiteral("PX700-ZDM"), QStringLiteral("QV-MONITOR"), QStringLiteral("QV-MONITOR-2"),
+        QStringLiteral("QV-RELAYMON-2"), QStringLiteral("QV-MON-10"), QStringLiteral("QV-MINIMON"),
+        QStringLiteral("QV-ZONE"), QStringLiteral("QV-ZONE-6"), QStringLiteral("ZRM-MM"),
+        QStringLiteral("QV-CONTROL"), QStringLiteral("QV-CONTROL-6"), QStringLiteral("PX700-ANM"),
+        QStringLiteral("QV-FFT"), QStringLiteral("ANX-S/PG"), QStringLiteral("3157XL"), QStringLiteral("4457"),
+        QStringLiteral("EVS-INT45W")};
+    return categoryCode == QLatin1String("VSVOICESYSTM") || categoryCode == QLatin1String("PSMAINPWRSPY")
+        || Parts.contains(partNumber);
+}
+
+} // namespace bvst

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+namespace bvst {
+
+class Project;
+
+// The circuits that modules bring when they are added: monitor modules their
+// 4-wire IDC circuits, loop expanders an SLC loop, the telephone module its
+// riser circuits, the annunciator gateway its EIA-232 ports, the SBUS zone
+// expander ten IDC circuits, an internal amplifier a speaker circuit per unit.
+class ModuleCircuits {
+public:
+    struct Rule {
+        const char *kind;
+        int perUnit;
+        bool onChosenCircuitsSource;   // else on the panel (power source 1)
+        double capacity;
+        const char *suffix;
+    };
+    // The rule for a part number; null when the part brings no circuits this way.
+    static const Rule *ruleFor(const QString &partNumber);
+
+    // Runs inside the add's unit of work; firstCircuitId is the first chosen circuit.
+    // Gives whether circuits were added.
+    static bool add(Project &project, const QString &partNumber, const QString &categoryCode, int quantity,
+                    int firstCircuitId);
+
+    // The parts after whose add the circuit names are rebuilt (they bring circuits here
+    // or through the second-circuit dialog).
+    static bool bringsCircuits(const QString &partNumber, const QString &categoryCode);
+};
+
+} // namespace bvst

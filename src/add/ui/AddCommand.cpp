@@ -1,0 +1,73 @@
+#include "add/ui/AddCommand.h"
+
+#include "add/AddPreChecks.h"
+#include "add/RuleContext.h"
+#include "add/ui/AddDialog.h"
+#include "add/ui/AddressSplitDialog.h"
+#include "app/ProgramState.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/ui/CandelaSelectorSlot.h"
+#include "catalogue/ui/PartListForm.h"
+#include "catalogue/ui/WattTapSelectorSlot.h"
+#include "model/Project.h"
+#include "platform/Prompter.h"
+
+#include <QCursor>
+
+namespace bvst {
+
+AddCommand::AddCommand(PartListForm &partList, Project &project, Catalogue &catalogue, QObject *parent)
+    : QObject(parent), partList_(partList), project_(project), catalogue_(catalogue),
+      runner_([](AddDialog &dialog) { dialog.exec(); })
+{
+    connect(&partList_, &PartListForm::addRequested, this, &AddCommand::run);
+    if (!project_.addressSplitAsker())
+        project_.setAddressSplitAsker([&partList](const QString &partNumber, qint32 totalNeeded) {
+            return AddressSplitDialog::ask(partNumber, totalNeeded, &partList);
+        });
+}
+
+QString AddCommand::noPartsMessage() { return QStringLiteral("No parts in this category. Cannot add."); }
+
+QString AddCommand::noSelectionMessage()
+{
+    return QStringLiteral("No part currently selected. Select a part to add.");
+}
+
+void AddCommand::run()
+{
+    const QString part = partList_.partNumberShown();
+    if (part.isEmpty() || part == QLatin1String("N/A")) {
+        showMessage(part.isEmpty() ? noSelectionMessage() : noPartsMessage(), PromptIcon::Exclamation,
+                    QStringLiteral("Error"));
+        return;
+    }
+    AddDialogInput input;
+    input.partNumber = part;
+    input.description = partList_.descriptionShown();
+    input.partNodes = catalogue_.selectPartNodes(partList_.selectedPartNumbers(), project_.state().panelPartNumber);
+    const RuleContext context(project_, catalogue_);
+    QString message;
+    if (!AddPreChecks(context).run(part, input.partNodes, message)) {
+        showMessage(message, PromptIcon::Exclamation, QStringLiteral("Error"));
+        Q_EMIT finished();
+        return;
+    }
+    if (const CandelaSelectorSlot *candela = partList_.candelaSelector(); candela && !candela->isHidden()) {
+        input.candelaText = candela->candelaText();
+        input.candelaKey = candela->xmlCandelaText();
+    }
+    if (const WattTapSelectorSlot *tap = partList_.wattTapSelector(); tap && !tap->isHidden())
+        input.wattTapCaption = tap->wattTapText();
+
+    AddDialog dialog(context, input, {}, &partList_);
+    dialog.setInteractions(AddDialog::standardInteractions(project_, catalogue_, &dialog));
+    dialog.placeAt(QCursor::pos());
+    runner_(dialog);
+    // The counters changed; a second loop shows its own.
+    if (dialog.lastOutcome().added())
+        partList_.showSLCCounters();
+    Q_EMIT finished();
+}
+
+} // namespace bvst

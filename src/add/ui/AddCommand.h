@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+namespace bvst {
+
+class AddDialog;
+class Catalogue;
+class PartListForm;
+class Project;
+
+// The part list's Add command: refuses when no part is shown, selects the
+// catalogue entries of the part and its ticked options, runs the pre-checks
+// and opens the Add dialog modally at the cursor.
+class AddCommand : public QObject {
+    Q_OBJECT
+public:
+    // Shows the dialog and returns once it is closed.
+    using DialogRunner = std::function<void(AddDialog &)>;
+
+    AddCommand(PartListForm &partList, Project &project, Catalogue &catalogue, QObject *parent = nullptr);
+
+    void setDialogRunner(DialogRunner runner) { runner_ = std::move(runner); }
+    void run();
+
+    static QString noPartsMessage();
+    static QString noSelectionMessage();
+
+Q_SIGNALS:
+    // The command has ended (whatever the dialog did): the grid repaints.
+    void finished();
+
+private:
+    PartListForm &partList_;
+    Project &project_;
+    Catalogue &catalogue_;
+    DialogRunner runner_;
+};
+
+} // namespace bvst
