@@ -1,5 +1,7 @@
 #include "add/ui/AddCommand.h"
 
+#include <QPointer>
+
 #include "add/AddPreChecks.h"
 #include "add/RuleContext.h"
 #include "add/ui/AddDialog.h"
@@ -22,8 +24,11 @@ AddCommand::AddCommand(PartListForm &partList, Project &project, Catalogue &cata
 {
     connect(&partList_, &PartListForm::addRequested, this, &AddCommand::run);
     if (!project_.addressSplitAsker())
-        project_.setAddressSplitAsker([&partList](const QString &partNumber, qint32 totalNeeded) {
-            return AddressSplitDialog::ask(partNumber, totalNeeded, &partList);
+        // The project outlives this part list (a project reset rebuilds it), so
+        // the dialog's owner is held weakly.
+        project_.setAddressSplitAsker([owner = QPointer<QWidget>(&partList)](const QString &partNumber,
+                                                                           qint32 totalNeeded) {
+            return AddressSplitDialog::ask(partNumber, totalNeeded, owner.data());
         });
 }
 

@@ -2,6 +2,7 @@
 
 #include "add/RemovalChecks.h"
 #include "add/RuleContext.h"
+#include "add/ui/AddCommand.h"
 #include "app/ShellControl.h"
 #include "app/SplitterPositions.h"
 #include "catalogue/Catalogue.h"
@@ -13,6 +14,7 @@
 #include "grid/ui/ConfigurationGridForm.h"
 #include "model/ConfigurationFile.h"
 #include "model/Project.h"
+#include "output/BomDataSheetFacts.h"
 #include "platform/Database.h"
 #include "platform/Prompter.h"
 #include "output/ui/BomPane.h"
@@ -56,7 +58,11 @@ ProgramPanes::ProgramPanes(Project &project, Catalogue &catalogue, ProjectInform
 
 ProgramPanes::~ProgramPanes() = default;
 
-void ProgramPanes::setBomActions(BomViewActions actions) { bom_ = std::make_unique<BomPane>(project_, std::move(actions)); }
+void ProgramPanes::setBomActions(BomViewActions actions)
+{
+    showDataSheet_ = actions.showDataSheet;
+    bom_ = std::make_unique<BomPane>(project_, std::move(actions));
+}
 
 BomView *ProgramPanes::bomView() const { return bom_->view(); }
 PanelOptionsPane *ProgramPanes::panelOptions() const { return panelOptions_; }
@@ -171,6 +177,15 @@ QWidget *ProgramPanes::createPartListView(QWidget *parent)
     });
     partList_->showSLCCounters();
     partList_->loadImageList();
+    new AddCommand(*partList_, project_, catalogue_, partList_);
+    // The popup's data sheet is the one of the row under the pointer: its
+    // file name and its part's web address.
+    QObject::connect(partList_, &PartListForm::dataSheetRequested, partList_,
+                     [this](const QString &dataSheet, const QString &partNumber) {
+                         if (showDataSheet_)
+                             showDataSheet_({partNumber, dataSheet,
+                                             dataSheetWebAddress(partNumber, project_.catalogue())});
+                     });
     return partList_;
 }
 

@@ -92,6 +92,7 @@ private:
     QPointer<ConfigurationGridForm> grid_;
     QPointer<PanelOptionsPane> panelOptions_;
     QPointer<PartListForm> partList_;
+    std::function<void(const DataSheetFacts &)> showDataSheet_;
 };
 
 } // namespace bvst

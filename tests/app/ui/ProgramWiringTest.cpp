@@ -1,3 +1,5 @@
+#include "add/ui/AddCommand.h"
+#include "add/ui/AddDialog.h"
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 
@@ -121,6 +123,19 @@ TEST_F(ProgramWiringTest, ANewProjectIsShownSavedResetAndLoadedBack)
     EXPECT_EQ(candela->partCurrentDraw().C2U, 0.07);   // whole micro-amperes, no float noise
     EXPECT_EQ(candela->partCurrentDraw().C2R, 0.057);
 
+    // The part list's Add command runs the Add dialog on the chosen part and
+    // the bill of materials shows the new line.
+    auto *addCommand = parts->findChild<AddCommand *>();
+    ASSERT_TRUE(addCommand);
+    AddOutcome outcome;
+    addCommand->setDialogRunner([&outcome](AddDialog &dialog) {
+        dialog.confirm();
+        outcome = dialog.lastOutcome();
+    });
+    addCommand->run();
+    EXPECT_TRUE(outcome.added()) << outcome.message.toStdString();
+    EXPECT_TRUE(bomPartNumbers().contains(QStringLiteral("VN-CHS-W")));
+
     // A speaker offers its taps through the hosted tap control.
     program.panes.categoryNodeClicked({2, QStringLiteral("Speaker"), QStringLiteral("NASPEAKERDVC"),
                                        QStringLiteral("Notification Appliances"), QStringLiteral("NA")});
@@ -132,6 +147,7 @@ TEST_F(ProgramWiringTest, ANewProjectIsShownSavedResetAndLoadedBack)
     EXPECT_TRUE(taps->isVisibleTo(parts));
     EXPECT_FALSE(candela->isVisibleTo(parts));
     EXPECT_EQ(taps->wattTapText(), QStringLiteral("1/8 Watt Tap"));
+
 
     // A circuit option and a job field change the project.
     program.panes.panelOptions()->selectOption(2, 4);
@@ -162,7 +178,7 @@ TEST_F(ProgramWiringTest, ANewProjectIsShownSavedResetAndLoadedBack)
     grid = gridTexts();
     for (const char *text : {"4460", "NAC 1", "IDC 1 (2-Wire)", "SLC 1"})
         EXPECT_TRUE(grid.contains(QString::fromLatin1(text))) << text;
-    EXPECT_EQ(bomPartNumbers(), QStringList{QStringLiteral("4460")});
+    EXPECT_EQ(bomPartNumbers(), (QStringList{QStringLiteral("4460"), QStringLiteral("VN-CHS-W")}));
     EXPECT_EQ(program.panes.panelOptions()->savedOptions(), options);
     EXPECT_EQ(customerBox()->text(), QStringLiteral("Harbor & \"Sons\" <Depot>"));
     EXPECT_EQ(program.session.formState().jobInfo.value(0), QStringLiteral("Harbor & \"Sons\" <Depot>"));
