@@ -20,7 +20,7 @@ namespace {
     throw StringFormatError(StringFormatError::Kind::Format);
 }
 
-// A plain decimal number as written in a format specification: always with
+// A plain decimal number as written in a format text: always with
 // a point, whatever the machine's separators, since patterns are written so.
 std::optional<double> readPlainNumber(const QString &text)
 {
@@ -184,20 +184,20 @@ QString ArgumentFormatter::textForm(const QVariant &argument) const
     return argument.toString();
 }
 
-QString ArgumentFormatter::format(const QVariant &argument, const QString &specification) const
+QString ArgumentFormatter::format(const QVariant &argument, const QString &formatText) const
 {
     if (kindOf(argument) == Kind::Date)
-        return formatDate(argument, specification);
-    return formatValue(argument, specification);
+        return formatDate(argument, formatText);
+    return formatValue(argument, formatText);
 }
 
-QString ArgumentFormatter::formatDate(const QVariant &argument, const QString &specification) const
+QString ArgumentFormatter::formatDate(const QVariant &argument, const QString &formatText) const
 {
-    const QChar code = specification.at(0);
+    const QChar code = formatText.at(0);
     QString pattern;
     switch (code.unicode()) {
     case 'c':
-    case 'C': pattern = specification.mid(1); break;
+    case 'C': pattern = formatText.mid(1); break;
     case 'd': pattern = QStringLiteral("ddddd"); break;
     case 'D': pattern = QStringLiteral("dddddd"); break;
     case 'f': pattern = QStringLiteral("dddddd h:mm AM/PM"); break;
@@ -212,19 +212,19 @@ QString ArgumentFormatter::formatDate(const QVariant &argument, const QString &s
     return DatePattern(pattern).format(dateTimeOf(argument), m_conventions);
 }
 
-QString ArgumentFormatter::formatValue(const QVariant &argument, const QString &specification) const
+QString ArgumentFormatter::formatValue(const QVariant &argument, const QString &formatText) const
 {
     const QString text = textForm(argument);
     if (text.isEmpty())
         return {};
-    const QChar code = specification.at(0);
-    const int precision = precisionOf(specification.mid(1));
-    const bool given = specification.size() > 1 && precision > 0;
+    const QChar code = formatText.at(0);
+    const int precision = precisionOf(formatText.mid(1));
+    const bool given = formatText.size() > 1 && precision > 0;
     switch (code.toUpper().unicode()) {
     case 'C': return applyPattern(argument, text, currencyPattern(given, precision));
     case 'D': return applyPattern(argument, text, wholePattern(precision));
     case 'E':
-        if (specification.size() > 1 && precision == 0)
+        if (formatText.size() > 1 && precision == 0)
             failFormat();
         return applyPattern(argument, text, scientificPattern(given, precision, code));
     case 'F': return applyPattern(argument, text, fixedPattern(given, precision));
@@ -237,10 +237,10 @@ QString ArgumentFormatter::formatValue(const QVariant &argument, const QString &
     }
     // A pattern of zeros written out ("000", "0.00") is used as it stands.
     const bool digitCode = code >= QLatin1Char('0') && code <= QLatin1Char('9');
-    const std::optional<double> specificationValue = readPlainNumber(specification);
+    const std::optional<double> specificationValue = readPlainNumber(formatText);
     if (!digitCode || !specificationValue || *specificationValue != 0.0)
         failFormat();
-    return applyPattern(argument, text, specification);
+    return applyPattern(argument, text, formatText);
 }
 
 // Whole numbers are shown whole. A double is shown in scientific notation

@@ -10,22 +10,22 @@
 namespace bvst {
 
 // Turns one argument of StringFormat into text: its plain text form, or the
-// text a format specification (a code letter and a precision text) asks for.
-// Raises StringFormatError (format error) for a specification it cannot
+// text its format code (a code letter and a precision text) asks for.
+// Raises StringFormatError (format error) for a format code it cannot
 // apply and for an argument that has no text form.
 class ArgumentFormatter {
 public:
     explicit ArgumentFormatter(FormatConventions conventions);
 
     QString textForm(const QVariant &argument) const;
-    QString format(const QVariant &argument, const QString &specification) const;
+    QString format(const QVariant &argument, const QString &formatText) const;
 
 private:
     enum class Kind { Empty, Text, Whole16, Whole, Double, Date, Other };
     static Kind kindOf(const QVariant &argument);
 
-    QString formatDate(const QVariant &argument, const QString &specification) const;
-    QString formatValue(const QVariant &argument, const QString &specification) const;
+    QString formatDate(const QVariant &argument, const QString &formatText) const;
+    QString formatValue(const QVariant &argument, const QString &formatText) const;
     QString formatGeneral(const QVariant &argument, const QString &text, QChar code, int precision, bool given) const;
     QString formatHexadecimal(const QVariant &argument, QChar code, int precision) const;
     QString formatRoundTrip(const QVariant &argument) const;

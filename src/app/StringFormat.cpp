@@ -22,7 +22,7 @@ struct FormatItem {
     QString text;                       // as written, doubled braces included
     QString index;
     std::optional<int> width;
-    std::optional<QString> specification;
+    std::optional<QString> formatText;
 };
 
 [[noreturn]] void fail(StringFormatError::Kind kind)
@@ -48,7 +48,7 @@ QList<FormatItem> findItems(const QString &pattern)
                 fail(StringFormatError::Kind::Format);
         }
         if (match.hasCaptured(3))
-            item.specification = match.captured(3).mid(1);
+            item.formatText = match.captured(3).mid(1);
         items.append(item);
     }
     return items;
@@ -148,7 +148,7 @@ QString StringFormat(const QString &pattern, const QVariantList &arguments,
     QString result = prepared;
     for (const FormatItem &item : items) {
         const QVariant &argument = arguments.at(argumentIndex(item, arguments.size()));
-        const QString formatted = item.specification ? formatter.format(argument, *item.specification)
+        const QString formatted = item.formatText ? formatter.format(argument, *item.formatText)
                                                      : formatter.textForm(argument);
         const qsizetype at = result.indexOf(item.text);
         if (at >= 0)

@@ -19,7 +19,7 @@ namespace bvst {
 // QTime, or anything else with a text form.
 // Raises StringFormatError: the index error when the pattern's distinct
 // indexes do not match the argument count or an index is out of range; the
-// format error for a specification that cannot be applied.
+// format error for a format text that cannot be applied.
 // The overload without conventions follows the machine's locale.
 QString StringFormat(const QString &pattern, const QVariantList &arguments);
 QString StringFormat(const QString &pattern, const QVariantList &arguments,
