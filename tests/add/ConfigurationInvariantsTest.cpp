@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <map>
 
 using namespace bvst;
@@ -49,7 +50,7 @@ protected:
         };
     }
 
-    void runAndCheck(const std::vector<Step> &steps)
+    void runAndCheck(const std::vector<Step> &steps, bool quiet = true)
     {
         for (const Step &step : steps) {
             SCOPED_TRACE(step.name);
@@ -57,7 +58,9 @@ protected:
             if (HasFatalFailure())
                 return;
             invariants.expectAll();
-            EXPECT_TRUE(prompts->messages.isEmpty()) << messages().join(QLatin1Char('\n')).toStdString();
+            if (quiet) {
+                EXPECT_TRUE(prompts->messages.isEmpty()) << messages().join(QLatin1Char('\n')).toStdString();
+            }
             prompts->messages.clear();
         }
     }
@@ -210,6 +213,22 @@ protected:
         return used;
     }
 
+    void expectEverythingBackToCreation()
+    {
+        EXPECT_EQ(count("Parts"), 0);
+        EXPECT_EQ(count("Accessory"), 0);
+        EXPECT_TRUE(project.speakerStrobeEntries().empty());
+        EXPECT_EQ(project.slcCounters().loop(1), SlcCounters::Loop{});
+        EXPECT_EQ(usedByCircuit().size(), atCreationCircuits.size());
+        for (const auto &[id, used] : usedByCircuit())
+            EXPECT_TRUE(ConfigurationInvariants::sameBits(used, atCreationCircuits[id]))
+                << "circuit " << id << ": " << used << " vs " << atCreationCircuits[id];
+        EXPECT_EQ(usedByPowerSource().size(), atCreationPowerSources.size());
+        for (const auto &[id, used] : usedByPowerSource())
+            EXPECT_TRUE(ConfigurationInvariants::sameBits(used, atCreationPowerSources[id]))
+                << "power source " << id << ": " << used << " vs " << atCreationPowerSources[id];
+    }
+
     ConfigurationInvariants invariants{project};
     ConfigurationDeletion deletion{project};
     std::map<int, double> atCreationCircuits;
@@ -259,18 +278,75 @@ TEST_F(ConfigurationInvariantsTest, EveryOperationKeepsLoadsBillCountersAndRecor
         {"the detectors", [&] { deleteUnits(QStringLiteral("QV-PS"), slc, 0); }},
     });
 
-    EXPECT_EQ(count("Parts"), 0);
-    EXPECT_EQ(count("Accessory"), 0);
-    EXPECT_TRUE(project.speakerStrobeEntries().empty());
-    EXPECT_EQ(project.slcCounters().loop(1), SlcCounters::Loop{});
-    EXPECT_EQ(usedByCircuit().size(), atCreationCircuits.size());
-    for (const auto &[id, used] : usedByCircuit())
-        EXPECT_TRUE(ConfigurationInvariants::sameBits(used, atCreationCircuits[id]))
-            << "circuit " << id << ": " << used << " vs " << atCreationCircuits[id];
-    EXPECT_EQ(usedByPowerSource().size(), atCreationPowerSources.size());
-    for (const auto &[id, used] : usedByPowerSource())
-        EXPECT_TRUE(ConfigurationInvariants::sameBits(used, atCreationPowerSources[id]))
-            << "power source " << id << ": " << used << " vs " << atCreationPowerSources[id];
+    expectEverythingBackToCreation();
+}
+
+// A seeded sequence of adds and part-line deletions on the panel and a voice
+// system; adds the circuits cannot carry are refused and change nothing.
+TEST_F(ConfigurationInvariantsTest, ASeededSequenceKeepsThemToo)
+{
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(QStringLiteral("QVE-260"), 1, QStringLiteral("Panel Modules"))));
+    std::mt19937 random(4460);
+    const auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    const auto nac = [&pick] { return QStringLiteral("NAC %1").arg(1 + pick(6)); };
+    const auto candela = [&pick](AddRequest request) {
+        return pick(2) ? withCandela(std::move(request), QStringLiteral("15/75 Candela"), QStringLiteral("1575"))
+                       : withCandela(std::move(request), QStringLiteral("15 Candela"), QStringLiteral("15"));
+    };
+    const auto tap = [&pick] { return pick(2) ? QStringLiteral("2 Watt Tap") : QStringLiteral("1 Watt Tap"); };
+    const auto deleteSomeLine = [this, &pick] {
+        // Speaker-strobe halves and the voice system have deletions of their own.
+        const auto lines = db().rows(QStringLiteral("SELECT PartID, Quantity FROM Parts WHERE VType NOT IN "
+                                                    "('NASPKERSTRBE', 'VSVOICESYSTM') ORDER BY PartID"));
+        if (lines.empty())
+            return;
+        const Row &row = lines[static_cast<size_t>(pick(static_cast<int>(lines.size())))];
+        project.requery();
+        const PartLine line = *project.tree().findPart(row.value(QStringLiteral("PartID")).toInt());
+        deletion.deletePartLine(line, line.partNumber, 1 + pick(line.quantity));
+    };
+    std::vector<Step> steps;
+    for (int i = 0; i < 50; ++i) {
+        const int kind = pick(6);
+        const qint32 quantity = 1 + pick(4);
+        std::function<void()> run;
+        if (kind == 0)
+            run = [=, this] { add(request(QStringLiteral("QV-PS"), quantity, QStringLiteral("SLC 1"))); };
+        else if (kind == 1)
+            run = [=, this] { add(candela(request(QStringLiteral("VN-ST-W"), quantity, nac(), {QStringLiteral("VN-WBB")}))); };
+        else if (kind == 2)
+            run = [=, this] { add(withSpeaker(request(QStringLiteral("VN-SP-W"), quantity, QString()), QStringLiteral("Speaker 1"), tap())); };
+        else if (kind == 3)
+            run = [=, this] {
+                add(withSpeaker(candela(request(QStringLiteral("VN-SPS-W"), quantity, nac(), {QStringLiteral("VN-TR")})),
+                                QStringLiteral("Speaker 1"), tap()));
+            };
+        else
+            run = deleteSomeLine;
+        steps.push_back({"step " + std::to_string(i + 1) + " kind " + std::to_string(kind), run});
+    }
+    runAndCheck(steps, false);
+    // The sequence built something worth clearing (lines of several kinds, paired units).
+    EXPECT_GE(count("Parts"), 4);
+    EXPECT_FALSE(project.speakerStrobeEntries().empty());
+
+    // Then everything goes: ordinary lines, speaker-strobes by their strobe half, the voice system.
+    std::vector<Step> clearing;
+    for (const Row &row : db().rows(QStringLiteral("SELECT PartID, VType FROM Parts ORDER BY PartID"))) {
+        const int partId = row.value(QStringLiteral("PartID")).toInt();
+        clearing.push_back({"clear line " + std::to_string(partId), [this, partId] {
+                                project.requery();
+                                const PartLine *line = project.tree().findPart(partId);
+                                if (!line || line->vType == QLatin1String("VSVOICESYSTM")
+                                    || (line->vType == QLatin1String("NASPKERSTRBE")
+                                        && !Circuits(project).circuitName(line->circuitId).startsWith(QLatin1String("NAC"))))
+                                    return;   // gone with its partner, or deleted as a supply below
+                                deletion.deletePartLine(*line, line->partNumber, line->quantity);
+                            }});
+    }
+    clearing.push_back({"the voice system", [this] { deleteSupply(QStringLiteral("QVE-260")); }});
+    runAndCheck(clearing, false);
+    expectEverythingBackToCreation();
 }
 
 } // namespace
