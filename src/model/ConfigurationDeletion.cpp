@@ -425,10 +425,16 @@ void ConfigurationDeletion::deletePartLine(const PartLine &snapshot, const QStri
     if (onLoop) {
         const double u = share(device, q);
         const double v = share(module, q);
-        project_.slcCounters().subtract(circuitName, roundHalfEven(multiplyCurrent(u, units)),
-                                        roundHalfEven(multiplyCurrent(v, units)));
-        device = multiplyCurrent(u, m);
-        module = multiplyCurrent(v, m);
+        const qint32 devicesGone = roundHalfEven(multiplyCurrent(u, units));
+        const qint32 modulesGone = roundHalfEven(multiplyCurrent(v, units));
+        project_.slcCounters().subtract(circuitName, devicesGone, modulesGone);
+        // The line keeps exactly the addresses the counters still hold for it.
+        // Keeping the unrounded share instead (1.5 devices and 0.5 modules of
+        // a "?2" module split 3 + 1) lets the counters and the lines drift
+        // apart, and deleting the rest of the line later leaves the loop with
+        // too few or negative counts.
+        device = subtractCurrents(device, devicesGone);
+        module = subtractCurrents(module, modulesGone);
     }
 
     const auto accessories = db.rows(QStringLiteral("SELECT rowid AS RowKey, * FROM Accessory WHERE PartID = ? ORDER BY rowid"),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConfigurationInvariants.h"
 #include "ModelFixture.h"
 
 #include "model/BomLines.h"
@@ -25,21 +26,7 @@ protected:
         QString secondDraws;
     };
 
-    // Records every Used as it stands: the loads the template and the test
-    // set directly, before any line is booked.
-    void takeBaseline()
-    {
-        baseCircuits.clear();
-        basePowerSources.clear();
-        for (const Row &row : db().rows(QStringLiteral("SELECT CircuitID, PowerSourceID, LinkedCircuitID, Used FROM Circuit"))) {
-            const int id = row.value(QStringLiteral("CircuitID")).toInt();
-            baseCircuits[id] = row.value(QStringLiteral("Used")).toDouble();
-            baseCircuitPowerSource[id] = row.value(QStringLiteral("LinkedCircuitID")).toInt() < 1
-                                             ? row.value(QStringLiteral("PowerSourceID")).toInt() : 0;
-        }
-        for (const Row &row : db().rows(QStringLiteral("SELECT PowerSourceID, Used FROM PowerSource")))
-            basePowerSources[row.value(QStringLiteral("PowerSourceID")).toInt()] = row.value(QStringLiteral("Used")).toDouble();
-    }
+    void takeBaseline() { invariants.takeBaseline(); }
 
     // A part line with its accessories, booked and added to the bill of
     // materials. `circuitDraw` defaults to the line's C2 plus its accessories'.
@@ -92,95 +79,14 @@ protected:
         return db().scalar(QStringLiteral("SELECT Circuit FROM Circuit WHERE CircuitID = ?"), {circuitId}).toString();
     }
 
-    // Every remaining circuit's and power source's Used equals its baseline
-    // plus what the remaining lines book on it, bit for bit.
-    void expectLoadsMatchBookings()
-    {
-        std::map<int, MicroUnits> circuits;
-        std::map<int, MicroUnits> powerSources;
-        std::map<int, Row> circuitRows;
-        for (const Row &row : db().rows(QStringLiteral("SELECT * FROM Circuit")))
-            circuitRows[row.value(QStringLiteral("CircuitID")).toInt()] = row;
-        for (const auto &[id, row] : circuitRows)
-            circuits[id] = MicroUnits::from(baseCircuits.count(id) ? baseCircuits[id] : 0.0);
-        for (const Row &row : db().rows(QStringLiteral("SELECT PowerSourceID FROM PowerSource"))) {
-            const int id = row.value(QStringLiteral("PowerSourceID")).toInt();
-            powerSources[id] = MicroUnits::from(basePowerSources.count(id) ? basePowerSources[id] : 0.0);
-        }
-        // A deleted circuit took its own starting load off its power source.
-        for (const auto &[id, base] : baseCircuits) {
-            const int ps = baseCircuitPowerSource.count(id) ? baseCircuitPowerSource[id] : 0;
-            if (!circuitRows.count(id) && powerSources.count(ps))
-                powerSources[ps] = powerSources[ps] - MicroUnits::from(base);
-        }
-        const auto book = [&](int circuitId, double draw) {
-            ASSERT_TRUE(circuitRows.count(circuitId)) << "a booking names the missing circuit " << circuitId;
-            const Row &circuit = circuitRows[circuitId];
-            circuits[circuitId] = circuits[circuitId] + MicroUnits::from(draw);
-            const int linked = circuit.value(QStringLiteral("LinkedCircuitID")).toInt();
-            if (linked < 1) {
-                const int ps = circuit.value(QStringLiteral("PowerSourceID")).toInt();
-                powerSources[ps] = powerSources[ps] + MicroUnits::from(draw);
-                return;
-            }
-            ASSERT_TRUE(circuitRows.count(linked)) << "circuit " << circuitId << " is linked to a missing circuit";
-            const double passed = circuit.value(QStringLiteral("Circuit")).toString().contains(QLatin1String("speaker"), Qt::CaseInsensitive)
-                                     ? speakerWattsToAmps(draw) : draw;
-            circuits[linked] = circuits[linked] + MicroUnits::from(passed);
-            const int ps = circuitRows[linked].value(QStringLiteral("PowerSourceID")).toInt();
-            powerSources[ps] = powerSources[ps] + MicroUnits::from(passed);
-        };
-        for (const Row &line : db().rows(QStringLiteral("SELECT * FROM Parts"))) {
-            const int circuitId = line.value(QStringLiteral("CircuitID")).toInt();
-            if (!ConfigurationDeletion::isExemptFromCircuitLoad(line.value(QStringLiteral("VType")).toString(),
-                                                               circuitNameOf(circuitId)))
-                book(circuitId, line.value(QStringLiteral("CircuitDraw")).toDouble());
-        }
-        for (const char *table : {"Parts", "Accessory"}) {
-            for (const Row &row : db().rows(QStringLiteral("SELECT SecondCircuitID, SecondCircuitDraw FROM %1")
-                                                .arg(QString::fromLatin1(table))))
-                for (const auto &pair : SecondCircuitList::parse(row.value(QStringLiteral("SecondCircuitID")).toString(),
-                                                                 row.value(QStringLiteral("SecondCircuitDraw")).toString())
-                                            .pairs)
-                    book(pair.circuitId, pair.draw);
-        }
-        for (const auto &[id, expected] : circuits)
-            EXPECT_TRUE(sameBits(circuitRows[id].value(QStringLiteral("Used")).toDouble(), expected.toDouble()))
-                << "circuit " << id << ": " << circuitRows[id].value(QStringLiteral("Used")).toDouble() << " vs "
-                << expected.toDouble();
-        for (const auto &[id, expected] : powerSources)
-            EXPECT_TRUE(sameBits(powerSourceUsed(id), expected.toDouble()))
-                << "power source " << id << ": " << powerSourceUsed(id) << " vs " << expected.toDouble();
-    }
+    void expectLoadsMatchBookings() { invariants.expectLoadsMatchBookings(); }
 
-    // Every bill-of-materials quantity is the configured quantity of its part
-    // (speaker-strobes counted once, on their NAC half), and every pairing
-    // record points at existing lines.
+    // Every bill-of-materials quantity is the configured quantity of its
+    // part, and every pairing record points at existing lines.
     void expectBomMatchesLinesAndRecordsPointAtLines()
     {
-        std::map<QString, qint32> configured;
-        for (const Row &row : db().rows(QStringLiteral("SELECT Parts.PartNumber, Parts.Quantity, Parts.VType, Circuit.Circuit "
-                                                       "FROM Parts INNER JOIN Circuit ON Parts.CircuitID = Circuit.CircuitID"))) {
-            if (row.value(QStringLiteral("VType")).toString() == QLatin1String("NASPKERSTRBE")
-                && !row.value(QStringLiteral("Circuit")).toString().startsWith(QLatin1String("NAC")))
-                continue;
-            configured[row.value(QStringLiteral("PartNumber")).toString()] += row.value(QStringLiteral("Quantity")).toInt();
-        }
-        for (const Row &row : db().rows(QStringLiteral("SELECT Accessory, Quantity FROM Accessory WHERE Accessory NOT LIKE '@%'")))
-            configured[row.value(QStringLiteral("Accessory")).toString()] += row.value(QStringLiteral("Quantity")).toInt();
-        std::map<QString, qint32> billed;
-        for (const Row &row : db().rows(QStringLiteral("SELECT \"Part Number\", Quantity FROM BOM")))
-            billed[row.value(QStringLiteral("Part Number")).toString()] += row.value(QStringLiteral("Quantity")).toInt();
-        for (const auto &[part, quantity] : billed)
-            if (!bomExtras.contains(part)) {
-                EXPECT_EQ(quantity, configured[part]) << part.toStdString();
-            }
-        for (const auto &[part, quantity] : configured)
-            EXPECT_EQ(billed[part], quantity) << part.toStdString();
-        for (const SpeakerStrobeRecord &record : project.speakerStrobeEntries()) {
-            EXPECT_FALSE(db().firstRow(QStringLiteral("SELECT PartID FROM Parts WHERE PartID = ?"), {record.strobeId}).isEmpty());
-            EXPECT_FALSE(db().firstRow(QStringLiteral("SELECT PartID FROM Parts WHERE PartID = ?"), {record.speakerId}).isEmpty());
-        }
+        invariants.expectBomMatchesLines();
+        invariants.expectRecordsPointAtLines();
     }
 
     // Everything the project holds, for all-or-nothing comparisons.
@@ -202,10 +108,10 @@ protected:
         return all;
     }
 
-    std::map<int, double> baseCircuits;
-    std::map<int, double> basePowerSources;
-    std::map<int, int> baseCircuitPowerSource;   // 0 for circuits fed by another circuit
-    QStringList bomExtras;   // bill-of-materials lines no configured line stands for (the supply itself)
+    ConfigurationInvariants invariants{project};
+    std::map<int, double> &baseCircuits = invariants.baseCircuits;
+    std::map<int, double> &basePowerSources = invariants.basePowerSources;
+    QStringList &bomExtras = invariants.bomExtras;   // bill-of-materials lines no configured line stands for
     ConfigurationDeletion deletion{project};
 };
 
