@@ -153,6 +153,7 @@ private:
     QPixmap picture(const QString &baseName) const;
 
     void applyLayout(const PaneLayoutResult &layout, int tab);
+    void placeAddBarControls(int barWidth);
     void tabChanged(int tab);
     void setContentTop(int tab, int twips);
     int contentTop(int tab) const;
