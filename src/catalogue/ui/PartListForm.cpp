@@ -406,7 +406,7 @@ void PartListForm::itemClick(int row)
     if (partNumber == QLatin1String("N/A")) {
         partNumber_->setText(QStringLiteral("N/A"));
         clearCurrentDrawFields();
-        partPicture_->setPixmap(picture(QStringLiteral("XX000")));
+        showPartPicture(QStringLiteral("XX000"));
         list_->setFocus();
         return;
     }
@@ -425,7 +425,7 @@ void PartListForm::itemClick(int row)
     note_->setText(details.note);
     notePicture_->setVisible(!details.note.isEmpty());
     setTabZeroShown(details.hasSelector(), true);
-    partPicture_->setPixmap(picture(details.picture));
+    showPartPicture(details.picture);
     list_->setFocus();
 }
 
@@ -516,6 +516,18 @@ QStringList PartListForm::selectedPartNumbers() const
 
 QString PartListForm::partNumberShown() const { return partNumber_->text(); }
 QString PartListForm::descriptionShown() const { return description_->text(); }
+
+// The part pictures are drawn larger than the add bar is high; they are
+// shrunk to the picture box rather than cut off at its edges.
+void PartListForm::showPartPicture(const QString &baseName)
+{
+    const QPixmap full = picture(baseName);
+    if (full.isNull()) {
+        partPicture_->clear();
+        return;
+    }
+    partPicture_->setPixmap(full.scaled(partPicture_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
 
 QPixmap PartListForm::picture(const QString &baseName) const
 {
