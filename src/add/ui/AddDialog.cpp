@@ -45,13 +45,21 @@ AddDialog::AddDialog(const RuleContext &context, AddDialogInput input, AddIntera
     buildForm();
     fillCircuitChoices();
     for (const PartEntry &node : input_.partNodes)
-        if (node.partNumber() == input_.partNumber)
-            imgPart_->setPixmap(QPixmap(Folders::resolveProgramPath(QStringLiteral("\\Images\\") + node.picture()
-                                                                    + QStringLiteral(".gif"))));
+        if (node.partNumber() == input_.partNumber) {
+            const QPixmap picture(
+                Folders::resolveProgramPath(QStringLiteral("\\Images\\") + node.picture() + QStringLiteral(".gif")));
+            // The pictures are larger than the box; shrink rather than cut them.
+            if (!picture.isNull())
+                imgPart_->setPixmap(picture.scaled(imgPart_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        }
     lblPartNumber_->setText(input_.partNumber);
     lblDescription_->setText(input_.description);
     lblWattTap_->setText(ratingCaption(input_.wattTapCaption));
     lblCandela_->setText(ratingCaption(input_.candelaText));
+    // The design size is 4245 x 3090 twips; with a larger system font the
+    // dialog grows to its contents instead of squeezing the quantity box and
+    // cutting the labels.
+    setFixedSize(sizeHint().expandedTo(QSize(283, 206)));
     // Batteries come in pairs.
     txtQuantity_->setValue(category_ == QLatin1String("BTBATTERYSPS") ? 2 : 1);
 }
@@ -74,7 +82,10 @@ void AddDialog::buildForm()
     txtQuantity_ = new QSpinBox(this);
     txtQuantity_->setObjectName(QStringLiteral("txtQuantity"));
     txtQuantity_->setRange(0, MostUnits);
+    // Room for the largest quantity beside the arrows.
+    txtQuantity_->setMinimumWidth(txtQuantity_->fontMetrics().horizontalAdvance(QString::number(MostUnits)) + 32);
     auto *quantityRow = new QHBoxLayout;
+    quantityRow->setSpacing(2);
     quantityRow->addWidget(txtQuantity_);
     for (std::size_t i = 0; i < HotQuantities.size(); ++i) {
         auto *button = new QPushButton(QString::number(HotQuantities[i]), this);
@@ -124,7 +135,7 @@ void AddDialog::buildForm()
     lblDescription_ = new QLabel(this);
     lblDescription_->setObjectName(QStringLiteral("lblDescription"));
     lblDescription_->hide();
-    setFixedSize(283, 206);   // 4245 x 3090 twips
+
 }
 
 void AddDialog::fillCircuitChoices()

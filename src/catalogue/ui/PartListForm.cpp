@@ -40,6 +40,11 @@ constexpr int OptionHeight = 630;
 constexpr int OptionGap = 135;
 constexpr int CompanyShownHeight = 510;
 constexpr int SlcShownHeight = 1080;
+constexpr int NoteLeft = 3600;
+constexpr int NoteWidth = 6000;
+constexpr int AddButtonWidth = 1000;
+constexpr int AddButtonMargin = 180;
+constexpr int AddButtonMinimumLeft = 780;
 
 // Geometry in twips; a size the pane is too small for becomes 0, not negative.
 void place(QWidget *widget, const TwipRect &rect)
@@ -62,6 +67,11 @@ PartListForm::PartListForm(Catalogue &catalogue, ProgramState &state, SlcCounter
       countLoops_([] { return 1; }), slcLines_([] { return QList<SlcLineCount>(); })
 {
     setObjectName(QStringLiteral("frmListView"));
+    // The pane paints its own face: hosted on the frame's dark workspace it
+    // would otherwise inherit the dark background and with it a light text
+    // colour, which leaves the tab captions and the part number unreadable.
+    setBackgroundRole(QPalette::Window);
+    setAutoFillBackground(true);
     strip_ = new CurrentDrawStrip(this);
     buildList();
     buildFrames();
@@ -210,10 +220,10 @@ void PartListForm::buildAddBar()
     note_ = new QLabel(addBar_);
     note_->setObjectName(QStringLiteral("lblNote"));
     note_->setWordWrap(true);
-    note_->setGeometry(Twips::rect(3600, 30, 6000, 615));
+    note_->setGeometry(Twips::rect(NoteLeft, 30, NoteWidth, 615));
     addButton_ = new QPushButton(tr("Add"), addBar_);
     addButton_->setObjectName(QStringLiteral("cmdAdd"));
-    addButton_->setGeometry(Twips::rect(9700, 150, 1000, 375));
+    addButton_->setGeometry(Twips::rect(9700, 150, AddButtonWidth, 375));
     connect(addButton_, &QPushButton::clicked, this, &PartListForm::addRequested);
     buildPopup();
 }
@@ -396,7 +406,7 @@ void PartListForm::itemClick(int row)
     if (partNumber == QLatin1String("N/A")) {
         partNumber_->setText(QStringLiteral("N/A"));
         clearCurrentDrawFields();
-        partPicture_->setPixmap(picture(QStringLiteral("XX000")));
+        showPartPicture(QStringLiteral("XX000"));
         list_->setFocus();
         return;
     }
@@ -415,7 +425,7 @@ void PartListForm::itemClick(int row)
     note_->setText(details.note);
     notePicture_->setVisible(!details.note.isEmpty());
     setTabZeroShown(details.hasSelector(), true);
-    partPicture_->setPixmap(picture(details.picture));
+    showPartPicture(details.picture);
     list_->setFocus();
 }
 
@@ -506,6 +516,18 @@ QStringList PartListForm::selectedPartNumbers() const
 
 QString PartListForm::partNumberShown() const { return partNumber_->text(); }
 QString PartListForm::descriptionShown() const { return description_->text(); }
+
+// The part pictures are drawn larger than the add bar is high; they are
+// shrunk to the picture box rather than cut off at its edges.
+void PartListForm::showPartPicture(const QString &baseName)
+{
+    const QPixmap full = picture(baseName);
+    if (full.isNull()) {
+        partPicture_->clear();
+        return;
+    }
+    partPicture_->setPixmap(full.scaled(partPicture_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
 
 QPixmap PartListForm::picture(const QString &baseName) const
 {
@@ -605,6 +627,7 @@ void PartListForm::applyLayout(const PaneLayoutResult &layout, int tab)
     place(strip_->scrollBar(), layout.currentScroll);
     applyRange(strip_->scrollBar(), layout.currentScrollRange);
     place(addBar_, {0, Twips::fromPixels(height()) - 675, Twips::fromPixels(width()), 675});
+    placeAddBarControls(Twips::fromPixels(width()));
 
     // The tab control draws its own header, so the page sits at the top of the tab's page.
     TwipRect page = layout.page;
@@ -624,6 +647,15 @@ void PartListForm::applyLayout(const PaneLayoutResult &layout, int tab)
     place(grip_, layout.splitter);
     grip_->raise();
     listTop_ = layout.list.top;
+}
+
+// The Add button keeps to the right end of the bar, so a narrow pane still
+// shows it; the note takes the room between the picture and the button.
+void PartListForm::placeAddBarControls(int barWidth)
+{
+    const int buttonLeft = std::max(AddButtonMinimumLeft, barWidth - AddButtonWidth - AddButtonMargin);
+    place(addButton_, {buttonLeft, 150, AddButtonWidth, 375});
+    place(note_, {NoteLeft, 30, std::min(NoteWidth, buttonLeft - NoteLeft - AddButtonMargin), 615});
 }
 
 void PartListForm::setCurrentDrawShown(bool shown)

@@ -151,8 +151,10 @@ private:
     void showSelectors(const PartDetails &details);
     void setBold(int row, bool bold);
     QPixmap picture(const QString &baseName) const;
+    void showPartPicture(const QString &baseName);
 
     void applyLayout(const PaneLayoutResult &layout, int tab);
+    void placeAddBarControls(int barWidth);
     void tabChanged(int tab);
     void setContentTop(int tab, int twips);
     int contentTop(int tab) const;

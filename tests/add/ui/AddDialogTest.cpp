@@ -122,6 +122,28 @@ TEST_F(AddDialogTest, APartWithoutAnEligibleCircuitIsRefusedWhenShown)
     EXPECT_EQ(prompts->messages[0].title, QStringLiteral("Error"));
 }
 
+// The quantity box, the labels and the rating caption get the room their
+// text needs; the dialog grows rather than squeezing them.
+TEST_F(AddDialogTest, EveryControlGetsTheRoomItsTextNeeds)
+{
+    addVoiceSystem();
+    AddDialogInput in = input(QStringLiteral("VN-SP-W"));
+    in.wattTapCaption = QStringLiteral("2 Watt Tap");
+    AddDialog dialog(context, in, interactions);
+    dialog.show();
+    QCoreApplication::processEvents();
+    const auto *quantity = child<QSpinBox>(dialog, QStringLiteral("txtQuantity"));
+    const int digits = quantity->fontMetrics().horizontalAdvance(QStringLiteral("99999"));
+    EXPECT_GE(quantity->width(), digits + 16);
+    for (const char *name : {"lblQuantity", "lblCircuit", "lblSpeaker", "lblWattTap", "lblPartNumber"}) {
+        const auto *label = child<QLabel>(dialog, QString::fromLatin1(name));
+        EXPECT_GE(label->width(), label->sizeHint().width()) << name;
+        EXPECT_TRUE(dialog.rect().contains(label->geometry())) << name;
+    }
+    EXPECT_GE(dialog.width(), 283);
+    EXPECT_GE(dialog.height(), 206);
+}
+
 TEST_F(AddDialogTest, OpensAtTheCursorWhenItFitsElseCentred)
 {
     const QRect screen(0, 0, 1000, 800);

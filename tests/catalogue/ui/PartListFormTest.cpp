@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -273,6 +274,37 @@ TEST_F(PartListFormTest, CurrentStripPushesTheListDown)
     EXPECT_FALSE(form->isCurrentDrawShown());
     form->restoreCurrentDrawPane(true);
     EXPECT_TRUE(form->isCurrentDrawShown());
+}
+
+// At the default dividers of a small main window the pane is narrower than
+// the add bar's design width; the Add button must stay inside the bar.
+TEST_F(PartListFormTest, TheAddButtonStaysInsideTheBarOfANarrowPane)
+{
+    for (const int width : {900, 600, 450}) {
+        form->resize(width, 360);
+        const QRect button = form->addButton()->geometry();
+        const QRect bar = form->addBar()->geometry();
+        EXPECT_TRUE(QRect(QPoint(0, 0), bar.size()).contains(button)) << "pane width " << width;
+        EXPECT_EQ(bar.bottom(), form->height() - 1) << "pane width " << width;
+        const QWidget *note = form->findChild<QLabel *>(QStringLiteral("lblNote"));
+        EXPECT_LE(note->geometry().right(), button.left()) << "pane width " << width;
+        EXPECT_TRUE(form->addButton()->isVisibleTo(form.get()));
+    }
+}
+
+// Hosted on a dark workspace, the pane keeps its own face so that the tab
+// captions and the part number are drawn in the normal text colour.
+TEST_F(PartListFormTest, TabCaptionsAreReadableOnADarkHost)
+{
+    QWidget host;
+    host.setBackgroundRole(QPalette::Dark);
+    host.setAutoFillBackground(true);
+    form->setParent(&host);
+    EXPECT_EQ(form->tabs()->tabText(PartListForm::CandelaTab), QStringLiteral("Device Settings"));
+    EXPECT_EQ(form->tabs()->tabText(PartListForm::OptionsTab), QStringLiteral("Optional Equipment"));
+    EXPECT_EQ(form->tabs()->tabBar()->foregroundRole(), QPalette::WindowText);
+    EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("lblPartNumber"))->foregroundRole(), QPalette::WindowText);
+    form->setParent(nullptr);
 }
 
 TEST_F(PartListFormTest, EachTabKeepsItsScrollPosition)
