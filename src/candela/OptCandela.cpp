@@ -6,6 +6,8 @@
 #include <QGridLayout>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace lumenpick {
 
 OptCandela::OptCandela(QWidget *parent)
@@ -30,6 +32,8 @@ void OptCandela::buildButtons()
     for (int index = 0; index < RatingCount; ++index) {
         auto *option = new QRadioButton(QString::fromUtf8(candelaRating(index).caption), this);
         option->setObjectName(QStringLiteral("optCandela(%1)").arg(index));
+        // The caption is never cut short to fit a narrow host.
+        option->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         buttons[static_cast<std::size_t>(index)] = option;
         group->addButton(option, index);
     }
@@ -45,6 +49,28 @@ void OptCandela::placeButtons()
         grid->removeWidget(option);
         grid->addWidget(option, cell.row, cell.column);
     }
+    fitColumnsToCaptions();
+}
+
+void OptCandela::fitColumnsToCaptions()
+{
+    // A column is as wide as its widest shown caption needs at the current
+    // font, so a squeezed host cannot clip "15/75 Candela" to "15/75 Candel".
+    std::array<int, RatingCount> widths{};
+    for (int index = 0; index < RatingCount; ++index) {
+        QRadioButton *option = button(index);
+        if (option->isHidden())
+            continue;
+        int &width = widths.at(static_cast<std::size_t>(cellOf(index).column));
+        width = std::max(width, option->sizeHint().width());
+    }
+    for (int column = 0; column < grid->columnCount(); ++column)
+        grid->setColumnMinimumWidth(column, widths.at(static_cast<std::size_t>(column)));
+}
+
+int OptCandela::neededWidth() const
+{
+    return grid->minimumSize().width();
 }
 
 void OptCandela::setPartObject(const QList<DrawSet> &sets)

@@ -61,6 +61,8 @@ public:
     // Where button `index` stands now.
     ButtonCell cellOf(int index) const;
     QRadioButton *button(int index) const;
+    // The width the shown captions need, margins included.
+    int neededWidth() const;
 
 Q_SIGNALS:
     // A rating became chosen, by the user or by SetVisibility.
@@ -69,6 +71,7 @@ Q_SIGNALS:
 private:
     void buildButtons();
     void placeButtons();
+    void fitColumnsToCaptions();
     void chooseNothing();
     void onButtonToggled(int index, bool checked);
 

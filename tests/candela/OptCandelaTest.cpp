@@ -226,3 +226,31 @@ TEST_F(OptCandelaTest, LaterDrawSetOfTheSameRatingWins)
     selector.button(5)->click();
     EXPECT_EQ(selector.PartCurrentDraw().C3, 0.02f);
 }
+
+// However narrow the host makes the selector, every shown button keeps the
+// width its caption needs, and the columns stay in their packed order.
+TEST_F(OptCandelaTest, ColumnsAreAsWideAsTheirWidestCaption)
+{
+    QWidget host;
+    auto *hosted = new OptCandela(&host);
+    const Availability all = offering({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+    showPart(*hosted, strobeSets, all);
+    hosted->resize(hosted->minimumSizeHint());
+    host.show();
+    QApplication::processEvents();
+
+    for (int index = 0; index < RatingCount; ++index) {
+        SCOPED_TRACE(index);
+        QRadioButton *option = hosted->button(index);
+        const int captionWidth = option->fontMetrics().horizontalAdvance(option->text());
+        EXPECT_GE(option->width(), option->sizeHint().width());
+        EXPECT_GT(option->width(), captionWidth);
+        EXPECT_LE(option->geometry().right(), hosted->width() - 1);
+        if (index >= ButtonsPerColumn) {
+            const QRect left = hosted->button(index - ButtonsPerColumn)->geometry();
+            EXPECT_GT(option->geometry().left(), left.right());
+            EXPECT_EQ(option->geometry().top(), left.top());
+        }
+    }
+    EXPECT_EQ(hosted->neededWidth(), hosted->minimumSizeHint().width());
+}
