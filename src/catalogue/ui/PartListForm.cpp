@@ -39,6 +39,10 @@ constexpr int OptionLeft = 180;
 constexpr int OptionHeight = 630;
 constexpr int OptionGap = 135;
 constexpr int CompanyShownHeight = 510;
+constexpr int CompanyButtonLeft = 120;
+constexpr int CompanyButtonGap = 100;
+constexpr int CandelaFrameWidth = 5000;
+constexpr int CandelaSelectorWidth = 4760;
 constexpr int SlcShownHeight = 1080;
 constexpr int NoteLeft = 3600;
 constexpr int NoteWidth = 6000;
@@ -124,7 +128,6 @@ void PartListForm::buildFrames()
         auto *button = new QRadioButton(makers[i], company_);
         button->setObjectName(QStringLiteral("optCompany%1").arg(i));
         button->setProperty("Tag", makers[i]);
-        button->setGeometry(Twips::rect(120 + i * 1900, 150, 1800, 285));
         connect(button, &QRadioButton::toggled, this, [this](bool on) {
             if (!on)
                 return;
@@ -133,6 +136,7 @@ void PartListForm::buildFrames()
         });
         companyButtons_[static_cast<size_t>(i)] = button;
     }
+    placeCompanyButtons();
     companyButtons_[0]->blockSignals(true);
     companyButtons_[0]->setChecked(true);
     companyButtons_[0]->blockSignals(false);
@@ -164,7 +168,7 @@ void PartListForm::buildTabs()
     place(pageContent_[1], {0, 0, 4965, contentHeight_[1]});
 
     candelaFrame_ = new QGroupBox(tr("Strobe Candela"), pageContent_[0]);
-    candelaFrame_->setGeometry(Twips::rect(120, 60, 5000, 1500));
+    candelaFrame_->setGeometry(Twips::rect(120, 60, CandelaFrameWidth, 1500));
     wattTapFrame_ = new QGroupBox(tr("Speaker Watt Tap"), pageContent_[0]);
     wattTapFrame_->setGeometry(Twips::rect(120, 1620, 5000, 1350));
     setCandelaSelector(new CandelaSelectorSlot);
@@ -474,6 +478,7 @@ void PartListForm::showSelectors(const PartDetails &details)
 {
     if (details.hasCandela) {
         candela_->present(details.drawSets, details.candelaAvailable);
+        fitCandelaFrame();
         candela_->show();
         showCandelaCurrentDraw();
     } else {
@@ -568,14 +573,36 @@ SlcSummaryWindow *PartListForm::viewMoreSlc()
     return summary_;
 }
 
+void PartListForm::placeCompanyButtons()
+{
+    // Each maker's button is as wide as its caption at the current font, so
+    // all three fit side by side even in a narrow list pane.
+    int left = Twips::toPixels(CompanyButtonLeft);
+    for (QRadioButton *button : companyButtons_) {
+        const QSize size = button->sizeHint();
+        button->setGeometry(left, Twips::toPixels(150), size.width(), std::max(size.height(), Twips::toPixels(285)));
+        left += size.width() + Twips::toPixels(CompanyButtonGap);
+    }
+}
+
 // --- Selector seams ---
+
+void PartListForm::fitCandelaFrame()
+{
+    // The frame keeps its drawn size unless the shown ratings' captions need
+    // more; then it widens rather than letting the selector cut them off.
+    const int needed = std::max(Twips::toPixels(CandelaSelectorWidth), candela_->minimumSizeHint().width());
+    candela_->resize(needed, candela_->height());
+    const int frameWidth = std::max(Twips::toPixels(CandelaFrameWidth), candela_->geometry().right() + 1 + candela_->x());
+    candelaFrame_->resize(frameWidth, candelaFrame_->height());
+}
 
 void PartListForm::setCandelaSelector(CandelaSelectorSlot *selector)
 {
     delete candela_;
     candela_ = selector;
     candela_->setParent(candelaFrame_);
-    candela_->setGeometry(Twips::rect(120, 240, 4760, 1140));
+    candela_->setGeometry(Twips::rect(120, 240, CandelaSelectorWidth, 1140));
     candela_->hide();
     connect(candela_, &CandelaSelectorSlot::ratingChosen, this, &PartListForm::showCandelaCurrentDraw);
 }

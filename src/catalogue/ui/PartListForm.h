@@ -149,6 +149,8 @@ private:
     void setTabZeroShown(bool shown, bool makeCurrent);
     void showOptions(const QList<OptionBox> &boxes);
     void showSelectors(const PartDetails &details);
+    void fitCandelaFrame();
+    void placeCompanyButtons();
     void setBold(int row, bool bold);
     QPixmap picture(const QString &baseName) const;
     void showPartPicture(const QString &baseName);

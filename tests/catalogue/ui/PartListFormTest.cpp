@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -278,6 +279,45 @@ TEST_F(PartListFormTest, CurrentStripPushesTheListDown)
 
 // At the default dividers of a small main window the pane is narrower than
 // the add bar's design width; the Add button must stay inside the bar.
+// A candela selector whose shown captions need more than the frame's drawn width.
+class WideCandelaSelector : public CandelaSelectorSlot {
+public:
+    QSize minimumSizeHint() const override { return {480, 60}; }
+};
+
+TEST_F(PartListFormTest, TheCandelaFrameGrowsToWhatTheCaptionsNeed)
+{
+    form->setCandelaSelector(new WideCandelaSelector);
+    form->nodeClick(Notification);
+    clickPart(QStringLiteral("HS-1"));
+    QWidget *selector = form->candelaSelector();
+    const QWidget *frame = selector->parentWidget();
+    EXPECT_EQ(selector->width(), 480);
+    EXPECT_LT(selector->geometry().right(), frame->width() - 1);
+
+    // A selector that needs less keeps the drawn size.
+    form->setCandelaSelector(new CandelaSelectorSlot);
+    clickPart(QStringLiteral("SP-1"));
+    clickPart(QStringLiteral("HS-1"));
+    EXPECT_EQ(form->candelaSelector()->width(), 317); // 4760 twips
+    EXPECT_EQ(frame->width(), 333); // 5000 twips
+}
+
+TEST_F(PartListFormTest, TheManufacturerButtonsShowTheirWholeCaptions)
+{
+    form->nodeClick(Notification);
+    const QWidget *frame = child("fraCompany");
+    for (const double position : {PartListForm::DesignSplitterPosition, 4200.0}) {
+        form->sizeControls(position);
+        for (int i = 0; i < 3; ++i) {
+            const auto *button = form->findChild<QRadioButton *>(QStringLiteral("optCompany%1").arg(i));
+            SCOPED_TRACE(button->text().toStdString() + " at " + std::to_string(position));
+            EXPECT_GE(button->width(), button->sizeHint().width());
+            EXPECT_TRUE(QRect(QPoint(0, 0), frame->size()).contains(button->geometry()));
+        }
+    }
+}
+
 TEST_F(PartListFormTest, TheAddButtonStaysInsideTheBarOfANarrowPane)
 {
     for (const int width : {900, 600, 450}) {
