@@ -5,6 +5,7 @@
 #include "grid/ui/ConfigurationGridDelegate.h"
 
 #include <QHeaderView>
+#include <QStyleOptionHeader>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -92,7 +93,19 @@ int ConfigurationGridView::columnPixels(GridBandLevel band, const QString &key) 
     const GridColumn *column = layout_.band(band).column(key);
     if (!column || column->hidden)
         return 0;
-    return GridLayout::twipsToPixels(column->widthTwips, logicalDpiX());
+    // The stored width stays as it is; the view only refuses to draw a column
+    // narrower than its header caption needs at the grid's font.
+    return std::max(GridLayout::twipsToPixels(column->widthTwips, logicalDpiX()), captionPixels(*column));
+}
+
+int ConfigurationGridView::captionPixels(const GridColumn &column) const
+{
+    if (column.kind == GridColumnKind::CellButton)
+        return 0; // the button columns keep their fixed width
+    QStyleOptionHeader header;
+    header.initFrom(this);
+    header.text = column.caption;
+    return style()->sizeFromContents(QStyle::CT_HeaderSection, &header, QSize(), this).width();
 }
 
 void ConfigurationGridView::setColumnPixels(GridBandLevel band, const QString &key, int pixels)

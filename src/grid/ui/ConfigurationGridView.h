@@ -33,6 +33,8 @@ public:
 
     // Width on screen of a band's column; 0 when hidden or unknown.
     int columnPixels(GridBandLevel band, const QString &key) const;
+    // The width a column's header caption needs at the grid's font.
+    int captionPixels(const GridColumn &column) const;
     // Sizes a band's column as a drag of its border does (emits columnSized).
     void setColumnPixels(GridBandLevel band, const QString &key, int pixels);
 

@@ -128,7 +128,8 @@ TEST_F(GridForm, EachBandDrawsItsOwnColumnsLeftToRightWithTheirWidthsAndFonts)
                 EXPECT_TRUE(cell.isNull());
                 continue;
             }
-            EXPECT_EQ(cell.width(), GridLayout::twipsToPixels(column.widthTwips, dpi()));
+            // The stored width, unless the caption needs more.
+            EXPECT_EQ(cell.width(), std::max(GridLayout::twipsToPixels(column.widthTwips, dpi()), grid()->captionPixels(column)));
             if (right >= 0) {
                 EXPECT_EQ(cell.left(), right); // next to the one before, in table order
             }
@@ -415,3 +416,23 @@ TEST_F(GridForm, DraggingAHeaderBorderSizesTheBandsColumnAndRecordsIt)
 }
 
 } // namespace
+
+// A header caption is never cut short: the grid draws a column at least as
+// wide as its caption needs, and leaves the stored width alone.
+TEST_F(GridForm, EveryColumnIsAtLeastAsWideAsItsCaption)
+{
+    const QFontMetrics metrics(grid()->font());
+    for (const GridBandLevel band : {PS, CI, PA, AC})
+        for (const GridColumn *column : grid()->gridLayout().band(band).visibleColumns()) {
+            if (column->kind == GridColumnKind::CellButton)
+                continue;
+            SCOPED_TRACE(column->caption.toStdString());
+            EXPECT_GT(grid()->columnPixels(band, column->key), metrics.horizontalAdvance(column->caption));
+        }
+
+    GridLayout narrow = grid()->gridLayout();
+    ASSERT_TRUE(narrow.setColumnWidth(PA, QStringLiteral("PartNumber"), 150));
+    grid()->setGridLayout(narrow);
+    EXPECT_GT(grid()->columnPixels(PA, QStringLiteral("PartNumber")), metrics.horizontalAdvance(QStringLiteral("Part Number")));
+    EXPECT_EQ(grid()->gridLayout().band(PA).column(QStringLiteral("PartNumber"))->widthTwips, 150);
+}
