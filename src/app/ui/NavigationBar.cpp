@@ -9,6 +9,20 @@
 
 namespace bvst {
 
+namespace {
+
+// Dark blue column with white captions; the current item stands out as a
+// lighter blue that keeps the white caption readable.
+const QString ColumnStyle = QStringLiteral(
+    "QWidget#itemColumn { background-color: rgb(0, 40, 100); }"
+    "QWidget#itemColumn QToolButton { color: white; background: transparent; border: 1px solid transparent;"
+    " border-radius: 3px; padding: 2px; }"
+    "QWidget#itemColumn QToolButton:hover { border-color: rgb(120, 150, 210); }"
+    "QWidget#itemColumn QToolButton:checked { background-color: rgb(40, 90, 170); border-color: rgb(150, 180, 230); }"
+    "QWidget#itemColumn QLabel#lblGroup { background-color: palette(button); color: palette(button-text); }");
+
+} // namespace
+
 NavigationBar::NavigationBar(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("PVOutlookBar1"));
@@ -22,10 +36,11 @@ NavigationBar::NavigationBar(QWidget *parent) : QWidget(parent)
 
     auto *column = new QWidget(outer_);
     column->setObjectName(QStringLiteral("itemColumn"));
-    column->setAutoFillBackground(true);
-    QPalette columnPalette = column->palette();
-    columnPalette.setColor(QPalette::Window, QColor(96, 110, 140));
-    column->setPalette(columnPalette);
+    // A style sheet rather than a palette: styles such as Fusion paint the
+    // column and the checked item with their own greys and ignore the
+    // palette's window colour, which left white captions on light grey.
+    column->setAttribute(Qt::WA_StyledBackground, true);
+    column->setStyleSheet(ColumnStyle);
     itemLayout_ = new QVBoxLayout(column);
     itemLayout_->setContentsMargins(4, 4, 4, 4);
     itemLayout_->setSpacing(6);
@@ -77,9 +92,6 @@ int NavigationBar::addItem(const QString &caption, const QIcon &picture)
     button->setAutoRaise(true);
     button->setCheckable(true);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, Qt::white);
-    button->setPalette(palette);
     buttons_->addButton(button, position);
     itemLayout_->insertWidget(itemLayout_->count() - 1, button);
     items_.push_back(Item{caption, caption, button, {}, {}, {}});
