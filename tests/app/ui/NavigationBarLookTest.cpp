@@ -65,12 +65,13 @@ TEST_F(NavigationBarLookTest, EveryCaptionContrastsWithWhatIsDrawnBehindIt)
         QToolButton *button = item(position);
         EXPECT_EQ(button->isChecked(), position == 1);
         const QImage picture = button->grab().toImage();
-        // Beside the caption, inside the button's frame, lies its face.
-        const QColor face = picture.pixelColor(4, picture.height() / 2);
-        // The caption is the drawn pixel that differs most from the face.
+        // Inside the button's frame, above the caption, lies its face.
+        const QColor face = picture.pixelColor(picture.width() / 2, 5);
+        // The caption is the pixel of the middle band that differs most from
+        // the face; the band leaves out the frame's own lines.
         QColor caption = face;
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x) {
+        for (int y = picture.height() / 4; y < picture.height() * 3 / 4; ++y)
+            for (int x = picture.width() / 4; x < picture.width() * 3 / 4; ++x) {
                 const QColor pixel = picture.pixelColor(x, y);
                 if (contrast(pixel, face) > contrast(caption, face))
                     caption = pixel;
