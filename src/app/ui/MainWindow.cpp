@@ -25,6 +25,11 @@ MainWindow::MainWindow(const ShellServices &services, QWidget *parent)
     : QWidget(parent), services_(services)
 {
     setObjectName(QStringLiteral("frmMain"));
+    // The frame's workspace is dark; the main window and every pane it hosts
+    // paint the normal window face, or they would inherit the dark background
+    // and its light text colour.
+    setBackgroundRole(QPalette::Window);
+    setAutoFillBackground(true);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     bar_ = new NavigationBar(this);

@@ -12,6 +12,7 @@
 #include "platform/Folders.h"
 #include "platform/Settings.h"
 
+#include <QLabel>
 #include <QFile>
 #include <QMenu>
 #include <QTreeWidget>
@@ -301,6 +302,23 @@ TEST_F(FrameTest, MissingHelpPageIsReportedAsFileNotFound)
     EXPECT_EQ(log->messages.first().text,
               QStringLiteral("Cannot find BVST.html. Make sure this file has not been deleted or moved."));
     EXPECT_EQ(log->messages.first().icon, PromptIcon::Critical);
+}
+
+} // namespace
+
+namespace {
+
+// The frame's workspace is dark: the panes of the main window must still
+// draw their text in the normal window colours.
+TEST_F(FrameTest, PanesDrawNormalTextOnTheDarkWorkspace)
+{
+    MainWindow *window = openProject();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->backgroundRole(), QPalette::Window);
+    const QList<QLabel *> labels = window->findChildren<QLabel *>();
+    ASSERT_FALSE(labels.isEmpty());
+    for (const QLabel *label : labels)
+        EXPECT_NE(label->foregroundRole(), QPalette::Light) << label->objectName().toStdString();
 }
 
 } // namespace
