@@ -237,8 +237,8 @@ QString ArgumentFormatter::formatValue(const QVariant &argument, const QString &
     }
     // A pattern of zeros written out ("000", "0.00") is used as it stands.
     const bool digitCode = code >= QLatin1Char('0') && code <= QLatin1Char('9');
-    const std::optional<double> specificationValue = readPlainNumber(formatText);
-    if (!digitCode || !specificationValue || *specificationValue != 0.0)
+    const std::optional<double> formatTextValue = readPlainNumber(formatText);
+    if (!digitCode || !formatTextValue || *formatTextValue != 0.0)
         failFormat();
     return applyPattern(argument, text, formatText);
 }
