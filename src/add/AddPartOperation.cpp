@@ -9,7 +9,7 @@
 #include "add/ModuleCircuits.h"
 #include "add/QuantityLimits.h"
 #include "add/RuleContext.h"
-#include "add/SpecialParts.h"
+#include "add/PanelChangingParts.h"
 #include "add/SupplyAddition.h"
 #include "app/ProgramState.h"
 #include "catalogue/DrawLookup.h"
@@ -185,7 +185,7 @@ AddOutcome AddPartOperation::write(const AddRequest &request, const SlcAddresses
     }
     ModuleCircuits::add(project, request.partNumber, category, q, circuits.ids.value(0));
 
-    const SpecialParts::Result special = SpecialParts::apply(project, request.partNumber);
+    const PanelChangingParts::Result special = PanelChangingParts::apply(project, request.partNumber);
     if (special.refused)
         return AddOutcome::refused(special.message, false);
     outcome.secondLoopAdded = special.loopAdded;

@@ -4,7 +4,7 @@
 #include "add/AdditionalPowerSetup.h"
 #include "add/PowerSupplyChoices.h"
 #include "add/ModuleCircuits.h"
-#include "add/SpecialParts.h"
+#include "add/PanelChangingParts.h"
 #include "add/SupplyTemplate.h"
 #include "model/CurrentArithmetic.h"
 
@@ -243,7 +243,7 @@ TEST_F(AddPartRowsTest, SecondLoopNeedsFourHundredMilliamperesOfThePanel)
             EXPECT_DOUBLE_EQ(powerSourceRow(1).value(QStringLiteral("ProgressBar")).toDouble(), 100.0);
             EXPECT_EQ(project.circuitNames().name(7), QStringLiteral("SLC 2"));
         } else {
-            EXPECT_EQ(outcome.message, SpecialParts::noCapacityMessage());
+            EXPECT_EQ(outcome.message, PanelChangingParts::noCapacityMessage());
             EXPECT_DOUBLE_EQ(powerSourceUsed(1), 2.525);
             EXPECT_EQ(count("Parts"), 0);
             EXPECT_TRUE(bomRow(QStringLiteral("LXM-7")).isEmpty());
@@ -257,7 +257,7 @@ TEST_F(AddPartRowsTest, SecondLoopIsRefusedWhenItsCircuitIdIsTaken)
     db().exec(QStringLiteral("INSERT INTO Circuit (PowerSourceID, CircuitID, Circuit, Max) VALUES (1, 7, 'X 1', 1)"));
     const QStringList before = tableDump(db());
     const AddOutcome outcome = add(request(QStringLiteral("LXM-7"), 1, QStringLiteral("Panel Modules")));
-    EXPECT_EQ(outcome.message, SpecialParts::loopTakenMessage());
+    EXPECT_EQ(outcome.message, PanelChangingParts::loopTakenMessage());
     EXPECT_EQ(tableDump(db()), before);
 }
 

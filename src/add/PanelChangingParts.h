@@ -10,7 +10,7 @@ class Project;
 // transformer "QV-TRX24" raises the panel's own supply to 6 A, and the
 // second-loop option "LXM-7" books 0.4 A on it for the loop "SLC 2", which it
 // creates under the fixed circuit id 7.
-class SpecialParts {
+class PanelChangingParts {
 public:
     static constexpr int SecondLoopCircuitId = 7;
 

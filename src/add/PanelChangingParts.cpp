@@ -1,4 +1,4 @@
-#include "add/SpecialParts.h"
+#include "add/PanelChangingParts.h"
 
 #include "model/CurrentArithmetic.h"
 #include "model/Project.h"
@@ -13,19 +13,19 @@ constexpr double SecondLoopDraw = 0.4;
 
 } // namespace
 
-QString SpecialParts::noCapacityMessage()
+QString PanelChangingParts::noCapacityMessage()
 {
     return QStringLiteral("Cannot add LXM-7! The panel power supply does not have the required 400mA to allocate "
                           "the SLC2.");
 }
 
-QString SpecialParts::loopTakenMessage()
+QString PanelChangingParts::loopTakenMessage()
 {
     return QStringLiteral("Cannot add LXM-7! The circuit of the second SLC loop already exists on this control "
                           "panel.");
 }
 
-SpecialParts::Result SpecialParts::apply(Project &project, const QString &partNumber)
+PanelChangingParts::Result PanelChangingParts::apply(Project &project, const QString &partNumber)
 {
     Database &db = project.database();
     const QString panelRow = QStringLiteral("SELECT Max, Used FROM PowerSource WHERE PowerSourceID = 1");
