@@ -32,12 +32,12 @@ protected:
     }
     AdditionalPowerRequest catalogueRequest(const QStringList &nodes, qint32 quantity)
     {
-        return catalogue.requestFor(nodes, quantity);
+        return requestFor(nodes, quantity);
     }
     // A control module with two circuits per unit in either wire style.
     AdditionalPowerRequest twoCircuitControl(qint32 quantity)
     {
-        AdditionalPowerRequest request = catalogue.requestFor({"QV-CONTROL"}, quantity);
+        AdditionalPowerRequest request = requestFor({"QV-CONTROL"}, quantity);
         request.classACount = request.classBCount = 2;
         return request;
     }

@@ -3,6 +3,7 @@
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 
+#include "add/AddPowerCheck.h"
 #include "add/AdditionalPowerRequest.h"
 #include "app/ProgramState.h"
 #include "catalogue/Catalogue.h"
@@ -43,36 +44,7 @@ public:
             .getCurrentDraw(partNumber, candelaKey, wattText, secondaryDraw);
     }
 
-    // What the add hands the second-circuit dialog for a part and its checked
-    // options: the rule values of the catalogue, a later entry's replacing an earlier one's.
-    AdditionalPowerRequest requestFor(const QStringList &partNodeNumbers, qint32 quantity) const
-    {
-        AdditionalPowerRequest request;
-        request.quantity = quantity;
-        for (const QString &number : partNodeNumbers) {
-            const pugi::xml_node part = partNode(number);
-            for (const pugi::xml_node rule : part.child("ErrorCheck").children("Rule")) {
-                const pugi::xml_attribute first = rule.first_attribute();
-                const QString name = xml::text(first.name());
-                const QString text = xml::text(rule.child_value());
-                if (name == QLatin1String("AdditionalPower")) {
-                    request.powerCircuitText = text;
-                    request.partNumber = number;
-                    request.isAccessory = xml::attr(part, "Category") == QLatin1String("AC");
-                } else if (name == QLatin1String("AdditionalCircuits")) {
-                    request.addedCircuitType = text;
-                    request.configureAddedCircuits = xml::text(first.value()) == QLatin1String("True");
-                } else if (name == QLatin1String("AdditionalClassA")) {
-                    request.classACount = static_cast<qint16>(xml::text(first.value()).toInt());
-                    request.classACapacity = text.toFloat();
-                } else if (name == QLatin1String("AdditionalClassB")) {
-                    request.classBCount = static_cast<qint16>(xml::text(first.value()).toInt());
-                    request.classBCapacity = text.toFloat();
-                }
-            }
-        }
-        return request;
-    }
+    PartEntry entry(const QString &partNumber) const { return catalogue_.firstEntry(partNumber); }
 
 private:
     const ProgramState &state_;
@@ -125,6 +97,20 @@ protected:
         db().exec(QStringLiteral("INSERT INTO Circuit (PowerSourceID, CircuitID, Circuit, Max, Used, ProgressBar, "
                                  "LinkedCircuitID) VALUES (?, ?, ?, ?, ?, 0, 0)"),
                   {powerSourceId, id, name, max, used});
+    }
+
+    // What the add hands the second-circuit dialog for a part and its checked
+    // options, worked out by the add's own power check.
+    AdditionalPowerRequest requestFor(const QStringList &partNodeNumbers, qint32 quantity)
+    {
+        AddRequest add;
+        add.partNumber = partNodeNumbers.value(0);
+        add.quantity = quantity;
+        for (const QString &number : partNodeNumbers)
+            add.partNodes.append(catalogue.entry(number));
+        AdditionalPowerRequest none;
+        none.quantity = quantity;
+        return AddPowerCheck(project, add).additionalPowerRequest().value_or(none);
     }
 
     ProgramState state;

@@ -43,7 +43,7 @@ protected:
 
 TEST_F(SecondCircuitDialogTest, APartThatBringsNoCircuitsAsksOnlyForTheSecondCircuit)
 {
-    AdditionalPowerDialog dialog(project, catalogue.requestFor({"QV-DH-PSA", "BSB-24"}, 4));
+    AdditionalPowerDialog dialog(project, requestFor({"QV-DH-PSA", "BSB-24"}, 4));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Additional Power..."));
     EXPECT_TRUE(child<QGroupBox>(dialog, "fraCircuitConfig")->isHidden());
     EXPECT_TRUE(child<QLabel>(dialog, "lblAdditional")->isHidden());
@@ -63,7 +63,7 @@ TEST_F(SecondCircuitDialogTest, APartThatBringsNoCircuitsAsksOnlyForTheSecondCir
 
 TEST_F(SecondCircuitDialogTest, TheGridOffersOneRowPerCircuitOfTheWireStyle)
 {
-    AdditionalPowerDialog dialog(project, catalogue.requestFor({"QV-CONTROL-6"}, 1));
+    AdditionalPowerDialog dialog(project, requestFor({"QV-CONTROL-6"}, 1));
     auto *grid = child<QTableWidget>(dialog, "gridPower");
     EXPECT_FALSE(child<QGroupBox>(dialog, "fraCircuitConfig")->isHidden());
     EXPECT_TRUE(child<QRadioButton>(dialog, "optWireStyle(0)")->isChecked());
@@ -96,7 +96,7 @@ TEST_F(SecondCircuitDialogTest, TheGridOffersOneRowPerCircuitOfTheWireStyle)
 
 TEST_F(SecondCircuitDialogTest, EqualCountsKeepTheRowsAndChoicesButTheCapacityFollowsTheStyle)
 {
-    AdditionalPowerRequest request = catalogue.requestFor({"QV-CONTROL"}, 1);
+    AdditionalPowerRequest request = requestFor({"QV-CONTROL"}, 1);
     request.classACount = request.classBCount = 2;
     request.classACapacity = 3.0f;
     AdditionalPowerDialog dialog(project, request);
@@ -112,7 +112,7 @@ TEST_F(SecondCircuitDialogTest, EqualCountsKeepTheRowsAndChoicesButTheCapacityFo
 
 TEST_F(SecondCircuitDialogTest, WithoutConfiguringThePowerColumnAndItsStepAreHidden)
 {
-    AdditionalPowerDialog dialog(project, catalogue.requestFor({"QV-ZONE-6"}, 1));
+    AdditionalPowerDialog dialog(project, requestFor({"QV-ZONE-6"}, 1));
     EXPECT_TRUE(child<QTableWidget>(dialog, "gridPower")->isColumnHidden(3));
     EXPECT_TRUE(child<QLabel>(dialog, "lblMsg(2)")->isHidden());
     EXPECT_EQ(child<QLabel>(dialog, "gridPowerCaption")->text(), QStringLiteral("Added Circuit(s)"));
@@ -124,7 +124,7 @@ TEST_F(SecondCircuitDialogTest, WithoutConfiguringThePowerColumnAndItsStepAreHid
 
 TEST_F(SecondCircuitDialogTest, AMissingPowerSourceKeepsTheDialogOpenWithTheChoicesMade)
 {
-    AdditionalPowerDialog dialog(project, catalogue.requestFor({"QV-CONTROL-6"}, 1));
+    AdditionalPowerDialog dialog(project, requestFor({"QV-CONTROL-6"}, 1));
     powerWith(dialog, 0)->setCurrentText(QStringLiteral("NAC 1"));
     click(dialog, "cmdOK");
     EXPECT_NE(dialog.result(), QDialog::Accepted);
@@ -141,7 +141,7 @@ TEST_F(SecondCircuitDialogTest, AMissingPowerSourceKeepsTheDialogOpenWithTheChoi
 
 TEST_F(SecondCircuitDialogTest, NoMatchingCircuitLeavesTheListEmptyAndOkRefuses)
 {
-    AdditionalPowerRequest request = catalogue.requestFor({"QV-CONTROL"}, 1);
+    AdditionalPowerRequest request = requestFor({"QV-CONTROL"}, 1);
     request.powerCircuitText = QStringLiteral("Speaker");
     AdditionalPowerDialog dialog(project, request);
     EXPECT_EQ(child<QComboBox>(dialog, "cmbCircuit")->count(), 0);

@@ -77,7 +77,7 @@ TEST_F(SupplyAddRoadTest, SuppliesAndVoiceSystemsThroughTheirDialogs)
 
 TEST_F(SupplyAddRoadTest, TheSecondCircuitDialogsChoiceIsAppliedByTheAdd)
 {
-    AdditionalPowerDialog dialog(project, catalogue.requestFor({"QV-CONTROL-6"}, 1));
+    AdditionalPowerDialog dialog(project, requestFor({"QV-CONTROL-6"}, 1));
     dialog.findChild<QComboBox *>(QStringLiteral("cmbCircuit"))->setCurrentText(QStringLiteral("NAC 3"));
     click(dialog, "optWireStyle(1)");
     for (int row = 0; row < 3; ++row)
