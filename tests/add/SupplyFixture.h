@@ -7,7 +7,7 @@
 #include "add/AdditionalPowerRequest.h"
 #include "app/ProgramState.h"
 #include "catalogue/Catalogue.h"
-#include "catalogue/DrawLookup.h"
+#include "catalogue/CatalogueModelLookup.h"
 #include "model/CatalogueLookup.h"
 #include "model/Circuits.h"
 #include "model/Project.h"
@@ -19,36 +19,29 @@
 
 namespace bvst::test::supply {
 
-// The shipped catalogue as the configuration model sees it.
+// The shipped catalogue as the configuration model sees it: the program's own
+// lookup over the shipped catalogue file.
 class ShippedCatalogue final : public CatalogueLookup {
 public:
-    explicit ShippedCatalogue(const ProgramState &state) : state_(state)
+    explicit ShippedCatalogue(const ProgramState &state) : lookup_(catalogue_, state)
     {
         QString error;
         if (!catalogue_.load(shippedDataPath(QStringLiteral("Data/Database.xml")), &error))
             ADD_FAILURE() << error.toStdString();
     }
-    pugi::xml_node partNode(const QString &partNumber) const override
-    {
-        return catalogue_.firstEntry(partNumber).node();
-    }
-    QString description(const QString &partNumber) const override
-    {
-        return xml::childText(partNode(partNumber), "Description");
-    }
-    QString dataSheet(const QString &partNumber) const override { return catalogue_.dataSheet(partNumber); }
+    pugi::xml_node partNode(const QString &partNumber) const override { return lookup_.partNode(partNumber); }
+    QString description(const QString &partNumber) const override { return lookup_.description(partNumber); }
+    QString dataSheet(const QString &partNumber) const override { return lookup_.dataSheet(partNumber); }
     CurrentDrawValues currentDraw(const QString &partNumber, const QString &candelaKey, const QString &wattText,
                                   bool secondaryDraw) const override
     {
-        return DrawLookup(catalogue_, state_.systemVoltage, state_.powerSupplyType)
-            .getCurrentDraw(partNumber, candelaKey, wattText, secondaryDraw);
+        return lookup_.currentDraw(partNumber, candelaKey, wattText, secondaryDraw);
     }
-
     PartEntry entry(const QString &partNumber) const { return catalogue_.firstEntry(partNumber); }
 
 private:
-    const ProgramState &state_;
     Catalogue catalogue_;
+    CatalogueModelLookup lookup_;
 };
 
 // A project of a shipped panel with the shipped catalogue and templates.
