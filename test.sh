@@ -6,4 +6,4 @@ bvst_install_packages
 bvst_build
 export QT_QPA_PLATFORM=offscreen
 cd "$BVST_BUILD_DIR"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 300 "$@"
+ctest --output-on-failure --parallel "${BVST_JOBS:-$(nproc)}" --timeout 300 "$@"

@@ -9,7 +9,7 @@ BVST_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
   libpugixml-dev libcurl4-openssl-dev libxlsxwriter-dev libzip-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  cups-client xdg-utils
+  cups-client xdg-utils ccache
 )
 
 bvst_install_packages() {
@@ -33,5 +33,7 @@ bvst_build() {
   # Source lists are globbed: make moc look again for headers added since the
   # last build (it only rewrites what changed).
   rm -f "$BVST_BUILD_DIR"/src/*_autogen/timestamp "$BVST_BUILD_DIR"/src/*/*_autogen/timestamp
-  cmake --build "$BVST_BUILD_DIR" --parallel "$(nproc)"
+  # Paths below the checkout are hashed relative to it, so checkouts share the cache.
+  export CCACHE_BASEDIR="$BVST_ROOT" CCACHE_NOHASHDIR=1
+  cmake --build "$BVST_BUILD_DIR" --parallel "${BVST_JOBS:-$(nproc)}"
 }
