@@ -3,6 +3,7 @@
 #include "add/AddDraws.h"
 #include "model/CatalogueLookup.h"
 #include "model/CurrentArithmetic.h"
+#include "model/RatingLabels.h"
 #include "model/Project.h"
 #include "model/SecondCircuitList.h"
 #include "platform/Database.h"
@@ -153,15 +154,6 @@ void AddedPartRows::mergeSecondCircuit(QString &ids, QString &draws, int circuit
     draws = list.drawText();
 }
 
-QString AddedPartRows::candelaKeyOf(const QString &ratingText)
-{
-    const int blank = ratingText.indexOf(QLatin1Char(' '), 2);
-    QString key = ratingText.mid(2, blank < 0 ? -1 : blank - 2);
-    if (key == QLatin1String("15/75"))
-        key = QStringLiteral("1575");
-    return key;
-}
-
 void AddedPartRows::writeAccessoryRow(qint32 partId, const QString &accessory, const QString &description,
                                       const CurrentDrawValues &unit, Merge merge, PendingSecondCircuit *pending)
 {
@@ -224,7 +216,7 @@ void AddedPartRows::addAccessories(const ChosenCircuits &circuits, const QList<q
         }
         if (circuits.mainCircuitId != 0 && !candelaRating.isEmpty() && circuits.mainCircuitId == circuits.ids[i]) {
             const CurrentDrawValues unit =
-                project_.catalogue()->currentDraw(request_.partNumber, candelaKeyOf(candelaRating), QString(), false);
+                project_.catalogue()->currentDraw(request_.partNumber, candelaKey(candelaRating.mid(2)), QString(), false);
             writeAccessoryRow(partId, candelaRating, QStringLiteral("Candela Rating"), unit, Merge::Recompute, nullptr);
         }
         if (circuits.speakerCircuitId != 0 && !tapRating.isEmpty() && circuits.speakerCircuitId == circuits.ids[i]) {

@@ -48,9 +48,6 @@ public:
     // Adds a draw on a circuit to a line's parallel second-circuit lists.
     static void mergeSecondCircuit(QString &ids, QString &draws, int circuitId, double draw);
 
-    // "@ 15/75 Candela" -> "1575"; the number before the blank otherwise.
-    static QString candelaKeyOf(const QString &ratingText);
-
 private:
     double lineDraw(int circuitId, const AddPowerCheck::Draws &draws) const;
     void addPairingRecord(const ChosenCircuits &circuits, const QList<qint32> &partIds);

@@ -6,13 +6,6 @@
 
 namespace bvst {
 
-QString candelaKey(const QString &candelaCaption)
-{
-    const int blank = candelaCaption.indexOf(QLatin1Char(' '));
-    const QString key = blank < 0 ? candelaCaption : candelaCaption.left(blank);
-    return key == QLatin1String("15/75") ? QStringLiteral("1575") : key;
-}
-
 CurrentDrawValues speakerStrobeDraw(const CatalogueLookup &catalogue, const SpeakerStrobeRecord &record, int factor)
 {
     const CurrentDrawValues perUnit =

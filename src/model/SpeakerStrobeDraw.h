@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/CurrentDrawValues.h"
+#include "model/RatingLabels.h"
 
 #include <QString>
 
@@ -13,9 +14,5 @@ struct SpeakerStrobeRecord;
 // per-unit catalogue draws of its candela rating with the watts of its tap,
 // times its quantity, times the factor (-1 to take the draw off).
 CurrentDrawValues speakerStrobeDraw(const CatalogueLookup &catalogue, const SpeakerStrobeRecord &record, int factor);
-
-// The catalogue's candela key of a rating caption: "15 Candela" -> "15",
-// "15/75 Candela" -> "1575"; a caption without a blank is its own key.
-QString candelaKey(const QString &candelaCaption);
 
 } // namespace bvst

@@ -7,6 +7,7 @@
 #include "add/PanelChangingParts.h"
 #include "add/SupplyTemplate.h"
 #include "model/CurrentArithmetic.h"
+#include "model/RatingLabels.h"
 
 using namespace bvst;
 using namespace bvst::test;
@@ -62,9 +63,9 @@ TEST(AddPartListsTest, MergesASecondCircuitDrawIntoTheLists)
 
 TEST(AddPartListsTest, CandelaKeyOfARatingRow)
 {
-    EXPECT_EQ(AddedPartRows::candelaKeyOf(QStringLiteral("@ 15/75 Candela")), QStringLiteral("1575"));
-    EXPECT_EQ(AddedPartRows::candelaKeyOf(QStringLiteral("@ 110 Candela")), QStringLiteral("110"));
-    EXPECT_EQ(AddedPartRows::candelaKeyOf(QStringLiteral("@ 15 Candela")), QStringLiteral("15"));
+    EXPECT_EQ(candelaKey(QStringLiteral("@ 15/75 Candela").mid(2)), QStringLiteral("1575"));
+    EXPECT_EQ(candelaKey(QStringLiteral("@ 110 Candela").mid(2)), QStringLiteral("110"));
+    EXPECT_EQ(candelaKey(QStringLiteral("@ 15 Candela").mid(2)), QStringLiteral("15"));
 }
 
 TEST_F(AddPartRowsTest, FirstPartIdIsOneAndAPartOnItsCircuitIsRaised)

@@ -4,13 +4,18 @@
 
 namespace bvst {
 
+class Catalogue;
+class Project;
 class ProjectOutputs;
 
-// What the configuration grid's buttons start. Editing and deleting a part
-// row are not built yet and say so; the export is the frame's grid export.
+// What the configuration grid's buttons start: the Edit dialog; deleting a
+// part row is not built yet and says so; the export is the frame's grid export.
 class ProgramGridActions final : public GridActions {
 public:
-    explicit ProgramGridActions(ProjectOutputs &outputs) : outputs_(outputs) {}
+    ProgramGridActions(ProjectOutputs &outputs, Project &project, const Catalogue &catalogue)
+        : outputs_(outputs), project_(project), catalogue_(catalogue)
+    {
+    }
 
     void editPart(const PartRowSnapshot &row) override;
     void deleteRow(const PartRowSnapshot &row) override;
@@ -18,6 +23,8 @@ public:
 
 private:
     ProjectOutputs &outputs_;
+    Project &project_;
+    const Catalogue &catalogue_;
 };
 
 } // namespace bvst

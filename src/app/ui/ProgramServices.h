@@ -38,7 +38,7 @@ public:
     // the program updates.
     PlaceholderOutputs outputs;
     PlaceholderUpdateServices updates;
-    ProgramGridActions gridActions{outputs};
+    ProgramGridActions gridActions{outputs, project, catalogue};
     ProgramPanes panes{project, catalogue, info, gridActions};
     ProgramSession session{project, panes, info};
 };

@@ -1,0 +1,177 @@
+#include "edit/EditLoad.h"
+
+#include "add/AddDraws.h"
+#include "add/ChosenOptions.h"
+#include "add/EligibleCircuits.h"
+#include "add/RuleContext.h"
+#include "app/ProgramState.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/WattTapCaptions.h"
+#include "model/LinkedCircuits.h"
+#include "model/Project.h"
+#include "model/RatingLabels.h"
+
+namespace bvst {
+
+qint32 accessoryQuantity(const PartLine &line, const QString &name)
+{
+    for (const AccessoryLine &accessory : line.accessories)
+        if (accessory.accessory == name)
+            return accessory.quantity;
+    return 0;
+}
+
+namespace {
+
+qint32 pairedQuantity(const PairingCollection &records, const QString SpeakerStrobeRecord::*member,
+                      const QString &label)
+{
+    qint32 sum = 0;
+    for (const SpeakerStrobeRecord &record : records)
+        if (record.*member == label)
+            sum += record.qty;
+    return sum;
+}
+
+// Shows `name` in a list: selects it, adding it first when the list does not
+// offer it, so that the dialog never shows (and OK never takes) another
+// circuit than the line's own.
+void show(QStringList &names, int &selected, const QString &name)
+{
+    if (name.isEmpty())
+        return;
+    qsizetype at = names.indexOf(name);
+    if (at < 0) {
+        names.append(name);
+        at = names.size() - 1;
+    }
+    selected = static_cast<int>(at);
+}
+
+} // namespace
+
+bool EditLoad::isStrobe(const QString &categoryCode) { return AddDraws::isStrobe(categoryCode); }
+
+bool EditLoad::hasDeviceSettings(const QString &categoryCode)
+{
+    return isStrobe(categoryCode) || AddDraws::isSpeaker(categoryCode) || AddDraws::isSpeakerStrobe(categoryCode);
+}
+
+std::vector<RatingRow> EditLoad::candelaRows(const QString &partNumber) const
+{
+    std::vector<RatingRow> rows;
+    const QString voltage = QString::number(context_.project().state().systemVoltage);
+    for (const DrawGroup &group : context_.catalogue().drawSets(partNumber, voltage))
+        rows.push_back({candelaLabel(group.candela()), 0});
+    return rows;
+}
+
+std::vector<RatingRow> EditLoad::wattTapRows(const QString &partNumber) const
+{
+    std::vector<RatingRow> rows;
+    for (const WattTapOffer &tap : context_.catalogue().wattTaps(partNumber))
+        if (const QString label = wattTapCaption(tap.value()); !label.isEmpty())
+            rows.push_back({label, 0});
+    return rows;
+}
+
+std::vector<OptionRow> EditLoad::optionRows(const PartLine &line) const
+{
+    std::vector<OptionRow> rows;
+    const Catalogue &catalogue = context_.catalogue();
+    const pugi::xml_node list = catalogue.firstChild(line.partNumber, "OptionalEquipment");
+    for (pugi::xml_node child : list.children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        const OptionalPart option(child);
+        if (option.isAdditional())
+            continue;
+        OptionRow row;
+        row.partNumber = option.partNumber();
+        row.description = catalogue.firstEntry(row.partNumber).description();
+        row.quantity = accessoryQuantity(line, row.partNumber);
+        row.included = row.quantity > 0;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void EditLoad::fillCircuits(const EditSnapshot &snapshot, EditState &state) const
+{
+    QString ignored;
+    EligibleCircuits(context_).fillCircuitChoices(state.partNumber, state.categoryCode,
+                                                  ChosenOptions::accessoriesOf(snapshot.line()), state.choices,
+                                                  ignored);
+    CircuitChoices &choices = state.choices;
+    const QString &own = snapshot.circuitName();
+    if (AddDraws::isSpeaker(state.categoryCode)) {
+        show(choices.speakers, choices.selectedSpeaker, own);
+    } else if (AddDraws::isSpeakerStrobe(state.categoryCode)) {
+        if (isStrobeSideCircuit(own)) {
+            show(choices.circuits, choices.selectedCircuit, own);
+            show(choices.speakers, choices.selectedSpeaker, snapshot.selectedCircuit);
+        } else {
+            show(choices.speakers, choices.selectedSpeaker, own);
+            show(choices.circuits, choices.selectedCircuit, snapshot.selectedCircuit);
+        }
+    } else {
+        show(choices.circuits, choices.selectedCircuit, own);
+    }
+    state.circuit = choices.selectedCircuitName();
+    state.speakerCircuit = choices.selectedSpeakerName();
+}
+
+EditState EditLoad::load(const EditSnapshot &snapshot) const
+{
+    const PartLine &line = snapshot.line();
+    EditState state;
+    state.partNumber = line.partNumber;
+    state.categoryCode = line.vType;
+    state.storedQuantity = line.quantity;
+    state.quantity = line.quantity;
+
+    const Catalogue &catalogue = context_.catalogue();
+    state.quantityLocked = catalogue.firstEntry(line.partNumber).locksEditQuantity();
+    for (const AccessoryLine &accessory : line.accessories)
+        if (!accessory.isSetting() && catalogue.firstEntry(accessory.accessory).locksEditQuantity())
+            state.quantityLocked = state.optionsLocked = true;
+    if (catalogue.firstEntry(line.partNumber).isBaseDependant())
+        state.optionsLocked = true;
+
+    fillCircuits(snapshot, state);
+
+    const QString &category = state.categoryCode;
+    state.deviceSettingsVisible = hasDeviceSettings(category);
+    if (AddDraws::isSpeakerStrobe(category)) {
+        state.quantity = 0;
+        for (const SpeakerStrobeRecord &record : snapshot.records)
+            state.quantity += record.qty;
+        state.candelas = candelaRows(line.partNumber);
+        for (RatingRow &row : state.candelas)
+            row.quantity = pairedQuantity(snapshot.records, &SpeakerStrobeRecord::candela, row.label);
+        state.wattTaps = wattTapRows(line.partNumber);
+        for (RatingRow &row : state.wattTaps)
+            row.quantity = pairedQuantity(snapshot.records, &SpeakerStrobeRecord::wattTap, row.label);
+    } else if (AddDraws::isSpeaker(category)) {
+        state.candelaEnabled = false;
+        state.wattTaps = wattTapRows(line.partNumber);
+        for (RatingRow &row : state.wattTaps)
+            row.quantity = accessoryQuantity(line, ratingRowName(row.label));
+    } else if (isStrobe(category)) {
+        state.wattTapEnabled = false;
+        state.candelas = candelaRows(line.partNumber);
+        for (RatingRow &row : state.candelas)
+            row.quantity = accessoryQuantity(line, ratingRowName(row.label));
+    }
+    state.options = optionRows(line);
+    // A speaker-strobe line may carry units paired with other circuits: the
+    // edited pairs stand for at most their own units of each option.
+    if (AddDraws::isSpeakerStrobe(category))
+        for (OptionRow &option : state.options) {
+            option.quantity = std::min(option.quantity, state.quantity);
+            option.included = option.quantity > 0;
+        }
+    return state;
+}
+
+} // namespace bvst

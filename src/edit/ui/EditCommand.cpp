@@ -1,0 +1,44 @@
+#include "edit/ui/EditCommand.h"
+
+#include "add/RuleContext.h"
+#include "edit/EditButton.h"
+#include "edit/EditLoad.h"
+#include "edit/ui/EditDialog.h"
+#include "grid/ui/CircuitChoiceDialog.h"
+#include "platform/Prompter.h"
+
+namespace bvst {
+
+EditCommand::EditCommand(Project &project, const Catalogue &catalogue, QWidget *parent)
+    : project_(project), catalogue_(catalogue), parent_(parent),
+      chooser_([parent](const QStringList &circuits, const QString &prompt) {
+          return CircuitChoiceDialog::ask(circuits, prompt, parent);
+      }),
+      runner_([](EditDialog &dialog) { dialog.exec(); })
+{
+}
+
+void EditCommand::run(const PartRowSnapshot &row)
+{
+    const EditButton button(project_);
+    EditStart start = button.start(row);
+    if (start.kind == EditStart::Kind::ChooseCircuit) {
+        const std::optional<QString> chosen = chooser_(start.otherCircuits, start.choicePrompt);
+        if (!chosen)
+            return;
+        start = button.choose(start, *chosen);
+    }
+    if (start.kind == EditStart::Kind::Refused) {
+        showMessage(start.message, PromptIcon::Information, EditButton::title());
+        return;
+    }
+    const RuleContext context(project_, catalogue_);
+    EditDialog dialog(EditLoad(context).load(start.snapshot), parent_);
+    dialog.setOkHandler([](EditDialog &) {
+        showMessage(QStringLiteral("This feature not implemented yet."), PromptIcon::Information);
+        return false;
+    });
+    runner_(dialog);
+}
+
+} // namespace bvst

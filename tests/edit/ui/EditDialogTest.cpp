@@ -1,0 +1,274 @@
+#include "../EditFixture.h"
+
+#include "edit/ui/EditCommand.h"
+#include "edit/ui/EditDialog.h"
+#include "edit/ui/OptionTableModel.h"
+#include "edit/ui/RatingTableModel.h"
+#include "grid/ConfigurationGridModel.h"
+#include "grid/GridActions.h"
+#include "grid/GridMemory.h"
+#include "grid/ui/CircuitChoiceDialog.h"
+#include "grid/ui/ConfigurationGridForm.h"
+#include "grid/ui/ConfigurationGridView.h"
+
+#include <QAction>
+#include <QBrush>
+#include <QFont>
+#include <QPushButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+using namespace bvst;
+using namespace bvst::test;
+using namespace bvst::test::edit;
+
+namespace {
+
+// The grid's Edit cell opens the Edit dialog through the real command; the
+// test drives the dialog from inside the runner, where it is open.
+class EditingActions : public GridActions {
+public:
+    EditingActions(Project &project, const Catalogue &catalogue) : project_(project), catalogue_(catalogue) {}
+    void editPart(const PartRowSnapshot &row) override
+    {
+        EditCommand command(project_, catalogue_);
+        command.setDialogRunner([this](EditDialog &dialog) {
+            ++opened;
+            if (drive)
+                drive(dialog);
+        });
+        command.setChooser(chooser);
+        command.run(row);
+    }
+    void deleteRow(const PartRowSnapshot &) override {}
+    void exportGrid() override {}
+
+    std::function<void(EditDialog &)> drive;
+    EditCommand::Chooser chooser;
+    int opened = 0;
+
+private:
+    Project &project_;
+    const Catalogue &catalogue_;
+};
+
+class EditDialogTest : public EditTest {
+protected:
+    void openGrid()
+    {
+        form = std::make_unique<ConfigurationGridForm>(project, memory, &actions);
+        form->resize(1200, 800);
+        form->show();
+        form->toolbarButton(QStringLiteral("Part"))->trigger();
+        QApplication::processEvents();
+        form->grid()->doItemsLayout();
+    }
+    void clickEdit(qint32 partId)
+    {
+        const QModelIndex index = form->gridModel()->indexOf({GridBandLevel::Part, partId});
+        ASSERT_TRUE(index.isValid());
+        form->grid()->scrollTo(index);
+        const QPoint at = form->grid()->cellRect(index, QStringLiteral("Edit")).center();
+        QTest::mouseClick(form->grid()->viewport(), Qt::LeftButton, {}, at);
+    }
+    template <typename T>
+    static T *child(EditDialog &dialog, const char *name)
+    {
+        T *widget = dialog.findChild<T *>(QLatin1String(name));
+        EXPECT_TRUE(widget) << name;
+        return widget;
+    }
+
+    GridMemory memory;
+    EditingActions actions{project, catalogue};
+    std::unique_ptr<ConfigurationGridForm> form;
+};
+
+TEST_F(EditDialogTest, TheEditCellOpensTheDialogOnTheLineAndCancelChangesNothing)
+{
+    const qint32 strobes = addStrobes(4, QStringLiteral("NAC 1"), QStringLiteral("15/75 Candela"), QStringLiteral("1575"),
+                                      {QStringLiteral("VN-WBB")});
+    addStrobes(6, QStringLiteral("NAC 1"), QStringLiteral("30 Candela"), QStringLiteral("30"));
+    openGrid();
+    const QStringList before = addpart::tableDump(db());
+
+    actions.drive = [&](EditDialog &dialog) {
+        dialog.show();
+        QApplication::processEvents();
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Edit"));
+        EXPECT_EQ(child<QLabel>(dialog, "lblPartNumber")->text(), QStringLiteral("VN-ST-W"));
+        auto *quantity = child<QLineEdit>(dialog, "txtQuantity");
+        EXPECT_EQ(quantity->text(), QStringLiteral("10"));
+        EXPECT_EQ(child<QComboBox>(dialog, "cmbCircuit")->currentText(), QStringLiteral("NAC 1"));
+        EXPECT_FALSE(child<QComboBox>(dialog, "cmbSpeaker")->isEnabled());
+        auto *tabs = child<QTabWidget>(dialog, "tabEdit");
+        EXPECT_TRUE(tabs->isTabVisible(0));
+        EXPECT_TRUE(child<QTableView>(dialog, "grdCandela")->isEnabled());
+        EXPECT_FALSE(child<QTableView>(dialog, "grdWattTap")->isEnabled());
+        EXPECT_FALSE(child<QLabel>(dialog, "lblSpeakerWattTap")->isEnabled());
+
+        // Edit the first rating (15 Candela) through the cell editor: typed, committed with Enter.
+        QTableView *grid = child<QTableView>(dialog, "grdCandela");
+        RatingTableModel *model = dialog.candelaModel();
+        const int totalRow = model->rowCount() - 1;
+        EXPECT_EQ(model->index(totalRow, 0).data().toString(), QStringLiteral("Total"));
+        EXPECT_EQ(model->index(totalRow, 1).data().toInt(), 10);
+        EXPECT_FALSE(model->flags(model->index(totalRow, 1)) & Qt::ItemIsEditable);
+        const QModelIndex first = model->index(0, RatingTableModel::QuantityColumn);
+        grid->setFocus();
+        grid->setCurrentIndex(first);
+        grid->edit(first);
+        QApplication::processEvents();
+        auto *editor = grid->findChild<QSpinBox *>(QStringLiteral("quantityEditor"));
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("3"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(first.data().toInt(), 3);
+        EXPECT_EQ(model->index(totalRow, 0).data().toString(), QStringLiteral("Total (Sub 3)"));
+        EXPECT_EQ(model->index(totalRow, 1).data().toInt(), 13);
+        EXPECT_EQ(model->index(totalRow, 0).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(255, 0, 0));
+        EXPECT_TRUE(model->index(totalRow, 0).data(Qt::FontRole).value<QFont>().bold());
+
+        // Typed and reverted with Escape: the cell keeps its value.
+        grid->edit(first);
+        QApplication::processEvents();
+        editor = grid->findChild<QSpinBox *>(QStringLiteral("quantityEditor"));
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("9"));
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(first.data().toInt(), 3);
+
+        // The Total row follows the quantity box.
+        quantity->setText(QStringLiteral("15"));
+        EXPECT_EQ(model->index(totalRow, 0).data().toString(), QStringLiteral("Total (Add 2)"));
+        EXPECT_EQ(model->index(totalRow, 0).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(0, 0x80, 0));
+        // The back box is included and follows the quantity (the match box is set by default).
+        OptionTableModel *options = dialog.optionModel();
+        EXPECT_EQ(options->index(1, OptionTableModel::QuantityColumn).data().toInt(), 15);
+        EXPECT_EQ(options->index(0, OptionTableModel::QuantityColumn).data().toInt(), 0);
+        // Ticking the trim ring by key behaves as by mouse.
+        QTableView *optionGrid = child<QTableView>(dialog, "grdOptional");
+        tabs->setCurrentIndex(1);
+        optionGrid->setFocus();
+        optionGrid->setCurrentIndex(options->index(0, OptionTableModel::IncludedColumn));
+        QTest::keyClick(optionGrid, Qt::Key_Space);
+        EXPECT_EQ(options->index(0, OptionTableModel::IncludedColumn).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+        EXPECT_EQ(options->index(0, OptionTableModel::QuantityColumn).data().toInt(), 15);
+
+        QTest::mouseClick(child<QPushButton>(dialog, "cmdCancel"), Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    };
+    clickEdit(strobes);
+    EXPECT_EQ(actions.opened, 1);
+    EXPECT_EQ(addpart::tableDump(db()), before);
+
+    // Reopening shows the stored values again.
+    actions.drive = [&](EditDialog &dialog) {
+        EXPECT_EQ(dialog.candelaModel()->index(0, 1).data().toInt(), 0);
+        EXPECT_EQ(child<QLineEdit>(dialog, "txtQuantity")->text(), QStringLiteral("10"));
+        dialog.reject();
+    };
+    clickEdit(strobes);
+    EXPECT_EQ(actions.opened, 2);
+    EXPECT_EQ(addpart::tableDump(db()), before);
+}
+
+TEST_F(EditDialogTest, OtherLinesOpenWithOnlyTheOptionsTabAndRefusalsShowABox)
+{
+    const qint32 detectors = added(request(QStringLiteral("QV-PS"), 3, QStringLiteral("SLC 1")));
+    openGrid();
+    actions.drive = [&](EditDialog &dialog) {
+        EXPECT_FALSE(child<QTabWidget>(dialog, "tabEdit")->isTabVisible(0));
+        EXPECT_TRUE(child<QTabWidget>(dialog, "tabEdit")->isTabVisible(1));
+        EXPECT_EQ(child<QComboBox>(dialog, "cmbCircuit")->currentText(), QStringLiteral("SLC 1"));
+        // Unticking the match box is remembered for the next opening.
+        auto *match = child<QCheckBox>(dialog, "chkMatch");
+        EXPECT_TRUE(match->isChecked());
+        child<QTabWidget>(dialog, "tabEdit")->setCurrentIndex(1);
+        dialog.show();
+        QTest::mouseClick(match, Qt::LeftButton);
+        dialog.reject();
+    };
+    clickEdit(detectors);
+    actions.drive = [&](EditDialog &dialog) {
+        EXPECT_FALSE(child<QCheckBox>(dialog, "chkMatch")->isChecked());
+        dialog.reject();
+    };
+    clickEdit(detectors);
+    EXPECT_EQ(actions.opened, 2);
+
+    // A line on a supplied speaker circuit is refused before any dialog.
+    db().exec(QStringLiteral("UPDATE Circuit SET Circuit = 'Speaker 9', LinkedCircuitID = 2 WHERE CircuitID = "
+                             "(SELECT CircuitID FROM Parts WHERE PartID = ?)"),
+              {detectors});
+    project.requery();
+    form->grid()->doItemsLayout();
+    prompts->messages.clear();
+    EditCommand(project, catalogue).run(row(detectors));
+    ASSERT_EQ(prompts->messages.size(), 1u);
+    EXPECT_EQ(prompts->messages[0].title, QStringLiteral("Edit Part"));
+    EXPECT_EQ(prompts->messages[0].icon, PromptIcon::Information);
+    EXPECT_EQ(prompts->messages[0].text, EditButton::notImplementedMessage(QStringLiteral("QV-PS")));
+    EXPECT_EQ(actions.opened, 2);
+}
+
+TEST_F(EditDialogTest, TheChooserPicksOneCircuitAndItsCloseBoxOpensNothing)
+{
+    addVoiceSystem();
+    const auto a = addSpeakerStrobes(2, QStringLiteral("NAC 2"), QStringLiteral("15 Candela"), QStringLiteral("15"),
+                                     QStringLiteral("Speaker 1"), QStringLiteral("2 Watt Tap"));
+    addSpeakerStrobes(3, QStringLiteral("NAC 3"), QStringLiteral("15 Candela"), QStringLiteral("15"),
+                      QStringLiteral("Speaker 1"), QStringLiteral("2 Watt Tap"));
+    QStringList offered;
+    actions.chooser = [&](const QStringList &circuits, const QString &) -> std::optional<QString> {
+        offered = circuits;
+        return std::nullopt;
+    };
+    EditingActions &edit = actions;
+    edit.editPart(row(a.second));
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("NAC 2"), QStringLiteral("NAC 3")}));
+    EXPECT_EQ(actions.opened, 0);
+
+    actions.chooser = [](const QStringList &, const QString &) { return std::optional<QString>(QStringLiteral("NAC 3")); };
+    actions.drive = [&](EditDialog &dialog) {
+        EXPECT_EQ(child<QLineEdit>(dialog, "txtQuantity")->text(), QStringLiteral("3"));
+        EXPECT_EQ(child<QComboBox>(dialog, "cmbCircuit")->currentText(), QStringLiteral("NAC 3"));
+        EXPECT_EQ(child<QComboBox>(dialog, "cmbSpeaker")->currentText(), QStringLiteral("Speaker 1"));
+        dialog.reject();
+    };
+    edit.editPart(row(a.second));
+    EXPECT_EQ(actions.opened, 1);
+}
+
+TEST_F(EditDialogTest, TheChoiceDialogListsSortedAndRefusesOkWithoutASelection)
+{
+    CircuitChoiceDialog dialog({QStringLiteral("NAC 3"), QStringLiteral("NAC 10"), QStringLiteral("NAC 2")},
+                               QStringLiteral("Pick"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Select Circuit"));
+    auto *list = dialog.findChild<QListWidget *>(QStringLiteral("lstCircuits"));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("NAC 10"));
+    EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("lblChoiceText"))->text(), QStringLiteral("Pick"));
+    dialog.pressOk();
+    ASSERT_EQ(prompts->messages.size(), 1u);
+    EXPECT_EQ(prompts->messages[0].text, CircuitChoiceDialog::noSelectionMessage());
+    EXPECT_EQ(prompts->messages[0].title, QStringLiteral("Error"));
+    EXPECT_FALSE(dialog.chosen());
+    list->setCurrentRow(2);
+    dialog.pressOk();
+    EXPECT_EQ(dialog.chosen(), std::optional<QString>(QStringLiteral("NAC 3")));
+}
+
+} // namespace
