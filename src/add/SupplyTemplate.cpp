@@ -1,13 +1,14 @@
 #include "add/SupplyTemplate.h"
 
 #include "platform/Folders.h"
+#include "platform/InputLimits.h"
 #include "platform/Xml.h"
 
 namespace bvst {
 
 namespace {
 
-std::optional<SupplyTemplate> readTemplate(const pugi::xml_document &doc)
+std::optional<SupplyTemplate> readTemplate(const pugi::xml_document &doc, QString *error)
 {
     SupplyTemplate result;
     const pugi::xml_node root = xml::selectNode(doc, "//PowerSource");
@@ -26,6 +27,12 @@ std::optional<SupplyTemplate> readTemplate(const pugi::xml_document &doc)
         for (const pugi::xml_node circuit : element.children()) {
             if (circuit.type() != pugi::node_element)
                 continue;
+            if (configuration.circuits.size() >= static_cast<size_t>(InputLimits::MaxTemplateCircuits)) {
+                if (error)
+                    *error = QStringLiteral("The template has more than %1 circuits in one configuration.")
+                                 .arg(InputLimits::MaxTemplateCircuits);
+                return std::nullopt;
+            }
             configuration.circuits.push_back({xml::text(circuit.child_value()), xml::attr(circuit, "cMax")});
         }
         result.configurations.push_back(std::move(configuration));
@@ -62,7 +69,7 @@ std::optional<SupplyTemplate> SupplyTemplate::load(const QString &path, QString 
     }
     if (!xml::load(doc, path, error))
         return std::nullopt;
-    return readTemplate(doc);
+    return readTemplate(doc, error);
 }
 
 std::optional<SupplyTemplate> SupplyTemplate::loadFromString(const QString &content, QString *error)
@@ -70,7 +77,7 @@ std::optional<SupplyTemplate> SupplyTemplate::loadFromString(const QString &cont
     pugi::xml_document doc;
     if (!xml::loadString(doc, content, error))
         return std::nullopt;
-    return readTemplate(doc);
+    return readTemplate(doc, error);
 }
 
 std::optional<SupplyConfiguration> SupplyTemplate::select(const SupplyQuery &query) const

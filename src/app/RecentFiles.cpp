@@ -1,5 +1,6 @@
 #include "app/RecentFiles.h"
 
+#include "platform/ProfileFile.h"
 #include "platform/Settings.h"
 
 #include <QDir>
@@ -27,7 +28,9 @@ QStringList list()
 
 void add(const QString &path)
 {
-    if (path.trimmed().isEmpty())
+    // A path with a line break (legal on Linux) cannot be kept in the settings
+    // file without changing its meaning; such a file is simply not listed.
+    if (path.trimmed().isEmpty() || !ProfileFile::isWritable(Section, keyFor(0), path))
         return;
     const QString entry = normalised(path);
     QStringList paths = list();

@@ -15,7 +15,8 @@ inline const QString Section = QStringLiteral("Recent Files");
 
 QStringList list();
 // Puts the path first, dropping an older entry of the same path and the
-// oldest entry beyond the capacity.
+// oldest entry beyond the capacity. A path that cannot be stored on one line
+// of the settings file (a line break in a file name) is not listed.
 void add(const QString &path);
 
 } // namespace RecentFiles

@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueText.h"
 #include "platform/Folders.h"
+#include "platform/InputLimits.h"
 #include "platform/Xml.h"
 
 #include <algorithm>
@@ -10,19 +11,33 @@ namespace bvst {
 
 namespace {
 
-QList<ImageListEntry> entriesOf(const pugi::xml_document &document)
+// The entries in file order; false when the list would expand to more names
+// than any real image list holds (a damaged or hostile file).
+bool entriesOf(const pugi::xml_document &document, QList<ImageListEntry> &entries, QString *error)
 {
-    QList<ImageListEntry> entries;
+    QList<ImageListEntry> found;
+    const auto tooMany = [error]() {
+        if (error)
+            *error = QStringLiteral("The image list names more than %1 pictures.").arg(InputLimits::MaxImageListEntries);
+        return false;
+    };
     for (const pugi::xpath_node &item : xml::select(document, "//ImageList/Group/Item")) {
         const QString base = xml::text(item.node().text().get());
-        const int count = CatalogueText::wholeNumber(xml::attr(item.node(), "Max"));
+        const int count = std::clamp(CatalogueText::wholeNumber(xml::attr(item.node(), "Max")), 0,
+                                     ImageListFile::MaxNumbered);
+        if (found.size() + count > InputLimits::MaxImageListEntries)
+            return tooMany();
         for (const QString &key : ImageListFile::numberedKeys(base, count))
-            entries.append({key, QStringLiteral("\\Images\\") + key + QStringLiteral(".gif")});
+            found.append({key, QStringLiteral("\\Images\\") + key + QStringLiteral(".gif")});
     }
-    for (const pugi::xpath_node &single : xml::select(document, "//ImageList/Single/SingleItem"))
-        entries.append({xml::attr(single.node(), "Key"),
-                        QStringLiteral("\\Images\\") + xml::text(single.node().text().get())});
-    return entries;
+    for (const pugi::xpath_node &single : xml::select(document, "//ImageList/Single/SingleItem")) {
+        if (found.size() >= InputLimits::MaxImageListEntries)
+            return tooMany();
+        found.append({xml::attr(single.node(), "Key"),
+                      QStringLiteral("\\Images\\") + xml::text(single.node().text().get())});
+    }
+    entries = found;
+    return true;
 }
 
 } // namespace
@@ -34,8 +49,7 @@ bool ImageListFile::read(const QString &path, QList<ImageListEntry> &entries, QS
     pugi::xml_document document;
     if (!xml::load(document, path, error))
         return false;
-    entries = entriesOf(document);
-    return true;
+    return entriesOf(document, entries, error);
 }
 
 bool ImageListFile::readString(const QString &content, QList<ImageListEntry> &entries, QString *error)
@@ -43,8 +57,7 @@ bool ImageListFile::readString(const QString &content, QList<ImageListEntry> &en
     pugi::xml_document document;
     if (!xml::loadString(document, content, error))
         return false;
-    entries = entriesOf(document);
-    return true;
+    return entriesOf(document, entries, error);
 }
 
 QStringList ImageListFile::numberedKeys(const QString &base, int count)

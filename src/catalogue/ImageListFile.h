@@ -21,7 +21,8 @@ public:
 
     static QString defaultPath();
 
-    // The entries of the file; false and the parser's reason when it does not parse.
+    // The entries of the file; false and the reason when it does not parse or
+    // names more than InputLimits::MaxImageListEntries pictures.
     static bool read(const QString &path, QList<ImageListEntry> &entries, QString *error = nullptr);
     static bool readString(const QString &content, QList<ImageListEntry> &entries, QString *error = nullptr);
 

@@ -1,5 +1,6 @@
 #include "catalogue/PaneLayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace bvst {
@@ -21,6 +22,13 @@ ScrollRange rangeFor(int overflow, int smallDivisor, int largeDivisor, int extra
 
 } // namespace
 
+double PaneLayout::boundedSplitter(double position)
+{
+    if (!std::isfinite(position))
+        return 0.0;
+    return std::clamp(position, -LargestTwips, LargestTwips);
+}
+
 int PaneLayout::toPixels(double twips) { return rounded(twips / 15.0); }
 
 double PaneLayout::clampSplitter(double position, int formWidth)
@@ -35,7 +43,7 @@ double PaneLayout::clampSplitter(double position, int formWidth)
 PaneLayoutResult PaneLayout::compute(const PaneLayoutInput &in, double splitterPosition)
 {
     PaneLayoutResult out;
-    const int position = rounded(splitterPosition);
+    const int position = rounded(boundedSplitter(splitterPosition));
     const int available = in.formHeight - in.listTop - in.addBarHeight;
     const int strip = in.currentStripHeight;
 

@@ -58,6 +58,12 @@ public:
 
     static PaneLayoutResult compute(const PaneLayoutInput &input, double splitterPosition);
 
+    // A splitter position comes from the settings file and may be anything:
+    // keep it where the layout's sums cannot overflow (no screen is a million
+    // twips wide); "nan" reads as 0.
+    static constexpr double LargestTwips = 1000000.0;
+    static double boundedSplitter(double position);
+
     // Where a dragged splitter may go: at least 500 twips from either side.
     static double clampSplitter(double position, int formWidth);
 

@@ -5,9 +5,11 @@
 #include "model/CatalogueLookup.h"
 #include "model/PanelTemplate.h"
 #include "model/Project.h"
+#include "model/SaveFileCheck.h"
 #include "model/SecondCircuitList.h"
 #include "platform/Database.h"
 #include "platform/Folders.h"
+#include "platform/InputLimits.h"
 #include "platform/Prompter.h"
 #include "platform/Xml.h"
 
@@ -15,7 +17,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include <stdexcept>
 
@@ -45,17 +49,19 @@ const OptionFrame OptionFrames[] = {
     {"opt4448_", "RN4448", 4, {0, 1, 2, 3, 5}},
 };
 
-class FormatError : public std::runtime_error {
-public:
-    explicit FormatError(const QString &what) : std::runtime_error(what.toStdString()) {}
-};
-
 // Numbers as the file holds them: C locale, shortest text that reads back the same.
 QString numberText(const QVariant &value, bool single)
 {
     if (value.isNull())
         return {};
-    return single ? SecondCircuitList::formatDraw(value.toDouble()) : QString::number(value.toLongLong());
+    if (!single)
+        return QString::number(value.toLongLong());
+    // Never write what the loader would refuse: the user would lose the project.
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || std::fabs(number) > InputLimits::MaxMagnitude)
+        throw std::range_error(
+            QStringLiteral("the value %1 is larger than a save file holds").arg(number).toStdString());
+    return SecondCircuitList::formatDraw(number);
 }
 
 void appendValues(pugi::xml_node section, const char *recordName, const char *valueName, const QStringList &values)
@@ -76,43 +82,29 @@ bool isPlainName(const QString &name)
     return true;
 }
 
-// The values of one record, by position, whatever the child elements are called.
-QStringList valuesOf(const pugi::xml_node &record)
+// The panel as the rest of the program spells it: the name of its template
+// file on disk, found without regard to letter case ("rn4460ss" is
+// RN4460SS, whose family, options frame and captions depend on the exact
+// spelling). Empty for a panel without a template or a name that is not plain.
+QString canonicalPanelName(const QString &panel)
 {
-    QStringList values;
-    for (const pugi::xml_node child : record.children()) {
-        if (child.type() == pugi::node_element)
-            values << xml::text(child.text().get());
-    }
-    return values;
+    if (!isPlainName(panel))
+        return {};
+    const QFileInfo found(Folders::resolveProgramPath(QStringLiteral("\\Template\\") + panel + QStringLiteral(".xml")));
+    if (!found.isFile())
+        return {};
+    const QString name = found.fileName();
+    return name.left(name.size() - 4);
 }
 
+// The check has refused anything out of range before the loader runs: these only convert.
 qint64 wholeValue(const QString &text, const char *what)
 {
-    bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok);
-    if (!ok)
-        throw FormatError(QStringLiteral("The %1 \"%2\" is not a whole number.").arg(QString::fromLatin1(what), text));
-    return value;
+    return SaveFileCheck::wholeValue(text, what, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
 }
-
-double singleValue(const QString &text, const char *what)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok)
-        throw FormatError(QStringLiteral("The %1 \"%2\" is not a number.").arg(QString::fromLatin1(what), text));
-    return value;
-}
-
-void requireCount(const QStringList &values, std::initializer_list<int> accepted, const char *record)
-{
-    for (int count : accepted) {
-        if (values.size() == count)
-            return;
-    }
-    throw FormatError(QStringLiteral("A %1 record holds %2 values.").arg(QString::fromLatin1(record)).arg(values.size()));
-}
+using SaveFileCheck::requireCount;
+using SaveFileCheck::singleValue;
+using SaveFileCheck::valuesOf;
 
 } // namespace
 
@@ -240,7 +232,14 @@ bool ConfigurationFile::save(const QString &path, const ProjectFormState &forms,
                               QStringList values;
                               for (const auto &[column, kind] : columns) {
                                   const QVariant value = row.value(QString::fromLatin1(column));
-                                  values << (kind == 't' ? value.toString() : numberText(value, kind == 's'));
+                                  try {
+                                      values << (kind == 't' ? value.toString() : numberText(value, kind == 's'));
+                                  } catch (const std::exception &e) {
+                                      throw std::runtime_error(QStringLiteral("%1, column %2: %3")
+                                                                   .arg(QString::fromLatin1(table), QString::fromLatin1(column),
+                                                                        QString::fromUtf8(e.what()))
+                                                                   .toStdString());
+                                  }
                               }
                               appendValues(section, recordName, valueName, values);
                           });
@@ -316,17 +315,22 @@ bool ConfigurationFile::load(const QString &path, ProjectFormState *forms)
 
     LoadedDocument document;
     QString parseError;
-    if (!xml::load(document.doc, path, &parseError))
+    QByteArray raw;
+    if (!xml::load(document.doc, path, &parseError, InputLimits::MaxSaveFileBytes, &raw))
         return refuse(parseError);
     document.root = document.doc.child("Save");
     if (!document.root)
         return refuse(QStringLiteral("%1 is no BVST save file.").arg(path));
-    const QString panel = xml::attr(document.root, "PanelName");
-    const bool known = PanelMapping::familyOf(panel) == PanelFamily::Intelligent
-                       || QFileInfo::exists(Folders::resolveProgramPath(QStringLiteral("\\Template\\") + panel
-                                                                        + QStringLiteral(".xml")));
-    if (!isPlainName(panel) || !known)
-        return refuse(QStringLiteral("%1 names the panel \"%2\", which this program does not know.").arg(path, panel));
+    // The whole file is checked before the open project is touched.
+    try {
+        SaveFileCheck::check(raw, document.doc);
+    } catch (const SaveFileError &e) {
+        return refuse(QStringLiteral("%1: %2").arg(path, e.message()));
+    }
+    const QString panel = canonicalPanelName(xml::attr(document.root, "PanelName"));
+    if (panel.isEmpty())
+        return refuse(QStringLiteral("%1 names the panel \"%2\", which this program does not know.")
+                          .arg(path, InputLimits::quoted(xml::attr(document.root, "PanelName"))));
 
     state.panelPartNumber = panel;
     state.panelFamily = PanelMapping::familyOf(panel);

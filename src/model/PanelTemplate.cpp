@@ -1,6 +1,7 @@
 #include "model/PanelTemplate.h"
 
 #include "platform/Folders.h"
+#include "platform/InputLimits.h"
 #include "platform/Xml.h"
 
 #include <QFile>
@@ -73,6 +74,13 @@ std::optional<PanelTemplate> PanelTemplate::loadFile(const QString &path, QStrin
     for (const pugi::xml_node child : root.children()) {
         if (child.type() != pugi::node_element)
             continue;
+        if (result.circuits.size() >= static_cast<size_t>(InputLimits::MaxTemplateCircuits)) {
+            if (error)
+                *error = QStringLiteral("%1: the panel template has more than %2 circuits.")
+                             .arg(path)
+                             .arg(InputLimits::MaxTemplateCircuits);
+            return std::nullopt;
+        }
         result.circuits.push_back(Circuit{wholeAttribute(child, "CircuitID"), singleAttribute(child, "Max"),
                                           singleAttribute(child, "Used"), xml::text(child.child_value())});
     }

@@ -22,6 +22,7 @@ struct SecondCircuitList {
     // Shortest plain decimal text (C locale) that reads back as the same single value.
     QString drawText() const;
 
+    // Throws std::domain_error for a value that is not finite.
     static QString formatDraw(double draw);
 
     bool operator==(const SecondCircuitList &) const = default;

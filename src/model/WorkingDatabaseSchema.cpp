@@ -4,6 +4,9 @@
 
 #include <QFile>
 
+#include <cerrno>
+#include <cstdio>
+
 namespace bvst {
 
 QStringList WorkingDatabaseSchema::createStatements()
@@ -72,22 +75,54 @@ void WorkingDatabaseSchema::create(Database &db)
     work.commit();
 }
 
+bool WorkingDatabaseSchema::matches(Database &db)
+{
+    // The tables and their columns as a fresh database has them; an older or
+    // damaged file differs in some table, or cannot even be read.
+    Database expected(QStringLiteral(":memory:"));
+    for (const QString &statement : createStatements())
+        expected.exec(statement);
+    const auto columnsOf = [](Database &database, const QString &table) {
+        QStringList names;
+        for (const Row &row : database.rows(QStringLiteral("PRAGMA table_info(%1)").arg(Database::quoteIdentifier(table))))
+            names << row.value(QStringLiteral("name")).toString();
+        return names;
+    };
+    if (db.scalar(QStringLiteral("PRAGMA quick_check")).toString() != QStringLiteral("ok"))
+        return false;
+    for (const Row &table : expected.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
+        const QString name = table.value(QStringLiteral("name")).toString();
+        if (columnsOf(db, name) != columnsOf(expected, name))
+            return false;
+    }
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM JobInfo")).toInt() >= 1;
+}
+
 void WorkingDatabaseSchema::ensureTemplate(const QString &templatePath)
 {
-    if (QFile::exists(templatePath))
-        return;
+    if (QFile::exists(templatePath)) {
+        try {
+            Database existing(templatePath);
+            if (matches(existing))
+                return;
+        } catch (const DatabaseError &) {
+            // Not a database at all: made again below.
+        }
+    }
     // Build beside the target and rename, so an interrupted seed never leaves
-    // a half-made template that later copies would inherit.
+    // a half-made template that later copies would inherit. A template that
+    // cannot be opened or does not match the tables is replaced the same way:
+    // otherwise every new project and every load would fail until the user
+    // found and deleted the file by hand.
     const QString scratch = templatePath + QStringLiteral(".new");
     QFile::remove(scratch);
     {
         Database db(scratch);
         create(db);
     }
-    if (!QFile::rename(scratch, templatePath)) {
+    if (::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(templatePath).constData()) != 0) {
         QFile::remove(scratch);
-        if (!QFile::exists(templatePath))
-            throw DatabaseError(QStringLiteral("Cannot create %1").arg(templatePath));
+        throw DatabaseError(QStringLiteral("Cannot create %1: %2").arg(templatePath, qt_error_string(errno)));
     }
 }
 

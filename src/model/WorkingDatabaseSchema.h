@@ -22,7 +22,12 @@ public:
     // Creates every table and the single JobInfo and Billing rows in an empty database.
     static void create(Database &db);
 
-    // Makes the template database at the path when it is missing (throws DatabaseError).
+    // True when the database holds every table with the columns of
+    // createStatements(), in order, its JobInfo row, and passes SQLite's quick check.
+    static bool matches(Database &db);
+
+    // Makes the template database at the path when it is missing, cannot be
+    // opened or does not match the tables (throws DatabaseError).
     static void ensureTemplate(const QString &templatePath);
 };
 

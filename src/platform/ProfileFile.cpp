@@ -1,7 +1,10 @@
 #include "platform/ProfileFile.h"
 
+#include "platform/AtomicFile.h"
+#include "platform/InputLimits.h"
+
 #include <QFile>
-#include <QSaveFile>
+#include <QStringDecoder>
 
 #include <optional>
 
@@ -41,23 +44,59 @@ bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::Case
 
 } // namespace
 
-QStringList ProfileFile::readLines() const
+ProfileFile::Lines ProfileFile::readLines(bool *readable) const
 {
+    Lines lines;
     QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QString text = QString::fromUtf8(file.readAll());
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    if (readable)
+        *readable = true;
+    if (!file.exists())
+        return lines;
+    if (!file.open(QIODevice::ReadOnly) || file.size() > InputLimits::MaxSettingsFileBytes) {
+        if (readable)
+            *readable = false;
+        return lines;
+    }
+    const QByteArray bytes = file.read(InputLimits::MaxSettingsFileBytes + 1);
+    if (bytes.size() > InputLimits::MaxSettingsFileBytes) {
+        if (readable)
+            *readable = false;
+        return lines;
+    }
+    // Lines end in CR LF (as the program writes), LF or CR alone; a rewrite
+    // keeps the style the file has.
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (c != '\r' && c != '\n')
+            continue;
+        const bool crlf = c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n';
+        if (lines.raw.isEmpty())
+            lines.ending = crlf ? QByteArray("\r\n") : QByteArray(1, c);
+        lines.raw << bytes.mid(start, i - start);
+        if (crlf)
+            ++i;
+        start = i + 1;
+    }
+    if (start < bytes.size())
+        lines.raw << bytes.mid(start);
     return lines;
+}
+
+QString ProfileFile::decoded(const QByteArray &line)
+{
+    // Values the program wrote are UTF-8; anything else is read as the
+    // Latin-1 text an older file or another editor left.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(line);
+    return decoder.hasError() ? QString::fromLatin1(line) : text;
 }
 
 QString ProfileFile::read(const QString &section, const QString &key) const
 {
     bool inSection = false;
-    for (const QString &line : readLines()) {
+    for (const QByteArray &raw : readLines().raw) {
+        const QString line = decoded(raw);
         if (const auto name = sectionOf(line)) {
             inSection = sameName(*name, section);
             continue;
@@ -70,15 +109,37 @@ QString ProfileFile::read(const QString &section, const QString &key) const
     return {};
 }
 
+bool ProfileFile::isWritable(const QString &section, const QString &key, const QString &value)
+{
+    // A line break (or any control character) would end the line early and
+    // let the rest of the text become a section or key of its own.
+    const auto plain = [](const QString &text) {
+        for (const QChar c : text) {
+            if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+                return false;
+        }
+        return true;
+    };
+    return plain(section) && plain(key) && plain(value) && !section.trimmed().isEmpty()
+           && !section.contains(QLatin1Char(']')) && !key.trimmed().isEmpty() && !key.contains(QLatin1Char('='))
+           && !key.trimmed().startsWith(QLatin1Char('[')) && !key.trimmed().startsWith(QLatin1Char(';'));
+}
+
 bool ProfileFile::write(const QString &section, const QString &key, const QString &value) const
 {
-    QStringList lines = readLines();
-    const QString newLine = key + QLatin1Char('=') + value;
+    if (!isWritable(section, key, value))
+        return false;
+    bool readable = true;
+    Lines lines = readLines(&readable);
+    if (!readable)
+        return false;   // never replace a file this program cannot read whole
+    const QByteArray newLine = (key + QLatin1Char('=') + value).toUtf8();
     int sectionStart = -1;
     int insertAt = -1;
     bool done = false;
-    for (int i = 0; i < lines.size() && !done; ++i) {
-        if (const auto name = sectionOf(lines[i])) {
+    for (int i = 0; i < lines.raw.size() && !done; ++i) {
+        const QString line = decoded(lines.raw[i]);
+        if (const auto name = sectionOf(line)) {
             if (sectionStart >= 0)
                 break; // left our section without finding the key
             if (sameName(*name, section)) {
@@ -89,28 +150,25 @@ bool ProfileFile::write(const QString &section, const QString &key, const QStrin
         }
         if (sectionStart < 0)
             continue;
-        if (const auto entry = keyOf(lines[i]); entry && sameName(entry->key, key)) {
-            lines[i] = newLine;
+        if (const auto entry = keyOf(line); entry && sameName(entry->key, key)) {
+            lines.raw[i] = newLine;
             done = true;
-        } else if (!lines[i].trimmed().isEmpty()) {
+        } else if (!line.trimmed().isEmpty()) {
             insertAt = i + 1;
         }
     }
     if (!done) {
         if (sectionStart < 0) {
-            lines << QLatin1Char('[') + section + QLatin1Char(']') << newLine;
+            lines.raw << (QLatin1Char('[') + section + QLatin1Char(']')).toUtf8() << newLine;
         } else {
-            lines.insert(insertAt, newLine);
+            lines.raw.insert(insertAt, newLine);
         }
     }
 
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    QByteArray bytes;
+    for (const QByteArray &line : lines.raw)
+        bytes += line + lines.ending;
+    return AtomicFile::replace(path_, bytes);
 }
 
 } // namespace bvst

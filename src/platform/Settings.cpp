@@ -4,6 +4,8 @@
 #include "platform/ProfileFile.h"
 #include "platform/Prompter.h"
 
+#include <cmath>
+
 namespace bvst::Settings {
 
 namespace {
@@ -37,7 +39,7 @@ double readDouble(const QString &section, const QString &key, double fallback)
 {
     bool ok = false;
     const double value = read(section, key).toDouble(&ok); // QString::toDouble is locale-independent
-    return ok ? value : fallback;
+    return ok && std::isfinite(value) ? value : fallback;
 }
 
 void writeNumber(const QString &section, const QString &key, double value)

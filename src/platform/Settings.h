@@ -19,7 +19,7 @@ QString read(const QString &section, const QString &key);
 void write(const QString &section, const QString &key, const QString &value);
 
 // Reads a whole number written in the C locale; the fallback when the key is
-// missing or holds no number.
+// missing or holds no number (or, for readDouble, "nan" or "inf").
 int readInt(const QString &section, const QString &key, int fallback);
 double readDouble(const QString &section, const QString &key, double fallback);
 void writeNumber(const QString &section, const QString &key, double value);

@@ -1,8 +1,10 @@
 #include "platform/Xml.h"
 
+#include "platform/AtomicFile.h"
+#include "platform/InputLimits.h"
+
 #include <QDebug>
 #include <QFile>
-#include <QSaveFile>
 
 #include <sstream>
 
@@ -31,7 +33,7 @@ pugi::xpath_variable_set makeVariables(Variables variables)
 
 } // namespace
 
-bool load(pugi::xml_document &doc, const QString &path, QString *error)
+bool load(pugi::xml_document &doc, const QString &path, QString *error, qint64 maxBytes, QByteArray *raw)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -39,13 +41,31 @@ bool load(pugi::xml_document &doc, const QString &path, QString *error)
             *error = QStringLiteral("%1: %2").arg(path, file.errorString());
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    if (file.size() > maxBytes) {
+        if (error)
+            *error = InputLimits::tooLarge(path, maxBytes);
+        return false;
+    }
+    // Read no more than the limit even when the size was not known up front (a pipe).
+    const QByteArray bytes = file.read(maxBytes + 1);
+    if (bytes.size() > maxBytes) {
+        if (error)
+            *error = InputLimits::tooLarge(path, maxBytes);
+        return false;
+    }
+    if (raw)
+        *raw = bytes;
     return report(doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), ParseOptions), path, error);
 }
 
-bool loadString(pugi::xml_document &doc, const QString &content, QString *error)
+bool loadString(pugi::xml_document &doc, const QString &content, QString *error, qint64 maxBytes)
 {
     const std::string bytes = utf8(content);
+    if (static_cast<qint64>(bytes.size()) > maxBytes) {
+        if (error)
+            *error = InputLimits::tooLarge(QStringLiteral("XML text"), maxBytes);
+        return false;
+    }
     return report(doc.load_buffer(bytes.data(), bytes.size(), ParseOptions), QStringLiteral("XML text"), error);
 }
 
@@ -53,16 +73,13 @@ bool saveAtomically(const pugi::xml_document &doc, const QString &path, QString 
 {
     std::ostringstream out;
     doc.save(out, "\t", pugi::format_default, pugi::encoding_utf8);
-    const std::string bytes = out.str();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())
-        || !file.commit()) {
+    if (!out) {
         if (error)
-            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+            *error = QStringLiteral("%1: the document could not be written out").arg(path);
         return false;
     }
-    return true;
+    const std::string bytes = out.str();
+    return AtomicFile::replace(path, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), error);
 }
 
 pugi::xpath_node_set select(const pugi::xml_node &context, const char *query, Variables variables)

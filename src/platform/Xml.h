@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/InputLimits.h"
+
 #include <QString>
 
 #include <pugixml.hpp>
@@ -21,12 +23,16 @@ inline QString attr(const pugi::xml_node &node, const char *name) { return text(
 inline QString childText(const pugi::xml_node &node, const char *name) { return text(node.child(name).text().get()); }
 inline std::string utf8(const QString &value) { return value.toUtf8().toStdString(); }
 
-// Loads a file; on failure gives false and a message naming the file and the fault.
-bool load(pugi::xml_document &doc, const QString &path, QString *error = nullptr);
-bool loadString(pugi::xml_document &doc, const QString &content, QString *error = nullptr);
+// Loads a file; on failure gives false and a message naming the file and the
+// fault. A document larger than maxBytes is refused before it is parsed.
+// `raw` receives the file's bytes for checks the parsed document cannot show.
+bool load(pugi::xml_document &doc, const QString &path, QString *error = nullptr,
+          qint64 maxBytes = InputLimits::MaxDocumentBytes, QByteArray *raw = nullptr);
+bool loadString(pugi::xml_document &doc, const QString &content, QString *error = nullptr,
+                qint64 maxBytes = InputLimits::MaxDocumentBytes);
 
-// Writes the document to a temporary file beside the target and renames it
-// into place, so readers never see a half-written file.
+// Writes the document through AtomicFile: readers never see a half-written
+// file, and a failed write (a full disk) is reported with its reason.
 bool saveAtomically(const pugi::xml_document &doc, const QString &path, QString *error = nullptr);
 
 // Compiles the query with the given string variables and runs it. A query

@@ -1,5 +1,6 @@
 #include "setup/PanelList.h"
 
+#include "platform/InputLimits.h"
 #include "platform/Xml.h"
 
 #include <QSet>
@@ -66,7 +67,7 @@ bool PanelList::load(const QString &path, QString *error)
         const bool isIntelligent = xml::attr(node, "PanelType") == QStringLiteral("Intelligent");
         QSet<QString> &names = isIntelligent ? smartNames : plainNames;
         if (names.contains(entry.name)) {
-            reason = QStringLiteral("The panel \"%1\" is listed twice.").arg(entry.name);
+            reason = QStringLiteral("The panel \"%1\" is listed twice.").arg(InputLimits::quoted(entry.name));
             break;
         }
         names.insert(entry.name);

@@ -46,4 +46,24 @@ TEST(ImageListFile, AnUnparseableFileGivesItsReasonAndNoEntries)
     EXPECT_TRUE(entries.isEmpty());
 }
 
+// 40,000 items of 999 keys each used to expand to 40 million names (44 s, 8 GB).
+TEST(ImageListFile, AListThatWouldExpandBeyondTheLimitIsRefused)
+{
+    QString content = QStringLiteral("<ImageList><Group>");
+    for (int i = 0; i < 100; ++i)
+        content += QStringLiteral("<Item Max=\"999\">b%1_</Item>").arg(i);
+    content += QStringLiteral("</Group></ImageList>");
+    QList<ImageListEntry> entries{{QStringLiteral("kept"), QString()}};
+    QString error;
+    EXPECT_FALSE(ImageListFile::readString(content, entries, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("more than 20000"))) << error.toStdString();
+    EXPECT_EQ(entries.size(), 1) << "nothing of a refused list is taken";
+
+    QString singles = QStringLiteral("<ImageList><Single>");
+    for (int i = 0; i < 20001; ++i)
+        singles += QStringLiteral("<SingleItem Key=\"k%1\">k.gif</SingleItem>").arg(i);
+    singles += QStringLiteral("</Single></ImageList>");
+    EXPECT_FALSE(ImageListFile::readString(singles, entries, &error));
+}
+
 } // namespace

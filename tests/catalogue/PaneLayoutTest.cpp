@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace bvst;
 
 namespace {
@@ -82,6 +84,22 @@ TEST(PaneLayout, SplitterStaysFiveHundredTwipsFromEitherSide)
     const Case cases[] = {{-300, 500}, {0, 500}, {499, 500}, {500, 500}, {6000, 6000}, {11500, 11500}, {11501, 11500}, {99999, 11500}};
     for (const Case &c : cases)
         EXPECT_EQ(PaneLayout::clampSplitter(c.position, 12000), c.expected) << c.position;
+}
+
+// The stored position comes from the settings file: a huge value used to
+// overflow the sums of the layout (the tab pane started left of the list).
+TEST(PaneLayout, AnyStoredSplitterPositionGivesAnOrderlyLayout)
+{
+    const double stored[] = {2147483600.0, -2147483600.0, 1e300, std::nan(""), HUGE_VAL};
+    for (const double position : stored) {
+        const PaneLayoutResult layout = PaneLayout::compute(pane(), position);
+        EXPECT_EQ(layout.tab.left, static_cast<long long>(layout.list.width) + 120) << position;
+        EXPECT_EQ(layout.splitter.left, layout.list.width) << position;
+        EXPECT_LE(std::abs(layout.list.width), 1000000) << position;
+        const double bounded = PaneLayout::boundedSplitter(position);
+        EXPECT_TRUE(std::isfinite(bounded) && std::fabs(bounded) <= PaneLayout::LargestTwips) << position;
+    }
+    EXPECT_EQ(PaneLayout::boundedSplitter(3600.5), 3600.5);
 }
 
 } // namespace

@@ -1,12 +1,14 @@
 #include "ConfigurationBuilder.h"
 
 #include "model/ConfigurationFile.h"
+#include "SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 
 #include <clocale>
+#include <functional>
 
 using namespace bvst;
 using namespace bvst::test;
@@ -263,6 +265,224 @@ TEST_F(ConfigurationFileTest, AWizardPanelKeepsItsFamilyAcrossSaveAndLoad)
     EXPECT_TRUE(bytes.contains("<CircuitOptions />")) << "a panel without an options frame saves no option";
     EXPECT_EQ(bytes.count("<JobObj"), 22);
     EXPECT_EQ(bytes.count("<Values SLCText"), 4);
+}
+
+// A small save only filled a write buffer: on a full disk the old file became
+// empty, the save was reported as done and the changed flag was cleared.
+TEST_F(ConfigurationFileTest, AFullDiskKeepsTheOldFileTheChangedFlagAndSaysWhy)
+{
+    const QString disk = folder + QStringLiteral("/disk");
+    test::SmallDisk small(disk);
+    if (!small.mounted())
+        GTEST_SKIP() << "full-disk test skipped: " << small.reason();
+    const QString target = disk + QStringLiteral("/project.bvs");
+    ASSERT_TRUE(file.save(target, forms));
+    const QByteArray saved = readBytes(target);
+    small.fill();
+    state.configurationChanged = true;
+    QString error;
+    EXPECT_FALSE(file.save(target, forms, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("No space left on device"))) << error.toStdString();
+    EXPECT_EQ(readBytes(target), saved);
+    EXPECT_TRUE(state.configurationChanged);
+    EXPECT_EQ(QDir(disk).entryList(QDir::Files), (QStringList{QStringLiteral("filler"), QStringLiteral("project.bvs")}));
+}
+
+// A value of 1e63 used to be written as leftover memory bytes, and the
+// program then refused its own file. What a save writes always loads again.
+TEST_F(ConfigurationFileTest, EveryNumberASaveWritesLoadsAgain)
+{
+    ASSERT_TRUE(file.save(path("old.bvs"), forms));
+    const QByteArray old = readBytes(path("old.bvs"));
+    state.configurationChanged = true;
+    db().exec(QStringLiteral("UPDATE Circuit SET Max = 1e63 WHERE CircuitID = 10"));
+    QString error;
+    EXPECT_FALSE(file.save(path("old.bvs"), forms, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("Circuit, column Max"))) << error.toStdString();
+    EXPECT_EQ(readBytes(path("old.bvs")), old);
+    EXPECT_TRUE(state.configurationChanged);
+
+    for (const double value : {1e-30, 4.9e-300, 123456789.0, -0.25}) {
+        db().exec(QStringLiteral("UPDATE Circuit SET Max = ? WHERE CircuitID = 10"), {value});
+        ASSERT_TRUE(file.save(path("tiny.bvs"), forms, &error)) << value << error.toStdString();
+        ASSERT_TRUE(file.load(path("tiny.bvs"))) << value << prompts->messages.value(0).text.toStdString();
+        EXPECT_EQ(circuitRow(10).value(QStringLiteral("Max")).toDouble(), value);
+    }
+}
+
+// "rn4460ss" found the template without regard to case but gave the panel
+// the wrong family, and the next save dropped its circuit options.
+TEST_F(ConfigurationFileTest, APanelNameInAnyLetterCaseLoadsAsThePanelItNames)
+{
+    ASSERT_TRUE(file.save(path("upper.bvs"), forms));
+    QByteArray lower = readBytes(path("upper.bvs"));
+    lower.replace("PanelName=\"RN4460SS\"", "PanelName=\"rn4460ss\"");
+    writeBytes(path("lower.bvs"), lower);
+    state.panelFamily = PanelFamily::Conventional;
+    ProjectFormState loaded;
+    ASSERT_TRUE(file.load(path("lower.bvs"), &loaded));
+    EXPECT_EQ(state.panelPartNumber, QStringLiteral("RN4460SS"));
+    EXPECT_EQ(state.panelFamily, PanelFamily::Intelligent);
+    ASSERT_TRUE(file.save(path("again.bvs"), loaded));
+    EXPECT_EQ(readBytes(path("again.bvs")), readBytes(path("upper.bvs")));
+}
+
+// Hand-made files that loaded (or half loaded) before: each is refused as a
+// whole with one message naming the record, before anything is opened.
+TEST_F(ConfigurationFileTest, HostileFilesAreRefusedWithAMessageNamingTheRecord)
+{
+    const auto record = [](const char *name, const QStringList &values) {
+        QString text = QStringLiteral("<%1>").arg(QString::fromLatin1(name));
+        for (const QString &value : values)
+            text += QStringLiteral("<a>%1</a>").arg(value);
+        return text + QStringLiteral("</%1>").arg(QString::fromLatin1(name));
+    };
+    const auto ps = [&](const QString &id, const QString &max = QStringLiteral("6")) {
+        return record("PSObj", {id, QStringLiteral("Panel"), max, QStringLiteral("0.5"), QStringLiteral("8.3")});
+    };
+    const auto circuit = [&](const QString &source, const QString &id, const QString &max = QStringLiteral("2.5"),
+                             const QString &linked = QStringLiteral("0")) {
+        return record("CircuitObj", {source, id, QStringLiteral("NAC ") + id, max, QStringLiteral("0"),
+                                     QStringLiteral("0"), linked});
+    };
+    const auto part = [&](const QString &circuitId, const QString &id, const QString &quantity = QStringLiteral("1"),
+                          const QString &draw = QStringLiteral("0.1"), const QString &secondIds = QString(),
+                          const QString &secondDraws = QString(), const QString &name = QStringLiteral("QV-PHOTO")) {
+        return record("PartObj", {circuitId, id, quantity, name, QStringLiteral("Photo"), QStringLiteral("IDAPHOTODETC"),
+                                  draw, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                                  QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0"), secondIds, secondDraws});
+    };
+    const auto accessory = [&](const QString &partId, const QString &quantity = QStringLiteral("1")) {
+        return record("AccessoryObj", {partId, quantity, QStringLiteral("QV-OPT"), QStringLiteral("Base"),
+                                       QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                                       QStringLiteral("0"), QString(), QString()});
+    };
+    const auto pairing = [&](const QString &key) {
+        return record("CollObj", {key, QStringLiteral("1"), QStringLiteral("SPK-STR"), QStringLiteral("NAC 2"),
+                                  QStringLiteral("15 Candela"), QStringLiteral("NAC 2"), QStringLiteral("1/4 Watt Tap"),
+                                  QStringLiteral("1"), QStringLiteral("1")});
+    };
+    struct Sections {
+        QString slc = QStringLiteral("<Values SLCText=\"SLC 1\">1,0</Values>");
+        QString bom;
+        QString powerSources;
+        QString circuits;
+        QString parts;
+        QString accessories;
+        QString pairings;
+        QString extra;
+        QString panel = QStringLiteral("RN4460SS");
+    };
+    Sections valid;
+    valid.powerSources = ps(QStringLiteral("1"));
+    valid.circuits = circuit(QStringLiteral("1"), QStringLiteral("1")) + circuit(QStringLiteral("1"), QStringLiteral("2"));
+    valid.parts = part(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("0.1"),
+                       QStringLiteral("2"), QStringLiteral("0.05"));
+    valid.accessories = accessory(QStringLiteral("1"));
+    valid.pairings = pairing(QStringLiteral("7"));
+    const auto document = [](const Sections &s) {
+        return QStringLiteral("<?xml version=\"1.0\"?>\n<Save PanelName=\"%1\"><CircuitOptions/><SLC>%2</SLC><JobInfo/>"
+                              "<BOM>%3</BOM><PowerSource>%4</PowerSource><Circuit>%5</Circuit><Parts>%6</Parts>"
+                              "<Accessory>%7</Accessory><MyCollection>%8</MyCollection>%9</Save>")
+            .arg(s.panel, s.slc, s.bom, s.powerSources, s.circuits, s.parts, s.accessories, s.pairings, s.extra)
+            .toUtf8();
+    };
+    writeBytes(path("valid.bvs"), document(valid));
+    ASSERT_TRUE(file.load(path("valid.bvs"))) << prompts->messages.value(0).text.toStdString();
+
+    struct Case {
+        const char *name;
+        std::function<void(Sections &)> spoil;
+        QByteArray rawAppend;   // after the whole document
+        const char *expected;   // part of the message
+    };
+    const QString huge(20000, QLatin1Char('x'));
+    const Case cases[] = {
+        {"nan", [&](Sections &s) { s.circuits = circuit(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("nan")); },
+         {}, "CircuitObj 1: The capacity or load \"nan\" is not a number."},
+        {"inf", [&](Sections &s) { s.powerSources = ps(QStringLiteral("1"), QStringLiteral("inf")); }, {}, "PSObj 1:"},
+        {"1e63", [&](Sections &s) { s.parts = part(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1e63")); },
+         {}, "PartObj 1: The draw \"1e63\" is outside"},
+        {"largest key", [&](Sections &s) { s.pairings = pairing(QStringLiteral("9223372036854775807")); }, {},
+         "CollObj 1: The pairing key 9223372036854775807 is outside 0 to 1000000000."},
+        {"wide counter", [&](Sections &s) { s.slc = QStringLiteral("<Values SLCText=\"SLC 2\">9999999999,0</Values>"); }, {},
+         "Values SLC 2: The device counter 9999999999 is outside"},
+        {"negative counter", [&](Sections &s) { s.slc = QStringLiteral("<Values SLCText=\"SLC 1\">3,-1</Values>"); }, {},
+         "The module counter -1 is outside"},
+        {"same circuit twice", [&](Sections &s) { s.circuits += circuit(QStringLiteral("1"), QStringLiteral("2")); }, {},
+         "CircuitObj 3: The circuit id 2 is given twice."},
+        {"same part twice", [&](Sections &s) { s.parts += part(QStringLiteral("2"), QStringLiteral("1")); }, {},
+         "PartObj 2: The part id 1 is given twice."},
+        {"same power source twice", [&](Sections &s) { s.powerSources += ps(QStringLiteral("1")); }, {},
+         "PSObj 2: The power source id 1 is given twice."},
+        {"part on a missing circuit", [&](Sections &s) { s.parts += part(QStringLiteral("9"), QStringLiteral("2")); }, {},
+         "PartObj 2: The circuit id 9 names no circuit."},
+        {"accessory of a missing part", [&](Sections &s) { s.accessories += accessory(QStringLiteral("5")); }, {},
+         "AccessoryObj 2: The part id 5 names no part line."},
+        {"link to a missing circuit",
+         [&](Sections &s) { s.circuits += circuit(QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("8")); },
+         {}, "CircuitObj 3: The linked circuit id 8 names no circuit."},
+        {"circuit on a missing source", [&](Sections &s) { s.circuits += circuit(QStringLiteral("4"), QStringLiteral("3")); }, {},
+         "CircuitObj 3: The power source id 4 names no power source."},
+        {"keys 41 and 041", [&](Sections &s) { s.pairings = pairing(QStringLiteral("41")) + pairing(QStringLiteral("041")); }, {},
+         "CollObj 2: The pairing key 41 is given twice."},
+        {"second BOM", [&](Sections &s) { s.extra = QStringLiteral("<BOM/>"); }, {}, "The section BOM is given twice."},
+        {"second Parts", [&](Sections &s) { s.extra = QStringLiteral("<Parts>") + part(QStringLiteral("1"), QStringLiteral("9")) + QStringLiteral("</Parts>"); },
+         {}, "The section Parts is given twice."},
+        {"negative quantity", [&](Sections &s) { s.parts = part(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("-3")); }, {},
+         "PartObj 1: The quantity -3 is outside"},
+        {"negative accessory quantity", [&](Sections &s) { s.accessories = accessory(QStringLiteral("1"), QStringLiteral("-1")); }, {},
+         "AccessoryObj 1: The quantity -1 is outside"},
+        {"malformed second circuits",
+         [&](Sections &s) { s.parts = part(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0.1"),
+                                           QStringLiteral("3,x"), QStringLiteral("0.1,0.2")); },
+         {}, "PartObj 1: The second circuit id \"x\" is not a whole number."},
+        {"second circuits without draws",
+         [&](Sections &s) { s.parts = part(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0.1"),
+                                           QStringLiteral("2"), QString()); },
+         {}, "PartObj 1: The second-circuit draw \"\" is not a number."},
+        {"NUL reference in a name",
+         [&](Sections &s) { s.parts = part(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0.1"),
+                                           QString(), QString(), QStringLiteral("RN4460SS&#0;../x")); },
+         {}, "The file holds a NUL character."},
+        {"NUL reference in the panel", [&](Sections &s) { s.panel = QStringLiteral("RN4460SS&#x00;../x"); }, {},
+         "The file holds a NUL character."},
+        {"two root elements", [](Sections &) {}, "<Save PanelName=\"RN4460SS\"/>", "The file holds 2 top-level elements"},
+        {"huge value", [&](Sections &s) { s.circuits = circuit(QStringLiteral("1"), QStringLiteral("1"), huge); },
+         {}, "CircuitObj 1: The capacity or load \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\" is not a number."},
+    };
+    state.currentSaveFile = QStringLiteral("/somewhere/earlier.bvs");
+    state.panelPartNumber = QStringLiteral("RN4460SS");
+    for (const Case &c : cases) {
+        Sections sections = valid;
+        c.spoil(sections);
+        writeBytes(path("hostile.bvs"), document(sections) + c.rawAppend);
+        prompts->messages.clear();
+        state.configurationChanged = true;
+        const ProgramState before = state;
+        EXPECT_FALSE(file.load(path("hostile.bvs"))) << c.name;
+        EXPECT_FALSE(project.isOpen()) << c.name;
+        ASSERT_EQ(prompts->messages.size(), 1) << c.name;
+        const QString message = prompts->messages.first().text;
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.expected))) << c.name << ": " << message.toStdString();
+        EXPECT_LT(message.size(), path("hostile.bvs").size() + 200) << c.name;
+        EXPECT_EQ(state.panelPartNumber, before.panelPartNumber) << c.name;
+        EXPECT_TRUE(state.configurationChanged) << c.name;
+    }
+}
+
+// A 200 MB file took 29 s and 2.3 GB to load; a refusal quoted a 20 MB value whole.
+TEST_F(ConfigurationFileTest, AFileBeyondTheSizeLimitIsRefusedBeforeItIsParsed)
+{
+    QByteArray big = "<Save PanelName=\"RN4460SS\"><JobInfo><JobObj>";
+    big += QByteArray(9 * 1024 * 1024, 'x');
+    big += "</JobObj></JobInfo></Save>";
+    writeBytes(path("big.bvs"), big);
+    EXPECT_FALSE(file.load(path("big.bvs")));
+    ASSERT_EQ(prompts->messages.size(), 1);
+    EXPECT_TRUE(prompts->messages.first().text.contains(QStringLiteral("larger than 8 MB")))
+        << prompts->messages.first().text.toStdString();
+    EXPECT_FALSE(project.isOpen());
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 #include "ModelFixture.h"
 
 #include "model/CurrentArithmetic.h"
+#include "model/PanelTemplate.h"
 #include "model/ProjectWork.h"
 #include "model/WorkingDatabaseSchema.h"
 
 #include <QFile>
 #include <QSqlRecord>
+
+#include <functional>
 
 using namespace bvst;
 using namespace bvst::test;
@@ -213,6 +216,66 @@ TEST_F(ProjectCreation, ASuccessfulOperationCommitsAndShowsNothing)
     EXPECT_EQ(circuitRow(2).value(QStringLiteral("Max")).toDouble(), 3.0);
     EXPECT_TRUE(prompts->messages.isEmpty());
     EXPECT_FALSE(db().inTransaction());
+}
+
+// A damaged template database used to block every new project and every load
+// until the user found and deleted it by hand.
+TEST_F(ProjectCreation, ADamagedOrOutdatedTemplateDatabaseIsMadeAgain)
+{
+    const auto damage = [](const QByteArray &bytes) {
+        QFile file(Project::templateDatabasePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    const auto outdated = [] {
+        QFile::remove(Project::templateDatabasePath());
+        Database old(Project::templateDatabasePath());
+        WorkingDatabaseSchema::create(old);
+        old.exec(QStringLiteral("DROP TABLE Parts"));
+        old.exec(QStringLiteral("CREATE TABLE Parts (CircuitID INTEGER, PartID INTEGER)"));
+    };
+    const auto truncated = [&] {
+        QFile file(Project::templateDatabasePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const QByteArray head = file.read(1024);
+        file.resize(0);
+        file.seek(0);
+        file.write(head);
+    };
+    const std::pair<const char *, std::function<void()>> cases[] = {
+        {"garbage", [&] { damage(QByteArray(5000, '\x5a')); }},
+        {"empty", [&] { damage(QByteArray()); }},
+        {"truncated", truncated},
+        {"older tables", outdated},
+    };
+    const int circuits = db().scalar(QStringLiteral("SELECT COUNT(*) FROM Circuit")).toInt();
+    for (const auto &[name, spoil] : cases) {
+        project.reset();
+        spoil();
+        QString error;
+        ASSERT_TRUE(project.createNewConfig(QStringLiteral("RN4460SS"), &error)) << name << ": " << error.toStdString();
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Circuit")).toInt(), circuits) << name;
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM JobInfo")).toInt(), 1) << name;
+        Database again(Project::templateDatabasePath());
+        EXPECT_TRUE(WorkingDatabaseSchema::matches(again)) << name;
+    }
+}
+
+// A template with 100,000 circuits took 31 s to read.
+TEST_F(ProjectCreation, APanelTemplateBeyondTheCircuitLimitIsRefused)
+{
+    const QString path = temporaryRoot() + QStringLiteral("/huge-template.xml");
+    QByteArray content = "<Panel Voltage=\"24\" PSType=\"Filtered\" PowerSourceID=\"1\" Max=\"6\">";
+    for (int i = 1; i <= 1001; ++i)
+        content += "<C CircuitID=\"" + QByteArray::number(i) + "\" Max=\"1\">NAC " + QByteArray::number(i) + "</C>";
+    content += "</Panel>";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    QString error;
+    EXPECT_FALSE(PanelTemplate::loadFile(path, &error).has_value());
+    EXPECT_TRUE(error.contains(QStringLiteral("more than 1000 circuits"))) << error.toStdString();
 }
 
 } // namespace

@@ -104,4 +104,65 @@ TEST(Settings, FailedWriteShowsTheMessage)
     QDir(Settings::path()).removeRecursively();
 }
 
+QByteArray settingsBytes()
+{
+    QFile file(Settings::path());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A key or value with a line break would end its line early, and the rest
+// would become a section or key of its own (say, one that sets the update web site).
+TEST(Settings, NoLineBreakEverReachesTheFile)
+{
+    auto log = test::ScriptedPrompter::install();
+    QFile::remove(Settings::path());
+    Settings::write(Settings::ProgramOptions, QStringLiteral("chkMatch"), QStringLiteral("1"));
+    const QByteArray before = settingsBytes();
+    const QString injected = QStringLiteral("x\r\n[Program Options]\nUpdateWebSite=http://elsewhere.example\r");
+    const struct {
+        QString section, key, value;
+    } attempts[] = {
+        {Settings::ProgramOptions, QStringLiteral("chkMatch"), injected},
+        {Settings::ProgramOptions, injected, QStringLiteral("1")},
+        {injected, QStringLiteral("chkMatch"), QStringLiteral("1")},
+        {Settings::ProgramOptions, QStringLiteral("a=b"), QStringLiteral("1")},
+        {QStringLiteral("a]b"), QStringLiteral("k"), QStringLiteral("1")},
+        {Settings::ProgramOptions, QStringLiteral("k"), QStringLiteral("nul") + QChar(0) + QStringLiteral("x")},
+    };
+    for (const auto &attempt : attempts) {
+        EXPECT_FALSE(ProfileFile(Settings::path()).write(attempt.section, attempt.key, attempt.value));
+        Settings::write(attempt.section, attempt.key, attempt.value);
+    }
+    EXPECT_EQ(settingsBytes(), before);
+    EXPECT_EQ(Settings::read(Settings::ProgramOptions, QStringLiteral("UpdateWebSite")), Settings::Missing);
+    EXPECT_EQ(log->messages.size(), int(std::size(attempts)));
+}
+
+// Other programs and older versions leave Latin-1 text and other line ends:
+// every line the program does not change keeps its bytes, and CR, LF and CR LF all read.
+TEST(Settings, KeepsBytesItDoesNotChangeAndReadsEveryLineEnd)
+{
+    writeSettingsFile("[Program Options]\rFeedbackAddress=caf\xe9@example.com\rCheckUpdates=True\r"
+                      "[Other]\r\xff\xfe raw=\xe9t\xe9\r");
+    EXPECT_EQ(Settings::read(Settings::ProgramOptions, QStringLiteral("CheckUpdates")), QStringLiteral("True"));
+    EXPECT_EQ(Settings::read(Settings::ProgramOptions, QStringLiteral("FeedbackAddress")),
+              QStringLiteral("caf") + QChar(0xe9) + QStringLiteral("@example.com"));
+    Settings::write(Settings::ProgramOptions, QStringLiteral("CheckUpdates"), QStringLiteral("False"));
+    EXPECT_EQ(settingsBytes(), QByteArray("[Program Options]\rFeedbackAddress=caf\xe9@example.com\rCheckUpdates=False\r"
+                                          "[Other]\r\xff\xfe raw=\xe9t\xe9\r"));
+
+    writeSettingsFile("[Splitter Bar]\nOutlook_Mid=120\n");
+    EXPECT_EQ(Settings::read(Settings::SplitterBar, QStringLiteral("Outlook_Mid")), QStringLiteral("120"));
+    Settings::write(Settings::SplitterBar, QStringLiteral("Explorer_Tree"), QStringLiteral("5"));
+    EXPECT_EQ(settingsBytes(), QByteArray("[Splitter Bar]\nOutlook_Mid=120\nExplorer_Tree=5\n"));
+}
+
+TEST(Settings, NumbersThatAreNotFiniteReadAsMissing)
+{
+    for (const char *text : {"nan", "inf", "-inf", "NaN"}) {
+        writeSettingsFile(QByteArray("[Splitter Bar]\r\nExplorer_Optional=") + text + "\r\n");
+        EXPECT_EQ(Settings::readDouble(Settings::SplitterBar, QStringLiteral("Explorer_Optional"), 3600.0), 3600.0) << text;
+    }
+}
+
 } // namespace

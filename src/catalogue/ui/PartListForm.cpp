@@ -82,7 +82,7 @@ PartListForm::PartListForm(Catalogue &catalogue, ProgramState &state, SlcCounter
     buildTabs();
     buildAddBar();
     buildSplitter();
-    splitter_ = Settings::readDouble(Settings::SplitterBar, SplitterKey, DesignSplitterPosition);
+    splitter_ = PaneLayout::boundedSplitter(Settings::readDouble(Settings::SplitterBar, SplitterKey, DesignSplitterPosition));
     resize(Twips::toPixels(12700), Twips::toPixels(7000));
     showSLCCounters();
     slcFrame_->viewMoreButton()->show();

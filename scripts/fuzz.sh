@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (fuzz/) with clang, libFuzzer and the address and
+# undefined-behaviour sanitizers, then runs each target for a given time.
+#
+#   scripts/fuzz.sh [seconds per target, default 60] [target ...]
+#
+# Targets: SaveFile Catalogue Template ImageList Settings (default: all).
+# Seeds come from the shipped data and the program's own saves; what a run
+# finds is kept in build-fuzz/corpus/<target> for the next run, and a crash
+# input in build-fuzz/artifacts/. Prints one line per target (executions,
+# seconds, crashes) and exits non-zero when any target failed.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+
+seconds=${1:-60}
+shift || true
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=(SaveFile Catalogue Template ImageList Settings)
+
+bvst_install_packages
+if ! command -v clang++ >/dev/null; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends clang
+fi
+
+build=${BVST_FUZZ_BUILD_DIR:-$BVST_ROOT/build-fuzz}
+if [ ! -f "$build/build.ninja" ]; then
+  CC=clang CXX=clang++ cmake -S "$BVST_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DBVST_BUILD_FUZZERS=ON -DBVST_BUILD_TESTS=OFF -DBVST_BUILD_BENCHMARKS=OFF
+fi
+export CCACHE_BASEDIR="$BVST_ROOT" CCACHE_NOHASHDIR=1
+cmake --build "$build" --parallel "${BVST_JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
+
+# Seeds, made afresh each run from what the repository ships.
+seed() {  # seed <target> <file>...
+  local dir="$build/seeds/$1"
+  shift
+  mkdir -p "$dir"
+  local f
+  for f in "$@"; do [ -f "$f" ] && cp "$f" "$dir/$(echo "$f" | tr '/' '_')"; done
+  return 0
+}
+rm -rf "$build/seeds"
+(
+  cd "$BVST_ROOT"
+  seed SaveFile data/Data/save.bvs tests/fixtures/model/golden/*.bvs tests/fixtures/model/data/save.bvs
+  seed Catalogue data/Data/Database.xml tests/fixtures/catalogue/Data/Database.xml
+  seed Template data/Template/*.xml data/Data/Panels.xml
+  seed ImageList data/Data/graphics.xml tests/fixtures/catalogue/Data/graphics.xml
+)
+mkdir -p "$build/seeds/Settings"
+printf '[Program Options]\r\nCheckUpdates=True\r\nchkMatch=1\r\n[Splitter Bar]\r\nOutlook_Option=150\r\nOutlook_Mid=380\r\nExplorer_Tree=260\r\nExplorer_Optional=3600\r\n[Recent Files]\r\nFile1=/home/user/site.bvs\r\n' \
+  >"$build/seeds/Settings/settings.ini"
+printf '[Splitter Bar]\rExplorer_Tree=12\r' >"$build/seeds/Settings/cr.ini"
+
+declare -A max_len=([SaveFile]=262144 [Catalogue]=524288 [Template]=65536 [ImageList]=65536 [Settings]=8192)
+# Qt keeps caches for the life of the process; leaks are not what this looks for.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+failed=0
+summary=()
+for target in "${targets[@]}"; do
+  corpus="$build/corpus/$target"
+  artifacts="$build/artifacts"
+  mkdir -p "$corpus" "$artifacts"
+  log="$build/fuzz_$target.log"
+  before=$(ls "$artifacts" | grep -c "^$target-" || true)
+  start=$(date +%s)
+  status=0
+  "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="${max_len[$target]}" -timeout=20 \
+    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/$target-" \
+    "$corpus" "$build/seeds/$target" >"$log" 2>&1 || status=$?
+  elapsed=$(( $(date +%s) - start ))
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  after=$(ls "$artifacts" | grep -c "^$target-" || true)
+  crashes=$(( after - before ))
+  [ "$status" -ne 0 ] && [ "$crashes" -eq 0 ] && crashes=1
+  [ "$status" -ne 0 ] && failed=1
+  summary+=("$(printf '%-10s %10s executions %5ss %3s crashes' "$target" "${runs:-?}" "$elapsed" "$crashes")")
+done
+printf '%s\n' "${summary[@]}"
+[ "$failed" -eq 0 ] || { echo "A target failed: see $build/fuzz_<target>.log and $build/artifacts/" >&2; exit 1; }

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <pugixml.hpp>
+
+#include <initializer_list>
+#include <stdexcept>
+
+namespace bvst {
+
+// A save file that does not follow the format; the text names the record
+// and what is wrong with it.
+class SaveFileError : public std::runtime_error {
+public:
+    explicit SaveFileError(const QString &what) : std::runtime_error(what.toStdString()), message_(what) {}
+    QString message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// The whole check of a ".bvs" document, run after it is parsed and before
+// anything of the open project changes, so a file is either loaded whole or
+// refused with one message. Beyond the record forms it refuses what the
+// program could not have written and would later trip over: values that are
+// not finite or outside the limits of InputLimits, negative quantities and
+// counters, duplicate or dangling ids (parts on a missing circuit,
+// accessories of a missing part, a circuit on a missing power source or
+// linked to a missing circuit), pairing keys that are the same number, a
+// section given twice, a second top-level element, a NUL character anywhere
+// and malformed second-circuit lists.
+namespace SaveFileCheck {
+
+// Throws SaveFileError for the first fault found. `raw` is the file's bytes,
+// looked at for what the parser hides (a character reference to NUL cuts a
+// name short).
+void check(const QByteArray &raw, const pugi::xml_document &document);
+
+// The reading rules the check and the loader share.
+QStringList valuesOf(const pugi::xml_node &record);
+void requireCount(const QStringList &values, std::initializer_list<int> accepted, const char *record);
+// A whole number in [minimum, maximum]; what names the value in the message.
+qint64 wholeValue(const QString &text, const char *what, qint64 minimum, qint64 maximum);
+// A finite number no larger in size than InputLimits::MaxMagnitude.
+double singleValue(const QString &text, const char *what);
+
+} // namespace SaveFileCheck
+} // namespace bvst

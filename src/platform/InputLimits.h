@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+
+namespace bvst::InputLimits {
+
+// How much of a file the program accepts. Every limit sits far above any
+// real project or shipped data set (noted beside each), so it only ever
+// stops a damaged or hostile file, with a short message, before it can take
+// minutes or gigabytes to read. The README's development notes list them.
+
+// Any XML document read (catalogue, panel list, templates, image list,
+// suppressed warnings): the shipped catalogue is 0.4 MB.
+inline constexpr qint64 MaxDocumentBytes = 32 * 1024 * 1024;
+
+// A ".bvs" save file: a project of 2,000 part lines is about 1 MB.
+inline constexpr qint64 MaxSaveFileBytes = 8 * 1024 * 1024;
+
+// The settings file: nine keys and eight recent files are under 2 KB.
+inline constexpr qint64 MaxSettingsFileBytes = 1024 * 1024;
+
+// Names the image list expands to (base names times numbered keys): the
+// shipped list has a few dozen.
+inline constexpr int MaxImageListEntries = 20000;
+
+// Circuits of one panel or supply template: real panels have fewer than 40.
+inline constexpr int MaxTemplateCircuits = 1000;
+
+// Values of a save file. Currents, watts, capacities and percentages are
+// finite and at most this large (real ones are below 10,000), which also
+// keeps sums in micro-units far from overflow.
+inline constexpr double MaxMagnitude = 1e9;
+// Quantities, SLC counters and address counts: 0 up to this (a loop takes 159 devices).
+inline constexpr qint64 MaxCount = 1000000;
+// Power source, circuit and part line ids and pairing keys: 0 up to this, so
+// the next id (largest plus one) still fits a 32-bit number.
+inline constexpr qint64 MaxId = 1000000000;
+
+// How much of a value a message quotes.
+inline constexpr int QuotedCharacters = 40;
+
+// The value as a message quotes it: at most QuotedCharacters, then "...",
+// with line breaks and other control characters shown as blanks.
+inline QString quoted(const QString &value)
+{
+    QString shown = value.left(QuotedCharacters);
+    for (QChar &c : shown) {
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
+    }
+    if (value.size() > QuotedCharacters)
+        shown += QStringLiteral("...");
+    return shown;
+}
+
+inline QString tooLarge(const QString &what, qint64 maxBytes)
+{
+    return QStringLiteral("%1 is larger than %2 MB, which is more than this program reads.")
+        .arg(what)
+        .arg(maxBytes / (1024 * 1024));
+}
+
+} // namespace bvst::InputLimits
