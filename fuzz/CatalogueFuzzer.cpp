@@ -10,12 +10,6 @@
 
 using namespace bvst;
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    fuzz::initialise();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString path = fuzz::writeInput(QStringLiteral("Database.xml"), fuzz::bytes(data, size));

@@ -2,8 +2,8 @@
 
 #include "catalogue/DataSheetNames.h"
 #include "catalogue/DataSheetProgress.h"
+#include "platform/AtomicFile.h"
 
-#include <QSaveFile>
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -38,7 +38,7 @@ long responseStatus(CURL *handle)
 // What one transfer has seen so far; shared with libcurl's callbacks.
 struct Transfer {
     CURL *handle = nullptr;
-    QSaveFile *file = nullptr;
+    AtomicFile *file = nullptr;
     const DataSheetDownloader::ProgressCallback *progress = nullptr;
     const std::atomic<bool> *cancelled = nullptr;
     qint64 maximumBytes = 0;
@@ -92,7 +92,7 @@ size_t writeBody(char *data, size_t size, size_t count, void *context)
         transfer.head.append(data, std::min<qint64>(bytes, firstChunkSize - transfer.head.size()));
     if (transfer.head.size() >= pdfSignature.size() && !transfer.head.startsWith(pdfSignature))
         return transfer.stop(Outcome::NotPdf);
-    if (transfer.file->write(data, bytes) != bytes)
+    if (!transfer.file->write(data, bytes))
         return transfer.stop(Outcome::WriteError);
     transfer.received += bytes;
     reportProgress(transfer);
@@ -181,9 +181,8 @@ DataSheetDownloadResult DataSheetDownloader::download(const DataSheetDownloadIte
     if (cancelled.load())
         return failure(Outcome::Cancelled, QString());
     cache_.ensureExists();
-    QSaveFile file(target);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
+    AtomicFile file(target);
+    if (!file.open())
         return failure(Outcome::WriteError, file.errorString());
 
     initialiseCurlOnce();
@@ -202,7 +201,7 @@ DataSheetDownloadResult DataSheetDownloader::download(const DataSheetDownloadIte
     const CURLcode code = curl_easy_perform(handle.get());
     DataSheetDownloadResult result = judge(code, transfer, responseStatus(handle.get()), errorBuffer);
     if (!result.saved()) {
-        file.cancelWriting();
+        file.cancel();
         return result;
     }
     if (!file.commit())

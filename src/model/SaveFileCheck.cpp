@@ -1,5 +1,6 @@
 #include "model/SaveFileCheck.h"
 
+#include "model/SlcCounters.h"
 #include "platform/InputLimits.h"
 #include "platform/Xml.h"
 
@@ -125,6 +126,8 @@ void check(const QByteArray &raw, const pugi::xml_document &document)
     }
 
     for (const pugi::xml_node values : root.child("SLC").children("Values")) {
+        if (SlcCounters::loopNumber(xml::attr(values, "SLCText")) == 0)
+            continue;   // the loader passes other loops over
         const QString text = xml::text(values.text().get());
         const int comma = text.indexOf(QLatin1Char(','));
         try {

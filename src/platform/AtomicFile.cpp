@@ -87,7 +87,8 @@ void AtomicFile::removeStaleTemporaries() const
     const QFileInfo info(target_);
     const QString prefix = info.fileName() + temporaryInfix();
     const QDir folder = info.dir();
-    for (const QString &name : folder.entryList({prefix + QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System)) {
+    // Compared by hand: a target name may hold characters a name filter reads as wildcards.
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         if (name.startsWith(prefix) && isSuffix(name.mid(prefix.size())))
             QFile::remove(folder.filePath(name));
     }
