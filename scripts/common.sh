@@ -10,6 +10,7 @@ BVST_PACKAGES=(
   libpugixml-dev libcurl4-openssl-dev libxlsxwriter-dev libzip-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   cups-client xdg-utils ccache
+  gnumeric
 )
 
 bvst_install_packages() {

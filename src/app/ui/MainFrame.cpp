@@ -324,12 +324,13 @@ bool askExport(const QString &text, const QString &title)
     return showMessage(text, PromptIcon::Question, title, PromptButtons::YesNo) == PromptAnswer::Yes;
 }
 
-QString askExportPath(const QString &title, const QString &filter, bool save)
+QString askExportPath(const QString &title, const QString &filter, bool save, const QString &suffix = QString())
 {
     FilePrompt prompt;
     prompt.title = title;
     prompt.filter = filter;
     prompt.save = save;
+    prompt.defaultSuffix = suffix;
     return prompter().file(prompt);
 }
 } // namespace
@@ -358,7 +359,8 @@ void MainFrame::exportToAccess()
                    QStringLiteral("Export to Access")))
         return;
     const QString path = askExportPath(QStringLiteral("Export Access Database"),
-                                       QStringLiteral("Access Database (*.mdb)"), true);
+                                       QStringLiteral("Database (*.db);;Access Database (*.mdb)"), true,
+                                       QStringLiteral("db"));
     if (!path.isEmpty())
         services_.outputs->exportToAccess(path);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ProgramState.h"
-#include "app/ui/PlaceholderOutputs.h"
+#include "app/ui/ProgramOutputs.h"
 #include "app/ui/PlaceholderUpdateServices.h"
 #include "app/ui/ProgramGridActions.h"
 #include "app/ui/ProgramPanes.h"
@@ -34,9 +34,8 @@ public:
     CatalogueModelLookup lookup{catalogue, state};
     Project project{state, &lookup};
     ProjectInformation info;
-    // Not built yet: the exports, the report and the battery workbook, and
-    // the program updates.
-    PlaceholderOutputs outputs;
+    ProgramOutputs outputs{project, info};
+    // Not built yet: the program updates.
     PlaceholderUpdateServices updates;
     ProgramGridActions gridActions{outputs, project, catalogue};
     ProgramPanes panes{project, catalogue, info, gridActions};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/ProjectOutputs.h"
+#include "app/ui/PlaceholderOutputs.h"
+
+namespace bvst {
+
+class Project;
+class ProjectInformation;
+
+// The frame's output commands on the open project. The spreadsheet exports
+// write a new file in the per-user "Exports" folder (or the file the user
+// chose), open it with the desktop's spreadsheet program and say where it
+// is; a failure removes what was written and shows one "Export Error" box.
+// What is not built yet is handed on to the placeholders.
+class ProgramOutputs final : public ProjectOutputs {
+public:
+    ProgramOutputs(Project &project, ProjectInformation &info) : project_(project), info_(info) {}
+
+    void exportToExcel() override;
+    void exportTo2275(const QString &workFormPath) override { later_.exportTo2275(workFormPath); }
+    void exportToAccess(const QString &databasePath) override;
+    void exportToEcommerce(const QString &workbookPath) override { later_.exportToEcommerce(workbookPath); }
+    void exportCircuitGrid() override;
+    void exportReport() override { later_.exportReport(); }
+    void printReport() override { later_.printReport(); }
+    void showPrintOptions() override { later_.showPrintOptions(); }
+    void buildBatteryWorkbook() override { later_.buildBatteryWorkbook(); }
+
+private:
+    Project &project_;
+    ProjectInformation &info_;
+    PlaceholderOutputs later_;
+};
+
+// Shows the export's failure: one box titled "Export Error" with the reason.
+void showExportError(const QString &reason);
+// Opens a written export with the desktop's program and tells the user where it is.
+void handOverExport(const QString &path, const QString &title);
+
+} // namespace bvst

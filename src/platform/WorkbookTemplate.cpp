@@ -1,0 +1,859 @@
+#include "platform/WorkbookTemplate.h"
+
+#include "platform/ScratchFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <pugixml.hpp>
+#include <zip.h>
+
+#include <cmath>
+#include <sstream>
+
+namespace bvst {
+
+namespace {
+
+constexpr const char *RelationshipNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr const char *WorksheetType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
+constexpr const char *WorksheetContentType = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
+
+QString text(const char *utf8) { return QString::fromUtf8(utf8); }
+std::string utf8(const QString &value) { return value.toUtf8().toStdString(); }
+
+// The part a relationship's target names, relative to the part that holds it.
+QString resolveTarget(const QString &sourcePart, const QString &target)
+{
+    if (target.startsWith(QLatin1Char('/')))
+        return target.mid(1);
+    const qsizetype slash = sourcePart.lastIndexOf(QLatin1Char('/'));
+    const QString base = slash < 0 ? QString() : sourcePart.left(slash + 1);
+    return QDir::cleanPath(base + target);
+}
+
+QString relationsPartOf(const QString &partName)
+{
+    const qsizetype slash = partName.lastIndexOf(QLatin1Char('/'));
+    return partName.left(slash + 1) + QStringLiteral("_rels/") + partName.mid(slash + 1) + QStringLiteral(".rels");
+}
+
+// An attribute by its local name whatever its prefix ("r:id").
+pugi::xml_attribute attributeByLocalName(const pugi::xml_node &node, const char *localName)
+{
+    const std::string suffix = std::string(":") + localName;
+    for (pugi::xml_attribute a : node.attributes()) {
+        const std::string name = a.name();
+        if (name == localName
+            || (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0))
+            return a;
+    }
+    return {};
+}
+
+// A number as a spreadsheet's General format shows it: no exponent for
+// everyday magnitudes ("0.0006", not "6e-04").
+QString numberText(double value)
+{
+    const double magnitude = std::abs(value);
+    const char format = (magnitude == 0 || (magnitude >= 1e-9 && magnitude < 1e15)) ? 'f' : 'g';
+    return QString::number(value, format, QLocale::FloatingPointShortest);
+}
+
+QString quotedSheetName(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'.'; }
+
+// Splits "'Sheet 1'!$A$1:$B$2" into its sheet and its cell part.
+std::pair<QString, QString> splitReference(const QString &reference)
+{
+    QString ref = reference.trimmed();
+    if (ref.startsWith(QLatin1Char('=')))
+        ref.remove(0, 1);
+    const qsizetype bang = ref.lastIndexOf(QLatin1Char('!'));
+    if (bang < 0)
+        return {QString(), ref};
+    QString sheet = ref.left(bang);
+    if (sheet.size() >= 2 && sheet.startsWith(QLatin1Char('\'')) && sheet.endsWith(QLatin1Char('\'')))
+        sheet = sheet.mid(1, sheet.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    return {sheet, ref.mid(bang + 1)};
+}
+
+QString stripEquals(const QString &formula)
+{
+    return formula.startsWith(QLatin1Char('=')) ? formula.mid(1) : formula;
+}
+
+} // namespace
+
+struct WorkbookTemplate::Part {
+    QByteArray bytes;                              // as read, while not parsed
+    std::unique_ptr<pugi::xml_document> document;  // once parsed
+};
+
+WorkbookTemplate::WorkbookTemplate() = default;
+WorkbookTemplate::~WorkbookTemplate() = default;
+
+bool WorkbookTemplate::fail(const QString &message)
+{
+    error_ = message;
+    return false;
+}
+
+bool WorkbookTemplate::open(const QString &path)
+{
+    parts_.clear();
+    order_.clear();
+    sharedStrings_.clear();
+    sharedStringsRead_ = false;
+    error_.clear();
+
+    int zipError = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &zipError);
+    if (!archive)
+        return fail(QStringLiteral("The workbook \"%1\" cannot be opened.").arg(QDir::toNativeSeparators(path)));
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) != 0)
+            continue;
+        const QString name = QString::fromUtf8(stat.name);
+        if (name.endsWith(QLatin1Char('/')))
+            continue;
+        QByteArray bytes(static_cast<qsizetype>(stat.size), Qt::Uninitialized);
+        zip_file_t *file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
+        const zip_int64_t read = file ? zip_fread(file, bytes.data(), stat.size) : -1;
+        if (file)
+            zip_fclose(file);
+        if (read != static_cast<zip_int64_t>(stat.size)) {
+            zip_discard(archive);
+            return fail(QStringLiteral("The workbook \"%1\" is damaged.").arg(QDir::toNativeSeparators(path)));
+        }
+        auto part = std::make_unique<Part>();
+        part->bytes = bytes;
+        parts_[name] = std::move(part);
+        order_.push_back(name);
+    }
+    zip_discard(archive);
+
+    // The package's relationships name the workbook part; its own name the sheets.
+    workbookPart_.clear();
+    if (pugi::xml_document *rels = document(QStringLiteral("_rels/.rels"))) {
+        for (pugi::xml_node rel : rels->child("Relationships").children("Relationship")) {
+            if (text(rel.attribute("Type").value()).endsWith(QLatin1String("/officeDocument")))
+                workbookPart_ = resolveTarget(QString(), text(rel.attribute("Target").value()));
+        }
+    }
+    if (workbookPart_.isEmpty() || !workbookNode())
+        return fail(QStringLiteral("\"%1\" is not a spreadsheet workbook.").arg(QDir::toNativeSeparators(path)));
+    if (pugi::xml_document *rels = document(relationsPartOf(workbookPart_))) {
+        for (pugi::xml_node rel : rels->child("Relationships").children("Relationship")) {
+            const QString type = text(rel.attribute("Type").value());
+            const QString target = resolveTarget(workbookPart_, text(rel.attribute("Target").value()));
+            if (type.endsWith(QLatin1String("/sharedStrings")))
+                sharedStringsPart_ = target;
+            else if (type.endsWith(QLatin1String("/styles")))
+                stylesPart_ = target;
+        }
+    }
+    return true;
+}
+
+pugi::xml_document *WorkbookTemplate::document(const QString &partName) const
+{
+    auto it = parts_.find(partName);
+    if (it == parts_.end())
+        return nullptr;
+    Part &part = *it->second;
+    if (!part.document) {
+        auto doc = std::make_unique<pugi::xml_document>();
+        if (!doc->load_buffer(part.bytes.constData(), static_cast<size_t>(part.bytes.size()),
+                              pugi::parse_default | pugi::parse_ws_pcdata_single))
+            return nullptr;
+        part.document = std::move(doc);
+        part.bytes.clear();
+    }
+    return part.document.get();
+}
+
+pugi::xml_node WorkbookTemplate::workbookNode() const
+{
+    pugi::xml_document *doc = document(workbookPart_);
+    return doc ? doc->child("workbook") : pugi::xml_node();
+}
+
+std::vector<WorkbookTemplate::SheetEntry> WorkbookTemplate::sheets() const
+{
+    std::vector<SheetEntry> result;
+    pugi::xml_document *rels = document(relationsPartOf(workbookPart_));
+    for (pugi::xml_node sheet : workbookNode().child("sheets").children("sheet")) {
+        SheetEntry entry;
+        entry.name = text(sheet.attribute("name").value());
+        entry.relationId = text(attributeByLocalName(sheet, "id").value());
+        if (rels) {
+            for (pugi::xml_node rel : rels->child("Relationships").children("Relationship")) {
+                if (text(rel.attribute("Id").value()) == entry.relationId)
+                    entry.partName = resolveTarget(workbookPart_, text(rel.attribute("Target").value()));
+            }
+        }
+        result.push_back(entry);
+    }
+    return result;
+}
+
+QStringList WorkbookTemplate::sheetNames() const
+{
+    QStringList names;
+    for (const SheetEntry &entry : sheets())
+        names << entry.name;
+    return names;
+}
+
+std::optional<WorkbookTemplate::SheetEntry> WorkbookTemplate::sheetEntry(const QString &sheet) const
+{
+    for (const SheetEntry &entry : sheets()) {
+        if (entry.name.compare(sheet, Qt::CaseInsensitive) == 0)
+            return entry;
+    }
+    return std::nullopt;
+}
+
+int WorkbookTemplate::sheetIndex(const QString &sheet) const
+{
+    const auto all = sheets();
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i].name.compare(sheet, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool WorkbookTemplate::hasSheet(const QString &sheet) const { return sheetIndex(sheet) >= 0; }
+
+QString WorkbookTemplate::sharedString(int index) const
+{
+    if (!sharedStringsRead_) {
+        sharedStringsRead_ = true;
+        if (pugi::xml_document *doc = document(sharedStringsPart_)) {
+            for (pugi::xml_node si : doc->child("sst").children("si")) {
+                QString value;
+                for (pugi::xpath_node t : si.select_nodes(".//*[local-name()='t' and not(ancestor::*[local-name()='rPh'])]"))
+                    value += text(t.node().text().get());
+                sharedStrings_.push_back(value);
+            }
+        }
+    }
+    if (index < 0 || static_cast<size_t>(index) >= sharedStrings_.size())
+        return {};
+    return sharedStrings_[static_cast<size_t>(index)];
+}
+
+QString WorkbookTemplate::cellValueText(const pugi::xml_node &cell) const
+{
+    const QString type = text(cell.attribute("t").value());
+    if (type == QLatin1String("s"))
+        return sharedString(cell.child("v").text().as_int(-1));
+    if (type == QLatin1String("inlineStr")) {
+        QString value;
+        for (pugi::xpath_node t : cell.child("is").select_nodes(".//t"))
+            value += text(t.node().text().get());
+        return value;
+    }
+    const QString raw = text(cell.child("v").text().get());
+    if (type.isEmpty() || type == QLatin1String("n")) {
+        bool ok = false;
+        const double number = raw.toDouble(&ok);
+        return ok ? numberText(number) : raw;
+    }
+    return raw;
+}
+
+pugi::xml_node WorkbookTemplate::cellNode(const QString &sheet, const CellRef &cell, bool create) const
+{
+    const auto entry = sheetEntry(sheet);
+    if (!entry || !cell.isValid())
+        return {};
+    pugi::xml_document *doc = document(entry->partName);
+    if (!doc)
+        return {};
+    pugi::xml_node worksheet = doc->child("worksheet");
+    pugi::xml_node data = worksheet.child("sheetData");
+    if (!data) {
+        if (!create)
+            return {};
+        // sheetData follows the sheet's views, format and columns.
+        pugi::xml_node after;
+        for (const char *name : {"sheetPr", "dimension", "sheetViews", "sheetFormatPr", "cols"}) {
+            if (pugi::xml_node n = worksheet.child(name))
+                after = n;
+        }
+        data = after ? worksheet.insert_child_after("sheetData", after) : worksheet.prepend_child("sheetData");
+    }
+    pugi::xml_node row;
+    pugi::xml_node rowBefore;
+    for (pugi::xml_node r : data.children("row")) {
+        const qint64 number = r.attribute("r").as_llong();
+        if (number == cell.row) {
+            row = r;
+            break;
+        }
+        if (number > cell.row)
+            break;
+        rowBefore = r;
+    }
+    if (!row) {
+        if (!create)
+            return {};
+        row = rowBefore ? data.insert_child_after("row", rowBefore) : data.prepend_child("row");
+        row.append_attribute("r") = cell.row;
+    }
+    const std::string address = utf8(cellAddress(cell));
+    pugi::xml_node before;
+    for (pugi::xml_node c : row.children("c")) {
+        const auto ref = parseCellAddress(text(c.attribute("r").value()));
+        if (!ref)
+            continue;
+        if (ref->column == cell.column)
+            return c;
+        if (ref->column > cell.column)
+            break;
+        before = c;
+    }
+    if (!create)
+        return {};
+    pugi::xml_node c = before ? row.insert_child_after("c", before) : row.prepend_child("c");
+    c.append_attribute("r") = address.c_str();
+    return c;
+}
+
+std::optional<CellRef> WorkbookTemplate::find(const QString &sheet, const CellRange &range, const QString &value) const
+{
+    const auto entry = sheetEntry(sheet);
+    if (!entry)
+        return std::nullopt;
+    pugi::xml_document *doc = document(entry->partName);
+    if (!doc)
+        return std::nullopt;
+    for (pugi::xml_node row : doc->child("worksheet").child("sheetData").children("row")) {
+        const qint64 number = row.attribute("r").as_llong();
+        if (number < range.first.row)
+            continue;
+        if (number > range.last.row)
+            break;
+        for (pugi::xml_node c : row.children("c")) {
+            const auto ref = parseCellAddress(text(c.attribute("r").value()));
+            if (!ref || !range.contains(*ref))
+                continue;
+            if (cellValueText(c).compare(value, Qt::CaseInsensitive) == 0)
+                return ref;
+        }
+    }
+    return std::nullopt;
+}
+
+QString WorkbookTemplate::cellText(const QString &sheet, const CellRef &cell) const
+{
+    const pugi::xml_node c = cellNode(sheet, cell, false);
+    return c ? cellValueText(c) : QString();
+}
+
+std::optional<double> WorkbookTemplate::cellNumber(const QString &sheet, const CellRef &cell) const
+{
+    const pugi::xml_node c = cellNode(sheet, cell, false);
+    if (!c || !c.child("v"))
+        return std::nullopt;
+    const QString type = text(c.attribute("t").value());
+    if (!type.isEmpty() && type != QLatin1String("n"))
+        return std::nullopt;
+    bool ok = false;
+    const double value = text(c.child("v").text().get()).toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+QString WorkbookTemplate::cellFormula(const QString &sheet, const CellRef &cell) const
+{
+    const pugi::xml_node c = cellNode(sheet, cell, false);
+    return c ? text(c.child("f").text().get()) : QString();
+}
+
+namespace {
+void clearCellContent(pugi::xml_node c)
+{
+    for (const char *name : {"f", "v", "is"}) {
+        while (pugi::xml_node child = c.child(name))
+            c.remove_child(child);
+    }
+    c.remove_attribute("t");
+}
+} // namespace
+
+bool WorkbookTemplate::setNumber(const QString &sheet, const CellRef &cell, double value)
+{
+    pugi::xml_node c = cellNode(sheet, cell, true);
+    if (!c)
+        return false;
+    clearCellContent(c);
+    c.append_child("v").text().set(utf8(numberText(value)).c_str());
+    return true;
+}
+
+bool WorkbookTemplate::setText(const QString &sheet, const CellRef &cell, const QString &value)
+{
+    pugi::xml_node c = cellNode(sheet, cell, true);
+    if (!c)
+        return false;
+    clearCellContent(c);
+    c.append_attribute("t") = "inlineStr";
+    pugi::xml_node t = c.append_child("is").append_child("t");
+    if (value != value.trimmed())
+        t.append_attribute("xml:space") = "preserve";
+    t.text().set(utf8(value).c_str());
+    return true;
+}
+
+bool WorkbookTemplate::setFormula(const QString &sheet, const CellRef &cell, const QString &formula)
+{
+    pugi::xml_node c = cellNode(sheet, cell, true);
+    if (!c)
+        return false;
+    clearCellContent(c);
+    c.append_child("f").text().set(utf8(stripEquals(formula)).c_str());
+    return true;
+}
+
+std::optional<NamedCell> WorkbookTemplate::namedCell(const QString &name, const QString &sheet) const
+{
+    const int local = sheet.isEmpty() ? -1 : sheetIndex(sheet);
+    pugi::xml_node global;
+    pugi::xml_node scoped;
+    for (pugi::xml_node n : workbookNode().child("definedNames").children("definedName")) {
+        if (text(n.attribute("name").value()).compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!n.attribute("localSheetId"))
+            global = n;
+        else if (local >= 0 && n.attribute("localSheetId").as_int(-1) == local)
+            scoped = n;
+    }
+    const pugi::xml_node chosen = scoped ? scoped : global;
+    if (!chosen)
+        return std::nullopt;
+    const auto [refSheet, cells] = splitReference(text(chosen.text().get()));
+    const auto range = parseCellRange(cells);
+    if (refSheet.isEmpty() || !range || !hasSheet(refSheet))
+        return std::nullopt;
+    return NamedCell{sheetEntry(refSheet)->name, range->first};
+}
+
+bool WorkbookTemplate::setNumberByName(const QString &name, double value, const QString &sheet)
+{
+    const auto target = namedCell(name, sheet);
+    return target && setNumber(target->sheet, target->cell, value);
+}
+
+bool WorkbookTemplate::setFormulaByName(const QString &name, const QString &formula, const QString &sheet)
+{
+    const auto target = namedCell(name, sheet);
+    return target && setFormula(target->sheet, target->cell, formula);
+}
+
+bool WorkbookTemplate::isLegalSheetName(const QString &name)
+{
+    if (name.isEmpty() || name.size() > 31 || name.startsWith(QLatin1Char('\'')) || name.endsWith(QLatin1Char('\'')))
+        return false;
+    for (QChar c : name) {
+        if (c == u':' || c == u'\\' || c == u'/' || c == u'?' || c == u'*' || c == u'[' || c == u']')
+            return false;
+    }
+    return true;
+}
+
+QString WorkbookTemplate::renameSheetReferences(const QString &formula, const QString &from, const QString &to)
+{
+    QString out;
+    qsizetype i = 0;
+    const qsizetype n = formula.size();
+    while (i < n) {
+        const QChar c = formula[i];
+        if (c == u'"') {  // a text literal is copied as it is
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (formula[j] == u'"') {
+                    if (j + 1 < n && formula[j + 1] == u'"') {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            out += formula.mid(i, j - i + 1);
+            i = j + 1;
+        } else if (c == u'\'') {  // a quoted sheet name
+            qsizetype j = i + 1;
+            QString name;
+            while (j < n) {
+                if (formula[j] == u'\'') {
+                    if (j + 1 < n && formula[j + 1] == u'\'') {
+                        name += u'\'';
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                name += formula[j];
+                ++j;
+            }
+            const bool isSheet = j + 1 < n && formula[j + 1] == u'!';
+            if (isSheet && name.compare(from, Qt::CaseInsensitive) == 0)
+                out += quotedSheetName(to);
+            else
+                out += formula.mid(i, j - i + 1);
+            i = j + 1;
+        } else if (isNameChar(c)) {  // a bare word: a sheet name when "!" follows it
+            qsizetype j = i;
+            while (j < n && isNameChar(formula[j]))
+                ++j;
+            const QString word = formula.mid(i, j - i);
+            if (j < n && formula[j] == u'!' && word.compare(from, Qt::CaseInsensitive) == 0)
+                out += quotedSheetName(to);
+            else
+                out += word;
+            i = j;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+void WorkbookTemplate::rewriteReferences(const QString &from, const QString &to)
+{
+    for (const SheetEntry &entry : sheets()) {
+        pugi::xml_document *doc = document(entry.partName);
+        if (!doc)
+            continue;
+        for (pugi::xpath_node f : doc->select_nodes("/worksheet/sheetData/row/c/f")) {
+            const QString formula = text(f.node().text().get());
+            const QString renamed = renameSheetReferences(formula, from, to);
+            if (renamed != formula)
+                f.node().text().set(utf8(renamed).c_str());
+        }
+    }
+    for (pugi::xml_node n : workbookNode().child("definedNames").children("definedName")) {
+        const QString reference = text(n.text().get());
+        const QString renamed = renameSheetReferences(reference, from, to);
+        if (renamed != reference)
+            n.text().set(utf8(renamed).c_str());
+    }
+}
+
+bool WorkbookTemplate::copySheet(const QString &source, const QString &newName)
+{
+    const auto entry = sheetEntry(source);
+    if (!entry)
+        return fail(QStringLiteral("The workbook has no sheet \"%1\".").arg(source));
+    if (!isLegalSheetName(newName) || hasSheet(newName))
+        return fail(QStringLiteral("\"%1\" cannot be the name of a new sheet.").arg(newName));
+    pugi::xml_document *sourceDoc = document(entry->partName);
+    pugi::xml_document *rels = document(relationsPartOf(workbookPart_));
+    if (!sourceDoc || !rels)
+        return fail(QStringLiteral("The sheet \"%1\" cannot be read.").arg(source));
+    const int sourceIndex = sheetIndex(source);
+
+    // A fresh part name, relationship id and sheet id.
+    int partNumber = 1;
+    const QString folder = entry->partName.left(entry->partName.lastIndexOf(QLatin1Char('/')) + 1);
+    while (parts_.count(folder + QStringLiteral("sheet%1.xml").arg(partNumber)))
+        ++partNumber;
+    const QString partName = folder + QStringLiteral("sheet%1.xml").arg(partNumber);
+    pugi::xml_node relations = rels->child("Relationships");
+    int relationNumber = 1;
+    for (;;) {
+        const std::string id = "rId" + std::to_string(relationNumber);
+        if (!relations.find_child_by_attribute("Relationship", "Id", id.c_str()))
+            break;
+        ++relationNumber;
+    }
+    const std::string relationId = "rId" + std::to_string(relationNumber);
+    pugi::xml_node sheetsNode = workbookNode().child("sheets");
+    unsigned maxSheetId = 0;
+    for (pugi::xml_node s : sheetsNode.children("sheet"))
+        maxSheetId = std::max(maxSheetId, s.attribute("sheetId").as_uint());
+
+    // The part: the source's XML, not selected (only one tab is), with its
+    // own references renamed.
+    auto part = std::make_unique<Part>();
+    part->document = std::make_unique<pugi::xml_document>();
+    part->document->reset(*sourceDoc);
+    for (pugi::xml_node view : part->document->child("worksheet").child("sheetViews").children("sheetView"))
+        view.remove_attribute("tabSelected");
+    for (pugi::xpath_node f : part->document->select_nodes("/worksheet/sheetData/row/c/f"))
+        f.node().text().set(utf8(renameSheetReferences(text(f.node().text().get()), entry->name, newName)).c_str());
+    parts_[partName] = std::move(part);
+    order_.push_back(partName);
+    const QString sourceRels = relationsPartOf(entry->partName);
+    if (parts_.count(sourceRels)) {
+        auto relsCopy = std::make_unique<Part>();
+        relsCopy->document = std::make_unique<pugi::xml_document>();
+        relsCopy->document->reset(*document(sourceRels));
+        const QString copyRels = relationsPartOf(partName);
+        parts_[copyRels] = std::move(relsCopy);
+        order_.push_back(copyRels);
+    }
+
+    pugi::xml_node rel = relations.append_child("Relationship");
+    rel.append_attribute("Id") = relationId.c_str();
+    rel.append_attribute("Type") = WorksheetType;
+    const QString workbookFolder = workbookPart_.left(workbookPart_.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString target = partName.startsWith(workbookFolder) ? partName.mid(workbookFolder.size())
+                                                                : QLatin1Char('/') + partName;
+    rel.append_attribute("Target") = utf8(target).c_str();
+
+    pugi::xml_node sheet = sheetsNode.append_child("sheet");
+    sheet.append_attribute("name") = utf8(newName).c_str();
+    sheet.append_attribute("sheetId") = maxSheetId + 1;
+    std::string prefix = "r";
+    for (pugi::xml_attribute a : workbookNode().attributes()) {
+        const std::string name = a.name();
+        if (name.rfind("xmlns:", 0) == 0 && std::string(a.value()) == RelationshipNs)
+            prefix = name.substr(6);
+    }
+    sheet.append_attribute((prefix + ":id").c_str()) = relationId.c_str();
+
+    if (pugi::xml_document *types = document(QStringLiteral("[Content_Types].xml"))) {
+        pugi::xml_node override = types->child("Types").append_child("Override");
+        override.append_attribute("PartName") = utf8(QLatin1Char('/') + partName).c_str();
+        override.append_attribute("ContentType") = WorksheetContentType;
+    }
+
+    // Names scoped to the source follow the copy, which is the last sheet.
+    const int copyIndex = static_cast<int>(sheets().size()) - 1;
+    pugi::xml_node names = workbookNode().child("definedNames");
+    std::vector<pugi::xml_node> scoped;
+    for (pugi::xml_node n : names.children("definedName")) {
+        if (n.attribute("localSheetId") && n.attribute("localSheetId").as_int(-1) == sourceIndex)
+            scoped.push_back(n);
+    }
+    for (const pugi::xml_node &n : scoped) {
+        pugi::xml_node copy = names.append_copy(n);
+        copy.attribute("localSheetId") = copyIndex;
+        copy.text().set(utf8(renameSheetReferences(text(n.text().get()), entry->name, newName)).c_str());
+    }
+    return true;
+}
+
+bool WorkbookTemplate::renameSheet(const QString &sheet, const QString &newName)
+{
+    const auto entry = sheetEntry(sheet);
+    if (!entry)
+        return fail(QStringLiteral("The workbook has no sheet \"%1\".").arg(sheet));
+    if (entry->name == newName)
+        return true;
+    const int other = sheetIndex(newName);
+    if (!isLegalSheetName(newName) || (other >= 0 && other != sheetIndex(sheet)))
+        return fail(QStringLiteral("\"%1\" cannot be the name of a sheet.").arg(newName));
+    for (pugi::xml_node s : workbookNode().child("sheets").children("sheet")) {
+        if (text(s.attribute("name").value()) == entry->name)
+            s.attribute("name").set_value(utf8(newName).c_str());
+    }
+    rewriteReferences(entry->name, newName);
+    return true;
+}
+
+bool WorkbookTemplate::deleteSheet(const QString &sheet)
+{
+    const auto entry = sheetEntry(sheet);
+    if (!entry)
+        return fail(QStringLiteral("The workbook has no sheet \"%1\".").arg(sheet));
+    if (sheets().size() < 2)
+        return fail(QStringLiteral("The last sheet of a workbook cannot be deleted."));
+    const int index = sheetIndex(sheet);
+
+    pugi::xml_node names = workbookNode().child("definedNames");
+    std::vector<pugi::xml_node> doomed;
+    for (pugi::xml_node n : names.children("definedName")) {
+        pugi::xml_attribute local = n.attribute("localSheetId");
+        const auto [refSheet, cells] = splitReference(text(n.text().get()));
+        if ((local && local.as_int(-1) == index) || refSheet.compare(entry->name, Qt::CaseInsensitive) == 0)
+            doomed.push_back(n);
+        else if (local && local.as_int() > index)
+            local.set_value(local.as_int() - 1);
+    }
+    for (pugi::xml_node n : doomed)
+        names.remove_child(n);
+    if (names && !names.first_child())
+        workbookNode().remove_child(names);
+
+    pugi::xml_node sheetsNode = workbookNode().child("sheets");
+    for (pugi::xml_node s : sheetsNode.children("sheet")) {
+        if (text(s.attribute("name").value()) == entry->name) {
+            sheetsNode.remove_child(s);
+            break;
+        }
+    }
+    if (pugi::xml_document *rels = document(relationsPartOf(workbookPart_))) {
+        pugi::xml_node relations = rels->child("Relationships");
+        if (pugi::xml_node rel = relations.find_child_by_attribute("Relationship", "Id", utf8(entry->relationId).c_str()))
+            relations.remove_child(rel);
+    }
+    if (pugi::xml_document *types = document(QStringLiteral("[Content_Types].xml"))) {
+        pugi::xml_node root = types->child("Types");
+        const std::string partPath = utf8(QLatin1Char('/') + entry->partName);
+        if (pugi::xml_node o = root.find_child_by_attribute("Override", "PartName", partPath.c_str()))
+            root.remove_child(o);
+    }
+    for (const QString &name : {entry->partName, relationsPartOf(entry->partName)}) {
+        parts_.erase(name);
+        order_.erase(std::remove(order_.begin(), order_.end(), name), order_.end());
+    }
+
+    // The shown tab moves to a sheet that still exists.
+    for (pugi::xml_node view : workbookNode().child("bookViews").children("workbookView")) {
+        const int active = view.attribute("activeTab").as_int(0);
+        if (active >= index && active > 0)
+            view.attribute("activeTab").set_value(active - 1);
+        view.remove_attribute("firstSheet");
+    }
+    return true;
+}
+
+bool WorkbookTemplate::setActiveSheet(const QString &sheet)
+{
+    const int index = sheetIndex(sheet);
+    if (index < 0)
+        return fail(QStringLiteral("The workbook has no sheet \"%1\".").arg(sheet));
+    pugi::xml_node bookViews = workbookNode().child("bookViews");
+    if (!bookViews) {
+        pugi::xml_node before = workbookNode().child("sheets");
+        bookViews = workbookNode().insert_child_before("bookViews", before);
+    }
+    pugi::xml_node view = bookViews.child("workbookView");
+    if (!view)
+        view = bookViews.append_child("workbookView");
+    if (!view.attribute("activeTab"))
+        view.append_attribute("activeTab");
+    view.attribute("activeTab").set_value(index);
+    view.remove_attribute("firstSheet");
+    const auto all = sheets();
+    for (size_t i = 0; i < all.size(); ++i) {
+        pugi::xml_document *doc = document(all[i].partName);
+        if (!doc)
+            continue;
+        for (pugi::xml_node v : doc->child("worksheet").child("sheetViews").children("sheetView")) {
+            v.remove_attribute("tabSelected");
+            if (static_cast<int>(i) == index)
+                v.prepend_attribute("tabSelected") = 1;
+        }
+    }
+    return true;
+}
+
+void WorkbookTemplate::setFullRecalculationOnLoad()
+{
+    pugi::xml_node workbook = workbookNode();
+    pugi::xml_node calc = workbook.child("calcPr");
+    if (!calc) {
+        // calcPr follows the sheets, and the defined names when there are any.
+        pugi::xml_node after;
+        for (const char *name : {"sheets", "functionGroups", "externalReferences", "definedNames"}) {
+            if (pugi::xml_node n = workbook.child(name))
+                after = n;
+        }
+        calc = after ? workbook.insert_child_after("calcPr", after) : workbook.append_child("calcPr");
+    }
+    if (!calc.attribute("fullCalcOnLoad"))
+        calc.append_attribute("fullCalcOnLoad");
+    calc.attribute("fullCalcOnLoad").set_value("1");
+}
+
+QByteArray WorkbookTemplate::part(const QString &partName) const
+{
+    auto it = parts_.find(partName);
+    if (it == parts_.end())
+        return {};
+    if (!it->second->document)
+        return it->second->bytes;
+    std::ostringstream out;
+    it->second->document->save(out, "", pugi::format_raw);
+    return QByteArray::fromStdString(out.str());
+}
+
+const pugi::xml_document *WorkbookTemplate::sheetDocument(const QString &sheet) const
+{
+    const auto entry = sheetEntry(sheet);
+    return entry ? document(entry->partName) : nullptr;
+}
+
+const pugi::xml_document *WorkbookTemplate::stylesDocument() const { return document(stylesPart_); }
+
+bool WorkbookTemplate::save(const QString &path)
+{
+    // The calculation chain lists formula cells; edited cells make it stale,
+    // and a spreadsheet program rebuilds it when it is missing.
+    const QString chainType = QStringLiteral("/calcChain");
+    if (pugi::xml_document *rels = document(relationsPartOf(workbookPart_))) {
+        pugi::xml_node relations = rels->child("Relationships");
+        for (pugi::xml_node rel = relations.first_child(); rel;) {
+            pugi::xml_node next = rel.next_sibling();
+            if (text(rel.attribute("Type").value()).endsWith(chainType)) {
+                const QString chain = resolveTarget(workbookPart_, text(rel.attribute("Target").value()));
+                parts_.erase(chain);
+                order_.erase(std::remove(order_.begin(), order_.end(), chain), order_.end());
+                if (pugi::xml_document *types = document(QStringLiteral("[Content_Types].xml"))) {
+                    pugi::xml_node root = types->child("Types");
+                    const std::string partPath = utf8(QLatin1Char('/') + chain);
+                    if (pugi::xml_node o = root.find_child_by_attribute("Override", "PartName", partPath.c_str()))
+                        root.remove_child(o);
+                }
+                relations.remove_child(rel);
+            }
+            rel = next;
+        }
+    }
+
+    const ScratchFile scratch(QStringLiteral("workbook.xlsx"));
+    const QString temporaryPath = scratch.path();
+    if (!scratch.isValid())
+        return fail(QStringLiteral("The workbook \"%1\" cannot be written.").arg(QDir::toNativeSeparators(path)));
+
+    int zipError = 0;
+    zip_t *archive = zip_open(QFile::encodeName(temporaryPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &zipError);
+    if (!archive) {
+        return fail(QStringLiteral("The workbook \"%1\" cannot be written.").arg(QDir::toNativeSeparators(path)));
+    }
+    std::vector<QByteArray> contents;   // alive until the archive is closed
+    contents.reserve(order_.size());
+    bool ok = true;
+    for (const QString &name : order_) {
+        contents.push_back(part(name));
+        const QByteArray &bytes = contents.back();
+        zip_source_t *source = zip_source_buffer(archive, bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0);
+        if (!source || zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+            if (source)
+                zip_source_free(source);
+            ok = false;
+            break;
+        }
+    }
+    if (!ok) {
+        zip_discard(archive);
+        return fail(QStringLiteral("The workbook \"%1\" cannot be written.").arg(QDir::toNativeSeparators(path)));
+    }
+    if (zip_close(archive) != 0) {
+        zip_discard(archive);
+        return fail(QStringLiteral("The workbook \"%1\" cannot be written.").arg(QDir::toNativeSeparators(path)));
+    }
+    QString reason;
+    if (!scratch.replace(path, &reason))
+        return fail(QStringLiteral("The workbook cannot be written: %1").arg(reason));
+    return true;
+}
+
+} // namespace bvst

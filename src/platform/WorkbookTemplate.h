@@ -1,0 +1,150 @@
+#pragma once
+
+// Reading and editing an existing .xlsx workbook (a template the program
+// ships, or one the user chose) without a spreadsheet program.
+//
+// Usage:
+//     WorkbookTemplate book;
+//     if (!book.open(path)) { showError(book.errorText()); return; }
+//     const auto cell = book.find(u"Sheet1"_s, *parseCellRange(u"B7:B200"), u"NAC 1"_s);
+//     if (cell) book.setNumber(u"Sheet1"_s, {cell->row, 3}, 2);      // C of that row
+//     book.setFormulaByName(u"Total"_s, u"SUM(C7:C20)"_s);              // a defined name
+//     book.copySheet(u"2871"_s, u"2871 (2)"_s);                         // with its names
+//     book.setFullRecalculationOnLoad();                                // cached results are stale
+//     if (!book.save(target)) { showError(book.errorText()); }
+//
+// Cells are addressed 1-based (CellAddress.h). Texts are written as inline
+// strings, numbers in the C locale, formulas without their leading "=" (one is
+// stripped if given). Every edit keeps the cell's own style. The package is
+// kept in memory; save() writes it to a temporary file beside the target and
+// renames it into place. A cell's written formula has no cached result: call
+// setFullRecalculationOnLoad() so the spreadsheet program computes it.
+// Parts are read with the main namespace unprefixed, as spreadsheet programs
+// and libraries write them (transitional OOXML); strict OOXML is not read.
+
+#include "platform/CellAddress.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace pugi {
+class xml_document;
+class xml_node;
+} // namespace pugi
+
+namespace bvst {
+
+// A cell that a defined name refers to: its sheet and its (first) cell.
+struct NamedCell {
+    QString sheet;
+    CellRef cell;
+};
+
+class WorkbookTemplate {
+public:
+    WorkbookTemplate();
+    ~WorkbookTemplate();
+    WorkbookTemplate(const WorkbookTemplate &) = delete;
+    WorkbookTemplate &operator=(const WorkbookTemplate &) = delete;
+
+    // Reads the whole package. False (and errorText()) when the file is
+    // missing, not a zip archive or not a workbook.
+    bool open(const QString &path);
+    QString errorText() const { return error_; }
+
+    // Sheet names in tab order.
+    QStringList sheetNames() const;
+    bool hasSheet(const QString &sheet) const;
+
+    // The first cell of the range, row by row, whose whole shown value equals
+    // the text (letter case ignored; a number is compared by its text, "5"
+    // finds 5). Nothing when no cell matches or the sheet does not exist.
+    std::optional<CellRef> find(const QString &sheet, const CellRange &range, const QString &text) const;
+
+    // The cell's value as text (a number as its shortest C-locale text, a
+    // formula as its cached result when it has one); empty for an empty cell.
+    QString cellText(const QString &sheet, const CellRef &cell) const;
+    // The cell's value as a number, when it holds one (or a formula's cached number).
+    std::optional<double> cellNumber(const QString &sheet, const CellRef &cell) const;
+    // The cell's formula without "="; empty when it holds none.
+    QString cellFormula(const QString &sheet, const CellRef &cell) const;
+
+    // Writers: false when the sheet does not exist.
+    bool setNumber(const QString &sheet, const CellRef &cell, double value);
+    bool setText(const QString &sheet, const CellRef &cell, const QString &text);
+    bool setFormula(const QString &sheet, const CellRef &cell, const QString &formula);
+
+    // The cell a defined name refers to. A name scoped to `sheet` wins over a
+    // workbook-wide one; with no sheet given only workbook-wide names count.
+    std::optional<NamedCell> namedCell(const QString &name, const QString &sheet = QString()) const;
+    bool setNumberByName(const QString &name, double value, const QString &sheet = QString());
+    bool setFormulaByName(const QString &name, const QString &formula, const QString &sheet = QString());
+
+    // Appends a copy of `source` as the last sheet, named `newName`. The
+    // names scoped to the source are copied, scoped to the copy, and every
+    // reference to the source's name in the copy's formulas and names points
+    // at the copy. False when the source is missing or the name is taken or
+    // not a legal sheet name.
+    bool copySheet(const QString &source, const QString &newName);
+    // Renames a sheet and every reference to it in formulas and names.
+    bool renameSheet(const QString &sheet, const QString &newName);
+    // Removes a sheet, its part and the names scoped to it or referring to it.
+    // The last sheet of a workbook cannot be deleted.
+    bool deleteSheet(const QString &sheet);
+    // Makes the sheet the one shown when the workbook is opened.
+    bool setActiveSheet(const QString &sheet);
+
+    // Asks the spreadsheet program to compute every formula when it loads the file.
+    void setFullRecalculationOnLoad();
+
+    // Writes the package atomically; false (and errorText()) on failure,
+    // leaving no file of the target's name behind that was not there before.
+    bool save(const QString &path);
+
+    // Raw access for readers of layout (column widths, merges, styles).
+    QByteArray part(const QString &partName) const;
+    const pugi::xml_document *sheetDocument(const QString &sheet) const;
+    const pugi::xml_document *stylesDocument() const;
+
+    // True for a name a spreadsheet accepts as a sheet name: 1 to 31
+    // characters, none of : \ / ? * [ ], not starting or ending with '.
+    static bool isLegalSheetName(const QString &name);
+    // The formula with every reference to sheet `from` pointing at sheet `to`.
+    static QString renameSheetReferences(const QString &formula, const QString &from, const QString &to);
+
+private:
+    struct Part;
+    struct SheetEntry {
+        QString name;
+        QString partName;     // "xl/worksheets/sheet1.xml"
+        QString relationId;
+    };
+
+    pugi::xml_document *document(const QString &partName) const;
+    pugi::xml_node workbookNode() const;
+    std::vector<SheetEntry> sheets() const;
+    std::optional<SheetEntry> sheetEntry(const QString &sheet) const;
+    int sheetIndex(const QString &sheet) const;
+    pugi::xml_node cellNode(const QString &sheet, const CellRef &cell, bool create) const;
+    QString sharedString(int index) const;
+    QString cellValueText(const pugi::xml_node &cell) const;
+    void rewriteReferences(const QString &from, const QString &to);
+    bool fail(const QString &message);
+
+    QString error_;
+    QString workbookPart_;
+    QString sharedStringsPart_;
+    QString stylesPart_;
+    std::vector<QString> order_;                       // part names in archive order
+    mutable std::map<QString, std::unique_ptr<Part>> parts_;
+    mutable std::vector<QString> sharedStrings_;
+    mutable bool sharedStringsRead_ = false;
+};
+
+} // namespace bvst

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace bvst::test {
+
+// A real spreadsheet engine for tests: Gnumeric's ssconvert, which opens an
+// .xlsx, recalculates every formula and writes the results as cached values.
+// Tests that need it skip with a message when it is not installed.
+bool spreadsheetEngineAvailable();
+// Writes the recalculated workbook beside the given one and gives its path;
+// an empty text (and a test failure) when the engine fails.
+QString recalculateWorkbook(const QString &path);
+
+} // namespace bvst::test
+
+#define BVST_REQUIRE_SPREADSHEET_ENGINE()                                                        \
+    do {                                                                                         \
+        if (!bvst::test::spreadsheetEngineAvailable())                                           \
+            GTEST_SKIP() << "ssconvert (package gnumeric) is not installed: no recalculation";   \
+    } while (false)
