@@ -17,6 +17,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import catalogue          # noqa: E402
 import panels as P        # noqa: E402
 import supply_templates as S  # noqa: E402
+import battery_workbook  # noqa: E402
 from catalogue_model import fmt  # noqa: E402
 
 # Device symbols of the image list: base name -> drawings, in key order.
@@ -147,6 +148,10 @@ def main():
     for voice in S.VOICES:
         write(root, "Template/" + S.file_name(voice.model), voice.xml())
     write(root, "help/BVST.html", HTML_PAGE.format(title="BVST Help", body=HELP_BODY))
+    calc = os.path.join(root, "Battery Calculations", "BatteryCalc.xlsx")
+    os.makedirs(os.path.dirname(calc), exist_ok=True)
+    with open(calc, "wb") as f:
+        f.write(battery_workbook.workbook_bytes())
 
 
 if __name__ == "__main__":

@@ -1,0 +1,268 @@
+"""The battery calculation template "Battery Calculations/BatteryCalc.xlsx".
+
+One sheet per panel, auxiliary supply and voice system of the catalogue,
+named by its part number (the 3135XL has two, "3135XLH" and "3135XLSS");
+a name that is not a legal sheet name has each of : \\ / ? * [ ] replaced by
+"-" ("QVE-130/70" gives "QVE-130-70"), the rule the program uses too.
+
+Layout of every sheet: labels in column B, quantity in C, standby current
+in E, alarm current in J (per unit on device rows, totals on circuit rows,
+whose C stays empty); F and K give each row's totals; M marks the rows that
+count (1) towards the sheet's totals. Device blocks (a circuit's label again,
+then ten rows) itemise what a circuit row already totals, so they count 0 and
+nothing is counted twice. Voice sheets take watts in C of the two "Number of
+Watts" rows and turn them into amplifier current at 0.0515 A per watt.
+
+O7:P11 hold the results: standby and alarm totals, the required capacity
+  (standby A x standby h + alarm A x alarm min / 60) x 1.2
+(the 20 % margin of the fire-alarm code), and the smallest shipped battery
+that covers it. Standby hours (24) and alarm minutes (5, 15 on voice sheets)
+are in C3 and C4 for the user to change.
+"""
+
+import io
+import zipfile
+from xml.sax.saxutils import escape, quoteattr
+
+import panels as P
+import supply_templates as S
+
+WATT_AMPS = 0.0515
+BLOCK_ROWS = 10
+LAST_ROW = 300
+# Shipped batteries (part number, ampere-hours), smallest first.
+BATTERIES = [("BAT-12V7", 7), ("BAT-12V18", 18), ("BAT-12V33", 33)]
+ILLEGAL = ':\\/?*[]'
+
+
+def sheet_name(model):
+    return "".join("-" if c in ILLEGAL else c for c in model)[:31]
+
+
+def supply_sheets():
+    out = []
+    for s in S.SUPPLIES:
+        if s.model == "3135XL":
+            out += [("3135XLH", 6), ("3135XLSS", 6)]
+        else:
+            out.append((s.model, 4))
+    return out
+
+
+class Sheet:
+    def __init__(self, name, alarm_minutes):
+        self.name = name
+        self.cells = {}          # (row, col) -> ("s"|"n"|"f", value)
+        self.names = {}          # defined name -> cell
+        self.row = 7
+        self.text(1, 2, "%s Battery Calculation" % name)
+        self.text(3, 2, "Standby Hours")
+        self.number(3, 3, 24)
+        self.names["StandbyHours"] = "$C$3"
+        self.text(4, 2, "Alarm Minutes")
+        self.number(4, 3, alarm_minutes)
+        self.names["AlarmMinutes"] = "$C$4"
+        for col, caption in [(2, "Description"), (3, "Quantity"), (5, "Standby Current (A)"),
+                             (6, "Total Standby (A)"), (8, "NAC Mark"), (10, "Alarm Current (A)"),
+                             (11, "Total Alarm (A)"), (13, "Counted")]:
+            self.text(6, col, caption)
+
+    def text(self, r, c, v):
+        self.cells[(r, c)] = ("s", v)
+
+    def number(self, r, c, v):
+        self.cells[(r, c)] = ("n", v)
+
+    def formula(self, r, c, v):
+        self.cells[(r, c)] = ("f", v)
+
+    def line(self, label, counted, quantity=None):
+        r = self.row
+        if label:
+            self.text(r, 2, label)
+        if quantity is not None:
+            self.number(r, 3, quantity)
+        self.formula(r, 6, 'IF(C%d="",E%d,C%d*E%d)' % (r, r, r, r))
+        self.formula(r, 11, 'IF(C%d="",J%d,C%d*J%d)' % (r, r, r, r))
+        self.number(r, 13, 1 if counted else 0)
+        self.row += 1
+        return r
+
+    def block(self, label):
+        # The block header repeats the circuit's label; devices go two below it.
+        self.text(self.row, 2, label)
+        self.row += 2
+        for _ in range(BLOCK_ROWS):
+            self.line(None, False)
+
+    def results(self):
+        span = "7:%s%d"
+        self.text(7, 15, "Total Standby Current (A)")
+        self.formula(7, 16, "SUMPRODUCT(F7:F%d,M7:M%d)" % (LAST_ROW, LAST_ROW))
+        self.text(8, 15, "Total Alarm Current (A)")
+        self.formula(8, 16, "SUMPRODUCT(K7:K%d,M7:M%d)" % (LAST_ROW, LAST_ROW))
+        self.text(9, 15, "Required Battery (Ah)")
+        self.formula(9, 16, "(P7*C3+P8*C4/60)*1.2")
+        self.text(10, 15, "Smallest Battery")
+        choice = '"None large enough"'
+        for pn, ah in reversed(BATTERIES):
+            choice = 'IF(P9<=%d,"%s",%s)' % (ah, pn, choice)
+        self.formula(10, 16, choice)
+        self.names.update({"StandbyTotal": "$P$7", "AlarmTotal": "$P$8", "RequiredAh": "$P$9",
+                           "Battery": "$P$10"})
+        del span
+
+    def xml(self):
+        rows = {}
+        for (r, c), cell in self.cells.items():
+            rows.setdefault(r, []).append((c, cell))
+        out = ['<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+               '<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" '
+               'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">'
+               '<cols><col min="2" max="2" width="34" customWidth="1"/>'
+               '<col min="15" max="15" width="26" customWidth="1"/></cols><sheetData>']
+        for r in sorted(rows):
+            out.append('<row r="%d">' % r)
+            for c, (kind, value) in sorted(rows[r]):
+                ref = col_letters(c) + str(r)
+                if kind == "s":
+                    out.append('<c r="%s" t="inlineStr"><is><t>%s</t></is></c>' % (ref, escape(value)))
+                elif kind == "n":
+                    out.append('<c r="%s"><v>%s</v></c>' % (ref, repr(value)))
+                else:
+                    out.append('<c r="%s"><f>%s</f></c>' % (ref, escape(value)))
+            out.append("</row>")
+        out.append("</sheetData></worksheet>")
+        return "".join(out)
+
+
+def col_letters(c):
+    s = ""
+    while c:
+        c, rem = divmod(c - 1, 26)
+        s = chr(65 + rem) + s
+    return s
+
+
+def panel_sheet(pn):
+    sheet = Sheet(pn, 5)
+    sheet.line("Control Panel", True)
+    circuits = [name for _, name, _, _ in P.TEMPLATES[pn]["circuits"]]
+    blocks = [n for n in circuits if n[:3] in ("NAC", "Spe", "Res", "Con")]
+    for name in circuits:
+        sheet.line(name, True)
+    sheet.line("Conventional Detectors", True)
+    for i in range(1, 6):
+        sheet.line("Miscellaneous Device %d" % i, True)
+    if pn in P.EVS_PANELS:
+        sheet.names["EVS_INT"] = "$J$%d" % sheet.line("EVS-INT45W", True)
+    for name in blocks:
+        sheet.block(name)
+    sheet.results()
+    return sheet
+
+
+def supply_sheet(model, outputs):
+    sheet = Sheet(model, 5)
+    sheet.line("Power Supply", True)
+    labels = ["NAC / Output # %d" % n for n in range(1, outputs + 1)] + ["Auxiliary Circuit Draw"]
+    for label in labels:
+        sheet.line(label, True)
+    for i in range(1, 6):
+        sheet.line("Miscellaneous Device %d" % i, True)
+    for label in labels:
+        sheet.block(label)
+    sheet.results()
+    return sheet
+
+
+def voice_sheet(model, speaker_blocks=8):
+    sheet = Sheet(sheet_name(model), 15)
+    sheet.row = 8
+    sheet.line("Voice System", True)
+    for volts in ("25", "70.7"):
+        r = sheet.line("Number of Watts @ %s Vrms" % volts, True)
+        # Watts in C become amplifier alarm current.
+        sheet.formula(r, 11, "C%d*%s" % (r, WATT_AMPS))
+        if model in ("EVS-90W", "EVS-45W"):
+            sheet.names["EVS25" if volts == "25" else "EVS70"] = "$H$%d" % r
+    sheet.row = 32
+    for n in range(1, speaker_blocks + 1):
+        sheet.text(sheet.row, 2, "Speaker # %d" % n)
+        sheet.row += 2
+        for _ in range(BLOCK_ROWS):
+            r = sheet.row
+            sheet.formula(r, 7, 'IF(C%d="",0,C%d*E%d)' % (r, r, r))
+            sheet.number(r, 13, 0)
+            sheet.row += 1
+    sheet.results()
+    return sheet
+
+
+def sheets():
+    out = [panel_sheet(pn) for pn in P.ALL_PANELS]
+    out += [supply_sheet(model, n) for model, n in supply_sheets()]
+    out += [voice_sheet(v.model) for v in S.VOICES]
+    return out
+
+
+def workbook_bytes():
+    all_sheets = sheets()
+    ct = ['<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+          '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+          '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+          '<Default Extension="xml" ContentType="application/xml"/>'
+          '<Override PartName="/xl/workbook.xml" '
+          'ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
+          '<Override PartName="/xl/styles.xml" '
+          'ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/>']
+    rels = ['<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+            '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">']
+    book = ['<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+            '<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" '
+            'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>']
+    names = []
+    for i, sheet in enumerate(all_sheets, 1):
+        ct.append('<Override PartName="/xl/worksheets/sheet%d.xml" '
+                  'ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>' % i)
+        rels.append('<Relationship Id="rId%d" Type="http://schemas.openxmlformats.org/officeDocument/2006/'
+                    'relationships/worksheet" Target="worksheets/sheet%d.xml"/>' % (i, i))
+        book.append('<sheet name=%s sheetId="%d" r:id="rId%d"/>' % (quoteattr(sheet.name), i, i))
+        quoted = "'" + sheet.name.replace("'", "''") + "'"
+        for name, cell in sorted(sheet.names.items()):
+            names.append('<definedName name="%s" localSheetId="%d">%s</definedName>'
+                         % (name, i - 1, escape(quoted + "!" + cell)))
+    n = len(all_sheets)
+    rels.append('<Relationship Id="rId%d" Type="http://schemas.openxmlformats.org/officeDocument/2006/'
+                'relationships/styles" Target="styles.xml"/>' % (n + 1))
+    rels.append("</Relationships>")
+    book.append("</sheets><definedNames>%s</definedNames><calcPr fullCalcOnLoad=\"1\"/></workbook>" % "".join(names))
+    ct.append("</Types>")
+    styles = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+              '<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+              '<fonts count="1"><font><sz val="11"/><name val="Calibri"/></font></fonts>'
+              '<fills count="2"><fill><patternFill patternType="none"/></fill>'
+              '<fill><patternFill patternType="gray125"/></fill></fills>'
+              '<borders count="1"><border><left/><right/><top/><bottom/><diagonal/></border></borders>'
+              '<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>'
+              '<cellXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/></cellXfs>'
+              '</styleSheet>')
+    root_rels = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+                 '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+                 '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/'
+                 'relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>')
+    buffer = io.BytesIO()
+    # Fixed timestamps keep the committed file byte-identical between runs.
+    with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as z:
+        def add(name, text):
+            info = zipfile.ZipInfo(name, date_time=(2020, 1, 1, 0, 0, 0))
+            info.compress_type = zipfile.ZIP_DEFLATED
+            z.writestr(info, text.encode("utf-8"))
+        add("[Content_Types].xml", "".join(ct))
+        add("_rels/.rels", root_rels)
+        add("xl/workbook.xml", "".join(book))
+        add("xl/_rels/workbook.xml.rels", "".join(rels))
+        add("xl/styles.xml", styles)
+        for i, sheet in enumerate(all_sheets, 1):
+            add("xl/worksheets/sheet%d.xml" % i, sheet.xml())
+    return buffer.getvalue()
