@@ -17,7 +17,7 @@ SplitterPositions SplitterPositions::defaults()
     p.outlookOption = 150;
     p.outlookMid = 380;
     p.explorerTree = 260;
-    p.explorerOptional = 3600;
+    p.explorerOptional = 0; // none: the part list sizes its list column to what the list shows
     return p;
 }
 

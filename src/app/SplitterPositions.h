@@ -9,7 +9,7 @@ struct SplitterPositions {
     int outlookOption = 0;      // the navigation bar's item column, pixels
     int outlookMid = 0;         // the upper region of a two-region pane, pixels
     int explorerTree = 0;       // the category tree's width, pixels
-    double explorerOptional = 0; // the part list's own divider
+    double explorerOptional = 0; // the part list's own divider, twips; 0 when none is stored
 
     static SplitterPositions defaults();
     static SplitterPositions read();

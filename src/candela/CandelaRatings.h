@@ -15,8 +15,8 @@ inline constexpr int RatingCount = 12;
 using Availability = std::array<bool, RatingCount>;
 
 struct CandelaRating {
-    const char *caption; // shown on the button and reported as CandelaText
-    const char *tag;     // the catalogue's candela key, reported as XMLCandelaText
+    const char *caption; // shown on the button and reported as candelaText
+    const char *tag;     // the catalogue's candela key, reported as xmlCandelaText
 };
 
 // The rating of button `index` (0 to 11).

@@ -93,22 +93,22 @@ Availability OptCandela::theArray() const
     return available;
 }
 
-CurrentDraw OptCandela::PartCurrentDraw() const
+CurrentDraw OptCandela::partCurrentDraw() const
 {
     return chosenDraw;
 }
 
-QString OptCandela::CandelaText() const
+QString OptCandela::candelaText() const
 {
     return chosenCaption;
 }
 
-QString OptCandela::XMLCandelaText() const
+QString OptCandela::xmlCandelaText() const
 {
     return chosenKey;
 }
 
-void OptCandela::SetVisibility()
+void OptCandela::showOfferedRatings()
 {
     int first = -1;
     for (int index = 0; index < RatingCount; ++index) {
@@ -141,7 +141,7 @@ void OptCandela::chooseNothing()
     chosenKey.clear();
 }
 
-void OptCandela::AlignControls()
+void OptCandela::alignControls()
 {
     cells = packIntoColumns(available, cells);
     placeButtons();
@@ -154,7 +154,7 @@ void OptCandela::onButtonToggled(int index, bool checked)
     chosenDraw = drawOfRating(drawSets, index);
     chosenCaption = QString::fromUtf8(candelaRating(index).caption);
     chosenKey = QString::fromUtf8(candelaRating(index).tag);
-    Q_EMIT ClickEvent(index);
+    Q_EMIT ratingClicked(index);
 }
 
 int OptCandela::chosenIndex() const

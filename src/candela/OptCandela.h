@@ -23,8 +23,8 @@ namespace lumenpick {
 // selector shows only those, packs them into columns, chooses the first and
 // reports the chosen rating's caption, catalogue key and current draw.
 //
-// Host calling order: setPartObject, setTheArray, SetVisibility,
-// AlignControls, show; then read PartCurrentDraw, and again on ClickEvent.
+// Host calling order: setPartObject, setTheArray, showOfferedRatings,
+// alignControls, show; then read partCurrentDraw, and again on ratingClicked.
 class LUMENPICK_EXPORT OptCandela : public QWidget
 {
     Q_OBJECT
@@ -43,18 +43,18 @@ public:
 
     // The draw of the chosen rating (or, with no rating offered, of the
     // first draw set).
-    CurrentDraw PartCurrentDraw() const;
+    CurrentDraw partCurrentDraw() const;
     // Caption of the chosen button, such as "15/75 Candela"; empty when
     // nothing is chosen.
-    QString CandelaText() const;
+    QString candelaText() const;
     // Catalogue key of the chosen button, such as "1575"; empty when nothing
     // is chosen.
-    QString XMLCandelaText() const;
+    QString xmlCandelaText() const;
 
     // Shows exactly the offered ratings and chooses the first of them.
-    void SetVisibility();
+    void showOfferedRatings();
     // Packs the shown ratings into columns of four, in index order.
-    void AlignControls();
+    void alignControls();
 
     // Index of the chosen button, or -1 when none is chosen.
     int chosenIndex() const;
@@ -65,8 +65,8 @@ public:
     int neededWidth() const;
 
 Q_SIGNALS:
-    // A rating became chosen, by the user or by SetVisibility.
-    void ClickEvent(int Index);
+    // A rating became chosen, by the user or by showOfferedRatings.
+    void ratingClicked(int index);
 
 private:
     void buildButtons();

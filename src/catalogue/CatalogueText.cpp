@@ -43,23 +43,4 @@ bool boolean(const QString &text)
     return ok && value != 0.0;
 }
 
-QString candelaKey(const QString &caption)
-{
-    const qsizetype blank = caption.indexOf(QLatin1Char(' '));
-    const QString key = blank < 0 ? caption : caption.left(blank);
-    return key == QStringLiteral("15/75") ? QStringLiteral("1575") : key;
-}
-
-QString wattTapWatts(const QString &caption)
-{
-    static const std::pair<const char *, const char *> taps[] = {
-        {"1/8 Watt Tap", "0.125"}, {"1/4 Watt Tap", "0.25"}, {"1/2 Watt Tap", "0.5"}, {"1 Watt Tap", "1"},
-        {"2 Watt Tap", "2"},       {"4 Watt Tap", "4"},      {"8 Watt Tap", "8"},     {"15 Watt Tap", "15"},
-    };
-    for (const auto &[tap, watts] : taps)
-        if (caption == QLatin1String(tap))
-            return QString::fromLatin1(watts);
-    return {};
-}
-
 } // namespace bvst::CatalogueText

@@ -21,11 +21,4 @@ double amperes(const QString &milliamps);
 // "True"/"False" in any letter case, or a number (non-zero is true).
 bool boolean(const QString &text);
 
-// "15/75 Candela" -> "1575", "30 Candela" -> "30": the catalogue key of a
-// candela caption (the text before the first blank, without its slash).
-QString candelaKey(const QString &caption);
-
-// "1/4 Watt Tap" -> "0.25"; any caption that is not a tap gives "".
-QString wattTapWatts(const QString &caption);
-
 } // namespace bvst::CatalogueText

@@ -1,6 +1,7 @@
 #include "catalogue/DrawLookup.h"
 
 #include "model/CurrentArithmetic.h"
+#include "model/SpeakerStrobeDraw.h"
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueText.h"
@@ -49,8 +50,8 @@ CurrentDrawValues DrawLookup::sumSpeakerStrobeDraw(const QString &circuitName, c
     for (const SpeakerStrobeDrawKey &entry : entries) {
         if ((speakerSide ? entry.speakerCircuit : entry.nacCircuit) != circuitName)
             continue;
-        const CurrentDrawValues draw = getCurrentDraw(entry.partNumber, CatalogueText::candelaKey(entry.candela),
-                                                      CatalogueText::wattTapWatts(entry.wattTap), false);
+        const CurrentDrawValues draw = getCurrentDraw(entry.partNumber, candelaKey(entry.candela),
+                                                      wattTapValue(entry.wattTap), false);
         sum.c1 = addCurrents(sum.c1, draw.c1);
         sum.c2 = addCurrents(sum.c2, draw.c2);
         sum.c3 = addCurrents(sum.c3, draw.c3);

@@ -27,7 +27,7 @@ public:
     DrawLookup(const Catalogue &catalogue, qint16 systemVoltage, QString powerSupplyType)
         : catalogue_(catalogue), voltage_(QString::number(systemVoltage)), supplyType_(std::move(powerSupplyType)) {}
 
-    // The draw set GetCurrentDraw reads, or a null one:
+    // The draw set getCurrentDraw reads, or a null one:
     //  - no candela, no watts: the secondary set when asked, else the first
     //    set of the voltage;
     //  - a candela key or watts: the set whose `Candela` equals the key (an

@@ -1,5 +1,7 @@
 #include "catalogue/SlcLoopSummary.h"
 
+#include "platform/StringFormat.h"
+
 #include <cmath>
 #include <map>
 #include <utility>
@@ -8,10 +10,8 @@ namespace bvst {
 
 namespace {
 
-QString rightAligned(const QString &text, int width) { return text.rightJustified(width, QLatin1Char(' '), false); }
-QString number(long long value) { return QString::number(value); }
-QString countText(long long value) { return value == 0 ? QStringLiteral("-") : number(value); }
-long long whole(double value) { return std::isfinite(value) ? std::llround(value) : 0; }
+QString countText(qint64 value) { return value == 0 ? QStringLiteral("-") : QString::number(value); }
+qint64 whole(double value) { return std::isfinite(value) ? std::llround(value) : 0; }
 
 } // namespace
 
@@ -30,7 +30,7 @@ int SlcLoopSummary::loopNumber(const QString &circuitName)
 QString SlcLoopSummary::text(const QList<SlcLineCount> &lines, const QString &devMax, const QString &modMax,
                              const QString &slcMax)
 {
-    std::map<int, std::pair<long long, long long>> loops;
+    std::map<int, std::pair<qint64, qint64>> loops;
     int highest = 0;
     for (const SlcLineCount &line : lines) {
         const int loop = loopNumber(line.circuitName);
@@ -40,22 +40,25 @@ QString SlcLoopSummary::text(const QList<SlcLineCount> &lines, const QString &de
         loops[loop].first += whole(line.devices);
         loops[loop].second += whole(line.modules);
     }
-    QString summary = QStringLiteral("SLC#  |  Det  |  Mod\n-----------------------");
-    long long detectors = 0;
-    long long modules = 0;
+    const auto format = [](const char *pattern, const QVariantList &arguments) {
+        return stringFormat(QString::fromLatin1(pattern), arguments, FormatConventions());
+    };
+    QString summary = QStringLiteral("SLC#  |  Det  |  Mod") + format("\\n-----------------------", {});
+    qint64 detectors = 0;
+    qint64 modules = 0;
     for (int loop = 1; loop <= highest; ++loop) {
         const auto [loopDetectors, loopModules] = loops[loop];
         detectors += loopDetectors;
         modules += loopModules;
-        summary += QLatin1Char('\n') + rightAligned(number(loop), 4) + rightAligned(countText(loopDetectors), 7)
-                   + rightAligned(countText(loopModules), 8);
+        summary += format("\\n{0,4}{1,7}{2,8}", {loop, countText(loopDetectors), countText(loopModules)});
     }
-    summary += QStringLiteral("\n-----------------------\nTotal: ") + rightAligned(number(detectors), 4)
-               + rightAligned(number(modules), 8);
-    summary += QStringLiteral("\nD/M.Max: ") + rightAligned(devMax, 2) + rightAligned(modMax, 8);
-    summary += QStringLiteral("\n-----------------------\nTotal Points: ") + rightAligned(number(detectors + modules), 5);
-    summary += QStringLiteral("\nPanel Max: ") + rightAligned(slcMax, 8);
-    return summary;
+    summary += format("\\n-----------------------\\nTotal: {0,4}{1,8}", {detectors, modules});
+    summary += format("\\nD/M.Max: {0,2}{1,8}", {devMax, modMax});
+    summary += format("\\n-----------------------\\nTotal Points: {0,5}", {detectors + modules});
+    summary += format("\\nPanel Max: {0,8}", {slcMax});
+    // The formatter's line break is a carriage return and a line feed; Qt's
+    // text boxes break lines at the line feed alone.
+    return summary.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 } // namespace bvst

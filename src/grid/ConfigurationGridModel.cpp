@@ -10,8 +10,6 @@ namespace {
 
 const std::vector<int> NoChildren;
 
-QVariant number(float value) { return QVariant(value); }
-
 int columnTotal(GridBandLevel band)
 {
     static const std::array<int, GridBandCount> totals = {
@@ -29,109 +27,6 @@ const QStringList &columnKeys(GridBandLevel band)
         GridTableColumns::of(GridBandLevel::PowerSource), GridTableColumns::of(GridBandLevel::Circuit),
         GridTableColumns::of(GridBandLevel::Part), GridTableColumns::of(GridBandLevel::Accessory)};
     return keys[static_cast<size_t>(band)];
-}
-
-QVariant powerSourceValue(const PowerSourceNode &s, const QString &key)
-{
-    if (key == QLatin1String("PowerSourceID"))
-        return s.powerSourceId;
-    if (key == QLatin1String("PowerSource"))
-        return s.name;
-    if (key == QLatin1String("Max"))
-        return number(s.max);
-    if (key == QLatin1String("Used"))
-        return number(s.used);
-    if (key == GridTableColumns::ProgressBar)
-        return number(s.progressBar);
-    if (key == GridTableColumns::Delete)
-        return s.deleteTick;
-    return {};
-}
-
-QVariant circuitValue(const CircuitNode &c, const QString &key)
-{
-    if (key == QLatin1String("PowerSourceID"))
-        return c.powerSourceId;
-    if (key == QLatin1String("CircuitID"))
-        return c.circuitId;
-    if (key == QLatin1String("Circuit"))
-        return c.name;
-    if (key == QLatin1String("Max"))
-        return number(c.max);
-    if (key == QLatin1String("Used"))
-        return number(c.used);
-    if (key == GridTableColumns::ProgressBar)
-        return number(c.progressBar);
-    if (key == QLatin1String("LinkedCircuitID"))
-        return c.linkedCircuitId;
-    if (key == QLatin1String("Locked"))
-        return c.locked;
-    if (key == QLatin1String("ModuleAdd"))
-        return c.moduleAdd;
-    if (key == GridTableColumns::Delete)
-        return c.deleteTick;
-    return {};
-}
-
-QVariant drawValue(const CurrentDrawValues &d, const QString &key)
-{
-    if (key == QLatin1String("C1"))
-        return number(d.c1);
-    if (key == QLatin1String("C2"))
-        return number(d.c2);
-    if (key == QLatin1String("C3"))
-        return number(d.c3);
-    if (key == QLatin1String("C4"))
-        return number(d.c4);
-    if (key == QLatin1String("Speaker"))
-        return number(d.speaker);
-    return {};
-}
-
-QVariant partValue(const PartLine &p, const QString &key)
-{
-    if (key == QLatin1String("CircuitID"))
-        return p.circuitId;
-    if (key == QLatin1String("PartID"))
-        return p.partId;
-    if (key == QLatin1String("Quantity"))
-        return p.quantity;
-    if (key == QLatin1String("PartNumber"))
-        return p.partNumber;
-    if (key == QLatin1String("PartDescription"))
-        return p.description;
-    if (key == QLatin1String("VType"))
-        return p.vType;
-    if (key == QLatin1String("CircuitDraw"))
-        return number(p.circuitDraw);
-    if (key == QLatin1String("Device"))
-        return number(p.device);
-    if (key == QLatin1String("Module"))
-        return number(p.module);
-    if (key == QLatin1String("SecondCircuitID"))
-        return p.secondCircuitId;
-    if (key == QLatin1String("SecondCircuitDraw"))
-        return p.secondCircuitDraw;
-    if (key == QLatin1String("RelationID"))
-        return p.relationId;
-    return drawValue(p.draw, key); // Edit and Delete hold nothing
-}
-
-QVariant accessoryValue(const AccessoryLine &a, const QString &key)
-{
-    if (key == QLatin1String("PartID"))
-        return a.partId;
-    if (key == QLatin1String("Quantity"))
-        return a.quantity;
-    if (key == QLatin1String("Accessory"))
-        return a.accessory;
-    if (key == QLatin1String("AccessoryDescription"))
-        return a.description;
-    if (key == QLatin1String("SecondCircuitID"))
-        return a.secondCircuitId;
-    if (key == QLatin1String("SecondCircuitDraw"))
-        return a.secondCircuitDraw;
-    return drawValue(a.draw, key);
 }
 
 } // namespace
@@ -271,21 +166,23 @@ bool ConfigurationGridModel::hasChildren(const QModelIndex &parent) const
     return rowCount(parent) > 0;
 }
 
-QVariant ConfigurationGridModel::cellValue(const Node &node, const QString &key) const
+QVariant ConfigurationGridModel::cellValue(const Node &node, int column) const
 {
+    // A grid column's position is its table column's; the part lines' Edit
+    // and Delete columns lie beyond the table and hold nothing.
     const PowerSourceNode &source = tree_.powerSources()[static_cast<size_t>(node.source)];
     switch (node.band) {
     case GridBandLevel::PowerSource:
-        return powerSourceValue(source, key);
+        return source.value(column);
     case GridBandLevel::Circuit:
-        return circuitValue(source.circuits[static_cast<size_t>(node.circuit)], key);
+        return source.circuits[static_cast<size_t>(node.circuit)].value(column);
     case GridBandLevel::Part:
-        return partValue(source.circuits[static_cast<size_t>(node.circuit)].parts[static_cast<size_t>(node.part)], key);
+        return source.circuits[static_cast<size_t>(node.circuit)].parts[static_cast<size_t>(node.part)].value(column);
     case GridBandLevel::Accessory:
-        return accessoryValue(source.circuits[static_cast<size_t>(node.circuit)]
-                                  .parts[static_cast<size_t>(node.part)]
-                                  .accessories[static_cast<size_t>(node.accessory)],
-                              key);
+        return source.circuits[static_cast<size_t>(node.circuit)]
+            .parts[static_cast<size_t>(node.part)]
+            .accessories[static_cast<size_t>(node.accessory)]
+            .value(column);
     }
     return {};
 }
@@ -309,9 +206,9 @@ QVariant ConfigurationGridModel::data(const QModelIndex &index, int role) const
         return id ? id->id : 0;
     }
     case ValueRole:
-        return node->header ? QVariant() : cellValue(*node, key);
+        return node->header ? QVariant() : cellValue(*node, index.column());
     case Qt::DisplayRole:
-        return node->header ? QVariant(key) : QVariant(displayText(cellValue(*node, key)));
+        return node->header ? QVariant(key) : QVariant(displayText(cellValue(*node, index.column())));
     case Qt::ToolTipRole:
         if (node->header || node->band != GridBandLevel::Part)
             return {};

@@ -76,7 +76,7 @@ private:
     int addNode(Node node);
     const Node *nodeOf(const QModelIndex &index) const;
     const std::vector<int> &childrenOf(const QModelIndex &parent) const;
-    QVariant cellValue(const Node &node, const QString &key) const;
+    QVariant cellValue(const Node &node, int column) const;
 
     ConfigurationTree tree_;
     std::vector<Node> nodes_;

@@ -7,9 +7,10 @@
 
 namespace bvst {
 
-// The columns each band's table carries, in the working database's column
-// order. The part lines end with "Edit" and "Delete": they hold no data and
-// exist so that the grid has a place for its two cell buttons.
+// The columns each band's table carries: the working table's columns in
+// table order (WorkingDatabaseSchema.h), so a grid column's position is the
+// table column's. The part lines end with "Edit" and "Delete": they hold no
+// data and exist so that the grid has a place for its two cell buttons.
 namespace GridTableColumns {
 
 QStringList of(GridBandLevel level);

@@ -3,6 +3,7 @@
 #include "app/PanelMapping.h"
 #include "app/ProgramState.h"
 #include "model/CatalogueLookup.h"
+#include "model/JobInfo.h"
 #include "model/PanelTemplate.h"
 #include "model/Project.h"
 #include "model/SaveFileCheck.h"
@@ -26,11 +27,6 @@
 namespace bvst {
 
 namespace {
-
-const char *const JobInfoColumns[ProjectFormState::JobInfoCount] = {
-    "Customer",  "Address1",  "Address2",  "Address3",  "City",  "State",  "Zip",    "Phone",
-    "Fax",       "Email",     "StoreNumber", "Contact", "bCustomer", "bAddress1", "bAddress2", "bAddress3",
-    "bCity",     "bState",    "bZip",      "bPhone",    "bFax",  "PONumber"};
 
 const char *const SectionNames[] = {"CircuitOptions", "SLC", "JobInfo", "BOM", "PowerSource",
                                     "Circuit", "Parts", "Accessory", "MyCollection"};
@@ -152,8 +148,8 @@ QStringList ConfigurationFile::readJobInfo(Database &db)
 {
     const Row row = db.firstRow(QStringLiteral("SELECT * FROM JobInfo ORDER BY rowid LIMIT 1"));
     QStringList values;
-    for (const char *column : JobInfoColumns)
-        values << row.value(QString::fromLatin1(column)).toString();
+    for (int i = 0; i < JobInfo::FieldCount; ++i)
+        values << row.value(JobInfo::column(i)).toString();
     return values;
 }
 
@@ -162,7 +158,7 @@ void ConfigurationFile::writeJobInfo(Database &db, const QStringList &values)
     QStringList assignments{QStringLiteral("HeaderID = 1")};
     QVariantList params;
     for (int i = 0; i < ProjectFormState::JobInfoCount && i < values.size(); ++i) {
-        assignments << QString::fromLatin1(JobInfoColumns[i]) + QStringLiteral(" = ?");
+        assignments << JobInfo::column(i) + QStringLiteral(" = ?");
         params << values.at(i);
     }
     db.exec(QStringLiteral("UPDATE JobInfo SET %1 WHERE rowid = (SELECT MIN(rowid) FROM JobInfo)")
@@ -219,11 +215,7 @@ bool ConfigurationFile::save(const QString &path, const ProjectFormState &forms,
             element.append_attribute("SLCText").set_value(xml::utf8(QStringLiteral("SLC %1").arg(loop)).c_str());
             element.text().set(xml::utf8(QStringLiteral("%1,%2").arg(counters.devices).arg(counters.modules)).c_str());
         }
-        QStringList jobInfo = forms.jobInfo.isEmpty() ? readJobInfo(db) : forms.jobInfo;
-        while (jobInfo.size() < ProjectFormState::JobInfoCount)
-            jobInfo << QString();
-        for (int i = 0; i < ProjectFormState::JobInfoCount; ++i)
-            sections[2].append_child("JobObj").text().set(xml::utf8(jobInfo.at(i)).c_str());
+        JobInfo::writeSection(sections[2], forms.jobInfo.isEmpty() ? readJobInfo(db) : forms.jobInfo);
 
         const auto writeTable = [&db](pugi::xml_node section, const char *table, const char *recordName,
                                       const char *valueName, const std::vector<std::pair<const char *, char>> &columns) {
@@ -349,10 +341,7 @@ bool ConfigurationFile::load(const QString &path, ProjectFormState *forms)
             if (ok && isKnownCircuitOption(name, index))
                 loadedForms.circuitOptions.push_back({name, index});
         }
-        for (const pugi::xml_node job : document.section("JobInfo").children("JobObj")) {
-            if (loadedForms.jobInfo.size() < ProjectFormState::JobInfoCount)
-                loadedForms.jobInfo << xml::text(job.text().get());
-        }
+        loadedForms.jobInfo = JobInfo::readSection(document.section("JobInfo"));
         writeJobInfo(project_.database(), loadedForms.jobInfo);
         work.commit();
     } catch (const DatabaseError &e) {

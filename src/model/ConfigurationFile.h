@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/JobInfo.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -24,7 +26,7 @@ struct ProjectFormState {
     std::vector<CircuitOption> circuitOptions;
     QStringList jobInfo;
 
-    static constexpr int JobInfoCount = 22;
+    static constexpr int JobInfoCount = JobInfo::FieldCount;
     bool operator==(const ProjectFormState &) const = default;
 };
 

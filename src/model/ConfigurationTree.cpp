@@ -1,5 +1,6 @@
 #include "model/ConfigurationTree.h"
 
+#include "model/WorkingDatabaseSchema.h"
 #include "platform/Database.h"
 
 #include <QHash>
@@ -8,19 +9,109 @@ namespace bvst {
 
 namespace {
 
-double single(const Row &row, const char *column) { return row.value(QLatin1String(column)).toDouble(); }
-int whole(const Row &row, const char *column) { return row.value(QLatin1String(column)).toInt(); }
-QString text(const Row &row, const char *column) { return row.value(QLatin1String(column)).toString(); }
-bool flag(const Row &row, const char *column) { return row.value(QLatin1String(column)).toInt() != 0; }
+// Reads a row of a working table by column position.
+class TableRow {
+public:
+    TableRow(const WorkingTable &table, const Row &row) : table_(table), row_(row) {}
 
-CurrentDrawValues drawOf(const Row &row)
+    QVariant at(int column) const { return row_.value(table_.column(column)); }
+    double single(int column) const { return at(column).toDouble(); }
+    int whole(int column) const { return at(column).toInt(); }
+    QString text(int column) const { return at(column).toString(); }
+    bool flag(int column) const { return at(column).toInt() != 0; }
+
+    // The five draw columns, which follow each other from `c1` on.
+    CurrentDrawValues draw(int c1) const
+    {
+        return {single(c1), single(c1 + 1), single(c1 + 2), single(c1 + 3), single(c1 + 4)};
+    }
+
+private:
+    const WorkingTable &table_;
+    const Row &row_;
+};
+
+static_assert(PartsColumn::Speaker == PartsColumn::C1 + 4 && AccessoryColumn::Speaker == AccessoryColumn::C1 + 4);
+
+QVariant number(double value) { return QVariant(static_cast<float>(value)); }
+
+QVariant drawValue(const CurrentDrawValues &d, int offset)
 {
-    return {single(row, "C1"), single(row, "C2"), single(row, "C3"), single(row, "C4"), single(row, "Speaker")};
+    switch (offset) {
+    case 0: return number(d.c1);
+    case 1: return number(d.c2);
+    case 2: return number(d.c3);
+    case 3: return number(d.c4);
+    case 4: return number(d.speaker);
+    default: return {};
+    }
 }
 
 } // namespace
 
 bool CircuitNode::isSpeakerCircuit() const { return name.contains(QLatin1String("speaker"), Qt::CaseInsensitive); }
+
+QVariant PowerSourceNode::value(int column) const
+{
+    switch (column) {
+    case PowerSourceColumn::PowerSourceID: return powerSourceId;
+    case PowerSourceColumn::PowerSource: return name;
+    case PowerSourceColumn::Max: return number(max);
+    case PowerSourceColumn::Used: return number(used);
+    case PowerSourceColumn::ProgressBar: return number(progressBar);
+    case PowerSourceColumn::Delete: return deleteTick;
+    default: return {};
+    }
+}
+
+QVariant CircuitNode::value(int column) const
+{
+    switch (column) {
+    case CircuitColumn::PowerSourceID: return powerSourceId;
+    case CircuitColumn::CircuitID: return circuitId;
+    case CircuitColumn::Circuit: return name;
+    case CircuitColumn::Max: return number(max);
+    case CircuitColumn::Used: return number(used);
+    case CircuitColumn::ProgressBar: return number(progressBar);
+    case CircuitColumn::LinkedCircuitID: return linkedCircuitId;
+    case CircuitColumn::Locked: return locked;
+    case CircuitColumn::ModuleAdd: return moduleAdd;
+    case CircuitColumn::Delete: return deleteTick;
+    default: return {};
+    }
+}
+
+QVariant PartLine::value(int column) const
+{
+    switch (column) {
+    case PartsColumn::CircuitID: return circuitId;
+    case PartsColumn::PartID: return partId;
+    case PartsColumn::Quantity: return quantity;
+    case PartsColumn::PartNumber: return partNumber;
+    case PartsColumn::PartDescription: return description;
+    case PartsColumn::VType: return vType;
+    case PartsColumn::CircuitDraw: return number(circuitDraw);
+    case PartsColumn::Device: return number(device);
+    case PartsColumn::Module: return number(module);
+    case PartsColumn::SecondCircuitID: return secondCircuitId;
+    case PartsColumn::SecondCircuitDraw: return secondCircuitDraw;
+    case PartsColumn::RelationID: return relationId;
+    default: return drawValue(draw, column - PartsColumn::C1);
+    }
+}
+
+QVariant AccessoryLine::value(int column) const
+{
+    switch (column) {
+    case AccessoryColumn::PartID: return partId;
+    case AccessoryColumn::Quantity: return quantity;
+    case AccessoryColumn::Accessory: return accessory;
+    case AccessoryColumn::AccessoryDescription: return description;
+    case AccessoryColumn::SecondCircuitID: return secondCircuitId;
+    case AccessoryColumn::SecondCircuitDraw: return secondCircuitDraw;
+    default: return drawValue(draw, column - AccessoryColumn::C1);
+    }
+}
 
 ConfigurationTree ConfigurationTree::load(Database &db)
 {
@@ -32,76 +123,80 @@ ConfigurationTree ConfigurationTree::load(Database &db)
     QHash<int, std::pair<size_t, size_t>> circuitAt;
     QHash<int, std::tuple<size_t, size_t, size_t>> partAt;
 
-    db.forEachRow(QStringLiteral("SELECT * FROM PowerSource ORDER BY PowerSourceID"), {}, [&](const Row &row) {
+    db.forEachRow(WorkingTables::PowerSource.selectAll(QStringLiteral("PowerSourceID")), {}, [&](const Row &values) {
+        const TableRow row(WorkingTables::PowerSource, values);
         PowerSourceNode node;
-        node.powerSourceId = whole(row, "PowerSourceID");
-        node.name = text(row, "PowerSource");
-        node.max = single(row, "Max");
-        node.used = single(row, "Used");
-        node.progressBar = single(row, "ProgressBar");
-        node.deleteTick = flag(row, "Delete");
+        node.powerSourceId = row.whole(PowerSourceColumn::PowerSourceID);
+        node.name = row.text(PowerSourceColumn::PowerSource);
+        node.max = row.single(PowerSourceColumn::Max);
+        node.used = row.single(PowerSourceColumn::Used);
+        node.progressBar = row.single(PowerSourceColumn::ProgressBar);
+        node.deleteTick = row.flag(PowerSourceColumn::Delete);
         if (!powerSourceAt.contains(node.powerSourceId))
             powerSourceAt.insert(node.powerSourceId, tree.powerSources_.size());
         tree.powerSources_.push_back(std::move(node));
     });
 
-    db.forEachRow(QStringLiteral("SELECT * FROM Circuit ORDER BY CircuitID"), {}, [&](const Row &row) {
+    db.forEachRow(WorkingTables::Circuit.selectAll(QStringLiteral("CircuitID")), {}, [&](const Row &values) {
+        const TableRow row(WorkingTables::Circuit, values);
         CircuitNode node;
-        node.powerSourceId = whole(row, "PowerSourceID");
+        node.powerSourceId = row.whole(CircuitColumn::PowerSourceID);
         const auto parent = powerSourceAt.constFind(node.powerSourceId);
         if (parent == powerSourceAt.cend())
             return;
-        node.circuitId = whole(row, "CircuitID");
-        node.name = text(row, "Circuit");
-        node.max = single(row, "Max");
-        node.used = single(row, "Used");
-        node.progressBar = single(row, "ProgressBar");
-        node.linkedCircuitId = whole(row, "LinkedCircuitID");
-        node.locked = flag(row, "Locked");
-        node.moduleAdd = text(row, "ModuleAdd");
-        node.deleteTick = flag(row, "Delete");
+        node.circuitId = row.whole(CircuitColumn::CircuitID);
+        node.name = row.text(CircuitColumn::Circuit);
+        node.max = row.single(CircuitColumn::Max);
+        node.used = row.single(CircuitColumn::Used);
+        node.progressBar = row.single(CircuitColumn::ProgressBar);
+        node.linkedCircuitId = row.whole(CircuitColumn::LinkedCircuitID);
+        node.locked = row.flag(CircuitColumn::Locked);
+        node.moduleAdd = row.text(CircuitColumn::ModuleAdd);
+        node.deleteTick = row.flag(CircuitColumn::Delete);
         auto &circuits = tree.powerSources_[*parent].circuits;
         if (!circuitAt.contains(node.circuitId))
             circuitAt.insert(node.circuitId, {*parent, circuits.size()});
         circuits.push_back(std::move(node));
     });
 
-    db.forEachRow(QStringLiteral("SELECT * FROM Parts ORDER BY PartID"), {}, [&](const Row &row) {
+    db.forEachRow(WorkingTables::Parts.selectAll(QStringLiteral("PartID")), {}, [&](const Row &values) {
+        const TableRow row(WorkingTables::Parts, values);
         PartLine line;
-        line.circuitId = whole(row, "CircuitID");
+        line.circuitId = row.whole(PartsColumn::CircuitID);
         const auto parent = circuitAt.constFind(line.circuitId);
         if (parent == circuitAt.cend())
             return;
-        line.partId = whole(row, "PartID");
-        line.quantity = whole(row, "Quantity");
-        line.partNumber = text(row, "PartNumber");
-        line.description = text(row, "PartDescription");
-        line.vType = text(row, "VType");
-        line.circuitDraw = single(row, "CircuitDraw");
-        line.draw = drawOf(row);
-        line.device = single(row, "Device");
-        line.module = single(row, "Module");
-        line.secondCircuitId = text(row, "SecondCircuitID");
-        line.secondCircuitDraw = text(row, "SecondCircuitDraw");
-        line.relationId = whole(row, "RelationID");
+        line.partId = row.whole(PartsColumn::PartID);
+        line.quantity = row.whole(PartsColumn::Quantity);
+        line.partNumber = row.text(PartsColumn::PartNumber);
+        line.description = row.text(PartsColumn::PartDescription);
+        line.vType = row.text(PartsColumn::VType);
+        line.circuitDraw = row.single(PartsColumn::CircuitDraw);
+        line.draw = row.draw(PartsColumn::C1);
+        line.device = row.single(PartsColumn::Device);
+        line.module = row.single(PartsColumn::Module);
+        line.secondCircuitId = row.text(PartsColumn::SecondCircuitID);
+        line.secondCircuitDraw = row.text(PartsColumn::SecondCircuitDraw);
+        line.relationId = row.whole(PartsColumn::RelationID);
         auto &parts = tree.powerSources_[parent->first].circuits[parent->second].parts;
         if (!partAt.contains(line.partId))
             partAt.insert(line.partId, {parent->first, parent->second, parts.size()});
         parts.push_back(std::move(line));
     });
 
-    db.forEachRow(QStringLiteral("SELECT * FROM Accessory ORDER BY rowid"), {}, [&](const Row &row) {
+    db.forEachRow(WorkingTables::Accessory.selectAll(QStringLiteral("rowid")), {}, [&](const Row &values) {
+        const TableRow row(WorkingTables::Accessory, values);
         AccessoryLine line;
-        line.partId = whole(row, "PartID");
+        line.partId = row.whole(AccessoryColumn::PartID);
         const auto parent = partAt.constFind(line.partId);
         if (parent == partAt.cend())
             return;
-        line.quantity = whole(row, "Quantity");
-        line.accessory = text(row, "Accessory");
-        line.description = text(row, "AccessoryDescription");
-        line.draw = drawOf(row);
-        line.secondCircuitId = text(row, "SecondCircuitID");
-        line.secondCircuitDraw = text(row, "SecondCircuitDraw");
+        line.quantity = row.whole(AccessoryColumn::Quantity);
+        line.accessory = row.text(AccessoryColumn::Accessory);
+        line.description = row.text(AccessoryColumn::AccessoryDescription);
+        line.draw = row.draw(AccessoryColumn::C1);
+        line.secondCircuitId = row.text(AccessoryColumn::SecondCircuitID);
+        line.secondCircuitDraw = row.text(AccessoryColumn::SecondCircuitDraw);
         const auto [ps, circuit, part] = *parent;
         tree.powerSources_[ps].circuits[circuit].parts[part].accessories.push_back(std::move(line));
     });

@@ -3,6 +3,7 @@
 #include "model/CurrentDrawValues.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <vector>
 
@@ -22,6 +23,8 @@ struct AccessoryLine {
     QString secondCircuitDraw;
 
     bool isSetting() const { return accessory.startsWith(QLatin1Char('@')); }
+    // The value of an `Accessory` table column (AccessoryColumn) as the row holds it.
+    QVariant value(int column) const;
 };
 
 struct PartLine {
@@ -39,6 +42,9 @@ struct PartLine {
     QString secondCircuitDraw;
     int relationId = 0;
     std::vector<AccessoryLine> accessories;   // in table order
+
+    // The value of a `Parts` table column (PartsColumn) as the row holds it.
+    QVariant value(int column) const;
 };
 
 struct CircuitNode {
@@ -55,6 +61,8 @@ struct CircuitNode {
     std::vector<PartLine> parts;     // by PartID
 
     bool isSpeakerCircuit() const;
+    // The value of a `Circuit` table column (CircuitColumn) as the row holds it.
+    QVariant value(int column) const;
 };
 
 struct PowerSourceNode {
@@ -65,10 +73,15 @@ struct PowerSourceNode {
     double progressBar = 0.0;
     bool deleteTick = false;
     std::vector<CircuitNode> circuits;   // by CircuitID
+
+    // The value of a `PowerSource` table column (PowerSourceColumn) as the row holds it.
+    QVariant value(int column) const;
 };
 
 // The configuration as the grid, the exports and the battery workbook walk
-// it: power sources > circuits > part lines > accessory lines. A snapshot of
+// it (the nodes' fields are the columns of the working tables, whose
+// positions WorkingDatabaseSchema.h names; `value` gives them by position,
+// single-precision columns as float, flags as bool): power sources > circuits > part lines > accessory lines. A snapshot of
 // the tables, built from four ordered queries; rows whose parent is missing
 // are not part of it, as in a parent-child view.
 class ConfigurationTree {

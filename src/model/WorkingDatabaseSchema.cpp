@@ -9,60 +9,124 @@
 
 namespace bvst {
 
+namespace {
+
+// Numbers that other code adds to default to 0 and texts to "", so a row
+// written with only some columns never carries NULLs into the arithmetic.
+constexpr const char *Whole = "INTEGER DEFAULT 0";
+constexpr const char *Real = "REAL DEFAULT 0";
+constexpr const char *Text = "TEXT DEFAULT ''";
+
+constexpr WorkingColumn PowerSourceColumns[] = {
+    {"PowerSourceID", Whole}, {"PowerSource", Text}, {"Max", Real}, {"Used", Real}, {"ProgressBar", Real},
+    {"Delete", Whole},
+};
+constexpr WorkingColumn CircuitColumns[] = {
+    {"PowerSourceID", Whole}, {"CircuitID", Whole},       {"Circuit", Text}, {"Max", Real},       {"Used", Real},
+    {"ProgressBar", Real},    {"LinkedCircuitID", Whole}, {"Locked", Whole}, {"ModuleAdd", Text}, {"Delete", Whole},
+};
+constexpr WorkingColumn PartsColumns[] = {
+    {"CircuitID", Whole},      {"PartID", Whole},          {"Quantity", Whole},   {"PartNumber", Text},
+    {"PartDescription", Text}, {"VType", Text},            {"CircuitDraw", Real}, {"C1", Real},
+    {"C2", Real},              {"C3", Real},               {"C4", Real},          {"Speaker", Real},
+    {"Device", Real},          {"Module", Real},           {"SecondCircuitID", Text},
+    {"SecondCircuitDraw", Text}, {"RelationID", Whole},
+};
+constexpr WorkingColumn AccessoryColumns[] = {
+    {"PartID", Whole}, {"Quantity", Whole}, {"Accessory", Text}, {"AccessoryDescription", Text},
+    {"C1", Real},      {"C2", Real},        {"C3", Real},        {"C4", Real},
+    {"Speaker", Real}, {"SecondCircuitID", Text}, {"SecondCircuitDraw", Text},
+};
+constexpr WorkingColumn BomColumns[] = {
+    {"HeaderID", "INTEGER DEFAULT 1"}, {"Quantity", Whole}, {"Part Number", Text}, {"Description", Text},
+    {"DataSheet", Text}, {"C1", Real}, {"C2", Real}, {"C3", Real}, {"C4", Real}, {"Speaker", Real},
+    {"Include", Whole},
+};
+constexpr WorkingColumn JobInfoColumns[] = {
+    {"HeaderID", "INTEGER DEFAULT 1"}, {"Customer", Text}, {"Address1", Text}, {"Address2", Text},
+    {"Address3", Text}, {"City", Text}, {"State", Text}, {"Zip", Text}, {"Phone", Text}, {"Fax", Text},
+    {"Email", Text}, {"Contact", Text}, {"StoreNumber", Text}, {"PONumber", Text}, {"bCustomer", Text},
+    {"bAddress1", Text}, {"bAddress2", Text}, {"bAddress3", Text}, {"bCity", Text}, {"bState", Text},
+    {"bZip", Text}, {"bPhone", Text}, {"bFax", Text}, {"PictureID", Whole}, {"Image", "BLOB"},
+    {"ImageSize", Whole},
+};
+constexpr WorkingColumn BillingColumns[] = {
+    {"bCustomer", Text}, {"bAddress1", Text}, {"bAddress2", Text}, {"bAddress3", Text}, {"bCity", Text},
+    {"bState", Text},    {"bZip", Text},      {"bPhone", Text},    {"bFax", Text},
+};
+constexpr WorkingColumn CandelaColumns[] = {{"CandelaID", Whole}, {"Candela", Text}, {"Quantity", Whole}};
+constexpr WorkingColumn WattTapColumns[] = {{"WattTapID", Whole}, {"WattTap", Text}, {"Quantity", Whole}};
+constexpr WorkingColumn OptionalColumns[] = {
+    {"OptionalID", Whole}, {"PartNumber", Text}, {"PartDescription", Text}, {"Quantity", Whole},
+    {"Included", Whole},
+};
+constexpr WorkingColumn PowerCircuitColumns[] = {
+    {"PowerID", Whole}, {"Use", Whole}, {"Circuit", Text}, {"Power With", Text},
+};
+
+} // namespace
+
+namespace WorkingTables {
+const WorkingTable PowerSource{"PowerSource", PowerSourceColumns};
+const WorkingTable Circuit{"Circuit", CircuitColumns};
+const WorkingTable Parts{"Parts", PartsColumns};
+const WorkingTable Accessory{"Accessory", AccessoryColumns};
+const WorkingTable BOM{"BOM", BomColumns};
+const WorkingTable JobInfo{"JobInfo", JobInfoColumns};
+const WorkingTable Billing{"Billing", BillingColumns};
+const WorkingTable Candela{"Candela", CandelaColumns};
+const WorkingTable WattTap{"WattTap", WattTapColumns};
+const WorkingTable Optional{"Optional", OptionalColumns};
+const WorkingTable PowerCircuit{"PowerCircuit", PowerCircuitColumns};
+
+std::span<const WorkingTable *const> all()
+{
+    static const WorkingTable *const tables[] = {&PowerSource, &Circuit, &Parts,   &Accessory, &BOM,         &JobInfo,
+                                                 &Billing,     &Candela, &WattTap, &Optional,  &PowerCircuit};
+    return tables;
+}
+} // namespace WorkingTables
+
+QString WorkingTable::column(int position) const
+{
+    if (position < 0 || position >= columnCount())
+        return {};
+    return QString::fromLatin1(columns[static_cast<std::size_t>(position)].name);
+}
+
+QStringList WorkingTable::columnNames() const
+{
+    QStringList names;
+    for (const WorkingColumn &c : columns)
+        names << QString::fromLatin1(c.name);
+    return names;
+}
+
+QString WorkingTable::selectAll(const QString &orderBy) const
+{
+    // Brackets, not double quotes: a bracketed name that a table lacks is an
+    // error, never a text literal.
+    QStringList quoted;
+    for (const WorkingColumn &c : columns)
+        quoted << QLatin1Char('[') + QString::fromLatin1(c.name) + QLatin1Char(']');
+    return QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(quoted.join(QStringLiteral(", ")), tableName(), orderBy);
+}
+
+QString WorkingTable::createStatement() const
+{
+    QStringList definitions;
+    for (const WorkingColumn &c : columns)
+        definitions << Database::quoteIdentifier(QString::fromLatin1(c.name)) + QLatin1Char(' ')
+                           + QString::fromLatin1(c.declaration);
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(tableName(), definitions.join(QStringLiteral(", ")));
+}
+
 QStringList WorkingDatabaseSchema::createStatements()
 {
-    // Numbers that other code adds to default to 0 and texts to "", so a row
-    // written with only some columns never carries NULLs into the arithmetic.
-    return {
-        QStringLiteral("CREATE TABLE PowerSource (PowerSourceID INTEGER DEFAULT 0, "
-                       "PowerSource TEXT DEFAULT '', Max REAL DEFAULT 0, "
-                       "Used REAL DEFAULT 0, ProgressBar REAL DEFAULT 0, "
-                       "\"Delete\" INTEGER DEFAULT 0)"),
-        QStringLiteral("CREATE TABLE Circuit (PowerSourceID INTEGER DEFAULT 0, "
-                       "CircuitID INTEGER DEFAULT 0, Circuit TEXT DEFAULT '', "
-                       "Max REAL DEFAULT 0, Used REAL DEFAULT 0, "
-                       "ProgressBar REAL DEFAULT 0, LinkedCircuitID INTEGER DEFAULT 0, "
-                       "Locked INTEGER DEFAULT 0, ModuleAdd TEXT DEFAULT '', "
-                       "\"Delete\" INTEGER DEFAULT 0)"),
-        QStringLiteral("CREATE TABLE Parts (CircuitID INTEGER DEFAULT 0, PartID INTEGER DEFAULT 0, "
-                       "Quantity INTEGER DEFAULT 0, PartNumber TEXT DEFAULT '', "
-                       "PartDescription TEXT DEFAULT '', VType TEXT DEFAULT '', "
-                       "CircuitDraw REAL DEFAULT 0, C1 REAL DEFAULT 0, C2 REAL DEFAULT 0, "
-                       "C3 REAL DEFAULT 0, C4 REAL DEFAULT 0, Speaker REAL DEFAULT 0, "
-                       "Device REAL DEFAULT 0, Module REAL DEFAULT 0, "
-                       "SecondCircuitID TEXT DEFAULT '', SecondCircuitDraw TEXT DEFAULT '', "
-                       "RelationID INTEGER DEFAULT 0)"),
-        QStringLiteral("CREATE TABLE Accessory (PartID INTEGER DEFAULT 0, Quantity INTEGER DEFAULT 0, "
-                       "Accessory TEXT DEFAULT '', AccessoryDescription TEXT DEFAULT '', "
-                       "C1 REAL DEFAULT 0, C2 REAL DEFAULT 0, C3 REAL DEFAULT 0, "
-                       "C4 REAL DEFAULT 0, Speaker REAL DEFAULT 0, "
-                       "SecondCircuitID TEXT DEFAULT '', SecondCircuitDraw TEXT DEFAULT '')"),
-        QStringLiteral("CREATE TABLE BOM (HeaderID INTEGER DEFAULT 1, Quantity INTEGER DEFAULT 0, "
-                       "\"Part Number\" TEXT DEFAULT '', Description TEXT DEFAULT '', "
-                       "DataSheet TEXT DEFAULT '', C1 REAL DEFAULT 0, C2 REAL DEFAULT 0, "
-                       "C3 REAL DEFAULT 0, C4 REAL DEFAULT 0, Speaker REAL DEFAULT 0, "
-                       "Include INTEGER DEFAULT 0)"),
-        QStringLiteral("CREATE TABLE JobInfo (HeaderID INTEGER DEFAULT 1, Customer TEXT DEFAULT '', "
-                       "Address1 TEXT DEFAULT '', Address2 TEXT DEFAULT '', Address3 TEXT DEFAULT '', "
-                       "City TEXT DEFAULT '', State TEXT DEFAULT '', Zip TEXT DEFAULT '', Phone TEXT DEFAULT '', "
-                       "Fax TEXT DEFAULT '', Email TEXT DEFAULT '', Contact TEXT DEFAULT '', "
-                       "StoreNumber TEXT DEFAULT '', PONumber TEXT DEFAULT '', bCustomer TEXT DEFAULT '', "
-                       "bAddress1 TEXT DEFAULT '', bAddress2 TEXT DEFAULT '', bAddress3 TEXT DEFAULT '', "
-                       "bCity TEXT DEFAULT '', bState TEXT DEFAULT '', bZip TEXT DEFAULT '', bPhone TEXT DEFAULT '', "
-                       "bFax TEXT DEFAULT '', PictureID INTEGER DEFAULT 0, Image BLOB, ImageSize INTEGER DEFAULT 0)"),
-        QStringLiteral("CREATE TABLE Billing (bCustomer TEXT DEFAULT '', bAddress1 TEXT DEFAULT '', "
-                       "bAddress2 TEXT DEFAULT '', bAddress3 TEXT DEFAULT '', bCity TEXT DEFAULT '', "
-                       "bState TEXT DEFAULT '', bZip TEXT DEFAULT '', bPhone TEXT DEFAULT '', bFax TEXT DEFAULT '')"),
-        QStringLiteral("CREATE TABLE Candela (CandelaID INTEGER DEFAULT 0, Candela TEXT DEFAULT '', "
-                       "Quantity INTEGER DEFAULT 0)"),
-        QStringLiteral("CREATE TABLE WattTap (WattTapID INTEGER DEFAULT 0, WattTap TEXT DEFAULT '', "
-                       "Quantity INTEGER DEFAULT 0)"),
-        QStringLiteral("CREATE TABLE Optional (OptionalID INTEGER DEFAULT 0, PartNumber TEXT DEFAULT '', "
-                       "PartDescription TEXT DEFAULT '', Quantity INTEGER DEFAULT 0, "
-                       "Included INTEGER DEFAULT 0)"),
-        QStringLiteral("CREATE TABLE PowerCircuit (PowerID INTEGER DEFAULT 0, \"Use\" INTEGER DEFAULT 0, "
-                       "Circuit TEXT DEFAULT '', \"Power With\" TEXT DEFAULT '')"),
-    };
+    QStringList statements;
+    for (const WorkingTable *table : WorkingTables::all())
+        statements << table->createStatement();
+    return statements;
 }
 
 void WorkingDatabaseSchema::create(Database &db)

@@ -3,14 +3,76 @@
 #include <QString>
 #include <QStringList>
 
+#include <span>
+
 namespace bvst {
 
 class Database;
 
-// The tables of a project's working database, in the column order the
-// configuration grid shows them. The template database "CircuitTree.db" is
-// made from these statements when the per-user folder has none; every new or
-// loaded configuration starts as a fresh copy of it.
+// One column of a working-database table: its name and its SQL type with default.
+struct WorkingColumn {
+    const char *name;
+    const char *declaration;
+};
+
+// A table of the working database with its columns in table order. This is
+// the one place that names the columns: the schema is made from it, and the
+// readers take column names (and their positions) from it.
+struct WorkingTable {
+    const char *name;
+    std::span<const WorkingColumn> columns;
+
+    QString tableName() const { return QString::fromLatin1(name); }
+    int columnCount() const { return static_cast<int>(columns.size()); }
+    // The name of the column at a position; empty outside the table.
+    QString column(int position) const;
+    QStringList columnNames() const;
+    // "SELECT <every column, in table order> FROM <table> ORDER BY <order>".
+    QString selectAll(const QString &orderBy) const;
+    QString createStatement() const;
+};
+
+// Column positions of the tables that the configuration tree reads, in table
+// order (the `WorkingTables` entries below list them in the same order).
+namespace PowerSourceColumn {
+enum : int { PowerSourceID, PowerSource, Max, Used, ProgressBar, Delete };
+}
+namespace CircuitColumn {
+enum : int { PowerSourceID, CircuitID, Circuit, Max, Used, ProgressBar, LinkedCircuitID, Locked, ModuleAdd, Delete };
+}
+namespace PartsColumn {
+enum : int {
+    CircuitID, PartID, Quantity, PartNumber, PartDescription, VType, CircuitDraw, C1, C2, C3, C4, Speaker,
+    Device, Module, SecondCircuitID, SecondCircuitDraw, RelationID
+};
+}
+namespace AccessoryColumn {
+enum : int {
+    PartID, Quantity, Accessory, AccessoryDescription, C1, C2, C3, C4, Speaker, SecondCircuitID, SecondCircuitDraw
+};
+}
+
+// The tables of a project's working database.
+namespace WorkingTables {
+extern const WorkingTable PowerSource;
+extern const WorkingTable Circuit;
+extern const WorkingTable Parts;
+extern const WorkingTable Accessory;
+extern const WorkingTable BOM;
+extern const WorkingTable JobInfo;
+extern const WorkingTable Billing;
+extern const WorkingTable Candela;
+extern const WorkingTable WattTap;
+extern const WorkingTable Optional;
+extern const WorkingTable PowerCircuit;
+
+// Every table, in the order the schema creates them.
+std::span<const WorkingTable *const> all();
+} // namespace WorkingTables
+
+// The template database "CircuitTree.db" is made from the working tables when
+// the per-user folder has none; every new or loaded configuration starts as a
+// fresh copy of it.
 class WorkingDatabaseSchema {
 public:
     static QString templateFileName() { return QStringLiteral("CircuitTree.db"); }

@@ -1,8 +1,7 @@
 #include "setup/ProjectInformation.h"
 
 #include "app/ProgramState.h"
-
-#include <QStringList>
+#include "model/JobInfo.h"
 
 namespace bvst {
 
@@ -21,20 +20,9 @@ void ProjectInformation::setValues(const Values &values)
         setValue(static_cast<Field>(i), values[static_cast<size_t>(i)]);
 }
 
-QString ProjectInformation::jobInfoColumn(Field field)
-{
-    static const QStringList columns = {
-        QStringLiteral("Customer"), QStringLiteral("Address1"), QStringLiteral("Address2"),
-        QStringLiteral("Address3"), QStringLiteral("City"), QStringLiteral("State"),
-        QStringLiteral("Zip"), QStringLiteral("Phone"), QStringLiteral("Fax"), QStringLiteral("Email"),
-        QStringLiteral("StoreNumber"), QStringLiteral("Contact"),
-        QStringLiteral("bCustomer"), QStringLiteral("bAddress1"), QStringLiteral("bAddress2"),
-        QStringLiteral("bAddress3"), QStringLiteral("bCity"), QStringLiteral("bState"),
-        QStringLiteral("bZip"), QStringLiteral("bPhone"), QStringLiteral("bFax"),
-        QStringLiteral("PONumber"),
-    };
-    return columns.value(field);
-}
+static_assert(ProjectInformation::FieldCount == JobInfo::FieldCount);
+
+QString ProjectInformation::jobInfoColumn(Field field) { return JobInfo::column(field); }
 
 void ProjectInformation::clearBlock(Block block)
 {

@@ -26,7 +26,7 @@ public:
         BillingState, BillingZip, BillingPhone, BillingFax,
         PONumber
     };
-    static constexpr int FieldCount = 22;
+    static constexpr int FieldCount = 22; // the save file's JobInfo section, in this order
     static constexpr int JobBoxCount = 10;      // Customer to Email
     static constexpr int BillingBoxCount = 9;   // Customer to Fax
 

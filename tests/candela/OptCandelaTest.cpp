@@ -31,8 +31,8 @@ void showPart(OptCandela &selector, const QList<DrawSet> &sets, const Availabili
 {
     selector.setPartObject(sets);
     selector.setTheArray(available);
-    selector.SetVisibility();
-    selector.AlignControls();
+    selector.showOfferedRatings();
+    selector.alignControls();
 }
 
 QList<int> shownButtons(const OptCandela &selector)
@@ -49,7 +49,7 @@ class OptCandelaTest : public testing::Test
 {
 protected:
     OptCandela selector;
-    QSignalSpy clicks{&selector, &OptCandela::ClickEvent};
+    QSignalSpy clicks{&selector, &OptCandela::ratingClicked};
     const QList<DrawSet> strobeSets{
         DrawSet{1, {"35", "60", "62", "0", "120"}},
         uniformSet(4, "75"),
@@ -71,9 +71,9 @@ TEST_F(OptCandelaTest, StartsWithNothingChosen)
 {
     EXPECT_EQ(selector.objectName(), QStringLiteral("optCandela"));
     EXPECT_EQ(selector.chosenIndex(), -1);
-    EXPECT_TRUE(selector.CandelaText().isEmpty());
-    EXPECT_TRUE(selector.XMLCandelaText().isEmpty());
-    EXPECT_EQ(selector.PartCurrentDraw(), CurrentDraw{});
+    EXPECT_TRUE(selector.candelaText().isEmpty());
+    EXPECT_TRUE(selector.xmlCandelaText().isEmpty());
+    EXPECT_EQ(selector.partCurrentDraw(), CurrentDraw{});
     EXPECT_EQ(selector.theArray(), Availability{});
 }
 
@@ -88,8 +88,8 @@ TEST_F(OptCandelaTest, ButtonsCarryTheTwelveRatingsInOrder)
         EXPECT_EQ(selector.button(index)->text(), QString::fromUtf8(captions[index]));
         EXPECT_EQ(selector.button(index)->objectName(), QStringLiteral("optCandela(%1)").arg(index));
         showPart(selector, {}, offering({index}));
-        EXPECT_EQ(selector.CandelaText(), QString::fromUtf8(captions[index]));
-        EXPECT_EQ(selector.XMLCandelaText(), QString::fromUtf8(keys[index]));
+        EXPECT_EQ(selector.candelaText(), QString::fromUtf8(captions[index]));
+        EXPECT_EQ(selector.xmlCandelaText(), QString::fromUtf8(keys[index]));
     }
 }
 
@@ -99,10 +99,10 @@ TEST_F(OptCandelaTest, ShowsOnlyTheOfferedRatingsAndChoosesTheFirst)
 
     EXPECT_EQ(shownButtons(selector), (QList<int>{1, 4, 9}));
     EXPECT_EQ(selector.chosenIndex(), 1);
-    EXPECT_EQ(selector.CandelaText(), QStringLiteral("15/75 Candela"));
-    EXPECT_EQ(selector.XMLCandelaText(), QStringLiteral("1575"));
+    EXPECT_EQ(selector.candelaText(), QStringLiteral("15/75 Candela"));
+    EXPECT_EQ(selector.xmlCandelaText(), QStringLiteral("1575"));
     EXPECT_EQ(clickedIndexes(), (QList<int>{1}));
-    const CurrentDraw draw = selector.PartCurrentDraw();
+    const CurrentDraw draw = selector.partCurrentDraw();
     EXPECT_EQ(draw, (CurrentDraw{0.035f, 0.062f, 0.06f, 0.0f, 0.12f}));
 
     EXPECT_EQ(selector.cellOf(1), (ButtonCell{0, 0}));
@@ -140,9 +140,9 @@ TEST_F(OptCandelaTest, ChoosingARatingReportsItsDrawAndRaisesTheEvent)
 
     EXPECT_EQ(clickedIndexes(), (QList<int>{9}));
     EXPECT_EQ(selector.chosenIndex(), 9);
-    EXPECT_EQ(selector.CandelaText(), QStringLiteral("150 Candela"));
-    EXPECT_EQ(selector.XMLCandelaText(), QStringLiteral("150"));
-    EXPECT_EQ(selector.PartCurrentDraw().C1, 0.15f);
+    EXPECT_EQ(selector.candelaText(), QStringLiteral("150 Candela"));
+    EXPECT_EQ(selector.xmlCandelaText(), QStringLiteral("150"));
+    EXPECT_EQ(selector.partCurrentDraw().C1, 0.15f);
 
     // Clicking the chosen rating again chooses nothing new.
     selector.button(9)->click();
@@ -159,41 +159,41 @@ TEST_F(OptCandelaTest, TheEventFiresOnlyWhenTheFirstRatingWasNotChosen)
     showPart(selector, {uniformSet(1, "80"), uniformSet(2, "90")}, offering({1, 2}));
     EXPECT_TRUE(clicks.isEmpty());
     EXPECT_EQ(selector.chosenIndex(), 1);
-    EXPECT_EQ(selector.PartCurrentDraw().C1, 0.08f);
-    EXPECT_EQ(selector.XMLCandelaText(), QStringLiteral("1575"));
+    EXPECT_EQ(selector.partCurrentDraw().C1, 0.08f);
+    EXPECT_EQ(selector.xmlCandelaText(), QStringLiteral("1575"));
 
     // A part whose first rating differs chooses anew.
     showPart(selector, {uniformSet(0, "20"), uniformSet(1, "80")}, offering({0, 1}));
     EXPECT_EQ(clickedIndexes(), (QList<int>{0}));
-    EXPECT_EQ(selector.CandelaText(), QStringLiteral("15 Candela"));
-    EXPECT_EQ(selector.PartCurrentDraw().C1, 0.02f);
+    EXPECT_EQ(selector.candelaText(), QStringLiteral("15 Candela"));
+    EXPECT_EQ(selector.partCurrentDraw().C1, 0.02f);
 }
 
 TEST_F(OptCandelaTest, NoOfferedRatingClearsTheTextsOfTheEarlierPart)
 {
     showPart(selector, strobeSets, offering({4, 9}));
-    ASSERT_EQ(selector.CandelaText(), QStringLiteral("75 Candela"));
+    ASSERT_EQ(selector.candelaText(), QStringLiteral("75 Candela"));
     clicks.clear();
 
     showPart(selector, {uniformSet(6, "40"), uniformSet(7, "50")}, Availability{});
 
     EXPECT_TRUE(shownButtons(selector).isEmpty());
     EXPECT_EQ(selector.chosenIndex(), -1);
-    EXPECT_TRUE(selector.CandelaText().isEmpty());
-    EXPECT_TRUE(selector.XMLCandelaText().isEmpty());
+    EXPECT_TRUE(selector.candelaText().isEmpty());
+    EXPECT_TRUE(selector.xmlCandelaText().isEmpty());
     EXPECT_TRUE(clicks.isEmpty());
     // The draw is that of the first set, as the host shows it.
-    EXPECT_EQ(selector.PartCurrentDraw().C1, 0.04f);
+    EXPECT_EQ(selector.partCurrentDraw().C1, 0.04f);
 
     // Nothing offered and no draw sets: zeros, and no failure.
     showPart(selector, {}, Availability{});
-    EXPECT_EQ(selector.PartCurrentDraw(), CurrentDraw{});
+    EXPECT_EQ(selector.partCurrentDraw(), CurrentDraw{});
 
     // After nothing was chosen, the first rating of the next part raises the
     // event again even when it is the rating chosen before.
     showPart(selector, strobeSets, offering({4, 9}));
     EXPECT_EQ(clickedIndexes(), (QList<int>{4}));
-    EXPECT_EQ(selector.CandelaText(), QStringLiteral("75 Candela"));
+    EXPECT_EQ(selector.candelaText(), QStringLiteral("75 Candela"));
 }
 
 TEST_F(OptCandelaTest, KeepsItsOwnCopyOfTheAvailability)
@@ -204,7 +204,7 @@ TEST_F(OptCandelaTest, KeepsItsOwnCopyOfTheAvailability)
     hostArray[8] = true;
     EXPECT_EQ(selector.theArray(), offering({2, 3}));
 
-    selector.SetVisibility();
+    selector.showOfferedRatings();
     EXPECT_EQ(shownButtons(selector), (QList<int>{2, 3}));
     EXPECT_EQ(selector.chosenIndex(), 2);
 }
@@ -215,16 +215,16 @@ TEST_F(OptCandelaTest, OneDrawSetGivesTheDrawOfEveryRating)
     for (int index : {0, 5, 11}) {
         SCOPED_TRACE(index);
         selector.button(index)->click();
-        EXPECT_EQ(selector.PartCurrentDraw(), (CurrentDraw{0.035f, 0.062f, 0.06f, 0.0f, 0.12f}));
+        EXPECT_EQ(selector.partCurrentDraw(), (CurrentDraw{0.035f, 0.062f, 0.06f, 0.0f, 0.12f}));
     }
 }
 
 TEST_F(OptCandelaTest, LaterDrawSetOfTheSameRatingWins)
 {
     showPart(selector, {uniformSet(3, "10"), uniformSet(5, "20"), uniformSet(3, "30")}, offering({3, 5}));
-    EXPECT_EQ(selector.PartCurrentDraw().C3, 0.03f);
+    EXPECT_EQ(selector.partCurrentDraw().C3, 0.03f);
     selector.button(5)->click();
-    EXPECT_EQ(selector.PartCurrentDraw().C3, 0.02f);
+    EXPECT_EQ(selector.partCurrentDraw().C3, 0.02f);
 }
 
 // However narrow the host makes the selector, every shown button keeps the

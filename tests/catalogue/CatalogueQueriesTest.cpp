@@ -1,6 +1,8 @@
 #include "CatalogueFixture.h"
 
 #include "catalogue/CatalogueText.h"
+#include "model/CurrentArithmetic.h"
+#include "model/SpeakerStrobeDraw.h"
 #include "platform/Folders.h"
 #include "platform/Xml.h"
 #include "ScriptedPrompter.h"
@@ -174,12 +176,12 @@ TEST(CatalogueText, ValuesReadWithoutFailing)
     EXPECT_TRUE(CatalogueText::boolean(QStringLiteral("-1")));
     EXPECT_FALSE(CatalogueText::boolean(QStringLiteral("maybe")));
     EXPECT_FALSE(CatalogueText::boolean(QStringLiteral("0")));
-    EXPECT_EQ(CatalogueText::candelaKey(QStringLiteral("15/75 Candela")), QStringLiteral("1575"));
-    EXPECT_EQ(CatalogueText::candelaKey(QStringLiteral("30 Candela")), QStringLiteral("30"));
-    EXPECT_EQ(CatalogueText::candelaKey(QStringLiteral("nothing")), QStringLiteral("nothing"));
-    EXPECT_EQ(CatalogueText::wattTapWatts(QStringLiteral("1/8 Watt Tap")), QStringLiteral("0.125"));
-    EXPECT_EQ(CatalogueText::wattTapWatts(QStringLiteral("15 Watt Tap")), QStringLiteral("15"));
-    EXPECT_EQ(CatalogueText::wattTapWatts(QStringLiteral("3 Watt Tap")), QString());
+    EXPECT_EQ(candelaKey(QStringLiteral("15/75 Candela")), QStringLiteral("1575"));
+    EXPECT_EQ(candelaKey(QStringLiteral("30 Candela")), QStringLiteral("30"));
+    EXPECT_EQ(candelaKey(QStringLiteral("nothing")), QStringLiteral("nothing"));
+    EXPECT_EQ(wattTapValue(QStringLiteral("1/8 Watt Tap")), QStringLiteral("0.125"));
+    EXPECT_EQ(wattTapValue(QStringLiteral("15 Watt Tap")), QStringLiteral("15"));
+    EXPECT_EQ(wattTapValue(QStringLiteral("3 Watt Tap")), QString());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "catalogue/SlcLoopSummary.h"
+#include "platform/StringFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,23 @@ TEST(SlcLoopSummary, LoopLinesAreNineteenCharactersAndEmptyInputsStayCalm)
     EXPECT_EQ(none[3], QStringLiteral("Total:    0       0"));
     EXPECT_EQ(none[4], QStringLiteral("D/M.Max:") + QString(11, QLatin1Char(' ')));
     EXPECT_EQ(none[6], QStringLiteral("Total Points:     0"));
+}
+
+// The summary is the program's composite formatter at work: each line is what
+// the formatter makes of its item, with the formatter's line break read as
+// one line feed.
+TEST(SlcLoopSummary, EachLineIsTheFormattersText)
+{
+    const QStringList text = linesOf(SlcLoopSummary::text({{QStringLiteral("SLC 2"), 40, 0}}, QStringLiteral("1590"),
+                                                          QStringLiteral("99"), QString()));
+    const auto formatted = [](const char *pattern, const QVariantList &arguments) {
+        return stringFormat(QString::fromLatin1(pattern), arguments, FormatConventions()).mid(2); // after "\r\n"
+    };
+    EXPECT_EQ(text[3], formatted("\\n{0,4}{1,7}{2,8}", {2, QStringLiteral("40"), QStringLiteral("-")}));
+    EXPECT_EQ(text[6], formatted("\\nD/M.Max: {0,2}{1,8}", {QStringLiteral("1590"), QStringLiteral("99")}));
+    EXPECT_EQ(text[6], QStringLiteral("D/M.Max: 1590      99")) << "a wider text than the item is not cut";
+    for (const QString &line : text)
+        EXPECT_FALSE(line.contains(QLatin1Char('\r')));
 }
 
 TEST(SlcLoopSummary, LoopNumbersComeOnlyFromSlcNames)

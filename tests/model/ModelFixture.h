@@ -4,6 +4,8 @@
 #include "TestEnvironment.h"
 
 #include "app/ProgramState.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/CatalogueModelLookup.h"
 #include "model/CatalogueLookup.h"
 #include "model/Project.h"
 #include "platform/Database.h"
@@ -16,33 +18,33 @@
 
 namespace bvst::test {
 
-// A handful of catalogue entries: fixed-address devices, a module, a part
+// A handful of catalogue entries, laid out as in the shipped catalogue: fixed-address devices, a module, a part
 // whose addresses the user splits ("?8"), an option, a part without SLC
 // addresses and a speaker-strobe with candela and watt groups.
 inline const char *FixtureCatalogueXml = R"(<?xml version="1.0"?>
 <Catalogue>
-  <PartObject PartNumber="QV-PHOTO"><VType>IDAPHOTODETC</VType><Description>Photo detector</Description>
-    <DataSheet>photo.pdf</DataSheet><A/><B/>
+  <PartObject PartNumber="QV-PHOTO"><Description>Photo detector</Description>
+    <DataSheet>photo.pdf</DataSheet><VType ID="IDAPHOTODETC"/><A/><B/>
     <CurrentDraw Devices="1" Modules="0"><Group Voltage="24"><a>0.3</a><b>0.3</b><c>0.25</c><d>0.3</d><e>0.3</e></Group></CurrentDraw>
   </PartObject>
-  <PartObject PartNumber="QV-MOD"><VType>IDAMONITORMD</VType><Description>Monitor module</Description>
-    <DataSheet></DataSheet><A/><B/>
+  <PartObject PartNumber="QV-MOD"><Description>Monitor module</Description>
+    <DataSheet></DataSheet><VType ID="IDAMONITORMD"/><A/><B/>
     <CurrentDraw Devices="0" Modules="1"><Group Voltage="24"><a>0.5</a><b>0.5</b><c>0.5</c><d>0.5</d><e>0.5</e></Group></CurrentDraw>
   </PartObject>
-  <PartObject PartNumber="QV-SPLIT8"><VType>IDAMULTIMODL</VType><Description>Eight-point module</Description>
-    <DataSheet>split.pdf</DataSheet><A/><B/>
+  <PartObject PartNumber="QV-SPLIT8"><Description>Eight-point module</Description>
+    <DataSheet>split.pdf</DataSheet><VType ID="IDAMULTIMODL"/><A/><B/>
     <CurrentDraw Devices="?8" Modules="0"><Group Voltage="24"><a>1</a><b>2</b><c>3</c><d>4</d><e>5</e></Group></CurrentDraw>
   </PartObject>
-  <PartObject PartNumber="QV-OPT"><VType>IDAOPTIONBAS</VType><Description>Relay base</Description>
-    <DataSheet></DataSheet><A/><B/>
+  <PartObject PartNumber="QV-OPT"><Description>Relay base</Description>
+    <DataSheet></DataSheet><VType ID="IDAOPTIONBAS"/><A/><B/>
     <CurrentDraw Devices="1" Modules="1"><Group Voltage="24"><a>0</a><b>0</b><c>0</c><d>0</d><e>0</e></Group></CurrentDraw>
   </PartObject>
-  <PartObject PartNumber="NOADDR"><VType>IDAHEATDETCT</VType><Description>Plain device</Description>
-    <DataSheet></DataSheet><A/><B/>
+  <PartObject PartNumber="NOADDR"><Description>Plain device</Description>
+    <DataSheet></DataSheet><VType ID="IDAHEATDETCT"/><A/><B/>
     <CurrentDraw Voltage="24"><Group Voltage="24"><a>0</a><b>0</b><c>0</c><d>0</d><e>0</e></Group></CurrentDraw>
   </PartObject>
-  <PartObject PartNumber="SPK-STR"><VType>NASPKERSTRBE</VType><Description>Speaker strobe</Description>
-    <DataSheet>spkstr.pdf</DataSheet><A/><B/>
+  <PartObject PartNumber="SPK-STR"><Description>Speaker strobe</Description>
+    <DataSheet>spkstr.pdf</DataSheet><VType ID="NASPKERSTRBE"/><A/><B/>
     <CurrentDraw>
       <Group Voltage="24" Candela="15"><a>40</a><b>45</b><c>50</c><d>55</d><e>60</e></Group>
       <Group Voltage="24" Candela="1575"><a>70</a><b>75</b><c>80</c><d>85</d><e>90</e></Group>
@@ -50,54 +52,29 @@ inline const char *FixtureCatalogueXml = R"(<?xml version="1.0"?>
   </PartObject>
 </Catalogue>)";
 
+// The fixture entries as the configuration model sees them: the program's
+// own catalogue and lookup over the document above.
 class FixtureCatalogue final : public CatalogueLookup {
 public:
-    explicit FixtureCatalogue(const ProgramState &state) : state_(state)
+    explicit FixtureCatalogue(const ProgramState &state) : lookup_(catalogue_, state)
     {
         QString error;
-        if (!xml::loadString(doc_, QString::fromUtf8(FixtureCatalogueXml), &error))
+        if (!catalogue_.loadFromString(QString::fromUtf8(FixtureCatalogueXml), &error))
             ADD_FAILURE() << error.toStdString();
     }
 
-    pugi::xml_node partNode(const QString &partNumber) const override
-    {
-        return xml::selectNode(doc_, "/Catalogue/PartObject[@PartNumber=$pn]", {{"pn", partNumber}});
-    }
-    QString description(const QString &partNumber) const override
-    {
-        return xml::childText(partNode(partNumber), "Description");
-    }
-    QString dataSheet(const QString &partNumber) const override
-    {
-        return xml::childText(partNode(partNumber), "DataSheet");
-    }
+    pugi::xml_node partNode(const QString &partNumber) const override { return lookup_.partNode(partNumber); }
+    QString description(const QString &partNumber) const override { return lookup_.description(partNumber); }
+    QString dataSheet(const QString &partNumber) const override { return lookup_.dataSheet(partNumber); }
     CurrentDrawValues currentDraw(const QString &partNumber, const QString &candelaKey, const QString &wattText,
                                   bool secondaryDraw) const override
     {
-        (void)secondaryDraw;
-        CurrentDrawValues values;
-        const QString voltage = QString::number(state_.systemVoltage);
-        for (const pugi::xml_node group : partNode(partNumber).child("CurrentDraw").children("Group")) {
-            if (xml::attr(group, "Voltage") != voltage)
-                continue;
-            if ((!candelaKey.isEmpty() || !wattText.isEmpty()) && xml::attr(group, "Candela") != candelaKey)
-                continue;
-            std::vector<double> children;
-            for (const pugi::xml_node child : group.children())
-                children.push_back(static_cast<double>(QString::fromUtf8(child.child_value()).toDouble() * 0.001));
-            values.c1 = children.at(0);
-            values.c2 = state_.powerSupplyType == QLatin1String("Filtered") ? children.at(2) : children.at(1);
-            values.c3 = children.at(3);
-            values.c4 = children.at(4);
-            break;
-        }
-        values.speaker = wattText.isEmpty() ? 0.0 : wattText.toDouble();
-        return values;
+        return lookup_.currentDraw(partNumber, candelaKey, wattText, secondaryDraw);
     }
 
 private:
-    const ProgramState &state_;
-    pugi::xml_document doc_;
+    Catalogue catalogue_;
+    CatalogueModelLookup lookup_;
 };
 
 // A project created from the fixture template of a panel, with helpers that

@@ -4,6 +4,8 @@
 #include "TestEnvironment.h"
 
 #include "app/ProgramState.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/CatalogueModelLookup.h"
 #include "model/BomLines.h"
 #include "model/CatalogueLookup.h"
 #include "model/Project.h"
@@ -49,49 +51,29 @@ inline const char *BomCatalogueXml = R"(<?xml version="1.0"?>
   </PartObject>
 </Catalogue>)";
 
+// The entries above as the configuration model sees them: the program's own
+// catalogue and lookup over the document.
 class BomCatalogue final : public CatalogueLookup {
 public:
-    explicit BomCatalogue(const ProgramState &state) : state_(state)
+    explicit BomCatalogue(const ProgramState &state) : lookup_(catalogue_, state)
     {
         QString error;
-        if (!xml::loadString(doc_, QString::fromUtf8(BomCatalogueXml), &error))
+        if (!catalogue_.loadFromString(QString::fromUtf8(BomCatalogueXml), &error))
             ADD_FAILURE() << error.toStdString();
     }
 
-    pugi::xml_node partNode(const QString &partNumber) const override
+    pugi::xml_node partNode(const QString &partNumber) const override { return lookup_.partNode(partNumber); }
+    QString description(const QString &partNumber) const override { return lookup_.description(partNumber); }
+    QString dataSheet(const QString &partNumber) const override { return lookup_.dataSheet(partNumber); }
+    CurrentDrawValues currentDraw(const QString &partNumber, const QString &candelaKey, const QString &wattText,
+                                  bool secondaryDraw) const override
     {
-        return xml::selectNode(doc_, "/Catalogue/PartObject[@PartNumber=$pn]", {{"pn", partNumber}});
-    }
-    QString description(const QString &partNumber) const override
-    {
-        return xml::text(partNode(partNumber).first_child().text().get());
-    }
-    QString dataSheet(const QString &partNumber) const override
-    {
-        return xml::text(partNode(partNumber).first_child().next_sibling().text().get());
-    }
-    // The plain draw group of the system voltage (no candela or watt groups here).
-    CurrentDrawValues currentDraw(const QString &partNumber, const QString &, const QString &wattText,
-                                  bool) const override
-    {
-        CurrentDrawValues values;
-        const QString voltage = QString::number(state_.systemVoltage);
-        for (const pugi::xml_node group : partNode(partNumber).child("CurrentDraw").children("Group")) {
-            if (xml::attr(group, "Voltage") != voltage)
-                continue;
-            std::vector<float> ma;
-            for (const pugi::xml_node child : group.children())
-                ma.push_back(static_cast<float>(QString::fromUtf8(child.child_value()).toDouble() * 0.001));
-            values = {ma.at(0), ma.at(1), ma.at(3), ma.at(4), 0.0f};
-            break;
-        }
-        values.speaker = wattText.isEmpty() ? 0.0f : wattText.toFloat();
-        return values;
+        return lookup_.currentDraw(partNumber, candelaKey, wattText, secondaryDraw);
     }
 
 private:
-    const ProgramState &state_;
-    pugi::xml_document doc_;
+    Catalogue catalogue_;
+    CatalogueModelLookup lookup_;
 };
 
 // A new configuration of a panel (from the model's fixture templates) over

@@ -1,6 +1,4 @@
 #include "app/ProgramState.h"
-#include "platform/Xml.h"
-#include "setup/JobInfoSection.h"
 #include "setup/ProjectInformation.h"
 #include "setup/UsStates.h"
 
@@ -25,22 +23,6 @@ ProjectInformation::Values distinctValues()
     return values;
 }
 
-QString saveSection(const ProjectInformation &info)
-{
-    pugi::xml_document doc;
-    pugi::xml_node root = doc.append_child("Save");
-    JobInfoSection::write(info, root.append_child("JobInfo"));
-    std::ostringstream out;
-    doc.save(out);
-    return QString::fromStdString(out.str());
-}
-
-pugi::xml_node jobInfoOf(pugi::xml_document &doc, const QString &xmlText)
-{
-    EXPECT_TRUE(xml::loadString(doc, xmlText));
-    return doc.child("Save").child("JobInfo");
-}
-
 Contact contactNamed(const QString &prefix)
 {
     Contact contact;
@@ -50,62 +32,6 @@ Contact contactNamed(const QString &prefix)
 }
 
 } // namespace
-
-TEST(JobInfoSectionTest, AllFieldsRoundTripThroughTheSavedSectionInTheirPositions)
-{
-    ProjectInformation saved;
-    saved.setValues(distinctValues());
-    const QString text = saveSection(saved);
-
-    pugi::xml_document doc;
-    const pugi::xml_node section = jobInfoOf(doc, text);
-    int count = 0;
-    for (pugi::xml_node obj : section.children("JobObj")) {
-        EXPECT_EQ(xml::text(obj.text().get()), distinctValues()[static_cast<size_t>(count)]);
-        ++count;
-    }
-    EXPECT_EQ(count, ProjectInformation::FieldCount);
-    EXPECT_TRUE(text.contains(QStringLiteral("&amp;"))) << "reserved characters are escaped in the file";
-
-    ProjectInformation loaded;
-    JobInfoSection::read(loaded, section);
-    EXPECT_EQ(loaded.values(), saved.values());
-    // The billing phone and fax come back into their own boxes, not shifted.
-    EXPECT_EQ(loaded.value(Field::BillingPhone), distinctValues()[19]);
-    EXPECT_EQ(loaded.value(Field::BillingFax), distinctValues()[20]);
-}
-
-TEST(JobInfoSectionTest, EmptyFieldsStillGiveTwentyTwoElements)
-{
-    ProjectInformation empty;
-    pugi::xml_document doc;
-    const pugi::xml_node section = jobInfoOf(doc, saveSection(empty));
-    const auto objs = section.children("JobObj");
-    EXPECT_EQ(std::distance(objs.begin(), objs.end()), 22);
-    for (pugi::xml_node obj : objs)
-        EXPECT_STREQ(obj.text().get(), "");
-}
-
-TEST(JobInfoSectionTest, ExtraElementsArePassedOverAndMissingOnesLeaveFieldsAlone)
-{
-    QString many = QStringLiteral("<Save><JobInfo>");
-    for (int i = 0; i < 25; ++i)
-        many += QStringLiteral("<JobObj>x%1</JobObj>").arg(i);
-    many += QStringLiteral("</JobInfo></Save>");
-    ProjectInformation info;
-    pugi::xml_document doc;
-    JobInfoSection::read(info, jobInfoOf(doc, many));
-    EXPECT_EQ(info.value(Field::PONumber), QStringLiteral("x21"));
-
-    ProjectInformation partial;
-    partial.setValue(Field::BillingCustomer, QStringLiteral("kept"));
-    pugi::xml_document doc2;
-    JobInfoSection::read(partial, jobInfoOf(doc2, QStringLiteral(
-        "<Save><JobInfo>\n  <JobObj>Acme</JobObj>\n  <JobObj>1 Main St</JobObj>\n</JobInfo></Save>")));
-    EXPECT_EQ(partial.value(Field::Customer), QStringLiteral("Acme"));
-    EXPECT_EQ(partial.value(Field::Address1), QStringLiteral("1 Main St"));
-    EXPECT_EQ(partial.value(Field::BillingCustomer), QStringLiteral("kept"));
-}
 
 TEST(ProjectInformationTest, ClearingABlockEmptiesExactlyItsBoxes)
 {

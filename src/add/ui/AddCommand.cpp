@@ -8,9 +8,9 @@
 #include "add/ui/AddressSplitDialog.h"
 #include "app/ProgramState.h"
 #include "catalogue/Catalogue.h"
-#include "catalogue/ui/CandelaSelectorSlot.h"
+#include "catalogue/ui/CandelaChooser.h"
 #include "catalogue/ui/PartListForm.h"
-#include "catalogue/ui/WattTapSelectorSlot.h"
+#include "catalogue/ui/WattTapChooser.h"
 #include "model/Project.h"
 #include "platform/Prompter.h"
 
@@ -58,11 +58,11 @@ void AddCommand::run()
         Q_EMIT finished();
         return;
     }
-    if (const CandelaSelectorSlot *candela = partList_.candelaSelector(); candela && !candela->isHidden()) {
+    if (const CandelaChooser *candela = partList_.candelaSelector(); candela && !candela->isHidden()) {
         input.candelaText = candela->candelaText();
         input.candelaKey = candela->xmlCandelaText();
     }
-    if (const WattTapSelectorSlot *tap = partList_.wattTapSelector(); tap && !tap->isHidden())
+    if (const WattTapChooser *tap = partList_.wattTapSelector(); tap && !tap->isHidden())
         input.wattTapCaption = tap->wattTapText();
 
     AddDialog dialog(context, input, {}, &partList_);

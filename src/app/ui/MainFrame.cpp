@@ -410,12 +410,6 @@ void MainFrame::changeEvent(QEvent *event)
         QTimer::singleShot(0, this, [this] { handleActivation(); });
 }
 
-void MainFrame::resizeEvent(QResizeEvent *event)
-{
-    QMainWindow::resizeEvent(event);
-    services_.panes->layoutPartList();
-}
-
 void MainFrame::closeOtherWindows()
 {
     const QList<QWidget *> windows = QApplication::topLevelWidgets();

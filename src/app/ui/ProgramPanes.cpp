@@ -232,12 +232,6 @@ void ProgramPanes::setCurrentDrawStripVisible(bool visible)
         partList_->setCurrentDrawShown(visible);
 }
 
-void ProgramPanes::layoutPartList()
-{
-    if (partList_)
-        partList_->sizeControls(partList_->splitterPosition());
-}
-
 void ProgramPanes::navigationSplittersMoved(int option, int mid)
 {
     // The grid writes them once the frame has settled; without one they are

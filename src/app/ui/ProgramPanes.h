@@ -54,7 +54,6 @@ public:
     void categoryNodeClicked(const CategoryNodeInfo &node) override;
     void applyPartListSplitter(double position) override;
     void setCurrentDrawStripVisible(bool visible) override;
-    void layoutPartList() override;
     void navigationSplittersMoved(int option, int mid) override;
 
     // A new configuration is shown: the part list's pictures, the

@@ -40,8 +40,6 @@ public:
     virtual void applyPartListSplitter(double position) = 0;
     // The current-draw strip at the top of the part list.
     virtual void setCurrentDrawStripVisible(bool visible) = 0;
-    // Lays the part list out again after the frame was resized.
-    virtual void layoutPartList() = 0;
 
     // The user moved one of the navigation bar's dividers (the configuration
     // grid keeps them as "Outlook_Option" and "Outlook_Mid").

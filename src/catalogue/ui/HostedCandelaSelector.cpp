@@ -11,13 +11,13 @@
 
 namespace bvst {
 
-HostedCandelaSelector::HostedCandelaSelector(QWidget *parent) : CandelaSelectorSlot(parent)
+HostedCandelaSelector::HostedCandelaSelector(QWidget *parent) : CandelaChooser(parent)
 {
     control_ = new lumenpick::OptCandela(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(control_);
-    connect(control_, &lumenpick::OptCandela::ClickEvent, this, &CandelaSelectorSlot::ratingChosen);
+    connect(control_, &lumenpick::OptCandela::ratingClicked, this, &CandelaChooser::ratingChosen);
 }
 
 void HostedCandelaSelector::present(const QList<DrawGroup> &drawSets, const CandelaAvailability &)
@@ -43,11 +43,11 @@ double HostedCandelaSelector::amperes(float reading)
 
 CandelaReading HostedCandelaSelector::partCurrentDraw() const
 {
-    const lumenpick::CurrentDraw draw = control_->PartCurrentDraw();
+    const lumenpick::CurrentDraw draw = control_->partCurrentDraw();
     return {amperes(draw.C1), amperes(draw.C2R), amperes(draw.C2U), amperes(draw.C3), amperes(draw.C4)};
 }
 
-QString HostedCandelaSelector::candelaText() const { return control_->CandelaText(); }
-QString HostedCandelaSelector::xmlCandelaText() const { return control_->XMLCandelaText(); }
+QString HostedCandelaSelector::candelaText() const { return control_->candelaText(); }
+QString HostedCandelaSelector::xmlCandelaText() const { return control_->xmlCandelaText(); }
 
 } // namespace bvst

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/ui/CandelaSelectorSlot.h"
+#include "catalogue/ui/CandelaChooser.h"
 
 namespace lumenpick {
 class OptCandela;
@@ -8,11 +8,11 @@ class OptCandela;
 
 namespace bvst {
 
-// The part list's candela selector: the Lumenpick control in the slot the
-// part list keeps for it. The control reports single-precision amperes; they
+// The part list's candela selector: the Lumenpick control behind the part
+// list's candela chooser. The control reports single-precision amperes; they
 // reach the program as whole micro-amperes, like every load it stores, so no
 // float noise ever lands in a booking.
-class HostedCandelaSelector final : public CandelaSelectorSlot {
+class HostedCandelaSelector final : public CandelaChooser {
     Q_OBJECT
 public:
     explicit HostedCandelaSelector(QWidget *parent = nullptr);

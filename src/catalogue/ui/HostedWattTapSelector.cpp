@@ -9,7 +9,7 @@
 
 namespace bvst {
 
-HostedWattTapSelector::HostedWattTapSelector(QWidget *parent) : WattTapSelectorSlot(parent)
+HostedWattTapSelector::HostedWattTapSelector(QWidget *parent) : WattTapChooser(parent)
 {
     control_ = new WattTapSelector(this);
     auto *layout = new QVBoxLayout(this);
@@ -19,9 +19,9 @@ HostedWattTapSelector::HostedWattTapSelector(QWidget *parent) : WattTapSelectorS
 
 void HostedWattTapSelector::present(const QList<WattTapOffer> &taps, const TapAvailability &available)
 {
-    // The slot keeps what it was given; the control reads the offered taps
+    // The chooser keeps what it was given; the control reads the offered taps
     // from the tap elements themselves.
-    WattTapSelectorSlot::present(taps, available);
+    WattTapChooser::present(taps, available);
     std::vector<pugi::xpath_node> nodes;
     nodes.reserve(static_cast<std::size_t>(taps.size()));
     for (const WattTapOffer &tap : taps)
@@ -29,6 +29,6 @@ void HostedWattTapSelector::present(const QList<WattTapOffer> &taps, const TapAv
     showWattTaps(*control_, pugi::xpath_node_set(nodes.data(), nodes.data() + nodes.size()));
 }
 
-QString HostedWattTapSelector::wattTapText() const { return control_->TapCaption(); }
+QString HostedWattTapSelector::wattTapText() const { return control_->tapCaption(); }
 
 } // namespace bvst

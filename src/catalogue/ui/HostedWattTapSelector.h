@@ -1,14 +1,14 @@
 #pragma once
 
-#include "catalogue/ui/WattTapSelectorSlot.h"
+#include "catalogue/ui/WattTapChooser.h"
 
 namespace bvst {
 
 class WattTapSelector;
 
-// The part list's watt-tap selector: the speaker tap control in the slot the
-// part list keeps for it.
-class HostedWattTapSelector final : public WattTapSelectorSlot {
+// The part list's watt-tap selector: the speaker tap control behind the
+// part list's watt-tap chooser.
+class HostedWattTapSelector final : public WattTapChooser {
     Q_OBJECT
 public:
     explicit HostedWattTapSelector(QWidget *parent = nullptr);

@@ -4,12 +4,12 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/ImageListFile.h"
 #include "catalogue/SlcLoopSummary.h"
-#include "catalogue/ui/CandelaSelectorSlot.h"
+#include "catalogue/ui/CandelaChooser.h"
 #include "catalogue/ui/CurrentDrawStrip.h"
 #include "catalogue/ui/SlcCountersFrame.h"
 #include "catalogue/ui/SlcSummaryWindow.h"
 #include "catalogue/ui/Twips.h"
-#include "catalogue/ui/WattTapSelectorSlot.h"
+#include "catalogue/ui/WattTapChooser.h"
 #include "model/SlcCounters.h"
 #include "platform/Folders.h"
 #include "platform/Prompter.h"
@@ -20,14 +20,18 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QTabWidget>
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace bvst {
 
@@ -39,29 +43,18 @@ constexpr int OptionLeft = 180;
 constexpr int OptionHeight = 630;
 constexpr int OptionGap = 135;
 constexpr int CompanyShownHeight = 510;
-constexpr int CompanyButtonLeft = 120;
-constexpr int CompanyButtonGap = 100;
 constexpr int CandelaFrameWidth = 5000;
 constexpr int CandelaSelectorWidth = 4760;
 constexpr int SlcShownHeight = 1080;
-constexpr int NoteLeft = 3600;
-constexpr int NoteWidth = 6000;
-constexpr int AddButtonWidth = 1000;
-constexpr int AddButtonMargin = 180;
-constexpr int AddButtonMinimumLeft = 780;
+constexpr int StripShownHeight = 440;
+constexpr int AddBarHeight = 675;
 
-// Geometry in twips; a size the pane is too small for becomes 0, not negative.
-void place(QWidget *widget, const TwipRect &rect)
+// A frame that the category shows or folds away: shown at its drawn height,
+// folded to nothing, so the list above takes the room.
+void showFolding(QWidget *frame, bool shown, int twips)
 {
-    widget->setGeometry(Twips::toPixels(rect.left), Twips::toPixels(rect.top), std::max(0, Twips::toPixels(rect.width)),
-                        std::max(0, Twips::toPixels(rect.height)));
-}
-
-void applyRange(QScrollBar *bar, const ScrollRange &range)
-{
-    bar->setMaximum(range.maximum);
-    bar->setSingleStep(std::max(1, range.smallChange));
-    bar->setPageStep(std::max(1, range.largeChange));
+    frame->setFixedHeight(shown ? Twips::toPixels(twips) : 0);
+    frame->setVisible(shown);
 }
 
 } // namespace
@@ -81,9 +74,15 @@ PartListForm::PartListForm(Catalogue &catalogue, ProgramState &state, SlcCounter
     buildFrames();
     buildTabs();
     buildAddBar();
-    buildSplitter();
-    splitter_ = PaneLayout::boundedSplitter(Settings::readDouble(Settings::SplitterBar, SplitterKey, DesignSplitterPosition));
+    buildLayout();
     resize(Twips::toPixels(12700), Twips::toPixels(7000));
+    setSplitterPosition(DesignSplitterPosition);
+    // A position the user left in an earlier run holds; without one the list
+    // column widens to what its rows need (see fillRows).
+    if (const double stored = Settings::readDouble(Settings::SplitterBar, SplitterKey, 0); stored > 0)
+        setSplitterPosition(stored);
+    else
+        splitterPlaced_ = false;
     showSLCCounters();
     slcFrame_->viewMoreButton()->show();
 }
@@ -105,6 +104,8 @@ void PartListForm::buildList()
     list_->setHeaderLabels({tr("Part Number"), tr("Description")});
     list_->setColumnWidth(0, Twips::toPixels(2200));
     list_->setColumnWidth(1, Twips::toPixels(5000));
+    // The columns fit their rows (fillRows); the description is never squeezed to the list's edge.
+    list_->header()->setStretchLastSection(false);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->header()->setSectionsClickable(true);
     connect(list_->header(), &QHeaderView::sectionClicked, this, [this](int section) {
@@ -123,6 +124,8 @@ void PartListForm::buildFrames()
 {
     company_ = new QGroupBox(this);
     company_->setObjectName(QStringLiteral("fraCompany"));
+    auto *companyRow = new QHBoxLayout(company_);
+    companyRow->setContentsMargins(Twips::toPixels(120), 0, 0, 0);
     const QString makers[3] = {QStringLiteral("Veltrace"), QStringLiteral("Corvanne"), QStringLiteral("Halstrom")};
     for (int i = 0; i < 3; ++i) {
         auto *button = new QRadioButton(makers[i], company_);
@@ -135,14 +138,17 @@ void PartListForm::buildFrames()
             Q_EMIT manufacturerChanged();
         });
         companyButtons_[static_cast<size_t>(i)] = button;
+        companyRow->addWidget(button);
     }
-    placeCompanyButtons();
+    companyRow->addStretch(1);
+    setCompanyShown(false);
     companyButtons_[0]->blockSignals(true);
     companyButtons_[0]->setChecked(true);
     companyButtons_[0]->blockSignals(false);
 
     slcFrame_ = new SlcCountersFrame(slcCounters_, this);
     connect(slcFrame_, &SlcCountersFrame::viewMoreClicked, this, [this] { viewMoreSlc(); });
+    setSlcShown(true);
 }
 
 void PartListForm::buildTabs()
@@ -150,86 +156,119 @@ void PartListForm::buildTabs()
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("SSTab1"));
     const QString captions[2] = {tr("Device Settings"), tr("Optional Equipment")};
-    for (int tab = 0; tab < 2; ++tab) {
-        auto *page = new QWidget;
-        pageContainer_[tab] = new QWidget(page);
-        pageContainer_[tab]->setObjectName(QStringLiteral("picContainer%1").arg(tab + 1));
-        pageContent_[tab] = new QWidget(pageContainer_[tab]);
+    for (size_t tab = 0; tab < 2; ++tab) {
+        // Each page scrolls on its own and keeps its place when the other tab is shown.
+        pageArea_[tab] = new QScrollArea;
+        pageArea_[tab]->setObjectName(QStringLiteral("picContainer%1").arg(tab + 1));
+        pageArea_[tab]->setFrameShape(QFrame::NoFrame);
+        pageArea_[tab]->setWidgetResizable(true);
+        pageArea_[tab]->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        pageArea_[tab]->verticalScrollBar()->setObjectName(QStringLiteral("Scroll%1").arg(tab + 1));
+        pageContent_[tab] = new QWidget;
         pageContent_[tab]->setObjectName(QStringLiteral("picScroll%1").arg(tab + 1));
-        pageScroll_[tab] = new QScrollBar(Qt::Vertical, pageContainer_[tab]);
-        pageScroll_[tab]->setObjectName(QStringLiteral("Scroll%1").arg(tab + 1));
-        pageScroll_[tab]->setMaximum(0);
-        connect(pageScroll_[tab], &QScrollBar::valueChanged, this, [this, tab](int value) { setContentTop(tab, -value); });
-        tabs_->addTab(page, captions[tab]);
+        pageArea_[tab]->setWidget(pageContent_[tab]);
+        tabs_->addTab(pageArea_[tab], captions[tab]);
     }
-    place(pageContainer_[0], {90, 0, 5685, 4065});
-    place(pageContent_[0], {0, 0, 5235, contentHeight_[0]});
-    place(pageContainer_[1], {20, 0, 5775, 3480});
-    place(pageContent_[1], {0, 0, 4965, contentHeight_[1]});
 
-    candelaFrame_ = new QGroupBox(tr("Strobe Candela"), pageContent_[0]);
-    candelaFrame_->setGeometry(Twips::rect(120, 60, CandelaFrameWidth, 1500));
-    wattTapFrame_ = new QGroupBox(tr("Speaker Watt Tap"), pageContent_[0]);
-    wattTapFrame_->setGeometry(Twips::rect(120, 1620, 5000, 1350));
-    setCandelaSelector(new CandelaSelectorSlot);
-    setWattTapSelector(new WattTapSelectorSlot);
+    auto *settings = new QVBoxLayout(pageContent_[CandelaTab]);
+    settings->setContentsMargins(Twips::toPixels(120), Twips::toPixels(60), 0, 0);
+    settings->setSpacing(Twips::toPixels(60));
+    candelaFrame_ = new QGroupBox(tr("Strobe Candela"));
+    candelaFrame_->setFixedSize(Twips::toPixels(CandelaFrameWidth), Twips::toPixels(1500));
+    wattTapFrame_ = new QGroupBox(tr("Speaker Watt Tap"));
+    wattTapFrame_->setFixedSize(Twips::toPixels(5000), Twips::toPixels(1350));
+    settings->addWidget(candelaFrame_);
+    settings->addWidget(wattTapFrame_);
+    settings->addStretch(1);
+    setCandelaSelector(new CandelaChooser);
+    setWattTapSelector(new WattTapChooser);
 
-    auto *first = new QCheckBox(pageContent_[1]);
+    auto *options = new QVBoxLayout(pageContent_[OptionsTab]);
+    options->setContentsMargins(Twips::toPixels(OptionLeft), Twips::toPixels(OptionTop), 0, 0);
+    options->setSpacing(Twips::toPixels(OptionGap));
+    options->addStretch(1);
+    auto *first = new QCheckBox(pageContent_[OptionsTab]);
     first->setObjectName(QStringLiteral("chkOptions0"));
-    first->setGeometry(Twips::rect(OptionLeft, OptionTop, 4000, OptionHeight));
+    first->setFixedHeight(Twips::toPixels(OptionHeight));
     first->hide();
+    options->insertWidget(0, first);
     options_.append(first);
-
-    lastTab_ = tabs_->currentIndex();
-    connect(tabs_, &QTabWidget::currentChanged, this, &PartListForm::tabChanged);
-}
-
-void PartListForm::buildSplitter()
-{
-    splitterBar_ = new QWidget(this);
-    splitterBar_->setObjectName(QStringLiteral("picSplitter"));
-    splitterBar_->setAutoFillBackground(true);
-    QPalette palette = splitterBar_->palette();
-    palette.setColor(QPalette::Window, QColor(0x9F, 0x9F, 0x9F));
-    splitterBar_->setPalette(palette);
-    splitterBar_->hide();
-
-    grip_ = new QWidget(this);
-    grip_->setObjectName(QStringLiteral("imgSplitter"));
-    grip_->setCursor(Qt::SplitHCursor);
-    grip_->installEventFilter(this);
 }
 
 void PartListForm::buildAddBar()
 {
     addBar_ = new QWidget(this);
     addBar_->setObjectName(QStringLiteral("picAdd"));
+    addBar_->setFixedHeight(Twips::toPixels(AddBarHeight));
     partPicture_ = new QLabel(addBar_);
     partPicture_->setObjectName(QStringLiteral("imgPart"));
-    partPicture_->setGeometry(Twips::rect(60, 30, 615, 615));
+    partPicture_->setFixedSize(Twips::toPixels(615), Twips::toPixels(615));
     partNumber_ = new QLabel(addBar_);
     partNumber_->setObjectName(QStringLiteral("lblPartNumber"));
     QFont bold = partNumber_->font();
     bold.setBold(true);
     partNumber_->setFont(bold);
-    partNumber_->setGeometry(Twips::rect(780, 60, 2400, 285));
+    partNumber_->setMinimumWidth(Twips::toPixels(2400));
+    partNumber_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     description_ = new QLabel(addBar_);
     description_->setObjectName(QStringLiteral("lblDescription"));
     description_->hide();
     notePicture_ = new QLabel(addBar_);
     notePicture_->setObjectName(QStringLiteral("imgNote"));
-    notePicture_->setGeometry(Twips::rect(3240, 60, 285, 285));
+    notePicture_->setFixedSize(Twips::toPixels(285), Twips::toPixels(285));
     notePicture_->setPixmap(picture(QStringLiteral("note")));
     notePicture_->hide();
     note_ = new QLabel(addBar_);
     note_->setObjectName(QStringLiteral("lblNote"));
     note_->setWordWrap(true);
-    note_->setGeometry(Twips::rect(NoteLeft, 30, NoteWidth, 615));
+    note_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The note takes what room is left; the Add button always keeps its place.
+    note_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     addButton_ = new QPushButton(tr("Add"), addBar_);
     addButton_->setObjectName(QStringLiteral("cmdAdd"));
-    addButton_->setGeometry(Twips::rect(9700, 150, AddButtonWidth, 375));
+    addButton_->setFixedSize(Twips::toPixels(1000), Twips::toPixels(375));
     connect(addButton_, &QPushButton::clicked, this, &PartListForm::addRequested);
+
+    auto *bar = new QHBoxLayout(addBar_);
+    bar->setContentsMargins(Twips::toPixels(60), Twips::toPixels(30), Twips::toPixels(180), Twips::toPixels(30));
+    bar->addWidget(partPicture_);
+    bar->addWidget(partNumber_, 0, Qt::AlignTop);
+    bar->addWidget(notePicture_, 0, Qt::AlignTop);
+    bar->addWidget(note_, 1);
+    bar->addWidget(addButton_, 0, Qt::AlignVCenter);
     buildPopup();
+}
+
+// The current-draw strip along the top, the list column and the tabs side by
+// side under it, and the add bar along the bottom.
+void PartListForm::buildLayout()
+{
+    listColumn_ = new QWidget;
+    listColumn_->setObjectName(QStringLiteral("picList"));
+    auto *column = new QVBoxLayout(listColumn_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(list_, 1);
+    column->addWidget(company_);
+    column->addWidget(slcFrame_);
+
+    splitter_ = new QSplitter(Qt::Horizontal, this);
+    splitter_->setObjectName(QStringLiteral("picSplitter"));
+    splitter_->setChildrenCollapsible(false);
+    splitter_->addWidget(listColumn_);
+    splitter_->addWidget(tabs_);
+    // A wider pane widens the tabs; the list column keeps the width the user gave it.
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
+    connect(splitter_, &QSplitter::splitterMoved, this, &PartListForm::rememberSplitter);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(strip_);
+    layout->addWidget(splitter_, 1);
+    layout->addWidget(addBar_);
+    setCurrentDrawShown(false);
 }
 
 void PartListForm::buildPopup()
@@ -302,7 +341,7 @@ void PartListForm::nodeClick(const CategoryNode &node)
     }
 
     if (CategoryPartList::isNotificationNode(node)) {
-        companyHeight_ = CompanyShownHeight;
+        setCompanyShown(true);
         const bool typeNode = node.level == 2 && node.text != CategoryPartList::NotificationAppliances;
         if (typeNode && CategoryPartList::isPlainNotificationType(node.text))
             setTabZeroShown(false, false);
@@ -310,20 +349,15 @@ void PartListForm::nodeClick(const CategoryNode &node)
             setTabZeroShown(true, true);
         candela_->hide();
         wattTap_->hide();
-        sizeControls(splitter_);
     } else {
-        companyHeight_ = 0;
-        sizeControls(splitter_);
+        setCompanyShown(false);
         setTabZeroShown(false, false);
     }
 
-    if (CategoryPartList::isAddressableNode(node)) {
-        slcHeight_ = SlcShownHeight;
+    const bool addressable = CategoryPartList::isAddressableNode(node);
+    setSlcShown(addressable);
+    if (addressable)
         showSLCCounters();
-    } else {
-        slcHeight_ = 0;
-    }
-    sizeControls(splitter_);
 
     fillRows(CategoryPartList::rows(catalogue_, node, state_.panelPartNumber, manufacturer()));
     resetDetails();
@@ -342,6 +376,22 @@ void PartListForm::fillRows(const QList<PartListRow> &rows)
     if (list_->topLevelItemCount() > 0)
         list_->setCurrentItem(list_->topLevelItem(0));
     filling_ = false;
+    list_->resizeColumnToContents(0);
+    list_->resizeColumnToContents(1);
+    if (!splitterPlaced_)
+        fitListColumn();
+}
+
+// Until the user places the splitter, the list column is as wide as its part
+// numbers and descriptions (never narrower than the drawn width); the tabs
+// take the rest and scroll what they cannot show.
+void PartListForm::fitListColumn()
+{
+    int needed = 2 * list_->frameWidth() + list_->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < list_->columnCount(); ++column)
+        needed += list_->columnWidth(column);
+    const int list = std::max(needed, Twips::toPixels(DesignSplitterPosition));
+    splitter_->setSizes({list, std::max(1, splitter_->width() - splitter_->handleWidth() - list)});
 }
 
 // The header switches between ascending and descending part numbers; the
@@ -446,31 +496,20 @@ void PartListForm::setBold(int row, bool bold)
 
 void PartListForm::showOptions(const QList<OptionBox> &boxes)
 {
-    int top = OptionTop;
+    auto *column = static_cast<QVBoxLayout *>(pageContent_[OptionsTab]->layout());
     for (qsizetype k = 0; k < boxes.size(); ++k) {
         QCheckBox *box = k == 0 ? options_.first() : new QCheckBox(pageContent_[OptionsTab]);
         if (k > 0) {
             box->setObjectName(QStringLiteral("chkOptions%1").arg(k));
+            box->setFixedHeight(Twips::toPixels(OptionHeight));
+            column->insertWidget(static_cast<int>(k), box);
             options_.append(box);
-            top += OptionHeight + OptionGap;
         }
         box->setText(boxes[k].caption);
         box->setProperty("Tag", boxes[k].partNumber);
         box->setIcon(QIcon(picture(boxes[k].picture)));
         box->setChecked(boxes[k].ticked);
-        const int width = Twips::fromPixels(box->fontMetrics().horizontalAdvance(boxes[k].caption)) + 1000;
-        place(box, {OptionLeft, top, width, OptionHeight});
         box->show();
-    }
-    contentHeight_[OptionsTab] = top + OptionHeight;
-    QRect content = pageContent_[OptionsTab]->geometry();
-    content.setHeight(Twips::toPixels(contentHeight_[OptionsTab]));
-    pageContent_[OptionsTab]->setGeometry(content);
-    if (contentHeight_[OptionsTab] > Twips::fromPixels(pageContainer_[OptionsTab]->height())) {
-        sizeControls(splitter_);
-        pageScroll_[OptionsTab]->show();
-    } else {
-        pageScroll_[OptionsTab]->hide();
     }
 }
 
@@ -573,18 +612,6 @@ SlcSummaryWindow *PartListForm::viewMoreSlc()
     return summary_;
 }
 
-void PartListForm::placeCompanyButtons()
-{
-    // Each maker's button is as wide as its caption at the current font, so
-    // all three fit side by side even in a narrow list pane.
-    int left = Twips::toPixels(CompanyButtonLeft);
-    for (QRadioButton *button : companyButtons_) {
-        const QSize size = button->sizeHint();
-        button->setGeometry(left, Twips::toPixels(150), size.width(), std::max(size.height(), Twips::toPixels(285)));
-        left += size.width() + Twips::toPixels(CompanyButtonGap);
-    }
-}
-
 // --- Selector seams ---
 
 void PartListForm::fitCandelaFrame()
@@ -593,21 +620,20 @@ void PartListForm::fitCandelaFrame()
     // more; then it widens rather than letting the selector cut them off.
     const int needed = std::max(Twips::toPixels(CandelaSelectorWidth), candela_->minimumSizeHint().width());
     candela_->resize(needed, candela_->height());
-    const int frameWidth = std::max(Twips::toPixels(CandelaFrameWidth), candela_->geometry().right() + 1 + candela_->x());
-    candelaFrame_->resize(frameWidth, candelaFrame_->height());
+    candelaFrame_->setFixedWidth(std::max(Twips::toPixels(CandelaFrameWidth), candela_->x() * 2 + needed));
 }
 
-void PartListForm::setCandelaSelector(CandelaSelectorSlot *selector)
+void PartListForm::setCandelaSelector(CandelaChooser *selector)
 {
     delete candela_;
     candela_ = selector;
     candela_->setParent(candelaFrame_);
     candela_->setGeometry(Twips::rect(120, 240, CandelaSelectorWidth, 1140));
     candela_->hide();
-    connect(candela_, &CandelaSelectorSlot::ratingChosen, this, &PartListForm::showCandelaCurrentDraw);
+    connect(candela_, &CandelaChooser::ratingChosen, this, &PartListForm::showCandelaCurrentDraw);
 }
 
-void PartListForm::setWattTapSelector(WattTapSelectorSlot *selector)
+void PartListForm::setWattTapSelector(WattTapChooser *selector)
 {
     delete wattTap_;
     wattTap_ = selector;
@@ -618,79 +644,34 @@ void PartListForm::setWattTapSelector(WattTapSelectorSlot *selector)
 
 // --- Layout ---
 
+double PartListForm::splitterPosition() const
+{
+    return Twips::fromPixels(splitter_->sizes().value(0));
+}
+
 void PartListForm::setSplitterPosition(double position)
 {
-    splitter_ = position;
-    sizeControls(splitter_);
+    splitterPlaced_ = true;
+    // The position comes from the settings file and may be anything; the
+    // splitter then keeps each side at least as wide as its controls need.
+    if (!std::isfinite(position))
+        position = DesignSplitterPosition;
+    const int list = Twips::toPixels(std::clamp(position, 0.0, 1000000.0));
+    splitter_->setSizes({list, std::max(1, splitter_->width() - splitter_->handleWidth() - list)});
 }
 
-void PartListForm::sizeControls(double position)
+void PartListForm::rememberSplitter()
 {
-    const int tab = tabs_->currentIndex() == OptionsTab ? OptionsTab : CandelaTab;
-    PaneLayoutInput input;
-    input.formWidth = Twips::fromPixels(width());
-    input.formHeight = Twips::fromPixels(height());
-    input.listTop = listTop_;
-    input.currentStripHeight = stripHeight_;
-    input.addBarHeight = 675;
-    input.companyHeight = companyHeight_;
-    input.slcHeight = slcHeight_;
-    input.currentContainerWidth = CurrentDrawStrip::ContainerWidth;
-    input.currentScrollWidth = Twips::fromPixels(strip_->scrollBar()->width());
-    input.pageTop = pageTop_[tab];
-    input.pageScrollWidth = pageScrollWidth_[tab];
-    input.contentHeight = contentHeight_[tab];
-    applyLayout(PaneLayout::compute(input, position), tab);
-    splitter_ = position;
+    splitterPlaced_ = true;
+    Settings::write(Settings::SplitterBar, SplitterKey, QString::number(splitterPosition(), 'g', 7));
 }
 
-void PartListForm::applyLayout(const PaneLayoutResult &layout, int tab)
-{
-    place(strip_, {0, 0, Twips::fromPixels(width()), stripHeight_});
-    place(list_, layout.list);
-    place(company_, layout.company);
-    place(slcFrame_, layout.slc);
-    place(tabs_, layout.tab);
-    place(strip_->scrollBar(), layout.currentScroll);
-    applyRange(strip_->scrollBar(), layout.currentScrollRange);
-    place(addBar_, {0, Twips::fromPixels(height()) - 675, Twips::fromPixels(width()), 675});
-    placeAddBarControls(Twips::fromPixels(width()));
+void PartListForm::setCompanyShown(bool shown) { showFolding(company_, shown, CompanyShownHeight); }
+void PartListForm::setSlcShown(bool shown) { showFolding(slcFrame_, shown, SlcShownHeight); }
 
-    // The tab control draws its own header, so the page sits at the top of the tab's page.
-    TwipRect page = layout.page;
-    page.top = 0;
-    place(pageContainer_[tab], page);
-    place(pageContent_[tab], {0, contentTop_[tab], layout.content.width, layout.content.height});
-    place(pageScroll_[tab], layout.pageScroll);
-    pageScroll_[tab]->setVisible(layout.pageScrollRange.visible);
-    applyRange(pageScroll_[tab], layout.pageScrollRange);
-    if (layout.resetPageScroll) {
-        pageScroll_[tab]->setValue(1);
-        setContentTop(tab, -1);
-    }
-    pageTop_[tab] = layout.page.top;
-    pageScrollWidth_[tab] = layout.pageScroll.width;
+void PartListForm::setCurrentDrawShown(bool shown) { showFolding(strip_, shown, StripShownHeight); }
 
-    place(grip_, layout.splitter);
-    grip_->raise();
-    listTop_ = layout.list.top;
-}
-
-// The Add button keeps to the right end of the bar, so a narrow pane still
-// shows it; the note takes the room between the picture and the button.
-void PartListForm::placeAddBarControls(int barWidth)
-{
-    const int buttonLeft = std::max(AddButtonMinimumLeft, barWidth - AddButtonWidth - AddButtonMargin);
-    place(addButton_, {buttonLeft, 150, AddButtonWidth, 375});
-    place(note_, {NoteLeft, 30, std::min(NoteWidth, buttonLeft - NoteLeft - AddButtonMargin), 615});
-}
-
-void PartListForm::setCurrentDrawShown(bool shown)
-{
-    stripHeight_ = shown ? PaneLayout::ShownStripHeight : 0;
-    listTop_ = stripHeight_;
-    sizeControls(splitter_);
-}
+bool PartListForm::isCurrentDrawShown() const { return !strip_->isHidden(); }
 
 void PartListForm::restoreCurrentDrawPane(bool currentButtonPressed)
 {
@@ -698,86 +679,6 @@ void PartListForm::restoreCurrentDrawPane(bool currentButtonPressed)
         setCurrentDrawShown(true);
 }
 
-void PartListForm::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    pageScroll_[OptionsTab]->setVisible(pageContainer_[OptionsTab]->height() < pageContent_[OptionsTab]->height());
-    sizeControls(splitter_);
-}
-
-void PartListForm::setContentTop(int tab, int twips)
-{
-    contentTop_[tab] = twips;
-    pageContent_[tab]->move(0, Twips::toPixels(twips));
-}
-
-int PartListForm::contentTop(int tab) const { return contentTop_[tab]; }
-
-void PartListForm::tabChanged(int tab)
-{
-    const int previous = lastTab_;
-    if (previous == CandelaTab || previous == OptionsTab)
-        rememberedTop_[previous] = contentTop(previous);
-    lastTab_ = tab;
-    if (tab != CandelaTab && tab != OptionsTab)
-        return;
-    sizeControls(splitter_);
-    setContentTop(tab, rememberedTop_[tab]);
-}
-
-// --- Splitter drag ---
-
-bool PartListForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched != grip_)
-        return QWidget::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        gripPressed();
-        return true;
-    case QEvent::MouseMove:
-        gripMoved(Twips::fromPixels(static_cast<QMouseEvent *>(event)->position().toPoint().x()));
-        return true;
-    case QEvent::MouseButtonRelease:
-        gripReleased();
-        return true;
-    default:
-        return QWidget::eventFilter(watched, event);
-    }
-}
-
-void PartListForm::gripPressed()
-{
-    const int tab = tabs_->currentIndex() == OptionsTab ? OptionsTab : CandelaTab;
-    dragLeft_ = splitter_;
-    const int height = Twips::fromPixels(list_->height()) + companyHeight_ + slcHeight_ + stripHeight_;
-    place(splitterBar_, {static_cast<int>(splitter_), Twips::fromPixels(grip_->y()), Twips::fromPixels(grip_->width()) - 20, height});
-    splitterBar_->show();
-    grip_->raise();
-    dragging_ = true;
-    rememberedTop_[tab] = contentTop(tab);
-}
-
-void PartListForm::gripMoved(int xTwips)
-{
-    if (!dragging_)
-        return;
-    dragLeft_ = PaneLayout::clampSplitter(splitter_ + xTwips, Twips::fromPixels(width()));
-    QRect bar = splitterBar_->geometry();
-    bar.moveLeft(Twips::toPixels(dragLeft_));
-    splitterBar_->setGeometry(bar);
-}
-
-void PartListForm::gripReleased()
-{
-    if (!dragging_)
-        return;
-    const int tab = tabs_->currentIndex() == OptionsTab ? OptionsTab : CandelaTab;
-    sizeControls(dragLeft_);
-    splitterBar_->hide();
-    dragging_ = false;
-    setContentTop(tab, rememberedTop_[tab]);
-    Settings::write(Settings::SplitterBar, SplitterKey, QString::number(static_cast<double>(static_cast<float>(splitter_)), 'g', 7));
-}
+QScrollBar *PartListForm::pageScrollBar(int tab) const { return pageArea(tab)->verticalScrollBar(); }
 
 } // namespace bvst

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "catalogue/CategoryPartList.h"
-#include "catalogue/PaneLayout.h"
 #include "catalogue/PartDetails.h"
 
 #include <QHash>
@@ -20,7 +19,9 @@ class QPushButton;
 class QGroupBox;
 class QLabel;
 class QRadioButton;
+class QScrollArea;
 class QScrollBar;
+class QSplitter;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -28,22 +29,24 @@ class QTreeWidgetItem;
 namespace bvst {
 
 class Catalogue;
-class CandelaSelectorSlot;
+class CandelaChooser;
 class CurrentDrawStrip;
 class SlcCounters;
 class SlcCountersFrame;
 class SlcSummaryWindow;
-class WattTapSelectorSlot;
+class WattTapChooser;
 struct ProgramState;
 struct SlcLineCount;
 
 // The part list of the configuration pane: the parts of the clicked category,
 // the details of the clicked part (options, candela and watt-tap selectors,
 // current draw), the manufacturer choice, the SLC counters and the add bar,
-// with a draggable splitter between the list and the tabs.
+// with a splitter between the list column and the tabs whose position the
+// settings file keeps.
 class PartListForm : public QWidget {
     Q_OBJECT
 public:
+    // The list column's width in twips before the user moves the splitter.
     static constexpr double DesignSplitterPosition = 6525;
     static constexpr int CandelaTab = 0;
     static constexpr int OptionsTab = 1;
@@ -76,11 +79,11 @@ public:
     int imageCount() const { return static_cast<int>(imageList_.size()); }
 
     // --- Layout ---
-    void sizeControls(double position);
-    double splitterPosition() const { return splitter_; }
+    // The list column's width in twips: where the splitter stands.
+    double splitterPosition() const;
     void setSplitterPosition(double position);
     void setCurrentDrawShown(bool shown);  // the toolbar button and the menu item
-    bool isCurrentDrawShown() const { return stripHeight_ > 0; }
+    bool isCurrentDrawShown() const;
     // Reopens the strip on a freshly loaded pane when the toolbar button is pressed.
     void restoreCurrentDrawPane(bool currentButtonPressed);
 
@@ -94,11 +97,11 @@ public:
     SlcSummaryWindow *viewMoreSlc();
 
     // --- Selector seams ---
-    void setCandelaSelector(CandelaSelectorSlot *selector);
-    void setWattTapSelector(WattTapSelectorSlot *selector);
-    CandelaSelectorSlot *candelaSelector() const { return candela_; }
-    WattTapSelectorSlot *wattTapSelector() const { return wattTap_; }
-    // The selector's ClickEvent: the current boxes show the chosen rating's draw.
+    void setCandelaSelector(CandelaChooser *selector);
+    void setWattTapSelector(WattTapChooser *selector);
+    CandelaChooser *candelaSelector() const { return candela_; }
+    WattTapChooser *wattTapSelector() const { return wattTap_; }
+    // The selector's ratingClicked: the current boxes show the chosen rating's draw.
     void showCandelaCurrentDraw();
 
     // --- Controls the other panes and the tests reach ---
@@ -107,10 +110,11 @@ public:
     CurrentDrawStrip *currentStrip() const { return strip_; }
     QWidget *addBar() const { return addBar_; }
     QList<QCheckBox *> optionBoxes() const { return options_; }
-    QScrollBar *pageScrollBar(int tab) const { return pageScroll_[tab]; }
-    QWidget *pageContent(int tab) const { return pageContent_[tab]; }
-    QWidget *splitterGrip() const { return grip_; }
-    QWidget *splitterBar() const { return splitterBar_; }
+    QScrollArea *pageArea(int tab) const { return pageArea_[static_cast<size_t>(tab)]; }
+    QScrollBar *pageScrollBar(int tab) const;
+    QWidget *pageContent(int tab) const { return pageContent_[static_cast<size_t>(tab)]; }
+    QSplitter *splitter() const { return splitter_; }
+    QWidget *listColumn() const { return listColumn_; }
 
     // --- The Add command's entries: the button, a double click and the popup ---
     QPushButton *addButton() const { return addButton_; }
@@ -130,16 +134,12 @@ Q_SIGNALS:
     // pointer and that row's part number.
     void dataSheetRequested(const QString &dataSheet, const QString &partNumber);
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void buildList();
     void buildFrames();
     void buildTabs();
-    void buildSplitter();
     void buildAddBar();
+    void buildLayout();
     void buildPopup();
     void showPopup(const QPoint &viewportPos);
 
@@ -150,20 +150,13 @@ private:
     void showOptions(const QList<OptionBox> &boxes);
     void showSelectors(const PartDetails &details);
     void fitCandelaFrame();
-    void placeCompanyButtons();
     void setBold(int row, bool bold);
     QPixmap picture(const QString &baseName) const;
     void showPartPicture(const QString &baseName);
-
-    void applyLayout(const PaneLayoutResult &layout, int tab);
-    void placeAddBarControls(int barWidth);
-    void tabChanged(int tab);
-    void setContentTop(int tab, int twips);
-    int contentTop(int tab) const;
-
-    void gripPressed();
-    void gripMoved(int xTwips);
-    void gripReleased();
+    void setCompanyShown(bool shown);
+    void setSlcShown(bool shown);
+    void rememberSplitter();
+    void fitListColumn();
 
     Catalogue &catalogue_;
     ProgramState &state_;
@@ -177,16 +170,15 @@ private:
     std::array<QRadioButton *, 3> companyButtons_{};
     SlcCountersFrame *slcFrame_ = nullptr;
     QTabWidget *tabs_ = nullptr;
-    std::array<QWidget *, 2> pageContainer_{};
+    std::array<QScrollArea *, 2> pageArea_{};
     std::array<QWidget *, 2> pageContent_{};
-    std::array<QScrollBar *, 2> pageScroll_{};
     QGroupBox *candelaFrame_ = nullptr;
     QGroupBox *wattTapFrame_ = nullptr;
-    CandelaSelectorSlot *candela_ = nullptr;
-    WattTapSelectorSlot *wattTap_ = nullptr;
+    CandelaChooser *candela_ = nullptr;
+    WattTapChooser *wattTap_ = nullptr;
     QList<QCheckBox *> options_;
-    QWidget *grip_ = nullptr;
-    QWidget *splitterBar_ = nullptr;
+    QSplitter *splitter_ = nullptr;
+    QWidget *listColumn_ = nullptr;
     QWidget *addBar_ = nullptr;
     QLabel *partNumber_ = nullptr;
     QLabel *description_ = nullptr;
@@ -206,23 +198,10 @@ private:
     QList<PartListRow> rows_;
     bool descending_ = false;
     bool filling_ = false;
+    bool splitterPlaced_ = true;  // by a stored position, the main window or the user
     int currentPartIndex_ = 0;
     int previousPartIndex_ = 0;
 
-    // Layout state, in twips.
-    double splitter_ = DesignSplitterPosition;
-    int stripHeight_ = 0;
-    int listTop_ = 600;
-    int companyHeight_ = 510;
-    int slcHeight_ = 1185;
-    std::array<int, 2> pageTop_{405, 495};
-    std::array<int, 2> pageScrollWidth_{375, 375};
-    std::array<int, 2> contentHeight_{3030, 2250};
-    std::array<int, 2> rememberedTop_{0, 0};
-    std::array<int, 2> contentTop_{0, 0};
-    int lastTab_ = CandelaTab;
-    bool dragging_ = false;
-    double dragLeft_ = 0;
 };
 
 } // namespace bvst

@@ -11,8 +11,8 @@ void showCandelaRatings(lumenpick::OptCandela &selector, const pugi::xpath_node_
 {
     selector.setPartObject(candelaDrawSets(drawSets));
     selector.setTheArray(candelaAvailability(drawSets));
-    selector.SetVisibility();
-    selector.AlignControls();
+    selector.showOfferedRatings();
+    selector.alignControls();
     selector.setVisible(true);
 }
 
@@ -23,8 +23,8 @@ bool showWattTaps(WattTapSelector &selector, const pugi::xpath_node_set &taps)
     const QList<WattTapNode> nodes = wattTapNodes(taps);
     selector.setTapNodes(nodes);
     selector.setTapAvailability(tapAvailabilityOf(nodes));
-    selector.ShowAvailableTaps();
-    selector.ArrangeTaps();
+    selector.showAvailableTaps();
+    selector.arrangeTaps();
     selector.setVisible(true);
     return true;
 }

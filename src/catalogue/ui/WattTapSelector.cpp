@@ -67,7 +67,7 @@ void WattTapSelector::setTapAvailability(const TapAvailability &available)
     availability = available;
 }
 
-void WattTapSelector::ShowAvailableTaps()
+void WattTapSelector::showAvailableTaps()
 {
     shownTaps.fill(std::nullopt);
     const QList<WattTapChoice> offered = offeredTaps(tapNodes, availability);
@@ -94,7 +94,7 @@ void WattTapSelector::chooseNothing()
     group->setExclusive(true);
 }
 
-void WattTapSelector::ArrangeTaps()
+void WattTapSelector::arrangeTaps()
 {
     int packed = 0;
     for (int slot = 0; slot < WattTapSlots; ++slot) {
@@ -115,13 +115,13 @@ const WattTapChoice *WattTapSelector::chosenTap() const
     return tap ? &*tap : nullptr;
 }
 
-QString WattTapSelector::TapWatts() const
+QString WattTapSelector::tapWatts() const
 {
     const WattTapChoice *tap = chosenTap();
     return tap ? tap->watts : QString();
 }
 
-QString WattTapSelector::TapCaption() const
+QString WattTapSelector::tapCaption() const
 {
     const WattTapChoice *tap = chosenTap();
     return tap ? tap->caption : QString();

@@ -21,8 +21,8 @@ namespace bvst {
 // offers; it shows those taps, chooses the first, and reports the chosen
 // tap's caption and watts to the Add dialog.
 //
-// Calling order: setTapNodes, setTapAvailability, ShowAvailableTaps,
-// ArrangeTaps, show.
+// Calling order: setTapNodes, setTapAvailability, showAvailableTaps,
+// arrangeTaps, show.
 class WattTapSelector : public QWidget
 {
     Q_OBJECT
@@ -36,15 +36,15 @@ public:
 
     // Shows the offered taps with their captions and chooses the first, so
     // that a tap is always chosen while any is shown.
-    void ShowAvailableTaps();
+    void showAvailableTaps();
     // Packs the shown taps into columns of four, in slot order.
-    void ArrangeTaps();
+    void arrangeTaps();
 
     // The chosen tap's watts as decimal text ("0.25"); empty when no tap is
     // shown.
-    QString TapWatts() const;
+    QString tapWatts() const;
     // The chosen tap's caption ("1/4 Watt Tap"); empty when no tap is shown.
-    QString TapCaption() const;
+    QString tapCaption() const;
 
     // Slot of the chosen tap, or -1.
     int chosenIndex() const;

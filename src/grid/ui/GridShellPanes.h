@@ -36,7 +36,6 @@ public:
     void categoryNodeClicked(const CategoryNodeInfo &node) override { others_.categoryNodeClicked(node); }
     void applyPartListSplitter(double position) override { others_.applyPartListSplitter(position); }
     void setCurrentDrawStripVisible(bool visible) override { others_.setCurrentDrawStripVisible(visible); }
-    void layoutPartList() override { others_.layoutPartList(); }
     void navigationSplittersMoved(int option, int mid) override;
 
 private:

@@ -4,6 +4,7 @@
 #include "TestEnvironment.h"
 
 #include "app/ui/MainFrame.h"
+#include "app/ui/CategoryExplorer.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/ProgramServices.h"
 #include "catalogue/ui/HostedCandelaSelector.h"
@@ -20,7 +21,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -283,6 +286,44 @@ TEST_F(ProgramWiringTest, ACircuitTypeChangeIsRefusedWhileOtherPartsDependOnTheC
         EXPECT_TRUE(prompts->messages.first().text.contains(QString::fromLatin1(c.partNumber)));
         EXPECT_EQ(program.panes.panelOptions()->choices().selected(3), 0);
         EXPECT_EQ(program.project.circuitNames().name(3), QStringLiteral("NAC 3"));
+    }
+}
+
+// At the frame's first size the part list shows its columns whole: every
+// description of the clicked category and the three makers' buttons.
+TEST_F(ProgramWiringTest, ThePartListShowsWholeDescriptionsAndMakerButtonsAtTheFirstSize)
+{
+    frame->resize(1024, 740); // the frame's size before it is first maximised
+    ASSERT_TRUE(program.session.roads().createWithProtocol(QStringLiteral("4460"), true, false));
+    frame->selectPane(QStringLiteral("Configuration"));
+    auto *window = frame->findChild<MainWindow *>();
+    ASSERT_TRUE(window);
+    const QList<QTreeWidgetItem *> nodes =
+        window->explorer()->tree()->findItems(QStringLiteral("Notification Appliances"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(nodes.size(), 1);
+    window->explorer()->selectNode(nodes.first());
+    program.panes.categoryNodeClicked(CategoryExplorer::infoOf(nodes.first()));
+    PartListForm *parts = program.panes.partList();
+    ASSERT_TRUE(parts);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ASSERT_TRUE(parts->isVisible());
+
+    for (int i = 0; i < 3; ++i) {
+        const auto *maker = parts->findChild<QRadioButton *>(QStringLiteral("optCompany%1").arg(i));
+        ASSERT_TRUE(maker);
+        SCOPED_TRACE(maker->text().toStdString());
+        EXPECT_TRUE(maker->isVisible());
+        EXPECT_GE(maker->width(), maker->sizeHint().width());
+        EXPECT_EQ(maker->visibleRegion().boundingRect(), maker->rect());
+    }
+
+    const QTreeWidget *list = parts->partList();
+    ASSERT_GT(list->topLevelItemCount(), 0);
+    EXPECT_LE(list->header()->sectionViewportPosition(1) + list->columnWidth(1), list->viewport()->width());
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem *item = list->topLevelItem(row);
+        const int needed = QFontMetrics(item->font(1)).horizontalAdvance(item->text(1));
+        EXPECT_LE(needed, list->columnWidth(1)) << item->text(1).toStdString();
     }
 }
 

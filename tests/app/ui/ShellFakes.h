@@ -95,7 +95,6 @@ struct FakePanes final : ShellPanes {
     void categoryNodeClicked(const CategoryNodeInfo &node) override { clicks << node; }
     void applyPartListSplitter(double position) override { partListSplitter = position; }
     void setCurrentDrawStripVisible(bool visible) override { stripShown = visible; }
-    void layoutPartList() override {}
     void navigationSplittersMoved(int, int) override { ++navigationWrites; }
 };
 

@@ -80,14 +80,14 @@ TEST_F(CandelaDrawSetsTest, TheSelectorChoosesTheFirstOfferedRatingOfThePart)
     lumenpick::OptCandela selector;
     selector.setPartObject(candelaDrawSets(groups));
     selector.setTheArray(candelaAvailability(groups));
-    selector.SetVisibility();
-    selector.AlignControls();
+    selector.showOfferedRatings();
+    selector.alignControls();
 
     EXPECT_EQ(selector.chosenIndex(), 0);
-    EXPECT_EQ(selector.XMLCandelaText(), QStringLiteral("15"));
-    EXPECT_EQ(selector.PartCurrentDraw(), (lumenpick::CurrentDraw{0.035f, 0.062f, 0.06f, 0.0f, 0.12f}));
+    EXPECT_EQ(selector.xmlCandelaText(), QStringLiteral("15"));
+    EXPECT_EQ(selector.partCurrentDraw(), (lumenpick::CurrentDraw{0.035f, 0.062f, 0.06f, 0.0f, 0.12f}));
     selector.button(5)->click();
-    EXPECT_EQ(selector.CandelaText(), QStringLiteral("95 Candela"));
-    EXPECT_EQ(selector.PartCurrentDraw().C3, 0.001f);
+    EXPECT_EQ(selector.candelaText(), QStringLiteral("95 Candela"));
+    EXPECT_EQ(selector.partCurrentDraw().C3, 0.001f);
     EXPECT_EQ(selector.cellOf(5), (lumenpick::ButtonCell{0, 2}));
 }

@@ -2,12 +2,12 @@
 
 #include "app/ProgramState.h"
 #include "catalogue/SlcLoopSummary.h"
-#include "catalogue/ui/CandelaSelectorSlot.h"
+#include "catalogue/ui/CandelaChooser.h"
 #include "catalogue/ui/CurrentDrawStrip.h"
 #include "catalogue/ui/PartListForm.h"
 #include "catalogue/ui/SlcCountersFrame.h"
 #include "catalogue/ui/SlcSummaryWindow.h"
-#include "catalogue/ui/WattTapSelectorSlot.h"
+#include "catalogue/ui/WattTapChooser.h"
 #include "model/SlcCounters.h"
 #include "platform/Folders.h"
 #include "platform/Settings.h"
@@ -18,10 +18,13 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -90,6 +93,13 @@ protected:
     std::array<QString, 4> currents() const
     {
         return {form->currentStrip()->text(0), form->currentStrip()->text(1), form->currentStrip()->text(2), form->currentStrip()->text(3)};
+    }
+
+    // Lets the layouts place what changed.
+    void settle() const
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        form->layout()->activate();
     }
 
     QWidget *child(const char *name) const { return form->findChild<QWidget *>(QString::fromLatin1(name)); }
@@ -227,49 +237,69 @@ TEST_F(PartListFormTest, RowClicksMoveTheBoldAndASecondClickDoesNothing)
     EXPECT_FALSE(form->partList()->topLevelItem(0)->font(0).bold());
 }
 
-TEST_F(PartListFormTest, SplitterDragIsClampedAndRemembered)
+TEST_F(PartListFormTest, SplitterKeepsBothSidesWholeAndIsRemembered)
 {
-    QWidget *grip = form->splitterGrip();
-    const int formTwips = form->width() * 15;
-    // A move without a press leaves everything where it is.
-    QTest::mouseMove(grip, QPoint(5, 5));
-    QMouseEvent stray(QEvent::MouseMove, QPointF(-400, 5), QPointF(), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(grip, &stray);
-    EXPECT_TRUE(form->splitterBar()->isHidden());
     EXPECT_EQ(form->splitterPosition(), PartListForm::DesignSplitterPosition);
+    form->nodeClick(Notification); // the manufacturer frame widens what the list column needs
+    settle();
 
+    QSplitterHandle *handle = form->splitter()->handle(1);
     struct Case {
         int dragPixels;
-        double expected;
+        const QWidget *side;   // the side that the drag squeezes to what it needs
     };
-    for (const Case &c : {Case{-2000, 500.0}, Case{+2000, formTwips - 500.0}}) {
-        QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, QPoint(0, 5));
-        EXPECT_FALSE(form->splitterBar()->isHidden());
-        QMouseEvent move(QEvent::MouseMove, QPointF(c.dragPixels, 5), QPointF(), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(grip, &move);
-        QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, QPoint(c.dragPixels, 5));
-        EXPECT_TRUE(form->splitterBar()->isHidden());
-        EXPECT_EQ(form->splitterPosition(), c.expected);
-        EXPECT_EQ(form->partList()->width(), qRound(c.expected / 15));
-        EXPECT_EQ(Settings::readDouble(Settings::SplitterBar, QStringLiteral("Explorer_Optional"), 0), c.expected);
+    for (const Case &c : {Case{-2000, form->listColumn()}, Case{+2000, form->tabs()}}) {
+        const QPoint grip(handle->width() / 2, 5);
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
+        QTest::mouseMove(handle, grip + QPoint(c.dragPixels, 0));
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip + QPoint(c.dragPixels, 0));
+        settle();
+        EXPECT_EQ(c.side->width(), c.side->minimumSizeHint().width()) << c.dragPixels;
+        EXPECT_EQ(form->splitterPosition(), form->listColumn()->width() * 15.0);
+        EXPECT_EQ(Settings::readDouble(Settings::SplitterBar, QStringLiteral("Explorer_Optional"), 0),
+                  form->splitterPosition());
     }
     // The next pane starts where the last drag left the splitter.
+    const double last = form->splitterPosition();
     form.reset();
     form = makeForm();
-    EXPECT_EQ(form->splitterPosition(), formTwips - 500.0);
+    EXPECT_EQ(form->splitterPosition(), last);
+}
+
+// The stored position comes from the settings file and may be anything: the
+// pane still shows the list column left of the tabs, both inside it.
+TEST_F(PartListFormTest, AnyStoredSplitterPositionGivesAnOrderlyPane)
+{
+    for (const char *stored : {"2147483600", "-2147483600", "1e300", "nan", "inf", "3600.5"}) {
+        Settings::write(Settings::SplitterBar, QStringLiteral("Explorer_Optional"), QString::fromLatin1(stored));
+        form.reset();
+        form = makeForm();
+        settle();
+        const QWidget *list = form->listColumn();
+        const QWidget *tabs = form->tabs();
+        EXPECT_GT(list->width(), 0) << stored;
+        EXPECT_GT(tabs->width(), 0) << stored;
+        EXPECT_LT(list->geometry().right(), tabs->geometry().left()) << stored;
+        EXPECT_LE(tabs->geometry().right(), form->splitter()->width()) << stored;
+    }
 }
 
 TEST_F(PartListFormTest, CurrentStripPushesTheListDown)
 {
-    form->sizeControls(form->splitterPosition()); // the list now starts at the top
-    const QRect hidden = form->partList()->geometry();
+    const auto placeOf = [this](const QWidget *widget) {
+        return QRect(widget->mapTo(form.get(), QPoint(0, 0)), widget->size());
+    };
+    settle();
+    const QRect hidden = placeOf(form->partList());
     form->setCurrentDrawShown(true);
+    settle();
     EXPECT_EQ(form->currentStrip()->height(), 29); // 440 twips
-    EXPECT_EQ(form->partList()->y(), hidden.y() + 29);
-    EXPECT_EQ(form->partList()->height(), hidden.height() - 29);
-    EXPECT_EQ(form->tabs()->y(), 29);
+    EXPECT_EQ(placeOf(form->partList()).y(), hidden.y() + 29);
+    EXPECT_EQ(placeOf(form->partList()).height(), hidden.height() - 29);
+    EXPECT_EQ(placeOf(form->tabs()).y(), 29);
     form->setCurrentDrawShown(false);
-    EXPECT_EQ(form->partList()->geometry(), hidden);
+    settle();
+    EXPECT_EQ(placeOf(form->partList()), hidden);
     EXPECT_EQ(form->currentStrip()->height(), 0);
     form->restoreCurrentDrawPane(false);
     EXPECT_FALSE(form->isCurrentDrawShown());
@@ -280,7 +310,7 @@ TEST_F(PartListFormTest, CurrentStripPushesTheListDown)
 // At the default dividers of a small main window the pane is narrower than
 // the add bar's design width; the Add button must stay inside the bar.
 // A candela selector whose shown captions need more than the frame's drawn width.
-class WideCandelaSelector : public CandelaSelectorSlot {
+class WideCandelaSelector : public CandelaChooser {
 public:
     QSize minimumSizeHint() const override { return {480, 60}; }
 };
@@ -296,7 +326,7 @@ TEST_F(PartListFormTest, TheCandelaFrameGrowsToWhatTheCaptionsNeed)
     EXPECT_LT(selector->geometry().right(), frame->width() - 1);
 
     // A selector that needs less keeps the drawn size.
-    form->setCandelaSelector(new CandelaSelectorSlot);
+    form->setCandelaSelector(new CandelaChooser);
     clickPart(QStringLiteral("SP-1"));
     clickPart(QStringLiteral("HS-1"));
     EXPECT_EQ(form->candelaSelector()->width(), 317); // 4760 twips
@@ -307,8 +337,9 @@ TEST_F(PartListFormTest, TheManufacturerButtonsShowTheirWholeCaptions)
 {
     form->nodeClick(Notification);
     const QWidget *frame = child("fraCompany");
-    for (const double position : {PartListForm::DesignSplitterPosition, 4200.0}) {
-        form->sizeControls(position);
+    for (const double position : {PartListForm::DesignSplitterPosition, 4200.0, 0.0}) {
+        form->setSplitterPosition(position);
+        settle();
         for (int i = 0; i < 3; ++i) {
             const auto *button = form->findChild<QRadioButton *>(QStringLiteral("optCompany%1").arg(i));
             SCOPED_TRACE(button->text().toStdString() + " at " + std::to_string(position));
@@ -322,6 +353,7 @@ TEST_F(PartListFormTest, TheAddButtonStaysInsideTheBarOfANarrowPane)
 {
     for (const int width : {900, 600, 450}) {
         form->resize(width, 360);
+        settle();
         const QRect button = form->addButton()->geometry();
         const QRect bar = form->addBar()->geometry();
         EXPECT_TRUE(QRect(QPoint(0, 0), bar.size()).contains(button)) << "pane width " << width;
@@ -349,14 +381,15 @@ TEST_F(PartListFormTest, TabCaptionsAreReadableOnADarkHost)
 
 TEST_F(PartListFormTest, EachTabKeepsItsScrollPosition)
 {
-    form->resize(900, 120); // too small for the options
     form->nodeClick(Addressable);
     clickPart(QStringLiteral("PD-1"));
     form->tabs()->setCurrentIndex(PartListForm::OptionsTab);
+    form->pageArea(PartListForm::OptionsTab)->setFixedHeight(60); // too small for the options
+    settle();
     QScrollBar *scroll = form->pageScrollBar(PartListForm::OptionsTab);
     ASSERT_FALSE(scroll->isHidden());
-    ASSERT_GT(scroll->maximum(), 450);
-    scroll->setValue(450); // twips
+    ASSERT_GT(scroll->maximum(), 30);
+    scroll->setValue(30);
     const int scrolledTop = form->pageContent(PartListForm::OptionsTab)->y();
     ASSERT_LT(scrolledTop, 0);
     form->tabs()->setCurrentIndex(PartListForm::CandelaTab);

@@ -64,19 +64,19 @@ protected:
 
 TEST_F(RatingSelectorsTest, ASpeakerStrobeShowsBothSelectorsWithTheirFirstChoice)
 {
-    QSignalSpy clicks(candela, &lumenpick::OptCandela::ClickEvent);
+    QSignalSpy clicks(candela, &lumenpick::OptCandela::ratingClicked);
     showCandelaRatings(*candela, select(catalogue, drawSetsQuery("SS-1")));
     EXPECT_TRUE(showWattTaps(*wattTap, select(catalogue, tapsQuery("SS-1"))));
 
     EXPECT_TRUE(candela->isVisibleTo(&form));
     EXPECT_EQ(clicks.size(), 1);
-    EXPECT_EQ(candela->CandelaText(), QStringLiteral("15 Candela"));
-    EXPECT_EQ(candela->XMLCandelaText(), QStringLiteral("15"));
-    EXPECT_EQ(candela->PartCurrentDraw().C2R, 0.055f);
+    EXPECT_EQ(candela->candelaText(), QStringLiteral("15 Candela"));
+    EXPECT_EQ(candela->xmlCandelaText(), QStringLiteral("15"));
+    EXPECT_EQ(candela->partCurrentDraw().C2R, 0.055f);
 
     EXPECT_TRUE(wattTap->isVisibleTo(&form));
-    EXPECT_EQ(wattTap->TapCaption(), QStringLiteral("1/4 Watt Tap"));
-    EXPECT_EQ(wattTap->TapWatts(), QStringLiteral("0.25"));
+    EXPECT_EQ(wattTap->tapCaption(), QStringLiteral("1/4 Watt Tap"));
+    EXPECT_EQ(wattTap->tapWatts(), QStringLiteral("0.25"));
     EXPECT_EQ(wattTap->cellOf(2), QPoint(0, 1));
 }
 
@@ -85,17 +85,17 @@ TEST_F(RatingSelectorsTest, APartWithoutTapsLeavesTheWattTapSelectorAsItWas)
     showWattTaps(*wattTap, select(catalogue, tapsQuery("SS-1")));
     EXPECT_FALSE(showWattTaps(*wattTap, select(catalogue, tapsQuery("SP-2"))));
     EXPECT_TRUE(wattTap->isVisibleTo(&form));
-    EXPECT_EQ(wattTap->TapCaption(), QStringLiteral("1/4 Watt Tap"));
+    EXPECT_EQ(wattTap->tapCaption(), QStringLiteral("1/4 Watt Tap"));
 }
 
 TEST_F(RatingSelectorsTest, AStrobeWithoutRatingsLeavesNoRatingOfTheEarlierPart)
 {
     showCandelaRatings(*candela, select(catalogue, drawSetsQuery("SS-1")));
-    ASSERT_EQ(candela->XMLCandelaText(), QStringLiteral("15"));
+    ASSERT_EQ(candela->xmlCandelaText(), QStringLiteral("15"));
 
     showCandelaRatings(*candela, select(catalogue, drawSetsQuery("SP-2")));
-    EXPECT_TRUE(candela->CandelaText().isEmpty());
-    EXPECT_TRUE(candela->XMLCandelaText().isEmpty());
+    EXPECT_TRUE(candela->candelaText().isEmpty());
+    EXPECT_TRUE(candela->xmlCandelaText().isEmpty());
     EXPECT_EQ(candela->chosenIndex(), -1);
-    EXPECT_EQ(candela->PartCurrentDraw(), lumenpick::CurrentDraw{});
+    EXPECT_EQ(candela->partCurrentDraw(), lumenpick::CurrentDraw{});
 }

@@ -1,5 +1,12 @@
+#include "catalogue/Catalogue.h"
+#include "catalogue/DrawLookup.h"
+#include "catalogue/PartDetails.h"
 #include "catalogue/WattTapCaptions.h"
+#include "catalogue/ui/HostedWattTapSelector.h"
+#include "catalogue/ui/WattTapChooser.h"
 #include "catalogue/ui/WattTapSelector.h"
+#include "model/CurrentArithmetic.h"
+#include "TestEnvironment.h"
 
 #include <QRadioButton>
 
@@ -14,8 +21,8 @@ void showSpeaker(WattTapSelector &selector, const QList<WattTapNode> &taps)
 {
     selector.setTapNodes(taps);
     selector.setTapAvailability(tapAvailabilityOf(taps));
-    selector.ShowAvailableTaps();
-    selector.ArrangeTaps();
+    selector.showAvailableTaps();
+    selector.arrangeTaps();
 }
 
 QList<int> shownSlots(const WattTapSelector &selector)
@@ -35,8 +42,8 @@ TEST(WattTapSelector, OffersNothingBeforeASpeakerIsShown)
     WattTapSelector selector;
     EXPECT_TRUE(shownSlots(selector).isEmpty());
     EXPECT_EQ(selector.chosenIndex(), -1);
-    EXPECT_TRUE(selector.TapCaption().isEmpty());
-    EXPECT_TRUE(selector.TapWatts().isEmpty());
+    EXPECT_TRUE(selector.tapCaption().isEmpty());
+    EXPECT_TRUE(selector.tapWatts().isEmpty());
 }
 
 TEST(WattTapSelector, ShowsTheOfferedTapsAndChoosesTheFirst)
@@ -49,8 +56,8 @@ TEST(WattTapSelector, ShowsTheOfferedTapsAndChoosesTheFirst)
     EXPECT_EQ(selector.tapButton(3)->text(), QStringLiteral("3/4 Watt Tap"));
     EXPECT_EQ(selector.tapButton(7)->text(), QStringLiteral("15 Watt Tap"));
     EXPECT_EQ(selector.chosenIndex(), 1);
-    EXPECT_EQ(selector.TapCaption(), QStringLiteral("1/4 Watt Tap"));
-    EXPECT_EQ(selector.TapWatts(), QStringLiteral("0.25"));
+    EXPECT_EQ(selector.tapCaption(), QStringLiteral("1/4 Watt Tap"));
+    EXPECT_EQ(selector.tapWatts(), QStringLiteral("0.25"));
 
     // Four to a column, in slot order, without gaps.
     EXPECT_EQ(selector.cellOf(1), QPoint(0, 0));
@@ -66,15 +73,15 @@ TEST(WattTapSelector, ReportsTheTapTheUserChooses)
     showSpeaker(selector, {{"1", "0.25"}, {"3", "0.75"}, {"7", "15"}});
 
     selector.tapButton(3)->click();
-    EXPECT_EQ(selector.TapCaption(), QStringLiteral("3/4 Watt Tap"));
-    EXPECT_EQ(selector.TapWatts(), QStringLiteral("0.75"));
-    EXPECT_EQ(selector.TapWatts().toDouble() * 4, 3.0); // the Add dialog's load for four speakers
+    EXPECT_EQ(selector.tapCaption(), QStringLiteral("3/4 Watt Tap"));
+    EXPECT_EQ(selector.tapWatts(), QStringLiteral("0.75"));
+    EXPECT_EQ(selector.tapWatts().toDouble() * 4, 3.0); // the Add dialog's load for four speakers
 
     // The next speaker chooses anew; the earlier choice does not carry over.
     showSpeaker(selector, {{"2", "0.5"}, {"3", "1"}});
     EXPECT_EQ(shownSlots(selector), (QList<int>{2, 3}));
     EXPECT_EQ(selector.chosenIndex(), 2);
-    EXPECT_EQ(selector.TapCaption(), QStringLiteral("1/2 Watt Tap"));
+    EXPECT_EQ(selector.tapCaption(), QStringLiteral("1/2 Watt Tap"));
     // Slot 3 keeps its button but carries the new speaker's tap.
     EXPECT_EQ(selector.tapButton(3)->text(), QStringLiteral("1 Watt Tap"));
     EXPECT_EQ(selector.cellOf(2), QPoint(0, 0));
@@ -88,8 +95,8 @@ TEST(WattTapSelector, ReportedCaptionsConvertBackToTheReportedWatts)
     for (const char *value : {"0.125", "0.25", "0.5", "0.75", "1", "2", "4", "8", "15"}) {
         WattTapSelector selector;
         showSpeaker(selector, {{"5", QString::fromLatin1(value)}});
-        EXPECT_EQ(wattTapWatts(selector.TapCaption()), selector.TapWatts()) << value;
-        EXPECT_EQ(selector.TapWatts(), QString::fromLatin1(value));
+        EXPECT_EQ(wattTapWatts(selector.tapCaption()), selector.tapWatts()) << value;
+        EXPECT_EQ(selector.tapWatts(), QString::fromLatin1(value));
     }
 }
 
@@ -102,6 +109,44 @@ TEST(WattTapSelector, NoUsableTapLeavesNothingChosen)
     showSpeaker(selector, {{"0", ""}, {"9", "2"}, {"1", "abc"}});
     EXPECT_TRUE(shownSlots(selector).isEmpty());
     EXPECT_EQ(selector.chosenIndex(), -1);
-    EXPECT_TRUE(selector.TapCaption().isEmpty());
-    EXPECT_TRUE(selector.TapWatts().isEmpty());
+    EXPECT_TRUE(selector.tapCaption().isEmpty());
+    EXPECT_TRUE(selector.tapWatts().isEmpty());
+}
+
+TEST(WattTapSelector, ThreeQuarterTapShowsWhereTheShippedCatalogueOffersIt)
+{
+    Catalogue catalogue;
+    QString error;
+    ASSERT_TRUE(catalogue.load(test::shippedDataPath(QStringLiteral("Data/Database.xml")), &error)) << error.toStdString();
+    const PartDetailsBuilder details(catalogue, QString(), 24, QStringLiteral("Filtered"));
+    const DrawLookup draws(catalogue, 24, QStringLiteral("Filtered"));
+
+    int speakers = 0;
+    for (const pugi::xpath_node &found : catalogue.document().select_nodes(
+             "//PartObject[.//WattTap[@Value = '0.75']]")) {
+        const QString partNumber = QString::fromUtf8(found.node().attribute("PartNumber").value());
+        const PartDetails part = details.build(partNumber);
+        ASSERT_TRUE(part.hasWattTaps) << partNumber.toStdString();
+        ++speakers;
+
+        // The real control shows the tap with its caption.
+        HostedWattTapSelector hosted;
+        hosted.present(part.taps, part.tapsAvailable);
+        const QRadioButton *button = hosted.control()->tapButton(3);
+        EXPECT_FALSE(button->isHidden()) << partNumber.toStdString();
+        EXPECT_EQ(button->text(), QStringLiteral("3/4 Watt Tap")) << partNumber.toStdString();
+
+        // The plain chooser names the same tap when it is the first offered.
+        TapAvailability onlyThreeQuarters{};
+        onlyThreeQuarters[3] = true;
+        WattTapChooser plain;
+        plain.present(part.taps, onlyThreeQuarters);
+        EXPECT_EQ(plain.wattTapText(), QStringLiteral("3/4 Watt Tap")) << partNumber.toStdString();
+
+        // The caption that is stored turns back into the watts that are booked.
+        EXPECT_EQ(wattTapValue(plain.wattTapText()), QStringLiteral("0.75"));
+        EXPECT_FLOAT_EQ(draws.getCurrentDraw(partNumber, QString(), wattTapValue(plain.wattTapText()), false).speaker,
+                        0.75f);
+    }
+    EXPECT_GT(speakers, 0) << "the shipped catalogue offers a 3/4 watt tap";
 }

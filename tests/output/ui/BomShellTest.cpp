@@ -41,7 +41,6 @@ public:
     void categoryNodeClicked(const CategoryNodeInfo &) override {}
     void applyPartListSplitter(double) override {}
     void setCurrentDrawStripVisible(bool) override {}
-    void layoutPartList() override {}
     void navigationSplittersMoved(int, int) override {}
 
     int gridIconCalls = 0;

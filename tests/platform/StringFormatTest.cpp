@@ -1,5 +1,4 @@
-#include "app/EscapeSequence.h"
-#include "app/StringFormat.h"
+#include "platform/StringFormat.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -10,7 +9,7 @@
 #include <functional>
 
 using bvst::FormatConventions;
-using bvst::StringFormat;
+using bvst::stringFormat;
 using bvst::StringFormatError;
 
 namespace {
@@ -50,7 +49,7 @@ class StringFormatResult : public testing::TestWithParam<FormatCase> {};
 TEST_P(StringFormatResult, BuildsExpectedText)
 {
     const FormatCase &formatCase = GetParam();
-    EXPECT_EQ(StringFormat(formatCase.pattern, formatCase.arguments, usConventions()), formatCase.expected);
+    EXPECT_EQ(stringFormat(formatCase.pattern, formatCase.arguments, usConventions()), formatCase.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Escapes, StringFormatResult, testing::Values(
@@ -167,13 +166,13 @@ INSTANTIATE_TEST_SUITE_P(DateCodes, StringFormatResult, testing::Values(
 
 TEST(StringFormat, UsesTheGivenConventions)
 {
-    EXPECT_EQ(StringFormat(text("{0:d}"), {kAfternoon}, germanConventions()), text("07.03.26"));
-    EXPECT_EQ(StringFormat(text("{0:N2}"), {1234.5}, germanConventions()), text("1.234,50"));
-    EXPECT_EQ(StringFormat(text("{0}"), {1234.5}, germanConventions()), text("1234,5"));
+    EXPECT_EQ(stringFormat(text("{0:d}"), {kAfternoon}, germanConventions()), text("07.03.26"));
+    EXPECT_EQ(stringFormat(text("{0:N2}"), {1234.5}, germanConventions()), text("1.234,50"));
+    EXPECT_EQ(stringFormat(text("{0}"), {1234.5}, germanConventions()), text("1234,5"));
     FormatConventions custom;
     custom.decimalSeparator = text("'");
     custom.thousandsSeparator = text(" ");
-    EXPECT_EQ(StringFormat(text("{0:N3}"), {-9876543.21}, custom), text("-9 876 543'210"));
+    EXPECT_EQ(stringFormat(text("{0:N3}"), {-9876543.21}, custom), text("-9 876 543'210"));
 }
 
 TEST(StringFormat, SystemOverloadFollowsTheMachine)
@@ -181,7 +180,7 @@ TEST(StringFormat, SystemOverloadFollowsTheMachine)
     const QLocale system = QLocale::system();
     const QString expected = QString(QLatin1Char('1')) + system.groupSeparator()
         + QStringLiteral("234") + system.decimalPoint() + QStringLiteral("50");
-    EXPECT_EQ(StringFormat(text("{0:N2}"), {1234.5}), expected);
+    EXPECT_EQ(stringFormat(text("{0:N2}"), {1234.5}), expected);
 }
 
 // Every failure carries the same number and source; the description tells them apart.
@@ -203,7 +202,7 @@ TEST_P(StringFormatFailure, RaisesNumberedError)
 {
     const FailureCase &failureCase = GetParam();
     try {
-        StringFormat(failureCase.pattern, failureCase.arguments, usConventions());
+        stringFormat(failureCase.pattern, failureCase.arguments, usConventions());
         FAIL() << "no error raised";
     } catch (const StringFormatError &error) {
         EXPECT_EQ(error.number(), 0x80042329u);
@@ -251,31 +250,31 @@ TEST(StringFormatError, DescriptionsAreTheFixedTexts)
 TEST(EscapeSequence, CreateMakesANewImmutablePair)
 {
     const bvst::EscapeSequence factory;
-    const bvst::EscapeSequence sequence = factory.Create(text("\\n"), text("\r\n"));
-    EXPECT_EQ(sequence.EscapeString(), text("\\n"));
-    EXPECT_EQ(sequence.ReplacementString(), text("\r\n"));
-    EXPECT_TRUE(factory.EscapeString().isEmpty());
+    const bvst::EscapeSequence sequence = factory.create(text("\\n"), text("\r\n"));
+    EXPECT_EQ(sequence.escapeString(), text("\\n"));
+    EXPECT_EQ(sequence.replacementString(), text("\r\n"));
+    EXPECT_TRUE(factory.escapeString().isEmpty());
 }
 
 TEST(EscapeSequence, TableHoldsEightKeyedEntriesInOrder)
 {
-    const auto &table = bvst::EscapeTable();
+    const auto &table = bvst::escapeTable();
     ASSERT_EQ(table.size(), 8);
     QStringList sequences;
     for (auto it = table.cbegin(); it != table.cend(); ++it)
-        sequences << it.key() + QLatin1Char('=') + it.value().EscapeString();
+        sequences << it.key() + QLatin1Char('=') + it.value().escapeString();
     EXPECT_EQ(sequences, QStringList({"0=\\n", "1=\\q", "2=\\t", "3=\\a", "4=\\b", "5=\\v", "6=\\f", "7=\\r"}));
 }
 
 TEST(StringHelpers, ContainsAndStartsWithAreCaseSensitive)
 {
-    EXPECT_TRUE(bvst::StringContains(text("Fire panel"), text("panel")));
-    EXPECT_FALSE(bvst::StringContains(text("Fire panel"), text("Panel")));
-    EXPECT_TRUE(bvst::StringContains(text("Fire panel"), QString()));
-    EXPECT_TRUE(bvst::StringContains(QString(), QString()));
-    EXPECT_TRUE(bvst::StringStartsWith(text("Fire"), text("Fire panel")));
-    EXPECT_FALSE(bvst::StringStartsWith(text("fire"), text("Fire panel")));
-    EXPECT_FALSE(bvst::StringStartsWith(text("Fire panel"), text("Fire")));
+    EXPECT_TRUE(bvst::stringContains(text("Fire panel"), text("panel")));
+    EXPECT_FALSE(bvst::stringContains(text("Fire panel"), text("Panel")));
+    EXPECT_TRUE(bvst::stringContains(text("Fire panel"), QString()));
+    EXPECT_TRUE(bvst::stringContains(QString(), QString()));
+    EXPECT_TRUE(bvst::stringStartsWith(text("Fire"), text("Fire panel")));
+    EXPECT_FALSE(bvst::stringStartsWith(text("fire"), text("Fire panel")));
+    EXPECT_FALSE(bvst::stringStartsWith(text("Fire panel"), text("Fire")));
 }
 
 } // namespace

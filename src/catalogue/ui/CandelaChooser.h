@@ -20,15 +20,16 @@ struct CandelaReading {
 
 using CandelaAvailability = std::array<bool, DrawGroup::CandelaRatingCount>;
 
-// Where the part list hosts the strobe candela selector (the Lumenpick
-// control). The control itself is built on its own; until it is plugged in
-// through PartListForm::setCandelaSelector, this stand-in takes its place: it
-// shows no buttons and reports the lowest offered rating, which is the rating
-// the control chooses first.
-class CandelaSelectorSlot : public QWidget {
+// What the part list needs of a strobe candela selector: the draw sets and
+// offered ratings of the part shown, and the chosen rating's draw and texts.
+// This plain version shows no buttons and takes the lowest offered rating
+// (the one the real control chooses first); the program plugs in the
+// Lumenpick control (HostedCandelaSelector) through
+// PartListForm::setCandelaSelector.
+class CandelaChooser : public QWidget {
     Q_OBJECT
 public:
-    explicit CandelaSelectorSlot(QWidget *parent = nullptr);
+    explicit CandelaChooser(QWidget *parent = nullptr);
 
     // Hands over the draw sets of the part (project voltage) and the offered
     // ratings; the selector chooses its first offered rating.
@@ -38,7 +39,7 @@ public:
     virtual QString xmlCandelaText() const;  // "1575"
 
 Q_SIGNALS:
-    // A rating became chosen (the control's ClickEvent).
+    // A rating became chosen (the control's ratingClicked).
     void ratingChosen(int index);
 
 private:

@@ -1,15 +1,111 @@
-#include "app/StringFormat.h"
+#include "platform/StringFormat.h"
 
-#include "app/ArgumentFormatter.h"
-#include "app/EscapeSequence.h"
+#include "platform/FormatArgument.h"
 
 #include <QList>
 #include <QRegularExpression>
 #include <QSet>
 
 #include <optional>
+#include <utility>
 
 namespace bvst {
+
+FormatConventions FormatConventions::system()
+{
+    return fromLocale(QLocale::system());
+}
+
+FormatConventions FormatConventions::fromLocale(const QLocale &locale)
+{
+    FormatConventions conventions;
+    conventions.decimalSeparator = locale.decimalPoint();
+    conventions.thousandsSeparator = locale.groupSeparator();
+    conventions.locale = locale;
+    return conventions;
+}
+
+QString FormatConventions::shortDateFormat() const
+{
+    return locale.dateFormat(QLocale::ShortFormat);
+}
+
+QString FormatConventions::longDateFormat() const
+{
+    return locale.dateFormat(QLocale::LongFormat);
+}
+
+QString FormatConventions::timeFormat() const
+{
+    // Drop the zone letters outside quoted text and the blanks they leave.
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString withoutZone;
+    bool quoted = false;
+    for (const QChar ch : format) {
+        if (ch == QLatin1Char('\''))
+            quoted = !quoted;
+        if (!quoted && ch == QLatin1Char('t'))
+            continue;
+        withoutZone.append(ch);
+    }
+    return withoutZone.simplified();
+}
+
+StringFormatError::StringFormatError(Kind kind)
+    : std::runtime_error(descriptionOf(kind).toStdString())
+    , m_kind(kind)
+{
+}
+
+QString StringFormatError::descriptionOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Index:
+        return QStringLiteral("The number indicating an argument to format is less than zero, "
+                              "or greater than or equal to the length of the args array.");
+    case Kind::Format:
+        return QStringLiteral("Invalid format string.");
+    }
+    return {};
+}
+
+EscapeSequence::EscapeSequence(QString escapeString, QString replacementString)
+    : m_escapeString(std::move(escapeString))
+    , m_replacementString(std::move(replacementString))
+{
+}
+
+EscapeSequence EscapeSequence::create(const QString &escapeString,
+                                      const QString &replacementString) const
+{
+    return EscapeSequence(escapeString, replacementString);
+}
+
+namespace {
+
+QMap<QString, EscapeSequence> buildEscapeTable()
+{
+    const EscapeSequence factory;
+    QMap<QString, EscapeSequence> table;
+    // "\n" is a whole line break as the program's text boxes and files expect it.
+    table.insert(QStringLiteral("0"), factory.create(QStringLiteral("\\n"), QStringLiteral("\r\n")));
+    table.insert(QStringLiteral("1"), factory.create(QStringLiteral("\\q"), QStringLiteral("\"")));
+    table.insert(QStringLiteral("2"), factory.create(QStringLiteral("\\t"), QStringLiteral("\t")));
+    table.insert(QStringLiteral("3"), factory.create(QStringLiteral("\\a"), QString(QChar(7))));
+    table.insert(QStringLiteral("4"), factory.create(QStringLiteral("\\b"), QString(QChar(8))));
+    table.insert(QStringLiteral("5"), factory.create(QStringLiteral("\\v"), QString(QChar(11))));
+    table.insert(QStringLiteral("6"), factory.create(QStringLiteral("\\f"), QString(QChar(12))));
+    table.insert(QStringLiteral("7"), factory.create(QStringLiteral("\\r"), QString(QChar(13))));
+    return table;
+}
+
+} // namespace
+
+const QMap<QString, EscapeSequence> &escapeTable()
+{
+    static const QMap<QString, EscapeSequence> table = buildEscapeTable();
+    return table;
+}
 
 namespace {
 
@@ -112,8 +208,8 @@ QString replaceEscapes(QString result, const QString &pattern)
 {
     if (!result.contains(kBackslash))
         return result;
-    for (const EscapeSequence &sequence : EscapeTable()) {
-        result.replace(sequence.EscapeString(), sequence.ReplacementString());
+    for (const EscapeSequence &sequence : escapeTable()) {
+        result.replace(sequence.escapeString(), sequence.replacementString());
         if (!result.contains(kBackslash))
             return result;
     }
@@ -128,12 +224,12 @@ QString replaceEscapes(QString result, const QString &pattern)
 
 } // namespace
 
-QString StringFormat(const QString &pattern, const QVariantList &arguments)
+QString stringFormat(const QString &pattern, const QVariantList &arguments)
 {
-    return StringFormat(pattern, arguments, FormatConventions::system());
+    return stringFormat(pattern, arguments, FormatConventions::system());
 }
 
-QString StringFormat(const QString &pattern, const QVariantList &arguments,
+QString stringFormat(const QString &pattern, const QVariantList &arguments,
                      const FormatConventions &conventions)
 {
     const QList<FormatItem> items = findItems(pattern);
@@ -162,12 +258,12 @@ QString StringFormat(const QString &pattern, const QVariantList &arguments,
     return result;
 }
 
-bool StringContains(const QString &text, const QString &part)
+bool stringContains(const QString &text, const QString &part)
 {
     return text.contains(part, Qt::CaseSensitive);
 }
 
-bool StringStartsWith(const QString &prefix, const QString &text)
+bool stringStartsWith(const QString &prefix, const QString &text)
 {
     return text.startsWith(prefix, Qt::CaseSensitive);
 }

@@ -1,4 +1,4 @@
-#include "catalogue/ui/CandelaSelectorSlot.h"
+#include "catalogue/ui/CandelaChooser.h"
 
 #include "catalogue/CatalogueText.h"
 
@@ -8,12 +8,12 @@ namespace {
 const char *const Captions[DrawGroup::CandelaRatingCount] = {"15", "15/75", "30", "60", "75", "95", "110", "115", "135", "150", "177", "185"};
 }
 
-CandelaSelectorSlot::CandelaSelectorSlot(QWidget *parent) : QWidget(parent)
+CandelaChooser::CandelaChooser(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("optCandela1"));
 }
 
-void CandelaSelectorSlot::present(const QList<DrawGroup> &drawSets, const CandelaAvailability &available)
+void CandelaChooser::present(const QList<DrawGroup> &drawSets, const CandelaAvailability &available)
 {
     chosen_ = {};
     for (int index = 0; index < DrawGroup::CandelaRatingCount && chosen_.isNull(); ++index) {
@@ -29,7 +29,7 @@ void CandelaSelectorSlot::present(const QList<DrawGroup> &drawSets, const Candel
         Q_EMIT ratingChosen(*index);
 }
 
-CandelaReading CandelaSelectorSlot::partCurrentDraw() const
+CandelaReading CandelaChooser::partCurrentDraw() const
 {
     if (chosen_.isNull())
         return {};
@@ -38,12 +38,12 @@ CandelaReading CandelaSelectorSlot::partCurrentDraw() const
             CatalogueText::amperes(chosen_.milliamps(4))};
 }
 
-QString CandelaSelectorSlot::candelaText() const
+QString CandelaChooser::candelaText() const
 {
     const auto index = chosen_.candelaIndex();
     return index ? QString::fromLatin1(Captions[*index]) + QStringLiteral(" Candela") : QString();
 }
 
-QString CandelaSelectorSlot::xmlCandelaText() const { return chosen_.isNull() ? QString() : chosen_.candela(); }
+QString CandelaChooser::xmlCandelaText() const { return chosen_.isNull() ? QString() : chosen_.candela(); }
 
 } // namespace bvst
