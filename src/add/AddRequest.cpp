@@ -27,4 +27,9 @@ QStringList AddRequest::optionNumbers() const
     return numbers;
 }
 
+QStringList AdditionalPowerRequest::fragments() const
+{
+    return powerCircuitText.split(QLatin1Char(','), Qt::KeepEmptyParts);
+}
+
 } // namespace bvst

@@ -1,17 +1,69 @@
 #pragma once
 
-#include "add/AdditionalPowerChoice.h"
-#include "add/AdditionalPowerRequest.h"
 #include "add/SupplyTemplate.h"
 #include "catalogue/PartEntry.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace bvst {
+
+// The second-circuit dialog's result, applied by the add inside its own unit
+// of work (applyAdditionalPower): the second circuit and the draw booked on
+// it, and the circuits the part brings with what powers each of them.
+struct AdditionalPowerChoice {
+    QString partNumber;            // the entry that carries the rule
+    bool isAccessory = false;      // the draw belongs on that option's accessory row
+    int secondCircuitId = 0;
+    float secondCircuitDraw = 0.0f;   // amperes, for all units
+
+    bool bringsCircuits = false;
+    QString circuitKind;           // "NAC", "IDC", "SBUS", ...
+    QString circuitSuffix;         // "(2-Wire)", or "" for none
+    float circuitCapacity = 0.0f;
+    // One entry per new circuit, unit after unit: the circuit that powers it.
+    std::vector<int> links;
+
+    // The Add dialog's hand-back: the part's own draw or the option's.
+    float partSecondCircuitDraw() const { return isAccessory ? 0.0f : secondCircuitDraw; }
+    float accessorySecondCircuitDraw() const { return isAccessory ? secondCircuitDraw : 0.0f; }
+    QString accessoryPartNumber() const { return isAccessory ? partNumber : QString(); }
+
+    bool operator==(const AdditionalPowerChoice &) const = default;
+};
+
+// How the circuits a part brings are wired: the count per unit and the
+// capacity of each follow the style.
+enum class WireStyle { ClassB, ClassA };
+
+// What the add hands the second-circuit dialog: the catalogue rules of the
+// part (or of the checked option) that needs power from a second circuit.
+struct AdditionalPowerRequest {
+    QString partNumber;            // the entry that carries the rule
+    qint32 quantity = 1;           // units being added
+    QString powerCircuitText;      // fragments of circuit names, separated by commas
+    QString addedCircuitType;      // kind [blank suffix] of the circuits it brings; "" for none
+    qint16 classACount = 0;        // circuits per unit wired Class A
+    float classACapacity = 0.0f;   // capacity of each, wired Class A
+    qint16 classBCount = 0;
+    float classBCapacity = 0.0f;
+    bool isAccessory = false;      // the rule's entry is a checked option, not the part
+    bool configureAddedCircuits = false;   // the user picks what powers each added circuit
+
+    bool bringsCircuits() const { return !addedCircuitType.isEmpty(); }
+    // Split at every comma, kept exactly as written (blanks and empty ones too).
+    QStringList fragments() const;
+    int circuitsPerUnit(WireStyle style) const { return style == WireStyle::ClassB ? classBCount : classACount; }
+    float circuitCapacity(WireStyle style) const
+    {
+        return style == WireStyle::ClassB ? classBCapacity : classACapacity;
+    }
+};
 
 // Everything the Add dialog knows when OK is pressed: the part and its ticked
 // options as the part list selected them, the quantity, the chosen circuits

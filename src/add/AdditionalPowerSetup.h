@@ -1,7 +1,6 @@
 #pragma once
 
-#include "add/AdditionalPowerChoice.h"
-#include "add/AdditionalPowerRequest.h"
+#include "add/AddRequest.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "catalogue/DrawLookup.h"
 
 #include "model/CurrentArithmetic.h"
-#include "model/SpeakerStrobeDraw.h"
+#include "model/RatingLabels.h"
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueText.h"

@@ -2,7 +2,7 @@
 
 #include "add/AddedPartRows.h"
 #include "add/AdditionalPowerSetup.h"
-#include "add/PowerSupplyChoices.h"
+#include "add/SupplyChoices.h"
 #include "add/ModuleCircuits.h"
 #include "add/PanelChangingParts.h"
 #include "add/SupplyTemplate.h"

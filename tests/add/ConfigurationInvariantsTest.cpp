@@ -1,7 +1,7 @@
 #include "AddPartFixture.h"
 #include "ConfigurationInvariants.h"
 
-#include "add/PowerSupplyChoices.h"
+#include "add/SupplyChoices.h"
 #include "add/SupplyTemplate.h"
 #include "model/ConfigurationDeletion.h"
 #include "model/ConfigurationFile.h"

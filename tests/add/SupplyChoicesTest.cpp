@@ -1,6 +1,4 @@
-#include "add/PowerSupplyChoices.h"
-#include "add/PowerSupplyOffer.h"
-#include "add/VoiceSystemChoices.h"
+#include "add/SupplyChoices.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,8 @@
 #include "SupplyFixture.h"
 
 #include "add/InternalAmplifierCircuits.h"
-#include "add/PowerSupplyChoices.h"
+#include "add/SupplyChoices.h"
 #include "add/SupplyAddition.h"
-#include "add/VoiceSystemChoices.h"
 #include "model/LoadBook.h"
 #include "model/ProjectWork.h"
 

@@ -4,7 +4,7 @@
 #include "TestEnvironment.h"
 
 #include "add/AddPowerCheck.h"
-#include "add/AdditionalPowerRequest.h"
+#include "add/AddRequest.h"
 #include "app/ProgramState.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueModelLookup.h"

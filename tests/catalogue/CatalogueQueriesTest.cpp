@@ -2,7 +2,7 @@
 
 #include "catalogue/CatalogueText.h"
 #include "model/CurrentArithmetic.h"
-#include "model/SpeakerStrobeDraw.h"
+#include "model/RatingLabels.h"
 #include "platform/Folders.h"
 #include "platform/Xml.h"
 #include "ScriptedPrompter.h"

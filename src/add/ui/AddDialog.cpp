@@ -11,6 +11,7 @@
 #include "platform/Folders.h"
 #include "platform/Prompter.h"
 
+#include <QDialogButtonBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -119,16 +120,13 @@ void AddDialog::buildForm()
     lblWattTap_->setObjectName(QStringLiteral("lblWattTap"));
     grid->addWidget(lblWattTap_, 3, 2);
 
-    auto *buttons = new QHBoxLayout;
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("cmdOK"));
     ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    QPushButton *cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cmdCancel"));
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    grid->addLayout(buttons, 4, 0, 1, 3);
+    grid->addWidget(buttons, 4, 0, 1, 3);
     connect(ok, &QPushButton::clicked, this, &AddDialog::confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -1,5 +1,6 @@
 #include "add/ui/AdditionalPowerDialog.h"
 
+#include <QDialogButtonBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -99,15 +100,15 @@ void AdditionalPowerDialog::buildForm()
 
     fraOK_ = new QWidget(this);
     fraOK_->setObjectName(QStringLiteral("fraOK"));
-    auto *buttons = new QHBoxLayout(fraOK_);
-    buttons->addStretch();
-    auto *ok = new QPushButton(QStringLiteral("OK"), fraOK_);
+    auto *buttonRow = new QHBoxLayout(fraOK_);
+    buttonRow->setContentsMargins(0, 0, 0, 0);
+    auto *buttons = new QDialogButtonBox(fraOK_);
+    QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("cmdOK"));
     ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), fraOK_);
+    QPushButton *cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cmdCancel"));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    buttonRow->addWidget(buttons);
     layout->addWidget(fraOK_);
 
     connect(ok, &QPushButton::clicked, this, &AdditionalPowerDialog::confirm);

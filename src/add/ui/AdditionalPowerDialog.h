@@ -1,6 +1,6 @@
 #pragma once
 
-#include "add/AdditionalPowerChoice.h"
+#include "add/AddRequest.h"
 #include "add/AdditionalPowerSetup.h"
 
 #include <QDialog>

@@ -2,6 +2,7 @@
 
 #include "platform/Prompter.h"
 
+#include <QDialogButtonBox>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -111,13 +112,11 @@ void PowerSupplyDialog::buildForm()
     layout->addWidget(lblNote_);
     layout->addStretch(1);
 
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("cmdOK"));
     ok->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
     connect(ok, &QPushButton::clicked, this, &PowerSupplyDialog::confirm);
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "add/PowerSupplyChoices.h"
-#include "add/PowerSupplyOffer.h"
+#include "add/SupplyChoices.h"
 #include "add/SupplyTemplate.h"
 
 #include <QDialog>

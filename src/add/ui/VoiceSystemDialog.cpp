@@ -2,6 +2,7 @@
 
 #include "platform/Prompter.h"
 
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -55,13 +56,11 @@ void VoiceSystemDialog::buildForm()
     modeLayout->addWidget(optMode_[1]);
     layout->addWidget(fraMode_);
 
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("cmdOK"));
     ok->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
     connect(ok, &QPushButton::clicked, this, &VoiceSystemDialog::confirm);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "add/SupplyTemplate.h"
-#include "add/VoiceSystemChoices.h"
+#include "add/SupplyChoices.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -5,6 +5,7 @@
 #include "platform/Settings.h"
 #include "platform/ui/DesktopOpener.h"
 
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -110,7 +111,8 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
     eggFont.setStyleHint(QFont::TypeWriter);
     egg_->setFont(eggFont);
 
-    auto *close = new QPushButton(QStringLiteral("Close"), this);
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *close = buttons->addButton(QStringLiteral("Close"), QDialogButtonBox::AcceptRole);
     close->setObjectName(QStringLiteral("cmdOK"));
     close->setDefault(true);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
@@ -126,7 +128,7 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
     layout->addWidget(notice, 4, 0, 1, 2);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(egg_, 1);
-    bottom->addWidget(close, 0, Qt::AlignRight);
+    bottom->addWidget(buttons);
     layout->addLayout(bottom, 5, 0, 1, 2);
     layout->setRowStretch(2, 1);
     close->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -1,5 +1,6 @@
 #include "app/ui/DisclaimerDialog.h"
 
+#include <QDialogButtonBox>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,9 +62,11 @@ DisclaimerDialog::DisclaimerDialog(QWidget *parent)
     agreePalette.setColor(QPalette::WindowText, Qt::red);
     agree->setPalette(agreePalette);
 
-    auto *ok = new QPushButton(QStringLiteral("OK"), frame);
+    auto *buttons = new QDialogButtonBox(frame);
+    buttons->setCenterButtons(true);
+    QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("cmdOK"));
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), frame);
+    QPushButton *cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cmdCancel"));
     // No default button: Enter must not accept the conditions by accident.
     for (QPushButton *button : {ok, cancel}) {
@@ -77,12 +80,7 @@ DisclaimerDialog::DisclaimerDialog(QWidget *parent)
     layout->addWidget(heading);
     layout->addWidget(terms, 1);
     layout->addWidget(agree);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
 
     if (const QScreen *screen = QApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());

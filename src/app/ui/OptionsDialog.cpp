@@ -5,6 +5,7 @@
 #include "platform/Prompter.h"
 #include "platform/Settings.h"
 
+#include <QDialogButtonBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
@@ -82,23 +83,19 @@ OptionsDialog::OptionsDialog(const ProgramState &state, bool projectOpen, QWidge
     (new QVBoxLayout(updateTab))->addWidget(updateFrame);
     tabs_->addTab(updateTab, QStringLiteral("Update"));
 
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("cmdOK"));
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    QPushButton *cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cmdCancel"));
-    apply_ = new QPushButton(QStringLiteral("Apply"), this);
+    apply_ = buttons->addButton(QStringLiteral("Apply"), QDialogButtonBox::ApplyRole);
     apply_->setObjectName(QStringLiteral("cmdApply"));
     for (QPushButton *button : {ok, cancel, apply_})
         button->setAutoDefault(false);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tabs_);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(apply_);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
 
     connect(addNew, &QPushButton::clicked, this, &OptionsDialog::addNew);
     connect(byDefault, &QPushButton::clicked, this, &OptionsDialog::useDefault);

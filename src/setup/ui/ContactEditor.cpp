@@ -6,6 +6,7 @@
 #include "setup/ui/SelectAllOnFocus.h"
 #include "setup/ui/StateListBinding.h"
 
+#include <QDialogButtonBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -37,13 +38,6 @@ const EditorBox editorBoxes[ContactEditor::EditedColumnCount] = {
     {ContactColumn::Email, "txtEmail", "Email:"},
 };
 
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
 } // namespace
 
 ContactEditor::ContactEditor(ContactsStore &store, const Contact &contact, QWidget *parent)
@@ -72,17 +66,16 @@ ContactEditor::ContactEditor(ContactsStore &store, const Contact &contact, QWidg
             grid->addWidget(box, i, 1);
         }
     }
-    auto *save = button(this, "cmdOk", QStringLiteral("Save"));
-    auto *cancel = button(this, "cmdCancel", QStringLiteral("Cancel"));
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *save = buttons->addButton(QStringLiteral("Save"), QDialogButtonBox::AcceptRole);
+    save->setObjectName(QStringLiteral("cmdOk"));
+    QPushButton *cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
     connect(save, &QPushButton::clicked, this, &ContactEditor::save);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     setMinimumWidth(279);
 }

@@ -6,6 +6,7 @@
 #include "setup/NewProjectRoads.h"
 #include "setup/ui/BusyScope.h"
 
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -78,22 +79,19 @@ NewProjectDialog::NewProjectDialog(NewProjectRoads &roads, QWidget *parent) : QD
     // The view menu serves the panel lists only.
     connect(openTabs_, &QTabWidget::currentChanged, this, [this](int tab) { viewMenu_->setEnabled(tab == 0); });
 
-    auto *open = new QPushButton(QStringLiteral("Open"), this);
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *open = buttons->addButton(QStringLiteral("Open"), QDialogButtonBox::AcceptRole);
     open->setObjectName(QStringLiteral("cmdOpen"));
     open->setDefault(true);
     connect(open, &QPushButton::clicked, this, &NewProjectDialog::openChosen);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    QPushButton *cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cmdCancel"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(open);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->setMenuBar(menuBar);
     layout->addWidget(openTabs_, 1);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
     setViewMode(3);
 }
 

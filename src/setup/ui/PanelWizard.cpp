@@ -5,6 +5,7 @@
 #include "setup/PanelAdvisor.h"
 #include "setup/ui/BusyScope.h"
 
+#include <QDialogButtonBox>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -83,23 +84,20 @@ PanelWizard::PanelWizard(NewProjectRoads &roads, QWidget *parent) : QDialog(pare
     intelligentForm->addRow(QStringLiteral("NAC Circuits:"), nac_);
     intelligentForm->addRow(QStringLiteral("NAC Power Needed (Amps):"), amperes_);
 
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("cmdOK"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &PanelWizard::confirm);
-    auto *cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    QPushButton *cancelButton = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
     cancelButton->setObjectName(QStringLiteral("cmdCancel"));
     connect(cancelButton, &QPushButton::clicked, this, &PanelWizard::cancel);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancelButton);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(type);
     layout->addWidget(conventionalFrame_);
     layout->addWidget(intelligentFrame_);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
     showTypeFrame();
 }
 

@@ -4,6 +4,7 @@
 #include "setup/NewProjectRoads.h"
 #include "setup/ui/BusyScope.h"
 
+#include <QDialogButtonBox>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -56,7 +57,8 @@ ProtocolOptionsDialog::ProtocolOptionsDialog(NewProjectRoads &roads, const QStri
     voice_->setEnabled(offersVoiceSystem(panelName));
     connect(voice_, &QCheckBox::clicked, this, &ProtocolOptionsDialog::showVoiceChoice);
 
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("cmdOK"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &ProtocolOptionsDialog::confirm);
@@ -68,7 +70,7 @@ ProtocolOptionsDialog::ProtocolOptionsDialog(NewProjectRoads &roads, const QStri
     layout->addLayout(head);
     layout->addWidget(protocol);
     layout->addWidget(voiceFrame);
-    layout->addWidget(ok, 0, Qt::AlignRight);
+    layout->addWidget(buttons);
     qv_->setFocus();
     showPicture(QStringLiteral("panel") + panelName);
 }

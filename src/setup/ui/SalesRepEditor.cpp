@@ -5,6 +5,7 @@
 #include "setup/ContactsStore.h"
 #include "setup/ui/SelectAllOnFocus.h"
 
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -60,21 +61,18 @@ SalesRepEditor::SalesRepEditor(ContactsStore &store, QWidget *parent)
         grid->addWidget(box, row, 1);
     }
 
-    auto *save = new QPushButton(QStringLiteral("Save"), this);
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *save = buttons->addButton(QStringLiteral("Save"), QDialogButtonBox::AcceptRole);
     save->setObjectName(QStringLiteral("cmdSave"));
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    QPushButton *cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cmdCancel"));
     connect(save, &QPushButton::clicked, this, &SalesRepEditor::save);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(personal);
     layout->addWidget(branch);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     setMinimumWidth(472);
 }
