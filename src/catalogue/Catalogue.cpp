@@ -1,6 +1,6 @@
 #include "catalogue/Catalogue.h"
 
-#include "catalogue/WarningSuppressions.h"
+#include "catalogue/PartWarnings.h"
 #include "platform/Folders.h"
 #include "platform/Prompter.h"
 #include "platform/Xml.h"

@@ -2,7 +2,7 @@
 
 #include "catalogue/DrawGroup.h"
 #include "catalogue/PartEntry.h"
-#include "catalogue/WarningMessage.h"
+#include "catalogue/PartWarnings.h"
 #include "catalogue/WattTapOffer.h"
 
 #include <QList>

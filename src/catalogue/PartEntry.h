@@ -1,8 +1,6 @@
 #pragma once
 
-#include "catalogue/OptionalPart.h"
-#include "catalogue/SlcAddressNeed.h"
-#include "catalogue/WarningMessage.h"
+#include "catalogue/PartWarnings.h"
 
 #include <QList>
 #include <QString>
@@ -10,6 +8,42 @@
 #include <pugixml.hpp>
 
 namespace bvst {
+
+// The SLC addresses one unit of a part takes, from its `CurrentDraw` element.
+struct SlcAddressNeed {
+    bool takesAddresses = false; // the element names `Devices` and `Modules`
+    int devices = 0;
+    int modules = 0;
+    // `Devices` = "?n": the user splits n addresses between devices and
+    // modules when adding; devices and modules are then 0.
+    bool userSplit = false;
+    int splitTotal = 0;
+};
+
+// One child of a part's `OptionalEquipment`: the number of a part that may be
+// ordered with it, and how the details pane and the rules treat it.
+class OptionalPart {
+public:
+    OptionalPart() = default;
+    explicit OptionalPart(pugi::xml_node node) : node_(node) {}
+
+    pugi::xml_node node() const { return node_; }
+    QString partNumber() const;
+
+    // The first attribute, whatever its name, holds "Additional": the option
+    // is seen by the rules but never offered as a check box.
+    bool isAdditional() const;
+    // Ticked in advance: the second attribute is named `Required` and holds "True".
+    bool isPreTicked() const;
+
+    // The rule attributes, found by name.
+    bool isRequired() const;
+    bool isMustAddOne() const;
+    bool isHaveJustOne() const;
+
+private:
+    pugi::xml_node node_;
+};
 
 // A typed view of one catalogue `PartObject`. The format places some children
 // and attributes by position (description 0, `DataSheet` 1, `VType` 2,

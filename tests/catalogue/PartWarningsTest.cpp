@@ -1,7 +1,6 @@
 #include "CatalogueFixture.h"
 
 #include "catalogue/PartWarnings.h"
-#include "catalogue/WarningSuppressions.h"
 #include "platform/Folders.h"
 #include "ScriptedPrompter.h"
 

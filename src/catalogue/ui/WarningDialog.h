@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/PartEntry.h"
-#include "catalogue/WarningMessage.h"
+#include "catalogue/PartWarnings.h"
 
 #include <QDialog>
 

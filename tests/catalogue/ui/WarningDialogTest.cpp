@@ -1,6 +1,6 @@
 #include "../CatalogueFixture.h"
 
-#include "catalogue/WarningSuppressions.h"
+#include "catalogue/PartWarnings.h"
 #include "catalogue/ui/WarningDialog.h"
 #include "platform/Folders.h"
 #include "ScriptedPrompter.h"
