@@ -11,6 +11,7 @@ BVST_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   cups-client xdg-utils ccache
   gnumeric
+  python3 python3-pyftpdlib python3-openssl openssl
 )
 
 bvst_install_packages() {

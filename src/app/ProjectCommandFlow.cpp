@@ -119,7 +119,11 @@ bool ProjectCommandFlow::confirmExit()
     if (answer == PromptAnswer::No)
         return true;
     bool cancelled = false;
-    if (saveToCurrentOrAsk(cancelled) || launching)
+    if (saveToCurrentOrAsk(cancelled))
+        return true;
+    // While an updater takes over, a cancelled Save As still exits; a save
+    // that failed never does, whatever is waiting.
+    if (cancelled && launching)
         return true;
     if (!cancelled)
         showMessage(QStringLiteral("The Configuration was not saved, so Brenvale Zoredoduv Tool stays open."),

@@ -31,6 +31,20 @@ bool startDetached(const QString &program, const QStringList &arguments)
     return QProcess::startDetached(program, arguments);
 }
 
+bool startDetached(const QString &program, const QStringList &arguments, const QString &workingDirectory,
+                   QString *error)
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setWorkingDirectory(workingDirectory);
+    if (process.startDetached())
+        return true;
+    if (error)
+        *error = process.errorString();
+    return false;
+}
+
 QString find(const QString &program) { return QStandardPaths::findExecutable(program); }
 
 } // namespace bvst::ProcessLauncher

@@ -19,6 +19,9 @@ struct Result {
 Result run(const QString &program, const QStringList &arguments, int timeoutMs = 60000);
 // Starts the program and leaves it running.
 bool startDetached(const QString &program, const QStringList &arguments);
+// The same in a given working folder; on failure `error` gets the reason.
+bool startDetached(const QString &program, const QStringList &arguments, const QString &workingDirectory,
+                   QString *error);
 // The full path of a program found on PATH, or an empty text.
 QString find(const QString &program);
 

@@ -76,7 +76,8 @@ protected:
 
 // The exit question: asked only for a shown, changed project; Cancel offered
 // only when no update is being launched; Yes saves to the current file or
-// through Save As, and only a launching update exits without a save.
+// through Save As; a launching update exits after No or a cancelled Save As,
+// but a save that failed keeps the program open in every case.
 TEST_F(FlowTest, ExitQuestionMatrix)
 {
     struct Case {
@@ -102,7 +103,8 @@ TEST_F(FlowTest, ExitQuestionMatrix)
         {"changed, Yes, Save As failed", true, true, false, "", PromptAnswer::Yes, SaveOutcome::Failed, true, true, false, 0, 1, 2},
         {"launching, No", true, true, true, "", PromptAnswer::No, SaveOutcome::Saved, true, true, true, 0, 0, 1},
         {"launching, Yes, Save As cancelled", true, true, true, "", PromptAnswer::Yes, SaveOutcome::Cancelled, true, true, true, 0, 1, 1},
-        {"launching, Yes, save fails", true, true, true, "/p/a.bvs", PromptAnswer::Yes, SaveOutcome::Saved, false, true, true, 1, 0, 1},
+        {"launching, Yes, save fails", true, true, true, "/p/a.bvs", PromptAnswer::Yes, SaveOutcome::Saved, false, true, false, 1, 0, 2},
+        {"launching, Yes, Save As failed", true, true, true, "", PromptAnswer::Yes, SaveOutcome::Failed, true, true, false, 0, 1, 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

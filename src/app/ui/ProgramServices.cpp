@@ -17,6 +17,7 @@ void ProgramServices::attachFrame(MainFrame &frame)
 {
     session.setShell(&frame, &frame);
     panes.setShell(&frame);
+    updates.attachShell(frame);
     panes.setBomActions(BomPane::desktopActions(frame, state.cdRomDrives, &MainFrame::showNotImplemented));
 }
 

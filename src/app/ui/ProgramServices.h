@@ -2,10 +2,10 @@
 
 #include "app/ProgramState.h"
 #include "app/ui/ProgramOutputs.h"
-#include "app/ui/PlaceholderUpdateServices.h"
 #include "app/ui/ProgramGridActions.h"
 #include "app/ui/ProgramPanes.h"
 #include "app/ui/ProgramSession.h"
+#include "app/ui/ProgramUpdateServices.h"
 #include "app/ui/ShellServices.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueModelLookup.h"
@@ -35,8 +35,7 @@ public:
     Project project{state, &lookup};
     ProjectInformation info;
     ProgramOutputs outputs{project, info};
-    // Not built yet: the program updates.
-    PlaceholderUpdateServices updates;
+    ProgramUpdateServices updates;
     ProgramGridActions gridActions{outputs, project, catalogue};
     ProgramPanes panes{project, catalogue, info, gridActions};
     ProgramSession session{project, panes, info};

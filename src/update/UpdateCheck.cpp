@@ -1,0 +1,230 @@
+#include "update/UpdateCheck.h"
+
+#include "platform/Folders.h"
+#include "platform/ProcessLauncher.h"
+#include "platform/Settings.h"
+#include "update/FtpClient.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace bvst {
+
+namespace {
+
+const QString ApplicationTitle = QStringLiteral("BVST");
+const QString UpdaterName = QStringLiteral("Update.exe");
+
+QString setting(const char *key)
+{
+    const QString value = Settings::read(Settings::ProgramOptions, QString::fromLatin1(key));
+    return value == Settings::Missing ? QString() : value;
+}
+
+// Shifts every character by the key's codes, in the single-byte code page
+// the settings file was written in.
+QString shiftText(const QString &text, const QString &key, int direction)
+{
+    if (key.isEmpty())
+        return text;
+    const QByteArray bytes = text.toLatin1();
+    const QByteArray keyBytes = key.toLatin1();
+    QByteArray result(bytes.size(), '\0');
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        // Position i + 1 (counted from 1) pairs with key position ((i + 1) mod L) + 1.
+        const auto keyCode = static_cast<unsigned char>(keyBytes.at((i + 1) % keyBytes.size()));
+        const auto code = static_cast<unsigned char>(bytes.at(i));
+        result[i] = static_cast<char>((code + direction * keyCode + 256) % 256);
+    }
+    return QString::fromLatin1(result);
+}
+
+UpdateCheckResult result(UpdateCheckOutcome outcome, const QString &reason = QString())
+{
+    UpdateCheckResult r;
+    r.outcome = outcome;
+    r.reason = reason;
+    return r;
+}
+
+// Fetches the published manifest over FTP (FTPS when the server offers it).
+bool downloadManifest(const UpdateServerSettings &settings, const QString &target, const std::atomic<bool> &cancelled,
+                      const UpdateCheckHooks &hooks, bool *wasCancelled)
+{
+    FtpClient client;
+    FtpEvents events;
+    events.betweenBlocks = [&client, &cancelled, &hooks] {
+        if (hooks.betweenBlocks)
+            hooks.betweenBlocks();
+        if (cancelled.load())
+            client.setCancelTransfer(true);
+    };
+    client.setEvents(events);
+    client.setSecurity(settings.requireTls ? FtpSecurity::TlsRequired : FtpSecurity::TlsWhenOffered);
+    client.setExtraCertificates(settings.extraCertificates);
+    client.setMaximumDownloadBytes(MaximumManifestBytes);
+    client.setPort(settings.port);
+    const bool ok = client.connect(settings.host, settings.user, decryptText(settings.scrambledPassword, ApplicationTitle),
+                                   QString()) &&
+                    (client.setTransferType(FtpClient::TransferType::Binary), true) &&
+                    client.changeDir(UpdatePaths::RemoteFolder) && client.downloadFile(UpdatePaths::RemoteFile, target);
+    *wasCancelled = cancelled.load();
+    client.closeConnection();
+    return ok;
+}
+
+} // namespace
+
+UpdateServerSettings UpdateServerSettings::read()
+{
+    UpdateServerSettings settings;
+    settings.host = setting("UpdateHost");
+    settings.user = setting("UpdateUser");
+    settings.scrambledPassword = setting("UpdatePassword");
+    settings.webSite = setting("UpdateWebSite");
+    settings.requireTls = setting("UpdateRequireTls").compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
+    settings.extraCertificates = setting("UpdateCertificates");
+    return settings;
+}
+
+QString decryptText(const QString &text, const QString &key) { return shiftText(text, key, -1); }
+QString encryptText(const QString &text, const QString &key) { return shiftText(text, key, +1); }
+
+namespace UpdatePaths {
+QString downloadFolder(const QString &userDataFolder) { return userDataFolder + QStringLiteral("/Update"); }
+QString downloadedManifest(const QString &userDataFolder)
+{
+    return downloadFolder(userDataFolder) + QStringLiteral("/Update.xml");
+}
+QString installedManifest() { return Folders::resolveProgramPath(QStringLiteral("Update/Version.xml")); }
+QString updater() { return Folders::resolveProgramPath(UpdaterName); }
+} // namespace UpdatePaths
+
+UpdateCheckResult checkForUpdates(const UpdateServerSettings &settings, const QString &userDataFolder,
+                                  const std::atomic<bool> &cancelled, const UpdateCheckHooks &hooks)
+{
+    if (hooks.isOnline && !hooks.isOnline())
+        return result(UpdateCheckOutcome::NoConnection);
+    QDir().mkpath(UpdatePaths::downloadFolder(userDataFolder));   // a failure shows up as a failed download
+    const QString manifest = UpdatePaths::downloadedManifest(userDataFolder);
+    QFile::remove(manifest);
+    if (settings.host.isEmpty())
+        return result(UpdateCheckOutcome::NoCommunication, QStringLiteral("no update server is set"));
+
+    bool wasCancelled = false;
+    const bool downloaded = downloadManifest(settings, manifest, cancelled, hooks, &wasCancelled);
+    if (wasCancelled)
+        return result(UpdateCheckOutcome::Cancelled);
+    if (!downloaded)
+        return result(UpdateCheckOutcome::NoCommunication);
+
+    const UpdateComparison comparison = compareManifests(UpdatePaths::installedManifest(), manifest);
+    UpdateCheckResult r;
+    switch (comparison.decision) {
+    case UpdateDecision::UpToDate:
+        QFile::remove(manifest);
+        r.outcome = UpdateCheckOutcome::UpToDate;
+        break;
+    case UpdateDecision::FullDownload:
+        r.outcome = UpdateCheckOutcome::FullDownload;
+        break;
+    case UpdateDecision::FilesToInstall:
+        r.outcome = UpdateCheckOutcome::FilesToInstall;
+        r.fileList = comparison.fileList;
+        break;
+    case UpdateDecision::CheckFailed:
+        r.outcome = UpdateCheckOutcome::CheckFailed;
+        r.reason = comparison.reason;
+        break;
+    }
+    return r;
+}
+
+namespace UpdateTexts {
+QString noConnection()
+{
+    return QStringLiteral("An internet connection is needed to update Brenvale Zoredoduv Tool. Connect to the "
+                          "internet before attempting to update the program.");
+}
+QString noCommunication()
+{
+    return QStringLiteral("Cannot communicate with Update Server. Try back later to search for updates.");
+}
+QString checkFailed(const QString &reason)
+{
+    return QStringLiteral("The update information could not be read, so no updates were installed. %1").arg(reason);
+}
+QString outcome(const UpdateCheckResult &result, const QString &webSite)
+{
+    switch (result.outcome) {
+    case UpdateCheckOutcome::UpToDate:
+        return QStringLiteral("There are no updates currently available for Brenvale Zoredoduv Tool. Program is up "
+                              "to date!");
+    case UpdateCheckOutcome::FullDownload:
+        return QStringLiteral("There is a new version of Brenvale Zoredoduv Tool available for download at ") +
+               webSite + QStringLiteral(". Click OK to download the latest version.");
+    case UpdateCheckOutcome::FilesToInstall:
+        return QStringLiteral("There are updates available for Brenvale Zoredoduv Tool. Brenvale Configuration Tool "
+                              "will have to close to download and install these updates. Click OK to update.");
+    case UpdateCheckOutcome::CheckFailed:
+        return checkFailed(result.reason);
+    case UpdateCheckOutcome::NoConnection:
+        return noConnection();
+    case UpdateCheckOutcome::NoCommunication:
+        return noCommunication();
+    case UpdateCheckOutcome::Cancelled:
+        break;
+    }
+    return QString();
+}
+} // namespace UpdateTexts
+
+bool launchUpdater(const QString &fileList, QString *error)
+{
+    const QString updater = UpdatePaths::updater();
+    if (!QFileInfo(updater).isFile()) {
+        if (error)
+            *error = QStringLiteral("%1 was not found.").arg(QDir::toNativeSeparators(updater));
+        return false;
+    }
+    return ProcessLauncher::startDetached(updater, {fileList}, QDir::rootPath(), error);
+}
+
+UpdaterHandOver handOverDownloadedUpdater(const QString &userDataFolder, const QString &programFolder)
+{
+    const QString download = UpdatePaths::downloadFolder(userDataFolder) + QLatin1Char('/') + UpdaterName;
+    if (!QFileInfo(download).isFile())
+        return UpdaterHandOver::NothingDownloaded;
+    const std::optional<QString> listed = listedSha256(UpdatePaths::downloadedManifest(userDataFolder), UpdaterName);
+    if (!listed)
+        return UpdaterHandOver::NoListedHash;
+
+    QFile file(download);
+    if (!file.open(QIODevice::ReadOnly))
+        return UpdaterHandOver::CopyFailed;
+    const QByteArray content = file.readAll();
+    file.close();
+    if (QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex()) != *listed)
+        return UpdaterHandOver::HashMismatch;
+    const QFileInfo folder(programFolder);
+    if (!folder.isDir() || !folder.isWritable())
+        return UpdaterHandOver::FolderNotWritable;
+
+    const QString target = Folders::resolveIn(programFolder, UpdaterName);
+    if (target.isEmpty())
+        return UpdaterHandOver::CopyFailed;
+    QSaveFile copy(target);
+    copy.setDirectWriteFallback(false);
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(content) != content.size() || !copy.commit())
+        return UpdaterHandOver::CopyFailed;
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                      QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                      QFileDevice::ExeOther);
+    QFile::remove(download);
+    return UpdaterHandOver::Installed;
+}
+
+} // namespace bvst

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace bvst::test {
+
+struct FtpTestServerOptions {
+    QString certificate;   // PEM certificate and key: serve FTPS (AUTH TLS)
+    QString key;
+    bool tlsRequired = false;
+    bool noMachineListing = false;
+    int bytesPerSecond = 0;
+};
+
+// A loopback FTP server (python3-pyftpdlib) serving a temporary folder. It
+// listens on 127.0.0.1 only and ends with the test (or by itself after two
+// minutes).
+class FtpTestServer {
+public:
+    using Options = FtpTestServerOptions;
+
+    // The interpreter that has pyftpdlib, or an empty text.
+    static QString python()
+    {
+        for (const QString &candidate : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
+            QProcess probe;
+            probe.start(candidate, {QStringLiteral("-c"), QStringLiteral("import pyftpdlib")});
+            if (probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
+                return candidate;
+        }
+        return QString();
+    }
+
+    FtpTestServer() : FtpTestServer(Options()) {}
+    explicit FtpTestServer(const Options &options)
+    {
+        const QString interpreter = python();
+        if (interpreter.isEmpty())
+            return;
+        QStringList arguments{fixturePath(QStringLiteral("update/ftp_server.py")), QStringLiteral("--root"), root_.path()};
+        if (!options.certificate.isEmpty())
+            arguments << QStringLiteral("--tls-cert") << options.certificate << QStringLiteral("--tls-key") << options.key;
+        if (options.tlsRequired)
+            arguments << QStringLiteral("--tls-required");
+        if (options.noMachineListing)
+            arguments << QStringLiteral("--no-mlsd");
+        if (options.bytesPerSecond > 0)
+            arguments << QStringLiteral("--bytes-per-second") << QString::number(options.bytesPerSecond);
+        process_ = std::make_unique<QProcess>();
+        process_->start(interpreter, arguments);
+        if (!process_->waitForStarted(10000))
+            return;
+        while (process_->waitForReadyRead(10000)) {
+            const QString line = QString::fromLatin1(process_->readLine()).trimmed();
+            if (line.startsWith(QStringLiteral("PORT "))) {
+                port_ = line.mid(5).toUShort();
+                break;
+            }
+        }
+    }
+
+    ~FtpTestServer()
+    {
+        if (process_) {
+            process_->closeWriteChannel();
+            if (!process_->waitForFinished(3000)) {
+                process_->kill();
+                process_->waitForFinished(3000);
+            }
+        }
+    }
+
+    bool running() const { return port_ != 0; }
+    quint16 port() const { return port_; }
+    QString root() const { return root_.path(); }
+    static QString user() { return QStringLiteral("updates"); }
+    static QString password() { return QStringLiteral("secret"); }
+
+    // Writes a file below the served folder, making its folders.
+    void put(const QString &relative, const QByteArray &content) const
+    {
+        const QString path = root_.filePath(relative);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(content);
+    }
+
+private:
+    QTemporaryDir root_;
+    std::unique_ptr<QProcess> process_;
+    quint16 port_ = 0;
+};
+
+// A loopback port nobody listens on: a free one, taken and let go again.
+inline quint16 closedLoopbackPort()
+{
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    quint16 port = 0;
+    if (::bind(socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+        ::getsockname(socket, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(socket);
+    return port;
+}
+
+// A self-signed certificate for 127.0.0.1, made with the openssl tool.
+struct TestCertificate {
+    QTemporaryDir folder;
+    QString certificate = folder.filePath(QStringLiteral("cert.pem"));
+    QString key = folder.filePath(QStringLiteral("key.pem"));
+    bool made = false;
+
+    TestCertificate()
+    {
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                       QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), key,
+                       QStringLiteral("-out"), certificate, QStringLiteral("-days"), QStringLiteral("2"),
+                       QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                       QStringLiteral("subjectAltName=IP:127.0.0.1")});
+        made = openssl.waitForFinished(30000) && openssl.exitCode() == 0 && QFile::exists(certificate);
+    }
+};
+
+} // namespace bvst::test

@@ -1,0 +1,307 @@
+#include "FtpTestServer.h"
+#include "platform/Folders.h"
+#include "update/UpdateCheck.h"
+#include "update/UpdateManifest.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+namespace bvst {
+namespace {
+
+using test::FtpTestServer;
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QByteArray manifest(const char *programVersion, const char *updateFrom, const char *files, const char *newFiles = "")
+{
+    QByteArray text = "<?xml version=\"1.0\"?>\n<Update ProgramVersion=\"";
+    text += programVersion;
+    text += '"';
+    if (updateFrom) {
+        text += " UpdateFromVersion=\"";
+        text += updateFrom;
+        text += '"';
+    }
+    text += "><Files>";
+    text += files;
+    text += "</Files><New>";
+    text += newFiles;
+    text += "</New></Update>";
+    return text;
+}
+
+struct ComparisonCase {
+    const char *name;
+    QByteArray installed;
+    QByteArray published;
+    UpdateDecision decision;
+    const char *list;
+};
+
+TEST(UpdateManifest, ComparesVersionsAndBuildsTheUpdaterList)
+{
+    const char *installedFiles = R"(<FileObject Version="1.10">BVST</FileObject><FileObject Version="2">Database.xml</FileObject>)";
+    const ComparisonCase cases[] = {
+        {"installed older than the lowest updatable version", manifest("2.0", "1", installedFiles),
+         manifest("3", "2.5", installedFiles), UpdateDecision::FullDownload, ""},
+        {"installed equal to the lowest updatable version compares files", manifest("2.5", "1", installedFiles),
+         manifest("3", "2.5", installedFiles), UpdateDecision::UpToDate, ""},
+        {"1.9 is newer than 1.10", manifest("2", "1", installedFiles),
+         manifest("3", "1", R"(<FileObject Version="1.9" Folder="bin" AppData="0">BVST</FileObject>)"),
+         UpdateDecision::FilesToInstall, "BVST(bin):0"},
+        {"same or lower versions are not listed", manifest("2", "1", installedFiles),
+         manifest("3", "1", R"(<FileObject Version="1.1">BVST</FileObject><FileObject Version="1.5">Database.xml</FileObject>)"),
+         UpdateDecision::UpToDate, ""},
+        {"new files first, missing attributes empty", manifest("2", "1", installedFiles),
+         manifest("3", "1", R"(<FileObject Version="1" Folder="x" AppData="y">Extra.dat</FileObject>)",
+                  R"(<FileName NewFolder="f1" NewAppData="d1">A</FileName><FileName NewAppData="d2">B</FileName>)"),
+         UpdateDecision::FilesToInstall, "A(f1):d1,B():d2,Extra.dat(x):y"},
+        {"letter case makes another file", manifest("2", "1", installedFiles),
+         manifest("3", "1", R"(<FileObject Version="1">database.xml</FileObject>)"), UpdateDecision::FilesToInstall,
+         "database.xml():"},
+        {"missing manifest version fails", manifest("", "1", installedFiles), manifest("3", "1", ""),
+         UpdateDecision::CheckFailed, ""},
+        {"comma decimal fails instead of misreading", manifest("2", "1", installedFiles), manifest("3", "1,5", ""),
+         UpdateDecision::CheckFailed, ""},
+        {"non-numeric file version fails", manifest("2", "1", installedFiles),
+         manifest("3", "1", R"(<FileObject Version="new">BVST</FileObject>)"), UpdateDecision::CheckFailed, ""},
+        {"a name listed twice in the installed manifest fails",
+         manifest("2", "1", R"(<FileObject Version="1">A</FileObject><FileObject Version="1">A</FileObject>)"),
+         manifest("3", "1", ""), UpdateDecision::CheckFailed, ""},
+        {"traversal in a name fails", manifest("2", "1", installedFiles),
+         manifest("3", "1", R"(<FileObject Version="9">../../etc/passwd</FileObject>)"), UpdateDecision::CheckFailed,
+         ""},
+        {"command-line characters in a folder fail", manifest("2", "1", installedFiles),
+         manifest("3", "1", "", R"(<FileName NewFolder="a),B(x">A</FileName>)"), UpdateDecision::CheckFailed, ""},
+        {"malformed published manifest fails", manifest("2", "1", installedFiles), QByteArray("<Update><Files>"),
+         UpdateDecision::CheckFailed, ""},
+        {"empty published manifest fails", manifest("2", "1", installedFiles), QByteArray(),
+         UpdateDecision::CheckFailed, ""},
+        {"oversized published manifest fails unread", manifest("2", "1", installedFiles),
+         QByteArray(MaximumManifestBytes + 1, ' '), UpdateDecision::CheckFailed, ""},
+        {"an entity-laden manifest is not expanded", manifest("2", "1", installedFiles),
+         QByteArray("<!DOCTYPE Update [<!ENTITY a \"aaaa\">]><Update ProgramVersion=\"3\" UpdateFromVersion=\"1\">"
+                    "<New><FileName>&a;</FileName></New></Update>"),
+         UpdateDecision::CheckFailed, ""},
+    };
+    const QTemporaryDir folder;
+    const QString installed = folder.filePath(QStringLiteral("Version.xml"));
+    const QString published = folder.filePath(QStringLiteral("Update.xml"));
+    for (const ComparisonCase &c : cases) {
+        writeFile(installed, c.installed);
+        writeFile(published, c.published);
+        const UpdateComparison result = compareManifests(installed, published);
+        EXPECT_EQ(result.decision, c.decision) << c.name << ": " << result.reason.toStdString();
+        EXPECT_EQ(result.fileList, QString::fromLatin1(c.list)) << c.name;
+        if (c.decision == UpdateDecision::CheckFailed) {
+            EXPECT_FALSE(result.reason.isEmpty()) << c.name;
+        }
+    }
+
+    // A missing installed manifest is a failure with a reason, never "up to date".
+    const UpdateComparison missing = compareManifests(folder.filePath(QStringLiteral("none.xml")), published);
+    EXPECT_EQ(missing.decision, UpdateDecision::CheckFailed);
+    EXPECT_TRUE(missing.reason.contains(QStringLiteral("none.xml")));
+}
+
+TEST(UpdateManifest, VersionsReadTheSameInACommaDecimalLocale)
+{
+    // The user's locale writes "2,5"; the manifests are read the same anyway.
+    const char *before = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = before ? before : "C";
+    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    QLocale::setDefault(QLocale(QLocale::German));
+    const QTemporaryDir folder;
+    writeFile(folder.filePath(QStringLiteral("Version.xml")),
+              manifest("2.10", "1", R"(<FileObject Version="2.10">A</FileObject>)"));
+    writeFile(folder.filePath(QStringLiteral("Update.xml")),
+              manifest("3", "2.5", R"(<FileObject Version="2.9">A</FileObject>)"));
+    const UpdateComparison result =
+        compareManifests(folder.filePath(QStringLiteral("Version.xml")), folder.filePath(QStringLiteral("Update.xml")));
+    QLocale::setDefault(QLocale::c());
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    // 2.10 is 2.1: below 2.5, so a full download.
+    EXPECT_EQ(result.decision, UpdateDecision::FullDownload) << result.reason.toStdString();
+}
+
+TEST(UpdateCheck, PasswordScramblingFollowsTheSettingsForm)
+{
+    EXPECT_EQ(decryptText(QStringLiteral("abc"), QString()), QStringLiteral("abc"));
+    // One key character lowers every code by its own, wrapping below 0.
+    EXPECT_EQ(decryptText(QString(QChar(0x42)) + QChar(0x01), QString(QChar(0x02))),
+              QString(QChar(0x40)) + QChar(0xFF));
+    // With a longer key the first character pairs with the key's second.
+    EXPECT_EQ(decryptText(QString(QChar(0x50)) + QChar(0x50) + QChar(0x50), QStringLiteral("\x01\x02\x03")),
+              QString(QChar(0x4E)) + QChar(0x4D) + QChar(0x4F));
+    const QString password = QStringLiteral("s3cr\u00e9t!");
+    EXPECT_EQ(decryptText(encryptText(password, QStringLiteral("BVST")), QStringLiteral("BVST")), password);
+}
+
+class UpdateCheckServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (FtpTestServer::python().isEmpty())
+            GTEST_SKIP() << "python3-pyftpdlib is not installed";
+        ASSERT_TRUE(server.running());
+        Folders::setProgramFolderOverride(program.path());
+        writeFile(program.filePath(QStringLiteral("Update/Version.xml")),
+                  manifest("2", "1", R"(<FileObject Version="1">BVST</FileObject>)"));
+        settings.host = QStringLiteral("127.0.0.1");
+        settings.port = server.port();
+        settings.user = FtpTestServer::user();
+        settings.scrambledPassword = encryptText(FtpTestServer::password(), QStringLiteral("BVST"));
+        settings.webSite = QStringLiteral("https://updates.example.invalid");
+    }
+    void TearDown() override { Folders::setProgramFolderOverride(QString()); }
+
+    void publish(const QByteArray &text)
+    {
+        server.put(QStringLiteral("httpdocs/toolsupdate/BVST/Update.xml"), text);
+    }
+
+    UpdateCheckResult check(const UpdateServerSettings &s)
+    {
+        std::atomic<bool> cancelled{false};
+        UpdateCheckHooks hooks;
+        hooks.isOnline = [] { return true; };
+        return checkForUpdates(s, userData.path(), cancelled, hooks);
+    }
+
+    QString downloaded() const { return UpdatePaths::downloadedManifest(userData.path()); }
+
+    FtpTestServer server;
+    QTemporaryDir program;
+    QTemporaryDir userData;
+    UpdateServerSettings settings;
+};
+
+TEST_F(UpdateCheckServerTest, EachOutcomeOfTheCheck)
+{
+    publish(manifest("2", "1", R"(<FileObject Version="1">BVST</FileObject>)"));
+    UpdateCheckResult r = check(settings);
+    EXPECT_EQ(r.outcome, UpdateCheckOutcome::UpToDate) << r.reason.toStdString();
+    EXPECT_FALSE(QFile::exists(downloaded()));
+    EXPECT_EQ(UpdateTexts::outcome(r, settings.webSite),
+              QStringLiteral("There are no updates currently available for Brenvale Zoredoduv Tool. Program is up to "
+                             "date!"));
+
+    publish(manifest("3", "2.5", ""));
+    r = check(settings);
+    EXPECT_EQ(r.outcome, UpdateCheckOutcome::FullDownload);
+    EXPECT_TRUE(QFile::exists(downloaded()));
+    EXPECT_TRUE(UpdateTexts::outcome(r, settings.webSite).contains(settings.webSite + QStringLiteral(". Click OK")));
+
+    publish(manifest("3", "1", R"(<FileObject Version="2" Folder="bin">BVST</FileObject>)"));
+    r = check(settings);
+    EXPECT_EQ(r.outcome, UpdateCheckOutcome::FilesToInstall);
+    EXPECT_EQ(r.fileList, QStringLiteral("BVST(bin):"));
+    EXPECT_TRUE(QFile::exists(downloaded()));
+
+    publish(manifest("3", "1", R"(<FileObject Version="2">../Update.exe</FileObject>)"));
+    r = check(settings);
+    EXPECT_EQ(r.outcome, UpdateCheckOutcome::CheckFailed);
+    EXPECT_FALSE(r.reason.isEmpty());
+
+    publish(QByteArray(MaximumManifestBytes + 10, ' '));
+    r = check(settings);
+    EXPECT_NE(r.outcome, UpdateCheckOutcome::UpToDate);
+    EXPECT_NE(r.outcome, UpdateCheckOutcome::FilesToInstall);
+}
+
+TEST_F(UpdateCheckServerTest, ServerFailuresAreNoCommunicationNeverUpToDate)
+{
+    UpdateCheckResult r = check(settings);   // nothing published: the folder is missing
+    EXPECT_EQ(r.outcome, UpdateCheckOutcome::NoCommunication);
+
+    publish(manifest("2", "1", ""));
+    UpdateServerSettings wrong = settings;
+    wrong.scrambledPassword = QStringLiteral("nonsense");
+    r = check(wrong);
+    EXPECT_EQ(r.outcome, UpdateCheckOutcome::NoCommunication);
+
+    UpdateServerSettings none = settings;
+    none.host.clear();
+    r = check(none);
+    EXPECT_EQ(r.outcome, UpdateCheckOutcome::NoCommunication);
+
+    std::atomic<bool> cancelled{false};
+    UpdateCheckHooks offline;
+    offline.isOnline = [] { return false; };
+    r = checkForUpdates(settings, userData.path(), cancelled, offline);
+    EXPECT_EQ(r.outcome, UpdateCheckOutcome::NoConnection);
+}
+
+TEST_F(UpdateCheckServerTest, ACancelledCheckReportsNothing)
+{
+    publish(manifest("3", "1", R"(<FileObject Version="2">BVST</FileObject>)"));
+    std::atomic<bool> cancelled{true};
+    UpdateCheckHooks hooks;
+    hooks.isOnline = [] { return true; };
+    const UpdateCheckResult r = checkForUpdates(settings, userData.path(), cancelled, hooks);
+    EXPECT_EQ(r.outcome, UpdateCheckOutcome::Cancelled);
+}
+
+struct HandOverCase {
+    const char *name;
+    bool listHash;
+    bool rightHash;
+    bool folderUsable;
+    UpdaterHandOver expected;
+};
+
+TEST(UpdaterHandOver, CopiesOnlyAVerifiedUpdaterIntoAWritableFolder)
+{
+    const HandOverCase cases[] = {
+        {"hash matches", true, true, true, UpdaterHandOver::Installed},
+        {"hash differs", true, false, true, UpdaterHandOver::HashMismatch},
+        {"no hash listed", false, true, true, UpdaterHandOver::NoListedHash},
+        {"program folder cannot take it", true, true, false, UpdaterHandOver::FolderNotWritable},
+    };
+    const QByteArray updater("#!/bin/sh\necho new updater\n");
+    const QString hash = QString::fromLatin1(QCryptographicHash::hash(updater, QCryptographicHash::Sha256).toHex());
+    for (const HandOverCase &c : cases) {
+        const QTemporaryDir userData;
+        const QTemporaryDir program;
+        const QString download = userData.filePath(QStringLiteral("Update/Update.exe"));
+        writeFile(download, updater);
+        writeFile(program.filePath(QStringLiteral("Update.exe")), "old updater");
+        const QString listed = c.rightHash ? hash : QString(64, QLatin1Char('0'));
+        const QByteArray attribute = c.listHash ? " SHA256=\"" + listed.toLatin1() + "\"" : QByteArray();
+        writeFile(UpdatePaths::downloadedManifest(userData.path()),
+                  "<Update ProgramVersion=\"3\" UpdateFromVersion=\"1\"><New><FileName" + attribute +
+                      ">Update.exe</FileName></New></Update>");
+        // A folder below a plain file can never be written, even by root.
+        const QString folder = c.folderUsable ? program.path() : program.filePath(QStringLiteral("Update.exe/sub"));
+
+        EXPECT_EQ(handOverDownloadedUpdater(userData.path(), folder), c.expected) << c.name;
+        QFile installed(program.filePath(QStringLiteral("Update.exe")));
+        ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+        if (c.expected == UpdaterHandOver::Installed) {
+            EXPECT_EQ(installed.readAll(), updater) << c.name;
+            EXPECT_FALSE(QFile::exists(download)) << c.name;
+            EXPECT_TRUE(installed.permissions() & QFileDevice::ExeOwner) << c.name;
+        } else {
+            EXPECT_EQ(installed.readAll(), QByteArray("old updater")) << c.name;
+            EXPECT_TRUE(QFile::exists(download)) << c.name;
+        }
+    }
+    const QTemporaryDir empty;
+    EXPECT_EQ(handOverDownloadedUpdater(empty.path(), empty.path()), UpdaterHandOver::NothingDownloaded);
+}
+
+} // namespace
+} // namespace bvst
