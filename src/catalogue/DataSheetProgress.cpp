@@ -46,11 +46,4 @@ qint64 announcedPdfLength(const QByteArray &firstBytes)
     return ok ? length : 0;
 }
 
-int percent(qint64 received, qint64 expected)
-{
-    if (expected <= 0 || received >= expected)
-        return 100;
-    return static_cast<int>(received * 100 / expected);
-}
-
 } // namespace bvst::DataSheetProgress

@@ -11,9 +11,5 @@ namespace DataSheetProgress {
 // after "/L " in its first bytes), or 0 when none is found.
 qint64 announcedPdfLength(const QByteArray &firstBytes);
 
-// received ÷ expected as a percentage; 100 when the length is unknown (0 or
-// less) or already exceeded.
-int percent(qint64 received, qint64 expected);
-
 } // namespace DataSheetProgress
 } // namespace bvst

@@ -1,9 +1,10 @@
 #include "update/FtpClient.h"
 
+#include "platform/AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -66,7 +67,7 @@ struct FtpClient::Session {
 // What one transfer shares with libcurl's callbacks.
 struct FtpTransfer {
     FtpClient *client = nullptr;
-    QIODevice *file = nullptr;       // download target, or nullptr
+    AtomicFile *file = nullptr;      // download target, or nullptr
     QByteArray *memory = nullptr;    // in-memory download target, or nullptr
     const QByteArray *upload = nullptr;
     qint64 uploaded = 0;
@@ -84,7 +85,7 @@ struct FtpTransfer {
             transfer.tooLarge = true;
             return 0;
         }
-        if (transfer.file && transfer.file->write(data, bytes) != bytes) {
+        if (transfer.file && !transfer.file->write(data, bytes)) {
             transfer.writeFailed = true;
             transfer.writeError = transfer.file->errorString();
             return 0;
@@ -428,11 +429,10 @@ bool FtpClient::fetch(const QString &remotePath, QByteArray *memory, const QStri
 
     // A download lands in a temporary file beside the target and replaces it
     // only when complete, so a failed or cancelled one keeps the old copy.
-    std::unique_ptr<QSaveFile> file;
+    std::unique_ptr<AtomicFile> file;
     if (!localFile.isEmpty()) {
-        file = std::make_unique<QSaveFile>(localFile);
-        file->setDirectWriteFallback(false);
-        if (!file->open(QIODevice::WriteOnly)) {
+        file = std::make_unique<AtomicFile>(localFile);
+        if (!file->open()) {
             state_ = TransferState::Idle;
             raise(events_.errorMessage, file->errorString());
             return false;
@@ -468,7 +468,7 @@ bool FtpClient::fetch(const QString &remotePath, QByteArray *memory, const QStri
             raise(events_.errorMessage, file->errorString());
             ok = false;
         } else if (!ok) {
-            file->cancelWriting();
+            file->cancel();
         }
     }
     return ok && !cancelTransfer_;

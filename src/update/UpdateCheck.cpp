@@ -1,15 +1,16 @@
 #include "update/UpdateCheck.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/Settings.h"
+#include "platform/WebDownload.h"
 #include "update/FtpClient.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace bvst {
 
@@ -76,6 +77,27 @@ bool downloadManifest(const UpdateServerSettings &settings, const QString &targe
     return ok;
 }
 
+bool isWebAddress(const QString &host) { return host.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive); }
+
+// Fetches the published manifest from a web folder, through the program's
+// one web download (https only, size-capped, written whole or not at all).
+bool downloadManifestFromWeb(const UpdateServerSettings &settings, const QString &target,
+                             const std::atomic<bool> &cancelled, bool *wasCancelled)
+{
+    WebDownloadRequest request;
+    QString folder = settings.host;
+    while (folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    request.address = folder + QLatin1Char('/') + UpdatePaths::RemoteFile;
+    request.targetPath = target;
+    request.schemes = "https";
+    request.agent = "BVST updates";
+    request.maximumBytes = MaximumManifestBytes;
+    const WebDownloadResult result = downloadToFile(request, {}, cancelled);
+    *wasCancelled = cancelled.load();
+    return result.saved();
+}
+
 } // namespace
 
 UpdateServerSettings UpdateServerSettings::read()
@@ -115,7 +137,9 @@ UpdateCheckResult checkForUpdates(const UpdateServerSettings &settings, const QS
         return result(UpdateCheckOutcome::NoCommunication, QStringLiteral("no update server is set"));
 
     bool wasCancelled = false;
-    const bool downloaded = downloadManifest(settings, manifest, cancelled, hooks, &wasCancelled);
+    const bool downloaded = isWebAddress(settings.host)
+                                ? downloadManifestFromWeb(settings, manifest, cancelled, &wasCancelled)
+                                : downloadManifest(settings, manifest, cancelled, hooks, &wasCancelled);
     if (wasCancelled)
         return result(UpdateCheckOutcome::Cancelled);
     if (!downloaded)
@@ -216,9 +240,7 @@ UpdaterHandOver handOverDownloadedUpdater(const QString &userDataFolder, const Q
     const QString target = Folders::resolveIn(programFolder, UpdaterName);
     if (target.isEmpty())
         return UpdaterHandOver::CopyFailed;
-    QSaveFile copy(target);
-    copy.setDirectWriteFallback(false);
-    if (!copy.open(QIODevice::WriteOnly) || copy.write(content) != content.size() || !copy.commit())
+    if (!AtomicFile::replace(target, content))
         return UpdaterHandOver::CopyFailed;
     QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                                       QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |

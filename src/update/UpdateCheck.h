@@ -12,7 +12,9 @@ namespace bvst {
 // Where the update server is, read from "Program Options" of the settings
 // file. The program has no built-in values: with no host the check fails.
 struct UpdateServerSettings {
-    QString host;                // the FTP server's host name
+    // The FTP server's host name; or an https address of the folder that
+    // holds "Update.xml", fetched over the web instead.
+    QString host;
     quint16 port = 0;            // 0: the FTP port 21
     QString user;
     QString scrambledPassword;   // as the settings file keeps it; unscrambled only to log in

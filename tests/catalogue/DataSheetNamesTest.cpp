@@ -1,6 +1,7 @@
 #include "catalogue/DataSheetCache.h"
 #include "catalogue/DataSheetNames.h"
 #include "catalogue/DataSheetProgress.h"
+#include "platform/WebDownload.h"
 
 #include "DataSheetTestPrinters.h"
 #include "TestEnvironment.h"
@@ -109,9 +110,9 @@ TEST(DataSheetProgress, LengthAnnouncedByALinearizedPdf)
 
 TEST(DataSheetProgress, PercentOfTheAnnouncedLength)
 {
-    EXPECT_EQ(DataSheetProgress::percent(8162, 200000), 4);
-    EXPECT_EQ(DataSheetProgress::percent(200000, 200000), 100);
-    EXPECT_EQ(DataSheetProgress::percent(250000, 200000), 100);
-    EXPECT_EQ(DataSheetProgress::percent(8162, 0), 100);
-    EXPECT_EQ(DataSheetProgress::percent(0, 200000), 0);
+    EXPECT_EQ(downloadPercent(8162, 200000), 4);
+    EXPECT_EQ(downloadPercent(200000, 200000), 100);
+    EXPECT_EQ(downloadPercent(250000, 200000), 100);
+    EXPECT_EQ(downloadPercent(8162, 0), 100);
+    EXPECT_EQ(downloadPercent(0, 200000), 0);
 }
