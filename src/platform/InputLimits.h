@@ -19,6 +19,10 @@ inline constexpr qint64 MaxSaveFileBytes = 8 * 1024 * 1024;
 // The settings file: nine keys and eight recent files are under 2 KB.
 inline constexpr qint64 MaxSettingsFileBytes = 1024 * 1024;
 
+// An update manifest ("Update.xml", "Version.xml"): real ones list a few
+// dozen files in a few kilobytes.
+inline constexpr qint64 MaxManifestBytes = 1024 * 1024;
+
 // Names the image list expands to (base names times numbered keys): the
 // shipped list has a few dozen.
 inline constexpr int MaxImageListEntries = 20000;

@@ -66,7 +66,7 @@ bool downloadManifest(const UpdateServerSettings &settings, const QString &targe
     client.setEvents(events);
     client.setSecurity(settings.requireTls ? FtpSecurity::TlsRequired : FtpSecurity::TlsWhenOffered);
     client.setExtraCertificates(settings.extraCertificates);
-    client.setMaximumDownloadBytes(MaximumManifestBytes);
+    client.setMaximumDownloadBytes(InputLimits::MaxManifestBytes);
     client.setPort(settings.port);
     const bool ok = client.connect(settings.host, settings.user, decryptText(settings.scrambledPassword, ApplicationTitle),
                                    QString()) &&
@@ -92,7 +92,7 @@ bool downloadManifestFromWeb(const UpdateServerSettings &settings, const QString
     request.targetPath = target;
     request.schemes = "https";
     request.agent = "BVST updates";
-    request.maximumBytes = MaximumManifestBytes;
+    request.maximumBytes = InputLimits::MaxManifestBytes;
     const WebDownloadResult result = downloadToFile(request, {}, cancelled);
     *wasCancelled = cancelled.load();
     return result.saved();

@@ -27,10 +27,9 @@ bool loadManifest(pugi::xml_document &doc, const QString &path, QString &error)
         error = QStringLiteral("The update information file %1 was not found.").arg(info.fileName());
         return false;
     }
-    if (info.size() > MaximumManifestBytes) {
-        error = QStringLiteral("The update information file %1 is larger than %2 bytes.")
-                    .arg(info.fileName())
-                    .arg(MaximumManifestBytes);
+    if (info.size() > InputLimits::MaxManifestBytes) {
+        error = InputLimits::tooLarge(QStringLiteral("The update information file %1").arg(info.fileName()),
+                                      InputLimits::MaxManifestBytes);
         return false;
     }
     if (!xml::load(doc, path, &error))

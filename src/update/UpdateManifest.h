@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/InputLimits.h"
+
 #include <QString>
 
 #include <optional>
@@ -20,9 +22,6 @@ struct UpdateComparison {
     QString fileList;   // the updater's whole argument: "A(f1):d1,B():d2"
     QString reason;
 };
-
-// Manifests are small; anything larger is refused unread.
-inline constexpr qint64 MaximumManifestBytes = 1024 * 1024;
 
 // Compares the two manifests. Versions are decimal numbers written with a
 // "." whatever the user's locale, compared as numbers ("1.10" is 1.1, older

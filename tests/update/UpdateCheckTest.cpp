@@ -91,7 +91,7 @@ TEST(UpdateManifest, ComparesVersionsAndBuildsTheUpdaterList)
         {"empty published manifest fails", manifest("2", "1", installedFiles), QByteArray(),
          UpdateDecision::CheckFailed, ""},
         {"oversized published manifest fails unread", manifest("2", "1", installedFiles),
-         QByteArray(MaximumManifestBytes + 1, ' '), UpdateDecision::CheckFailed, ""},
+         QByteArray(InputLimits::MaxManifestBytes + 1, ' '), UpdateDecision::CheckFailed, ""},
         {"an entity-laden manifest is not expanded", manifest("2", "1", installedFiles),
          QByteArray("<!DOCTYPE Update [<!ENTITY a \"aaaa\">]><Update ProgramVersion=\"3\" UpdateFromVersion=\"1\">"
                     "<New><FileName>&a;</FileName></New></Update>"),
@@ -216,7 +216,7 @@ TEST_F(UpdateCheckServerTest, EachOutcomeOfTheCheck)
     EXPECT_EQ(r.outcome, UpdateCheckOutcome::CheckFailed);
     EXPECT_FALSE(r.reason.isEmpty());
 
-    publish(QByteArray(MaximumManifestBytes + 10, ' '));
+    publish(QByteArray(InputLimits::MaxManifestBytes + 10, ' '));
     r = check(settings);
     EXPECT_NE(r.outcome, UpdateCheckOutcome::UpToDate);
     EXPECT_NE(r.outcome, UpdateCheckOutcome::FilesToInstall);
