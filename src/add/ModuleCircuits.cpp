@@ -68,7 +68,7 @@ bool ModuleCircuits::bringsCircuits(const QString &partNumber, const QString &ca
         QStringLiteral("QV-FFT"), QStringLiteral("ANX-S/PG"), QStringLiteral("3157XL"), QStringLiteral("4457"),
         QStringLiteral("EVS-INT45W")};
     return categoryCode == QLatin1String("VSVOICESYSTM") || categoryCode == QLatin1String("PSMAINPWRSPY")
-        || Parts.contains(partNumber);
+        || categoryCode == QLatin1String("VSINTRNALAMP") || Parts.contains(partNumber);
 }
 
 } // namespace bvst

@@ -27,8 +27,9 @@ public:
     static bool add(Project &project, const QString &partNumber, const QString &categoryCode, int quantity,
                     int firstCircuitId);
 
-    // The parts after whose add the circuit names are rebuilt (they bring circuits here
-    // or through the second-circuit dialog).
+    // The parts that bring circuits of their own (here, through the
+    // second-circuit dialog, or as supplies): the circuit names are rebuilt
+    // after their add, and their deletion chooses among those circuits.
     static bool bringsCircuits(const QString &partNumber, const QString &categoryCode);
 };
 

@@ -386,7 +386,9 @@ void ConfigurationDeletion::deletePartLine(const PartLine &snapshot, const QStri
 
     // Bill of materials: the part's share of the line, and each accessory's
     // catalogue draw for the units that go.
-    bom.removeFromBom(partNumber, units, shareOf(drawOf(line), q).times(units).negated());
+    // A whole line takes exactly its totals off; a share is rounded per unit.
+    const CurrentDrawValues partGone = units == q ? drawOf(line) : shareOf(drawOf(line), q).times(units);
+    bom.removeFromBom(partNumber, units, partGone.negated());
     for (const AccessoryLine &child : snapshot.accessories) {
         if (child.isSetting())
             continue;
@@ -402,7 +404,6 @@ void ConfigurationDeletion::deletePartLine(const PartLine &snapshot, const QStri
         deleteLineRows(snapshot.partId, true, false);
         project_.state().configurationChanged = true;
         work.commit();
-        project_.requery();
         return;
     }
 
@@ -462,7 +463,6 @@ void ConfigurationDeletion::deletePartLine(const PartLine &snapshot, const QStri
                     subtractCurrents(line.value(QStringLiteral("CircuitDraw")).toDouble(), circuitDraw));
     project_.state().configurationChanged = true;
     work.commit();
-    project_.requery();
 }
 
 } // namespace bvst

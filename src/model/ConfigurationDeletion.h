@@ -47,7 +47,8 @@ public:
     // the supply's own line in line with that.
     int deletePowerSource(int powerSourceId, const QString &partNumber, const PartLine &supplyLine);
 
-    // Takes `units` (1..Quantity) off a line, deleting it at its full quantity.
+    // Takes `units` (1..Quantity) off a line, deleting it at its full quantity
+    // (with its SLC addresses and its speaker-strobe partners' share).
     // `partNumber` names the bill-of-materials line to reduce.
     void deletePartLine(const PartLine &line, const QString &partNumber, qint32 units);
 

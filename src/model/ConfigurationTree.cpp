@@ -47,6 +47,40 @@ QVariant drawValue(const CurrentDrawValues &d, int offset)
     }
 }
 
+PartLine partLineOf(const Row &values)
+{
+    const TableRow row(WorkingTables::Parts, values);
+    PartLine line;
+    line.circuitId = row.whole(PartsColumn::CircuitID);
+    line.partId = row.whole(PartsColumn::PartID);
+    line.quantity = row.whole(PartsColumn::Quantity);
+    line.partNumber = row.text(PartsColumn::PartNumber);
+    line.description = row.text(PartsColumn::PartDescription);
+    line.vType = row.text(PartsColumn::VType);
+    line.circuitDraw = row.single(PartsColumn::CircuitDraw);
+    line.draw = row.draw(PartsColumn::C1);
+    line.device = row.single(PartsColumn::Device);
+    line.module = row.single(PartsColumn::Module);
+    line.secondCircuitId = row.text(PartsColumn::SecondCircuitID);
+    line.secondCircuitDraw = row.text(PartsColumn::SecondCircuitDraw);
+    line.relationId = row.whole(PartsColumn::RelationID);
+    return line;
+}
+
+AccessoryLine accessoryLineOf(const Row &values)
+{
+    const TableRow row(WorkingTables::Accessory, values);
+    AccessoryLine line;
+    line.partId = row.whole(AccessoryColumn::PartID);
+    line.quantity = row.whole(AccessoryColumn::Quantity);
+    line.accessory = row.text(AccessoryColumn::Accessory);
+    line.description = row.text(AccessoryColumn::AccessoryDescription);
+    line.draw = row.draw(AccessoryColumn::C1);
+    line.secondCircuitId = row.text(AccessoryColumn::SecondCircuitID);
+    line.secondCircuitDraw = row.text(AccessoryColumn::SecondCircuitDraw);
+    return line;
+}
+
 } // namespace
 
 bool CircuitNode::isSpeakerCircuit() const { return name.contains(QLatin1String("speaker"), Qt::CaseInsensitive); }
@@ -160,24 +194,10 @@ ConfigurationTree ConfigurationTree::load(Database &db)
     });
 
     db.forEachRow(WorkingTables::Parts.selectAll(QStringLiteral("PartID")), {}, [&](const Row &values) {
-        const TableRow row(WorkingTables::Parts, values);
-        PartLine line;
-        line.circuitId = row.whole(PartsColumn::CircuitID);
+        PartLine line = partLineOf(values);
         const auto parent = circuitAt.constFind(line.circuitId);
         if (parent == circuitAt.cend())
             return;
-        line.partId = row.whole(PartsColumn::PartID);
-        line.quantity = row.whole(PartsColumn::Quantity);
-        line.partNumber = row.text(PartsColumn::PartNumber);
-        line.description = row.text(PartsColumn::PartDescription);
-        line.vType = row.text(PartsColumn::VType);
-        line.circuitDraw = row.single(PartsColumn::CircuitDraw);
-        line.draw = row.draw(PartsColumn::C1);
-        line.device = row.single(PartsColumn::Device);
-        line.module = row.single(PartsColumn::Module);
-        line.secondCircuitId = row.text(PartsColumn::SecondCircuitID);
-        line.secondCircuitDraw = row.text(PartsColumn::SecondCircuitDraw);
-        line.relationId = row.whole(PartsColumn::RelationID);
         auto &parts = tree.powerSources_[parent->first].circuits[parent->second].parts;
         if (!partAt.contains(line.partId))
             partAt.insert(line.partId, {parent->first, parent->second, parts.size()});
@@ -185,23 +205,26 @@ ConfigurationTree ConfigurationTree::load(Database &db)
     });
 
     db.forEachRow(WorkingTables::Accessory.selectAll(QStringLiteral("rowid")), {}, [&](const Row &values) {
-        const TableRow row(WorkingTables::Accessory, values);
-        AccessoryLine line;
-        line.partId = row.whole(AccessoryColumn::PartID);
+        AccessoryLine line = accessoryLineOf(values);
         const auto parent = partAt.constFind(line.partId);
         if (parent == partAt.cend())
             return;
-        line.quantity = row.whole(AccessoryColumn::Quantity);
-        line.accessory = row.text(AccessoryColumn::Accessory);
-        line.description = row.text(AccessoryColumn::AccessoryDescription);
-        line.draw = row.draw(AccessoryColumn::C1);
-        line.secondCircuitId = row.text(AccessoryColumn::SecondCircuitID);
-        line.secondCircuitDraw = row.text(AccessoryColumn::SecondCircuitDraw);
         const auto [ps, circuit, part] = *parent;
         tree.powerSources_[ps].circuits[circuit].parts[part].accessories.push_back(std::move(line));
     });
 
     return tree;
+}
+
+std::optional<PartLine> ConfigurationTree::loadPart(Database &db, int partId)
+{
+    const Row row = db.firstRow(QStringLiteral("SELECT * FROM Parts WHERE PartID = ?"), {partId});
+    if (row.isEmpty())
+        return std::nullopt;
+    PartLine line = partLineOf(row);
+    db.forEachRow(QStringLiteral("SELECT * FROM Accessory WHERE PartID = ? ORDER BY rowid"), {partId},
+                  [&line](const Row &accessory) { line.accessories.push_back(accessoryLineOf(accessory)); });
+    return line;
 }
 
 const PowerSourceNode *ConfigurationTree::findPowerSource(int powerSourceId) const

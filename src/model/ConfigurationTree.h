@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
 #include <vector>
 
 namespace bvst {
@@ -87,6 +88,9 @@ struct PowerSourceNode {
 class ConfigurationTree {
 public:
     static ConfigurationTree load(Database &db);
+    // One part line with its accessory rows as the tables hold it now; none
+    // when no line has the id.
+    static std::optional<PartLine> loadPart(Database &db, int partId);
 
     const std::vector<PowerSourceNode> &powerSources() const { return powerSources_; }
     bool empty() const { return powerSources_.empty(); }

@@ -12,11 +12,13 @@ ProjectWork::ProjectWork(Project &project) : work_(project.database())
     // on the failure path.
     work_.onRollback([&project, counters = project.slcCounters().snapshot(),
                       entries = project.speakerStrobeEntries(), editEntries = project.editSpeakerStrobeEntries(),
-                      nextKey = project.state().nextSpeakerStrobeKey, names = project.circuitNames()] {
+                      nextKey = project.state().nextSpeakerStrobeKey, names = project.circuitNames(),
+                      changed = project.state().configurationChanged] {
         project.slcCounters().restore(counters);
         project.speakerStrobeEntries() = entries;
         project.editSpeakerStrobeEntries() = editEntries;
         project.state().nextSpeakerStrobeKey = nextKey;
+        project.state().configurationChanged = changed;
         project.restoreCircuitNames(names);
         try {
             project.requery();

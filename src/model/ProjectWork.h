@@ -13,9 +13,9 @@ class Project;
 // One user-level change of the project, all or nothing. Opens a transaction
 // (a savepoint inside another one) and remembers the in-memory state the
 // change may touch: the SLC counters, both pairing collections, the
-// speaker-strobe key counter and the circuit names. Unless commit() is
-// reached, the database is rolled back, that state restored and the tree
-// requeried.
+// speaker-strobe key counter, the circuit names and the unsaved-changes
+// flag. Unless commit() is reached, the database is rolled back, that
+// state restored and the tree requeried.
 class ProjectWork {
 public:
     explicit ProjectWork(Project &project);

@@ -59,4 +59,9 @@ void showError(const QString &text, const QString &title)
     showMessage(text, PromptIcon::Critical, title);
 }
 
+void showNotImplemented()
+{
+    showMessage(QStringLiteral("This feature not implemented yet."), PromptIcon::Information, QStringLiteral("Message"));
+}
+
 } // namespace bvst

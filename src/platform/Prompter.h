@@ -55,5 +55,7 @@ PromptAnswer showMessage(const QString &text, PromptIcon icon = PromptIcon::None
                          const QString &title = QString(), PromptButtons buttons = PromptButtons::Ok,
                          int defaultButton = 0);
 void showError(const QString &text, const QString &title = QStringLiteral("Error"));
+// The box of a command whose feature is not built yet.
+void showNotImplemented();
 
 } // namespace bvst

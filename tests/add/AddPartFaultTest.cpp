@@ -1,4 +1,5 @@
 #include "AddPartFixture.h"
+#include "WriteFault.h"
 
 #include "add/SupplyTemplate.h"
 #include "model/ProjectWork.h"
@@ -8,41 +9,6 @@ using namespace bvst::test;
 using namespace bvst::test::addpart;
 
 namespace {
-
-// Fails the n-th write of the working database: a countdown in a temporary
-// table, decremented by a trigger before every insert, update and delete of
-// the configuration tables, aborts the statement when it reaches zero.
-class WriteFault {
-public:
-    explicit WriteFault(Database &db) : db_(db)
-    {
-        db_.exec(QStringLiteral("CREATE TEMP TABLE FaultCountdown (Remaining INTEGER)"));
-        db_.exec(QStringLiteral("INSERT INTO FaultCountdown VALUES (-1)"));
-        for (const char *table : {"PowerSource", "Circuit", "Parts", "Accessory", "BOM"})
-            for (const char *action : {"INSERT", "UPDATE", "DELETE"})
-                db_.exec(QStringLiteral("CREATE TEMP TRIGGER Fault_%1_%2 BEFORE %2 ON main.%1 BEGIN "
-                                        "UPDATE FaultCountdown SET Remaining = Remaining - 1; "
-                                        "SELECT RAISE(ABORT, 'Forced write failure') "
-                                        "WHERE (SELECT Remaining FROM FaultCountdown) = 0; END")
-                             .arg(QLatin1String(table), QLatin1String(action)));
-    }
-    ~WriteFault()
-    {
-        for (const char *table : {"PowerSource", "Circuit", "Parts", "Accessory", "BOM"})
-            for (const char *action : {"INSERT", "UPDATE", "DELETE"})
-                db_.exec(QStringLiteral("DROP TRIGGER temp.Fault_%1_%2").arg(QLatin1String(table), QLatin1String(action)));
-        db_.exec(QStringLiteral("DROP TABLE temp.FaultCountdown"));
-    }
-    // The write that fails; 0 for none.
-    void failAt(int write) { db_.exec(QStringLiteral("UPDATE FaultCountdown SET Remaining = ?"), {write > 0 ? write : 1 << 30}); }
-    int writesSinceArmedWithoutFailure()
-    {
-        return (1 << 30) - db_.scalar(QStringLiteral("SELECT Remaining FROM FaultCountdown")).toInt();
-    }
-
-private:
-    Database &db_;
-};
 
 // What an add may change outside the database.
 struct MemoryState {

@@ -288,11 +288,7 @@ QWidget *MainFrame::frameWindow() { return this; }
 
 bool MainFrame::currentDrawButtonDown() const { return actions_.value(QStringLiteral("Current"))->isChecked(); }
 
-void MainFrame::showNotImplemented()
-{
-    showMessage(QStringLiteral("This feature not implemented yet."), PromptIcon::Information,
-                QStringLiteral("Message"));
-}
+void MainFrame::showNotImplemented() { bvst::showNotImplemented(); }
 
 void MainFrame::showCurrentDraw(bool show)
 {

@@ -1,10 +1,13 @@
 #include "app/ui/ProgramGridActions.h"
 
+#include "add/RuleContext.h"
 #include "app/ProjectOutputs.h"
-#include "app/ui/MainFrame.h"
 #include "edit/ui/EditCommand.h"
+#include "platform/ui/RedrawGuard.h"
 
 #include <QApplication>
+
+#include <optional>
 
 namespace bvst {
 
@@ -12,7 +15,20 @@ void ProgramGridActions::editPart(const PartRowSnapshot &row)
 {
     EditCommand(project_, catalogue_, QApplication::activeWindow()).run(row);
 }
-void ProgramGridActions::deleteRow(const PartRowSnapshot &) { MainFrame::showNotImplemented(); }
+
+void ProgramGridActions::deleteRow(const PartRowSnapshot &row)
+{
+    const RuleContext context(project_, catalogue_);
+    QWidget *window = gridWindow_ ? gridWindow_() : nullptr;
+    std::optional<RedrawGuard> frozenGrid;
+    GridDeletion(context, pickers_, [window, &frozenGrid](bool frozen) {
+        if (frozen)
+            frozenGrid.emplace(window);
+        else
+            frozenGrid.reset();
+    }).run(row);
+}
+
 void ProgramGridActions::exportGrid() { outputs_.exportCircuitGrid(); }
 
 } // namespace bvst

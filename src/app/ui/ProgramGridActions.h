@@ -1,6 +1,11 @@
 #pragma once
 
 #include "grid/GridActions.h"
+#include "grid/GridDeletion.h"
+
+#include <functional>
+
+class QWidget;
 
 namespace bvst {
 
@@ -8,14 +13,18 @@ class Catalogue;
 class Project;
 class ProjectOutputs;
 
-// What the configuration grid's buttons start: the Edit dialog; deleting a
-// part row is not built yet and says so; the export is the frame's grid export.
+// What the configuration grid's buttons start: the Edit dialog; the grid's
+// deletion, with the grid's drawing frozen while the tables change; the
+// export is the frame's grid export.
 class ProgramGridActions final : public GridActions {
 public:
     ProgramGridActions(ProjectOutputs &outputs, Project &project, const Catalogue &catalogue)
         : outputs_(outputs), project_(project), catalogue_(catalogue)
     {
     }
+
+    // The window whose drawing a deletion freezes (the grid form's).
+    void setGridWindow(std::function<QWidget *()> window) { gridWindow_ = std::move(window); }
 
     void editPart(const PartRowSnapshot &row) override;
     void deleteRow(const PartRowSnapshot &row) override;
@@ -25,6 +34,8 @@ private:
     ProjectOutputs &outputs_;
     Project &project_;
     const Catalogue &catalogue_;
+    UnbuiltDeletePickers pickers_;
+    std::function<QWidget *()> gridWindow_;
 };
 
 } // namespace bvst

@@ -1,6 +1,7 @@
 #include "app/ui/ProgramServices.h"
 
 #include "app/ui/MainFrame.h"
+#include "grid/ui/ConfigurationGridForm.h"
 #include "output/ui/BomPane.h"
 
 namespace bvst {
@@ -9,6 +10,7 @@ ProgramServices::ProgramServices()
 {
     // Every edit of the project information is a change of the configuration.
     info.markChangesIn(state);
+    gridActions.setGridWindow([this]() -> QWidget * { return panes.grid(); });
 }
 
 ShellServices ProgramServices::services() { return ShellServices{&state, &session, &outputs, &updates, &panes}; }

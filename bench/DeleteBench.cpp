@@ -1,0 +1,85 @@
+// One ordinary deletion from the grid in a configuration of 2,000 part lines:
+// the confirmation (answered OK), the catalogue rules, every write of the
+// deletion (a strobe with an option and a candela row) and the requery of the
+// circuit tree and the circuit names that the grid shows afterwards. Sits
+// beside the add's benchmark of the same configuration.
+
+#include "BenchConfiguration.h"
+
+#include "add/AddPartOperation.h"
+#include "add/RuleContext.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/CatalogueModelLookup.h"
+#include "grid/GridDeletion.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+using namespace bvst;
+
+namespace {
+
+// Answers every question with OK and lets the benchmark see any other box.
+class AnsweringPrompter final : public Prompter {
+public:
+    PromptAnswer message(const MessagePrompt &prompt) override
+    {
+        if (prompt.buttons != PromptButtons::OkCancel)
+            std::abort();
+        return PromptAnswer::Ok;
+    }
+    QString file(const FilePrompt &) override { return {}; }
+};
+
+void BM_DeleteStrobeFrom2000Lines(benchmark::State &st)
+{
+    bench::BenchConfiguration configuration;
+    Project &project = configuration.project();
+    Catalogue catalogue;
+    if (!catalogue.load(QStringLiteral(BVST_SOURCE_DATA_DIR "/Data/Database.xml")))
+        std::abort();
+    CatalogueModelLookup lookup(catalogue, project.state());
+    project.setCatalogue(&lookup);
+    project.loadCircuitNames();
+    installPrompter(std::make_unique<AnsweringPrompter>());
+    const RuleContext context(project, catalogue);
+    UnbuiltDeletePickers pickers;
+
+    AddRequest request;
+    request.partNumber = QStringLiteral("VN-ST-W");
+    request.description = catalogue.firstEntry(request.partNumber).description();
+    request.partNodes = catalogue.selectPartNodes({request.partNumber, QStringLiteral("VN-TR")}, QStringLiteral("RN4460SS"));
+    request.quantity = 2;
+    request.circuit = QStringLiteral("NAC 1");
+    request.candelaText = QStringLiteral("15 Candela");
+    request.candelaKey = QStringLiteral("15");
+
+    for (auto _ : st) {
+        // Each deletion takes away a line added just before (untimed), so every one meets the same configuration.
+        st.PauseTiming();
+        const AddOutcome outcome = AddPartOperation(context).run(request);
+        if (!outcome.added() || outcome.partIds.isEmpty())
+            std::abort();
+        const PartLine *line = project.tree().findPart(outcome.partIds.front());
+        const CircuitNode *circuit = line ? project.tree().findCircuit(line->circuitId) : nullptr;
+        if (!circuit)
+            std::abort();
+        PartRowSnapshot row{*line, *circuit};
+        row.circuit.parts.clear();
+        const int before = project.tree().partCount();
+        st.ResumeTiming();
+        GridDeletion(context, pickers).run(row);
+        st.PauseTiming();
+        if (project.tree().partCount() != before - 1)
+            std::abort();
+        st.ResumeTiming();
+    }
+    st.counters["lines"] = bench::BenchConfiguration::lineCount();
+    installPrompter(nullptr);
+}
+BENCHMARK(BM_DeleteStrobeFrom2000Lines)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

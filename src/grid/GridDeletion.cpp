@@ -1,0 +1,119 @@
+#include "grid/GridDeletion.h"
+
+#include "add/CatalogueRules.h"
+#include "add/ModuleCircuits.h"
+#include "add/QuantityChange.h"
+#include "add/RuleContext.h"
+#include "model/BomLines.h"
+#include "model/Circuits.h"
+#include "model/Project.h"
+#include "platform/Database.h"
+#include "platform/Prompter.h"
+
+namespace bvst {
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+QVariantList asParams(const QStringList &values)
+{
+    QVariantList params;
+    for (const QString &value : values)
+        params.append(value);
+    return params;
+}
+
+} // namespace
+
+void UnbuiltDeletePickers::deletePowerSupply(const PartRowSnapshot &, const PowerSupplyPickerInput &)
+{
+    showNotImplemented();
+}
+
+void UnbuiltDeletePickers::deleteAddedCircuits(const PartRowSnapshot &, const AddedCircuitPickerInput &)
+{
+    showNotImplemented();
+}
+
+void UnbuiltDeletePickers::deleteSpeakerStrobe(const PartRowSnapshot &) { showNotImplemented(); }
+
+DeleteRoute GridDeletion::routeOf(const PartLine &line) const
+{
+    return DeleteRules::route(line.vType, line.partNumber, ModuleCircuits::bringsCircuits(line.partNumber, line.vType));
+}
+
+void GridDeletion::run(const PartRowSnapshot &row)
+{
+    const PartLine &line = row.line;
+    const QString &circuitName = row.circuit.name;
+    if (prompter().message(DeleteRules::confirmation(line.vType, line.partNumber, circuitName)) != PromptAnswer::Ok)
+        return;
+
+    QString message;
+    if (!CatalogueRules(context_).checkErrorRules(QuantityChange::removal(line.partNumber, line.quantity, circuitName),
+                                                  message)) {
+        showMessage(message, PromptIcon::Information, u"Error"_s);
+        return;
+    }
+
+    Project &project = context_.project();
+    PartDeletion deletion(project, redraw_);
+    switch (routeOf(line)) {
+    case DeleteRoute::SpeakerStrobe:
+        pickers_.deleteSpeakerStrobe(row);
+        return;
+    case DeleteRoute::PowerSupplyPicker:
+        pickers_.deletePowerSupply(row, DeleteRules::powerSupplyPicker(line.partNumber, line.quantity));
+        // Whatever the picker did, the names and the loops shown follow the tables.
+        project.loadCircuitNames();
+        return;
+    case DeleteRoute::AddedCircuitPicker:
+    case DeleteRoute::ZoneExpander: {
+        const int powerSourceId = Circuits(project).circuitPowerSourceId(line.circuitId);
+        if (const auto input = DeleteRules::addedCircuitPicker(line.vType, line.partNumber, line.quantity, powerSourceId))
+            pickers_.deleteAddedCircuits(row, *input);
+        // The 4-wire detectors on the SBUS need a zone expander: they go with the last one.
+        if (routeOf(line) == DeleteRoute::ZoneExpander && BomLines(project).quantityOf(line.partNumber) == 0)
+            deletion.deleteSbusDetectors();
+        return;
+    }
+    case DeleteRoute::AnnunciatorGateway:
+        deletion.deleteAnnunciatorGateway(line);
+        return;
+    case DeleteRoute::WirelessGateway:
+    case DeleteRoute::NetworkCard:
+        if (refusedForOthers(line.vType, line.partNumber))
+            return;
+        break;
+    case DeleteRoute::Ordinary:
+        break;
+    }
+    deletion.deletePart(line);
+}
+
+// A gateway or network card stays while other devices of its kind remain
+// (other gateways and cards do not count); the box names them.
+bool GridDeletion::refusedForOthers(const QString &vType, const QString &partNumber) const
+{
+    const bool wireless = DeleteRules::isWirelessGateway(partNumber);
+    const QStringList &exempt = wireless ? DeleteRules::wirelessGateways() : DeleteRules::networkCards();
+    const QStringList others = otherPartNumbers(vType, exempt);
+    const QString refusal = wireless ? DeleteRules::wirelessRefusal(others) : DeleteRules::networkRefusal(others);
+    if (refusal.isEmpty())
+        return false;
+    prompter().message(DeleteRules::refusalPrompt(refusal));
+    return true;
+}
+
+QStringList GridDeletion::otherPartNumbers(const QString &vType, const QStringList &exempt) const
+{
+    QStringList parts;
+    context_.database().forEachRow(
+        u"SELECT PartNumber FROM Parts WHERE VType = ? AND PartNumber NOT IN (%1) ORDER BY PartID"_s.arg(
+            RuleContext::placeholders(static_cast<int>(exempt.size()))),
+        QVariantList{vType} + asParams(exempt), [&parts](const Row &row) { parts << row.value(u"PartNumber"_s).toString(); });
+    return parts;
+}
+
+} // namespace bvst

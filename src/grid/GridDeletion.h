@@ -1,0 +1,56 @@
+#pragma once
+
+#include "grid/DeleteRules.h"
+#include "grid/PartDeletion.h"
+#include "grid/PartRowSnapshot.h"
+
+namespace bvst {
+
+class RuleContext;
+
+// The deletions that choose what goes in a dialog of their own: the
+// supplies a power-supply line stands for, the circuits a part brought,
+// and the halves of a speaker-strobe. Each runs its own unit of work.
+class DeletePickers {
+public:
+    virtual ~DeletePickers() = default;
+    virtual void deletePowerSupply(const PartRowSnapshot &row, const PowerSupplyPickerInput &input) = 0;
+    virtual void deleteAddedCircuits(const PartRowSnapshot &row, const AddedCircuitPickerInput &input) = 0;
+    virtual void deleteSpeakerStrobe(const PartRowSnapshot &row) = 0;
+};
+
+// Pickers not built yet: each says so and changes nothing.
+class UnbuiltDeletePickers final : public DeletePickers {
+public:
+    void deletePowerSupply(const PartRowSnapshot &, const PowerSupplyPickerInput &) override;
+    void deleteAddedCircuits(const PartRowSnapshot &, const AddedCircuitPickerInput &) override;
+    void deleteSpeakerStrobe(const PartRowSnapshot &) override;
+};
+
+// One click on a part row's Delete button, from the row's values as they
+// were when it was clicked: the confirmation, the catalogue rules for taking
+// the whole line away, then the line's route (a picker, a refusal, the
+// annunciator gateway's circuits, or the ordinary deletion). A No or Cancel
+// and a refusal change nothing.
+class GridDeletion {
+public:
+    GridDeletion(const RuleContext &context, DeletePickers &pickers, PartDeletion::RedrawHook redraw = {})
+        : context_(context), pickers_(pickers), redraw_(std::move(redraw))
+    {
+    }
+
+    void run(const PartRowSnapshot &row);
+
+    // The route the row's line takes after the confirmation and the rule check.
+    DeleteRoute routeOf(const PartLine &line) const;
+
+private:
+    bool refusedForOthers(const QString &vType, const QString &partNumber) const;
+    QStringList otherPartNumbers(const QString &vType, const QStringList &exempt) const;
+
+    const RuleContext &context_;
+    DeletePickers &pickers_;
+    PartDeletion::RedrawHook redraw_;
+};
+
+} // namespace bvst
