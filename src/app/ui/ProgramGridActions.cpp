@@ -3,6 +3,7 @@
 #include "add/RuleContext.h"
 #include "app/ProjectOutputs.h"
 #include "edit/ui/EditCommand.h"
+#include "grid/ui/DialogDeletePickers.h"
 #include "platform/ui/RedrawGuard.h"
 
 #include <QApplication>
@@ -20,8 +21,9 @@ void ProgramGridActions::deleteRow(const PartRowSnapshot &row)
 {
     const RuleContext context(project_, catalogue_);
     QWidget *window = gridWindow_ ? gridWindow_() : nullptr;
+    DialogDeletePickers pickers(context, window);
     std::optional<RedrawGuard> frozenGrid;
-    GridDeletion(context, pickers_, [window, &frozenGrid](bool frozen) {
+    GridDeletion(context, pickers, [window, &frozenGrid](bool frozen) {
         if (frozen)
             frozenGrid.emplace(window);
         else

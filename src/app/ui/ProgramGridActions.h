@@ -14,8 +14,8 @@ class Project;
 class ProjectOutputs;
 
 // What the configuration grid's buttons start: the Edit dialog; the grid's
-// deletion, with the grid's drawing frozen while the tables change; the
-// export is the frame's grid export.
+// deletion with its pickers as dialogs over the grid, the grid's drawing
+// frozen while the tables change; the export is the frame's grid export.
 class ProgramGridActions final : public GridActions {
 public:
     ProgramGridActions(ProjectOutputs &outputs, Project &project, const Catalogue &catalogue)
@@ -34,7 +34,6 @@ private:
     ProjectOutputs &outputs_;
     Project &project_;
     const Catalogue &catalogue_;
-    UnbuiltDeletePickers pickers_;
     std::function<QWidget *()> gridWindow_;
 };
 

@@ -1,0 +1,34 @@
+#include "grid/ui/DialogDeletePickers.h"
+
+#include "grid/AddedCircuitDeletion.h"
+#include "grid/ui/DeleteCircuitDialog.h"
+#include "platform/Prompter.h"
+
+namespace bvst {
+
+DialogDeletePickers::DialogDeletePickers(const RuleContext &context, QWidget *parent, Runner runner)
+    : context_(context), parent_(parent), runner_(std::move(runner))
+{
+    if (!runner_)
+        runner_ = [](QDialog &dialog) { dialog.exec(); };
+}
+
+void DialogDeletePickers::deletePowerSupply(const PartRowSnapshot &, const PowerSupplyPickerInput &)
+{
+    showNotImplemented();
+}
+
+void DialogDeletePickers::deleteAddedCircuits(const PartRowSnapshot &row, const AddedCircuitPickerInput &input)
+{
+    AddedCircuitDeletion deletion(context_, row, input);
+    if (const std::optional<QString> nothing = deletion.load()) {
+        showMessage(*nothing, PromptIcon::Exclamation, QStringLiteral("Cannot Delete"));
+        return;
+    }
+    DeleteCircuitDialog dialog(deletion, parent_);
+    runner_(dialog);
+}
+
+void DialogDeletePickers::deleteSpeakerStrobe(const PartRowSnapshot &) { showNotImplemented(); }
+
+} // namespace bvst

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "grid/GridDeletion.h"
+
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+namespace bvst {
+
+// The Delete button's pickers as dialogs: the added-circuit picker opens
+// "Delete Circuit" over the circuits the part brought (or says why there are
+// none); the power-supply and speaker-strobe pickers are not built yet and
+// say so.
+class DialogDeletePickers final : public DeletePickers {
+public:
+    // Shows a dialog modally; tests put their own in.
+    using Runner = std::function<void(QDialog &)>;
+
+    DialogDeletePickers(const RuleContext &context, QWidget *parent, Runner runner = {});
+
+    void deletePowerSupply(const PartRowSnapshot &row, const PowerSupplyPickerInput &input) override;
+    void deleteAddedCircuits(const PartRowSnapshot &row, const AddedCircuitPickerInput &input) override;
+    void deleteSpeakerStrobe(const PartRowSnapshot &row) override;
+
+private:
+    const RuleContext &context_;
+    QWidget *parent_;
+    Runner runner_;
+};
+
+} // namespace bvst
