@@ -1,5 +1,7 @@
 #include "app/ui/ProgramUpdateServices.h"
 
+#include "app/Utilities.h"
+
 #include <QDebug>
 
 namespace bvst {
@@ -11,6 +13,7 @@ void ProgramUpdateServices::attachShell(ShellControl &shell)
     hooks.cancelStartup = [this] { shell_->cancelStartup(); };
     hooks.setLaunchUpdate = [this](bool launching) { shell_->setLaunchUpdate(launching); };
     hooks.closeFrame = [this] { shell_->closeFrame(); };
+    hooks.isOnline = [] { return Utilities::isInternetConnected(); };
     commands_.setHooks(hooks);
 }
 

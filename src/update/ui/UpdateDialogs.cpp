@@ -3,7 +3,6 @@
 #include "platform/Folders.h"
 #include "platform/Prompter.h"
 #include "platform/Settings.h"
-#include "app/Utilities.h"
 #include "platform/ui/DesktopOpener.h"
 
 #include <QApplication>
@@ -256,11 +255,11 @@ void UpdateCommands::askUpdateQuestion(QWidget *owner)
         return;
     const UpdateServerSettings settings = UpdateServerSettings::read();
     const QString userData = Folders::userDataFolder();
+    UpdateCheckHooks checkHooks;
+    checkHooks.isOnline = hooks_.isOnline;
     UpdateDialog dialog(
         settings.webSite,
-        [settings, userData](const std::atomic<bool> &cancelled) {
-            UpdateCheckHooks checkHooks;
-            checkHooks.isOnline = [] { return Utilities::isInternetConnected(); };
+        [settings, userData, checkHooks](const std::atomic<bool> &cancelled) {
             return checkForUpdates(settings, userData, cancelled, checkHooks);
         },
         hooks_, owner);

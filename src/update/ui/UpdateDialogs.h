@@ -28,6 +28,8 @@ struct UpdateShellHooks {
     std::function<bool(const QString &fileList, QString *error)> launchUpdater;
     // Opens the web site (default: the desktop, for http/https addresses only).
     std::function<void(const QUrl &site)> openWebSite;
+    // Whether the machine has a network route (default: assume it has).
+    std::function<bool()> isOnline;
 };
 
 // "Check for Updates": asks whether to look for updates now, and may turn
