@@ -1,6 +1,6 @@
 #include "GridDeletionFixture.h"
 
-#include "add/PowerSupplyChoices.h"
+#include "add/SupplyChoices.h"
 #include "add/SupplyTemplate.h"
 #include "grid/PartDeletion.h"
 #include "model/BomLines.h"
