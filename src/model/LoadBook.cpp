@@ -84,16 +84,20 @@ bool LoadBook::checkAndAddDraw(double draw, int circuitId, bool checkOnly)
         return false;
     if (!supply.powerSource.takes(supply.supplierDraw))
         return false;
-    if (checkOnly)
-        return true;
+    if (!checkOnly)
+        addCircuitDraw(circuitId, draw);
+    return true;
+}
 
+void LoadBook::addCircuitDraw(int circuitId, double draw)
+{
+    const Supply supply = supplyOf(circuitId, draw);
     UnitOfWork work(project_.database());
     bookPowerSource(supply.powerSourceId, supply.supplierDraw, true);
     if (supply.linked)
         bookCircuit(supply.supplyingCircuitId, supply.supplierDraw, true);
     bookCircuit(circuitId, supply.draw, true);
     work.commit();
-    return true;
 }
 
 void LoadBook::subtractCircuitDraw(int circuitId, double draw)

@@ -24,6 +24,11 @@ public:
     // then booked on every row of the chain. A refusal writes nothing.
     bool checkAndAddDraw(double draw, int circuitId, bool checkOnly = false);
 
+    // Books the draw on the circuit and its supply chain as checkAndAddDraw
+    // does, without a check: for a change that is checked as a whole once
+    // everything it releases and books is in place.
+    void addCircuitDraw(int circuitId, double draw);
+
     // The exact reverse of checkAndAddDraw on the same circuit: the draw
     // leaves the rows the booking charged (the supplying circuit and its power
     // source when the circuit is linked, else the circuit's own power source),

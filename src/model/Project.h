@@ -27,9 +27,11 @@ struct ProgramState;
 class Project : public QObject {
     Q_OBJECT
 public:
-    // Shows the SLC address dialog for a part whose addresses the user splits;
+    // Shows the SLC address dialog for a part whose addresses the user splits,
+    // preset with a split (an edited line's stored one; nothing when adding);
     // gives the chosen devices and modules (which add up to the total needed).
-    using AddressSplitAsker = std::function<SlcAddresses(const QString &partNumber, qint32 totalNeeded)>;
+    using AddressSplitAsker =
+        std::function<SlcAddresses(const QString &partNumber, qint32 totalNeeded, SlcAddresses preset)>;
 
     explicit Project(ProgramState &state, const CatalogueLookup *catalogue = nullptr, QObject *parent = nullptr);
     ~Project() override;

@@ -41,9 +41,18 @@ int SlcAddressCheck::countSlcLoops() const
 bool SlcAddressCheck::checkSlcAdd(const std::vector<pugi::xml_node> &partNodes, const QString &loopName,
                                   qint32 quantity, SlcAddresses &needed)
 {
-    needed = {};
-    for (const pugi::xml_node &node : partNodes) {
-        const pugi::xml_node addresses = addressElement(node);
+    std::vector<PointSource> sources;
+    for (const pugi::xml_node &node : partNodes)
+        sources.push_back({node, quantity, {}});
+    needed = countAddresses(sources);
+    return passesLimits(Action::Add, loopName, configuredTotals(loopName), needed);
+}
+
+SlcAddresses SlcAddressCheck::countAddresses(const std::vector<PointSource> &sources)
+{
+    SlcAddresses needed;
+    for (const PointSource &source : sources) {
+        const pugi::xml_node addresses = addressElement(source.partNode);
         if (!addresses)
             continue;
         const QString devices = xml::attr(addresses, "Devices").trimmed();
@@ -51,15 +60,16 @@ bool SlcAddressCheck::checkSlcAdd(const std::vector<pugi::xml_node> &partNodes, 
             const auto &ask = project_.addressSplitAsker();
             if (!ask)
                 throw std::logic_error("No SLC address dialog is installed");
-            const SlcAddresses chosen = ask(xml::attr(node, "PartNumber"), devices.mid(1).toInt() * quantity);
+            const SlcAddresses chosen =
+                ask(xml::attr(source.partNode, "PartNumber"), devices.mid(1).toInt() * source.units, source.preset);
             project_.setSlcAssignment(chosen.devices, chosen.modules);
             needed = needed + project_.takeSlcAssignment();
         } else {
-            needed = needed + SlcAddresses{devices.toInt() * quantity,
-                                           xml::attr(addresses, "Modules").trimmed().toInt() * quantity};
+            needed = needed + SlcAddresses{devices.toInt() * source.units,
+                                           xml::attr(addresses, "Modules").trimmed().toInt() * source.units};
         }
     }
-    return passesLimits(Action::Add, loopName, configuredTotals(loopName), needed);
+    return needed;
 }
 
 bool SlcAddressCheck::checkSlcEdit(const QString &loopName, const SlcAddresses &newAddresses, int editedPartId)

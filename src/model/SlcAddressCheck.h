@@ -32,6 +32,17 @@ public:
     bool checkSlcAdd(const std::vector<pugi::xml_node> &partNodes, const QString &loopName, qint32 quantity,
                      SlcAddresses &needed);
 
+    // What some units of a part (or of an option) take on a loop: the
+    // catalogue's devices and modules per unit times the units, or, where
+    // the catalogue leaves the split to the user ("?n"), n times the units as
+    // the user splits them, asked with the preset.
+    struct PointSource {
+        pugi::xml_node partNode;   // the PartObject
+        qint32 units = 0;
+        SlcAddresses preset;
+    };
+    SlcAddresses countAddresses(const std::vector<PointSource> &sources);
+
     // The same four tests for an edited line: the line (editedPartId, which
     // may have been on any loop) is left out of the configured totals and its
     // new addresses are counted on the target loop.

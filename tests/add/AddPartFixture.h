@@ -49,8 +49,9 @@ public:
             << error.toStdString();
         state.panelPartNumber = panel();
         ASSERT_TRUE(project.createNewConfig(panel(), &error)) << error.toStdString();
-        project.setAddressSplitAsker([this](const QString &partNumber, qint32 totalNeeded) {
+        project.setAddressSplitAsker([this](const QString &partNumber, qint32 totalNeeded, SlcAddresses preset) {
             splitQuestions << QStringLiteral("%1:%2").arg(partNumber).arg(totalNeeded);
+            splitPresets.push_back(preset);
             const SlcAddresses split = splits.empty() ? SlcAddresses{totalNeeded, 0} : splits.front();
             if (!splits.empty())
                 splits.pop_front();
@@ -147,6 +148,7 @@ public:
     std::shared_ptr<ScriptedPrompter::Log> prompts;
     std::deque<SlcAddresses> splits;
     QStringList splitQuestions;
+    std::vector<SlcAddresses> splitPresets;
 };
 
 } // namespace bvst::test::addpart

@@ -18,7 +18,7 @@ protected:
         ModelTest::SetUp();
         insertCircuit(1, 7, QStringLiteral("SLC 2"), 0.4);
         project.loadCircuitNames();
-        project.setAddressSplitAsker([this](const QString &partNumber, qint32 totalNeeded) {
+        project.setAddressSplitAsker([this](const QString &partNumber, qint32 totalNeeded, SlcAddresses) {
             asked.push_back({partNumber, totalNeeded});
             return splitAnswer;
         });

@@ -27,8 +27,8 @@ AddCommand::AddCommand(PartListForm &partList, Project &project, Catalogue &cata
         // The project outlives this part list (a project reset rebuilds it), so
         // the dialog's owner is held weakly.
         project_.setAddressSplitAsker([owner = QPointer<QWidget>(&partList)](const QString &partNumber,
-                                                                           qint32 totalNeeded) {
-            return AddressSplitDialog::ask(partNumber, totalNeeded, owner.data());
+                                                                           qint32 totalNeeded, SlcAddresses preset) {
+            return AddressSplitDialog::ask(partNumber, totalNeeded, preset, owner.data());
         });
 }
 

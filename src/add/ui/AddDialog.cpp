@@ -5,6 +5,7 @@
 #include "add/EligibleCircuits.h"
 #include "add/RuleContext.h"
 #include "add/ui/AdditionalPowerDialog.h"
+#include "add/ui/CircuitChoiceLists.h"
 #include "add/ui/PowerSupplyDialog.h"
 #include "add/ui/VoiceSystemDialog.h"
 #include "catalogue/ui/WarningDialog.h"
@@ -142,18 +143,7 @@ void AddDialog::fillCircuitChoices()
     circuitsOffered_ = EligibleCircuits(context_).fillCircuitChoices(
         input_.partNumber, category_, ChosenOptions::optionsOf(input_.partNodes, input_.partNumber), choices,
         circuitsMessage_);
-    cmbCircuit_->addItems(choices.circuits);
-    cmbCircuit_->setCurrentIndex(choices.selectedCircuit);
-    cmbSpeaker_->addItems(choices.speakers);
-    cmbSpeaker_->setCurrentIndex(choices.selectedSpeaker);
-    if (choices.circuitListEnabled) {
-        cmbCircuit_->setEnabled(*choices.circuitListEnabled);
-        lblCircuit_->setEnabled(*choices.circuitListEnabled);
-    }
-    if (choices.speakerListEnabled) {
-        cmbSpeaker_->setEnabled(*choices.speakerListEnabled);
-        lblSpeaker_->setEnabled(*choices.speakerListEnabled);
-    }
+    showCircuitChoices(choices, cmbCircuit_, lblCircuit_, cmbSpeaker_, lblSpeaker_);
 }
 
 QPoint AddDialog::placement(const QPoint &cursor, const QSize &dialogSize, const QRect &screen)

@@ -130,9 +130,10 @@ void AddressSplitDialog::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
-SlcAddresses AddressSplitDialog::ask(const QString &partNumber, qint32 totalNeeded, QWidget *parent)
+SlcAddresses AddressSplitDialog::ask(const QString &partNumber, qint32 totalNeeded, SlcAddresses preset,
+                                     QWidget *parent)
 {
-    AddressSplitDialog dialog(partNumber, {0, 0, totalNeeded}, parent);
+    AddressSplitDialog dialog(partNumber, {preset.devices, preset.modules, totalNeeded}, parent);
     dialog.exec();
     return dialog.split().addresses();
 }

@@ -22,8 +22,10 @@ public:
     AddressSplit split() const;
     bool totalShownInRed() const;
 
-    // Shows the dialog modally until OK is accepted; gives the chosen split.
-    static SlcAddresses ask(const QString &partNumber, qint32 totalNeeded, QWidget *parent = nullptr);
+    // Shows the dialog modally, preset with a split, until OK is accepted;
+    // gives the chosen split.
+    static SlcAddresses ask(const QString &partNumber, qint32 totalNeeded, SlcAddresses preset = {},
+                            QWidget *parent = nullptr);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

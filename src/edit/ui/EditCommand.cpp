@@ -3,6 +3,7 @@
 #include "add/RuleContext.h"
 #include "edit/EditButton.h"
 #include "edit/EditLoad.h"
+#include "edit/EditOperation.h"
 #include "edit/ui/EditDialog.h"
 #include "grid/ui/CircuitChoiceDialog.h"
 #include "platform/Prompter.h"
@@ -34,8 +35,18 @@ void EditCommand::run(const PartRowSnapshot &row)
     }
     const RuleContext context(project_, catalogue_);
     EditDialog dialog(EditLoad(context).load(start.snapshot), parent_);
-    dialog.setOkHandler([](EditDialog &) {
-        showMessage(QStringLiteral("This feature not implemented yet."), PromptIcon::Information);
+    dialog.setOkHandler([&context, &start](EditDialog &shown) {
+        const EditRequest request{start.snapshot, shown.editedState(), shown.quantityText(), shown.initialCircuit(),
+                                  shown.initialSpeakerCircuit()};
+        const EditOutcome outcome = EditOperation(context).run(request);
+        if (outcome.committed())
+            return true;
+        if (!outcome.message.isEmpty())
+            showMessage(outcome.message, PromptIcon::Exclamation, outcome.title);
+        if (outcome.quantityToShow)
+            shown.setQuantityText(QString::number(*outcome.quantityToShow));
+        if (outcome.focusQuantity)
+            shown.focusQuantity();
         return false;
     });
     runner_(dialog);

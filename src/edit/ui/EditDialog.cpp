@@ -1,5 +1,6 @@
 #include "edit/ui/EditDialog.h"
 
+#include "add/ui/CircuitChoiceLists.h"
 #include "catalogue/ui/Twips.h"
 #include "edit/RatingSplit.h"
 #include "edit/ui/OptionTableModel.h"
@@ -162,19 +163,7 @@ void EditDialog::fill()
     txtQuantity_->setText(QString::number(state_.quantity));
     txtQuantity_->setEnabled(!state_.quantityLocked);
 
-    const CircuitChoices &choices = state_.choices;
-    cmbCircuit_->addItems(choices.circuits);
-    cmbCircuit_->setCurrentIndex(choices.selectedCircuit);
-    cmbSpeaker_->addItems(choices.speakers);
-    cmbSpeaker_->setCurrentIndex(choices.selectedSpeaker);
-    if (choices.circuitListEnabled) {
-        cmbCircuit_->setEnabled(*choices.circuitListEnabled);
-        lblCircuit_->setEnabled(*choices.circuitListEnabled);
-    }
-    if (choices.speakerListEnabled) {
-        cmbSpeaker_->setEnabled(*choices.speakerListEnabled);
-        lblSpeaker_->setEnabled(*choices.speakerListEnabled);
-    }
+    showCircuitChoices(state_.choices, cmbCircuit_, lblCircuit_, cmbSpeaker_, lblSpeaker_);
 
     tabEdit_->setTabVisible(0, state_.deviceSettingsVisible);
     lblCandela_->setEnabled(state_.candelaEnabled);

@@ -1,0 +1,373 @@
+#include "edit/EditCommit.h"
+
+#include "add/AddDraws.h"
+#include "add/AddedPartRows.h"
+#include "add/RuleContext.h"
+#include "app/ProgramState.h"
+#include "edit/EditLoads.h"
+#include "model/BomLines.h"
+#include "model/CatalogueLookup.h"
+#include "model/ConfigurationDeletion.h"
+#include "model/CurrentArithmetic.h"
+#include "model/LoadBook.h"
+#include "model/Project.h"
+#include "model/ProjectWork.h"
+#include "model/SlcAddressCheck.h"
+#include "platform/Database.h"
+
+namespace bvst {
+
+namespace {
+
+CurrentDrawValues drawOf(const Row &row)
+{
+    return {row.value(QStringLiteral("C1")).toDouble(), row.value(QStringLiteral("C2")).toDouble(),
+            row.value(QStringLiteral("C3")).toDouble(), row.value(QStringLiteral("C4")).toDouble(),
+            row.value(QStringLiteral("Speaker")).toDouble()};
+}
+
+CurrentDrawValues difference(const CurrentDrawValues &a, const CurrentDrawValues &b)
+{
+    return {subtractCurrents(a.c1, b.c1), subtractCurrents(a.c2, b.c2), subtractCurrents(a.c3, b.c3),
+            subtractCurrents(a.c4, b.c4), subtractCurrents(a.speaker, b.speaker)};
+}
+
+CurrentDrawValues sum(const CurrentDrawValues &a, const CurrentDrawValues &b)
+{
+    return {addCurrents(a.c1, b.c1), addCurrents(a.c2, b.c2), addCurrents(a.c3, b.c3), addCurrents(a.c4, b.c4),
+            addCurrents(a.speaker, b.speaker)};
+}
+
+QVariantList valuesOf(const CurrentDrawValues &d) { return {d.c1, d.c2, d.c3, d.c4, d.speaker}; }
+
+bool isLoop(const QString &circuit) { return circuit.startsWith(QLatin1String("SLC")); }
+
+double totalOf(const SecondCircuitList &list)
+{
+    double total = 0.0;
+    for (const SecondCircuitList::Pair &pair : list.pairs)
+        total = addCurrents(total, pair.draw);
+    return total;
+}
+
+// The lists as stored, unless the new total differs from what they hold.
+std::pair<QString, QString> resizedText(const QString &ids, const QString &draws, double newTotal)
+{
+    const SecondCircuitList list = SecondCircuitList::parse(ids, draws);
+    if (list.pairs.empty() || MicroUnits::from(totalOf(list)) == MicroUnits::from(newTotal))
+        return {ids, draws};
+    const SecondCircuitList resized = EditCommit::resized(list, newTotal);
+    return {resized.idText(), resized.drawText()};
+}
+
+void bookSecondCircuit(LoadBook &book, const QString &ids, const QString &draws)
+{
+    for (const SecondCircuitList::Pair &pair : SecondCircuitList::parse(ids, draws).pairs)
+        book.addCircuitDraw(pair.circuitId, pair.draw);
+}
+
+void mergeLists(QString &ids, QString &draws, const QString &moreIds, const QString &moreDraws)
+{
+    for (const SecondCircuitList::Pair &pair : SecondCircuitList::parse(moreIds, moreDraws).pairs)
+        AddedPartRows::mergeSecondCircuit(ids, draws, pair.circuitId, pair.draw);
+}
+
+} // namespace
+
+QString EditCommit::circuitMessage()
+{
+    return QStringLiteral("Cannot edit part. Current draw will exceed the maximum allowed for the selected circuit. "
+                          "Select another circuit or reduce the number of devices.");
+}
+
+QString EditCommit::powerSourceMessage()
+{
+    return QStringLiteral("Cannot edit part. Current draw will exceed the maximum allowed for the selected "
+                          "powersource. Select another powersource or reduce the number of devices.");
+}
+
+QString EditCommit::nacMessage()
+{
+    return QStringLiteral("Cannot edit part. Current draw will exceed the maximum allowed for the selected NAC "
+                          "Circuit. Select another NAC Circuit or reduce the number of devices.");
+}
+
+QString EditCommit::speakerCircuitMessage()
+{
+    return QStringLiteral("Cannot edit part. Current draw will exceed the maximum allowed for the selected Speaker "
+                          "Circuit. Select another Speaker Circuit or reduce the number of devices.");
+}
+
+SecondCircuitList EditCommit::resized(const SecondCircuitList &list, double newTotal)
+{
+    SecondCircuitList kept;
+    if (list.pairs.empty() || newTotal <= 0.0)
+        return kept;
+    const double total = totalOf(list);
+    if (newTotal > total) {
+        kept = list;
+        SecondCircuitList::Pair &last = kept.pairs.back();
+        last.draw = addCurrents(last.draw, subtractCurrents(newTotal, total));
+        return kept;
+    }
+    if (list.pairs.size() == 1) {
+        kept.pairs.push_back({list.pairs.front().circuitId, newTotal});
+        return kept;
+    }
+    double remainder = newTotal;
+    for (const SecondCircuitList::Pair &pair : list.pairs) {
+        if (remainder <= 0.0)
+            break;
+        const double share = remainder >= pair.draw ? pair.draw : remainder;
+        kept.pairs.push_back({pair.circuitId, share});
+        remainder = subtractCurrents(remainder, share);
+    }
+    return kept;
+}
+
+EditOutcome EditCommit::commit(const EditRequest &request, qint32 quantity) const
+{
+    Project &project = context_.project();
+    const CatalogueLookup &catalogue = *project.catalogue();
+    const EditState &edited = request.edited;
+    const QString &part = edited.partNumber;
+    const QString &category = edited.categoryCode;
+    const int partId = request.snapshot.line().partId;
+    const bool speaker = AddDraws::isSpeaker(category);
+    const bool strobe = AddDraws::isStrobe(category);
+    const QString oldCircuit = request.snapshot.circuitName();
+    const QString newCircuit = speaker ? edited.speakerCircuit : edited.circuit;
+    const bool moved = newCircuit != oldCircuit;
+    const qint16 voltage = project.state().systemVoltage;
+
+    try {
+        const int newCircuitId = project.circuitNames().key(newCircuit);
+        if (newCircuitId < 0)
+            return EditOutcome::refused(circuitMessage());
+
+        // What the edited line is: its five values, its load on the circuit and its accessory rows.
+        CurrentDrawValues totals;
+        double ownLoad = 0.0;
+        std::vector<AccessoryEntry> entries;
+        for (const OptionRow &option : edited.options)
+            if (option.included && option.quantity > 0)
+                entries.push_back({option.partNumber, option.description, option.quantity,
+                                   catalogue.currentDraw(option.partNumber, QString(), QString(), false)});
+        if (speaker || strobe) {
+            const EditSplit split = speaker ? EditSplit::wattTaps(catalogue, part, edited.wattTaps)
+                                            : EditSplit::candelas(catalogue, part, edited.candelas);
+            totals = split.totals;
+            ownLoad = split.circuitDraw;
+            for (const SplitEntry &entry : split.entries)
+                entries.push_back({entry.name,
+                                   speaker ? QStringLiteral("Wattage Tap Rating") : QStringLiteral("Candela Rating"),
+                                   entry.quantity, entry.unit});
+        } else {
+            totals = catalogue.currentDraw(part, QString(), QString(), false).times(quantity);
+            // A part on "Accessories" brings only its options' draw, as when it was added.
+            if (newCircuit != QLatin1String("Accessories"))
+                ownLoad = category == QLatin1String("DHDOORHOLDER") ? totals.c1 : totals.c2;
+        }
+        const double circuitDraw = addCurrents(ownLoad, optionLoad(catalogue, edited.options, speaker, voltage));
+
+        // SLC addresses of an addressable line, asked before anything is written.
+        Database &db = project.database();
+        const Row line = db.firstRow(QStringLiteral("SELECT * FROM Parts WHERE PartID = ?"), {partId});
+        if (line.isEmpty())
+            return EditOutcome::refused(QStringLiteral("The line of %1 is no longer in the configuration.").arg(part));
+        const std::vector<Row> oldRows =
+            db.rows(QStringLiteral("SELECT rowid AS RowKey, * FROM Accessory WHERE PartID = ? ORDER BY rowid"), {partId});
+        const bool addressable = category.startsWith(QLatin1String("IDA"));
+        const SlcAddresses stored{qRound(line.value(QStringLiteral("Device")).toDouble()),
+                                  qRound(line.value(QStringLiteral("Module")).toDouble())};
+        SlcAddresses points{stored};
+        if (addressable) {
+            points = {};
+            if (isLoop(newCircuit)) {
+                std::vector<SlcAddressCheck::PointSource> sources{
+                    {catalogue.partNode(part), quantity, isLoop(oldCircuit) ? stored : SlcAddresses{}}};
+                for (const OptionRow &option : edited.options)
+                    if (option.included && option.quantity > 0)
+                        sources.push_back({catalogue.partNode(option.partNumber), option.quantity, {}});
+                points = SlcAddressCheck(project).countAddresses(sources);
+            }
+        }
+
+        ProjectWork work(project);
+        const EditLoads before = EditLoads::read(project);
+        LoadBook book(project);
+
+        // Release what the line booked.
+        const double oldDraw = line.value(QStringLiteral("CircuitDraw")).toDouble();
+        const int oldCircuitId = line.value(QStringLiteral("CircuitID")).toInt();
+        if (!ConfigurationDeletion::isExemptFromCircuitLoad(category, oldCircuit) && oldDraw != 0.0)
+            book.subtractCircuitDraw(oldCircuitId, oldDraw);
+        book.releaseSecondCircuitDraw(line.value(QStringLiteral("SecondCircuitID")).toString(),
+                                      line.value(QStringLiteral("SecondCircuitDraw")).toString());
+        for (const Row &row : oldRows)
+            book.releaseSecondCircuitDraw(row.value(QStringLiteral("SecondCircuitID")).toString(),
+                                          row.value(QStringLiteral("SecondCircuitDraw")).toString());
+
+        // Book what the edited line books.
+        const auto [lineIds, lineDraws] =
+            resizedText(line.value(QStringLiteral("SecondCircuitID")).toString(),
+                        line.value(QStringLiteral("SecondCircuitDraw")).toString(),
+                        multiplyCurrent(catalogue.currentDraw(part, QString(), QString(), true).c2, quantity));
+        std::vector<std::pair<QString, QString>> entrySecond(entries.size());
+        std::vector<const Row *> entryOld(entries.size(), nullptr);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            for (const Row &row : oldRows)
+                if (row.value(QStringLiteral("Accessory")).toString() == entries[i].name) {
+                    entryOld[i] = &row;
+                    break;
+                }
+            if (entryOld[i] && !entries[i].name.startsWith(QLatin1Char('@')))
+                entrySecond[i] = resizedText(
+                    entryOld[i]->value(QStringLiteral("SecondCircuitID")).toString(),
+                    entryOld[i]->value(QStringLiteral("SecondCircuitDraw")).toString(),
+                    multiplyCurrent(catalogue.currentDraw(entries[i].name, QString(), QString(), true).c2,
+                                    entries[i].quantity));
+        }
+        if (!ConfigurationDeletion::isExemptFromCircuitLoad(category, newCircuit) && circuitDraw != 0.0)
+            book.addCircuitDraw(newCircuitId, circuitDraw);
+        bookSecondCircuit(book, lineIds, lineDraws);
+        for (const auto &[ids, draws] : entrySecond)
+            bookSecondCircuit(book, ids, draws);
+
+        if (const auto over = EditLoads::read(project).firstOverloaded(before, newCircuitId)) {
+            if (!over->circuit)
+                return EditOutcome::refused(powerSourceMessage());
+            if (over->id == newCircuitId && !moved && strobe)
+                return EditOutcome::refused(nacMessage());
+            if (over->id == newCircuitId && moved && speaker)
+                return EditOutcome::refused(speakerCircuitMessage());
+            return EditOutcome::refused(circuitMessage());
+        }
+
+        // The loop that receives the line's addresses checks them; the counters follow.
+        if (addressable) {
+            if (isLoop(newCircuit) && !SlcAddressCheck(project).checkSlcEdit(newCircuit, points, partId))
+                return EditOutcome::refused(QString());
+            if (isLoop(oldCircuit))
+                project.slcCounters().subtract(oldCircuit, stored.devices, stored.modules);
+            if (isLoop(newCircuit))
+                project.slcCounters().add(newCircuit, points.devices, points.modules);
+        }
+
+        // The line: rewritten, moved, or merged into the part's line on the new circuit.
+        int owner = partId;
+        if (moved) {
+            const Row target = db.firstRow(QStringLiteral("SELECT * FROM Parts WHERE CircuitID = ? AND PartNumber = ? "
+                                                          "AND PartID <> ? ORDER BY rowid LIMIT 1"),
+                                           {newCircuitId, part, partId});
+            if (!target.isEmpty())
+                owner = target.value(QStringLiteral("PartID")).toInt();
+        }
+        const bool merged = owner != partId;
+        if (merged) {
+            const Row target = db.firstRow(QStringLiteral("SELECT * FROM Parts WHERE PartID = ?"), {owner});
+            QString ids = target.value(QStringLiteral("SecondCircuitID")).toString();
+            QString draws = target.value(QStringLiteral("SecondCircuitDraw")).toString();
+            mergeLists(ids, draws, lineIds, lineDraws);
+            QVariantList params{target.value(QStringLiteral("Quantity")).toLongLong() + quantity};
+            params << valuesOf(sum(drawOf(target), totals));
+            params << addCurrents(target.value(QStringLiteral("CircuitDraw")).toDouble(), circuitDraw)
+                   << target.value(QStringLiteral("Device")).toDouble() + points.devices
+                   << target.value(QStringLiteral("Module")).toDouble() + points.modules << ids << draws << owner;
+            db.exec(QStringLiteral("UPDATE Parts SET Quantity = ?, C1 = ?, C2 = ?, C3 = ?, C4 = ?, Speaker = ?, "
+                                   "CircuitDraw = ?, Device = ?, Module = ?, SecondCircuitID = ?, "
+                                   "SecondCircuitDraw = ? WHERE PartID = ?"),
+                    params);
+            db.exec(QStringLiteral("DELETE FROM Parts WHERE PartID = ?"), {partId});
+        } else {
+            QVariantList params{newCircuitId, quantity};
+            params << valuesOf(totals);
+            params << circuitDraw << double(points.devices) << double(points.modules) << lineIds << lineDraws << partId;
+            db.exec(QStringLiteral("UPDATE Parts SET CircuitID = ?, Quantity = ?, C1 = ?, C2 = ?, C3 = ?, C4 = ?, "
+                                   "Speaker = ?, CircuitDraw = ?, Device = ?, Module = ?, SecondCircuitID = ?, "
+                                   "SecondCircuitDraw = ? WHERE PartID = ?"),
+                    params);
+        }
+
+        // The part's bill-of-materials line takes the differences.
+        BomLines bom(project);
+        const qint32 oldQuantity = line.value(QStringLiteral("Quantity")).toInt();
+        const CurrentDrawValues partDelta = difference(totals, drawOf(line));
+        if (quantity > oldQuantity)
+            bom.addToBom(part, quantity - oldQuantity, QString(), partDelta);
+        else
+            bom.removeFromBom(part, oldQuantity - quantity, partDelta);
+
+        // The accessory and rating rows, and the options' bill-of-materials lines.
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const AccessoryEntry &entry = entries[i];
+            const Row *old = entryOld[i];
+            const CurrentDrawValues values = entry.unit.times(entry.quantity);
+            const auto &[ids, draws] = entrySecond[i];
+            if (!merged && old) {
+                QVariantList params{entry.quantity};
+                params << valuesOf(values) << ids << draws << old->value(QStringLiteral("RowKey"));
+                db.exec(QStringLiteral("UPDATE Accessory SET Quantity = ?, C1 = ?, C2 = ?, C3 = ?, C4 = ?, Speaker = ?, "
+                                       "SecondCircuitID = ?, SecondCircuitDraw = ? WHERE rowid = ?"),
+                        params);
+            } else {
+                const Row target = merged ? db.firstRow(QStringLiteral("SELECT rowid AS RowKey, * FROM Accessory WHERE "
+                                                                       "PartID = ? AND Accessory = ? ORDER BY rowid LIMIT 1"),
+                                                        {owner, entry.name})
+                                          : Row();
+                if (!target.isEmpty()) {
+                    QString targetIds = target.value(QStringLiteral("SecondCircuitID")).toString();
+                    QString targetDraws = target.value(QStringLiteral("SecondCircuitDraw")).toString();
+                    mergeLists(targetIds, targetDraws, ids, draws);
+                    QVariantList params{target.value(QStringLiteral("Quantity")).toLongLong() + entry.quantity};
+                    params << valuesOf(sum(drawOf(target), values)) << targetIds << targetDraws
+                           << target.value(QStringLiteral("RowKey"));
+                    db.exec(QStringLiteral("UPDATE Accessory SET Quantity = ?, C1 = ?, C2 = ?, C3 = ?, C4 = ?, "
+                                           "Speaker = ?, SecondCircuitID = ?, SecondCircuitDraw = ? WHERE rowid = ?"),
+                            params);
+                } else {
+                    QVariantList params{owner, entry.quantity, entry.name, entry.description};
+                    params << valuesOf(values) << ids << draws;
+                    db.exec(QStringLiteral("INSERT INTO Accessory (PartID, Quantity, Accessory, AccessoryDescription, "
+                                           "C1, C2, C3, C4, Speaker, SecondCircuitID, SecondCircuitDraw) "
+                                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                            params);
+                }
+                if (old)
+                    db.exec(QStringLiteral("DELETE FROM Accessory WHERE rowid = ?"), {old->value(QStringLiteral("RowKey"))});
+            }
+            if (entry.name.startsWith(QLatin1Char('@')))
+                continue;
+            const qint32 oldUnits = old ? old->value(QStringLiteral("Quantity")).toInt() : 0;
+            const CurrentDrawValues delta = old ? difference(values, drawOf(*old)) : values;
+            if (entry.quantity > oldUnits)
+                bom.addToBom(entry.name, entry.quantity - oldUnits, entry.description, delta);
+            else
+                bom.removeFromBom(entry.name, oldUnits - entry.quantity, delta);
+        }
+        for (const Row &row : oldRows) {
+            const QString name = row.value(QStringLiteral("Accessory")).toString();
+            const bool kept = std::any_of(entries.begin(), entries.end(),
+                                          [&](const AccessoryEntry &entry) { return entry.name == name; });
+            if (kept)
+                continue;
+            db.exec(QStringLiteral("DELETE FROM Accessory WHERE rowid = ?"), {row.value(QStringLiteral("RowKey"))});
+            if (!name.startsWith(QLatin1Char('@')))
+                bom.removeFromBom(name, row.value(QStringLiteral("Quantity")).toInt(), drawOf(row).negated());
+        }
+
+        work.commit();
+        project.state().configurationChanged = true;
+    } catch (const DatabaseError &error) {
+        return EditOutcome::refused(error.message());
+    } catch (const std::exception &error) {
+        return EditOutcome::refused(QString::fromStdString(error.what()));
+    }
+    project.requery();
+    project.notifyBomChanged();
+    EditOutcome outcome;
+    outcome.kind = EditOutcome::Kind::Committed;
+    return outcome;
+}
+
+} // namespace bvst

@@ -1,0 +1,123 @@
+#include "edit/EditOperation.h"
+
+#include "add/AddDraws.h"
+#include "add/CatalogueRules.h"
+#include "add/CircuitPlacement.h"
+#include "add/OptionRules.h"
+#include "add/QuantityLimits.h"
+#include "add/RuleContext.h"
+#include "edit/EditCommit.h"
+#include "edit/EditSplit.h"
+#include "edit/RatingSplit.h"
+#include "edit/SpeakerStrobeEdit.h"
+
+namespace bvst {
+
+namespace {
+
+qint32 pairedQuantity(const PairingCollection &records)
+{
+    qint32 sum = 0;
+    for (const SpeakerStrobeRecord &record : records)
+        sum += record.qty;
+    return sum;
+}
+
+} // namespace
+
+QString EditOperation::fixedQuantityMessage()
+{
+    return QStringLiteral("Cannot change the Quantity of the 3157XL/4457 Module. To add new 3157XL/4457 modules use "
+                          "the Add button, and to delete 3157XL/4457 modules use the delete button on the "
+                          "Configuration Grid.");
+}
+
+QString EditOperation::quantityMessage(const QString &partNumber)
+{
+    return QStringLiteral("Select a quantity for %1 that is greater than 0.").arg(partNumber);
+}
+
+QString EditOperation::notANumberMessage(const QString &partNumber)
+{
+    return QStringLiteral("Enter the quantity of %1 as a whole number.").arg(partNumber);
+}
+
+QString EditOperation::movesItsCircuitsMessage(const QString &partNumber)
+{
+    return QStringLiteral("Cannot move %1 to another circuit: the circuits it added stay where they are. Delete it "
+                          "and add it again on the other circuit.")
+        .arg(partNumber);
+}
+
+std::optional<EditOutcome> EditOperation::refusal(const EditRequest &request, qint32 quantity) const
+{
+    const EditState &edited = request.edited;
+    const QString &part = edited.partNumber;
+    const QString &category = edited.categoryCode;
+    const qint32 stored = request.snapshot.line().quantity;
+    // A speaker-strobe is judged on the units the edited pairs stand for,
+    // old and new alike; every other line on its whole quantity.
+    const qint32 former = AddDraws::isSpeakerStrobe(category) ? pairedQuantity(request.snapshot.records) : stored;
+
+    if ((part == QLatin1String("4457") || part == QLatin1String("3157XL")) && quantity != former) {
+        EditOutcome outcome = EditOutcome::refused(fixedQuantityMessage());
+        outcome.quantityToShow = former;
+        return outcome;
+    }
+    if (quantity <= 0)
+        return EditOutcome::refused(quantityMessage(part), QStringLiteral("Quantity"));
+
+    qint16 limit = 0;
+    if (QuantityLimits(context_).exceedsPanelMax(part, quantity, true, former, limit)) {
+        EditOutcome outcome = EditOutcome::refused(QuantityLimits::panelMaxMessage(limit, part));
+        outcome.quantityToShow = limit;
+        outcome.focusQuantity = true;
+        return outcome;
+    }
+    const QString circuit = AddDraws::isSpeaker(category) ? edited.speakerCircuit : edited.circuit;
+    const QString startingCircuit = AddDraws::isSpeaker(category) ? request.initialSpeakerCircuit : request.initialCircuit;
+    QString message;
+    if (!CatalogueRules(context_).checkErrorRules(QuantityChange::edit(part, quantity, former, circuit, startingCircuit),
+                                                 message))
+        return EditOutcome::refused(message);
+    if (category == QLatin1String("IDAWIRELESSD")
+        && !QuantityLimits(context_).checkWirelessLimit(part, quantity, former, true, message))
+        return EditOutcome::refused(message);
+    const QStringList included = includedOptions(edited.options);
+    if (circuit.startsWith(QLatin1String("IDC")) && category.startsWith(QLatin1String("IDC"))
+        && !CircuitPlacement(context_).checkCircuitMax(part, quantity, included, circuit,
+                                                       request.snapshot.line().partId, limit)) {
+        EditOutcome outcome = EditOutcome::refused(CircuitPlacement::circuitMaxMessage(limit));
+        outcome.focusQuantity = true;
+        return outcome;
+    }
+    if (!OptionRules(context_).checkOptionalEquipment(part, included, message))
+        return EditOutcome::refused(message);
+    // The circuits a part brought stay linked where they were booked.
+    if (edited.quantityLocked && circuit != request.snapshot.circuitName())
+        return EditOutcome::refused(movesItsCircuitsMessage(part));
+
+    const bool candela = AddDraws::usesCandela(category);
+    const bool taps = AddDraws::isSpeaker(category) || AddDraws::isSpeakerStrobe(category);
+    if (candela)
+        if (const auto wrong = EditSplit::totalRefusal(edited.candelas, quantity, true))
+            return EditOutcome::refused(*wrong);
+    if (taps)
+        if (const auto wrong = EditSplit::totalRefusal(edited.wattTaps, quantity, false))
+            return EditOutcome::refused(*wrong);
+    return std::nullopt;
+}
+
+EditOutcome EditOperation::run(const EditRequest &request) const
+{
+    const std::optional<qint32> quantity = wholeQuantity(request.quantityText);
+    if (!quantity)
+        return EditOutcome::refused(notANumberMessage(request.edited.partNumber), QStringLiteral("Quantity"));
+    if (auto refused = refusal(request, *quantity))
+        return *refused;
+    if (AddDraws::isSpeakerStrobe(request.edited.categoryCode))
+        return SpeakerStrobeEdit(context_).commit(request, *quantity);
+    return EditCommit(context_).commit(request, *quantity);
+}
+
+} // namespace bvst
