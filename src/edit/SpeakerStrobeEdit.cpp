@@ -1,10 +1,359 @@
 #include "edit/SpeakerStrobeEdit.h"
 
+#include "add/RuleContext.h"
+#include "app/ProgramState.h"
+#include "edit/EditButton.h"
+#include "edit/EditCommit.h"
+#include "edit/EditLoads.h"
+#include "edit/EditSplit.h"
+#include "edit/PairingMatch.h"
+#include "model/BomLines.h"
+#include "model/CatalogueLookup.h"
+#include "model/CurrentArithmetic.h"
+#include "model/LinkedCircuits.h"
+#include "model/LoadBook.h"
+#include "model/PairedDraws.h"
+#include "model/Project.h"
+#include "model/ProjectWork.h"
+#include "model/RatingLabels.h"
+#include "platform/Database.h"
+
+#include <map>
+
 namespace bvst {
 
-EditOutcome SpeakerStrobeEdit::commit(const EditRequest &, qint32) const
+namespace {
+
+CurrentDrawValues plus(const CurrentDrawValues &a, const CurrentDrawValues &b)
 {
-    return EditOutcome::refused(QStringLiteral("This feature not implemented yet."), QStringLiteral("Message"));
+    return {addCurrents(a.c1, b.c1), addCurrents(a.c2, b.c2), addCurrents(a.c3, b.c3), addCurrents(a.c4, b.c4),
+            addCurrents(a.speaker, b.speaker)};
+}
+
+CurrentDrawValues minus(const CurrentDrawValues &a, const CurrentDrawValues &b)
+{
+    return {subtractCurrents(a.c1, b.c1), subtractCurrents(a.c2, b.c2), subtractCurrents(a.c3, b.c3),
+            subtractCurrents(a.c4, b.c4), subtractCurrents(a.speaker, b.speaker)};
+}
+
+CurrentDrawValues drawOf(const Row &row)
+{
+    return {row.value(QStringLiteral("C1")).toDouble(), row.value(QStringLiteral("C2")).toDouble(),
+            row.value(QStringLiteral("C3")).toDouble(), row.value(QStringLiteral("C4")).toDouble(),
+            row.value(QStringLiteral("Speaker")).toDouble()};
+}
+
+QVariantList valuesOf(const CurrentDrawValues &d) { return {d.c1, d.c2, d.c3, d.c4, d.speaker}; }
+
+// A change of one accessory row of a line: units and values to add (negative to take off).
+struct AccessoryChange {
+    QString description;
+    qint64 quantity = 0;
+    CurrentDrawValues values;
+};
+// By row name, in the order the names first came.
+using AccessoryChanges = std::vector<std::pair<QString, AccessoryChange>>;
+
+AccessoryChange &changeOf(AccessoryChanges &changes, const QString &name, const QString &description)
+{
+    for (auto &[known, change] : changes)
+        if (known == name)
+            return change;
+    changes.push_back({name, AccessoryChange{description, 0, {}}});
+    return changes.back().second;
+}
+
+// What the edited units of one half of a speaker-strobe stand for on its line.
+struct Share {
+    qint64 quantity = 0;
+    CurrentDrawValues totals;
+    double circuitDraw = 0.0;   // amperes on the NAC, watts on the speaker circuit
+    AccessoryChanges accessories;
+
+    Share negated() const
+    {
+        Share n{-quantity, totals.negated(), -circuitDraw, accessories};
+        for (auto &[name, change] : n.accessories) {
+            change.quantity = -change.quantity;
+            change.values = change.values.negated();
+        }
+        return n;
+    }
+};
+
+} // namespace
+
+EditOutcome SpeakerStrobeEdit::commit(const EditRequest &request, qint32 quantity) const
+{
+    Project &project = context_.project();
+    const CatalogueLookup &catalogue = *project.catalogue();
+    const EditState &edited = request.edited;
+    const PairingCollection &records = request.snapshot.records;
+    const QString &part = edited.partNumber;
+    if (records.empty())
+        return EditOutcome::refused(EditButton::noPairingMessage(part, request.snapshot.circuitName()));
+    const bool strobeRow = isStrobeSideCircuit(request.snapshot.circuitName());
+    const QString oldNac = strobeRow ? request.snapshot.circuitName() : request.snapshot.selectedCircuit;
+    const QString oldSpeaker = strobeRow ? request.snapshot.selectedCircuit : request.snapshot.circuitName();
+    const int strobeId = records.item(1).strobeId;
+    const int speakerId = records.item(1).speakerId;
+    const QString &newNac = edited.circuit;
+    const QString &newSpeaker = edited.speakerCircuit;
+    const qint32 paired = pairedQuantity(records);
+    const qint16 voltage = project.state().systemVoltage;
+
+    try {
+        const int newNacId = project.circuitNames().key(newNac);
+        const int newSpeakerId = project.circuitNames().key(newSpeaker);
+        if (newNacId < 0 || newSpeakerId < 0)
+            return EditOutcome::refused(EditCommit::circuitMessage());
+        Database &db = project.database();
+
+        // The new units: both halves carry all five values; each its own rating rows.
+        const EditSplit candelas = EditSplit::candelas(catalogue, part, edited.candelas);
+        const EditSplit taps = EditSplit::wattTaps(catalogue, part, edited.wattTaps);
+        CurrentDrawValues newTotals = candelas.totals;
+        newTotals.speaker = taps.totals.speaker;
+        const auto newShare = [&](bool strobeSide) {
+            Share share{quantity, newTotals,
+                        addCurrents(strobeSide ? candelas.circuitDraw : taps.circuitDraw,
+                                    optionLoad(catalogue, edited.options, !strobeSide, voltage)),
+                        {}};
+            for (const OptionRow &option : edited.options)
+                if (option.included && option.quantity > 0) {
+                    AccessoryChange &change = changeOf(share.accessories, option.partNumber, option.description);
+                    change.quantity += option.quantity;
+                    change.values = plus(change.values, catalogue.currentDraw(option.partNumber, QString(), QString(), false)
+                                                            .times(option.quantity));
+                }
+            for (const SplitEntry &entry : (strobeSide ? candelas : taps).entries) {
+                AccessoryChange &change = changeOf(
+                    share.accessories, entry.name,
+                    strobeSide ? QStringLiteral("Candela Rating") : QStringLiteral("Wattage Tap Rating"));
+                change.quantity += entry.quantity;
+                change.values = plus(change.values, entry.unit.times(entry.quantity));
+            }
+            return share;
+        };
+        // The edited units as they stand: the records' share of the line, its
+        // rating rows and its options (each option row gives up to the paired units).
+        const CurrentDrawValues oldValues = pairedDrawValues(catalogue, records);
+        const auto oldShare = [&](bool strobeSide, int lineId) {
+            Share share{paired, oldValues, pairedDraw(catalogue, records, strobeSide), {}};
+            for (const Row &row : db.rows(QStringLiteral("SELECT * FROM Accessory WHERE PartID = ? ORDER BY rowid"),
+                                          {lineId})) {
+                const QString name = row.value(QStringLiteral("Accessory")).toString();
+                if (name.startsWith(QLatin1Char('@')))
+                    continue;
+                const qint32 units = std::min<qint32>(row.value(QStringLiteral("Quantity")).toInt(), paired);
+                const CurrentDrawValues unit = catalogue.currentDraw(name, QString(), QString(), false);
+                AccessoryChange &change =
+                    changeOf(share.accessories, name, row.value(QStringLiteral("AccessoryDescription")).toString());
+                change.quantity += units;
+                change.values = plus(change.values, unit.times(units));
+                const double current = multiplyCurrent(unit.c2, units);
+                share.circuitDraw = addCurrents(share.circuitDraw, strobeSide ? current : current * voltage);
+            }
+            for (const SpeakerStrobeRecord &record : records) {
+                const QString label = strobeSide ? record.candela : record.wattTap;
+                const CurrentDrawValues unit =
+                    strobeSide ? catalogue.currentDraw(part, candelaKey(label), QString(), false)
+                               : catalogue.currentDraw(part, QString(), wattTapValue(label), false);
+                AccessoryChange &change = changeOf(
+                    share.accessories, ratingRowName(label),
+                    strobeSide ? QStringLiteral("Candela Rating") : QStringLiteral("Wattage Tap Rating"));
+                change.quantity += record.qty;
+                change.values = plus(change.values, unit.times(record.qty));
+            }
+            return share;
+        };
+        const Share oldStrobe = oldShare(true, strobeId);
+        const Share oldSpeakerShare = oldShare(false, speakerId);
+        const Share newStrobe = newShare(true);
+        const Share newSpeakerShare = newShare(false);
+
+        ProjectWork work(project);
+        const EditLoads before = EditLoads::read(project);
+        LoadBook book(project);
+
+        // Adds a share (negative to take it off) to a line and its accessory rows.
+        const auto applyShare = [&](int lineId, const Share &share, int moveTo) {
+            const Row line = db.firstRow(QStringLiteral("SELECT * FROM Parts WHERE PartID = ?"), {lineId});
+            const qint64 left = line.value(QStringLiteral("Quantity")).toLongLong() + share.quantity;
+            QVariantList params{left};
+            params << valuesOf(plus(drawOf(line), share.totals))
+                   << addCurrents(line.value(QStringLiteral("CircuitDraw")).toDouble(), share.circuitDraw)
+                   << (moveTo > 0 ? moveTo : line.value(QStringLiteral("CircuitID")).toInt()) << lineId;
+            db.exec(QStringLiteral("UPDATE Parts SET Quantity = ?, C1 = ?, C2 = ?, C3 = ?, C4 = ?, Speaker = ?, "
+                                   "CircuitDraw = ?, CircuitID = ? WHERE PartID = ?"),
+                    params);
+            for (const auto &[name, change] : share.accessories) {
+                const Row row = db.firstRow(QStringLiteral("SELECT rowid AS RowKey, * FROM Accessory WHERE PartID = ? "
+                                                           "AND Accessory = ? ORDER BY rowid LIMIT 1"),
+                                            {lineId, name});
+                if (row.isEmpty()) {
+                    if (change.quantity <= 0)
+                        continue;
+                    QVariantList insert{lineId, change.quantity, name, change.description};
+                    insert << valuesOf(change.values);
+                    db.exec(QStringLiteral("INSERT INTO Accessory (PartID, Quantity, Accessory, AccessoryDescription, "
+                                           "C1, C2, C3, C4, Speaker) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                            insert);
+                    continue;
+                }
+                const qint64 units = row.value(QStringLiteral("Quantity")).toLongLong() + change.quantity;
+                if (units <= 0) {
+                    db.exec(QStringLiteral("DELETE FROM Accessory WHERE rowid = ?"), {row.value(QStringLiteral("RowKey"))});
+                    continue;
+                }
+                if (change.quantity == 0 && change.values == CurrentDrawValues{})
+                    continue;
+                QVariantList update{units};
+                update << valuesOf(plus(drawOf(row), change.values)) << row.value(QStringLiteral("RowKey"));
+                db.exec(QStringLiteral("UPDATE Accessory SET Quantity = ?, C1 = ?, C2 = ?, C3 = ?, C4 = ?, Speaker = ? "
+                                       "WHERE rowid = ?"),
+                        update);
+            }
+            return left;
+        };
+        // One half: the edited units leave their line and join the part's line
+        // on the new circuit (the same line when the circuit stays, the line
+        // itself when all its units move and the circuit holds none, else a
+        // new line beside the units that stay). Gives the line they joined.
+        const auto rewriteHalf = [&](int lineId, const QString &oldCircuit, const QString &newCircuit, int newCircuitId,
+                                     const Share &oldPart, const Share &newPart, int partner) {
+            const Row line = db.firstRow(QStringLiteral("SELECT * FROM Parts WHERE PartID = ?"), {lineId});
+            if (line.isEmpty())
+                throw DatabaseError(QStringLiteral("Part line %1 does not exist").arg(lineId));
+            const double released = oldPart.circuitDraw;
+            if (released != 0.0)
+                book.subtractCircuitDraw(line.value(QStringLiteral("CircuitID")).toInt(), released);
+            if (newPart.circuitDraw != 0.0)
+                book.addCircuitDraw(newCircuitId, newPart.circuitDraw);
+            if (newCircuit == oldCircuit) {
+                Share net = newPart;
+                net.quantity -= oldPart.quantity;
+                net.totals = minus(newPart.totals, oldPart.totals);
+                net.circuitDraw = subtractCurrents(newPart.circuitDraw, oldPart.circuitDraw);
+                for (const auto &[name, change] : oldPart.accessories) {
+                    AccessoryChange &merged = changeOf(net.accessories, name, change.description);
+                    merged.quantity -= change.quantity;
+                    merged.values = minus(merged.values, change.values);
+                }
+                applyShare(lineId, net, 0);
+                return lineId;
+            }
+            const Row target = db.firstRow(QStringLiteral("SELECT PartID FROM Parts WHERE CircuitID = ? AND "
+                                                          "PartNumber = ? AND PartID <> ? ORDER BY rowid LIMIT 1"),
+                                           {newCircuitId, part, lineId});
+            const qint64 staying = line.value(QStringLiteral("Quantity")).toLongLong() - oldPart.quantity;
+            if (target.isEmpty() && staying <= 0) {
+                Share net = newPart;
+                applyShare(lineId, oldPart.negated(), 0);
+                applyShare(lineId, net, newCircuitId);
+                return lineId;
+            }
+            int joined = 0;
+            if (!target.isEmpty()) {
+                joined = target.value(QStringLiteral("PartID")).toInt();
+            } else {
+                joined = static_cast<int>(db.nextId(QStringLiteral("Parts"), QStringLiteral("PartID")));
+                db.exec(QStringLiteral("INSERT INTO Parts (CircuitID, PartID, Quantity, PartNumber, PartDescription, "
+                                       "VType, C1, C2, C3, C4, Speaker, Device, Module, CircuitDraw, SecondCircuitID, "
+                                       "SecondCircuitDraw, RelationID) VALUES (?, ?, 0, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0, "
+                                       "0, '', '', ?)"),
+                        {newCircuitId, joined, part, line.value(QStringLiteral("PartDescription")),
+                         line.value(QStringLiteral("VType")), partner});
+            }
+            if (applyShare(lineId, oldPart.negated(), 0) <= 0) {
+                db.exec(QStringLiteral("DELETE FROM Accessory WHERE PartID = ?"), {lineId});
+                db.exec(QStringLiteral("DELETE FROM Parts WHERE PartID = ?"), {lineId});
+            }
+            applyShare(joined, newPart, 0);
+            return joined;
+        };
+
+        const int strobeLine = rewriteHalf(strobeId, oldNac, newNac, newNacId, oldStrobe, newStrobe, speakerId);
+        const int speakerLine =
+            rewriteHalf(speakerId, oldSpeaker, newSpeaker, newSpeakerId, oldSpeakerShare, newSpeakerShare, strobeLine);
+
+        if (const auto over = EditLoads::read(project).firstOverloaded(before, newNacId)) {
+            if (!over->circuit)
+                return EditOutcome::refused(EditCommit::powerSourceMessage());
+            const bool nacSide = over->id == newNacId;
+            const bool speakerSide = over->id == newSpeakerId;
+            if (nacSide && newNac == oldNac)
+                return EditOutcome::refused(EditCommit::nacMessage());
+            if (speakerSide && newSpeaker != oldSpeaker)
+                return EditOutcome::refused(EditCommit::speakerCircuitMessage());
+            return EditOutcome::refused(EditCommit::circuitMessage());
+        }
+
+        // The bill of materials changes once for both halves: by the difference.
+        BomLines bom(project);
+        const qint64 units = qint64(quantity) - paired;
+        const CurrentDrawValues delta = minus(newTotals, oldValues);
+        if (units > 0)
+            bom.addToBom(part, static_cast<qint32>(units), QString(), delta);
+        else
+            bom.removeFromBom(part, static_cast<qint32>(-units), delta);
+        AccessoryChanges options;
+        for (const auto &[name, change] : newStrobe.accessories)
+            if (!name.startsWith(QLatin1Char('@'))) {
+                AccessoryChange &option = changeOf(options, name, change.description);
+                option.quantity += change.quantity;
+                option.values = plus(option.values, change.values);
+            }
+        for (const auto &[name, change] : oldStrobe.accessories)
+            if (!name.startsWith(QLatin1Char('@'))) {
+                AccessoryChange &option = changeOf(options, name, change.description);
+                option.quantity -= change.quantity;
+                option.values = minus(option.values, change.values);
+            }
+        for (const auto &[name, change] : options) {
+            if (change.quantity > 0)
+                bom.addToBom(name, static_cast<qint32>(change.quantity), change.description, change.values);
+            else if (change.quantity < 0 || !(change.values == CurrentDrawValues{}))
+                bom.removeFromBom(name, static_cast<qint32>(-change.quantity), change.values);
+        }
+
+        // The pairing records: rebuilt from the two splits unless nothing about the pairs changed.
+        const auto labelUnits = [&](bool candela) {
+            std::map<QString, qint32> units;
+            for (const SpeakerStrobeRecord &record : records)
+                units[candela ? record.candela : record.wattTap] += record.qty;
+            return units;
+        };
+        const auto splitUnits = [](const std::vector<RatingRow> &rows) {
+            std::map<QString, qint32> units;
+            for (const RatingRow &row : rows)
+                if (row.quantity > 0)
+                    units[row.label] += row.quantity;
+            return units;
+        };
+        const bool samePairs = newNac == oldNac && newSpeaker == oldSpeaker && strobeLine == strobeId
+                               && speakerLine == speakerId && labelUnits(true) == splitUnits(edited.candelas)
+                               && labelUnits(false) == splitUnits(edited.wattTaps);
+        if (!samePairs) {
+            for (const SpeakerStrobeRecord &record : records)
+                if (project.speakerStrobeEntries().contains(record.keyId))
+                    project.speakerStrobeEntries().remove(record.keyId);
+            for (const RatingPair &pair : matchRatings(edited.candelas, edited.wattTaps))
+                project.addSpeakerStrobeRecord({QString(), pair.quantity, part, newNac, pair.candela, newSpeaker,
+                                                pair.wattTap, strobeLine, speakerLine});
+        }
+        work.commit();
+        project.state().configurationChanged = true;
+    } catch (const DatabaseError &error) {
+        return EditOutcome::refused(error.message());
+    } catch (const std::exception &error) {
+        return EditOutcome::refused(QString::fromStdString(error.what()));
+    }
+    project.requery();
+    project.notifyBomChanged();
+    EditOutcome outcome;
+    outcome.kind = EditOutcome::Kind::Committed;
+    return outcome;
 }
 
 } // namespace bvst

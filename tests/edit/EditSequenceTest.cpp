@@ -171,6 +171,11 @@ TEST_F(EditSequenceTest, RandomAddsEditsAndDeletionsKeepTheInvariantsAndEndWhere
     runSequence(20261214, false);
 }
 
+TEST_F(EditSequenceTest, WithSpeakerStrobesTooTheSequenceEndsWhereItStarted)
+{
+    runSequence(1214, true);
+}
+
 void EditSequenceTest::runSequence(unsigned seed, bool speakerStrobes)
 {
     withSpeakerStrobes = speakerStrobes;
