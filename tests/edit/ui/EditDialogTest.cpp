@@ -271,4 +271,36 @@ TEST_F(EditDialogTest, TheChoiceDialogListsSortedAndRefusesOkWithoutASelection)
     EXPECT_EQ(dialog.chosen(), std::optional<QString>(QStringLiteral("NAC 3")));
 }
 
+TEST_F(EditDialogTest, OkCommitsAndClosesARefusalKeepsTheDialogOpen)
+{
+    const qint32 strobes = addStrobes(4, QStringLiteral("NAC 1"), QStringLiteral("15/75 Candela"), QStringLiteral("1575"));
+    openGrid();
+    int shown = 0;
+    actions.drive = [&](EditDialog &dialog) {
+        dialog.show();
+        auto *quantity = child<QLineEdit>(dialog, "txtQuantity");
+        // 5 units on a split of 4: refused by the split check, the dialog stays open.
+        quantity->setText(QStringLiteral("5"));
+        QTest::mouseClick(child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+        ASSERT_EQ(prompts->messages.size(), 1u);
+        EXPECT_EQ(prompts->messages[0].title, QStringLiteral("Error"));
+        EXPECT_EQ(prompts->messages[0].icon, PromptIcon::Exclamation);
+        EXPECT_TRUE(prompts->messages[0].text.endsWith(QStringLiteral("Add 1 to the Strobe Candela grid.")));
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.candelaModel()->setData(dialog.candelaModel()->index(1, RatingTableModel::QuantityColumn), 5);
+        QTest::mouseClick(child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        ++shown;
+    };
+    prompts->messages.clear();
+    clickEdit(strobes);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(partRow(strobes).value(QStringLiteral("Quantity")).toInt(), 5);
+    EXPECT_TRUE(state.configurationChanged);
+    // The grid shows the committed line.
+    const QModelIndex index = form->gridModel()->indexOf({GridBandLevel::Part, strobes});
+    ASSERT_TRUE(index.isValid());
+    EXPECT_EQ(project.tree().findPart(strobes)->quantity, 5);
+}
+
 } // namespace
