@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ProgramState.h"
+#include "model/ProjectState.h"
 #include "model/Project.h"
 #include "platform/Database.h"
 #include "platform/Folders.h"
@@ -37,8 +37,8 @@ public:
         panel.close();
         Folders::setProgramFolderOverride(program);
         Folders::ensureUserDataFolder();
-        state_.panelPartNumber = QStringLiteral("BENCH");
-        project_ = std::make_unique<Project>(state_);
+        project_ = std::make_unique<Project>();
+        project_->state().panelPartNumber = QStringLiteral("BENCH");
         if (!project_->createNewConfig(QStringLiteral("BENCH")))
             std::abort();
         fill();
@@ -88,7 +88,6 @@ private:
     }
 
     QTemporaryDir root_;
-    ProgramState state_;
     std::unique_ptr<Project> project_;
 };
 

@@ -1,7 +1,7 @@
 // Configuration model figures on a large project: 2,000 part lines on 200
 // circuits (each line with one accessory), a bill of materials of 100 lines.
 
-#include "app/ProgramState.h"
+#include "model/ProjectState.h"
 #include "model/BomLines.h"
 #include "model/ConfigurationTree.h"
 #include "model/LoadBook.h"
@@ -82,8 +82,8 @@ private:
     }
 
     QTemporaryDir folder;
-    ProgramState state;
-    Project project{state};
+    Project project;
+    ProjectState &state = project.state();
 };
 
 LargeProject &largeProject()

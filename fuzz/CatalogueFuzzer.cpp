@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 
-#include "app/ProgramState.h"
+#include "model/ProjectState.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueModelLookup.h"
 #include "platform/Xml.h"
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Catalogue catalogue;
     if (!catalogue.load(path))
         return 0;
-    ProgramState state;
+    ProjectState state;
     state.panelPartNumber = QStringLiteral("RN4460SS");
     const CatalogueModelLookup lookup(catalogue, state);
     pugi::xml_document names;

@@ -3,7 +3,6 @@
 
 #include "FuzzSupport.h"
 
-#include "app/ProgramState.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueModelLookup.h"
 #include "model/ConfigurationFile.h"
@@ -16,7 +15,6 @@ using namespace bvst;
 namespace {
 
 struct World {
-    ProgramState state;
     Catalogue catalogue;
     std::unique_ptr<CatalogueModelLookup> lookup;
     std::unique_ptr<Project> project;
@@ -27,8 +25,9 @@ World &world()
     static World *w = [] {
         auto *created = new World;
         created->catalogue.load(Catalogue::defaultPath());
-        created->lookup = std::make_unique<CatalogueModelLookup>(created->catalogue, created->state);
-        created->project = std::make_unique<Project>(created->state, created->lookup.get());
+        created->project = std::make_unique<Project>();
+        created->lookup = std::make_unique<CatalogueModelLookup>(created->catalogue, created->project->state());
+        created->project->setCatalogue(created->lookup.get());
         return created;
     }();
     return *w;

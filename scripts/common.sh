@@ -32,9 +32,6 @@ bvst_build() {
   if [ ! -f "$BVST_BUILD_DIR/build.ninja" ]; then
     cmake -S "$BVST_ROOT" -B "$BVST_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
   fi
-  # Source lists are globbed: make moc look again for headers added since the
-  # last build (it only rewrites what changed).
-  rm -f "$BVST_BUILD_DIR"/src/*_autogen/timestamp "$BVST_BUILD_DIR"/src/*/*_autogen/timestamp
   # Paths below the checkout are hashed relative to it, so checkouts share the cache.
   export CCACHE_BASEDIR="$BVST_ROOT" CCACHE_NOHASHDIR=1
   cmake --build "$BVST_BUILD_DIR" --parallel "${BVST_JOBS:-$(nproc)}"

@@ -11,7 +11,7 @@
 #include "add/RuleContext.h"
 #include "add/PanelChangingParts.h"
 #include "add/SupplyAddition.h"
-#include "app/ProgramState.h"
+#include "model/ProjectState.h"
 #include "catalogue/DrawLookup.h"
 #include "model/BomLines.h"
 #include "model/CatalogueLookup.h"
@@ -84,7 +84,7 @@ std::optional<AddOutcome> AddPartOperation::refusalBeforeWriting(const AddReques
     }
     // A strobe must not be configured with a rating the system voltage has no draw for.
     if (AddDraws::usesCandela(category)) {
-        const ProgramState &state = context_.project().state();
+        const ProjectState &state = context_.project().state();
         const DrawLookup draws(context_.catalogue(), state.systemVoltage, state.powerSupplyType);
         if (request.candelaKey.isEmpty()
             || draws.findDrawSet(request.partNumber, request.candelaKey, QString(), false).isNull())

@@ -1,7 +1,7 @@
 #include "add/AddPowerCheck.h"
 
 #include "add/AddDraws.h"
-#include "app/ProgramState.h"
+#include "model/ProjectState.h"
 #include "model/CatalogueLookup.h"
 #include "model/CurrentArithmetic.h"
 #include "model/LoadBook.h"

@@ -1,6 +1,6 @@
 #include "add/RuleContext.h"
 
-#include "app/ProgramState.h"
+#include "model/ProjectState.h"
 #include "catalogue/Catalogue.h"
 #include "model/Project.h"
 #include "platform/Database.h"

@@ -1,6 +1,6 @@
 #include "app/CategoryTree.h"
 
-#include "app/PanelMapping.h"
+#include "model/PanelMapping.h"
 
 namespace bvst::CategoryTree {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/PanelFamily.h"
+#include "model/PanelFamily.h"
 
 #include <QString>
 

@@ -1,12 +1,12 @@
 #include "app/ProjectCommandFlow.h"
 
-#include "app/RecentFiles.h"
+#include "platform/RecentFiles.h"
 #include "platform/Prompter.h"
 
 namespace bvst {
 
-ProjectCommandFlow::ProjectCommandFlow(ProgramState &state, ProjectSession &session, ShellControl &shell)
-    : state_(state), session_(session), shell_(shell)
+ProjectCommandFlow::ProjectCommandFlow(ProgramState &state, ProjectState &project, ProjectSession &session, ShellControl &shell)
+    : state_(state), project_(project), session_(session), shell_(shell)
 {
 }
 
@@ -25,22 +25,22 @@ QString ProjectCommandFlow::stripQuotes(const QString &text)
 bool ProjectCommandFlow::saveToCurrentOrAsk(bool &cancelled)
 {
     cancelled = false;
-    if (!state_.currentSaveFile.isEmpty()) {
-        const bool saved = session_.saveConfiguration(state_.currentSaveFile);
+    if (!project_.currentSaveFile.isEmpty()) {
+        const bool saved = session_.saveConfiguration(project_.currentSaveFile);
         if (saved)
-            RecentFiles::add(state_.currentSaveFile);
+            RecentFiles::add(project_.currentSaveFile);
         return saved;
     }
     const SaveOutcome outcome = session_.saveFileAs();
     cancelled = outcome == SaveOutcome::Cancelled;
     if (outcome == SaveOutcome::Saved)
-        RecentFiles::add(state_.currentSaveFile);
+        RecentFiles::add(project_.currentSaveFile);
     return outcome == SaveOutcome::Saved;
 }
 
 bool ProjectCommandFlow::askToSaveBeforeReplacing()
 {
-    if (!state_.configurationChanged)
+    if (!project_.configurationChanged)
         return true;
     const PromptAnswer answer = showMessage(
         QStringLiteral("Do you wish to save the current Configuration before loading another one?"),
@@ -64,7 +64,7 @@ void ProjectCommandFlow::newProject()
 void ProjectCommandFlow::loadFile(const QString &path)
 {
     if (session_.loadConfiguration(path)) {
-        state_.currentSaveFile = path;
+        project_.currentSaveFile = path;
         RecentFiles::add(path);
         shell_.enableProjectCommands();
     } else {
@@ -90,12 +90,12 @@ void ProjectCommandFlow::save()
 {
     if (!shell_.isProjectShown())
         return;
-    if (state_.currentSaveFile.isEmpty()) {
+    if (project_.currentSaveFile.isEmpty()) {
         saveAs();
         return;
     }
-    if (session_.saveConfiguration(state_.currentSaveFile))
-        RecentFiles::add(state_.currentSaveFile);
+    if (session_.saveConfiguration(project_.currentSaveFile))
+        RecentFiles::add(project_.currentSaveFile);
 }
 
 void ProjectCommandFlow::saveAs()
@@ -103,12 +103,12 @@ void ProjectCommandFlow::saveAs()
     if (!shell_.isProjectShown())
         return;
     if (session_.saveFileAs() == SaveOutcome::Saved)
-        RecentFiles::add(state_.currentSaveFile);
+        RecentFiles::add(project_.currentSaveFile);
 }
 
 bool ProjectCommandFlow::confirmExit()
 {
-    if (!shell_.isProjectShown() || !state_.configurationChanged)
+    if (!shell_.isProjectShown() || !project_.configurationChanged)
         return true;
     const bool launching = shell_.launchUpdate();
     const PromptAnswer answer = showMessage(

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "app/ProgramState.h"
+#include "model/ProjectState.h"
 #include "app/ProjectSession.h"
-#include "app/ShellControl.h"
+#include "setup/ShellControl.h"
 
 #include <QString>
 
@@ -12,7 +13,7 @@ namespace bvst {
 // questions go through the prompter, the work through the project session.
 class ProjectCommandFlow {
 public:
-    ProjectCommandFlow(ProgramState &state, ProjectSession &session, ShellControl &shell);
+    ProjectCommandFlow(ProgramState &state, ProjectState &project, ProjectSession &session, ShellControl &shell);
 
     // The save question before New and Open. True when the command may go on:
     // the configuration is unchanged, the user said No, or Yes and the save
@@ -42,6 +43,7 @@ private:
     void loadFile(const QString &path);
 
     ProgramState &state_;
+    ProjectState &project_;
     ProjectSession &session_;
     ShellControl &shell_;
 };

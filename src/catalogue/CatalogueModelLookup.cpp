@@ -1,6 +1,6 @@
 #include "catalogue/CatalogueModelLookup.h"
 
-#include "app/ProgramState.h"
+#include "model/ProjectState.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/DrawLookup.h"
 

@@ -6,14 +6,14 @@
 namespace bvst {
 
 class Catalogue;
-struct ProgramState;
+struct ProjectState;
 
 // The configuration model's view of the loaded parts catalogue. The draws
 // follow the open project: its voltage and supply type are read at each call,
 // so one lookup serves every project of the run.
 class CatalogueModelLookup final : public CatalogueLookup {
 public:
-    CatalogueModelLookup(const Catalogue &catalogue, const ProgramState &state)
+    CatalogueModelLookup(const Catalogue &catalogue, const ProjectState &state)
         : catalogue_(catalogue), state_(state) {}
 
     pugi::xml_node partNode(const QString &partNumber) const override;
@@ -26,7 +26,7 @@ private:
     PartEntry entryFor(const QString &partNumber) const;
 
     const Catalogue &catalogue_;
-    const ProgramState &state_;
+    const ProjectState &state_;
 };
 
 } // namespace bvst

@@ -1,6 +1,6 @@
 #include "catalogue/CategoryPartList.h"
 
-#include "app/Utilities.h"
+#include "platform/Utilities.h"
 #include "catalogue/Catalogue.h"
 
 #include <QHash>

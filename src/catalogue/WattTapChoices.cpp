@@ -1,6 +1,6 @@
 #include "WattTapChoices.h"
 
-#include "WattTapCaptions.h"
+#include "model/WattTapCaptions.h"
 
 #include <optional>
 

@@ -3,7 +3,7 @@
 #include "add/AddDraws.h"
 #include "add/AddedPartRows.h"
 #include "add/RuleContext.h"
-#include "app/ProgramState.h"
+#include "model/ProjectState.h"
 #include "edit/EditLoads.h"
 #include "model/BomLines.h"
 #include "model/CatalogueLookup.h"

@@ -1,7 +1,7 @@
 #include "edit/SpeakerStrobeEdit.h"
 
 #include "add/RuleContext.h"
-#include "app/ProgramState.h"
+#include "model/ProjectState.h"
 #include "edit/EditButton.h"
 #include "edit/EditCommit.h"
 #include "edit/EditLoads.h"

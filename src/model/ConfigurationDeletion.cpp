@@ -1,6 +1,6 @@
 #include "model/ConfigurationDeletion.h"
 
-#include "app/ProgramState.h"
+#include "model/ProjectState.h"
 #include "model/BomLines.h"
 #include "model/CatalogueLookup.h"
 #include "model/Circuits.h"

@@ -1,7 +1,7 @@
 #include "model/ConfigurationFile.h"
 
-#include "app/PanelMapping.h"
-#include "app/ProgramState.h"
+#include "model/PanelMapping.h"
+#include "model/ProjectState.h"
 #include "model/CatalogueLookup.h"
 #include "model/JobInfo.h"
 #include "model/PanelTemplate.h"
@@ -197,7 +197,7 @@ bool ConfigurationFile::save(const QString &path, const ProjectFormState &forms,
         if (found != std::size(SectionNames) || std::strcmp(root.name(), "Save") != 0)
             return fail(QStringLiteral("The save-file template %1 does not hold the nine sections in order.").arg(templatePath));
 
-        const ProgramState &state = project_.state();
+        const ProjectState &state = project_.state();
         root.remove_attribute("PanelName");
         root.append_attribute("PanelName").set_value(xml::utf8(state.panelPartNumber).c_str());
 
@@ -295,8 +295,8 @@ bool ConfigurationFile::saveAs(const ProjectFormState &forms)
 bool ConfigurationFile::load(const QString &path, ProjectFormState *forms)
 {
     project_.reset();
-    ProgramState &state = project_.state();
-    const ProgramState before = state;
+    ProjectState &state = project_.state();
+    const ProjectState before = state;
     const auto refuse = [&](const QString &reason) {
         project_.reset();
         // Nothing of the program-wide values changes with a refused file.

@@ -1,6 +1,6 @@
 #include "model/CurrentArithmetic.h"
 
-#include "catalogue/WattTapCaptions.h"
+#include "model/WattTapCaptions.h"
 
 #include <cfenv>
 #include <cmath>

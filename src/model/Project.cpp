@@ -1,6 +1,5 @@
 #include "model/Project.h"
 
-#include "app/ProgramState.h"
 #include "model/CurrentArithmetic.h"
 #include "model/PanelTemplate.h"
 #include "model/WorkingDatabaseSchema.h"
@@ -12,8 +11,8 @@
 
 namespace bvst {
 
-Project::Project(ProgramState &state, const CatalogueLookup *catalogue, QObject *parent)
-    : QObject(parent), state_(state), catalogue_(catalogue)
+Project::Project(const CatalogueLookup *catalogue, QObject *parent)
+    : QObject(parent), catalogue_(catalogue)
 {
 }
 

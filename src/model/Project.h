@@ -3,6 +3,7 @@
 #include "model/CircuitNames.h"
 #include "model/ConfigurationTree.h"
 #include "model/PairingCollection.h"
+#include "model/ProjectState.h"
 #include "model/SlcAddresses.h"
 #include "model/SlcCounters.h"
 
@@ -16,7 +17,6 @@ namespace bvst {
 
 class CatalogueLookup;
 class Database;
-struct ProgramState;
 
 // The open project: its working database "temp.db" (a fresh copy of the
 // template database "CircuitTree.db" in the per-user folder), the circuit
@@ -33,7 +33,7 @@ public:
     using AddressSplitAsker =
         std::function<SlcAddresses(const QString &partNumber, qint32 totalNeeded, SlcAddresses preset)>;
 
-    explicit Project(ProgramState &state, const CatalogueLookup *catalogue = nullptr, QObject *parent = nullptr);
+    explicit Project(const CatalogueLookup *catalogue = nullptr, QObject *parent = nullptr);
     ~Project() override;
 
     static QString templateDatabasePath();
@@ -55,8 +55,9 @@ public:
 
     // The working database; throws DatabaseError when no project is open.
     Database &database();
-    ProgramState &state() { return state_; }
-    const ProgramState &state() const { return state_; }
+    // The project-wide values (panel, voltage, supply type, save file, changed flag, key counter).
+    ProjectState &state() { return state_; }
+    const ProjectState &state() const { return state_; }
     const CatalogueLookup *catalogue() const { return catalogue_; }
     void setCatalogue(const CatalogueLookup *catalogue) { catalogue_ = catalogue; }
 
@@ -94,7 +95,7 @@ Q_SIGNALS:
 private:
     void writeTemplateRows(const struct PanelTemplate &panel);
 
-    ProgramState &state_;
+    ProjectState state_;
     const CatalogueLookup *catalogue_ = nullptr;
     std::unique_ptr<Database> db_;
     ConfigurationTree tree_;

@@ -1,6 +1,6 @@
 #include "model/ProjectWork.h"
 
-#include "app/ProgramState.h"
+#include "model/ProjectState.h"
 #include "model/Project.h"
 #include "platform/Prompter.h"
 

@@ -1,6 +1,6 @@
 #include "model/SlcAddressCheck.h"
 
-#include "app/ProgramState.h"
+#include "model/ProjectState.h"
 #include "model/Project.h"
 #include "platform/Database.h"
 #include "platform/Prompter.h"

@@ -1,6 +1,6 @@
 #include "output/BomDataSheetFacts.h"
 
-#include "app/PanelMapping.h"
+#include "model/PanelMapping.h"
 #include "model/CatalogueLookup.h"
 
 namespace bvst {

@@ -1,6 +1,6 @@
 #include "output/BomPanelLine.h"
 
-#include "app/PanelMapping.h"
+#include "model/PanelMapping.h"
 #include "model/CatalogueLookup.h"
 #include "model/CurrentArithmetic.h"
 #include "model/Project.h"

@@ -1,6 +1,6 @@
 #include "setup/CircuitTypeChange.h"
 
-#include "app/ProgramState.h"
+#include "model/ProjectState.h"
 #include "model/Circuits.h"
 #include "model/ConfigurationDeletion.h"
 #include "model/LoadBook.h"

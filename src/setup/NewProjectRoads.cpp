@@ -1,9 +1,9 @@
 #include "setup/NewProjectRoads.h"
 
-#include "app/PanelMapping.h"
-#include "app/ProgramState.h"
-#include "app/RecentFiles.h"
-#include "app/ShellControl.h"
+#include "model/PanelMapping.h"
+#include "model/ProjectState.h"
+#include "platform/RecentFiles.h"
+#include "setup/ShellControl.h"
 #include "model/PanelTemplate.h"
 #include "model/Project.h"
 #include "platform/Prompter.h"
@@ -63,7 +63,7 @@ bool NewProjectRoads::build(const QString &panelPartNumber, PanelFamily family)
     }
     if (!shell_)
         return false;
-    ProgramState &state = project_.state();
+    ProjectState &state = project_.state();
     shell_->closeMainWindow();
     if (!project_.createNewConfig(panelPartNumber, &reason)) {
         // The template was sound, so this is the disk or the database; the

@@ -1,6 +1,6 @@
 #include "setup/ProjectInformation.h"
 
-#include "app/ProgramState.h"
+#include "model/ProjectState.h"
 #include "model/JobInfo.h"
 
 namespace bvst {
@@ -45,7 +45,7 @@ void ProjectInformation::insertContact(Block block, const bvst::Contact &contact
         setValue(PONumber, contact.value(ContactColumn::PONumber));
 }
 
-void ProjectInformation::markChangesIn(ProgramState &state)
+void ProjectInformation::markChangesIn(ProjectState &state)
 {
     connect(this, &ProjectInformation::fieldChanged, this,
             [&state] { state.configurationChanged = true; });

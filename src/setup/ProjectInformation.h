@@ -9,7 +9,7 @@
 
 namespace bvst {
 
-struct ProgramState;
+struct ProjectState;
 
 // The open project's job information, attention line, billing address and
 // purchase-order number: 22 plain texts, all empty for a new project. The
@@ -67,7 +67,7 @@ public:
     void insertContact(Block block, const bvst::Contact &contact);
 
     // Every change, by the user or by code, marks the project as changed.
-    void markChangesIn(ProgramState &state);
+    void markChangesIn(ProjectState &state);
 
 Q_SIGNALS:
     void fieldChanged(bvst::ProjectInformation::Field field, const QString &text);

@@ -6,7 +6,7 @@
 #include "add/AddPartOperation.h"
 #include "add/AddRequest.h"
 #include "add/RuleContext.h"
-#include "app/ProgramState.h"
+#include "model/ProjectState.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueModelLookup.h"
 #include "model/Circuits.h"
@@ -139,10 +139,10 @@ public:
         return texts;
     }
 
-    ProgramState state;
     Catalogue catalogue;
+    Project project{&lookup}; // the lookup below is only pointed at here
+    ProjectState &state = project.state();
     CatalogueModelLookup lookup{catalogue, state};
-    Project project{state, &lookup};
     RuleContext context{project, catalogue};
     AddInteractions interactions;
     std::shared_ptr<ScriptedPrompter::Log> prompts;

@@ -4,7 +4,7 @@
 #include "TestEnvironment.h"
 
 #include "add/RuleContext.h"
-#include "app/ProgramState.h"
+#include "model/ProjectState.h"
 #include "catalogue/Catalogue.h"
 #include "model/BomLines.h"
 #include "model/Circuits.h"
@@ -117,9 +117,9 @@ public:
         project.requery();
     }
 
-    ProgramState state;
     Catalogue catalogue;
-    Project project{state};
+    Project project;
+    ProjectState &state = project.state();
     RuleContext context{project, catalogue};
     std::shared_ptr<ScriptedPrompter::Log> prompts;
 };

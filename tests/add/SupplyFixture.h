@@ -5,7 +5,7 @@
 
 #include "add/AddPowerCheck.h"
 #include "add/AddRequest.h"
-#include "app/ProgramState.h"
+#include "model/ProjectState.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueModelLookup.h"
 #include "model/CatalogueLookup.h"
@@ -23,7 +23,7 @@ namespace bvst::test::supply {
 // lookup over the shipped catalogue file.
 class ShippedCatalogue final : public CatalogueLookup {
 public:
-    explicit ShippedCatalogue(const ProgramState &state) : lookup_(catalogue_, state)
+    explicit ShippedCatalogue(const ProjectState &state) : lookup_(catalogue_, state)
     {
         QString error;
         if (!catalogue_.load(shippedDataPath(QStringLiteral("Data/Database.xml")), &error))
@@ -106,9 +106,9 @@ protected:
         return AddPowerCheck(project, add).additionalPowerRequest().value_or(none);
     }
 
-    ProgramState state;
+    Project project{&catalogue}; // the catalogue below is only pointed at here
+    ProjectState &state = project.state();
     ShippedCatalogue catalogue{state};
-    Project project{state, &catalogue};
     std::shared_ptr<ScriptedPrompter::Log> prompts;
 };
 

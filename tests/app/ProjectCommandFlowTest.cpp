@@ -1,5 +1,5 @@
 #include "app/ProjectCommandFlow.h"
-#include "app/RecentFiles.h"
+#include "platform/RecentFiles.h"
 #include "ScriptedPrompter.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ struct RecordingSession final : ProjectSession {
     bool saveSucceeds = true;
     bool loadSucceeds = true;
     SaveOutcome saveAsOutcome = SaveOutcome::Saved;
-    ProgramState *state = nullptr;
+    ProjectState *state = nullptr;
 
     void preloadNewProjectDialog() override {}
     void showNewProjectDialog() override { ++newDialogs; }
@@ -65,12 +65,13 @@ protected:
     void SetUp() override
     {
         log = test::ScriptedPrompter::install();
-        session.state = &state;
+        session.state = &project;
     }
     ProgramState state;
+    ProjectState project;
     RecordingSession session;
     RecordingShell shell;
-    ProjectCommandFlow flow{state, session, shell};
+    ProjectCommandFlow flow{state, project, session, shell};
     std::shared_ptr<test::ScriptedPrompter::Log> log;
 };
 
@@ -116,8 +117,8 @@ TEST_F(FlowTest, ExitQuestionMatrix)
         session.saveSucceeds = c.saveSucceeds;
         shell.shown = c.shown;
         shell.launching = c.launching;
-        state.configurationChanged = c.changed;
-        state.currentSaveFile = QString::fromLatin1(c.currentFile);
+        project.configurationChanged = c.changed;
+        project.currentSaveFile = QString::fromLatin1(c.currentFile);
 
         EXPECT_EQ(flow.confirmExit(), c.exits);
         EXPECT_EQ(session.saved.size(), c.saves);
@@ -163,8 +164,8 @@ TEST_F(FlowTest, SaveQuestionBeforeNewStopsWhenTheSaveDoesNotHappen)
         session.newDialogs = 0;
         session.saveAsOutcome = c.saveAs;
         session.saveSucceeds = c.saveSucceeds;
-        state.configurationChanged = c.changed;
-        state.currentSaveFile = QString::fromLatin1(c.currentFile);
+        project.configurationChanged = c.changed;
+        project.currentSaveFile = QString::fromLatin1(c.currentFile);
         flow.newProject();
         EXPECT_EQ(session.newDialogs, c.newDialogs);
         EXPECT_EQ(log->messages.size(), c.changed ? 1 : 0);
@@ -187,7 +188,7 @@ TEST_F(FlowTest, OpenLoadsTheChosenFileAndRecordsIt)
     log->paths = {QStringLiteral("/p/site.bvs")};
     flow.openProject();
     EXPECT_EQ(session.loaded, QStringList{QStringLiteral("/p/site.bvs")});
-    EXPECT_EQ(state.currentSaveFile, QStringLiteral("/p/site.bvs"));
+    EXPECT_EQ(project.currentSaveFile, QStringLiteral("/p/site.bvs"));
     EXPECT_EQ(shell.enables, 1);
     EXPECT_EQ(RecentFiles::list().value(0), QStringLiteral("/p/site.bvs"));
 
@@ -201,13 +202,13 @@ TEST_F(FlowTest, OpenLoadsTheChosenFileAndRecordsIt)
     log->paths = {QStringLiteral("/p/broken.bvs")};
     flow.openProject();
     EXPECT_EQ(shell.disables, 1);
-    EXPECT_EQ(state.currentSaveFile, QStringLiteral("/p/site.bvs"));
+    EXPECT_EQ(project.currentSaveFile, QStringLiteral("/p/site.bvs"));
 }
 
 TEST_F(FlowTest, SaveCommandsNeedAShownProject)
 {
     shell.shown = false;
-    state.currentSaveFile.clear();
+    project.currentSaveFile.clear();
     flow.save();
     flow.saveAs();
     EXPECT_EQ(session.saveAsCalls, 0);
@@ -241,7 +242,7 @@ TEST_F(FlowTest, CommandLineFileIsOpenedOnceWithQuotesStripped)
         flow.openCommandLineFile(); // the second activation does nothing
         if (c.opened) {
             EXPECT_EQ(session.loaded, QStringList{QString::fromLatin1(c.opened)});
-            EXPECT_EQ(state.currentSaveFile, QString::fromLatin1(c.opened));
+            EXPECT_EQ(project.currentSaveFile, QString::fromLatin1(c.opened));
         } else {
             EXPECT_TRUE(session.loaded.isEmpty());
         }

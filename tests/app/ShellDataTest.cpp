@@ -1,9 +1,9 @@
 #include "app/CategoryTree.h"
 #include "app/HeaderPicture.h"
-#include "app/PercentBar.h"
+#include "widgets/PercentBar.h"
 #include "app/ProjectCommands.h"
 #include "app/ShellLinks.h"
-#include "app/SplitterPositions.h"
+#include "platform/SplitterPositions.h"
 #include "platform/Settings.h"
 #include "TestEnvironment.h"
 

@@ -1,4 +1,4 @@
-#include "app/ProgramState.h"
+#include "model/ProjectState.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueModelLookup.h"
 
@@ -42,7 +42,7 @@ protected:
     }
 
     Catalogue catalogue;
-    ProgramState state;
+    ProjectState state;
     CatalogueModelLookup lookup{catalogue, state};
 };
 

@@ -208,7 +208,7 @@ TEST_F(ConfigurationFileTest, ABadFileIsRefusedAndLeavesNoProjectAndNoChangedVal
     for (const Case &c : cases) {
         writeBytes(path("bad.bvs"), c.content);
         prompts->messages.clear();
-        const ProgramState before = state;
+        const ProjectState before = state;
         EXPECT_FALSE(file.load(path("bad.bvs"))) << c.name;
         EXPECT_FALSE(project.isOpen()) << c.name;
         EXPECT_EQ(prompts->messages.size(), 1) << c.name;
@@ -459,7 +459,7 @@ TEST_F(ConfigurationFileTest, HostileFilesAreRefusedWithAMessageNamingTheRecord)
         writeBytes(path("hostile.bvs"), document(sections) + c.rawAppend);
         prompts->messages.clear();
         state.configurationChanged = true;
-        const ProgramState before = state;
+        const ProjectState before = state;
         EXPECT_FALSE(file.load(path("hostile.bvs"))) << c.name;
         EXPECT_FALSE(project.isOpen()) << c.name;
         ASSERT_EQ(prompts->messages.size(), 1) << c.name;

@@ -3,7 +3,7 @@
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 
-#include "app/ProgramState.h"
+#include "model/ProjectState.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueModelLookup.h"
 #include "model/CatalogueLookup.h"
@@ -56,7 +56,7 @@ inline const char *FixtureCatalogueXml = R"(<?xml version="1.0"?>
 // own catalogue and lookup over the document above.
 class FixtureCatalogue final : public CatalogueLookup {
 public:
-    explicit FixtureCatalogue(const ProgramState &state) : lookup_(catalogue_, state)
+    explicit FixtureCatalogue(const ProjectState &state) : lookup_(catalogue_, state)
     {
         QString error;
         if (!catalogue_.loadFromString(QString::fromUtf8(FixtureCatalogueXml), &error))
@@ -133,9 +133,9 @@ protected:
 
     static bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-    ProgramState state;
+    Project project{&catalogue}; // the catalogue below is only pointed at here
+    ProjectState &state = project.state();
     FixtureCatalogue catalogue{state};
-    Project project{state, &catalogue};
     std::shared_ptr<ScriptedPrompter::Log> prompts;
 };
 

@@ -51,8 +51,7 @@ TEST_F(SlcCheckTest, CountsLoopsByTheSlcPrefixOnly)
     project.loadCircuitNames();
     EXPECT_EQ(check.countSlcLoops(), 2) << "an \"(SLC)\" suffix is no loop";
 
-    ProgramState fresh;
-    Project none(fresh);
+    Project none;
     EXPECT_EQ(SlcAddressCheck(none).countSlcLoops(), 1) << "before any configuration exists";
     ASSERT_TRUE(none.createNewConfig(QStringLiteral("KL-7RT-3")));
     EXPECT_EQ(SlcAddressCheck(none).countSlcLoops(), 0);

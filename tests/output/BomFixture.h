@@ -3,7 +3,7 @@
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 
-#include "app/ProgramState.h"
+#include "model/ProjectState.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueModelLookup.h"
 #include "model/BomLines.h"
@@ -55,7 +55,7 @@ inline const char *BomCatalogueXml = R"(<?xml version="1.0"?>
 // catalogue and lookup over the document.
 class BomCatalogue final : public CatalogueLookup {
 public:
-    explicit BomCatalogue(const ProgramState &state) : lookup_(catalogue_, state)
+    explicit BomCatalogue(const ProjectState &state) : lookup_(catalogue_, state)
     {
         QString error;
         if (!catalogue_.loadFromString(QString::fromUtf8(BomCatalogueXml), &error))
@@ -124,9 +124,9 @@ protected:
 
     static bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-    ProgramState state;
+    Project project{&catalogue}; // the catalogue below is only pointed at here
+    ProjectState &state = project.state();
     BomCatalogue catalogue{state};
-    Project project{state, &catalogue};
     BomLines lines{project};
     std::shared_ptr<ScriptedPrompter::Log> prompts;
 };

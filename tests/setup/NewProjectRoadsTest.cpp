@@ -2,8 +2,8 @@
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 
-#include "app/ProgramState.h"
-#include "app/RecentFiles.h"
+#include "model/ProjectState.h"
+#include "platform/RecentFiles.h"
 #include "model/Project.h"
 #include "platform/Folders.h"
 #include "setup/NewProjectRoads.h"
@@ -41,8 +41,8 @@ protected:
         prompts->messages.clear();
     }
 
-    ProgramState state;
-    Project project{state};
+    Project project;
+    ProjectState &state = project.state();
     test::RecordingShell shell{project};
     NewProjectRoads roads{project, &shell};
     std::shared_ptr<test::ScriptedPrompter::Log> prompts;

@@ -1,4 +1,4 @@
-#include "app/ProgramState.h"
+#include "model/ProjectState.h"
 #include "setup/ProjectInformation.h"
 #include "setup/UsStates.h"
 
@@ -76,7 +76,7 @@ TEST(ProjectInformationTest, InsertingAContactFillsTheBlockByPosition)
 
 TEST(ProjectInformationTest, EveryChangeByCodeMarksTheProjectChangedButEqualTextDoesNot)
 {
-    ProgramState state;
+    ProjectState state;
     ProjectInformation info;
     info.markChangesIn(state);
     info.setValue(Field::Contact, QString());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ShellControl.h"
+#include "setup/ShellControl.h"
 #include "model/Project.h"
 
 #include <QStringList>

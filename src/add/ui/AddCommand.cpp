@@ -6,7 +6,7 @@
 #include "add/RuleContext.h"
 #include "add/ui/AddDialog.h"
 #include "add/ui/AddressSplitDialog.h"
-#include "app/ProgramState.h"
+#include "model/ProjectState.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/ui/CandelaChooser.h"
 #include "catalogue/ui/PartListForm.h"

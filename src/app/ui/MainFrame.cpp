@@ -1,6 +1,6 @@
 #include "app/ui/MainFrame.h"
 
-#include "app/Utilities.h"
+#include "platform/Utilities.h"
 #include "app/ProjectCommands.h"
 #include "app/ShellLinks.h"
 #include "app/ui/AboutDialog.h"
@@ -34,7 +34,7 @@ QString programOption(const char *key)
 
 MainFrame::MainFrame(const ShellServices &services, QWidget *parent)
     : QMainWindow(parent), services_(services),
-      flow_(std::make_unique<ProjectCommandFlow>(*services.state, *services.session, *this))
+      flow_(std::make_unique<ProjectCommandFlow>(*services.state, *services.projectState, *services.session, *this))
 {
     setObjectName(QStringLiteral("MDIMain"));
     // The frame's load: the data-sheet cache folder, the optical drives and the caption.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ProjectCommandFlow.h"
-#include "app/ShellControl.h"
+#include "setup/ShellControl.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/ShellServices.h"
 

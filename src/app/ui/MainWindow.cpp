@@ -1,7 +1,7 @@
 #include "app/ui/MainWindow.h"
 
 #include "app/CategoryTree.h"
-#include "app/SplitterPositions.h"
+#include "platform/SplitterPositions.h"
 #include "app/ui/CategoryExplorer.h"
 #include "app/ui/LoadingNotice.h"
 #include "app/ui/NavigationBar.h"
@@ -52,7 +52,7 @@ void MainWindow::load()
     bar_->setGroupCaption(QStringLiteral("Program Options"));
     addItems();
     buildTree();
-    explorer_->setHeaderText(CategoryTree::headerText(services_.state->panelFamily));
+    explorer_->setHeaderText(CategoryTree::headerText(services_.projectState->panelFamily));
     applySplitters();
     connect(bar_, &NavigationBar::itemActivated, this, &MainWindow::onItemActivated);
     connect(bar_, &NavigationBar::itemChanged, this, &MainWindow::onItemChanged);
@@ -68,7 +68,7 @@ void MainWindow::load()
     });
     bar_->selectKey(ProjectInformation);
     services_.panes->refreshProjectInfo();
-    services_.panes->addPanelToBom(services_.state->panelPartNumber);
+    services_.panes->addPanelToBom(services_.projectState->panelPartNumber);
     loadFinished_ = true;
 }
 
@@ -95,7 +95,7 @@ void MainWindow::addItems()
 
 void MainWindow::buildTree()
 {
-    QTreeWidgetItem *root = explorer_->addRoot(CategoryTree::rootText(services_.state->panelPartNumber),
+    QTreeWidgetItem *root = explorer_->addRoot(CategoryTree::rootText(services_.projectState->panelPartNumber),
                                                CategoryTree::RootImage);
     root->setExpanded(true);
     partList_ = services_.panes->createPartListView(explorer_);

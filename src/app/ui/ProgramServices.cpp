@@ -1,26 +1,65 @@
 #include "app/ui/ProgramServices.h"
 
 #include "app/ui/MainFrame.h"
+#include "datasheet/ui/DataSheetDesktop.h"
 #include "grid/ui/ConfigurationGridForm.h"
 #include "output/ui/BomPane.h"
 
+#include <QPointer>
+
 namespace bvst {
+
+namespace {
+
+// The bill of materials' desktop wiring: the exports are the frame's
+// commands, the data sheets open and print through the desktop's data-sheet
+// actions. Printing all ticked sheets is supplied by its own command.
+BomViewActions bomDesktopActions(MainFrame &frame, const QStringList &cdRomDrives,
+                                 std::function<void()> printAllSelected)
+{
+    BomViewActions actions;
+    QPointer<MainFrame> guarded(&frame);
+    auto onFrame = [guarded](void (MainFrame::*command)()) {
+        return [guarded, command] {
+            if (guarded)
+                (guarded.data()->*command)();
+        };
+    };
+    actions.exportToExcel = onFrame(&MainFrame::exportToExcel);
+    actions.exportToAccess = onFrame(&MainFrame::exportToAccess);
+    actions.exportToEcommerce = onFrame(&MainFrame::exportToEcommerce);
+    actions.exportTo2275 = onFrame(&MainFrame::exportTo2275);
+    actions.printAllSelected = std::move(printAllSelected);
+    actions.showDataSheet = [guarded, cdRomDrives](const DataSheetFacts &facts) {
+        DataSheetDesktop::actions(cdRomDrives, guarded.data()).show(facts);
+    };
+    actions.printDataSheet = [guarded, cdRomDrives](const DataSheetFacts &facts) {
+        DataSheetDesktop::actions(cdRomDrives, guarded.data()).print(facts);
+    };
+    return actions;
+}
+
+} // namespace
 
 ProgramServices::ProgramServices()
 {
+    project.setCatalogue(&lookup);
     // Every edit of the project information is a change of the configuration.
-    info.markChangesIn(state);
+    info.markChangesIn(project.state());
     gridActions.setGridWindow([this]() -> QWidget * { return panes.grid(); });
 }
 
-ShellServices ProgramServices::services() { return ShellServices{&state, &session, &outputs, &updates, &panes}; }
+ShellServices ProgramServices::services()
+{
+    return ShellServices{&state, &project.state(), &session, &outputs, &updates, &panes};
+}
 
 void ProgramServices::attachFrame(MainFrame &frame)
 {
     session.setShell(&frame, &frame);
     panes.setShell(&frame);
     updates.attachShell(frame);
-    panes.setBomActions(BomPane::desktopActions(frame, state.cdRomDrives, &MainFrame::showNotImplemented));
+    panes.setBomActions(bomDesktopActions(frame, state.cdRomDrives, &MainFrame::showNotImplemented));
 }
 
 } // namespace bvst

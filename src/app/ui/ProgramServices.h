@@ -31,8 +31,8 @@ public:
 
     ProgramState state;
     Catalogue catalogue;
-    CatalogueModelLookup lookup{catalogue, state};
-    Project project{state, &lookup};
+    Project project;
+    CatalogueModelLookup lookup{catalogue, project.state()};
     ProjectInformation info;
     ProgramOutputs outputs{project, info};
     ProgramUpdateServices updates;

@@ -1,7 +1,7 @@
 #include "app/ui/ProgramSession.h"
 
 #include "app/ProgramState.h"
-#include "app/ShellControl.h"
+#include "setup/ShellControl.h"
 #include "app/ui/ProgramPanes.h"
 #include "model/ConfigurationFile.h"
 #include "model/Project.h"
@@ -119,7 +119,7 @@ void ProgramSession::resetProject()
     project_.reset();
     panes_.releaseCatalogue();
     // The changed flag survives the reset; emptying the boxes is no change.
-    ProgramState &state = project_.state();
+    ProjectState &state = project_.state();
     const bool changed = state.configurationChanged;
     info_.clearAll();
     state.configurationChanged = changed;

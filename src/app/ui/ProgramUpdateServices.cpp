@@ -1,6 +1,6 @@
 #include "app/ui/ProgramUpdateServices.h"
 
-#include "app/Utilities.h"
+#include "platform/Utilities.h"
 
 #include <QDebug>
 

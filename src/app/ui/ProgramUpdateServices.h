@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ShellControl.h"
+#include "setup/ShellControl.h"
 #include "app/UpdateServices.h"
 #include "update/ui/UpdateDialogs.h"
 

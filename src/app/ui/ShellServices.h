@@ -5,6 +5,7 @@
 #include "app/ProjectSession.h"
 #include "app/UpdateServices.h"
 #include "app/ui/ShellPanes.h"
+#include "model/ProjectState.h"
 
 namespace bvst {
 
@@ -12,6 +13,7 @@ namespace bvst {
 // the frame and the main window. None of these is owned here.
 struct ShellServices {
     ProgramState *state = nullptr;
+    ProjectState *projectState = nullptr; // the open project's values
     ProjectSession *session = nullptr;
     ProjectOutputs *outputs = nullptr;
     UpdateServices *updates = nullptr;

@@ -1,6 +1,6 @@
 #include "catalogue/ui/PartListForm.h"
 
-#include "app/ProgramState.h"
+#include "model/ProjectState.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/ImageListFile.h"
 #include "catalogue/SlcLoopSummary.h"
@@ -59,7 +59,7 @@ void showFolding(QWidget *frame, bool shown, int twips)
 
 } // namespace
 
-PartListForm::PartListForm(Catalogue &catalogue, ProgramState &state, SlcCounters &slcCounters, QWidget *parent)
+PartListForm::PartListForm(Catalogue &catalogue, ProjectState &state, SlcCounters &slcCounters, QWidget *parent)
     : QWidget(parent), catalogue_(catalogue), state_(state), slcCounters_(slcCounters),
       countLoops_([] { return 1; }), slcLines_([] { return QList<SlcLineCount>(); })
 {

@@ -35,7 +35,7 @@ class SlcCounters;
 class SlcCountersFrame;
 class SlcSummaryWindow;
 class WattTapChooser;
-struct ProgramState;
+struct ProjectState;
 struct SlcLineCount;
 
 // The part list of the configuration pane: the parts of the clicked category,
@@ -51,7 +51,7 @@ public:
     static constexpr int CandelaTab = 0;
     static constexpr int OptionsTab = 1;
 
-    PartListForm(Catalogue &catalogue, ProgramState &state, SlcCounters &slcCounters, QWidget *parent = nullptr);
+    PartListForm(Catalogue &catalogue, ProjectState &state, SlcCounters &slcCounters, QWidget *parent = nullptr);
     ~PartListForm() override;
 
     // --- The category click (the tree's node click ends here) ---
@@ -159,7 +159,7 @@ private:
     void fitListColumn();
 
     Catalogue &catalogue_;
-    ProgramState &state_;
+    ProjectState &state_;
     SlcCounters &slcCounters_;
     std::function<int()> countLoops_;
     std::function<QList<SlcLineCount>()> slcLines_;

@@ -1,6 +1,6 @@
 #include "catalogue/ui/WattTapChooser.h"
 
-#include "catalogue/WattTapCaptions.h"
+#include "model/WattTapCaptions.h"
 
 namespace bvst {
 

@@ -1,6 +1,6 @@
 #include "grid/ui/ConfigurationGridDelegate.h"
 
-#include "app/PercentBar.h"
+#include "widgets/PercentBar.h"
 #include "grid/ConfigurationGridModel.h"
 #include "grid/ui/ConfigurationGridView.h"
 

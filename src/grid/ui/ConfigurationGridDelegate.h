@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/PercentBarDelegate.h"
+#include "widgets/PercentBarDelegate.h"
 
 #include <QStyledItemDelegate>
 

@@ -1,9 +1,9 @@
 #include "grid/ui/ConfigurationGridForm.h"
 
-#include "app/PanelMapping.h"
-#include "app/ProgramState.h"
-#include "app/SplitterPositions.h"
-#include "app/ui/WheelScroller.h"
+#include "model/PanelMapping.h"
+#include "model/ProjectState.h"
+#include "platform/SplitterPositions.h"
+#include "widgets/WheelScroller.h"
 #include "grid/ConfigurationGridModel.h"
 #include "grid/GridActions.h"
 #include "grid/GridLevelPlan.h"

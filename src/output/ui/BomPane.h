@@ -3,11 +3,8 @@
 #include "output/ui/BomView.h"
 
 #include <QPointer>
-#include <QStringList>
 
 namespace bvst {
-
-class MainFrame;
 
 // The bill of materials as the main window hosts it: the shell's pane
 // seam forwards its bill-of-materials calls here. Each main window gets a
@@ -23,12 +20,6 @@ public:
     void addPanelToBom(const QString &panelPartNumber);
 
     BomView *view() const { return view_; }
-
-    // The desktop's wiring: the exports are the frame's commands, the
-    // data sheets open and print through the desktop's data-sheet actions.
-    // Printing all ticked sheets is supplied by its own command.
-    static BomViewActions desktopActions(MainFrame &frame, const QStringList &cdRomDrives,
-                                         std::function<void()> printAllSelected);
 
 private:
     Project &project_;

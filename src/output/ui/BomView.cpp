@@ -1,6 +1,6 @@
 #include "output/ui/BomView.h"
 
-#include "app/ui/WheelScroller.h"
+#include "widgets/WheelScroller.h"
 #include "model/Project.h"
 #include "output/BomDataSheetFacts.h"
 #include "output/BomGridLayout.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/DataSheetFacts.h"
+#include "datasheet/DataSheetFacts.h"
 
 #include <QWidget>
 

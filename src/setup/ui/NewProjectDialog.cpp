@@ -1,6 +1,6 @@
 #include "setup/ui/NewProjectDialog.h"
 
-#include "app/RecentFiles.h"
+#include "platform/RecentFiles.h"
 #include "platform/Folders.h"
 #include "platform/Prompter.h"
 #include "setup/NewProjectRoads.h"

@@ -1,6 +1,6 @@
 #include "setup/ui/NewProjectFlow.h"
 
-#include "app/ShellControl.h"
+#include "setup/ShellControl.h"
 #include "setup/NewProjectRoads.h"
 #include "setup/ui/NewProjectDialog.h"
 #include "setup/ui/PanelWizard.h"

@@ -1,7 +1,7 @@
 #include "setup/ui/PanelOptionsPane.h"
 
-#include "app/PanelMapping.h"
-#include "app/ProgramState.h"
+#include "model/PanelMapping.h"
+#include "model/ProjectState.h"
 #include "model/Project.h"
 #include "platform/Folders.h"
 
@@ -19,7 +19,7 @@ namespace bvst {
 
 namespace {
 
-QString panelTitle(const ProgramState &state)
+QString panelTitle(const ProjectState &state)
 {
     if (state.panelFamily == PanelFamily::Intelligent)
         return PanelMapping::displayName(state.panelPartNumber) + QStringLiteral(" Intelligent Fire Alarm Control Panel");
@@ -103,7 +103,7 @@ QGroupBox *PanelOptionsPane::buildFrame(const CircuitOptionFrame &frame)
 
 void PanelOptionsPane::showPanel()
 {
-    const ProgramState &state = project_.state();
+    const ProjectState &state = project_.state();
     title_->setText(panelTitle(state));
     description_->setHtml(panelDescription(state.panelPartNumber));
     picture_->setPixmap(QPixmap(Folders::resolveProgramPath(QStringLiteral("/Images/%1.gif").arg(state.panelPartNumber))));

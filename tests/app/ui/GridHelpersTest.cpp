@@ -1,6 +1,6 @@
 #include "app/ui/CellEditorPlacement.h"
-#include "app/ui/PercentBarDelegate.h"
-#include "app/ui/WheelScroller.h"
+#include "widgets/PercentBarDelegate.h"
+#include "widgets/WheelScroller.h"
 
 #include <QApplication>
 #include <QImage>

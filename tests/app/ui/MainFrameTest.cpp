@@ -4,7 +4,7 @@
 
 #include "app/CategoryTree.h"
 #include "app/ProjectCommands.h"
-#include "app/SplitterPositions.h"
+#include "platform/SplitterPositions.h"
 #include "app/ui/CategoryExplorer.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MainWindow.h"
@@ -30,8 +30,8 @@ protected:
         log = bvst::test::ScriptedPrompter::install();
         QFile::remove(Settings::path());
         world.state.userDataFolder = Folders::userDataFolder();
-        world.state.panelPartNumber = QStringLiteral("RN4460SS");
-        world.state.panelFamily = PanelFamily::Intelligent;
+        world.projectState.panelPartNumber = QStringLiteral("RN4460SS");
+        world.projectState.panelFamily = PanelFamily::Intelligent;
         frame = std::make_unique<MainFrame>(world.services());
     }
 
@@ -157,8 +157,8 @@ TEST_F(FrameTest, CategoryTreeHasEveryNodeWithKeyLevelAndPicture)
 
 TEST_F(FrameTest, HeaderFollowsThePanelFamily)
 {
-    world.state.panelPartNumber = QStringLiteral("KL-7RT-3");
-    world.state.panelFamily = PanelFamily::Conventional;
+    world.projectState.panelPartNumber = QStringLiteral("KL-7RT-3");
+    world.projectState.panelFamily = PanelFamily::Conventional;
     MainWindow *window = openProject();
     EXPECT_EQ(window->explorer()->headerText(), QStringLiteral("Conventional Control Panel"));
     EXPECT_EQ(window->explorer()->root()->text(0), QStringLiteral("Circuit Options - KL-7RT-3"));
@@ -262,13 +262,13 @@ TEST_F(FrameTest, ExitAsksOnlyForAChangedProjectAndCancelKeepsItOpen)
 {
     frame->show();
     openProject();
-    world.state.configurationChanged = true;
+    world.projectState.configurationChanged = true;
     log->answers = {PromptAnswer::Cancel};
     EXPECT_FALSE(frame->close());
     EXPECT_TRUE(frame->isProjectShown());
     EXPECT_EQ(log->messages.size(), 1);
 
-    world.state.configurationChanged = false;
+    world.projectState.configurationChanged = false;
     log->messages.clear();
     EXPECT_TRUE(frame->close());
     EXPECT_TRUE(log->messages.isEmpty());

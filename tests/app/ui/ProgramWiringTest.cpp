@@ -97,7 +97,7 @@ TEST_F(ProgramWiringTest, ANewProjectIsShownSavedResetAndLoadedBack)
 {
     ASSERT_TRUE(program.session.roads().createWithProtocol(QStringLiteral("4460"), true, false));
     ASSERT_TRUE(prompts->messages.isEmpty()) << prompts->messages.first().text.toStdString();
-    EXPECT_EQ(program.state.panelPartNumber, QStringLiteral("RN4460SS"));
+    EXPECT_EQ(program.project.state().panelPartNumber, QStringLiteral("RN4460SS"));
     ASSERT_TRUE(frame->isProjectShown());
     EXPECT_TRUE(frame->action(QStringLiteral("mnuSaveAs"))->isEnabled());
 
@@ -156,7 +156,7 @@ TEST_F(ProgramWiringTest, ANewProjectIsShownSavedResetAndLoadedBack)
     program.panes.panelOptions()->selectOption(2, 4);
     EXPECT_TRUE(gridTexts().contains(QStringLiteral("IDC 1 (2-Wire)")));
     customerBox()->setText(QStringLiteral("Harbor & \"Sons\" <Depot>"));
-    EXPECT_TRUE(program.state.configurationChanged);
+    EXPECT_TRUE(program.project.state().configurationChanged);
     const std::vector<SavedCircuitOption> options = program.panes.panelOptions()->savedOptions();
 
     QTemporaryDir folder;
@@ -165,8 +165,8 @@ TEST_F(ProgramWiringTest, ANewProjectIsShownSavedResetAndLoadedBack)
     frame->flow().save();   // no file yet: Save As
     ASSERT_TRUE(QFile::exists(path));
     const qint64 savedSize = QFile(path).size();
-    EXPECT_EQ(program.state.currentSaveFile, path);
-    EXPECT_FALSE(program.state.configurationChanged);
+    EXPECT_EQ(program.project.state().currentSaveFile, path);
+    EXPECT_FALSE(program.project.state().configurationChanged);
 
     frame->closeMainWindow();
     EXPECT_FALSE(program.project.isOpen());
@@ -176,8 +176,8 @@ TEST_F(ProgramWiringTest, ANewProjectIsShownSavedResetAndLoadedBack)
     frame->flow().openProject();
     ASSERT_TRUE(prompts->messages.isEmpty()) << prompts->messages.first().text.toStdString();
     ASSERT_TRUE(frame->isProjectShown());
-    EXPECT_FALSE(program.state.configurationChanged);
-    EXPECT_EQ(program.state.panelPartNumber, QStringLiteral("RN4460SS"));
+    EXPECT_FALSE(program.project.state().configurationChanged);
+    EXPECT_EQ(program.project.state().panelPartNumber, QStringLiteral("RN4460SS"));
     grid = gridTexts();
     for (const char *text : {"4460", "NAC 1", "IDC 1 (2-Wire)", "SLC 1"})
         EXPECT_TRUE(grid.contains(QString::fromLatin1(text))) << text;
@@ -200,7 +200,7 @@ TEST_F(ProgramWiringTest, ANewProjectIsShownSavedResetAndLoadedBack)
 TEST_F(ProgramWiringTest, AMalformedFileLeavesNoProjectOpenWithOneMessage)
 {
     ASSERT_TRUE(program.session.roads().createWithProtocol(QStringLiteral("4460"), true, false));
-    program.state.currentSaveFile.clear();
+    program.project.state().currentSaveFile.clear();
     QTemporaryDir folder;
     struct Case {
         const char *name;
@@ -225,7 +225,7 @@ TEST_F(ProgramWiringTest, AMalformedFileLeavesNoProjectOpenWithOneMessage)
         EXPECT_EQ(prompts->messages.size(), 1);
         EXPECT_FALSE(frame->isProjectShown());
         EXPECT_FALSE(program.project.isOpen());
-        EXPECT_TRUE(program.state.currentSaveFile.isEmpty());
+        EXPECT_TRUE(program.project.state().currentSaveFile.isEmpty());
         EXPECT_FALSE(frame->action(QStringLiteral("mnuSaveAs"))->isEnabled());
     }
 
@@ -246,8 +246,8 @@ TEST_F(ProgramWiringTest, AFailedSaveIsReportedOnceAndKeepsTheProjectAsItWas)
     prompts->paths << unreachable;
     EXPECT_EQ(program.session.saveFileAs(), SaveOutcome::Failed);
     EXPECT_EQ(prompts->messages.size(), 1);
-    EXPECT_TRUE(program.state.currentSaveFile.isEmpty());
-    EXPECT_TRUE(program.state.configurationChanged);
+    EXPECT_TRUE(program.project.state().currentSaveFile.isEmpty());
+    EXPECT_TRUE(program.project.state().configurationChanged);
     EXPECT_FALSE(QFile::exists(unreachable));
 
     // A cancelled Save As is no failure and says nothing.

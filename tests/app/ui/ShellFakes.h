@@ -2,7 +2,7 @@
 
 #include "app/ProjectOutputs.h"
 #include "app/ProjectSession.h"
-#include "app/ShellControl.h"
+#include "setup/ShellControl.h"
 #include "app/UpdateServices.h"
 #include "app/ui/ShellPanes.h"
 #include "app/ui/ShellServices.h"
@@ -16,7 +16,7 @@ namespace bvst::test {
 // Recording stand-ins for the subsystems the shell calls.
 struct FakeSession final : ProjectSession {
     ShellControl *shell = nullptr;
-    ProgramState *state = nullptr;
+    ProjectState *state = nullptr;
     int preloads = 0;
     int newDialogs = 0;
     int resets = 0;
@@ -100,11 +100,12 @@ struct FakePanes final : ShellPanes {
 
 struct FakeShellWorld {
     ProgramState state;
+    ProjectState projectState;
     FakeSession session;
     FakeOutputs outputs;
     FakeUpdates updates;
     FakePanes panes;
-    ShellServices services() { return {&state, &session, &outputs, &updates, &panes}; }
+    ShellServices services() { return {&state, &projectState, &session, &outputs, &updates, &panes}; }
 };
 
 } // namespace bvst::test

@@ -59,7 +59,7 @@ protected:
         auto startup = std::make_unique<Startup>(world.services(), options);
         EXPECT_TRUE(startup->begin());
         world.session.shell = startup->frame();
-        world.session.state = &world.state;
+        world.session.state = &world.projectState;
         EXPECT_TRUE(QTest::qWaitFor([&] { return startup->done(); }, 5000));
         QCoreApplication::processEvents(); // the frame's activation runs after the start-up step
         return startup;
@@ -129,7 +129,7 @@ TEST_F(StartupTest, CommandLineFileSuppressesTheQuestionAndTheNewProjectDialog)
         EXPECT_EQ(world.updates.questions, 0);
         EXPECT_EQ(world.session.newDialogs, 0);
         EXPECT_EQ(world.session.loaded, QStringList{QStringLiteral("/p/my job.bvs")});
-        EXPECT_EQ(world.state.currentSaveFile, QStringLiteral("/p/my job.bvs"));
+        EXPECT_EQ(world.projectState.currentSaveFile, QStringLiteral("/p/my job.bvs"));
         EXPECT_TRUE(world.state.commandLineFile.isEmpty());
         EXPECT_TRUE(startup->frame()->isProjectShown());
         EXPECT_TRUE(startup->frame()->action(QStringLiteral("Save"))->isEnabled());

@@ -1,6 +1,6 @@
 #include "../CatalogueFixture.h"
 
-#include "app/ProgramState.h"
+#include "model/ProjectState.h"
 #include "catalogue/SlcLoopSummary.h"
 #include "catalogue/ui/CandelaChooser.h"
 #include "catalogue/ui/CurrentDrawStrip.h"
@@ -106,7 +106,7 @@ protected:
     int heightOf(const char *name) const { return child(name)->height(); }
 
     std::shared_ptr<test::ScriptedPrompter::Log> log;
-    ProgramState state;
+    ProjectState state;
     SlcCounters counters;
     std::unique_ptr<PartListForm> form;
 };

@@ -1,7 +1,7 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/DrawLookup.h"
 #include "catalogue/PartDetails.h"
-#include "catalogue/WattTapCaptions.h"
+#include "model/WattTapCaptions.h"
 #include "catalogue/ui/HostedWattTapSelector.h"
 #include "catalogue/ui/WattTapChooser.h"
 #include "catalogue/ui/WattTapSelector.h"

@@ -1,6 +1,6 @@
 #include "../GridFixture.h"
 
-#include "app/PercentBar.h"
+#include "widgets/PercentBar.h"
 #include "grid/ConfigurationGridModel.h"
 #include "grid/GridActions.h"
 #include "grid/GridMemory.h"

@@ -54,7 +54,7 @@ protected:
     std::unique_ptr<MainWindow> loadMainWindow()
     {
         state.panelFamily = PanelFamily::Intelligent;
-        auto window = std::make_unique<MainWindow>(ShellServices{&state, nullptr, &outputs, nullptr, &panes});
+        auto window = std::make_unique<MainWindow>(ShellServices{nullptr, &state, nullptr, &outputs, nullptr, &panes});
         window->resize(1200, 700);
         window->show();
         window->load();

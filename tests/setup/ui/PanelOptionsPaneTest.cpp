@@ -1,7 +1,7 @@
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 
-#include "app/ProgramState.h"
+#include "model/ProjectState.h"
 #include "model/Project.h"
 #include "platform/Database.h"
 #include "platform/Folders.h"
@@ -66,8 +66,8 @@ protected:
                                 {circuitId, partId, vType});
     }
 
-    ProgramState state;
-    Project project{state};
+    Project project;
+    ProjectState &state = project.state();
     std::unique_ptr<PanelOptionsPane> pane;
     std::shared_ptr<test::ScriptedPrompter::Log> prompts;
 };

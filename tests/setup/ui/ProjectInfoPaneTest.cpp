@@ -1,4 +1,4 @@
-#include "app/ProgramState.h"
+#include "model/ProjectState.h"
 #include "platform/Database.h"
 #include "setup/ContactsStore.h"
 #include "setup/ui/ContactEditor.h"
@@ -76,7 +76,7 @@ protected:
 
     std::shared_ptr<test::ScriptedPrompter::Log> prompts;
     std::unique_ptr<ContactsStore> store;
-    ProgramState state;
+    ProjectState state;
     ProjectInformation info;
     std::unique_ptr<ProjectInfoPane> pane_;
     static inline int counter = 0;
