@@ -30,7 +30,10 @@ bvst_install_packages() {
 
 bvst_build() {
   if [ ! -f "$BVST_BUILD_DIR/build.ninja" ]; then
-    cmake -S "$BVST_ROOT" -B "$BVST_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    local options=()
+    # CI treats every compiler warning as an error.
+    [ -n "${CI:-}" ] && options+=(-DBVST_WERROR=ON)
+    cmake -S "$BVST_ROOT" -B "$BVST_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" ${BVST_CMAKE_ARGS:-}
   fi
   # Paths below the checkout are hashed relative to it, so checkouts share the cache.
   export CCACHE_BASEDIR="$BVST_ROOT" CCACHE_NOHASHDIR=1
