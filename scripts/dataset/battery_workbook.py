@@ -20,12 +20,11 @@ that covers it. Standby hours (24) and alarm minutes (5, 15 on voice sheets)
 are in C3 and C4 for the user to change.
 """
 
-import io
-import zipfile
 from xml.sax.saxutils import escape, quoteattr
 
 import panels as P
 import supply_templates as S
+import xlsx_package as X
 
 WATT_AMPS = 0.0515
 BLOCK_ROWS = 10
@@ -208,14 +207,7 @@ def sheets():
 
 def workbook_bytes():
     all_sheets = sheets()
-    ct = ['<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
-          '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
-          '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
-          '<Default Extension="xml" ContentType="application/xml"/>'
-          '<Override PartName="/xl/workbook.xml" '
-          'ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
-          '<Override PartName="/xl/styles.xml" '
-          'ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/>']
+    ct = [X.CONTENT_TYPES_HEAD]
     rels = ['<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
             '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">']
     book = ['<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
@@ -247,22 +239,8 @@ def workbook_bytes():
               '<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>'
               '<cellXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/></cellXfs>'
               '</styleSheet>')
-    root_rels = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
-                 '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
-                 '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/'
-                 'relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>')
-    buffer = io.BytesIO()
-    # Fixed timestamps keep the committed file byte-identical between runs.
-    with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as z:
-        def add(name, text):
-            info = zipfile.ZipInfo(name, date_time=(2020, 1, 1, 0, 0, 0))
-            info.compress_type = zipfile.ZIP_DEFLATED
-            z.writestr(info, text.encode("utf-8"))
-        add("[Content_Types].xml", "".join(ct))
-        add("_rels/.rels", root_rels)
-        add("xl/workbook.xml", "".join(book))
-        add("xl/_rels/workbook.xml.rels", "".join(rels))
-        add("xl/styles.xml", styles)
-        for i, sheet in enumerate(all_sheets, 1):
-            add("xl/worksheets/sheet%d.xml" % i, sheet.xml())
-    return buffer.getvalue()
+    parts = [("[Content_Types].xml", "".join(ct)), ("_rels/.rels", X.ROOT_RELS),
+             ("xl/workbook.xml", "".join(book)), ("xl/_rels/workbook.xml.rels", "".join(rels)),
+             ("xl/styles.xml", styles)]
+    parts += [("xl/worksheets/sheet%d.xml" % i, sheet.xml()) for i, sheet in enumerate(all_sheets, 1)]
+    return X.package(parts)

@@ -18,6 +18,7 @@ import catalogue          # noqa: E402
 import panels as P        # noqa: E402
 import supply_templates as S  # noqa: E402
 import battery_workbook  # noqa: E402
+import ecomm_template  # noqa: E402
 from catalogue_model import fmt  # noqa: E402
 
 # Device symbols of the image list: base name -> drawings, in key order.
@@ -152,6 +153,8 @@ def main():
     os.makedirs(os.path.dirname(calc), exist_ok=True)
     with open(calc, "wb") as f:
         f.write(battery_workbook.workbook_bytes())
+    with open(os.path.join(root, "Data", "EcommTemplate.xlsx"), "wb") as f:
+        f.write(ecomm_template.workbook_bytes())
 
 
 if __name__ == "__main__":

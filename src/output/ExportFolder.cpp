@@ -9,6 +9,11 @@ namespace bvst::ExportFolder {
 
 QString path() { return Folders::userDataFolder() + QStringLiteral("/Exports"); }
 
+QString numberedName(const QString &baseName, int copy)
+{
+    return copy == 1 ? baseName : QStringLiteral("%1 (%2)").arg(baseName).arg(copy);
+}
+
 QString reserveNewFile(const QString &baseName, const QString &suffix, QString *error)
 {
     const QString folder = path();
@@ -18,7 +23,7 @@ QString reserveNewFile(const QString &baseName, const QString &suffix, QString *
         return {};
     }
     for (int copy = 1; copy < 10000; ++copy) {
-        const QString name = copy == 1 ? baseName : QStringLiteral("%1 (%2)").arg(baseName).arg(copy);
+        const QString name = numberedName(baseName, copy);
         QFile file(folder + QLatin1Char('/') + name + QLatin1Char('.') + suffix);
         if (file.exists())
             continue;

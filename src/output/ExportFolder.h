@@ -10,6 +10,8 @@ namespace bvst {
 namespace ExportFolder {
 
 QString path();
+// "<base>" for the first copy, "<base> (2)", "(3)"... for the next ones.
+QString numberedName(const QString &baseName, int copy);
 // Makes the folder when needed and reserves a new file in it, named
 // "<base>.<suffix>" or, when that exists, "<base> (2).<suffix>", "(3)"...
 // The file is created empty so no other export takes the name; the caller

@@ -9,6 +9,7 @@
 #include <pugixml.hpp>
 #include <zip.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -332,7 +333,8 @@ pugi::xml_node WorkbookTemplate::cellNode(const QString &sheet, const CellRef &c
     return c;
 }
 
-std::optional<CellRef> WorkbookTemplate::find(const QString &sheet, const CellRange &range, const QString &value) const
+std::optional<CellRef> WorkbookTemplate::firstCellWhere(const QString &sheet, const CellRange &range,
+                                                        const std::function<bool(const pugi::xml_node &)> &test) const
 {
     const auto entry = sheetEntry(sheet);
     if (!entry)
@@ -348,13 +350,18 @@ std::optional<CellRef> WorkbookTemplate::find(const QString &sheet, const CellRa
             break;
         for (pugi::xml_node c : row.children("c")) {
             const auto ref = parseCellAddress(text(c.attribute("r").value()));
-            if (!ref || !range.contains(*ref))
-                continue;
-            if (cellValueText(c).compare(value, Qt::CaseInsensitive) == 0)
+            if (ref && range.contains(*ref) && test(c))
                 return ref;
         }
     }
     return std::nullopt;
+}
+
+std::optional<CellRef> WorkbookTemplate::find(const QString &sheet, const CellRange &range, const QString &value) const
+{
+    return firstCellWhere(sheet, range, [this, &value](const pugi::xml_node &c) {
+        return cellValueText(c).compare(value, Qt::CaseInsensitive) == 0;
+    });
 }
 
 QString WorkbookTemplate::cellText(const QString &sheet, const CellRef &cell) const
@@ -380,6 +387,29 @@ QString WorkbookTemplate::cellFormula(const QString &sheet, const CellRef &cell)
 {
     const pugi::xml_node c = cellNode(sheet, cell, false);
     return c ? text(c.child("f").text().get()) : QString();
+}
+
+std::optional<qint32> WorkbookTemplate::firstFilledRow(const QString &sheet, const CellRange &range) const
+{
+    const pugi::xml_document *doc = sheetDocument(sheet);
+    if (!doc)
+        return std::nullopt;
+    std::optional<qint32> first;
+    if (const auto cell = firstCellWhere(sheet, range, [](const pugi::xml_node &c) {
+            return c.child("v") || c.child("f") || c.child("is");
+        }))
+        first = cell->row;
+    // A merged block shows its top-left value over all its cells.
+    for (pugi::xml_node merge : doc->child("worksheet").child("mergeCells").children("mergeCell")) {
+        const auto block = parseCellRange(text(merge.attribute("ref").value()));
+        if (!block || block->last.row < range.first.row || block->first.row > range.last.row
+            || block->last.column < range.first.column || block->first.column > range.last.column)
+            continue;
+        const qint32 row = std::max(block->first.row, range.first.row);
+        if (!first || row < *first)
+            first = row;
+    }
+    return first;
 }
 
 namespace {
@@ -424,6 +454,15 @@ bool WorkbookTemplate::setFormula(const QString &sheet, const CellRef &cell, con
         return false;
     clearCellContent(c);
     c.append_child("f").text().set(utf8(stripEquals(formula)).c_str());
+    return true;
+}
+
+bool WorkbookTemplate::clearCell(const QString &sheet, const CellRef &cell)
+{
+    if (!hasSheet(sheet) || !cell.isValid())
+        return false;
+    if (pugi::xml_node c = cellNode(sheet, cell, false))
+        clearCellContent(c);
     return true;
 }
 

@@ -28,6 +28,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -74,11 +75,18 @@ public:
     std::optional<double> cellNumber(const QString &sheet, const CellRef &cell) const;
     // The cell's formula without "="; empty when it holds none.
     QString cellFormula(const QString &sheet, const CellRef &cell) const;
+    // The first row of the range, top down, in which a cell of the range holds
+    // a value or a formula or lies in a merged block: where a table that
+    // grows down the range would run into the rest of the sheet. Nothing when
+    // the range is clear or the sheet does not exist.
+    std::optional<qint32> firstFilledRow(const QString &sheet, const CellRange &range) const;
 
     // Writers: false when the sheet does not exist.
     bool setNumber(const QString &sheet, const CellRef &cell, double value);
     bool setText(const QString &sheet, const CellRef &cell, const QString &text);
     bool setFormula(const QString &sheet, const CellRef &cell, const QString &formula);
+    // Empties the cell (value and formula), keeping its style.
+    bool clearCell(const QString &sheet, const CellRef &cell);
 
     // The cell a defined name refers to. A name scoped to `sheet` wins over a
     // workbook-wide one; with no sheet given only workbook-wide names count.
@@ -132,6 +140,9 @@ private:
     std::optional<SheetEntry> sheetEntry(const QString &sheet) const;
     int sheetIndex(const QString &sheet) const;
     pugi::xml_node cellNode(const QString &sheet, const CellRef &cell, bool create) const;
+    // The first stored cell of the range, row by row, that passes the test.
+    std::optional<CellRef> firstCellWhere(const QString &sheet, const CellRange &range,
+                                          const std::function<bool(const pugi::xml_node &)> &test) const;
     QString sharedString(int index) const;
     QString cellValueText(const pugi::xml_node &cell) const;
     void rewriteReferences(const QString &from, const QString &to);

@@ -2,6 +2,9 @@
 
 #include "CatalogueChecker.h"
 
+#include "output/OrderSheetExport.h"
+#include "platform/WorkbookTemplate.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -14,6 +17,7 @@ namespace {
 const QString panelListFile = QStringLiteral("Data/Panels.xml");
 const QString imageListFile = QStringLiteral("Data/graphics.xml");
 const QString saveTemplateFile = QStringLiteral("Data/save.bvs");
+const QString orderSheetFile = QStringLiteral("Data/EcommTemplate.xlsx");
 const QString wizardName = QStringLiteral("Panel Zoredoduv Wizard");
 
 const QSet<QString> &panelPictureKeys()
@@ -84,6 +88,7 @@ QStringList DataSetChecker::check()
     CatalogueChecker(m_report).check();
     checkSaveTemplate();
     checkPages();
+    checkOrderSheetTemplate();
     return m_report.problems();
 }
 
@@ -248,6 +253,26 @@ void DataSetChecker::checkPages()
         if (!m_report.fileExists(QStringLiteral("Images/") + QLatin1String(picture)))
             m_report.add(QStringLiteral("Images/") + QLatin1String(picture), QStringLiteral("document"),
                          QStringLiteral("missing"));
+}
+
+// The e-commerce export fills the order list of its sheet from row 2 down
+// in columns A and B; the template must leave that room empty.
+void DataSetChecker::checkOrderSheetTemplate()
+{
+    WorkbookTemplate book;
+    if (!book.open(m_report.path(orderSheetFile))) {
+        m_report.add(orderSheetFile, QStringLiteral("workbook"), book.errorText());
+        return;
+    }
+    const QString sheet = OrderSheetExport::sheetName();
+    if (!book.hasSheet(sheet)) {
+        m_report.add(orderSheetFile, sheet, QStringLiteral("no such sheet"));
+        return;
+    }
+    const CellRange list{{OrderSheetExport::FirstLineRow, OrderSheetExport::PartNumberColumn},
+                         {1048576, OrderSheetExport::QuantityColumn}};
+    if (const auto row = book.firstFilledRow(sheet, list))
+        m_report.add(orderSheetFile, sheet, QStringLiteral("row %1 of the order list is not empty").arg(*row));
 }
 
 } // namespace bvst::test

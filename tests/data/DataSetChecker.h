@@ -57,6 +57,7 @@ private:
     void checkImageList();
     void checkSaveTemplate();
     void checkPages();
+    void checkOrderSheetTemplate();
 
     DataSetReport m_report;
 };

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <functional>
+#include <optional>
+
 using namespace bvst;
 
 namespace {
@@ -206,9 +209,14 @@ TEST(WorkbookTemplateTest, EditsCopiesRenamesAndDeletesReadBack)
     EXPECT_TRUE(book.setFormula(copy, {31, 3}, QStringLiteral("=C7*2")));
     EXPECT_FALSE(book.setNumberByName(QStringLiteral("NoSuchName"), 1, copy));
 
+
     ASSERT_TRUE(book.renameSheet(supply, QStringLiteral("Supply")));
     EXPECT_EQ(book.cellFormula(QStringLiteral("QV-2"), {5, 3}), QStringLiteral("'Supply'!C20+1"));
     EXPECT_EQ(book.namedCell(QStringLiteral("Amps"), QStringLiteral("Supply"))->sheet, QStringLiteral("Supply"));
+    EXPECT_TRUE(book.clearCell(QStringLiteral("QV-2"), {5, 3}));
+    EXPECT_TRUE(book.cellText(QStringLiteral("QV-2"), {5, 3}).isEmpty());
+    EXPECT_TRUE(book.cellFormula(QStringLiteral("QV-2"), {5, 3}).isEmpty());
+    EXPECT_FALSE(book.clearCell(QStringLiteral("missing"), {5, 3}));
     ASSERT_TRUE(book.deleteSheet(QStringLiteral("QV-2")));
     EXPECT_FALSE(book.namedCell(QStringLiteral("Total"))) << "a name on a deleted sheet goes with it";
     EXPECT_EQ(book.namedCell(QStringLiteral("Amps"), copy)->sheet, copy) << "scope follows the shifted sheet";
@@ -235,6 +243,43 @@ TEST(WorkbookTemplateTest, EditsCopiesRenamesAndDeletesReadBack)
     EXPECT_EQ(result.cellNumber(copy, {20, 3}), 7.0) << "(1.5 + 0.25) x 4 through the copy's own name";
     EXPECT_EQ(result.cellNumber(QStringLiteral("Supply"), {20, 3}), 0.0);
     EXPECT_EQ(result.cellNumber(copy, {31, 3}), 3.0);
+}
+
+// A table growing down B:C from row 3 runs into the first row that holds
+// anything there: a value, a formula, or a merged block reaching into B:C.
+TEST(WorkbookTemplateTest, FirstFilledRowSeesValuesFormulasAndMergedBlocks)
+{
+    struct Case {
+        const char *what;
+        std::function<void(WorkbookWriter &, int)> fill;
+        std::optional<qint32> first;
+    };
+    const Case cases[] = {
+        {"a clear table", [](WorkbookWriter &, int) {}, std::nullopt},
+        {"bordered empty cells", [](WorkbookWriter &w, int s) { w.writeBlank(s, {5, 2}, CellStyle().boxed()); },
+         std::nullopt},
+        {"a value outside the columns", [](WorkbookWriter &w, int s) { w.writeText(s, {6, 4}, QStringLiteral("x")); },
+         std::nullopt},
+        {"a value above the table", [](WorkbookWriter &w, int s) { w.writeText(s, {2, 2}, QStringLiteral("Qty")); },
+         std::nullopt},
+        {"a value", [](WorkbookWriter &w, int s) { w.writeNumber(s, {9, 3}, 0); }, 9},
+        {"a formula", [](WorkbookWriter &w, int s) { w.writeFormula(s, {8, 2}, QStringLiteral("1+1"), {}, 2); }, 8},
+        {"a merged block", [](WorkbookWriter &w, int s) { w.merge(s, range("A7:G7"), QStringLiteral("Labor")); }, 7},
+        {"a block begun above", [](WorkbookWriter &w, int s) { w.merge(s, range("C1:C4"), QStringLiteral("Note")); }, 3},
+    };
+    for (const Case &c : cases) {
+        WorkbookWriter writer;
+        const int sheet = writer.addSheet(QStringLiteral("Page 2"));
+        c.fill(writer, sheet);
+        const QString path = freshPath(QStringLiteral("table.xlsx"));
+        ASSERT_TRUE(writer.save(path)) << writer.errorText().toStdString();
+        WorkbookTemplate book;
+        ASSERT_TRUE(book.open(path));
+        EXPECT_EQ(book.firstFilledRow(QStringLiteral("Page 2"), range("B3:C1048576")), c.first) << c.what;
+    }
+    WorkbookTemplate none;
+    ASSERT_TRUE(none.open(writeTemplate()));
+    EXPECT_FALSE(none.firstFilledRow(QStringLiteral("missing"), range("B3:C10")));
 }
 
 TEST(WorkbookTemplateTest, SheetReferencesAreRenamedOutsideTextOnly)

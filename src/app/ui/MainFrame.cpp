@@ -344,7 +344,7 @@ void MainFrame::exportTo2275()
                    QStringLiteral("Export")))
         return;
     const QString path = askExportPath(QStringLiteral("Open 2275 Work Form"),
-                                       QStringLiteral("2275 Work Form (*.xls)"), false);
+                                       QStringLiteral("2275 Work Form (*.xlsx)"), false);
     if (!path.isEmpty())
         services_.outputs->exportTo2275(path);
 }
@@ -367,7 +367,7 @@ void MainFrame::exportToEcommerce()
                    QStringLiteral("Export to Ecommerce Spreadsheet")))
         return;
     const QString path = askExportPath(QStringLiteral("Export To Ecommerce Spreadsheet"),
-                                       QStringLiteral("Ecommerce Spreadsheet (*.xls)"), true);
+                                       QStringLiteral("Ecommerce Spreadsheet (*.xlsx)"), true, QStringLiteral("xlsx"));
     if (!path.isEmpty())
         services_.outputs->exportToEcommerce(path);
 }

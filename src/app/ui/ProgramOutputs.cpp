@@ -7,13 +7,17 @@
 #include "output/BomWorkbook.h"
 #include "output/DatabaseExport.h"
 #include "output/ExportFolder.h"
+#include "output/OrderSheetExport.h"
+#include "output/WorkFormExport.h"
 #include "platform/Database.h"
 #include "platform/Prompter.h"
 #include "platform/ui/DesktopOpener.h"
+#include "setup/ContactsStore.h"
 #include "setup/ProjectInformation.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <functional>
 
@@ -33,6 +37,28 @@ void handOverExport(const QString &path, const QString &title)
 
 namespace {
 
+// Runs a writer, turning a failure of the working database into its reason.
+bool guarded(const std::function<bool(QString *)> &write, QString *error)
+{
+    try {
+        return write(error);
+    } catch (const DatabaseError &failure) {
+        *error = failure.message();
+        return false;
+    }
+}
+
+void showExportRefusal(const QString &text)
+{
+    showMessage(text, PromptIcon::Exclamation, QStringLiteral("Export Error"));
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}
+
 // Writes a workbook into a new file of the "Exports" folder; on failure the
 // file is removed and the reason shown.
 void exportNewWorkbook(const QString &baseName, const QString &title,
@@ -44,13 +70,7 @@ void exportNewWorkbook(const QString &baseName, const QString &title,
         showExportError(error);
         return;
     }
-    bool written = false;
-    try {
-        written = write(path, &error);
-    } catch (const DatabaseError &failure) {
-        error = failure.message();
-    }
-    if (!written) {
+    if (!guarded([&](QString *reason) { return write(path, reason); }, &error)) {
         QFile::remove(path);
         showExportError(error);
         return;
@@ -88,19 +108,79 @@ void ProgramOutputs::exportToAccess(const QString &databasePath)
         job << info_.value(ProjectInformation::billingField(i));
 
     QString error;
-    bool written = false;
-    try {
-        written = DatabaseExport::write(BomTable(project_.database()).lines(), job, databasePath, &error);
-    } catch (const DatabaseError &failure) {
-        error = failure.message();
-    }
-    if (!written) {
+    if (!guarded([&](QString *reason) {
+            return DatabaseExport::write(BomTable(project_.database()).lines(), job, databasePath, reason);
+        }, &error)) {
         showExportError(error);
         return;
     }
     if (showMessage(DatabaseExport::doneText(), PromptIcon::Question, DatabaseExport::doneTitle(), PromptButtons::YesNo)
         == PromptAnswer::Yes)
         DesktopOpener::openLocalFile(databasePath);
+}
+
+void ProgramOutputs::exportToEcommerce(const QString &workbookPath)
+{
+    // The save dialog asked before a file of that name is replaced.
+    QString error;
+    if (!guarded([&](QString *reason) {
+            return OrderSheetExport::write(BomTable(project_.database()).lines(), OrderSheetExport::templatePath(),
+                                           workbookPath, reason);
+        }, &error)) {
+        showExportError(error);
+        return;
+    }
+    handOverExport(workbookPath, QStringLiteral("Export to Ecommerce Spreadsheet"));
+}
+
+void ProgramOutputs::exportTo2275(const QString &workFormPath)
+{
+    using namespace WorkFormExport;
+    Values values;
+    QString error;
+    if (!guarded([&](QString *) {
+            values.lines = BomTable(project_.database()).lines();
+            values.salesRep = ContactsStore().salesRep();
+            return true;
+        }, &error)) {
+        showExportError(error);
+        return;
+    }
+    values.project = info_.values();
+
+    // A form that cannot take the project is refused before anything is asked or written.
+    const Outcome checked = check(workFormPath, values.lines.size());
+    if (checked.status != Status::Ready) {
+        showExportRefusal(checked.message);
+        return;
+    }
+
+    FilePrompt prompt;
+    prompt.title = QStringLiteral("Save Filled 2275 Work Form");
+    prompt.filter = QStringLiteral("2275 Work Form (*.xlsx)");
+    prompt.defaultSuffix = QStringLiteral("xlsx");
+    prompt.save = true;
+    const QString proposed = proposedCopyPath(workFormPath);
+    prompt.initialFolder = QFileInfo(workFormPath).absolutePath();
+    prompt.initialFileName = QFileInfo(proposed).fileName();
+    const QString target = prompter().file(prompt);
+    if (target.isEmpty())
+        return;
+    if (sameFile(target, workFormPath)) {
+        showExportRefusal(QStringLiteral("The filled form cannot replace the 2275 form it is made from. "
+                                         "Please choose a new name for it."));
+        return;
+    }
+
+    const Outcome filled = fill(workFormPath, values, target);
+    if (filled.status != Status::Ready) {
+        if (filled.status == Status::WriteFailed)
+            showExportError(filled.message);
+        else
+            showExportRefusal(filled.message);
+        return;
+    }
+    handOverExport(target, QStringLiteral("Export"));
 }
 
 } // namespace bvst

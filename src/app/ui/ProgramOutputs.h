@@ -12,15 +12,17 @@ class ProjectInformation;
 // write a new file in the per-user "Exports" folder (or the file the user
 // chose), open it with the desktop's spreadsheet program and say where it
 // is; a failure removes what was written and shows one "Export Error" box.
+// The dealer work form is never written over: its filled copy goes to a new
+// file beside it that the user confirms.
 // What is not built yet is handed on to the placeholders.
 class ProgramOutputs final : public ProjectOutputs {
 public:
     ProgramOutputs(Project &project, ProjectInformation &info) : project_(project), info_(info) {}
 
     void exportToExcel() override;
-    void exportTo2275(const QString &workFormPath) override { later_.exportTo2275(workFormPath); }
+    void exportTo2275(const QString &workFormPath) override;
     void exportToAccess(const QString &databasePath) override;
-    void exportToEcommerce(const QString &workbookPath) override { later_.exportToEcommerce(workbookPath); }
+    void exportToEcommerce(const QString &workbookPath) override;
     void exportCircuitGrid() override;
     void exportReport() override { later_.exportReport(); }
     void printReport() override { later_.printReport(); }

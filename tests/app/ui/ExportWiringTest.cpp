@@ -1,5 +1,6 @@
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
+#include "WorkFormFixture.h"
 
 #include "app/ui/MainFrame.h"
 #include "app/ui/ProgramServices.h"
@@ -8,6 +9,7 @@
 #include "platform/Database.h"
 #include "platform/Folders.h"
 #include "platform/WorkbookTemplate.h"
+#include "setup/ContactsStore.h"
 #include "setup/ui/ProjectInfoPane.h"
 
 #include <QAction>
@@ -153,6 +155,139 @@ TEST_F(ExportWiringTest, AFailedExportShowsOneExportErrorAndLeavesNoFile)
     EXPECT_EQ(prompts->messages.last().title, u"Export Error"_s);
     EXPECT_TRUE(opened.paths.isEmpty());
     QFile::remove(ExportFolder::path());
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(ExportWiringTest, EcommerceExportFillsTheChosenFileOnlyAfterTheSaveDialog)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"order.xlsx"_s);
+    QFile earlier(path);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an earlier order");
+    earlier.close();
+
+    // The save dialog asks before replacing a file; cancelling it leaves the file alone.
+    prompts->answers << PromptAnswer::Yes;
+    prompts->paths << QString();
+    frame->action(u"mnuEcomm"_s)->trigger();
+    ASSERT_EQ(prompts->files.size(), 1);
+    EXPECT_TRUE(prompts->files.first().save) << "a save dialog, which confirms an overwrite";
+    EXPECT_TRUE(prompts->files.first().filter.contains(u"*.xlsx"_s));
+    EXPECT_EQ(bytesOf(path), QByteArray("an earlier order"));
+    EXPECT_EQ(prompts->messages.size(), 1);
+    EXPECT_TRUE(opened.paths.isEmpty());
+
+    // Confirmed, the file holds the filled order sheet and is opened.
+    prompts->messages.clear();
+    prompts->answers << PromptAnswer::Yes << PromptAnswer::Ok;
+    prompts->paths << path;
+    program.panes.bomView()->runToolbarKey(u"Ecomm"_s);
+    EXPECT_EQ(opened.paths, QStringList{path});
+    ASSERT_EQ(prompts->messages.size(), 2);
+    EXPECT_TRUE(prompts->messages.last().text.contains(QDir::toNativeSeparators(path)));
+    WorkbookTemplate book;
+    ASSERT_TRUE(book.open(path)) << book.errorText().toStdString();
+    EXPECT_EQ(book.cellText(u"Sheet1"_s, {2, 1}), u"4460"_s);
+    EXPECT_EQ(book.cellNumber(u"Sheet1"_s, {2, 2}), 1.0);
+}
+
+TEST_F(ExportWiringTest, WorkFormExportFillsANewCopyBesideTheChosenForm)
+{
+    SalesRepRecord rep;
+    rep.setValue(SalesRepRecord::Name, u"Pat Ridley"_s);
+    rep.setValue(SalesRepRecord::StreetAddress, u"12 Mill Road"_s);
+    rep.setValue(SalesRepRecord::LaborRate, u"75"_s);
+    ContactsStore().saveSalesRep(rep);
+
+    QTemporaryDir folder;
+    const QString form = folder.filePath(u"2275 Work Form.xlsx"_s);
+    test::writeWorkForm(form);
+    const QByteArray original = bytesOf(form);
+    const QString copy = folder.filePath(u"2275 Work Form (2).xlsx"_s);
+
+    // The copy's name is proposed beside the form; cancelling writes nothing.
+    prompts->answers << PromptAnswer::Yes;
+    prompts->paths << form << QString();
+    frame->action(u"mnuExport2275"_s)->trigger();
+    ASSERT_EQ(prompts->files.size(), 2);
+    EXPECT_EQ(prompts->files.first().title, u"Open 2275 Work Form"_s);
+    EXPECT_FALSE(prompts->files.first().save);
+    EXPECT_TRUE(prompts->files.last().save);
+    EXPECT_EQ(QDir(prompts->files.last().initialFolder), QDir(folder.path()));
+    EXPECT_EQ(prompts->files.last().initialFileName, u"2275 Work Form (2).xlsx"_s);
+    EXPECT_FALSE(QFile::exists(copy));
+
+    // The form itself is never the target.
+    prompts->messages.clear();
+    prompts->answers << PromptAnswer::Yes;
+    prompts->paths << form << form;
+    frame->action(u"mnuExport2275"_s)->trigger();
+    ASSERT_EQ(prompts->messages.size(), 2);
+    EXPECT_EQ(prompts->messages.last().title, u"Export Error"_s);
+    EXPECT_EQ(bytesOf(form), original);
+
+    prompts->messages.clear();
+    prompts->answers << PromptAnswer::Yes << PromptAnswer::Ok;
+    prompts->paths << form << copy;
+    frame->action(u"mnuExport2275"_s)->trigger();
+    EXPECT_EQ(opened.paths, QStringList{copy});
+    EXPECT_EQ(bytesOf(form), original) << "the chosen form stays as it was";
+    WorkbookTemplate book;
+    ASSERT_TRUE(book.open(copy)) << book.errorText().toStdString();
+    auto named = [&book](const QString &name) {
+        const auto cell = book.namedCell(name);
+        return cell ? book.cellText(cell->sheet, cell->cell) : QString();
+    };
+    EXPECT_EQ(named(u"SALESREP"_s), u"Pat Ridley"_s) << "from the user's own sales-rep record";
+    EXPECT_EQ(named(u"DLX_ST"_s), u"12 Mill Road"_s);
+    EXPECT_EQ(named(u"LABORATE"_s), u"75"_s);
+    EXPECT_EQ(named(u"CUSTOMER"_s), u"Harbor 'Depot'"_s) << "the project information as it stands";
+    EXPECT_EQ(book.cellNumber(u"Page 2"_s, {3, 2}), 1.0);
+    EXPECT_EQ(book.cellText(u"Page 2"_s, {3, 3}), u"4460"_s);
+}
+
+TEST_F(ExportWiringTest, AWorkFormThatCannotTakeTheProjectIsRefusedBeforeTheSaveDialog)
+{
+    QTemporaryDir folder;
+    struct Case {
+        const char *what;
+        test::WorkFormShape shape;
+        QString message;
+    };
+    test::WorkFormShape invalid;
+    invalid.leaveOutSheets = {u"Proposal"_s};
+    test::WorkFormShape full;
+    full.tableRows = 0;
+    const Case cases[] = {
+        {"not a valid form", invalid,
+         u"There was a problem exporting program information to the 2275 form. "
+         u"Please be sure selected Excel file is a valid 2275 Form."_s},
+        {"no room for the bill", full,
+         u"The 2275 form has room for 0 lines of the bill of materials on \"Page 2\", but the project has 1. "
+         u"Nothing was exported."_s},
+    };
+    for (const Case &c : cases) {
+        const QString form = folder.filePath(u"form.xlsx"_s);
+        QFile::remove(form);
+        test::writeWorkForm(form, c.shape);
+        prompts->messages.clear();
+        prompts->files.clear();
+        prompts->answers << PromptAnswer::Yes;
+        prompts->paths << form;
+        frame->action(u"mnuExport2275"_s)->trigger();
+        EXPECT_EQ(prompts->files.size(), 1) << c.what << ": no save dialog";
+        ASSERT_EQ(prompts->messages.size(), 2) << c.what;
+        EXPECT_EQ(prompts->messages.last().title, u"Export Error"_s);
+        EXPECT_EQ(prompts->messages.last().text, c.message) << c.what;
+        EXPECT_EQ(prompts->messages.last().icon, PromptIcon::Exclamation);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{u"form.xlsx"_s}) << c.what;
+    }
 }
 
 } // namespace
