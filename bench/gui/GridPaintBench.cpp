@@ -1,7 +1,7 @@
 #include "../BenchConfiguration.h"
 
 #include "grid/GridMemory.h"
-#include "grid/ui/ConfigurationGridForm.h"
+#include "grid/ui/ConfigurationGridPane.h"
 #include "grid/ui/ConfigurationGridView.h"
 
 #include <QAction>
@@ -20,7 +20,7 @@ using bvst::bench::BenchConfiguration;
 struct OpenGrid {
     BenchConfiguration config;
     bvst::GridMemory memory;
-    bvst::ConfigurationGridForm form{config.project(), memory, nullptr};
+    bvst::ConfigurationGridPane form{config.project(), memory, nullptr};
 
     OpenGrid()
     {

@@ -17,11 +17,17 @@ namespace PanelMapping {
 // and the loader both use this, so a project keeps its family across save and load.
 PanelFamily familyOf(const QString &panelPartNumber);
 
-QString displayName(const QString &panelPartNumber);          // GetPanelDisplayName
-QString partNumber(const QString &model, bool qvProtocol);      // GetPanelPartNumber
-QString resolvePanelPart(const QString &text, const QString &currentPanelPartNumber); // ResolvePanelPart
-QString model(const QString &panelPartNumber);                  // GetPanelModel
-QString modelPartNumber(const QString &model);                  // GetModelPartNumber
+// The name the panel is shown under: its model, with the device protocol
+// when the model comes in two.
+QString displayName(const QString &panelPartNumber);
+// The part number of a model for one device protocol.
+QString partNumber(const QString &model, bool qvProtocol);
+// The panel part number a text stands for: a model name stands for the
+// current panel's part number, anything else for itself.
+QString resolvePanelPart(const QString &text, const QString &currentPanelPartNumber);
+// The model a panel part number belongs to, and the model's own part number.
+QString model(const QString &panelPartNumber);
+QString modelPartNumber(const QString &model);
 
 // The intelligent panels the wizard offers beside the table's ones.
 bool isWizardIntelligentPanel(const QString &panelName);

@@ -40,8 +40,8 @@ public:
     // Runs the exit handling and closes the frame.
     virtual void closeFrame() = 0;
 
-    // The frame's window, for freezing its drawing during long changes
-    // (LockRedraw) and as the owner of dialogs.
+    // The frame's window, for freezing its drawing during long changes and
+    // as the owner of dialogs.
     virtual QWidget *frameWindow() = 0;
 
     // The toolbar's two-state Current button and the current-draw strip it

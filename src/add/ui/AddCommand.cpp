@@ -9,7 +9,7 @@
 #include "model/ProjectState.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/ui/CandelaChooser.h"
-#include "catalogue/ui/PartListForm.h"
+#include "catalogue/ui/PartListPane.h"
 #include "catalogue/ui/WattTapChooser.h"
 #include "model/Project.h"
 #include "platform/Prompter.h"
@@ -18,11 +18,11 @@
 
 namespace bvst {
 
-AddCommand::AddCommand(PartListForm &partList, Project &project, Catalogue &catalogue, QObject *parent)
+AddCommand::AddCommand(PartListPane &partList, Project &project, Catalogue &catalogue, QObject *parent)
     : QObject(parent), partList_(partList), project_(project), catalogue_(catalogue),
       runner_([](AddDialog &dialog) { dialog.exec(); })
 {
-    connect(&partList_, &PartListForm::addRequested, this, &AddCommand::run);
+    connect(&partList_, &PartListPane::addRequested, this, &AddCommand::run);
     if (!project_.addressSplitAsker())
         // The project outlives this part list (a project reset rebuilds it), so
         // the dialog's owner is held weakly.

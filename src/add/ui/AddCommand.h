@@ -8,7 +8,7 @@ namespace bvst {
 
 class AddDialog;
 class Catalogue;
-class PartListForm;
+class PartListPane;
 class Project;
 
 // The part list's Add command: refuses when no part is shown, selects the
@@ -20,7 +20,7 @@ public:
     // Shows the dialog and returns once it is closed.
     using DialogRunner = std::function<void(AddDialog &)>;
 
-    AddCommand(PartListForm &partList, Project &project, Catalogue &catalogue, QObject *parent = nullptr);
+    AddCommand(PartListPane &partList, Project &project, Catalogue &catalogue, QObject *parent = nullptr);
 
     void setDialogRunner(DialogRunner runner) { runner_ = std::move(runner); }
     void run();
@@ -33,7 +33,7 @@ Q_SIGNALS:
     void finished();
 
 private:
-    PartListForm &partList_;
+    PartListPane &partList_;
     Project &project_;
     Catalogue &catalogue_;
     DialogRunner runner_;

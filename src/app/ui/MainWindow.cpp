@@ -1,236 +1,431 @@
 #include "app/ui/MainWindow.h"
 
-#include "app/CategoryTree.h"
-#include "platform/SplitterPositions.h"
-#include "app/ui/CategoryExplorer.h"
-#include "app/ui/LoadingNotice.h"
-#include "app/ui/NavigationBar.h"
+#include "platform/Utilities.h"
+#include "app/ProjectCommands.h"
+#include "app/ShellLinks.h"
+#include "app/ui/AboutDialog.h"
+#include "app/ui/ProjectView.h"
+#include "app/ui/OptionsDialog.h"
 #include "app/ui/ShellPictures.h"
+#include "platform/Folders.h"
+#include "platform/Prompter.h"
+#include "platform/Settings.h"
+#include "platform/ui/DesktopOpener.h"
 
 #include <QApplication>
-#include <QTreeWidgetItem>
+#include <QCloseEvent>
+#include <QDir>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace bvst {
 
 namespace {
-const QString ProjectInformation = QStringLiteral("Project Information");
-const QString Configuration = QStringLiteral("Configuration");
-const QString BillOfMaterials = QStringLiteral("Bill of Materials");
-const QString Report = QStringLiteral("Report");
-const QString BatteryCalculations = QStringLiteral("Battery Calculations");
+const QString HelpFile = QStringLiteral("BVST.html");
+
+QString programOption(const char *key)
+{
+    return Settings::read(Settings::ProgramOptions, QString::fromLatin1(key));
+}
 } // namespace
 
 MainWindow::MainWindow(const ShellServices &services, QWidget *parent)
-    : QWidget(parent), services_(services)
+    : QMainWindow(parent), services_(services),
+      flow_(std::make_unique<ProjectCommandFlow>(*services.state, *services.projectState, *services.session, *this))
 {
-    setObjectName(QStringLiteral("frmMain"));
-    // The frame's workspace is dark; the main window and every pane it hosts
-    // paint the normal window face, or they would inherit the dark background
-    // and its light text colour.
-    setBackgroundRole(QPalette::Window);
-    setAutoFillBackground(true);
-    auto *layout = new QVBoxLayout(this);
+    setObjectName(QStringLiteral("MDIMain"));
+    // The frame's load: the data-sheet cache folder, the optical drives and the caption.
+    QDir(services_.state->userDataFolder).mkdir(QStringLiteral("Documents"));
+    services_.state->cdRomDrives = Utilities::cdRomDrives();
+    setWindowTitle(ProjectCommandFlow::appTitle());
+    setWindowIcon(QIcon(ShellPictures::programPicture(QSize(32, 32))));
+
+    workspace_ = new QWidget(this);
+    workspace_->setObjectName(QStringLiteral("workspace"));
+    workspace_->setBackgroundRole(QPalette::Dark);
+    workspace_->setAutoFillBackground(true);
+    auto *layout = new QVBoxLayout(workspace_);
     layout->setContentsMargins(0, 0, 0, 0);
-    bar_ = new NavigationBar(this);
-    layout->addWidget(bar_);
-    explorer_ = new CategoryExplorer(this);
-    explorer_->hide();
+    setCentralWidget(workspace_);
+
+    buildActions();
+    buildMenus();
+    buildToolbar();
+    auto *status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("StatusBar1"));
+    setStatusBar(status);
+    resize(1024, 740);
 }
 
-MainWindow::~MainWindow()
+MainWindow::~MainWindow() = default;
+
+QAction *MainWindow::makeAction(const QString &name, const QString &caption, const std::function<void()> &run)
 {
-    // The explorer's views belong to the part list and circuit options; they
-    // go with this window like every other pane.
-    loadFinished_ = false;
+    auto *action = new QAction(caption, this);
+    action->setObjectName(name);
+    connect(action, &QAction::triggered, this, [run] { run(); });
+    actions_.insert(name, action);
+    return action;
 }
 
-void MainWindow::load()
+void MainWindow::buildActions()
 {
-    loadFinished_ = false;
-    currentPane_ = ProjectInformation;
-    bar_->setGroupCaption(QStringLiteral("Program Options"));
-    addItems();
-    buildTree();
-    explorer_->setHeaderText(CategoryTree::headerText(services_.projectState->panelFamily));
-    applySplitters();
-    connect(bar_, &NavigationBar::itemActivated, this, &MainWindow::onItemActivated);
-    connect(bar_, &NavigationBar::itemChanged, this, &MainWindow::onItemChanged);
-    connect(explorer_, &CategoryExplorer::nodeClicked, this,
-            [this](const CategoryNodeInfo &node) { services_.panes->categoryNodeClicked(node); });
-    connect(explorer_, &CategoryExplorer::splitterMoved, this, [this](int position) {
-        if (loadFinished_)
-            SplitterPositions::writeExplorerTree(position);
+    ProjectCommandFlow &flow = *flow_;
+    makeAction(QStringLiteral("mnuNew"), QStringLiteral("New..."), [&flow] { flow.newProject(); });
+    makeAction(QStringLiteral("mnuOpen"), QStringLiteral("Open..."), [&flow] { flow.openProject(); });
+    makeAction(QStringLiteral("mnuSave"), QStringLiteral("Save"), [&flow] { flow.save(); });
+    makeAction(QStringLiteral("mnuSaveAs"), QStringLiteral("Save As..."), [&flow] { flow.saveAs(); });
+    makeAction(QStringLiteral("mnuPrintOptions"), QStringLiteral("Print Options"),
+               [this] { services_.outputs->showPrintOptions(); });
+    makeAction(QStringLiteral("mnuPrintPreview"), QStringLiteral("Print Preview"), [this] { printPreview(); });
+    makeAction(QStringLiteral("mnuPrint"), QStringLiteral("Print"), [this] { print(); });
+    makeAction(QStringLiteral("mnuExit"), QStringLiteral("E&xit"), [this] { close(); });
+
+    makeAction(QStringLiteral("mnuExportExcel"), QStringLiteral("To Excel"), [this] { exportToExcel(); });
+    makeAction(QStringLiteral("mnuExport2275"), QStringLiteral("To 2275 Form"), [this] { exportTo2275(); })
+        ->setVisible(false);
+    makeAction(QStringLiteral("mnuExportAccess"), QStringLiteral("To Access"), [this] { exportToAccess(); });
+    makeAction(QStringLiteral("mnuEcomm"), QStringLiteral("To Ecommerce"), [this] { exportToEcommerce(); });
+    makeAction(QStringLiteral("mnuExportCircuitGrid"), QStringLiteral("Circuit Grid"),
+               [this] { services_.outputs->exportCircuitGrid(); });
+    makeAction(QStringLiteral("mnuExportReport"), QStringLiteral("Report"), [this] { exportReport(); });
+    makeAction(QStringLiteral("mnuExportBatteryCalcs"), QStringLiteral("Battery Calculations"),
+               [this] { services_.outputs->buildBatteryWorkbook(); });
+
+    const QList<std::pair<QString, QString>> views = {
+        {QStringLiteral("mnuProjectInformation"), QStringLiteral("Project Information")},
+        {QStringLiteral("mnuConfiguration"), QStringLiteral("Configuration")},
+        {QStringLiteral("mnuBillofMaterials"), QStringLiteral("Bill of Materials")},
+        {QStringLiteral("mnuReport"), QStringLiteral("Report")}};
+    for (int i = 0; i < views.size(); ++i) {
+        const QString pane = views[i].second;
+        QAction *view = makeAction(views[i].first, pane, [this, pane] { selectPane(pane); });
+        view->setShortcut(QKeySequence(Qt::Key_F5 + i));
+    }
+    QAction *current = makeAction(QStringLiteral("mnuCurrent"), QStringLiteral("Part Current Draw"), [this] {
+        // The menu follows the toolbar button: pressed means hide, up means show.
+        showCurrentDraw(!actions_.value(QStringLiteral("Current"))->isChecked());
     });
-    connect(bar_, &NavigationBar::splittersMoved, this, [this](int option, int mid) {
-        if (loadFinished_)
-            services_.panes->navigationSplittersMoved(option, mid);
+    current->setCheckable(true);
+
+    makeAction(QStringLiteral("mnuOptions"), QStringLiteral("Options"), [this] {
+        OptionsDialog dialog(*services_.state, isProjectShown(), this);
+        dialog.exec();
     });
-    bar_->selectKey(ProjectInformation);
-    services_.panes->refreshProjectInfo();
-    services_.panes->addPanelToBom(services_.projectState->panelPartNumber);
-    loadFinished_ = true;
-}
+    makeAction(QStringLiteral("mnuProgramHelp"), QStringLiteral("With this Program"), [this] { openProgramHelp(); })
+        ->setShortcut(QKeySequence(Qt::Key_F1));
+    makeAction(QStringLiteral("mnuUpdate"), QStringLiteral("Check for Updates on ") + ShellLinks::webSiteName(programOption("UpdateWebSite")),
+               [this] { openUpdatePage(); });
+    makeAction(QStringLiteral("mnuFeedback"), QStringLiteral("Provide Feedback / Report Problems"),
+               [this] { openFeedbackMail(); });
+    makeAction(QStringLiteral("mnuAbout"), QStringLiteral("About Brenvale Zoredoduv Tool"), [this] {
+        AboutDialog dialog(this);
+        dialog.exec();
+    });
 
-void MainWindow::addItems()
-{
-    ShellPanes &panes = *services_.panes;
-    projectInfo_ = panes.createProjectInfoPane(this);
-    grid_ = panes.createGridPane(this);
-    bom_ = panes.createBomPane(this);
-    report_ = panes.createReportPane(this);
-    ++reportBuilds_;
-
-    const int info = bar_->addItem(ProjectInformation, ShellPictures::navigation(QStringLiteral("PI")));
-    bar_->setFirstWindow(info, projectInfo_);
-    const int config = bar_->addItem(Configuration, ShellPictures::navigation(QStringLiteral("config")));
-    bar_->setHostedControl(config, explorer_);
-    bar_->setSecondWindow(config, grid_);
-    const int bom = bar_->addItem(BillOfMaterials, ShellPictures::navigation(QStringLiteral("BOM")));
-    bar_->setFirstWindow(bom, bom_);
-    const int report = bar_->addItem(Report, ShellPictures::navigation(QStringLiteral("report")));
-    bar_->setFirstWindow(report, report_);
-    bar_->addItem(BatteryCalculations, ShellPictures::navigation(QStringLiteral("Battery2")));
-}
-
-void MainWindow::buildTree()
-{
-    QTreeWidgetItem *root = explorer_->addRoot(CategoryTree::rootText(services_.projectState->panelPartNumber),
-                                               CategoryTree::RootImage);
-    root->setExpanded(true);
-    partList_ = services_.panes->createPartListView(explorer_);
-    panelOptions_ = services_.panes->createPanelOptionsView(explorer_);
-    QTreeWidgetItem *group = nullptr;
-    for (const CategoryNodeEntry &entry : CategoryTree::nodes()) {
-        QTreeWidgetItem *parent = entry.level == 1 ? root : group;
-        QTreeWidgetItem *node = explorer_->addChild(parent, entry.text, entry.key, entry.image);
-        if (entry.level == 1)
-            group = node;
-        if (entry.key == CategoryTree::OwnViewKey)
-            explorer_->setOwnView(node, partList_);
+    // Toolbar buttons, keyed as the toolbar dispatch knows them.
+    makeAction(QStringLiteral("New"), QStringLiteral("New"), [&flow] { flow.newProject(); });
+    makeAction(QStringLiteral("Open"), QStringLiteral("Open"), [&flow] { flow.openProject(); });
+    makeAction(QStringLiteral("Save"), QStringLiteral("Save"), [&flow] { flow.save(); });
+    makeAction(QStringLiteral("Print"), QStringLiteral("Print"), [this] { print(); });
+    QAction *currentButton = new QAction(QStringLiteral("Current"), this);
+    currentButton->setObjectName(QStringLiteral("Current"));
+    currentButton->setCheckable(true);
+    connect(currentButton, &QAction::triggered, this, [this](bool pressed) { showCurrentDraw(pressed); });
+    actions_.insert(QStringLiteral("Current"), currentButton);
+    makeAction(QStringLiteral("Battery"), QStringLiteral("Battery"),
+               [this] { services_.outputs->buildBatteryWorkbook(); });
+    const QList<std::pair<QString, QString>> tips = {
+        {QStringLiteral("New"), QStringLiteral("New")},
+        {QStringLiteral("Open"), QStringLiteral("Open")},
+        {QStringLiteral("Save"), QStringLiteral("Save")},
+        {QStringLiteral("Print"), QStringLiteral("Print")},
+        {QStringLiteral("Current"), QStringLiteral("Show Current Draw")},
+        {QStringLiteral("Battery"), QStringLiteral("Export to Battery Calculations")}};
+    const QStringList pictures = {QStringLiteral("new"), QStringLiteral("open"), QStringLiteral("save"),
+                                  QStringLiteral("print"), QStringLiteral("currentoff"), QStringLiteral("battery")};
+    for (int i = 0; i < tips.size(); ++i) {
+        QAction *button = actions_.value(tips[i].first);
+        button->setToolTip(tips[i].second);
+        button->setIcon(ShellPictures::toolbar(pictures[i]));
     }
-    explorer_->setLevelView(0, panelOptions_);
-    for (int level = 1; level <= 3; ++level)
-        explorer_->setLevelView(level, partList_);
 }
 
-void MainWindow::applySplitters()
+void MainWindow::buildMenus()
 {
-    const SplitterPositions positions = SplitterPositions::read();
-    bar_->setSplitterPosition(0, positions.outlookOption);
-    bar_->setSplitterPosition(1, positions.outlookMid);
-    explorer_->setSplitterPosition(positions.explorerTree);
-    services_.panes->applyPartListSplitter(positions.explorerOptional);
+    auto addMenu = [this](QMenu *parent, const QString &name, const QString &caption) {
+        QMenu *menu = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+        menu->setObjectName(name);
+        menu->menuAction()->setObjectName(name);
+        menus_.insert(name, menu);
+        return menu;
+    };
+    auto add = [this](QMenu *menu, const char *name) { menu->addAction(actions_.value(QString::fromLatin1(name))); };
+
+    QMenu *file = addMenu(nullptr, QStringLiteral("mnuFile"), QStringLiteral("&File"));
+    add(file, "mnuNew");
+    add(file, "mnuOpen");
+    file->addSeparator();
+    add(file, "mnuSave");
+    add(file, "mnuSaveAs");
+    file->addSeparator();
+    add(file, "mnuPrintOptions");
+    add(file, "mnuPrintPreview");
+    add(file, "mnuPrint");
+    file->addSeparator();
+    QMenu *exportMenu = addMenu(file, QStringLiteral("mnuExport"), QStringLiteral("Export"));
+    QMenu *programInfo = addMenu(exportMenu, QStringLiteral("mnuExportProgramInfo"), QStringLiteral("Program Information"));
+    add(programInfo, "mnuExportExcel");
+    add(programInfo, "mnuExport2275");
+    add(programInfo, "mnuExportAccess");
+    add(programInfo, "mnuEcomm");
+    add(exportMenu, "mnuExportCircuitGrid");
+    exportMenu->addSeparator();
+    add(exportMenu, "mnuExportReport");
+    exportMenu->addSeparator();
+    add(exportMenu, "mnuExportBatteryCalcs");
+    file->addSeparator();
+    add(file, "mnuExit");
+
+    QMenu *view = addMenu(nullptr, QStringLiteral("mnuView"), QStringLiteral("&View"));
+    add(view, "mnuProjectInformation");
+    add(view, "mnuConfiguration");
+    add(view, "mnuBillofMaterials");
+    add(view, "mnuReport");
+    view->addSeparator();
+    add(view, "mnuCurrent");
+
+    QMenu *tools = addMenu(nullptr, QStringLiteral("mnuTools"), QStringLiteral("&Tools"));
+    add(tools, "mnuOptions");
+
+    QMenu *help = addMenu(nullptr, QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
+    add(help, "mnuProgramHelp");
+    help->addSeparator();
+    add(help, "mnuUpdate");
+    add(help, "mnuFeedback");
+    help->addSeparator();
+    add(help, "mnuAbout");
+
+    // The submenus' own entries stand for them in the action table.
+    actions_.insert(QStringLiteral("mnuExport"), exportMenu->menuAction());
+    actions_.insert(QStringLiteral("mnuView"), view->menuAction());
 }
 
-void MainWindow::selectPane(const QString &key) { bar_->selectKey(key); }
-
-void MainWindow::onItemActivated(int position)
+void MainWindow::buildToolbar()
 {
-    const QString caption = bar_->caption(position);
-    if (caption == ProjectInformation)
-        activateProjectInformation();
-    else if (caption == Configuration)
-        activateConfiguration();
-    else if (caption == BillOfMaterials)
-        activateBillOfMaterials();
-    else if (caption == Report)
-        activateReport();
-    else if (caption == BatteryCalculations)
-        activateBattery();
+    toolbar_ = addToolBar(QStringLiteral("Toolbar"));
+    toolbar_->setObjectName(QStringLiteral("Toolbar1"));
+    toolbar_->setMovable(false);
+    toolbar_->setIconSize(QSize(16, 16));
+    for (const char *key : {"New", "Open", "Save"})
+        toolbar_->addAction(actions_.value(QString::fromLatin1(key)));
+    toolbar_->addSeparator();
+    toolbar_->addAction(actions_.value(QStringLiteral("Print")));
+    toolbar_->addSeparator();
+    toolbar_->addAction(actions_.value(QStringLiteral("Current")));
+    toolbar_->addAction(actions_.value(QStringLiteral("Battery")));
 }
 
-void MainWindow::onItemChanged(int position)
+void MainWindow::setProjectCommandsEnabled(bool enabled)
 {
-    if (position < 0)
+    for (const QString &key : ProjectCommands::toolbarKeys())
+        actions_.value(key)->setEnabled(enabled);
+    for (const QString &name : ProjectCommands::menuNames()) {
+        actions_.value(name)->setEnabled(enabled);
+        // A disabled submenu entry still lets its shortcuts through; the
+        // View entries are switched with it.
+        if (QMenu *menu = menus_.value(name))
+            for (QAction *entry : menu->actions())
+                if (!entry->isSeparator() && entry->menu() == nullptr)
+                    entry->setEnabled(enabled);
+    }
+}
+
+void MainWindow::enableProjectCommands() { setProjectCommandsEnabled(true); }
+void MainWindow::disableProjectCommands() { setProjectCommandsEnabled(false); }
+
+void MainWindow::showMainWindow()
+{
+    if (projectView_)
         return;
-    const QString caption = bar_->caption(position);
-    if (caption == ProjectInformation && currentPane_ != ProjectInformation)
-        services_.panes->focusFirstJobInfoBox();
-    if (caption == BatteryCalculations) {
-        const bool known = currentPane_ == ProjectInformation || currentPane_ == Configuration
-                           || currentPane_ == BillOfMaterials || currentPane_ == Report;
-        bar_->selectKey(known ? currentPane_ : Configuration);
+    projectView_ = new ProjectView(services_, workspace_);
+    connect(projectView_, &ProjectView::wantsFrameFocus, this, [this] { setFocus(); });
+    workspace_->layout()->addWidget(projectView_);
+    projectView_->load();
+    projectView_->show();
+}
+
+void MainWindow::closeMainWindow()
+{
+    if (projectView_) {
+        ProjectView *window = projectView_;
+        projectView_ = nullptr;
+        delete window;
     }
-    currentPane_ = caption;
+    services_.session->resetProject();
 }
 
-void MainWindow::finishActivation()
+bool MainWindow::isProjectShown() const { return !projectView_.isNull(); }
+
+void MainWindow::selectPane(const QString &key)
 {
-    update();
-    Q_EMIT wantsFrameFocus();
+    if (projectView_)
+        projectView_->selectPane(key);
 }
 
-void MainWindow::activateProjectInformation()
+void MainWindow::cancelStartup()
 {
-    bar_->setFirstWindow(bar_->positionOfKey(ProjectInformation), projectInfo_);
-    setWindowTitle(ProjectInformation);
-    if (returnFromBattery_) {
-        returnFromBattery_ = false;
+    if (startupCanceller_)
+        startupCanceller_();
+}
+
+void MainWindow::closeFrame() { close(); }
+
+QWidget *MainWindow::frameWindow() { return this; }
+
+bool MainWindow::currentDrawButtonDown() const { return actions_.value(QStringLiteral("Current"))->isChecked(); }
+
+void MainWindow::showNotImplemented() { bvst::showNotImplemented(); }
+
+void MainWindow::showCurrentDraw(bool show)
+{
+    services_.panes->setCurrentDrawStripVisible(show);
+    QAction *button = actions_.value(QStringLiteral("Current"));
+    button->setToolTip(show ? QStringLiteral("Hide Current Draw") : QStringLiteral("Show Current Draw"));
+    button->setIcon(ShellPictures::toolbar(show ? QStringLiteral("current") : QStringLiteral("currentoff")));
+    button->setChecked(show);
+    actions_.value(QStringLiteral("mnuCurrent"))->setChecked(show);
+}
+
+void MainWindow::printPreview() { selectPane(QStringLiteral("Report")); }
+
+void MainWindow::print()
+{
+    selectPane(QStringLiteral("Report"));
+    services_.outputs->printReport();
+}
+
+void MainWindow::exportReport()
+{
+    selectPane(QStringLiteral("Report"));
+    services_.outputs->exportReport();
+}
+
+namespace {
+bool askExport(const QString &text, const QString &title)
+{
+    return showMessage(text, PromptIcon::Question, title, PromptButtons::YesNo) == PromptAnswer::Yes;
+}
+
+QString askExportPath(const QString &title, const QString &filter, bool save, const QString &suffix = QString())
+{
+    FilePrompt prompt;
+    prompt.title = title;
+    prompt.filter = filter;
+    prompt.save = save;
+    prompt.defaultSuffix = suffix;
+    return prompter().file(prompt);
+}
+} // namespace
+
+void MainWindow::exportToExcel()
+{
+    if (askExport(QStringLiteral("Do you wish to Export program information to an Excel Spreadsheet?"),
+                  QStringLiteral("Export to Excel")))
+        services_.outputs->exportToExcel();
+}
+
+void MainWindow::exportTo2275()
+{
+    if (!askExport(QStringLiteral("Do you wish to Export program information to a 2275 Form?"),
+                   QStringLiteral("Export")))
+        return;
+    const QString path = askExportPath(QStringLiteral("Open 2275 Work Form"),
+                                       QStringLiteral("2275 Work Form (*.xlsx)"), false);
+    if (!path.isEmpty())
+        services_.outputs->exportTo2275(path);
+}
+
+void MainWindow::exportToAccess()
+{
+    if (!askExport(QStringLiteral("Do you wish to Export program information to an Access Database?"),
+                   QStringLiteral("Export to Access")))
+        return;
+    const QString path = askExportPath(QStringLiteral("Export Access Database"),
+                                       QStringLiteral("Database (*.db);;Access Database (*.mdb)"), true,
+                                       QStringLiteral("db"));
+    if (!path.isEmpty())
+        services_.outputs->exportToAccess(path);
+}
+
+void MainWindow::exportToEcommerce()
+{
+    if (!askExport(QStringLiteral("Do you wish to Export program information to an Ecommerce Spreadsheet?"),
+                   QStringLiteral("Export to Ecommerce Spreadsheet")))
+        return;
+    const QString path = askExportPath(QStringLiteral("Export To Ecommerce Spreadsheet"),
+                                       QStringLiteral("Ecommerce Spreadsheet (*.xlsx)"), true, QStringLiteral("xlsx"));
+    if (!path.isEmpty())
+        services_.outputs->exportToEcommerce(path);
+}
+
+void MainWindow::openProgramHelp()
+{
+    const QString path = Folders::resolveProgramPath(QStringLiteral("Help/") + HelpFile);
+    if (!Utilities::fileExists(path)) {
+        showMessage(QStringLiteral("Cannot find %1. Make sure this file has not been deleted or moved.").arg(HelpFile),
+                    PromptIcon::Critical, QStringLiteral("File Not Found"));
         return;
     }
-    finishActivation();
+    if (!DesktopOpener::openLocalFile(path))
+        showMessage(QStringLiteral("An unexpected error occured while trying to launch Help."), PromptIcon::Critical,
+                    QStringLiteral("Unexpected Error"));
 }
 
-void MainWindow::activateConfiguration()
+void MainWindow::openUpdatePage()
 {
-    const int position = bar_->positionOfKey(Configuration);
-    bar_->setHostedControl(position, explorer_);
-    bar_->setSecondWindow(position, grid_);
-    setWindowTitle(Configuration);
-    if (returnFromBattery_) {
-        returnFromBattery_ = false;
+    const QUrl page = ShellLinks::updatePage(programOption("UpdateWebSite"));
+    if (page.isValid())
+        DesktopOpener::openUrl(page);
+}
+
+void MainWindow::openFeedbackMail()
+{
+    DesktopOpener::openUrl(ShellLinks::feedbackMail(programOption("FeedbackAddress")));
+}
+
+void MainWindow::handleActivation() { flow_->openCommandLineFile(); }
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        QTimer::singleShot(0, this, [this] { handleActivation(); });
+}
+
+void MainWindow::closeOtherWindows()
+{
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        QWidget *window = *it;
+        if (window != this && window->isVisible() && !window->inherits("QMenu"))
+            window->close();
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!flow_->confirmExit()) {
+        event->ignore();
         return;
     }
-    update();
-    if (!explorer_->currentNode()) {
-        explorer_->selectNode(explorer_->root());
-        explorer_->root()->setExpanded(true);
-    }
-    finishActivation();
-}
-
-void MainWindow::activateBillOfMaterials()
-{
-    bar_->setFirstWindow(bar_->positionOfKey(BillOfMaterials), bom_);
-    setWindowTitle(BillOfMaterials);
-    if (returnFromBattery_) {
-        returnFromBattery_ = false;
-        return;
-    }
-    services_.panes->setBomGridIcons();
-    finishActivation();
-}
-
-void MainWindow::activateReport()
-{
-    setWindowTitle(Report);
-    if (returnFromBattery_) {
-        bar_->setFirstWindow(bar_->positionOfKey(Report), report_);
-        returnFromBattery_ = false;
-        return;
-    }
-    rebuildReport();
-}
-
-void MainWindow::rebuildReport()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    LoadingNotice notice;
-    notice.show();
-    services_.panes->saveJobInfo();
-    delete report_.data();
-    report_ = services_.panes->createReportPane(this);
-    ++reportBuilds_;
-    bar_->setFirstWindow(bar_->positionOfKey(Report), report_);
-    notice.close();
-    QApplication::restoreOverrideCursor();
-}
-
-void MainWindow::activateBattery()
-{
-    returnFromBattery_ = true;
-    services_.outputs->buildBatteryWorkbook();
+    closeMainWindow();
+    closeOtherWindows();
+    event->accept();
+    Q_EMIT closed();
 }
 
 } // namespace bvst

@@ -1,74 +1,100 @@
 #pragma once
 
+#include "app/ProjectCommandFlow.h"
+#include "setup/ShellControl.h"
+#include "app/ui/ProjectView.h"
 #include "app/ui/ShellServices.h"
 
+#include <QHash>
+#include <QMainWindow>
 #include <QPointer>
-#include <QString>
-#include <QWidget>
 
-class QTreeWidgetItem;
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QToolBar;
 
 namespace bvst {
 
-class CategoryExplorer;
-class NavigationBar;
 
-// The one child of the frame while a project is open: the navigation bar with
-// the project information, configuration, bill of materials and report panes
-// and the Battery Calculations action; the configuration pane holds the
-// category explorer above the configuration grid. Destroying it is the
-// project reset's first half (the panes go with it); the frame then asks the
-// session to close the project's data.
-class MainWindow : public QWidget {
+
+// The program's frame: menus, toolbar, an empty status bar and the workspace
+// that holds the main window, maximised and borderless, while a project is
+// open. It turns every command into a call of the subsystem that does the
+// work, asks before a changed configuration is dropped, and opens the file
+// named on the command line when it first becomes active.
+class MainWindow : public QMainWindow, public ShellControl {
     Q_OBJECT
 public:
-    MainWindow(const ShellServices &services, QWidget *parent = nullptr);
+    explicit MainWindow(const ShellServices &services, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // Builds the bar, the panes, the tree and the splitters, then shows the
-    // Project Information pane.
-    void load();
+    // ShellControl
+    void enableProjectCommands() override;
+    void disableProjectCommands() override;
+    void showMainWindow() override;
+    void closeMainWindow() override;
+    bool isProjectShown() const override;
+    void selectPane(const QString &key) override;
+    bool launchUpdate() const override { return launchUpdate_; }
+    void setLaunchUpdate(bool launching) override { launchUpdate_ = launching; }
+    void cancelStartup() override;
+    void closeFrame() override;
+    QWidget *frameWindow() override;
+    bool currentDrawButtonDown() const override;
+    void showCurrentDraw(bool show) override;
 
-    NavigationBar *bar() const { return bar_; }
-    CategoryExplorer *explorer() const { return explorer_; }
-    QString currentPane() const { return currentPane_; }
-    bool loadFinished() const { return loadFinished_; }
+    // The start-up's CancelLoad flag is kept by the start-up; the frame
+    // forwards cancelStartup() to it.
+    void setStartupCanceller(std::function<void()> canceller) { startupCanceller_ = std::move(canceller); }
 
-    void selectPane(const QString &key);
+    ProjectView *projectView() const { return projectView_; }
+    QAction *action(const QString &name) const { return actions_.value(name); }
+    ProjectCommandFlow &flow() { return *flow_; }
 
-    // How many times the report was built for this window (one per visit).
-    int reportBuilds() const { return reportBuilds_; }
+    // The public export handlers the bill-of-materials toolbar calls.
+    void exportToExcel();
+    void exportTo2275();
+    void exportToAccess();
+    void exportToEcommerce();
+
+    void openProgramHelp();
+    void openUpdatePage();
+    void openFeedbackMail();
+    static void showNotImplemented();
+
+    // Runs the frame's activation handling (the command-line file).
+    void handleActivation();
 
 Q_SIGNALS:
-    void wantsFrameFocus();
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
-    void addItems();
-    void buildTree();
-    void applySplitters();
-    void onItemActivated(int position);
-    void onItemChanged(int position);
-    void activateProjectInformation();
-    void activateConfiguration();
-    void activateBillOfMaterials();
-    void activateReport();
-    void activateBattery();
-    void rebuildReport();
-    void finishActivation();
+    void buildActions();
+    void buildMenus();
+    void buildToolbar();
+    QAction *makeAction(const QString &name, const QString &caption, const std::function<void()> &run);
+    void setProjectCommandsEnabled(bool enabled);
+    void printPreview();
+    void print();
+    void exportReport();
+    void closeOtherWindows();
 
     ShellServices services_;
-    NavigationBar *bar_ = nullptr;
-    CategoryExplorer *explorer_ = nullptr;
-    QPointer<QWidget> projectInfo_;
-    QPointer<QWidget> grid_;
-    QPointer<QWidget> bom_;
-    QPointer<QWidget> report_;
-    QPointer<QWidget> panelOptions_;
-    QPointer<QWidget> partList_;
-    QString currentPane_;
-    bool loadFinished_ = false;
-    bool returnFromBattery_ = false;
-    int reportBuilds_ = 0;
+    std::unique_ptr<ProjectCommandFlow> flow_;
+    QHash<QString, QAction *> actions_;
+    QHash<QString, QMenu *> menus_;
+    QToolBar *toolbar_ = nullptr;
+    QWidget *workspace_ = nullptr;
+    QPointer<ProjectView> projectView_;
+    std::function<void()> startupCanceller_;
+    bool launchUpdate_ = false;
 };
 
 } // namespace bvst

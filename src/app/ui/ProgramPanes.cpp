@@ -9,9 +9,9 @@
 #include "catalogue/SlcLoopSummary.h"
 #include "catalogue/ui/HostedCandelaSelector.h"
 #include "catalogue/ui/HostedWattTapSelector.h"
-#include "catalogue/ui/PartListForm.h"
+#include "catalogue/ui/PartListPane.h"
 #include "catalogue/ui/SlcCountersFrame.h"
-#include "grid/ui/ConfigurationGridForm.h"
+#include "grid/ui/ConfigurationGridPane.h"
 #include "model/ConfigurationFile.h"
 #include "model/Project.h"
 #include "output/BomDataSheetFacts.h"
@@ -66,9 +66,9 @@ void ProgramPanes::setBomActions(BomViewActions actions)
 
 BomView *ProgramPanes::bomView() const { return bom_->view(); }
 PanelOptionsPane *ProgramPanes::panelOptions() const { return panelOptions_; }
-PartListForm *ProgramPanes::partList() const { return partList_; }
+PartListPane *ProgramPanes::partList() const { return partList_; }
 ProjectInfoPane *ProgramPanes::projectInfo() const { return projectInfo_; }
-ConfigurationGridForm *ProgramPanes::grid() const { return grid_; }
+ConfigurationGridPane *ProgramPanes::grid() const { return grid_; }
 
 // --- The catalogue ---
 
@@ -110,7 +110,7 @@ QWidget *ProgramPanes::createProjectInfoPane(QWidget *parent)
 QWidget *ProgramPanes::createGridPane(QWidget *parent)
 {
     ensureCatalogue();
-    grid_ = new ConfigurationGridForm(project_, gridMemory_, &gridActions_, parent);
+    grid_ = new ConfigurationGridPane(project_, gridMemory_, &gridActions_, parent);
     grid_->setSplitterWriter(&SplitterPositions::writeNavigation);
     return grid_;
 }
@@ -153,7 +153,7 @@ void ProgramPanes::plugInRemovalChecks(PanelOptionsPane &pane)
 QWidget *ProgramPanes::createPartListView(QWidget *parent)
 {
     ensureCatalogue();
-    partList_ = new PartListForm(catalogue_, project_.state(), project_.slcCounters(), parent);
+    partList_ = new PartListPane(catalogue_, project_.state(), project_.slcCounters(), parent);
     partList_->setCandelaSelector(new HostedCandelaSelector);
     partList_->setWattTapSelector(new HostedWattTapSelector);
     Project &project = project_;
@@ -180,7 +180,7 @@ QWidget *ProgramPanes::createPartListView(QWidget *parent)
     new AddCommand(*partList_, project_, catalogue_, partList_);
     // The popup's data sheet is the one of the row under the pointer: its
     // file name and its part's web address.
-    QObject::connect(partList_, &PartListForm::dataSheetRequested, partList_,
+    QObject::connect(partList_, &PartListPane::dataSheetRequested, partList_,
                      [this](const QString &dataSheet, const QString &partNumber) {
                          if (showDataSheet_)
                              showDataSheet_({partNumber, dataSheet,

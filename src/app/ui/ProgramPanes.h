@@ -12,11 +12,11 @@ namespace bvst {
 
 class BomPane;
 class Catalogue;
-class ConfigurationGridForm;
+class ConfigurationGridPane;
 class ContactsStore;
 class GridActions;
 class PanelOptionsPane;
-class PartListForm;
+class PartListPane;
 class Project;
 class ProjectInfoPane;
 class ProjectInformation;
@@ -69,9 +69,9 @@ public:
     void releaseCatalogue();
 
     PanelOptionsPane *panelOptions() const;
-    PartListForm *partList() const;
+    PartListPane *partList() const;
     ProjectInfoPane *projectInfo() const;
-    ConfigurationGridForm *grid() const;
+    ConfigurationGridPane *grid() const;
     BomView *bomView() const;
 
 private:
@@ -88,9 +88,9 @@ private:
     std::unique_ptr<BomPane> bom_;
     bool catalogueLoaded_ = false;
     QPointer<ProjectInfoPane> projectInfo_;
-    QPointer<ConfigurationGridForm> grid_;
+    QPointer<ConfigurationGridPane> grid_;
     QPointer<PanelOptionsPane> panelOptions_;
-    QPointer<PartListForm> partList_;
+    QPointer<PartListPane> partList_;
     std::function<void(const DataSheetFacts &)> showDataSheet_;
 };
 

@@ -1,8 +1,8 @@
 #include "app/ui/ProgramServices.h"
 
-#include "app/ui/MainFrame.h"
+#include "app/ui/MainWindow.h"
 #include "datasheet/ui/DataSheetDesktop.h"
-#include "grid/ui/ConfigurationGridForm.h"
+#include "grid/ui/ConfigurationGridPane.h"
 #include "output/ui/BomPane.h"
 
 #include <QPointer>
@@ -14,21 +14,21 @@ namespace {
 // The bill of materials' desktop wiring: the exports are the frame's
 // commands, the data sheets open and print through the desktop's data-sheet
 // actions. Printing all ticked sheets is supplied by its own command.
-BomViewActions bomDesktopActions(MainFrame &frame, const QStringList &cdRomDrives,
+BomViewActions bomDesktopActions(MainWindow &frame, const QStringList &cdRomDrives,
                                  std::function<void()> printAllSelected)
 {
     BomViewActions actions;
-    QPointer<MainFrame> guarded(&frame);
-    auto onFrame = [guarded](void (MainFrame::*command)()) {
+    QPointer<MainWindow> guarded(&frame);
+    auto onFrame = [guarded](void (MainWindow::*command)()) {
         return [guarded, command] {
             if (guarded)
                 (guarded.data()->*command)();
         };
     };
-    actions.exportToExcel = onFrame(&MainFrame::exportToExcel);
-    actions.exportToAccess = onFrame(&MainFrame::exportToAccess);
-    actions.exportToEcommerce = onFrame(&MainFrame::exportToEcommerce);
-    actions.exportTo2275 = onFrame(&MainFrame::exportTo2275);
+    actions.exportToExcel = onFrame(&MainWindow::exportToExcel);
+    actions.exportToAccess = onFrame(&MainWindow::exportToAccess);
+    actions.exportToEcommerce = onFrame(&MainWindow::exportToEcommerce);
+    actions.exportTo2275 = onFrame(&MainWindow::exportTo2275);
     actions.printAllSelected = std::move(printAllSelected);
     actions.showDataSheet = [guarded, cdRomDrives](const DataSheetFacts &facts) {
         DataSheetDesktop::actions(cdRomDrives, guarded.data()).show(facts);
@@ -54,12 +54,12 @@ ShellServices ProgramServices::services()
     return ShellServices{&state, &project.state(), &session, &outputs, &updates, &panes};
 }
 
-void ProgramServices::attachFrame(MainFrame &frame)
+void ProgramServices::attachFrame(MainWindow &frame)
 {
     session.setShell(&frame, &frame);
     panes.setShell(&frame);
     updates.attachShell(frame);
-    panes.setBomActions(bomDesktopActions(frame, state.cdRomDrives, &MainFrame::showNotImplemented));
+    panes.setBomActions(bomDesktopActions(frame, state.cdRomDrives, &MainWindow::showNotImplemented));
 }
 
 } // namespace bvst

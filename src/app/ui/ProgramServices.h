@@ -14,7 +14,7 @@
 
 namespace bvst {
 
-class MainFrame;
+class MainWindow;
 
 // The program's subsystems, made once for the run and wired to each other:
 // the catalogue and the model's view of it, the open project and its
@@ -27,7 +27,7 @@ public:
     ProgramServices &operator=(const ProgramServices &) = delete;
 
     ShellServices services();
-    void attachFrame(MainFrame &frame);
+    void attachFrame(MainWindow &frame);
 
     ProgramState state;
     Catalogue catalogue;

@@ -1,7 +1,7 @@
 #include "app/ui/Startup.h"
 
 #include "app/ui/DisclaimerDialog.h"
-#include "app/ui/MainFrame.h"
+#include "app/ui/MainWindow.h"
 #include "app/ui/SplashScreen.h"
 #include "platform/Folders.h"
 #include "platform/Settings.h"
@@ -40,7 +40,7 @@ bool Startup::begin()
 
     services_.updates->handOverDownloadedUpdater(state.userDataFolder);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    frame_ = std::make_unique<MainFrame>(services_);
+    frame_ = std::make_unique<MainWindow>(services_);
     frame_->setStartupCanceller([this] { cancelLoad_ = true; });
     frame_->disableProjectCommands();
     services_.session->preloadNewProjectDialog();

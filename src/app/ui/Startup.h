@@ -14,7 +14,7 @@ class QTimer;
 
 namespace bvst {
 
-class MainFrame;
+class MainWindow;
 class SingleInstance;
 
 
@@ -42,7 +42,7 @@ public:
     // nothing was shown and the program should end at once.
     bool begin();
 
-    MainFrame *frame() const { return frame_.get(); }
+    MainWindow *frame() const { return frame_.get(); }
     SplashScreen *splash() const { return splash_; }
     bool cancelLoad() const { return cancelLoad_; }
     void setCancelLoad(bool cancel) { cancelLoad_ = cancel; }
@@ -60,7 +60,7 @@ private:
     ShellServices services_;
     StartupOptions options_;
     std::unique_ptr<SingleInstance> instance_;
-    std::unique_ptr<MainFrame> frame_;
+    std::unique_ptr<MainWindow> frame_;
     QPointer<SplashScreen> splash_;
     QTimer *timer_ = nullptr;
     bool cancelLoad_ = false;

@@ -1,4 +1,4 @@
-#include "app/ui/MainFrame.h"
+#include "app/ui/MainWindow.h"
 #include "app/ui/ProgramServices.h"
 #include "app/ui/Startup.h"
 #include "platform/ui/QtPrompter.h"
@@ -21,7 +21,7 @@ int main(int argc, char *argv[])
     if (!startup.begin())
         return 0;
     program.attachFrame(*startup.frame());
-    QObject::connect(startup.frame(), &bvst::MainFrame::closed, &app, &QApplication::quit, Qt::QueuedConnection);
+    QObject::connect(startup.frame(), &bvst::MainWindow::closed, &app, &QApplication::quit, Qt::QueuedConnection);
     QObject::connect(&startup, &bvst::Startup::finished, &app, [](bool ended) {
         if (ended)
             QApplication::quit();

@@ -25,7 +25,7 @@ using CandelaAvailability = std::array<bool, DrawGroup::CandelaRatingCount>;
 // This plain version shows no buttons and takes the lowest offered rating
 // (the one the real control chooses first); the program plugs in the
 // Lumenpick control (HostedCandelaSelector) through
-// PartListForm::setCandelaSelector.
+// PartListPane::setCandelaSelector.
 class CandelaChooser : public QWidget {
     Q_OBJECT
 public:

@@ -15,7 +15,7 @@ static_assert(WattTapOffer::TapCount == WattTapSlots);
 // What the part list needs of a speaker watt-tap selector: the taps of the
 // part shown, and the caption of the chosen tap. This plain version shows
 // nothing and takes the lowest offered tap; the program plugs in the real
-// control (HostedWattTapSelector) through PartListForm::setWattTapSelector.
+// control (HostedWattTapSelector) through PartListPane::setWattTapSelector.
 class WattTapChooser : public QWidget {
     Q_OBJECT
 public:

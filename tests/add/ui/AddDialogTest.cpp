@@ -5,7 +5,7 @@
 #include "add/ui/AddCommand.h"
 #include "add/ui/AddDialog.h"
 #include "add/ui/AddressSplitDialog.h"
-#include "catalogue/ui/PartListForm.h"
+#include "catalogue/ui/PartListPane.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -210,7 +210,7 @@ public:
     void SetUp() override
     {
         AddDialogTest::SetUp();
-        form = std::make_unique<PartListForm>(catalogue, state, project.slcCounters());
+        form = std::make_unique<PartListPane>(catalogue, state, project.slcCounters());
         form->resize(900, 500);
         form->show();
         command = std::make_unique<AddCommand>(*form, project, catalogue);
@@ -228,7 +228,7 @@ public:
     }
     void showPart(const QString &part) { child<QLabel>(*form, QStringLiteral("lblPartNumber"))->setText(part); }
 
-    std::unique_ptr<PartListForm> form;
+    std::unique_ptr<PartListPane> form;
     std::unique_ptr<AddCommand> command;
     QStringList opened;
     std::function<void(AddDialog &)> onDialog;
@@ -286,7 +286,7 @@ TEST_F(AddDialogCommandTest, PopupOffersTheDataSheetOfTheRowUnderThePointer)
     const QString part = row->text(0);
     const QString sheet = catalogue.dataSheet(part);
     ASSERT_FALSE(sheet.isEmpty());
-    QSignalSpy requested(form.get(), &PartListForm::dataSheetRequested);
+    QSignalSpy requested(form.get(), &PartListPane::dataSheetRequested);
     ASSERT_TRUE(form->preparePopup(list->visualItemRect(row).center()));
     EXPECT_TRUE(form->popupDataSheetItem()->isVisible());
     EXPECT_EQ(form->popupDataSheetItem()->text(), QStringLiteral("View Data Sheet: ") + sheet + QStringLiteral(".pdf"));

@@ -2,7 +2,7 @@
 #include "TestEnvironment.h"
 #include "WorkFormFixture.h"
 
-#include "app/ui/MainFrame.h"
+#include "app/ui/MainWindow.h"
 #include "app/ui/ProgramServices.h"
 #include "output/ExportFolder.h"
 #include "output/ui/BomView.h"
@@ -45,7 +45,7 @@ protected:
         Folders::ensureUserDataFolder();
         QDir(ExportFolder::path()).removeRecursively();
         program.state.userDataFolder = Folders::userDataFolder();
-        frame = std::make_unique<MainFrame>(program.services());
+        frame = std::make_unique<MainWindow>(program.services());
         program.attachFrame(*frame);
         frame->disableProjectCommands();
         program.panes.preloadPartList();
@@ -83,7 +83,7 @@ protected:
     std::shared_ptr<test::ScriptedPrompter::Log> prompts;
     OpenedFiles opened;
     ProgramServices program;
-    std::unique_ptr<MainFrame> frame;
+    std::unique_ptr<MainWindow> frame;
 };
 
 TEST_F(ExportWiringTest, SpreadsheetExportsWriteNewFilesAndOpenThem)

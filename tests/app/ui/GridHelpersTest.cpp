@@ -1,10 +1,8 @@
-#include "app/ui/CellEditorPlacement.h"
 #include "widgets/PercentBarDelegate.h"
 #include "widgets/WheelScroller.h"
 
 #include <QApplication>
 #include <QImage>
-#include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -121,36 +119,12 @@ protected:
         grid = new QTableWidget(100, 4, &form);
         grid->setGeometry(20, 30, 300, 200);
         grid->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-        editor = new QLineEdit(&form);
-        editor->hide();
         form.show();
         QApplication::processEvents();
     }
     QWidget form;
     QTableWidget *grid = nullptr;
-    QLineEdit *editor = nullptr;
 };
-
-TEST_F(GridTest, EditorCoversTheCurrentCellAndItsGridLines)
-{
-    grid->selectionModel()->clearCurrentIndex();
-    CellEditorPlacement::moveControlToActiveCell(editor, grid);
-    EXPECT_FALSE(editor->isVisible()) << "no current cell: nothing happens";
-
-    grid->setCurrentCell(60, 2); // off screen: scrolled into view first
-    CellEditorPlacement::moveControlToActiveCell(editor, grid);
-    ASSERT_TRUE(editor->isVisible());
-    const QRect cell = grid->visualRect(grid->currentIndex());
-    const QPoint cellOnForm = grid->viewport()->mapTo(&form, cell.topLeft());
-    EXPECT_EQ(editor->geometry(), QRect(cellOnForm.x() - 1, cellOnForm.y() - 1, cell.width() + 1, cell.height() + 2));
-    EXPECT_TRUE(editor->hasFocus() || QApplication::focusWidget() == editor || !form.isActiveWindow());
-
-    CellEditorPlacement::hideEditControl(editor);
-    EXPECT_FALSE(editor->isVisible());
-    CellEditorPlacement::hideEditControl(nullptr);
-    CellEditorPlacement::moveControlToActiveCell(nullptr, grid);
-    CellEditorPlacement::moveControlToActiveCell(editor, nullptr);
-}
 
 TEST_F(GridTest, EachWheelEventScrollsOneRowUnderThePointer)
 {

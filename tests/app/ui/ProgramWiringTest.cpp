@@ -3,15 +3,15 @@
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 
-#include "app/ui/MainFrame.h"
-#include "app/ui/CategoryExplorer.h"
 #include "app/ui/MainWindow.h"
+#include "app/ui/CategoryExplorer.h"
+#include "app/ui/ProjectView.h"
 #include "app/ui/ProgramServices.h"
 #include "catalogue/ui/HostedCandelaSelector.h"
 #include "catalogue/ui/HostedWattTapSelector.h"
-#include "catalogue/ui/PartListForm.h"
+#include "catalogue/ui/PartListPane.h"
 #include "grid/ConfigurationGridModel.h"
-#include "grid/ui/ConfigurationGridForm.h"
+#include "grid/ui/ConfigurationGridPane.h"
 #include "output/BomTableModel.h"
 #include "output/ui/BomView.h"
 #include "platform/Database.h"
@@ -43,7 +43,7 @@ protected:
         prompts = test::ScriptedPrompter::install();
         Folders::ensureUserDataFolder();
         program.state.userDataFolder = Folders::userDataFolder();
-        frame = std::make_unique<MainFrame>(program.services());
+        frame = std::make_unique<MainWindow>(program.services());
         program.attachFrame(*frame);
         frame->disableProjectCommands();
         program.panes.preloadPartList();
@@ -90,7 +90,7 @@ protected:
 
     std::shared_ptr<test::ScriptedPrompter::Log> prompts;
     ProgramServices program;
-    std::unique_ptr<MainFrame> frame;
+    std::unique_ptr<MainWindow> frame;
 };
 
 TEST_F(ProgramWiringTest, ANewProjectIsShownSavedResetAndLoadedBack)
@@ -111,7 +111,7 @@ TEST_F(ProgramWiringTest, ANewProjectIsShownSavedResetAndLoadedBack)
     EXPECT_EQ(bomPartNumbers(), QStringList{QStringLiteral("4460")});
 
     // The part list lists the catalogue's strobes and hosts the candela control.
-    PartListForm *parts = program.panes.partList();
+    PartListPane *parts = program.panes.partList();
     ASSERT_TRUE(parts);
     program.panes.categoryNodeClicked({2, QStringLiteral("Chime/Strobe"), QStringLiteral("NACHIMESTROB"),
                                        QStringLiteral("Notification Appliances"), QStringLiteral("NA")});
@@ -296,14 +296,14 @@ TEST_F(ProgramWiringTest, ThePartListShowsWholeDescriptionsAndMakerButtonsAtTheF
     frame->resize(1024, 740); // the frame's size before it is first maximised
     ASSERT_TRUE(program.session.roads().createWithProtocol(QStringLiteral("4460"), true, false));
     frame->selectPane(QStringLiteral("Configuration"));
-    auto *window = frame->findChild<MainWindow *>();
+    auto *window = frame->findChild<ProjectView *>();
     ASSERT_TRUE(window);
     const QList<QTreeWidgetItem *> nodes =
         window->explorer()->tree()->findItems(QStringLiteral("Notification Appliances"), Qt::MatchExactly | Qt::MatchRecursive);
     ASSERT_EQ(nodes.size(), 1);
     window->explorer()->selectNode(nodes.first());
     program.panes.categoryNodeClicked(CategoryExplorer::infoOf(nodes.first()));
-    PartListForm *parts = program.panes.partList();
+    PartListPane *parts = program.panes.partList();
     ASSERT_TRUE(parts);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     ASSERT_TRUE(parts->isVisible());

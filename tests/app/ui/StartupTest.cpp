@@ -3,7 +3,7 @@
 #include "TestEnvironment.h"
 
 #include "app/ui/DisclaimerDialog.h"
-#include "app/ui/MainFrame.h"
+#include "app/ui/MainWindow.h"
 #include "app/ui/Startup.h"
 #include "platform/Folders.h"
 #include "platform/Settings.h"

@@ -8,7 +8,7 @@
 #include "grid/GridActions.h"
 #include "grid/GridMemory.h"
 #include "grid/ui/CircuitChoiceDialog.h"
-#include "grid/ui/ConfigurationGridForm.h"
+#include "grid/ui/ConfigurationGridPane.h"
 #include "grid/ui/ConfigurationGridView.h"
 
 #include <QAction>
@@ -64,7 +64,7 @@ class EditDialogTest : public EditTest {
 protected:
     void openGrid()
     {
-        form = std::make_unique<ConfigurationGridForm>(project, memory, &actions);
+        form = std::make_unique<ConfigurationGridPane>(project, memory, &actions);
         form->resize(1200, 800);
         form->show();
         form->toolbarButton(QStringLiteral("Part"))->trigger();
@@ -89,7 +89,7 @@ protected:
 
     GridMemory memory;
     EditingActions actions{project, catalogue};
-    std::unique_ptr<ConfigurationGridForm> form;
+    std::unique_ptr<ConfigurationGridPane> form;
 };
 
 TEST_F(EditDialogTest, TheEditCellOpensTheDialogOnTheLineAndCancelChangesNothing)

@@ -3,7 +3,7 @@
 #include "grid/ConfigurationGridModel.h"
 #include "grid/GridActions.h"
 #include "grid/GridMemory.h"
-#include "grid/ui/ConfigurationGridForm.h"
+#include "grid/ui/ConfigurationGridPane.h"
 #include "grid/ui/ConfigurationGridView.h"
 #include "output/BomTableModel.h"
 #include "output/ui/BomView.h"
@@ -61,7 +61,7 @@ protected:
     }
     void open()
     {
-        form = std::make_unique<ConfigurationGridForm>(project, memory, &actions);
+        form = std::make_unique<ConfigurationGridPane>(project, memory, &actions);
         actions.window = form.get();
         form->resize(1000, 700);
         form->show();
@@ -96,7 +96,7 @@ protected:
 
     GridMemory memory;
     DeletingActions actions{context, pickers};
-    std::unique_ptr<ConfigurationGridForm> form;
+    std::unique_ptr<ConfigurationGridPane> form;
     std::unique_ptr<BomView> bom;
 };
 

@@ -1,6 +1,6 @@
 #include "../BomFixture.h"
 
-#include "app/ui/MainWindow.h"
+#include "app/ui/ProjectView.h"
 #include "app/ui/NavigationBar.h"
 #include "app/ui/PlaceholderOutputs.h"
 #include "model/CurrentArithmetic.h"
@@ -51,10 +51,10 @@ private:
 
 class BomShellTest : public BomTest {
 protected:
-    std::unique_ptr<MainWindow> loadMainWindow()
+    std::unique_ptr<ProjectView> loadMainWindow()
     {
         state.panelFamily = PanelFamily::Intelligent;
-        auto window = std::make_unique<MainWindow>(ShellServices{nullptr, &state, nullptr, &outputs, nullptr, &panes});
+        auto window = std::make_unique<ProjectView>(ShellServices{nullptr, &state, nullptr, &outputs, nullptr, &panes});
         window->resize(1200, 700);
         window->show();
         window->load();
@@ -71,7 +71,7 @@ protected:
 TEST_F(BomShellTest, LoadingTheMainWindowSeedsANewConfigurationWithThePanelLine)
 {
     const float usedBefore = powerSource1().value(QStringLiteral("Used")).toFloat();
-    std::unique_ptr<MainWindow> window = loadMainWindow();
+    std::unique_ptr<ProjectView> window = loadMainWindow();
 
     ASSERT_TRUE(bom.view());
     ASSERT_EQ(rowsShown(), 1);
@@ -101,7 +101,7 @@ TEST_F(BomShellTest, LoadingTheMainWindowOverALoadedConfigurationLeavesItsLinesA
     add(QStringLiteral("QV-PHOTO"), 3);
     const float usedBefore = powerSource1().value(QStringLiteral("Used")).toFloat();
 
-    std::unique_ptr<MainWindow> window = loadMainWindow();
+    std::unique_ptr<ProjectView> window = loadMainWindow();
 
     EXPECT_EQ(rowsShown(), 2);
     EXPECT_TRUE(sameBits(powerSource1().value(QStringLiteral("Used")).toFloat(), usedBefore));

@@ -27,7 +27,7 @@ struct GridMemory;
 // follows every requery of the project: it rebinds and puts back the user's
 // column widths and the expansion of every row, by key. One form lives as
 // long as one open project; the memory it records into outlives it.
-class ConfigurationGridForm : public QWidget {
+class ConfigurationGridPane : public QWidget {
     Q_OBJECT
 public:
     using SplitterWriter = std::function<void(int option, int mid)>;
@@ -35,8 +35,8 @@ public:
     // Loading: binds the grid (which applies and records the default
     // layout), rebuilds the project's circuit names (a requery, which
     // restores what was just recorded) and shows "Accessory" pressed.
-    ConfigurationGridForm(Project &project, GridMemory &memory, GridActions *actions, QWidget *parent = nullptr);
-    ~ConfigurationGridForm() override;
+    ConfigurationGridPane(Project &project, GridMemory &memory, GridActions *actions, QWidget *parent = nullptr);
+    ~ConfigurationGridPane() override;
 
     ConfigurationGridView *grid() const { return grid_; }
     ConfigurationGridModel *gridModel() const { return model_; }

@@ -6,8 +6,8 @@
 #include "app/ProjectCommands.h"
 #include "platform/SplitterPositions.h"
 #include "app/ui/CategoryExplorer.h"
-#include "app/ui/MainFrame.h"
 #include "app/ui/MainWindow.h"
+#include "app/ui/ProjectView.h"
 #include "app/ui/NavigationBar.h"
 #include "platform/Folders.h"
 #include "platform/Settings.h"
@@ -32,20 +32,20 @@ protected:
         world.state.userDataFolder = Folders::userDataFolder();
         world.projectState.panelPartNumber = QStringLiteral("RN4460SS");
         world.projectState.panelFamily = PanelFamily::Intelligent;
-        frame = std::make_unique<MainFrame>(world.services());
+        frame = std::make_unique<MainWindow>(world.services());
     }
 
-    MainWindow *openProject()
+    ProjectView *openProject()
     {
         frame->showMainWindow();
         frame->enableProjectCommands();
-        return frame->mainWindow();
+        return frame->projectView();
     }
     QString setting(const char *key) { return Settings::read(Settings::SplitterBar, QString::fromLatin1(key)); }
 
     bvst::test::FakeShellWorld world;
     std::shared_ptr<bvst::test::ScriptedPrompter::Log> log;
-    std::unique_ptr<MainFrame> frame;
+    std::unique_ptr<MainWindow> frame;
 };
 
 TEST_F(FrameTest, ProjectCommandsSwitchExactlyTheirSet)
@@ -102,7 +102,7 @@ TEST_F(FrameTest, CurrentDrawToggleTwiceRestoresEverything)
 
 TEST_F(FrameTest, CategoryTreeHasEveryNodeWithKeyLevelAndPicture)
 {
-    MainWindow *window = openProject();
+    ProjectView *window = openProject();
     CategoryExplorer *explorer = window->explorer();
     QTreeWidget *tree = explorer->tree();
     ASSERT_EQ(tree->topLevelItemCount(), 1);
@@ -159,14 +159,14 @@ TEST_F(FrameTest, HeaderFollowsThePanelFamily)
 {
     world.projectState.panelPartNumber = QStringLiteral("KL-7RT-3");
     world.projectState.panelFamily = PanelFamily::Conventional;
-    MainWindow *window = openProject();
+    ProjectView *window = openProject();
     EXPECT_EQ(window->explorer()->headerText(), QStringLiteral("Conventional Control Panel"));
     EXPECT_EQ(window->explorer()->root()->text(0), QStringLiteral("Circuit Options - KL-7RT-3"));
 }
 
 TEST_F(FrameTest, PaneSwitchingFollowsTheNavigationBar)
 {
-    MainWindow *window = openProject();
+    ProjectView *window = openProject();
     NavigationBar *bar = window->bar();
     ASSERT_EQ(bar->count(), 5);
     EXPECT_EQ(bar->groupCaption(), QStringLiteral("Program Options"));
@@ -230,7 +230,7 @@ TEST_F(FrameTest, SplittersAreRestoredButOnlyUserMovesAreWritten)
     Settings::write(Settings::SplitterBar, QStringLiteral("Explorer_Tree"), QStringLiteral("301"));
     Settings::write(Settings::SplitterBar, QStringLiteral("Outlook_Option"), QStringLiteral("x"));
     Settings::write(Settings::SplitterBar, QStringLiteral("Explorer_Optional"), QStringLiteral("2500"));
-    MainWindow *window = openProject();
+    ProjectView *window = openProject();
     EXPECT_EQ(window->explorer()->splitterPosition(), 301);
     EXPECT_EQ(window->bar()->splitterPosition(0), SplitterPositions::defaults().outlookOption);
     EXPECT_DOUBLE_EQ(world.panes.partListSplitter, 2500);
@@ -249,7 +249,7 @@ TEST_F(FrameTest, ClosingTheMainWindowResetsTheProject)
 {
     openProject();
     ASSERT_TRUE(frame->isProjectShown());
-    QPointer<QWidget> grid = frame->mainWindow()->findChild<QWidget *>(QStringLiteral("frmGrid"));
+    QPointer<QWidget> grid = frame->projectView()->findChild<QWidget *>(QStringLiteral("frmGrid"));
     ASSERT_TRUE(grid);
     frame->closeMainWindow();
     EXPECT_FALSE(frame->isProjectShown());
@@ -312,7 +312,7 @@ namespace {
 // draw their text in the normal window colours.
 TEST_F(FrameTest, PanesDrawNormalTextOnTheDarkWorkspace)
 {
-    MainWindow *window = openProject();
+    ProjectView *window = openProject();
     ASSERT_TRUE(window);
     EXPECT_EQ(window->backgroundRole(), QPalette::Window);
     const QList<QLabel *> labels = window->findChildren<QLabel *>();

@@ -1,4 +1,4 @@
-#include "grid/ui/ConfigurationGridForm.h"
+#include "grid/ui/ConfigurationGridPane.h"
 
 #include "model/PanelMapping.h"
 #include "model/ProjectState.h"
@@ -46,7 +46,7 @@ const char *LevelProperty = "gridLevel";
 
 } // namespace
 
-ConfigurationGridForm::ConfigurationGridForm(Project &project, GridMemory &memory, GridActions *actions,
+ConfigurationGridPane::ConfigurationGridPane(Project &project, GridMemory &memory, GridActions *actions,
                                              QWidget *parent)
     : QWidget(parent), project_(project), memory_(memory), actions_(actions)
 {
@@ -73,16 +73,16 @@ ConfigurationGridForm::ConfigurationGridForm(Project &project, GridMemory &memor
     tmrDraw_->setObjectName(QStringLiteral("tmrDraw"));
     tmrDraw_->setInterval(SplitterSaveDelayMs);
     tmrDraw_->setSingleShot(true);
-    connect(tmrDraw_, &QTimer::timeout, this, &ConfigurationGridForm::writeSplitters);
+    connect(tmrDraw_, &QTimer::timeout, this, &ConfigurationGridPane::writeSplitters);
 
-    connect(grid_, &ConfigurationGridView::columnSized, this, &ConfigurationGridForm::saveGridLayout);
-    connect(grid_, &QTreeView::expanded, this, &ConfigurationGridForm::onRowExpansionChanged);
-    connect(grid_, &QTreeView::collapsed, this, &ConfigurationGridForm::onRowExpansionChanged);
-    connect(grid_, &ConfigurationGridView::cellButtonClicked, this, &ConfigurationGridForm::onCellButton);
+    connect(grid_, &ConfigurationGridView::columnSized, this, &ConfigurationGridPane::saveGridLayout);
+    connect(grid_, &QTreeView::expanded, this, &ConfigurationGridPane::onRowExpansionChanged);
+    connect(grid_, &QTreeView::collapsed, this, &ConfigurationGridPane::onRowExpansionChanged);
+    connect(grid_, &ConfigurationGridView::cellButtonClicked, this, &ConfigurationGridPane::onCellButton);
 
     layoutInitialized_ = false;
     populateGrid();
-    connect(&project_, &Project::treeRequeried, this, &ConfigurationGridForm::rebind);
+    connect(&project_, &Project::treeRequeried, this, &ConfigurationGridPane::rebind);
     if (project_.isOpen())
         project_.loadCircuitNames();
     showLevelPressed(AccessoryKey);
@@ -91,12 +91,12 @@ ConfigurationGridForm::ConfigurationGridForm(Project &project, GridMemory &memor
     wheel_->install(this);
 }
 
-ConfigurationGridForm::~ConfigurationGridForm()
+ConfigurationGridPane::~ConfigurationGridPane()
 {
     wheel_->uninstall(this);
 }
 
-void ConfigurationGridForm::buildToolbar()
+void ConfigurationGridPane::buildToolbar()
 {
     toolbar_ = new QToolBar(this);
     toolbar_->setObjectName(QStringLiteral("Toolbar1"));
@@ -120,30 +120,30 @@ void ConfigurationGridForm::buildToolbar()
     QAction *exportGrid = toolbar_->addAction(GridPictures::toolbar(ExportKey), QString());
     exportGrid->setObjectName(ExportKey);
     exportGrid->setToolTip(QStringLiteral("Export Grid to Excel"));
-    connect(toolbar_, &QToolBar::actionTriggered, this, &ConfigurationGridForm::onToolbarAction);
+    connect(toolbar_, &QToolBar::actionTriggered, this, &ConfigurationGridPane::onToolbarAction);
 }
 
-QAction *ConfigurationGridForm::toolbarButton(const QString &key) const
+QAction *ConfigurationGridPane::toolbarButton(const QString &key) const
 {
     return toolbar_->findChild<QAction *>(key, Qt::FindDirectChildrenOnly);
 }
 
-QString ConfigurationGridForm::caption() const { return caption_->text(); }
+QString ConfigurationGridPane::caption() const { return caption_->text(); }
 
-void ConfigurationGridForm::populateGrid()
+void ConfigurationGridPane::populateGrid()
 {
     model_->setTree(project_.tree());
     caption_->setText(PanelMapping::displayName(project_.state().panelPartNumber) + QStringLiteral(" Configuration"));
     initializeLayout();
 }
 
-void ConfigurationGridForm::rebind()
+void ConfigurationGridPane::rebind()
 {
     model_->setTree(project_.tree());
     initializeLayout();
 }
 
-void ConfigurationGridForm::initializeLayout()
+void ConfigurationGridPane::initializeLayout()
 {
     if (layoutInitialized_ && !loadingSaveFile_)
         restoreLayout();
@@ -151,7 +151,7 @@ void ConfigurationGridForm::initializeLayout()
         applyDefaultLayout();
 }
 
-void ConfigurationGridForm::applyDefaultLayout()
+void ConfigurationGridPane::applyDefaultLayout()
 {
     // A rebuilt model shows every row closed; that is the state recorded.
     grid_->setGridLayout(GridLayout::defaults());
@@ -161,7 +161,7 @@ void ConfigurationGridForm::applyDefaultLayout()
     loadingSaveFile_ = false;
 }
 
-void ConfigurationGridForm::restoreLayout()
+void ConfigurationGridPane::restoreLayout()
 {
     GridLayout layout = grid_->gridLayout();
     layout.loadFromBuffer(memory_.layoutBuffer);
@@ -170,19 +170,19 @@ void ConfigurationGridForm::restoreLayout()
     grid_->setGridLayout(layout);
 }
 
-void ConfigurationGridForm::saveGridLayout()
+void ConfigurationGridPane::saveGridLayout()
 {
     memory_.layoutBuffer = grid_->gridLayout().toBuffer();
 }
 
-void ConfigurationGridForm::saveExpandState()
+void ConfigurationGridPane::saveExpandState()
 {
     memory_.expansion.record(model_->tree(), [this](const GridRowKey &key) {
         return grid_->isExpanded(model_->indexOf(key));
     });
 }
 
-void ConfigurationGridForm::restoreExpandState()
+void ConfigurationGridPane::restoreExpandState()
 {
     restoringExpandState_ = true;
     memory_.expansion.restore(model_->tree(), [this](const GridRowKey &key, bool expanded) {
@@ -191,13 +191,13 @@ void ConfigurationGridForm::restoreExpandState()
     restoringExpandState_ = false;
 }
 
-void ConfigurationGridForm::onRowExpansionChanged()
+void ConfigurationGridPane::onRowExpansionChanged()
 {
     if (!restoringExpandState_)
         saveExpandState();
 }
 
-void ConfigurationGridForm::expandGridLevel(int level)
+void ConfigurationGridPane::expandGridLevel(int level)
 {
     const std::optional<GridLevelPlan> plan = GridLevelPlan::forLevel(model_->tree(), level);
     if (!plan)
@@ -215,7 +215,7 @@ void ConfigurationGridForm::expandGridLevel(int level)
     restoringExpandState_ = false;
 }
 
-void ConfigurationGridForm::showLevelPressed(const QString &key)
+void ConfigurationGridPane::showLevelPressed(const QString &key)
 {
     for (const ToolbarButton &b : LevelButtons) {
         if (QAction *action = toolbarButton(QString::fromLatin1(b.key)))
@@ -223,7 +223,7 @@ void ConfigurationGridForm::showLevelPressed(const QString &key)
     }
 }
 
-void ConfigurationGridForm::onToolbarAction(QAction *action)
+void ConfigurationGridPane::onToolbarAction(QAction *action)
 {
     const QString key = action->objectName();
     if (key == ResetKey) {
@@ -245,7 +245,7 @@ void ConfigurationGridForm::onToolbarAction(QAction *action)
     saveExpandState();
 }
 
-void ConfigurationGridForm::onCellButton(const QModelIndex &cell)
+void ConfigurationGridPane::onCellButton(const QModelIndex &cell)
 {
     std::optional<PartRowSnapshot> row = model_->partRow(cell);
     if (!row)
@@ -260,7 +260,7 @@ void ConfigurationGridForm::onCellButton(const QModelIndex &cell)
         actions_->deleteRow(*currentPartRow_);
 }
 
-void ConfigurationGridForm::resizeEvent(QResizeEvent *event)
+void ConfigurationGridPane::resizeEvent(QResizeEvent *event)
 {
     tmrDraw_->stop();
     if (!window()->isMinimized()) {
@@ -279,7 +279,7 @@ void ConfigurationGridForm::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
 }
 
-void ConfigurationGridForm::noteNavigationSplitters(int option, int mid)
+void ConfigurationGridPane::noteNavigationSplitters(int option, int mid)
 {
     splitterOption_ = option;
     splitterMid_ = mid;
@@ -287,7 +287,7 @@ void ConfigurationGridForm::noteNavigationSplitters(int option, int mid)
     tmrDraw_->start();
 }
 
-void ConfigurationGridForm::writeSplitters()
+void ConfigurationGridPane::writeSplitters()
 {
     tmrDraw_->stop();
     if (splitterWriter_)

@@ -6,7 +6,7 @@
 #include "grid/GridMemory.h"
 #include "grid/GridTableColumns.h"
 #include "grid/ui/ConfigurationGridDelegate.h"
-#include "grid/ui/ConfigurationGridForm.h"
+#include "grid/ui/ConfigurationGridPane.h"
 #include "grid/ui/ConfigurationGridView.h"
 #include "platform/Settings.h"
 
@@ -54,7 +54,7 @@ protected:
     }
     void openForm()
     {
-        form = std::make_unique<ConfigurationGridForm>(project, memory, &actions);
+        form = std::make_unique<ConfigurationGridPane>(project, memory, &actions);
         form->resize(1000, 700);
         form->show();
         settle();
@@ -86,7 +86,7 @@ protected:
 
     GridMemory memory;
     RecordingActions actions;
-    std::unique_ptr<ConfigurationGridForm> form;
+    std::unique_ptr<ConfigurationGridPane> form;
 };
 
 TEST_F(GridForm, LoadsWithTheDefaultLayoutThePanelCaptionAndAccessoryPressed)

@@ -1,4 +1,4 @@
-#include "catalogue/ui/PartListForm.h"
+#include "catalogue/ui/PartListPane.h"
 
 #include "model/ProjectState.h"
 #include "catalogue/Catalogue.h"
@@ -59,7 +59,7 @@ void showFolding(QWidget *frame, bool shown, int twips)
 
 } // namespace
 
-PartListForm::PartListForm(Catalogue &catalogue, ProjectState &state, SlcCounters &slcCounters, QWidget *parent)
+PartListPane::PartListPane(Catalogue &catalogue, ProjectState &state, SlcCounters &slcCounters, QWidget *parent)
     : QWidget(parent), catalogue_(catalogue), state_(state), slcCounters_(slcCounters),
       countLoops_([] { return 1; }), slcLines_([] { return QList<SlcLineCount>(); })
 {
@@ -87,7 +87,7 @@ PartListForm::PartListForm(Catalogue &catalogue, ProjectState &state, SlcCounter
     slcFrame_->viewMoreButton()->show();
 }
 
-PartListForm::~PartListForm()
+PartListPane::~PartListPane()
 {
     if (summary_)
         summary_->close();
@@ -95,7 +95,7 @@ PartListForm::~PartListForm()
 
 // --- Construction ---
 
-void PartListForm::buildList()
+void PartListPane::buildList()
 {
     list_ = new QTreeWidget(this);
     list_->setObjectName(QStringLiteral("lstPartNumber"));
@@ -120,7 +120,7 @@ void PartListForm::buildList()
             [this](QTreeWidgetItem *item) { itemClick(list_->indexOfTopLevelItem(item) + 1); });
 }
 
-void PartListForm::buildFrames()
+void PartListPane::buildFrames()
 {
     company_ = new QGroupBox(this);
     company_->setObjectName(QStringLiteral("fraCompany"));
@@ -151,7 +151,7 @@ void PartListForm::buildFrames()
     setSlcShown(true);
 }
 
-void PartListForm::buildTabs()
+void PartListPane::buildTabs()
 {
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("SSTab1"));
@@ -195,7 +195,7 @@ void PartListForm::buildTabs()
     options_.append(first);
 }
 
-void PartListForm::buildAddBar()
+void PartListPane::buildAddBar()
 {
     addBar_ = new QWidget(this);
     addBar_->setObjectName(QStringLiteral("picAdd"));
@@ -227,7 +227,7 @@ void PartListForm::buildAddBar()
     addButton_ = new QPushButton(tr("Add"), addBar_);
     addButton_->setObjectName(QStringLiteral("cmdAdd"));
     addButton_->setFixedSize(Twips::toPixels(1000), Twips::toPixels(375));
-    connect(addButton_, &QPushButton::clicked, this, &PartListForm::addRequested);
+    connect(addButton_, &QPushButton::clicked, this, &PartListPane::addRequested);
 
     auto *bar = new QHBoxLayout(addBar_);
     bar->setContentsMargins(Twips::toPixels(60), Twips::toPixels(30), Twips::toPixels(180), Twips::toPixels(30));
@@ -241,7 +241,7 @@ void PartListForm::buildAddBar()
 
 // The current-draw strip along the top, the list column and the tabs side by
 // side under it, and the add bar along the bottom.
-void PartListForm::buildLayout()
+void PartListPane::buildLayout()
 {
     listColumn_ = new QWidget;
     listColumn_->setObjectName(QStringLiteral("picList"));
@@ -260,7 +260,7 @@ void PartListForm::buildLayout()
     // A wider pane widens the tabs; the list column keeps the width the user gave it.
     splitter_->setStretchFactor(0, 0);
     splitter_->setStretchFactor(1, 1);
-    connect(splitter_, &QSplitter::splitterMoved, this, &PartListForm::rememberSplitter);
+    connect(splitter_, &QSplitter::splitterMoved, this, &PartListPane::rememberSplitter);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -271,7 +271,7 @@ void PartListForm::buildLayout()
     setCurrentDrawShown(false);
 }
 
-void PartListForm::buildPopup()
+void PartListPane::buildPopup()
 {
     popup_ = new QMenu(QStringLiteral("PopupMenu"), this);
     popup_->setObjectName(QStringLiteral("mnuPopUp"));
@@ -279,17 +279,17 @@ void PartListForm::buildPopup()
     popupAdd_->setObjectName(QStringLiteral("mnuAdd"));
     popupDataSheet_ = popup_->addAction(QStringLiteral("View Data Sheet"));
     popupDataSheet_->setObjectName(QStringLiteral("mnuViewDataSheet"));
-    connect(popupAdd_, &QAction::triggered, this, &PartListForm::addRequested);
+    connect(popupAdd_, &QAction::triggered, this, &PartListPane::addRequested);
     connect(popupDataSheet_, &QAction::triggered, this, [this] {
         if (!popupDataSheetName_.isEmpty())
             Q_EMIT dataSheetRequested(popupDataSheetName_, popupPartNumber_);
     });
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(list_, &QWidget::customContextMenuRequested, this, &PartListForm::showPopup);
+    connect(list_, &QWidget::customContextMenuRequested, this, &PartListPane::showPopup);
     connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] { Q_EMIT addRequested(); });
 }
 
-bool PartListForm::preparePopup(const QPoint &viewportPos)
+bool PartListPane::preparePopup(const QPoint &viewportPos)
 {
     popupPartNumber_.clear();
     popupDataSheetName_.clear();
@@ -305,7 +305,7 @@ bool PartListForm::preparePopup(const QPoint &viewportPos)
     return true;
 }
 
-void PartListForm::showPopup(const QPoint &viewportPos)
+void PartListPane::showPopup(const QPoint &viewportPos)
 {
     if (preparePopup(viewportPos))
         popup_->exec(list_->viewport()->mapToGlobal(viewportPos));
@@ -315,7 +315,7 @@ void PartListForm::showPopup(const QPoint &viewportPos)
 
 // --- Category click ---
 
-QString PartListForm::manufacturer() const
+QString PartListPane::manufacturer() const
 {
     for (QRadioButton *button : companyButtons_)
         if (button->isChecked())
@@ -323,9 +323,9 @@ QString PartListForm::manufacturer() const
     return {};
 }
 
-void PartListForm::chooseManufacturer(int index) { companyButtons_[static_cast<size_t>(index)]->setChecked(true); }
+void PartListPane::chooseManufacturer(int index) { companyButtons_[static_cast<size_t>(index)]->setChecked(true); }
 
-void PartListForm::nodeClick(const CategoryNode &node)
+void PartListPane::nodeClick(const CategoryNode &node)
 {
     lastNode_ = node;
     filling_ = true;
@@ -363,7 +363,7 @@ void PartListForm::nodeClick(const CategoryNode &node)
     resetDetails();
 }
 
-void PartListForm::fillRows(const QList<PartListRow> &rows)
+void PartListPane::fillRows(const QList<PartListRow> &rows)
 {
     rows_ = rows;
     filling_ = true;
@@ -385,7 +385,7 @@ void PartListForm::fillRows(const QList<PartListRow> &rows)
 // Until the user places the splitter, the list column is as wide as its part
 // numbers and descriptions (never narrower than the drawn width); the tabs
 // take the rest and scroll what they cannot show.
-void PartListForm::fitListColumn()
+void PartListPane::fitListColumn()
 {
     int needed = 2 * list_->frameWidth() + list_->verticalScrollBar()->sizeHint().width();
     for (int column = 0; column < list_->columnCount(); ++column)
@@ -396,7 +396,7 @@ void PartListForm::fitListColumn()
 
 // The header switches between ascending and descending part numbers; the
 // discontinued parts stay after the current ones either way.
-void PartListForm::toggleSortOrder()
+void PartListPane::toggleSortOrder()
 {
     descending_ = !descending_;
     QList<PartListRow> current;
@@ -419,7 +419,7 @@ void PartListForm::toggleSortOrder()
         }
 }
 
-void PartListForm::resetDetails()
+void PartListPane::resetDetails()
 {
     partNumber_->clear();
     note_->clear();
@@ -427,7 +427,7 @@ void PartListForm::resetDetails()
     notePicture_->hide();
 }
 
-void PartListForm::setTabZeroShown(bool shown, bool makeCurrent)
+void PartListPane::setTabZeroShown(bool shown, bool makeCurrent)
 {
     tabs_->setTabVisible(CandelaTab, shown);
     if (shown && makeCurrent)
@@ -436,9 +436,9 @@ void PartListForm::setTabZeroShown(bool shown, bool makeCurrent)
 
 // --- Part click ---
 
-void PartListForm::clearCurrentDrawFields() { strip_->clear(); }
+void PartListPane::clearCurrentDrawFields() { strip_->clear(); }
 
-void PartListForm::clearOptionChecks()
+void PartListPane::clearOptionChecks()
 {
     while (options_.size() > 1)
         delete options_.takeLast();
@@ -446,7 +446,7 @@ void PartListForm::clearOptionChecks()
     options_.first()->setChecked(false);
 }
 
-void PartListForm::itemClick(int row)
+void PartListPane::itemClick(int row)
 {
     if (currentPartIndex_ == row)
         return;
@@ -483,7 +483,7 @@ void PartListForm::itemClick(int row)
     list_->setFocus();
 }
 
-void PartListForm::setBold(int row, bool bold)
+void PartListPane::setBold(int row, bool bold)
 {
     if (row < 1 || row > list_->topLevelItemCount())
         return;
@@ -494,7 +494,7 @@ void PartListForm::setBold(int row, bool bold)
     item->setFont(1, font);
 }
 
-void PartListForm::showOptions(const QList<OptionBox> &boxes)
+void PartListPane::showOptions(const QList<OptionBox> &boxes)
 {
     auto *column = static_cast<QVBoxLayout *>(pageContent_[OptionsTab]->layout());
     for (qsizetype k = 0; k < boxes.size(); ++k) {
@@ -513,7 +513,7 @@ void PartListForm::showOptions(const QList<OptionBox> &boxes)
     }
 }
 
-void PartListForm::showSelectors(const PartDetails &details)
+void PartListPane::showSelectors(const PartDetails &details)
 {
     if (details.hasCandela) {
         candela_->present(details.drawSets, details.candelaAvailable);
@@ -539,7 +539,7 @@ void PartListForm::showSelectors(const PartDetails &details)
         clearCurrentDrawFields();
 }
 
-void PartListForm::showCandelaCurrentDraw()
+void PartListPane::showCandelaCurrentDraw()
 {
     const CandelaReading draw = candela_->partCurrentDraw();
     const bool filtered = state_.powerSupplyType == QLatin1String("Filtered");
@@ -547,7 +547,7 @@ void PartListForm::showCandelaCurrentDraw()
                       PartDetailsBuilder::currentText(draw.C3), PartDetailsBuilder::currentText(draw.C4)});
 }
 
-QStringList PartListForm::selectedPartNumbers() const
+QStringList PartListPane::selectedPartNumbers() const
 {
     QStringList numbers{partNumber_->text()};
     if (options_.first()->isHidden())
@@ -558,12 +558,12 @@ QStringList PartListForm::selectedPartNumbers() const
     return numbers;
 }
 
-QString PartListForm::partNumberShown() const { return partNumber_->text(); }
-QString PartListForm::descriptionShown() const { return description_->text(); }
+QString PartListPane::partNumberShown() const { return partNumber_->text(); }
+QString PartListPane::descriptionShown() const { return description_->text(); }
 
 // The part pictures are drawn larger than the add bar is high; they are
 // shrunk to the picture box rather than cut off at its edges.
-void PartListForm::showPartPicture(const QString &baseName)
+void PartListPane::showPartPicture(const QString &baseName)
 {
     const QPixmap full = picture(baseName);
     if (full.isNull()) {
@@ -573,7 +573,7 @@ void PartListForm::showPartPicture(const QString &baseName)
     partPicture_->setPixmap(full.scaled(partPicture_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
-QPixmap PartListForm::picture(const QString &baseName) const
+QPixmap PartListPane::picture(const QString &baseName) const
 {
     if (baseName.isEmpty())
         return {};
@@ -582,7 +582,7 @@ QPixmap PartListForm::picture(const QString &baseName) const
 
 // --- Pictures ---
 
-void PartListForm::loadImageList()
+void PartListPane::loadImageList()
 {
     QList<ImageListEntry> entries;
     QString error;
@@ -596,11 +596,11 @@ void PartListForm::loadImageList()
 
 // --- SLC frame ---
 
-void PartListForm::setSlcLoopCounter(std::function<int()> countLoops) { countLoops_ = std::move(countLoops); }
-void PartListForm::setSlcLineSource(std::function<QList<SlcLineCount>()> lines) { slcLines_ = std::move(lines); }
-void PartListForm::showSLCCounters() { slcFrame_->showSLCCounters(countLoops_()); }
+void PartListPane::setSlcLoopCounter(std::function<int()> countLoops) { countLoops_ = std::move(countLoops); }
+void PartListPane::setSlcLineSource(std::function<QList<SlcLineCount>()> lines) { slcLines_ = std::move(lines); }
+void PartListPane::showSLCCounters() { slcFrame_->showSLCCounters(countLoops_()); }
 
-SlcSummaryWindow *PartListForm::viewMoreSlc()
+SlcSummaryWindow *PartListPane::viewMoreSlc()
 {
     const SlcCounters::Limits limits = slcCounters_.limits();
     auto limitText = [](qint32 value) { return value == 0 ? QString() : QString::number(value); };
@@ -614,7 +614,7 @@ SlcSummaryWindow *PartListForm::viewMoreSlc()
 
 // --- Selector seams ---
 
-void PartListForm::fitCandelaFrame()
+void PartListPane::fitCandelaFrame()
 {
     // The frame keeps its drawn size unless the shown ratings' captions need
     // more; then it widens rather than letting the selector cut them off.
@@ -623,17 +623,17 @@ void PartListForm::fitCandelaFrame()
     candelaFrame_->setFixedWidth(std::max(Twips::toPixels(CandelaFrameWidth), candela_->x() * 2 + needed));
 }
 
-void PartListForm::setCandelaSelector(CandelaChooser *selector)
+void PartListPane::setCandelaSelector(CandelaChooser *selector)
 {
     delete candela_;
     candela_ = selector;
     candela_->setParent(candelaFrame_);
     candela_->setGeometry(Twips::rect(120, 240, CandelaSelectorWidth, 1140));
     candela_->hide();
-    connect(candela_, &CandelaChooser::ratingChosen, this, &PartListForm::showCandelaCurrentDraw);
+    connect(candela_, &CandelaChooser::ratingChosen, this, &PartListPane::showCandelaCurrentDraw);
 }
 
-void PartListForm::setWattTapSelector(WattTapChooser *selector)
+void PartListPane::setWattTapSelector(WattTapChooser *selector)
 {
     delete wattTap_;
     wattTap_ = selector;
@@ -644,12 +644,12 @@ void PartListForm::setWattTapSelector(WattTapChooser *selector)
 
 // --- Layout ---
 
-double PartListForm::splitterPosition() const
+double PartListPane::splitterPosition() const
 {
     return Twips::fromPixels(splitter_->sizes().value(0));
 }
 
-void PartListForm::setSplitterPosition(double position)
+void PartListPane::setSplitterPosition(double position)
 {
     splitterPlaced_ = true;
     // The position comes from the settings file and may be anything; the
@@ -660,25 +660,25 @@ void PartListForm::setSplitterPosition(double position)
     splitter_->setSizes({list, std::max(1, splitter_->width() - splitter_->handleWidth() - list)});
 }
 
-void PartListForm::rememberSplitter()
+void PartListPane::rememberSplitter()
 {
     splitterPlaced_ = true;
     Settings::write(Settings::SplitterBar, SplitterKey, QString::number(splitterPosition(), 'g', 7));
 }
 
-void PartListForm::setCompanyShown(bool shown) { showFolding(company_, shown, CompanyShownHeight); }
-void PartListForm::setSlcShown(bool shown) { showFolding(slcFrame_, shown, SlcShownHeight); }
+void PartListPane::setCompanyShown(bool shown) { showFolding(company_, shown, CompanyShownHeight); }
+void PartListPane::setSlcShown(bool shown) { showFolding(slcFrame_, shown, SlcShownHeight); }
 
-void PartListForm::setCurrentDrawShown(bool shown) { showFolding(strip_, shown, StripShownHeight); }
+void PartListPane::setCurrentDrawShown(bool shown) { showFolding(strip_, shown, StripShownHeight); }
 
-bool PartListForm::isCurrentDrawShown() const { return !strip_->isHidden(); }
+bool PartListPane::isCurrentDrawShown() const { return !strip_->isHidden(); }
 
-void PartListForm::restoreCurrentDrawPane(bool currentButtonPressed)
+void PartListPane::restoreCurrentDrawPane(bool currentButtonPressed)
 {
     if (currentButtonPressed)
         setCurrentDrawShown(true);
 }
 
-QScrollBar *PartListForm::pageScrollBar(int tab) const { return pageArea(tab)->verticalScrollBar(); }
+QScrollBar *PartListPane::pageScrollBar(int tab) const { return pageArea(tab)->verticalScrollBar(); }
 
 } // namespace bvst

@@ -43,7 +43,7 @@ struct SlcLineCount;
 // current draw), the manufacturer choice, the SLC counters and the add bar,
 // with a splitter between the list column and the tabs whose position the
 // settings file keeps.
-class PartListForm : public QWidget {
+class PartListPane : public QWidget {
     Q_OBJECT
 public:
     // The list column's width in twips before the user moves the splitter.
@@ -51,8 +51,8 @@ public:
     static constexpr int CandelaTab = 0;
     static constexpr int OptionsTab = 1;
 
-    PartListForm(Catalogue &catalogue, ProjectState &state, SlcCounters &slcCounters, QWidget *parent = nullptr);
-    ~PartListForm() override;
+    PartListPane(Catalogue &catalogue, ProjectState &state, SlcCounters &slcCounters, QWidget *parent = nullptr);
+    ~PartListPane() override;
 
     // --- The category click (the tree's node click ends here) ---
     void nodeClick(const CategoryNode &node);

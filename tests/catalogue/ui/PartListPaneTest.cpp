@@ -4,7 +4,7 @@
 #include "catalogue/SlcLoopSummary.h"
 #include "catalogue/ui/CandelaChooser.h"
 #include "catalogue/ui/CurrentDrawStrip.h"
-#include "catalogue/ui/PartListForm.h"
+#include "catalogue/ui/PartListPane.h"
 #include "catalogue/ui/SlcCountersFrame.h"
 #include "catalogue/ui/SlcSummaryWindow.h"
 #include "catalogue/ui/WattTapChooser.h"
@@ -45,7 +45,7 @@ const CategoryNode Batteries = categoryNode("BT", "Batteries");
 const CategoryNode Telephones = categoryNode("TF", "Fire Fighter Telephone");
 const CategoryNode Addressable = categoryNode("IDA", "Addressable Initiating Devices");
 
-class PartListFormTest : public bvst::test::CatalogueTest {
+class PartListPaneTest : public bvst::test::CatalogueTest {
 protected:
     void SetUp() override
     {
@@ -63,9 +63,9 @@ protected:
         Folders::setProgramFolderOverride(QString());
     }
 
-    std::unique_ptr<PartListForm> makeForm()
+    std::unique_ptr<PartListPane> makeForm()
     {
-        auto made = std::make_unique<PartListForm>(catalogue, state, counters);
+        auto made = std::make_unique<PartListPane>(catalogue, state, counters);
         made->resize(900, 500);
         made->show();
         return made;
@@ -108,17 +108,17 @@ protected:
     std::shared_ptr<test::ScriptedPrompter::Log> log;
     ProjectState state;
     SlcCounters counters;
-    std::unique_ptr<PartListForm> form;
+    std::unique_ptr<PartListPane> form;
 };
 
-TEST_F(PartListFormTest, CategoryClickListsThePartsAndSetsFramesAndTabs)
+TEST_F(PartListPaneTest, CategoryClickListsThePartsAndSetsFramesAndTabs)
 {
     form->nodeClick(Notification);
     EXPECT_EQ(rowTexts(), (QStringList{"HS-1", "SP-1"}));
     EXPECT_EQ(heightOf("fraCompany"), 34); // 510 twips
     EXPECT_EQ(heightOf("fraSLC"), 0);
-    EXPECT_TRUE(form->tabs()->isTabVisible(PartListForm::CandelaTab));
-    EXPECT_EQ(form->tabs()->currentIndex(), PartListForm::CandelaTab);
+    EXPECT_TRUE(form->tabs()->isTabVisible(PartListPane::CandelaTab));
+    EXPECT_EQ(form->tabs()->currentIndex(), PartListPane::CandelaTab);
     // The first row is highlighted but its details wait for a click.
     EXPECT_EQ(form->partList()->currentItem(), form->partList()->topLevelItem(0));
     EXPECT_TRUE(form->partNumberShown().isEmpty());
@@ -126,15 +126,15 @@ TEST_F(PartListFormTest, CategoryClickListsThePartsAndSetsFramesAndTabs)
     form->chooseManufacturer(1); // Corvanne lists again
     EXPECT_EQ(rowTexts(), (QStringList{"SS-1", "ST-1"}));
     form->nodeClick(typeNode("NAHORNAPPLNC", "Horn", "Notification Appliances"));
-    EXPECT_FALSE(form->tabs()->isTabVisible(PartListForm::CandelaTab));
+    EXPECT_FALSE(form->tabs()->isTabVisible(PartListPane::CandelaTab));
     EXPECT_EQ(rowTexts(), (QStringList{"N/A"}));
     form->nodeClick(typeNode("NASPEAKERDVC", "Speaker", "Notification Appliances"));
-    EXPECT_TRUE(form->tabs()->isTabVisible(PartListForm::CandelaTab));
+    EXPECT_TRUE(form->tabs()->isTabVisible(PartListPane::CandelaTab));
 
     form->nodeClick(Addressable);
     EXPECT_EQ(heightOf("fraCompany"), 0);
     EXPECT_EQ(heightOf("fraSLC"), 72); // 1080 twips
-    EXPECT_FALSE(form->tabs()->isTabVisible(PartListForm::CandelaTab));
+    EXPECT_FALSE(form->tabs()->isTabVisible(PartListPane::CandelaTab));
 
     // The root empties the list and the details and leaves the frames.
     clickPart(QStringLiteral("PD-1"));
@@ -145,7 +145,7 @@ TEST_F(PartListFormTest, CategoryClickListsThePartsAndSetsFramesAndTabs)
     EXPECT_EQ(currents(), (std::array<QString, 4>{"0", "0", "0", "0"}));
 }
 
-TEST_F(PartListFormTest, HeaderClickReversesEachGroupAndKeepsDiscontinuedLast)
+TEST_F(PartListPaneTest, HeaderClickReversesEachGroupAndKeepsDiscontinuedLast)
 {
     form->nodeClick(Telephones);
     EXPECT_EQ(rowTexts(), (QStringList{"9TF", "ZB-1", "ab-0", "-1TF", "AB-2"}));
@@ -155,7 +155,7 @@ TEST_F(PartListFormTest, HeaderClickReversesEachGroupAndKeepsDiscontinuedLast)
     EXPECT_EQ(rowTexts(), (QStringList{"ab-0", "ZB-1", "9TF", "AB-2", "-1TF"}));
 }
 
-TEST_F(PartListFormTest, OptionBoxesSkipAdditionalAndIncompatibleAndPreTickRequired)
+TEST_F(PartListPaneTest, OptionBoxesSkipAdditionalAndIncompatibleAndPreTickRequired)
 {
     form->nodeClick(Addressable);
     clickPart(QStringLiteral("PD-1"));
@@ -179,13 +179,13 @@ TEST_F(PartListFormTest, OptionBoxesSkipAdditionalAndIncompatibleAndPreTickRequi
     EXPECT_EQ(form->selectedPartNumbers(), (QStringList{"SPLIT-1"}));
 }
 
-TEST_F(PartListFormTest, TheTypeCodeShowsTheRightSelectorAndTheCurrentBoxes)
+TEST_F(PartListPaneTest, TheTypeCodeShowsTheRightSelectorAndTheCurrentBoxes)
 {
     form->nodeClick(Notification);
     clickPart(QStringLiteral("HS-1"));
     EXPECT_FALSE(form->candelaSelector()->isHidden());
     EXPECT_TRUE(form->wattTapSelector()->isHidden());
-    EXPECT_EQ(form->tabs()->currentIndex(), PartListForm::CandelaTab);
+    EXPECT_EQ(form->tabs()->currentIndex(), PartListPane::CandelaTab);
     EXPECT_EQ(form->candelaSelector()->xmlCandelaText(), QStringLiteral("15")); // lowest offered rating
     EXPECT_EQ(currents(), (std::array<QString, 4>{"0", "0.035", "0", "0.036"}));
 
@@ -207,7 +207,7 @@ TEST_F(PartListFormTest, TheTypeCodeShowsTheRightSelectorAndTheCurrentBoxes)
 
     form->nodeClick(categoryNode("PS", "Auxiliary Power Supplies"));
     clickPart(QStringLiteral("PS-1"));
-    EXPECT_FALSE(form->tabs()->isTabVisible(PartListForm::CandelaTab));
+    EXPECT_FALSE(form->tabs()->isTabVisible(PartListPane::CandelaTab));
     EXPECT_EQ(currents(), (std::array<QString, 4>{"0.1", "0.25", "0.1", "0.2"}));
     form->nodeClick(Telephones);
     form->currentStrip()->setTexts({"9", "9", "9", "9"});
@@ -215,7 +215,7 @@ TEST_F(PartListFormTest, TheTypeCodeShowsTheRightSelectorAndTheCurrentBoxes)
     EXPECT_EQ(currents(), (std::array<QString, 4>{"0", "0", "0", "0"}));
 }
 
-TEST_F(PartListFormTest, RowClicksMoveTheBoldAndASecondClickDoesNothing)
+TEST_F(PartListPaneTest, RowClicksMoveTheBoldAndASecondClickDoesNothing)
 {
     form->nodeClick(Telephones);
     clickPart(QStringLiteral("ZB-1"));
@@ -237,9 +237,9 @@ TEST_F(PartListFormTest, RowClicksMoveTheBoldAndASecondClickDoesNothing)
     EXPECT_FALSE(form->partList()->topLevelItem(0)->font(0).bold());
 }
 
-TEST_F(PartListFormTest, SplitterKeepsBothSidesWholeAndIsRemembered)
+TEST_F(PartListPaneTest, SplitterKeepsBothSidesWholeAndIsRemembered)
 {
-    EXPECT_EQ(form->splitterPosition(), PartListForm::DesignSplitterPosition);
+    EXPECT_EQ(form->splitterPosition(), PartListPane::DesignSplitterPosition);
     form->nodeClick(Notification); // the manufacturer frame widens what the list column needs
     settle();
 
@@ -268,7 +268,7 @@ TEST_F(PartListFormTest, SplitterKeepsBothSidesWholeAndIsRemembered)
 
 // The stored position comes from the settings file and may be anything: the
 // pane still shows the list column left of the tabs, both inside it.
-TEST_F(PartListFormTest, AnyStoredSplitterPositionGivesAnOrderlyPane)
+TEST_F(PartListPaneTest, AnyStoredSplitterPositionGivesAnOrderlyPane)
 {
     for (const char *stored : {"2147483600", "-2147483600", "1e300", "nan", "inf", "3600.5"}) {
         Settings::write(Settings::SplitterBar, QStringLiteral("Explorer_Optional"), QString::fromLatin1(stored));
@@ -284,7 +284,7 @@ TEST_F(PartListFormTest, AnyStoredSplitterPositionGivesAnOrderlyPane)
     }
 }
 
-TEST_F(PartListFormTest, CurrentStripPushesTheListDown)
+TEST_F(PartListPaneTest, CurrentStripPushesTheListDown)
 {
     const auto placeOf = [this](const QWidget *widget) {
         return QRect(widget->mapTo(form.get(), QPoint(0, 0)), widget->size());
@@ -315,7 +315,7 @@ public:
     QSize minimumSizeHint() const override { return {480, 60}; }
 };
 
-TEST_F(PartListFormTest, TheCandelaFrameGrowsToWhatTheCaptionsNeed)
+TEST_F(PartListPaneTest, TheCandelaFrameGrowsToWhatTheCaptionsNeed)
 {
     form->setCandelaSelector(new WideCandelaSelector);
     form->nodeClick(Notification);
@@ -333,11 +333,11 @@ TEST_F(PartListFormTest, TheCandelaFrameGrowsToWhatTheCaptionsNeed)
     EXPECT_EQ(frame->width(), 333); // 5000 twips
 }
 
-TEST_F(PartListFormTest, TheManufacturerButtonsShowTheirWholeCaptions)
+TEST_F(PartListPaneTest, TheManufacturerButtonsShowTheirWholeCaptions)
 {
     form->nodeClick(Notification);
     const QWidget *frame = child("fraCompany");
-    for (const double position : {PartListForm::DesignSplitterPosition, 4200.0, 0.0}) {
+    for (const double position : {PartListPane::DesignSplitterPosition, 4200.0, 0.0}) {
         form->setSplitterPosition(position);
         settle();
         for (int i = 0; i < 3; ++i) {
@@ -349,7 +349,7 @@ TEST_F(PartListFormTest, TheManufacturerButtonsShowTheirWholeCaptions)
     }
 }
 
-TEST_F(PartListFormTest, TheAddButtonStaysInsideTheBarOfANarrowPane)
+TEST_F(PartListPaneTest, TheAddButtonStaysInsideTheBarOfANarrowPane)
 {
     for (const int width : {900, 600, 450}) {
         form->resize(width, 360);
@@ -366,40 +366,40 @@ TEST_F(PartListFormTest, TheAddButtonStaysInsideTheBarOfANarrowPane)
 
 // Hosted on a dark workspace, the pane keeps its own face so that the tab
 // captions and the part number are drawn in the normal text colour.
-TEST_F(PartListFormTest, TabCaptionsAreReadableOnADarkHost)
+TEST_F(PartListPaneTest, TabCaptionsAreReadableOnADarkHost)
 {
     QWidget host;
     host.setBackgroundRole(QPalette::Dark);
     host.setAutoFillBackground(true);
     form->setParent(&host);
-    EXPECT_EQ(form->tabs()->tabText(PartListForm::CandelaTab), QStringLiteral("Device Settings"));
-    EXPECT_EQ(form->tabs()->tabText(PartListForm::OptionsTab), QStringLiteral("Optional Equipment"));
+    EXPECT_EQ(form->tabs()->tabText(PartListPane::CandelaTab), QStringLiteral("Device Settings"));
+    EXPECT_EQ(form->tabs()->tabText(PartListPane::OptionsTab), QStringLiteral("Optional Equipment"));
     EXPECT_EQ(form->tabs()->tabBar()->foregroundRole(), QPalette::WindowText);
     EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("lblPartNumber"))->foregroundRole(), QPalette::WindowText);
     form->setParent(nullptr);
 }
 
-TEST_F(PartListFormTest, EachTabKeepsItsScrollPosition)
+TEST_F(PartListPaneTest, EachTabKeepsItsScrollPosition)
 {
     form->nodeClick(Addressable);
     clickPart(QStringLiteral("PD-1"));
-    form->tabs()->setCurrentIndex(PartListForm::OptionsTab);
-    form->pageArea(PartListForm::OptionsTab)->setFixedHeight(60); // too small for the options
+    form->tabs()->setCurrentIndex(PartListPane::OptionsTab);
+    form->pageArea(PartListPane::OptionsTab)->setFixedHeight(60); // too small for the options
     settle();
-    QScrollBar *scroll = form->pageScrollBar(PartListForm::OptionsTab);
+    QScrollBar *scroll = form->pageScrollBar(PartListPane::OptionsTab);
     ASSERT_FALSE(scroll->isHidden());
     ASSERT_GT(scroll->maximum(), 30);
     scroll->setValue(30);
-    const int scrolledTop = form->pageContent(PartListForm::OptionsTab)->y();
+    const int scrolledTop = form->pageContent(PartListPane::OptionsTab)->y();
     ASSERT_LT(scrolledTop, 0);
-    form->tabs()->setCurrentIndex(PartListForm::CandelaTab);
-    form->tabs()->setTabVisible(PartListForm::CandelaTab, true);
-    form->tabs()->setCurrentIndex(PartListForm::CandelaTab);
-    form->tabs()->setCurrentIndex(PartListForm::OptionsTab);
-    EXPECT_EQ(form->pageContent(PartListForm::OptionsTab)->y(), scrolledTop);
+    form->tabs()->setCurrentIndex(PartListPane::CandelaTab);
+    form->tabs()->setTabVisible(PartListPane::CandelaTab, true);
+    form->tabs()->setCurrentIndex(PartListPane::CandelaTab);
+    form->tabs()->setCurrentIndex(PartListPane::OptionsTab);
+    EXPECT_EQ(form->pageContent(PartListPane::OptionsTab)->y(), scrolledTop);
 }
 
-TEST_F(PartListFormTest, SlcGroupsFollowTheNumberOfLoops)
+TEST_F(PartListPaneTest, SlcGroupsFollowTheNumberOfLoops)
 {
     struct Case {
         int loops;
@@ -435,7 +435,7 @@ TEST_F(PartListFormTest, SlcGroupsFollowTheNumberOfLoops)
     EXPECT_EQ(frame->title(), QStringLiteral("Max 159 / 159 per SLC"));
 }
 
-TEST_F(PartListFormTest, ViewMoreShowsTheLoopSummary)
+TEST_F(PartListPaneTest, ViewMoreShowsTheLoopSummary)
 {
     counters.setLimits({636, 159, 159, QString()});
     form->setSlcLineSource([] { return QList<SlcLineCount>{{QStringLiteral("SLC 1"), 3, 1}, {QStringLiteral("SLC 5"), 2, 0}}; });
@@ -451,7 +451,7 @@ TEST_F(PartListFormTest, ViewMoreShowsTheLoopSummary)
     EXPECT_FALSE(window->isVisible());
 }
 
-TEST_F(PartListFormTest, ImageListGivesRowsTheirIconsAndReportsABrokenFile)
+TEST_F(PartListPaneTest, ImageListGivesRowsTheirIconsAndReportsABrokenFile)
 {
     form->loadImageList();
     EXPECT_EQ(form->imageCount(), 15);
@@ -464,7 +464,7 @@ TEST_F(PartListFormTest, ImageListGivesRowsTheirIconsAndReportsABrokenFile)
     file.write("<ImageList><Group>");
     file.close();
     Folders::setProgramFolderOverride(broken);
-    auto fresh = std::make_unique<PartListForm>(catalogue, state, counters);
+    auto fresh = std::make_unique<PartListPane>(catalogue, state, counters);
     fresh->loadImageList();
     EXPECT_EQ(fresh->imageCount(), 0);
     ASSERT_EQ(log->messages.size(), 1);
