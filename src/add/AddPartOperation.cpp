@@ -12,12 +12,15 @@
 #include "add/PanelChangingParts.h"
 #include "add/SupplyAddition.h"
 #include "model/ProjectState.h"
+#include "catalogue/Catalogue.h"
 #include "catalogue/DrawLookup.h"
 #include "model/BomLines.h"
 #include "model/CatalogueLookup.h"
 #include "model/Project.h"
 #include "model/ProjectWork.h"
 #include "model/SlcAddressCheck.h"
+
+#include <algorithm>
 
 namespace bvst {
 
@@ -46,6 +49,29 @@ QString AddPartOperation::candelaMessage(qint16 systemVoltage)
                           "Choose another candela rating.")
         .arg(systemVoltage);
 }
+
+QString AddPartOperation::wattTapMessage()
+{
+    return QStringLiteral("Unable to add part. The speaker offers no watt tap of the chosen rating. Choose one of "
+                          "its watt taps, or another speaker.");
+}
+
+namespace {
+
+// True when the part offers a tap of exactly these watts.
+bool offersTap(const QList<WattTapOffer> &taps, const QString &watts)
+{
+    if (watts.isEmpty())
+        return false;
+    const double wanted = watts.toDouble();
+    return std::any_of(taps.begin(), taps.end(), [wanted](const WattTapOffer &tap) {
+        bool ok = false;
+        const double offered = tap.value().trimmed().toDouble(&ok);
+        return tap.isOffered() && tap.index().has_value() && ok && offered == wanted;
+    });
+}
+
+} // namespace
 
 std::optional<AddOutcome> AddPartOperation::refusalBeforeWriting(const AddRequest &request,
                                                                  SlcAddresses &addresses) const
@@ -90,6 +116,11 @@ std::optional<AddOutcome> AddPartOperation::refusalBeforeWriting(const AddReques
             || draws.findDrawSet(request.partNumber, request.candelaKey, QString(), false).isNull())
             return AddOutcome::refused(candelaMessage(state.systemVoltage), false);
     }
+    // Nor a speaker without a watt tap it offers: it would book no watts, or
+    // the watts of a tap chosen for another speaker.
+    if ((AddDraws::isSpeaker(category) || AddDraws::isSpeakerStrobe(category))
+        && !offersTap(context_.catalogue().wattTaps(request.partNumber), request.wattValue()))
+        return AddOutcome::refused(wattTapMessage(), false);
     if (request.circuit.startsWith(QLatin1String("SLC")) && category.startsWith(QLatin1String("IDA"))) {
         std::vector<pugi::xml_node> nodes;
         for (const PartEntry &node : request.partNodes)
@@ -141,6 +172,10 @@ AddOutcome AddPartOperation::write(const AddRequest &request, const SlcAddresses
     // late refusal closes it.
     const bool keepOpen = !secondCircuit.has_value();
     ProjectWork work(project);
+    const auto circuitCount = [&project] {
+        return project.database().scalar(QStringLiteral("SELECT COUNT(*) FROM Circuit")).toInt();
+    };
+    const int circuitsBefore = circuitCount();
 
     PendingSecondCircuit pending;
     if (secondCircuit) {
@@ -190,7 +225,9 @@ AddOutcome AddPartOperation::write(const AddRequest &request, const SlcAddresses
         return AddOutcome::refused(special.message, false);
     outcome.secondLoopAdded = special.loopAdded;
 
-    if (secondCircuit || special.loopAdded || ModuleCircuits::bringsCircuits(request.partNumber, category))
+    // Whatever brought circuits (a supply, a module, the second-circuit
+    // dialog, the second loop), the dialogs find them by name from here on.
+    if (secondCircuit || special.loopAdded || circuitCount() != circuitsBefore)
         project.loadCircuitNames();
     else
         project.requery();

@@ -30,6 +30,7 @@ public:
     static QString quantityMessage();
     static QString powerMessage();
     static QString candelaMessage(qint16 systemVoltage);
+    static QString wattTapMessage();
 
 private:
     std::optional<AddOutcome> refusalBeforeWriting(const AddRequest &request, SlcAddresses &addresses) const;

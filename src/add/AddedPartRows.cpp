@@ -21,14 +21,16 @@ QList<double> valuesOf(const CurrentDrawValues &d) { return {d.c1, d.c2, d.c3, d
 
 ChosenCircuits AddedPartRows::selectedCircuits(const Project &project, const AddRequest &request)
 {
-    // The dictionary's order decides, not the order of the two lists.
+    // The dictionary's order decides, not the order of the two lists. Each
+    // list chose one circuit: should two circuits ever share its name, the
+    // first is the one the list showed, and the add writes to it alone.
     ChosenCircuits chosen;
     for (const auto &[id, name] : project.circuitNames().entries()) {
-        if (request.circuitListEnabled && name == request.circuit) {
+        if (request.circuitListEnabled && chosen.mainCircuitId == 0 && name == request.circuit) {
             chosen.ids << id;
             chosen.mainCircuitId = id;
         }
-        if (request.speakerListEnabled && name == request.speakerCircuit) {
+        if (request.speakerListEnabled && chosen.speakerCircuitId == 0 && name == request.speakerCircuit) {
             chosen.ids << id;
             chosen.speakerCircuitId = id;
         }

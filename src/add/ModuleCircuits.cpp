@@ -3,7 +3,6 @@
 #include "add/InternalAmplifierCircuits.h"
 #include "model/Circuits.h"
 
-#include <QStringList>
 
 #include <array>
 #include <utility>

@@ -1,5 +1,6 @@
 #include "add/PanelChangingParts.h"
 
+#include "model/Circuits.h"
 #include "model/CurrentArithmetic.h"
 #include "model/Project.h"
 #include "platform/Database.h"
@@ -10,6 +11,20 @@ namespace {
 
 constexpr double TransformerCapacity = 6.0;
 constexpr double SecondLoopDraw = 0.4;
+
+// "SLC 2", unless a loop expander already took that name: then the next
+// loop number, so that no two circuits share a name.
+QString secondLoopName(Database &db)
+{
+    int highest = 0;
+    bool secondTaken = false;
+    for (const Row &row : db.rows(QStringLiteral("SELECT Circuit FROM Circuit WHERE Circuit LIKE 'SLC %'"))) {
+        const QString name = row.value(QStringLiteral("Circuit")).toString();
+        highest = qMax(highest, Circuits::circuitNumber(name));
+        secondTaken = secondTaken || name == QLatin1String("SLC 2");
+    }
+    return QStringLiteral("SLC %1").arg(secondTaken ? highest + 1 : 2);
+}
 
 } // namespace
 
@@ -50,8 +65,8 @@ PanelChangingParts::Result PanelChangingParts::apply(Project &project, const QSt
     db.exec(QStringLiteral("UPDATE PowerSource SET Used = ?, ProgressBar = ? WHERE PowerSourceID = 1"),
             {used, percentUsed(used, max)});
     db.exec(QStringLiteral("INSERT INTO Circuit (PowerSourceID, CircuitID, Circuit, Max, Used, ProgressBar) "
-                           "VALUES (1, ?, 'SLC 2', ?, ?, 100)"),
-            {SecondLoopCircuitId, SecondLoopDraw, SecondLoopDraw});
+                           "VALUES (1, ?, ?, ?, ?, 100)"),
+            {SecondLoopCircuitId, secondLoopName(db), SecondLoopDraw, SecondLoopDraw});
     return {false, QString(), true};
 }
 

@@ -9,7 +9,8 @@ class Project;
 // The two parts that change the configuration beyond their own rows: the
 // transformer "QV-TRX24" raises the panel's own supply to 6 A, and the
 // second-loop option "LXM-7" books 0.4 A on it for the loop "SLC 2", which it
-// creates under the fixed circuit id 7.
+// creates under the fixed circuit id 7 (named after the loops a loop expander
+// already brought, when one took "SLC 2").
 class PanelChangingParts {
 public:
     static constexpr int SecondLoopCircuitId = 7;
@@ -17,7 +18,7 @@ public:
     struct Result {
         bool refused = false;
         QString message;         // the refusal's text
-        bool loopAdded = false;  // "SLC 2" was created: the circuit names need a rebuild
+        bool loopAdded = false;  // the second loop was created: the circuit names need a rebuild
     };
 
     // Runs inside the add's unit of work; a refusal leaves the rows it read

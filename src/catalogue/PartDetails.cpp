@@ -1,5 +1,7 @@
 #include "catalogue/PartDetails.h"
 
+#include "model/CurrentArithmetic.h"
+
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueNode.h"
 #include "catalogue/CatalogueText.h"
@@ -18,8 +20,8 @@ bool PartDetailsBuilder::hasWattTapSelector(const QString &typeCode)
     return typeCode == QLatin1String("NASPEAKERDVC") || typeCode == QLatin1String("NASPKERSTRBE");
 }
 
-QString PartDetailsBuilder::currentText(double amperes) { return QString::number(amperes, 'g', 15); }
-QString PartDetailsBuilder::currentText(float amperes) { return QString::number(static_cast<double>(amperes), 'g', 7); }
+QString PartDetailsBuilder::currentText(double amperes) { return bvst::currentText(amperes); }
+QString PartDetailsBuilder::currentText(float amperes) { return bvst::currentText(static_cast<double>(amperes), 7); }
 
 QList<OptionBox> PartDetailsBuilder::optionBoxes(const QString &partNumber) const
 {

@@ -1,5 +1,7 @@
 #include "grid/ConfigurationGridModel.h"
 
+#include "model/CurrentArithmetic.h"
+
 #include "grid/GridTableColumns.h"
 
 #include <array>
@@ -294,7 +296,9 @@ QString ConfigurationGridModel::displayText(const QVariant &value)
     switch (value.typeId()) {
     case QMetaType::Float:
         // Seven significant digits: what a single-precision value really holds.
-        return QString::number(static_cast<double>(value.toFloat()), 'g', 7);
+        return currentText(static_cast<double>(value.toFloat()), 7);
+    case QMetaType::Double:
+        return currentText(value.toDouble());
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default:

@@ -7,6 +7,7 @@
 #include "platform/Xml.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace bvst {
 
@@ -126,6 +127,7 @@ void Circuits::addCircuits(const QString &kind, int count, int powerSourceId, do
     ProjectWork work(project_);
     Database &db = project_.database();
     int id = nextCircuitId();
+    QSet<int> added;
     for (int i = 1; i <= count; ++i) {
         QString name = kind + QLatin1Char(' ') + QString::number(i);
         if (!suffix.isEmpty())
@@ -136,13 +138,16 @@ void Circuits::addCircuits(const QString &kind, int count, int powerSourceId, do
         db.exec(QStringLiteral("INSERT INTO Circuit (PowerSourceID, CircuitID, Circuit, Max, Used, ProgressBar, "
                                "LinkedCircuitID, Locked, ModuleAdd) VALUES (?, ?, ?, ?, 0, 0, ?, 0, ?)"),
                 {powerSourceId, id, name, capacity, linked, modulePartNumber});
+        added.insert(id);
         ++id;
     }
-    renumberCircuits(kind);
+    renumber(kind, added);
     work.commit();
 }
 
-void Circuits::renumberCircuits(const QString &kind)
+void Circuits::renumberCircuits(const QString &kind) { renumber(kind, {}); }
+
+void Circuits::renumber(const QString &kind, const QSet<int> &newCircuitIds)
 {
     ProjectWork work(project_);
     Database &db = project_.database();
@@ -150,10 +155,23 @@ void Circuits::renumberCircuits(const QString &kind)
                                              "WHERE Circuit LIKE ? ESCAPE '\\' ORDER BY PowerSourceID, CircuitID"),
                               {beginsWithPattern(kind)});
     QHash<QString, QString> renamed;
+    // An SLC loop's counters count the devices of the circuit, not of its
+    // number: each loop's counters go wherever its circuit's number goes.
+    const bool loops = kind == QLatin1String("SLC");
+    SlcCounters &counters = project_.slcCounters();
+    QHash<int, SlcCounters::Loop> loopCounters;   // by new number
+    QSet<int> vacated;
     int n = 1;
     for (const Row &row : rows) {
         const QString name = row.value(QStringLiteral("Circuit")).toString();
         const int current = circuitNumber(name);
+        if (loops) {
+            // A circuit just made has nothing on it yet, whatever its first name.
+            const bool fresh = newCircuitIds.contains(row.value(QStringLiteral("CircuitID")).toInt());
+            loopCounters.insert(n, fresh ? SlcCounters::Loop{} : counters.loop(current));
+            if (!fresh)
+                vacated.insert(current);
+        }
         if (current != n) {
             QString rest = name.mid(kind.size());
             const QString currentText = QString::number(current);
@@ -161,14 +179,21 @@ void Circuits::renumberCircuits(const QString &kind)
             if (at >= 0)
                 rest.replace(at, currentText.size(), QString::number(n));
             const QString newName = kind + rest;
-            if (kind == QLatin1String("SLC") && current > n)
-                project_.slcCounters().move(current, n);
             db.exec(QStringLiteral("UPDATE Circuit SET Circuit = ? WHERE rowid = ?"),
                     {newName, row.value(QStringLiteral("RowKey"))});
             if (!renamed.contains(name))
                 renamed.insert(name, newName);
         }
         ++n;
+    }
+    if (loops) {
+        // A number no loop has any more counts nothing.
+        for (const int number : std::as_const(vacated))
+            if (!loopCounters.contains(number))
+                counters.setLoop(number, {});
+        for (auto it = loopCounters.cbegin(); it != loopCounters.cend(); ++it)
+            if (counters.loop(it.key()) != it.value())
+                counters.setLoop(it.key(), it.value());
     }
     if (!renamed.isEmpty()) {
         // Pairing records name their circuits; they must follow the renaming

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 
 #include <pugixml.hpp>
@@ -31,8 +32,9 @@ public:
                      const QString &modulePartNumber = QString());
 
     // Numbers the circuits whose names begin with the kind 1..n in
-    // power-source, then circuit-id order. An SLC loop that moves down takes
-    // its counters along; pairing records follow their circuits' new names.
+    // power-source, then circuit-id order. Each SLC loop's counters follow
+    // its circuit to its new number (up or down), and a number no loop keeps
+    // counts nothing; pairing records follow their circuits' new names.
     void renumberCircuits(const QString &kind);
 
     // The number in a circuit name: the second word when it is all digits, else 1.
@@ -54,6 +56,8 @@ public:
 
 private:
     int highestNumberOf(const QString &kind);
+    // Circuits among newCircuitIds were just made: an SLC loop among them starts with no counts.
+    void renumber(const QString &kind, const QSet<int> &newCircuitIds);
     Project &project_;
 };
 

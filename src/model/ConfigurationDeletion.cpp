@@ -110,16 +110,19 @@ void ConfigurationDeletion::deleteCircuitRows(int circuitId)
             releasePairedPartners(partId);
             project_.slcCounters().subtract(name, qRound(line.value(QStringLiteral("Device")).toDouble()),
                                             qRound(line.value(QStringLiteral("Module")).toDouble()));
-            // The circuit's whole load leaves below; only draws booked elsewhere are released per line.
-            deleteLineRows(partId, false, true);
+            // Each load leaves as it was booked, line by line: a linked speaker
+            // circuit's watts reach its supplier converted per line, so the
+            // sum converted once would leave a remainder there.
+            deleteLineRows(partId, true, true);
         }
     }
 
-    // The circuit's Used holds its lines' loads and the draws other lines
-    // place on it; all of it leaves the supplier at once.
-    const double used = db.scalar(QStringLiteral("SELECT Used FROM Circuit WHERE CircuitID = ?"), {circuitId}).toDouble();
-    LoadBook(project_).subtractCircuitDraw(circuitId, used);
+    // Then the draws other lines placed on it, each as booked, and last what
+    // the circuit carried of its own from the start.
     dropSecondCircuitFromOtherLines(circuitId);
+    const double used = db.scalar(QStringLiteral("SELECT Used FROM Circuit WHERE CircuitID = ?"), {circuitId}).toDouble();
+    if (used != 0.0)
+        LoadBook(project_).subtractCircuitDraw(circuitId, used);
     db.exec(QStringLiteral("DELETE FROM Circuit WHERE CircuitID = ?"), {circuitId});
 }
 
@@ -134,6 +137,9 @@ void ConfigurationDeletion::dropSecondCircuitFromOtherLines(int circuitId)
             SecondCircuitList list = SecondCircuitList::parse(row.value(QStringLiteral("SecondCircuitID")).toString(),
                                                               row.value(QStringLiteral("SecondCircuitDraw")).toString());
             const auto before = list.pairs.size();
+            for (const SecondCircuitList::Pair &pair : list.pairs)
+                if (pair.circuitId == circuitId)
+                    LoadBook(project_).subtractCircuitDraw(circuitId, pair.draw);
             std::erase_if(list.pairs, [circuitId](const SecondCircuitList::Pair &p) { return p.circuitId == circuitId; });
             if (list.pairs.size() == before)
                 continue;
@@ -172,6 +178,51 @@ void ConfigurationDeletion::deleteLineRows(int partId, bool releaseItsLoads, boo
         bom.removeFromBom(line.value(QStringLiteral("PartNumber")).toString(),
                           line.value(QStringLiteral("Quantity")).toInt(), drawOf(line).negated());
     db.exec(QStringLiteral("DELETE FROM Parts WHERE PartID = ?"), {partId});
+}
+
+// A line's candela and watt-tap ratings, from its rating rows; a
+// speaker-strobe half takes what it lacks from its pairing record.
+ConfigurationDeletion::LineRatings ConfigurationDeletion::ratingsOf(int partId, const QString &vType)
+{
+    LineRatings ratings;
+    for (const Row &row : project_.database().rows(
+             QStringLiteral("SELECT Accessory, AccessoryDescription FROM Accessory WHERE PartID = ? AND Accessory LIKE '@%'"),
+             {partId})) {
+        const QString caption = row.value(QStringLiteral("Accessory")).toString().mid(2);
+        const QString description = row.value(QStringLiteral("AccessoryDescription")).toString();
+        if (description == QLatin1String("Candela Rating"))
+            ratings.candelaKey = candelaKey(caption);
+        else if (description == QLatin1String("Wattage Tap Rating"))
+            ratings.watts = wattTapValue(caption);
+    }
+    if (vType == QLatin1String("NASPKERSTRBE")) {
+        for (const SpeakerStrobeRecord &record : project_.speakerStrobeEntries()) {
+            if (record.strobeId != partId && record.speakerId != partId)
+                continue;
+            if (ratings.candelaKey.isEmpty())
+                ratings.candelaKey = candelaKey(record.candela);
+            if (ratings.watts.isEmpty())
+                ratings.watts = wattTapValue(record.wattTap);
+            break;
+        }
+    }
+    return ratings;
+}
+
+// An accessory row kept with fewer units draws on its second circuits only
+// what the catalogue gives for those units; the rest is released.
+void ConfigurationDeletion::reduceAccessorySecondDraws(const Row &accessory, qint32 keptUnits)
+{
+    const QString ids = accessory.value(QStringLiteral("SecondCircuitID")).toString();
+    if (ids.isEmpty())
+        return;
+    const QString name = accessory.value(QStringLiteral("Accessory")).toString();
+    const SecondCircuitList kept = LoadBook(project_).reduceSecondCircuitDraw(
+        multiplyCurrent(catalogueDraw(name, true).c2, keptUnits), ids,
+        accessory.value(QStringLiteral("SecondCircuitDraw")).toString());
+    project_.database().exec(
+        QStringLiteral("UPDATE Accessory SET SecondCircuitID = ?, SecondCircuitDraw = ? WHERE rowid = ?"),
+        {kept.idText(), kept.drawText(), accessory.value(QStringLiteral("RowKey"))});
 }
 
 // Releases a row's second-circuit draws, except those on `skipCircuitId`
@@ -267,6 +318,8 @@ void ConfigurationDeletion::removeLinkedDeviceRows(const SpeakerStrobeRecord &re
         }
         db.exec(QStringLiteral("UPDATE Accessory SET Quantity = ? WHERE rowid = ?"), {accessoryQuantity - q, key});
         writeValues(db, "Accessory", QStringLiteral("rowid = ?"), key, values);
+        if (!isSetting)
+            reduceAccessorySecondDraws(accessory, accessoryQuantity - q);
     }
 
     db.exec(QStringLiteral("UPDATE Parts SET Quantity = ?, CircuitDraw = ? WHERE PartID = ?"),
@@ -339,6 +392,7 @@ int ConfigurationDeletion::deletePowerSource(int powerSourceId, const QString &p
                         {row.value(QStringLiteral("RowKey"))});
                 writeValues(db, "Accessory", QStringLiteral("rowid = ?"), row.value(QStringLiteral("RowKey")),
                             plus(drawOf(row), a.negated()));
+                reduceAccessorySecondDraws(row, row.value(QStringLiteral("Quantity")).toInt() - 1);
             }
         }
         bom.removeFromBom(child.accessory, 1, a.negated());
@@ -384,11 +438,7 @@ void ConfigurationDeletion::deletePartLine(const PartLine &snapshot, const QStri
     const QString circuitName = Circuits(project_).circuitName(snapshot.circuitId);
     const bool onLoop = circuitName.startsWith(QLatin1String("SLC"));
 
-    // Bill of materials: the part's share of the line, and each accessory's
-    // catalogue draw for the units that go.
-    // A whole line takes exactly its totals off; a share is rounded per unit.
-    const CurrentDrawValues partGone = units == q ? drawOf(line) : shareOf(drawOf(line), q).times(units);
-    bom.removeFromBom(partNumber, units, partGone.negated());
+    // Bill of materials of the accessories: each one's catalogue draw for the units that go.
     for (const AccessoryLine &child : snapshot.accessories) {
         if (child.isSetting())
             continue;
@@ -397,6 +447,7 @@ void ConfigurationDeletion::deletePartLine(const PartLine &snapshot, const QStri
     }
 
     if (units == q) {
+        bom.removeFromBom(partNumber, units, drawOf(line).negated());
         if (onLoop)
             project_.slcCounters().subtract(circuitName, qRound(line.value(QStringLiteral("Device")).toDouble()),
                                             qRound(line.value(QStringLiteral("Module")).toDouble()));
@@ -408,18 +459,80 @@ void ConfigurationDeletion::deletePartLine(const PartLine &snapshot, const QStri
     }
 
     const qint32 m = line.value(QStringLiteral("Quantity")).toInt() - units;
-    const CurrentDrawValues d = catalogueDraw(line.value(QStringLiteral("PartNumber")).toString());
+    const QString linePart = line.value(QStringLiteral("PartNumber")).toString();
+    const QString vType = line.value(QStringLiteral("VType")).toString();
+    const CatalogueLookup *catalogue = project_.catalogue();
+    if (!catalogue)
+        throw std::logic_error("The configuration has no catalogue to look draws up in");
+    const bool speakerSide = vType == QLatin1String("NASPEAKERDVC")
+        || (vType == QLatin1String("NASPKERSTRBE") && !circuitName.startsWith(QLatin1String("NAC")));
+    const double voltage = project_.state().systemVoltage;
+
+    // The units that stay keep the draws they were configured with. A line
+    // raised by adds of different ratings holds each rating's units on a
+    // rating row of its own: the units go from the last rating row first, and
+    // the rest keep the catalogue's draws of their ratings, booked as the add
+    // books them (watts on a speaker circuit, the non-alarm current of a door
+    // holder, nothing of its own on "Accessories").
+    const LineRatings paired = ratingsOf(snapshot.partId, vType);
+    const auto ratingRows = db.rows(QStringLiteral("SELECT rowid AS RowKey, * FROM Accessory WHERE PartID = ? AND "
+                                                   "Accessory LIKE '@%' ORDER BY rowid"),
+                                    {snapshot.partId});
+    CurrentDrawValues values;
+    double circuitDraw = 0.0;
+    qint32 left = units;
+    for (auto it = ratingRows.rbegin(); it != ratingRows.rend(); ++it) {
+        const Row &rating = *it;
+        const QVariant key = rating.value(QStringLiteral("RowKey"));
+        const QString caption = rating.value(QStringLiteral("Accessory")).toString().mid(2);
+        const QString description = rating.value(QStringLiteral("AccessoryDescription")).toString();
+        const bool candela = description == QLatin1String("Candela Rating");
+        const bool tap = description == QLatin1String("Wattage Tap Rating");
+        const qint32 rowQuantity = rating.value(QStringLiteral("Quantity")).toInt();
+        const qint32 gone = std::min(rowQuantity, left);
+        left -= gone;
+        const qint32 kept = rowQuantity - gone;
+        if (kept == 0) {
+            db.exec(QStringLiteral("DELETE FROM Accessory WHERE rowid = ?"), {key});
+        } else if (candela || tap) {
+            const QString ratingKey = candela ? candelaKey(caption) : QString();
+            const QString watts = tap ? wattTapValue(caption) : QString();
+            db.exec(QStringLiteral("UPDATE Accessory SET Quantity = ? WHERE rowid = ?"), {kept, key});
+            writeValues(db, "Accessory", QStringLiteral("rowid = ?"), key,
+                        catalogue->currentDraw(linePart, ratingKey, watts, false).times(kept));
+            const CurrentDrawValues unit = catalogue->currentDraw(
+                linePart, candela ? ratingKey : paired.candelaKey, tap ? watts : paired.watts, false);
+            values = plus(values, unit.times(kept));
+            circuitDraw = addCurrents(circuitDraw, speakerSide ? multiplyCurrent(watts.toDouble(), kept)
+                                                               : multiplyCurrent(unit.c2, kept));
+        } else {
+            db.exec(QStringLiteral("UPDATE Accessory SET Quantity = ? WHERE rowid = ?"), {kept, key});
+        }
+    }
+    const bool rated = std::any_of(ratingRows.begin(), ratingRows.end(), [](const Row &rating) {
+        const QString description = rating.value(QStringLiteral("AccessoryDescription")).toString();
+        return description == QLatin1String("Candela Rating") || description == QLatin1String("Wattage Tap Rating");
+    });
+    if (!rated) {
+        const CurrentDrawValues d = catalogue->currentDraw(linePart, paired.candelaKey, paired.watts, false);
+        values = d.times(m);
+        circuitDraw = speakerSide ? multiplyCurrent(paired.watts.toDouble(), m)
+                      : circuitName == QLatin1String("Accessories")
+                          ? 0.0
+                          : multiplyCurrent(vType == QLatin1String("DHDOORHOLDER") ? d.c1 : d.c2, m);
+    }
+    // The bill of materials loses exactly what the line no longer holds.
+    bom.removeFromBom(partNumber, units, plus(drawOf(line), values.negated()).negated());
+
     QString secondIds = line.value(QStringLiteral("SecondCircuitID")).toString();
     QString secondDraws = line.value(QStringLiteral("SecondCircuitDraw")).toString();
     if (!secondIds.isEmpty()) {
-        const CurrentDrawValues s = catalogueDraw(line.value(QStringLiteral("PartNumber")).toString(), true);
+        const CurrentDrawValues s = catalogueDraw(linePart, true);
         const SecondCircuitList kept =
             LoadBook(project_).reduceSecondCircuitDraw(multiplyCurrent(s.c2, m), secondIds, secondDraws);
         secondIds = kept.idText();
         secondDraws = kept.drawText();
     }
-    double circuitDraw = multiplyCurrent(d.c2, m);
-    const CurrentDrawValues values = d.times(m);
 
     double device = line.value(QStringLiteral("Device")).toDouble();
     double module = line.value(QStringLiteral("Module")).toDouble();
@@ -438,7 +551,8 @@ void ConfigurationDeletion::deletePartLine(const PartLine &snapshot, const QStri
         module = subtractCurrents(module, modulesGone);
     }
 
-    const auto accessories = db.rows(QStringLiteral("SELECT rowid AS RowKey, * FROM Accessory WHERE PartID = ? ORDER BY rowid"),
+    const auto accessories = db.rows(QStringLiteral("SELECT rowid AS RowKey, * FROM Accessory WHERE PartID = ? AND "
+                                                    "Accessory NOT LIKE '@%' ORDER BY rowid"),
                                      {snapshot.partId});
     for (const Row &accessory : accessories) {
         const QVariant key = accessory.value(QStringLiteral("RowKey"));
@@ -447,11 +561,12 @@ void ConfigurationDeletion::deletePartLine(const PartLine &snapshot, const QStri
             db.exec(QStringLiteral("DELETE FROM Accessory WHERE rowid = ?"), {key});
             continue;
         }
-        const QString name = accessory.value(QStringLiteral("Accessory")).toString();
-        const CurrentDrawValues a = name.startsWith(QLatin1Char('@')) ? CurrentDrawValues{} : catalogueDraw(name);
-        circuitDraw = circuitDraw + multiplyCurrent(a.c2, m);
+        const CurrentDrawValues a = catalogueDraw(accessory.value(QStringLiteral("Accessory")).toString());
+        const double current = multiplyCurrent(a.c2, m);
+        circuitDraw = addCurrents(circuitDraw, speakerSide ? current * voltage : current);
         db.exec(QStringLiteral("UPDATE Accessory SET Quantity = ? WHERE rowid = ?"), {m, key});
         writeValues(db, "Accessory", QStringLiteral("rowid = ?"), key, a.times(m));
+        reduceAccessorySecondDraws(accessory, m);
     }
 
     db.exec(QStringLiteral("UPDATE Parts SET Quantity = ?, CircuitDraw = ?, Device = ?, Module = ?, "
@@ -459,7 +574,7 @@ void ConfigurationDeletion::deletePartLine(const PartLine &snapshot, const QStri
             {m, circuitDraw, device, module, secondIds, secondDraws, snapshot.partId});
     writeValues(db, "Parts", QStringLiteral("PartID = ?"), snapshot.partId, values);
     // The line now books its new CircuitDraw; the rest leaves its circuit's chain.
-    releaseLineDraw(snapshot.circuitId, line.value(QStringLiteral("VType")).toString(),
+    releaseLineDraw(snapshot.circuitId, vType,
                     subtractCurrents(line.value(QStringLiteral("CircuitDraw")).toDouble(), circuitDraw));
     project_.state().configurationChanged = true;
     work.commit();

@@ -64,6 +64,13 @@ private:
     void releaseSecondDraws(const QVariantMap &row, int skipCircuitId);
     void releaseLineDraw(int circuitId, const QString &vType, double draw);
     void dropSecondCircuitFromOtherLines(int circuitId);
+    struct LineRatings {
+        QString candelaKey;   // the catalogue's key of its candela rating, "" for none
+        QString watts;        // its watt tap's watts, "" for none
+    };
+    LineRatings ratingsOf(int partId, const QString &vType);
+    // The row must carry its rowid as "RowKey".
+    void reduceAccessorySecondDraws(const QVariantMap &accessory, qint32 keptUnits);
     CurrentDrawValues catalogueDraw(const QString &partNumber, bool secondary = false) const;
 
     Project &project_;

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 
 #include <stdexcept>
 
@@ -272,15 +273,32 @@ bool ConfigurationFile::save(const QString &path, const ProjectFormState &forms,
     return true;
 }
 
-bool ConfigurationFile::saveAs(const ProjectFormState &forms)
+FilePrompt ConfigurationFile::saveAsPrompt(const QString &currentSaveFile)
 {
     FilePrompt prompt;
     prompt.title = QStringLiteral("Save As...");
-    prompt.initialFolder = Folders::specialFolder(5);
-    prompt.initialFileName = project_.state().currentSaveFile;
+    try {
+        prompt.initialFolder = Folders::specialFolder(5);
+    } catch (const SpecialFolderError &) {
+        // Without a documents folder the dialog starts where it likes.
+    }
+    prompt.initialFileName = currentSaveFile;
     prompt.filter = QStringLiteral("Brenvale Zoredoduv Tool Save File (*.bvs)");
+    prompt.defaultSuffix = QStringLiteral("bvs");
     prompt.save = true;
-    const QString path = prompter().file(prompt);
+    return prompt;
+}
+
+QString ConfigurationFile::savePathFor(const QString &chosen)
+{
+    if (chosen.isEmpty() || !QFileInfo(chosen).suffix().isEmpty())
+        return chosen;
+    return chosen.endsWith(QLatin1Char('.')) ? chosen + QStringLiteral("bvs") : chosen + QStringLiteral(".bvs");
+}
+
+bool ConfigurationFile::saveAs(const ProjectFormState &forms)
+{
+    const QString path = savePathFor(prompter().file(saveAsPrompt(project_.state().currentSaveFile)));
     if (path.isEmpty())
         return false;
     QString error;
@@ -357,6 +375,58 @@ bool ConfigurationFile::load(const QString &path, ProjectFormState *forms)
     return true;
 }
 
+namespace {
+
+struct SplitLine {
+    qint64 partId = 0;
+    qint64 circuitId = 0;
+    QString partNumber;
+    qint64 points = 0;   // the addresses of all its units
+};
+
+// A line of the oldest record form whose part lets the user split its
+// addresses ("?n"): the file kept neither the split nor the total, but the
+// loop's counters imply them when the line is the only one of its kind on
+// its loop. Otherwise the file cannot be read soundly: a line without
+// addresses would let later adds pass the loop and panel limits.
+void placeSplitAddresses(Database &db, const std::vector<SplitLine> &lines, const SlcCounters::Snapshot &counters)
+{
+    std::map<int, int> linesPerLoop;
+    for (const SplitLine &line : lines) {
+        const QString loopName =
+            db.scalar(QStringLiteral("SELECT Circuit FROM Circuit WHERE CircuitID = ?"), {line.circuitId}).toString();
+        const int loop = SlcCounters::loopNumber(loopName);
+        if (loop > 0)
+            ++linesPerLoop[loop];
+    }
+    for (const SplitLine &line : lines) {
+        const QString loopName =
+            db.scalar(QStringLiteral("SELECT Circuit FROM Circuit WHERE CircuitID = ?"), {line.circuitId}).toString();
+        const int loop = SlcCounters::loopNumber(loopName);
+        const auto refuse = [&] {
+            return std::runtime_error(QStringLiteral("The addresses of %1 on %2 cannot be told from this file: it keeps "
+                                              "neither them nor a loop count that implies them.")
+                                   .arg(line.partNumber, loopName.isEmpty() ? QStringLiteral("its circuit") : loopName)
+                                   .toStdString());
+        };
+        if (loop == 0 || linesPerLoop[loop] != 1)
+            throw refuse();
+        const Row others = db.firstRow(QStringLiteral("SELECT TOTAL(Device) AS Devices, TOTAL(Module) AS Modules FROM Parts "
+                                                      "WHERE CircuitID IN (SELECT CircuitID FROM Circuit WHERE Circuit = ?) "
+                                                      "AND PartID <> ?"),
+                                       {loopName, line.partId});
+        const SlcCounters::Loop &counted = counters[static_cast<size_t>(loop - 1)];
+        const qint64 devices = counted.devices - static_cast<qint64>(others.value(QStringLiteral("Devices")).toDouble());
+        const qint64 modules = counted.modules - static_cast<qint64>(others.value(QStringLiteral("Modules")).toDouble());
+        if (devices < 0 || modules < 0 || devices + modules != line.points)
+            throw refuse();
+        db.exec(QStringLiteral("UPDATE Parts SET Device = ?, Module = ? WHERE PartID = ?"),
+                {static_cast<double>(devices), static_cast<double>(modules), line.partId});
+    }
+}
+
+} // namespace
+
 void ConfigurationFile::loadRecords(const LoadedDocument &document)
 {
     Database &db = project_.database();
@@ -404,6 +474,7 @@ void ConfigurationFile::loadRecords(const LoadedDocument &document)
     }
 
     db.exec(QStringLiteral("DELETE FROM Parts"));
+    std::vector<SplitLine> splitLines;
     for (const pugi::xml_node record : document.section("Parts").children("PartObj")) {
         const QStringList v = valuesOf(record);
         requireCount(v, {16, 14, 12}, "PartObj");
@@ -420,7 +491,11 @@ void ConfigurationFile::loadRecords(const LoadedDocument &document)
             const pugi::xml_node currentDraw = node.child("CurrentDraw");
             const auto attributes = currentDraw.attributes();
             if (std::distance(attributes.begin(), attributes.end()) >= 2) {
-                device = static_cast<double>(xml::attr(currentDraw, "Devices").trimmed().toInt() * quantity);
+                const QString devices = xml::attr(currentDraw, "Devices").trimmed();
+                if (devices.startsWith(QLatin1Char('?')))
+                    splitLines.push_back({wholeValue(v[1], "part id"), wholeValue(v[0], "circuit id"), v[3],
+                                          devices.mid(1).toLongLong() * quantity});
+                device = static_cast<double>(devices.toInt() * quantity);
                 module = static_cast<double>(xml::attr(currentDraw, "Modules").trimmed().toInt() * quantity);
             }
         }
@@ -433,6 +508,8 @@ void ConfigurationFile::loadRecords(const LoadedDocument &document)
                  singleValue(v[9], "C3"), singleValue(v[10], "C4"), singleValue(v[11], "speaker value"), device, module,
                  hasSecond ? v[14] : QString(), hasSecond ? v[15] : QString()});
     }
+
+    placeSplitAddresses(db, splitLines, counters);
 
     db.exec(QStringLiteral("DELETE FROM Accessory"));
     for (const pugi::xml_node record : document.section("Accessory").children("AccessoryObj")) {

@@ -48,6 +48,12 @@ public:
     // save file. False when cancelled, or when saving failed (shown with its reason).
     bool saveAs(const ProjectFormState &forms);
 
+    // The Save As dialog of a project, starting at the current save file.
+    static struct FilePrompt saveAsPrompt(const QString &currentSaveFile);
+    // The file a name chosen in that dialog stands for: ".bvs" is added when
+    // the name has no suffix, so that the Open dialog's filter shows the file.
+    static QString savePathFor(const QString &chosen);
+
     // Replaces the open project by the file's. On failure (unreadable file,
     // unknown or path-like panel, records that do not follow the format) the
     // reason is shown in one box, no project is open and nothing else has

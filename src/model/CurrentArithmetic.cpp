@@ -2,6 +2,8 @@
 
 #include "model/WattTapCaptions.h"
 
+#include <charconv>
+
 #include <cfenv>
 #include <cmath>
 #include <limits>
@@ -91,5 +93,20 @@ double percentUsed(double used, double max)
 }
 
 QString wattTapValue(const QString &caption) { return wattTapWatts(caption); }
+
+} // namespace bvst
+
+namespace bvst {
+
+QString currentText(double value, int significantDigits)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    const double rounded = QString::number(value, 'g', significantDigits).toDouble();
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, rounded == 0.0 ? 0.0 : rounded,
+                                      std::chars_format::fixed);
+    return QString::fromLatin1(buffer, static_cast<qsizetype>(result.ptr - buffer));
+}
 
 } // namespace bvst

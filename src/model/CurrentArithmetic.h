@@ -52,6 +52,12 @@ inline constexpr double AmpsPerSpeakerWatt = 0.0515;
 // The product, rounded to whole micro-amperes.
 double speakerWattsToAmps(double watts);
 
+// A current (A) or speaker power (W) as every pane shows it: plain decimal
+// notation, never an exponent ("0.00009", not "9e-05"), independent of any
+// locale. Rounded to `significantDigits` first (7 for a value held in single
+// precision), then written with the fewest digits that read back as that.
+QString currentText(double value, int significantDigits = 15);
+
 // The watts of a watt-tap caption ("1/4 Watt Tap" -> "0.25"); exact and
 // case-sensitive; an unknown caption gives the empty text.
 QString wattTapValue(const QString &caption);

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <utility>
+
 namespace bvst {
 
 Project::Project(const CatalogueLookup *catalogue, QObject *parent)
@@ -45,6 +47,7 @@ bool Project::createNewConfig(const QString &panelPartNumber, QString *error)
             throw DatabaseError(QStringLiteral("Cannot copy %1 to %2").arg(templateDatabasePath(), working));
         QFile::setPermissions(working, QFile::ReadOwner | QFile::WriteOwner);
         db_ = std::make_unique<Database>(working);
+        db_->setWorkEndedListener([this](bool committed) { workEnded(committed); });
         // The working copy is scratch: the save file is what persists, and a
         // crash loses the copy anyway. Skipping the disk flush per statement
         // keeps bookings fast; transactions still roll back.
@@ -98,7 +101,10 @@ void Project::reset()
     speakerStrobeEntries_.clear();
     editSpeakerStrobeEntries_.clear();
     slcCounters_.resetLoops();
+    slcCounters_.forgetLimits();
     slcAssignment_ = {};
+    treeChangePending_ = false;
+    bomChangePending_ = false;
 }
 
 bool Project::isOpen() const { return db_ && db_->isOpen(); }
@@ -110,10 +116,40 @@ Database &Project::database()
     return *db_;
 }
 
+bool Project::insideWork() const { return db_ && db_->inTransaction(); }
+
 void Project::requery()
 {
     tree_ = isOpen() ? ConfigurationTree::load(*db_) : ConfigurationTree();
-    Q_EMIT treeRequeried();
+    if (insideWork())
+        treeChangePending_ = true;
+    else
+        Q_EMIT treeRequeried();
+}
+
+void Project::notifyBomChanged()
+{
+    if (insideWork())
+        bomChangePending_ = true;
+    else
+        Q_EMIT bomChanged();
+}
+
+void Project::workEnded(bool committed)
+{
+    const bool tree = std::exchange(treeChangePending_, false);
+    const bool bom = std::exchange(bomChangePending_, false);
+    try {
+        // A rolled-back work may have left the tree as it stood inside it.
+        if (tree && !committed)
+            tree_ = ConfigurationTree::load(*db_);
+        if (tree)
+            Q_EMIT treeRequeried();
+        if (bom)
+            Q_EMIT bomChanged();
+    } catch (const std::exception &) {
+        // The views requery on the next change; the work itself has ended.
+    }
 }
 
 void Project::loadCircuitNames()

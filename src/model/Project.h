@@ -61,7 +61,9 @@ public:
     const CatalogueLookup *catalogue() const { return catalogue_; }
     void setCatalogue(const CatalogueLookup *catalogue) { catalogue_ = catalogue; }
 
-    // The circuit tree as of the last requery.
+    // The circuit tree as of the last requery. Inside a unit of work the tree
+    // is rebuilt at once for the operation, while the views hear of it only
+    // when the work has ended.
     const ConfigurationTree &tree() const { return tree_; }
     void requery();
 
@@ -85,8 +87,9 @@ public:
     void setAddressSplitAsker(AddressSplitAsker asker) { addressSplitAsker_ = std::move(asker); }
     const AddressSplitAsker &addressSplitAsker() const { return addressSplitAsker_; }
 
-    // Tells the bill-of-materials view to show the changed lines.
-    void notifyBomChanged() { Q_EMIT bomChanged(); }
+    // Tells the bill-of-materials view to show the changed lines; inside a
+    // unit of work, once it has ended (committed or rolled back).
+    void notifyBomChanged();
 
 Q_SIGNALS:
     void bomChanged();
@@ -94,6 +97,8 @@ Q_SIGNALS:
 
 private:
     void writeTemplateRows(const struct PanelTemplate &panel);
+    bool insideWork() const;
+    void workEnded(bool committed);
 
     ProjectState state_;
     const CatalogueLookup *catalogue_ = nullptr;
@@ -105,6 +110,8 @@ private:
     PairingCollection editSpeakerStrobeEntries_;
     SlcAddresses slcAssignment_;
     AddressSplitAsker addressSplitAsker_;
+    bool treeChangePending_ = false;
+    bool bomChangePending_ = false;
 };
 
 } // namespace bvst

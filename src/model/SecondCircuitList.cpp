@@ -1,5 +1,7 @@
 #include "model/SecondCircuitList.h"
 
+#include "model/CurrentArithmetic.h"
+
 #include <QStringList>
 
 #include <charconv>

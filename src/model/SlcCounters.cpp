@@ -48,6 +48,14 @@ void SlcCounters::resetLoops() { restore(Snapshot{}); }
 void SlcCounters::setLimits(const Limits &limits)
 {
     limits_ = limits;
+    hasLimits_ = true;
+    Q_EMIT changed();
+}
+
+void SlcCounters::forgetLimits()
+{
+    limits_ = {};
+    hasLimits_ = false;
     Q_EMIT changed();
 }
 

@@ -44,7 +44,13 @@ public:
     void resetLoops();                           // every counter to 0
 
     Limits limits() const { return limits_; }
+    // The panel template's limits and caption (an empty caption stays empty).
     void setLimits(const Limits &limits);
+    // True once a configuration gave its limits; until then the SLC frame
+    // shows its design caption.
+    bool hasLimits() const { return hasLimits_; }
+    // Back to no limits, as before any configuration was built.
+    void forgetLimits();
 
     // For units of work: take before changing, give back on rollback.
     Snapshot snapshot() const { return loops_; }
@@ -56,6 +62,7 @@ Q_SIGNALS:
 private:
     Snapshot loops_{};
     Limits limits_;
+    bool hasLimits_ = false;
 };
 
 } // namespace bvst

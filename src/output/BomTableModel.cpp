@@ -1,5 +1,6 @@
 #include "output/BomTableModel.h"
 
+#include "model/CurrentArithmetic.h"
 #include "model/Project.h"
 #include "output/BomTable.h"
 #include "platform/Database.h"
@@ -73,6 +74,8 @@ QVariant BomTableModel::data(const QModelIndex &index, int role) const
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
+        if (column >= C1Column && column <= SpeakerColumn)
+            return currentText(displayValue(bomLine, column).toDouble());
         return displayValue(bomLine, column);
     case Qt::CheckStateRole:
         if (column == IncludeColumn)

@@ -62,7 +62,7 @@ Database::~Database() { close(); }
 
 Database::Database(Database &&other) noexcept
     : db_(std::move(other.db_)), connectionName_(std::move(other.connectionName_)),
-      path_(std::move(other.path_)), depth_(other.depth_)
+      path_(std::move(other.path_)), depth_(other.depth_), workEnded_(std::move(other.workEnded_))
 {
     other.db_ = QSqlDatabase();
     other.connectionName_.clear();
@@ -77,6 +77,7 @@ Database &Database::operator=(Database &&other) noexcept
         connectionName_ = std::move(other.connectionName_);
         path_ = std::move(other.path_);
         depth_ = other.depth_;
+        workEnded_ = std::move(other.workEnded_);
         other.db_ = QSqlDatabase();
         other.connectionName_.clear();
         other.depth_ = 0;
@@ -149,8 +150,10 @@ void Database::commit()
 {
     if (depth_ == 0)
         throw DatabaseError(QStringLiteral("Commit without a transaction"));
+    // The depth drops only once the statement went through: after a failed
+    // COMMIT the transaction is still open and the rollback must reach it.
+    exec(depth_ == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE sp%1").arg(depth_ - 1));
     --depth_;
-    exec(depth_ == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE sp%1").arg(depth_));
 }
 
 void Database::rollback()
@@ -186,6 +189,8 @@ UnitOfWork::~UnitOfWork()
     }
     for (auto it = undo_.rbegin(); it != undo_.rend(); ++it)
         (*it)();
+    if (!db_.inTransaction())
+        db_.workEnded(false);
 }
 
 void UnitOfWork::onRollback(std::function<void()> undo) { undo_.push_back(std::move(undo)); }
@@ -194,6 +199,8 @@ void UnitOfWork::commit()
 {
     db_.commit();
     committed_ = true;
+    if (!db_.inTransaction())
+        db_.workEnded(true);
 }
 
 } // namespace bvst

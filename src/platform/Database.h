@@ -58,11 +58,22 @@ public:
     // The names are the program's own, never data.
     qint64 nextId(const QString &table, const QString &column);
 
-    // Transactions; prefer UnitOfWork.
+    // Transactions; prefer UnitOfWork. A failed COMMIT (a locked or full
+    // disk) leaves the transaction open for the caller's rollback.
     void begin();
     void commit();
     void rollback();
     bool inTransaction() const { return depth_ > 0; }
+
+    // Told when the outermost unit of work has ended: after its COMMIT, or
+    // after its rollback and undo steps. Views wait for it, so they never
+    // read rows that are not committed.
+    void setWorkEndedListener(std::function<void(bool committed)> listener) { workEnded_ = std::move(listener); }
+    void workEnded(bool committed)
+    {
+        if (workEnded_)
+            workEnded_(committed);
+    }
 
     QSqlDatabase &connection() { return db_; }
 
@@ -74,6 +85,7 @@ private:
     QString connectionName_;
     QString path_;
     int depth_ = 0;
+    std::function<void(bool)> workEnded_;
 };
 
 // All-or-nothing scope for one user action. Opens a transaction (or a savepoint

@@ -56,6 +56,15 @@ bool CircuitTypeChange::circuitHasPowerSupply(const QString &circuitName)
         > 0;
 }
 
+QStringList CircuitTypeChange::linkedCircuitsOf(int circuitNumber)
+{
+    QStringList names;
+    for (const Row &row : project_.database().rows(
+             QStringLiteral("SELECT Circuit FROM Circuit WHERE LinkedCircuitID = ? ORDER BY CircuitID"), {circuitNumber}))
+        names << row.value(QStringLiteral("Circuit")).toString();
+    return names;
+}
+
 int CircuitTypeChange::partLineCount(const QString &circuitName)
 {
     return project_.database()
@@ -81,6 +90,16 @@ bool CircuitTypeChange::refusedByChecks(int circuitNumber, const QString &oldNam
                               "other circuits. If you wish to change the circuit type of this circuit you will need "
                               "to remove %2 from the configuration.")
                    .arg(circuitName, drawing),
+               RefusalTitle);
+        return true;
+    }
+    // A circuit that feeds linked circuits carries their loads; under another
+    // kind they would lose their supply and their loads would leave the panel.
+    const QStringList powered = linkedCircuitsOf(circuitNumber);
+    if (!powered.isEmpty()) {
+        refuse(QStringLiteral("Cannot change circuit type! %1 powers %2. You will have to remove the parts that "
+                              "brought these circuits in order to change the circuit type.")
+                   .arg(circuitName, powered.join(QStringLiteral(", "))),
                RefusalTitle);
         return true;
     }

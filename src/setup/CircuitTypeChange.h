@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -9,7 +10,8 @@ namespace bvst {
 class Project;
 
 // Changing the kind of one configurable panel circuit (NAC, Resettable,
-// Constant-Power, ...). Three checks may refuse it, a circuit that holds
+// Constant-Power, ...). Four checks may refuse it (a circuit that feeds
+// linked circuits is one), a circuit that holds
 // parts is emptied only after the user confirms, and the change itself is one
 // unit of work: the circuit's part lines go by the same cascade as deleting
 // them (bill of materials, loads, speaker-strobe partners and pairing
@@ -43,6 +45,8 @@ public:
 private:
     bool refusedByChecks(int circuitNumber, const QString &oldName, const QString &circuitName);
     int partLineCount(const QString &circuitName);
+    // The circuits the circuit supplies (their LinkedCircuitID), in id order.
+    QStringList linkedCircuitsOf(int circuitNumber);
     void emptyAndRename(int circuitNumber, const QString &circuitName, const QString &newName);
     void rename(int circuitNumber, const QString &newName);
     void finish(const QString &oldWord, const QString &newWord);

@@ -1,5 +1,7 @@
 #include "setup/PanelAdvisor.h"
 
+#include "model/CurrentArithmetic.h"
+
 #include <cmath>
 #include <limits>
 
@@ -7,7 +9,7 @@ namespace bvst::PanelAdvisor {
 
 namespace {
 
-QString amps(float amperes) { return QString::number(static_cast<double>(amperes), 'g', 7); }
+QString amps(float amperes) { return currentText(static_cast<double>(amperes), 7); }
 
 QString bestPanel(const QString &panel)
 {

@@ -1,12 +1,16 @@
 #include "AddPartFixture.h"
 #include "ConfigurationInvariants.h"
 
+#include "add/AdditionalPowerSetup.h"
 #include "add/SupplyChoices.h"
 #include "add/SupplyTemplate.h"
 #include "model/ConfigurationDeletion.h"
 #include "model/ConfigurationFile.h"
 #include "model/ConfigurationTree.h"
 #include "model/LoadBook.h"
+#include "model/ProjectWork.h"
+
+#include <gtest/gtest-spi.h>
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -347,6 +351,88 @@ TEST_F(ConfigurationInvariantsTest, ASeededSequenceKeepsThemToo)
     clearing.push_back({"the voice system", [this] { deleteSupply(QStringLiteral("QVE-260")); }});
     runAndCheck(clearing, false);
     expectEverythingBackToCreation();
+}
+
+// The checks see a wrong line draw even when the bookings agree with it: a
+// draw that is not what the catalogue gives for the line is reported, on a
+// part line, an option row, a rating row and a bill-of-materials line.
+TEST_F(ConfigurationInvariantsTest, ALineDrawTheCatalogueDoesNotGiveIsReported)
+{
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(QStringLiteral("QVE-260"), 1, QStringLiteral("Panel Modules"))));
+    ASSERT_NO_FATAL_FAILURE(expectAdded(withCandela(request(QStringLiteral("VN-ST-W"), 2, QStringLiteral("NAC 1"),
+                                                            {QStringLiteral("VN-WBB")}),
+                                                    QStringLiteral("15/75 Candela"), QStringLiteral("1575"))));
+    ASSERT_NO_FATAL_FAILURE(expectAdded(withSpeaker(request(QStringLiteral("VN-SP-W"), 3, QString()),
+                                                    QStringLiteral("Speaker 1"), QStringLiteral("2 Watt Tap"))));
+    invariants.expectAll();
+    const int strobeLine = lineOf(QStringLiteral("VN-ST-W"), QStringLiteral("NAC 1")).partId;
+    const int speakerLine = lineOf(QStringLiteral("VN-SP-W"), QStringLiteral("Speaker 1")).partId;
+    struct Fault {
+        const char *name;
+        QString change;
+        QVariantList values;
+    };
+    const std::vector<Fault> faults{
+        {"strobe line's alarm current", QStringLiteral("UPDATE Parts SET C3 = C3 + 0.001 WHERE PartID = ?"), {strobeLine}},
+        {"speaker line's watts", QStringLiteral("UPDATE Parts SET Speaker = Speaker + 1 WHERE PartID = ?"), {speakerLine}},
+        {"back box row", QStringLiteral("UPDATE Accessory SET C1 = C1 + 0.01 WHERE PartID = ? AND Accessory = 'VN-WBB'"),
+         {strobeLine}},
+        {"candela rating row", QStringLiteral("UPDATE Accessory SET C4 = C4 + 0.002 WHERE PartID = ? AND Accessory LIKE '@%'"),
+         {strobeLine}},
+        {"bill of materials line", QStringLiteral("UPDATE BOM SET C2 = C2 + 0.5 WHERE \"Part Number\" = 'VN-SP-W'"), {}},
+        // Booked consistently, so only the catalogue can tell it is wrong.
+        {"circuit draw and its booking",
+         QStringLiteral("UPDATE Parts SET CircuitDraw = CircuitDraw + 0.25 WHERE PartID = ?"), {strobeLine}},
+    };
+    for (const Fault &fault : faults) {
+        SCOPED_TRACE(fault.name);
+        ProjectWork work(project);   // rolled back after each fault
+        db().exec(fault.change, fault.values);
+        if (QString::fromLatin1(fault.name).startsWith(QLatin1String("circuit draw")))
+            LoadBook(project).checkAndAddDraw(0.25, circuitId(QStringLiteral("NAC 1")));
+        EXPECT_NONFATAL_FAILURE(invariants.expectAll(), "vs");
+    }
+    invariants.expectAll();
+}
+
+// Every release mirrors its bookings: a linked speaker circuit's lines give
+// their watts back to its supplier converted line by line, as they were
+// booked, and an option line kept with fewer units keeps only those units'
+// second-circuit draw.
+class ReleaseMirrorTest : public ConfigurationInvariantsTest {
+protected:
+    QString panel() const override { return QStringLiteral("RN4460-EVSSS"); }
+};
+
+TEST_F(ReleaseMirrorTest, LinkedSpeakerCircuitsAndSecondCircuitOptionsReleaseExactlyWhatTheyBooked)
+{
+    interactions.askAdditionalPower = [this](const AdditionalPowerRequest &request) {
+        return AdditionalPowerSetup(project, request).confirm(QStringLiteral("Constant-Power 1"), WireStyle::ClassB, {});
+    };
+    int amplifierCircuit = 0;
+    runAndCheck({
+        {"an internal amplifier with its speaker circuit",
+         [&] {
+             expectAdded(request(QStringLiteral("EVS-INT45W"), 1, QStringLiteral("Panel Modules")));
+             amplifierCircuit = db().scalar(QStringLiteral("SELECT CircuitID FROM Circuit WHERE ModuleAdd = 'EVS-INT45W'")).toInt();
+         }},
+        {"a white speaker at 1/8 W",
+         [&] {
+             expectAdded(withSpeaker(request(QStringLiteral("VN-SP-W"), 1, QString()), Circuits(project).circuitName(amplifierCircuit),
+                                     QStringLiteral("1/8 Watt Tap")));
+         }},
+        {"a red speaker at 1/8 W",
+         [&] {
+             expectAdded(withSpeaker(request(QStringLiteral("VN-SP-R"), 1, QString()), Circuits(project).circuitName(amplifierCircuit),
+                                     QStringLiteral("1/8 Watt Tap")));
+         }},
+        {"the speaker circuit", [&] { deletion.deleteCircuit(amplifierCircuit); }},
+        {"four door holder modules with a second-circuit option",
+         [&] { expectAdded(request(QStringLiteral("QV-DH-PSA"), 4, QStringLiteral("SLC 1"), {QStringLiteral("BSB-24")})); }},
+        {"two of them", [&] { deleteUnits(QStringLiteral("QV-DH-PSA"), QStringLiteral("SLC 1"), 2); }},
+        {"the rest", [&] { deleteUnits(QStringLiteral("QV-DH-PSA"), QStringLiteral("SLC 1"), 0); }},
+    });
+    EXPECT_EQ(count("Parts"), 1) << "the amplifier's own line";
 }
 
 } // namespace

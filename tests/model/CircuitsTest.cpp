@@ -134,27 +134,45 @@ TEST_F(CircuitsTest, RenumberingClosesGapsInPowerSourceThenIdOrder)
     EXPECT_EQ(namesInOrder(), (QStringList{"SLC 1", "NAC 1", "NAC 2", "NAC 3", "Panel Modules", "Accessories", "NAC 4"}));
 }
 
-TEST_F(CircuitsTest, RenumberingAnSlcLoopDownMovesItsCountersAndUpMovesNone)
+TEST_F(CircuitsTest, RenumberingSlcLoopsTakesEachLoopsCountersAlongUpOrDown)
 {
     insertCircuit(1, 7, QStringLiteral("SLC 3"), 0.15);
     project.slcCounters().setLoop(3, {12, 4});
     circuits.renumberCircuits(QStringLiteral("SLC"));
     EXPECT_EQ(circuitRow(7).value(QStringLiteral("Circuit")).toString(), QStringLiteral("SLC 2"));
     EXPECT_EQ(project.slcCounters().loop(2), (SlcCounters::Loop{12, 4}));
-    EXPECT_EQ(project.slcCounters().loop(3), (SlcCounters::Loop{12, 4})) << "the source keeps its values";
+    EXPECT_EQ(project.slcCounters().loop(3), (SlcCounters::Loop{})) << "no loop is numbered 3 any more";
 
-    // A loop whose number rises takes no counters along.
+    // Numbers that rise and fall in one renumbering: every loop's counters
+    // go with its circuit.
     db().exec(QStringLiteral("UPDATE Circuit SET Circuit = 'SLC 2' WHERE CircuitID = 1"));
     db().exec(QStringLiteral("UPDATE Circuit SET Circuit = 'SLC 1' WHERE CircuitID = 7"));
     project.slcCounters().setLoop(1, {1, 1});
     project.slcCounters().setLoop(2, {2, 2});
+    project.slcCounters().setLoop(3, {3, 3});
     insertCircuit(1, 9, QStringLiteral("SLC 3"), 0.15);
     db().exec(QStringLiteral("UPDATE Circuit SET CircuitID = 0 WHERE CircuitID = 9"));   // first in id order
     circuits.renumberCircuits(QStringLiteral("SLC"));
-    // Ids 0, 1, 7 were SLC 3, SLC 2, SLC 1: 3->1 moves loop 3 to 1; 2 stays; 1->3 moves nothing.
+    // Ids 0, 1, 7 were SLC 3, SLC 2, SLC 1 and become SLC 1, SLC 2, SLC 3.
     EXPECT_EQ(namesInOrder().filter(QStringLiteral("SLC")), (QStringList{"SLC 1", "SLC 2", "SLC 3"}));
-    EXPECT_EQ(project.slcCounters().loop(1), (SlcCounters::Loop{12, 4}));
-    EXPECT_EQ(project.slcCounters().loop(3), (SlcCounters::Loop{12, 4}));
+    EXPECT_EQ(project.slcCounters().loop(1), (SlcCounters::Loop{3, 3}));
+    EXPECT_EQ(project.slcCounters().loop(2), (SlcCounters::Loop{2, 2}));
+    EXPECT_EQ(project.slcCounters().loop(3), (SlcCounters::Loop{1, 1}));
+}
+
+// A loop that addCircuits makes starts with no counts, even where its first
+// name is that of an existing loop.
+TEST_F(CircuitsTest, AnAddedLoopStartsEmptyAndTheOthersKeepTheirCounters)
+{
+    insertCircuit(1, 7, QStringLiteral("SLC 2"), 0.4);
+    db().exec(QStringLiteral("UPDATE Circuit SET CircuitID = 0 WHERE CircuitID = 7"));   // before the panel's loop
+    project.slcCounters().setLoop(1, {10, 0});
+    project.slcCounters().setLoop(2, {3, 0});
+    circuits.addCircuits(QStringLiteral("SLC"), 1, 1, 0.15, QString());
+    EXPECT_EQ(namesInOrder().filter(QStringLiteral("SLC")), (QStringList{"SLC 1", "SLC 2", "SLC 3"}));
+    EXPECT_EQ(project.slcCounters().loop(1), (SlcCounters::Loop{3, 0}));
+    EXPECT_EQ(project.slcCounters().loop(2), (SlcCounters::Loop{10, 0}));
+    EXPECT_EQ(project.slcCounters().loop(3), (SlcCounters::Loop{}));
 }
 
 TEST_F(CircuitsTest, RenumberingRenamesThePairingRecordsThatNameTheCircuits)

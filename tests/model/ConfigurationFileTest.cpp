@@ -3,6 +3,7 @@
 #include "model/ConfigurationFile.h"
 #include "SmallDisk.h"
 
+#include <QFileInfo>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -184,6 +185,48 @@ TEST_F(ConfigurationFileTest, OlderRecordFormsLoadWithTheirDefaults)
     EXPECT_EQ(state.nextSpeakerStrobeKey, keyBefore) << "a file without records leaves the key counter";
 }
 
+// The oldest record form kept no addresses. A part whose addresses the user
+// splits ("?8") takes the split the loop's counters imply; a file that
+// implies none is refused instead of loading a line without addresses.
+TEST_F(ConfigurationFileTest, OldestFormSplitAddressesComeFromTheLoopCounters)
+{
+    const auto oldest = [](const char *counters, int splitLines) {
+        QByteArray text = R"(<?xml version="1.0"?>
+<Save PanelName="RN4460SS"><CircuitOptions/><SLC><Values SLCText="SLC 1">)";
+        text += counters;
+        text += R"(</Values></SLC><JobInfo/><BOM/>
+<PowerSource><PSObj><a>1</a><a>Panel</a><a>6</a><a>0</a><a>0</a></PSObj></PowerSource>
+<Circuit><CircuitObj><a>1</a><a>1</a><a>SLC 1</a><a>0.4</a><a>0</a><a>0</a></CircuitObj></Circuit>
+<Parts>
+ <PartObj><a>1</a><a>1</a><a>2</a><a>QV-PHOTO</a><a>Photo</a><a>IDAPHOTODETC</a><a>0</a><a>0</a><a>0</a><a>0</a><a>0</a><a>0</a></PartObj>)";
+        for (int i = 0; i < splitLines; ++i)
+            text += QStringLiteral(" <PartObj><a>1</a><a>%1</a><a>3</a><a>QV-SPLIT8</a><a>Eight</a><a>IDAMULTIMODL</a>"
+                                   "<a>0</a><a>0</a><a>0</a><a>0</a><a>0</a><a>0</a></PartObj>")
+                        .arg(2 + i)
+                        .toUtf8();
+        text += "</Parts><Accessory/><MyCollection/></Save>";
+        return text;
+    };
+    writeBytes(path("oldest.bvs"), oldest("17,9", 1));
+    ASSERT_TRUE(file.load(path("oldest.bvs"))) << prompts->messages.value(0).text.toStdString();
+    const Row split = db().firstRow(QStringLiteral("SELECT Device, Module FROM Parts WHERE PartNumber = 'QV-SPLIT8'"));
+    EXPECT_EQ(split.value(QStringLiteral("Device")).toDouble(), 15.0);
+    EXPECT_EQ(split.value(QStringLiteral("Module")).toDouble(), 9.0);
+    EXPECT_EQ(project.slcCounters().loop(1), (SlcCounters::Loop{17, 9}));
+    invariants.expectSlcCountersMatchLines();
+
+    // Counters that do not add up to the line's 24 points, or two such lines
+    // on one loop, imply nothing: the file is refused.
+    for (const auto &[counters, lines] : {std::pair{"2,0", 1}, std::pair{"17,10", 1}, std::pair{"42,12", 2}}) {
+        prompts->messages.clear();
+        writeBytes(path("oldest.bvs"), oldest(counters, lines));
+        EXPECT_FALSE(file.load(path("oldest.bvs"))) << counters;
+        EXPECT_FALSE(project.isOpen()) << counters;
+        ASSERT_EQ(prompts->messages.size(), 1) << counters;
+        EXPECT_TRUE(prompts->messages[0].text.contains(QStringLiteral("QV-SPLIT8"))) << counters;
+    }
+}
+
 TEST_F(ConfigurationFileTest, ABadFileIsRefusedAndLeavesNoProjectAndNoChangedValues)
 {
     struct Case {
@@ -250,6 +293,26 @@ TEST_F(ConfigurationFileTest, AnUnwritableTargetIsRefusedAndLeavesTheOldFile)
     EXPECT_EQ(state.currentSaveFile, path("chosen.bvs"));
     EXPECT_FALSE(file.saveAs(forms)) << "a cancelled dialog";
     EXPECT_EQ(state.currentSaveFile, path("chosen.bvs"));
+}
+
+// A name typed without a suffix is saved as a ".bvs" file, which the Open
+// dialog's filter shows; a name with a suffix is kept as typed.
+TEST_F(ConfigurationFileTest, SaveAsAddsTheSuffixToANameTypedWithoutOne)
+{
+    struct Case {
+        const char *typed;
+        const char *saved;
+    };
+    for (const Case &c : {Case{"job1", "job1.bvs"}, Case{"job2.", "job2.bvs"}, Case{"job3.bvs", "job3.bvs"},
+                          Case{"job4.xml", "job4.xml"}}) {
+        prompts->paths << path(c.typed);
+        EXPECT_TRUE(file.saveAs(forms)) << c.typed;
+        EXPECT_EQ(state.currentSaveFile, path(c.saved)) << c.typed;
+        EXPECT_TRUE(QFileInfo::exists(path(c.saved))) << c.typed;
+        EXPECT_EQ(prompts->files.back().defaultSuffix, QStringLiteral("bvs"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(path("job1")));
+    EXPECT_EQ(ConfigurationFile::savePathFor(QString()), QString()) << "a cancelled dialog stays cancelled";
 }
 
 TEST_F(ConfigurationFileTest, AWizardPanelKeepsItsFamilyAcrossSaveAndLoad)

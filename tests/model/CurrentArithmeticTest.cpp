@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <random>
+#include <tuple>
 
 using namespace bvst;
 
@@ -136,3 +137,15 @@ TEST(CurrentDrawValues, TimesAndNegatedActOnAllFiveValues)
 }
 
 } // namespace
+
+TEST(CurrentText, EveryCurrentReadsInPlainDecimalNotation)
+{
+    const std::tuple<double, int, const char *> table[] = {
+        {0.0006, 15, "0.0006"}, {0.00009, 15, "0.00009"}, {0.000001, 15, "0.000001"}, {0.0, 15, "0"},
+        {-0.0, 15, "0"},        {1.5, 15, "1.5"},         {12.0, 15, "12"},          {0.245, 15, "0.245"},
+        {static_cast<double>(0.0006f), 7, "0.0006"},      {static_cast<double>(9e-05f), 7, "0.00009"},
+        {static_cast<double>(62.5f), 7, "62.5"},          {1234567.0, 15, "1234567"},
+    };
+    for (const auto &[value, digits, text] : table)
+        EXPECT_EQ(bvst::currentText(value, digits), QString::fromLatin1(text)) << value;
+}

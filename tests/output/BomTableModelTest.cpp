@@ -1,5 +1,7 @@
 #include "BomFixture.h"
 
+#include "catalogue/PartDetails.h"
+#include "grid/ConfigurationGridModel.h"
 #include "output/BomTableModel.h"
 
 
@@ -25,6 +27,26 @@ protected:
 
     std::unique_ptr<M> model;
 };
+
+// Small currents read in plain decimal notation, as the grid and the current
+// boxes show them; the sort keeps the numbers.
+TEST_F(BomTableModelTest, SmallCurrentsShowInPlainDecimalNotationAsInEveryPane)
+{
+    db().exec(QStringLiteral("UPDATE BOM SET C1 = 0.0006, C2 = 0.00009, Speaker = 0.000001 WHERE \"Part Number\" = 'QV-MOD'"));
+    project.notifyBomChanged();
+    int row = 0;
+    while (row < model->rowCount() && at(row, M::PartNumberColumn).data().toString() != QLatin1String("QV-MOD"))
+        ++row;
+    ASSERT_LT(row, model->rowCount());
+    EXPECT_EQ(at(row, M::C1Column).data().toString(), QStringLiteral("0.0006"));
+    EXPECT_EQ(at(row, M::C2Column).data().toString(), QStringLiteral("0.00009"));
+    EXPECT_EQ(at(row, M::SpeakerColumn).data().toString(), QStringLiteral("0.000001"));
+    EXPECT_DOUBLE_EQ(at(row, M::C2Column).data(M::SortRole).toDouble(), 0.00009);
+    EXPECT_EQ(at(row, M::C2Column).data().toString(), PartDetailsBuilder::currentText(0.00009));
+    EXPECT_EQ(PartDetailsBuilder::currentText(0.00009f), QStringLiteral("0.00009"));
+    EXPECT_EQ(ConfigurationGridModel::displayText(QVariant(0.00009f)), QStringLiteral("0.00009"));
+    EXPECT_EQ(ConfigurationGridModel::displayText(QVariant(0.0006f)), QStringLiteral("0.0006"));
+}
 
 TEST_F(BomTableModelTest, ColumnsAreTheTableColumnsWithTheViewOnlyButtonsBetweenDataSheetAndTick)
 {

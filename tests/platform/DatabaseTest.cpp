@@ -75,6 +75,39 @@ TEST_F(DatabaseTest, NestedUnitsCommitTogetherAndInnerRollbackKeepsOuterWork)
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT \"Part Number\" FROM Parts")).toString(), QStringLiteral("outer"));
 }
 
+// A reader on a second connection keeps the file locked, so COMMIT fails as
+// on a locked or full disk: the work is rolled back, its undo steps run, the
+// work-ended listener hears of a rollback, and the connection takes the next
+// unit of work.
+TEST_F(DatabaseTest, FailedCommitRollsBackAndTheNextWorkGoesThrough)
+{
+    db->exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+    std::vector<bool> ended;
+    db->setWorkEndedListener([&ended](bool committed) { ended.push_back(committed); });
+    Database reader(db->path());
+    reader.exec(QStringLiteral("BEGIN"));
+    ASSERT_EQ(reader.scalar(QStringLiteral("SELECT COUNT(*) FROM Parts")).toInt(), 0);
+    bool undone = false;
+    {
+        UnitOfWork work(*db);
+        work.onRollback([&undone] { undone = true; });
+        db->exec(QStringLiteral("INSERT INTO Parts VALUES (1, 'QV-PS', 4)"));
+        EXPECT_THROW(work.commit(), DatabaseError);
+    }
+    EXPECT_TRUE(undone);
+    EXPECT_FALSE(db->inTransaction());
+    EXPECT_EQ(ended, std::vector<bool>{false});
+    reader.exec(QStringLiteral("COMMIT"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM Parts")).toInt(), 0);
+    {
+        UnitOfWork work(*db);
+        db->exec(QStringLiteral("INSERT INTO Parts VALUES (2, 'QV-PS', 1)"));
+        EXPECT_NO_THROW(work.commit());
+    }
+    EXPECT_EQ(ended, (std::vector<bool>{false, true}));
+    EXPECT_EQ(reader.scalar(QStringLiteral("SELECT COUNT(*) FROM Parts")).toInt(), 1);
+}
+
 TEST(Database, OpeningAnImpossiblePathThrows)
 {
     EXPECT_THROW(Database(QStringLiteral("/proc/no/such/folder/x.db")), DatabaseError);

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "add/AddDraws.h"
+#include "model/ProjectState.h"
+#include "catalogue/PartEntry.h"
+#include "model/CatalogueLookup.h"
 #include "model/ConfigurationDeletion.h"
 #include "model/CurrentArithmetic.h"
+#include "model/RatingLabels.h"
 #include "model/Project.h"
 #include "model/SecondCircuitList.h"
 #include "model/SlcCounters.h"
@@ -31,7 +36,9 @@ public:
         baseCircuits.clear();
         basePowerSources.clear();
         baseCircuitPowerSource.clear();
+        extending = false;
         extendBaseline();
+        extending = true;
     }
 
     // Records the Used of circuits and power sources the baseline does not
@@ -45,6 +52,11 @@ public:
             baseCircuits[id] = row.value(QStringLiteral("Used")).toDouble();
             baseCircuitPowerSource[id] = row.value(QStringLiteral("LinkedCircuitID")).toInt() < 1
                                              ? row.value(QStringLiteral("PowerSourceID")).toInt() : 0;
+            // A circuit that came with a load of its own (the second loop)
+            // put it on a power source the baseline already knew.
+            const int powerSource = baseCircuitPowerSource[id];
+            if (extending && powerSource > 0 && basePowerSources.count(powerSource))
+                basePowerSources[powerSource] = addCurrents(basePowerSources[powerSource], baseCircuits[id]);
         }
         for (const Row &row : db().rows(QStringLiteral("SELECT PowerSourceID, Used FROM PowerSource")))
             basePowerSources.try_emplace(row.value(QStringLiteral("PowerSourceID")).toInt(),
@@ -177,10 +189,141 @@ public:
         }
     }
 
+    // Every part and accessory line's draws, its circuit draw and its
+    // second-circuit draws, and every bill-of-materials line's totals, are
+    // what the catalogue gives for the line: recomputed through the
+    // program's catalogue lookup (which follows the project's voltage and
+    // supply type) from the part number, the quantity, the line's rating
+    // rows (candela, watt tap) and its options, never read back from a row.
+    void expectDrawsMatchCatalogue()
+    {
+        const CatalogueLookup *catalogue = project_.catalogue();
+        if (!catalogue)
+            return;
+        std::map<int, Row> circuitRows;
+        for (const Row &row : db().rows(QStringLiteral("SELECT * FROM Circuit")))
+            circuitRows[row.value(QStringLiteral("CircuitID")).toInt()] = row;
+        std::map<int, Ratings> ratings = lineRatings();
+        std::map<QString, CurrentDrawValues> billed;
+        const auto bill = [&](const QString &part, const CurrentDrawValues &draws) {
+            CurrentDrawValues &sum = billed[part];
+            sum = {addCurrents(sum.c1, draws.c1), addCurrents(sum.c2, draws.c2), addCurrents(sum.c3, draws.c3),
+                   addCurrents(sum.c4, draws.c4), addCurrents(sum.speaker, draws.speaker)};
+        };
+        const double voltage = project_.state().systemVoltage;
+        std::map<int, bool> speakerHalf;   // by PartID: the speaker line of a speaker-strobe
+        std::map<int, std::vector<Row>> options;   // option rows by PartID
+        for (const Row &row : db().rows(QStringLiteral("SELECT * FROM Accessory")))
+            if (!row.value(QStringLiteral("Accessory")).toString().startsWith(QLatin1Char('@')))
+                options[row.value(QStringLiteral("PartID")).toInt()].push_back(row);
+
+        for (const Row &line : db().rows(QStringLiteral("SELECT * FROM Parts"))) {
+            const int partId = line.value(QStringLiteral("PartID")).toInt();
+            const QString part = line.value(QStringLiteral("PartNumber")).toString();
+            const qint32 quantity = line.value(QStringLiteral("Quantity")).toInt();
+            const QString circuit = circuitRows[line.value(QStringLiteral("CircuitID")).toInt()]
+                                        .value(QStringLiteral("Circuit")).toString();
+            const std::string where = "line " + std::to_string(partId) + " " + part.toStdString() + " on "
+                                      + circuit.toStdString();
+            const QString category = categoryOf(part);
+            // A line raised by adds of different ratings holds each rating's
+            // units on a rating row of its own.
+            const bool onSpeakerSide = AddDraws::isSpeaker(category)
+                || (AddDraws::isSpeakerStrobe(category) && !circuit.startsWith(QLatin1String("NAC")));
+            const Ratings &rating = ratings[partId];
+            std::vector<RatedUnits> groups;
+            if (AddDraws::usesCandela(category) && !rating.candela.empty()) {
+                for (const auto &[key, units] : rating.candela)
+                    groups.push_back({key, rating.pairedWatts, units});
+            } else if ((AddDraws::isSpeaker(category) || AddDraws::isSpeakerStrobe(category)) && !rating.taps.empty()) {
+                for (const auto &[watts, units] : rating.taps)
+                    groups.push_back({rating.pairedCandela, watts, units});
+            } else {
+                groups.push_back({rating.pairedCandela, rating.pairedWatts, quantity});
+            }
+            CurrentDrawValues expected;
+            MicroUnits circuitDraw;
+            for (const RatedUnits &group : groups) {
+                const CurrentDrawValues unit = catalogue->currentDraw(
+                    part, AddDraws::usesCandela(category) ? group.candelaKey : QString(),
+                    AddDraws::isSpeaker(category) || AddDraws::isSpeakerStrobe(category) ? group.watts : QString(), false);
+                const CurrentDrawValues values = unit.times(group.units);
+                expected = {addCurrents(expected.c1, values.c1), addCurrents(expected.c2, values.c2),
+                            addCurrents(expected.c3, values.c3), addCurrents(expected.c4, values.c4),
+                            addCurrents(expected.speaker, values.speaker)};
+                // What the line books on its circuit: amperes, or watts on a speaker circuit.
+                if (onSpeakerSide)
+                    circuitDraw = circuitDraw + MicroUnits::from(group.watts.toDouble()) * group.units;
+                else if (AddDraws::usesCandela(category))
+                    circuitDraw = circuitDraw + MicroUnits::from(unit.c2) * group.units;
+                else if (circuit != QLatin1String("Accessories"))
+                    circuitDraw = circuitDraw
+                        + MicroUnits::from(category == QLatin1String("DHDOORHOLDER") ? unit.c1 : unit.c2) * group.units;
+            }
+            expectDraws(line, expected, where);
+            speakerHalf[partId] = AddDraws::isSpeakerStrobe(category) && onSpeakerSide;
+            for (const Row &option : options[partId]) {
+                const QString number = option.value(QStringLiteral("Accessory")).toString();
+                const qint32 units = option.value(QStringLiteral("Quantity")).toInt();
+                const double current = multiplyCurrent(catalogue->currentDraw(number, QString(), QString(), false).c2, units);
+                circuitDraw = circuitDraw + MicroUnits::from(onSpeakerSide ? current * voltage : current);
+            }
+            EXPECT_TRUE(sameBits(line.value(QStringLiteral("CircuitDraw")).toDouble(), circuitDraw.toDouble()))
+                << where << ": circuit draw " << line.value(QStringLiteral("CircuitDraw")).toDouble() << " vs "
+                << circuitDraw.toDouble();
+            expectSecondCircuitDraw(line, part, quantity, where);
+            if (!speakerHalf[partId])
+                bill(part, expected);
+        }
+
+        for (const Row &row : db().rows(QStringLiteral("SELECT Accessory.*, Parts.PartNumber AS LinePart FROM Accessory "
+                                                       "LEFT JOIN Parts ON Accessory.PartID = Parts.PartID"))) {
+            const int partId = row.value(QStringLiteral("PartID")).toInt();
+            const QString accessory = row.value(QStringLiteral("Accessory")).toString();
+            const QString part = row.value(QStringLiteral("LinePart")).toString();
+            const qint32 quantity = row.value(QStringLiteral("Quantity")).toInt();
+            const std::string where = "accessory " + accessory.toStdString() + " of line " + std::to_string(partId);
+            const QString description = row.value(QStringLiteral("AccessoryDescription")).toString();
+            CurrentDrawValues unit;
+            if (!accessory.startsWith(QLatin1Char('@')))
+                unit = catalogue->currentDraw(accessory, QString(), QString(), false);
+            else if (description == QLatin1String("Candela Rating"))
+                unit = catalogue->currentDraw(part, candelaKey(accessory.mid(2)), QString(), false);
+            else if (description == QLatin1String("Wattage Tap Rating"))
+                unit = catalogue->currentDraw(part, QString(), wattTapValue(accessory.mid(2)), false);
+            else
+                continue;   // a setting row draws nothing of its own
+            expectDraws(row, unit.times(quantity), where);
+            if (!accessory.startsWith(QLatin1Char('@'))) {
+                expectSecondCircuitDraw(row, accessory, quantity, where);
+                if (!speakerHalf[partId])
+                    bill(accessory, unit.times(quantity));
+            }
+        }
+
+        for (const Row &row : db().rows(QStringLiteral("SELECT * FROM BOM"))) {
+            const QString part = row.value(QStringLiteral("Part Number")).toString();
+            if (!bomExtras.contains(part))
+                expectDraws(row, billed[part], "bill of materials of " + part.toStdString());
+        }
+    }
+
+    // No two circuits share a name: names are how users, pairing records and
+    // loop counters tell circuits apart.
+    void expectCircuitNamesUnique()
+    {
+        for (const Row &row : db().rows(QStringLiteral("SELECT Circuit, COUNT(*) AS Circuits FROM Circuit "
+                                                       "GROUP BY Circuit HAVING COUNT(*) > 1")))
+            ADD_FAILURE() << row.value(QStringLiteral("Circuits")).toInt() << " circuits are named "
+                          << row.value(QStringLiteral("Circuit")).toString().toStdString();
+    }
+
     void expectAll()
     {
+        expectCircuitNamesUnique();
         expectLoadsMatchBookings();
         expectBomMatchesLines();
+        expectDrawsMatchCatalogue();
         expectRecordsPointAtLines();
         expectSlcCountersMatchLines();
     }
@@ -191,8 +334,80 @@ public:
     std::map<int, double> basePowerSources;
     std::map<int, int> baseCircuitPowerSource;   // 0 for circuits fed by another circuit
     QStringList bomExtras;   // bill-of-materials lines no configured line stands for (the supply itself)
+    bool extending = true;   // false while the first baseline is taken
 
 private:
+    // The ratings a line was configured with, from its rating rows; a
+    // speaker-strobe's two lines share theirs through the pairing record.
+    struct Ratings {
+        std::vector<std::pair<QString, qint32>> candela;   // candela key, units
+        std::vector<std::pair<QString, qint32>> taps;      // watts, units
+        QString pairedCandela;   // a speaker-strobe half's other rating, from its pairing record
+        QString pairedWatts;
+    };
+    struct RatedUnits {
+        QString candelaKey;
+        QString watts;
+        qint32 units = 0;
+    };
+    std::map<int, Ratings> lineRatings()
+    {
+        std::map<int, Ratings> ratings;
+        for (const Row &row : db().rows(QStringLiteral("SELECT PartID, Accessory, AccessoryDescription, Quantity FROM "
+                                                       "Accessory WHERE Accessory LIKE '@%' ORDER BY rowid"))) {
+            Ratings &rating = ratings[row.value(QStringLiteral("PartID")).toInt()];
+            const QString text = row.value(QStringLiteral("Accessory")).toString();
+            const QString description = row.value(QStringLiteral("AccessoryDescription")).toString();
+            const qint32 units = row.value(QStringLiteral("Quantity")).toInt();
+            if (description == QLatin1String("Candela Rating"))
+                rating.candela.emplace_back(candelaKey(text.mid(2)), units);
+            else if (description == QLatin1String("Wattage Tap Rating"))
+                rating.taps.emplace_back(wattTapValue(text.mid(2)), units);
+        }
+        for (const SpeakerStrobeRecord &record : project_.speakerStrobeEntries()) {
+            for (const qint32 id : {record.strobeId, record.speakerId}) {
+                Ratings &rating = ratings[id];
+                if (rating.pairedCandela.isEmpty())
+                    rating.pairedCandela = candelaKey(record.candela);
+                if (rating.pairedWatts.isEmpty())
+                    rating.pairedWatts = wattTapValue(record.wattTap);
+            }
+        }
+        return ratings;
+    }
+
+    QString categoryOf(const QString &part)
+    {
+        const pugi::xml_node node = project_.catalogue()->partNode(part);
+        return node ? PartEntry(node).typeCode() : QString();
+    }
+
+    void expectDraws(const Row &row, const CurrentDrawValues &expected, const std::string &where)
+    {
+        const std::pair<const char *, double> values[] = {{"C1", expected.c1}, {"C2", expected.c2}, {"C3", expected.c3},
+                                                          {"C4", expected.c4}, {"Speaker", expected.speaker}};
+        for (const auto &[column, value] : values) {
+            const double stored = row.value(QString::fromLatin1(column)).toDouble();
+            EXPECT_TRUE(sameBits(stored, value)) << where << ": " << column << " " << stored << " vs " << value;
+        }
+    }
+
+    // A line drawing on a second circuit draws the catalogue's secondary
+    // current for each of its units, however the draw is spread.
+    void expectSecondCircuitDraw(const Row &row, const QString &part, qint32 quantity, const std::string &where)
+    {
+        const SecondCircuitList list = SecondCircuitList::parse(row.value(QStringLiteral("SecondCircuitID")).toString(),
+                                                                row.value(QStringLiteral("SecondCircuitDraw")).toString());
+        if (list.pairs.empty())
+            return;
+        MicroUnits total;
+        for (const SecondCircuitList::Pair &pair : list.pairs)
+            total = total + MicroUnits::from(pair.draw);
+        const MicroUnits expected =
+            MicroUnits::from(project_.catalogue()->currentDraw(part, QString(), QString(), true).c2) * quantity;
+        EXPECT_EQ(total.count(), expected.count()) << where << ": second-circuit draw";
+    }
+
     Database &db() { return project_.database(); }
     QString circuitNameOf(int circuitId)
     {

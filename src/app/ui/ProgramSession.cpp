@@ -95,17 +95,8 @@ SaveOutcome ProgramSession::saveFileAs()
 {
     if (!project_.isOpen())
         return SaveOutcome::Failed;
-    FilePrompt prompt;
-    prompt.title = QStringLiteral("Save As...");
-    try {
-        prompt.initialFolder = Folders::specialFolder(5);
-    } catch (const SpecialFolderError &) {
-        // Without a documents folder the dialog starts where it likes.
-    }
-    prompt.initialFileName = project_.state().currentSaveFile;
-    prompt.filter = QStringLiteral("Brenvale Zoredoduv Tool Save File (*.bvs)");
-    prompt.save = true;
-    const QString path = prompter().file(prompt);
+    const QString path =
+        ConfigurationFile::savePathFor(prompter().file(ConfigurationFile::saveAsPrompt(project_.state().currentSaveFile)));
     if (path.isEmpty())
         return SaveOutcome::Cancelled;
     if (!saveConfiguration(path))

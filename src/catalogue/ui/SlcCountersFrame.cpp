@@ -79,8 +79,8 @@ void SlcCountersFrame::buildLoop(int loop, int left, int top)
 
 void SlcCountersFrame::refresh()
 {
-    const QString caption = counters_.limits().caption;
-    setTitle(caption.isEmpty() ? QString::fromLatin1(DesignCaption) : caption);
+    // A panel without SLC limits (a conventional one) gives an empty caption.
+    setTitle(counters_.hasLimits() ? counters_.limits().caption : QString::fromLatin1(DesignCaption));
     for (int loop = 1; loop <= 4; ++loop) {
         const SlcCounters::Loop counts = counters_.loop(loop);
         loops_[loop - 1].devices->setText(QString::number(counts.devices));

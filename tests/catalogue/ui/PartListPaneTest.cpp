@@ -435,6 +435,21 @@ TEST_F(PartListPaneTest, SlcGroupsFollowTheNumberOfLoops)
     EXPECT_EQ(frame->title(), QStringLiteral("Max 159 / 159 per SLC"));
 }
 
+// Until a configuration gives its limits the frame shows its design caption;
+// a panel whose template gives none (a conventional panel) shows no caption.
+TEST_F(PartListPaneTest, TheSlcCaptionIsThePanelsEvenWhenItGivesNone)
+{
+    counters.forgetLimits();
+    SlcCountersFrame *frame = form->slcFrame();
+    EXPECT_EQ(frame->title(), QString::fromLatin1(SlcCountersFrame::DesignCaption));
+    counters.setLimits({636, 159, 159, QStringLiteral("Max 159 / 159 per SLC")});
+    EXPECT_EQ(frame->title(), QStringLiteral("Max 159 / 159 per SLC"));
+    counters.setLimits({});
+    EXPECT_EQ(frame->title(), QString());
+    counters.forgetLimits();
+    EXPECT_EQ(frame->title(), QString::fromLatin1(SlcCountersFrame::DesignCaption));
+}
+
 TEST_F(PartListPaneTest, ViewMoreShowsTheLoopSummary)
 {
     counters.setLimits({636, 159, 159, QString()});
