@@ -105,8 +105,9 @@ TEST_F(CatalogueDecidesTest, ASpeakerWithoutAUsableWattTapIsRefused)
             changeTaps(doc, "VN-SP-W", removeThem);
             changeTaps(doc, "VN-SPS-W", removeThem);
         }));
-        if (project.circuitNames().key(QStringLiteral("Speaker 1")) < 0)
+        if (project.circuitNames().key(QStringLiteral("Speaker 1")) < 0) {
             ASSERT_NO_FATAL_FAILURE(expectAdded(request(QStringLiteral("EVS-INT45W"), 1, QStringLiteral("Panel Modules"))));
+        }
         const QStringList before = tableDump(db());
         for (const QString &tap : {QStringLiteral("2 Watt Tap"), QString()}) {
             const AddOutcome speaker =

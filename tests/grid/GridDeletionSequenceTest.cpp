@@ -59,10 +59,10 @@ TEST_F(GridDeletionSequenceTest, RandomAddsAndDeletionsEndAtANewProjectsLoads)
         ASSERT_TRUE(project.createNewConfig(panel()));
         invariants.takeBaseline();
         powerOptionsFromConstantPower();
-        // The second loop holds 0.4 A of the panel supply of its own.
+        // The second loop holds 0.4 A of the panel supply of its own: the
+        // baseline takes it with the new circuit.
         ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"LXM-7"_s, 1, u"Panel Modules"_s)));
         invariants.extendBaseline();
-        invariants.basePowerSources[1] = addCurrents(invariants.basePowerSources[1], 0.4);
 
         std::mt19937 random(seed);
         const auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };

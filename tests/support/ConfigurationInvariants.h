@@ -232,7 +232,10 @@ public:
                 || (AddDraws::isSpeakerStrobe(category) && !circuit.startsWith(QLatin1String("NAC")));
             const Ratings &rating = ratings[partId];
             std::vector<RatedUnits> groups;
-            if (AddDraws::usesCandela(category) && !rating.candela.empty()) {
+            if (AddDraws::isSpeakerStrobe(category) && !rating.pairs.empty()) {
+                // Each pairing record stands for its units with both of their ratings.
+                groups = rating.pairs;
+            } else if (AddDraws::usesCandela(category) && !rating.candela.empty()) {
                 for (const auto &[key, units] : rating.candela)
                     groups.push_back({key, rating.pairedWatts, units});
             } else if ((AddDraws::isSpeaker(category) || AddDraws::isSpeakerStrobe(category)) && !rating.taps.empty()) {
@@ -337,6 +340,11 @@ public:
     bool extending = true;   // false while the first baseline is taken
 
 private:
+    struct RatedUnits {
+        QString candelaKey;
+        QString watts;
+        qint32 units = 0;
+    };
     // The ratings a line was configured with, from its rating rows; a
     // speaker-strobe's two lines share theirs through the pairing record.
     struct Ratings {
@@ -344,11 +352,7 @@ private:
         std::vector<std::pair<QString, qint32>> taps;      // watts, units
         QString pairedCandela;   // a speaker-strobe half's other rating, from its pairing record
         QString pairedWatts;
-    };
-    struct RatedUnits {
-        QString candelaKey;
-        QString watts;
-        qint32 units = 0;
+        std::vector<RatedUnits> pairs;   // a speaker-strobe half's units, record by record
     };
     std::map<int, Ratings> lineRatings()
     {
@@ -371,6 +375,7 @@ private:
                     rating.pairedCandela = candelaKey(record.candela);
                 if (rating.pairedWatts.isEmpty())
                     rating.pairedWatts = wattTapValue(record.wattTap);
+                rating.pairs.push_back({candelaKey(record.candela), wattTapValue(record.wattTap), record.qty});
             }
         }
         return ratings;
