@@ -57,6 +57,21 @@ qint32 roundHalfEven(double value) { return static_cast<qint32>(std::nearbyint(v
 
 } // namespace
 
+qint32 ConfigurationDeletion::optionUnitsGone(qint32 optionQuantity, qint32 lineQuantity, qint32 units)
+{
+    if (optionQuantity <= 0)
+        return 0;
+    if (units >= lineQuantity || lineQuantity <= 0)
+        return optionQuantity;
+    // optionQuantity × units / lineQuantity, halves to the even neighbour.
+    const qint64 numerator = static_cast<qint64>(optionQuantity) * std::max<qint32>(units, 0);
+    qint64 share = numerator / lineQuantity;
+    const qint64 rest = numerator % lineQuantity;
+    if (2 * rest > lineQuantity || (2 * rest == lineQuantity && share % 2 != 0))
+        ++share;
+    return static_cast<qint32>(std::min<qint64>(share, optionQuantity));
+}
+
 bool ConfigurationDeletion::isExemptFromCircuitLoad(const QString &vType, const QString &circuitName)
 {
     return circuitName == QLatin1String("Accessories")
@@ -361,67 +376,81 @@ void ConfigurationDeletion::removeSecondLoopModule()
     work.commit();
 }
 
-int ConfigurationDeletion::deletePowerSource(int powerSourceId, const QString &partNumber, const PartLine &supplyLine)
+void ConfigurationDeletion::deletePowerSources(const std::vector<int> &powerSourceIds, const QString &partNumber,
+                                               int clickedPartId)
 {
     ProjectWork work(project_);
     Database &db = project_.database();
-    BomLines bom(project_);
-    LoadBook book(project_);
-
-    // One unit of the supply and of each accessory of its line.
-    bom.removeFromBom(partNumber, 1, catalogueDraw(partNumber).negated());
-    const QString hostName = Circuits(project_).circuitName(supplyLine.circuitId);
-    const bool hostBooks = !isExemptFromCircuitLoad(supplyLine.vType, hostName);
-    double hostLineDraw = db.scalar(QStringLiteral("SELECT CircuitDraw FROM Parts WHERE PartID = ?"), {supplyLine.partId}).toDouble();
-    for (const AccessoryLine &child : supplyLine.accessories) {
-        if (child.isSetting())
-            continue;
-        const CurrentDrawValues a = catalogueDraw(child.accessory);
-        const Row row = db.firstRow(QStringLiteral("SELECT rowid AS RowKey, * FROM Accessory WHERE PartID = ? AND Accessory = ? "
-                                                   "ORDER BY rowid LIMIT 1"),
-                                    {supplyLine.partId, child.accessory});
-        if (!row.isEmpty()) {
-            if (row.value(QStringLiteral("Quantity")).toInt() <= 1) {
-                for (const Row &gone : db.rows(QStringLiteral("SELECT * FROM Accessory WHERE PartID = ? AND Accessory = ?"),
-                                               {supplyLine.partId, child.accessory}))
-                    releaseSecondDraws(gone, 0);
-                db.exec(QStringLiteral("DELETE FROM Accessory WHERE PartID = ? AND Accessory = ?"),
-                        {supplyLine.partId, child.accessory});
-            } else {
-                db.exec(QStringLiteral("UPDATE Accessory SET Quantity = Quantity - 1 WHERE rowid = ?"),
-                        {row.value(QStringLiteral("RowKey"))});
-                writeValues(db, "Accessory", QStringLiteral("rowid = ?"), row.value(QStringLiteral("RowKey")),
-                            plus(drawOf(row), a.negated()));
-                reduceAccessorySecondDraws(row, row.value(QStringLiteral("Quantity")).toInt() - 1);
-            }
-        }
-        bom.removeFromBom(child.accessory, 1, a.negated());
-        if (hostBooks && a.c2 != 0.0) {
-            book.subtractCircuitDraw(supplyLine.circuitId, a.c2);
-            hostLineDraw = subtractCurrents(hostLineDraw, a.c2);
-        }
+    for (const int id : powerSourceIds) {
+        const Row source = db.firstRow(QStringLiteral("SELECT PowerSource FROM PowerSource WHERE PowerSourceID = ?"), {id});
+        if (source.isEmpty() || source.value(QStringLiteral("PowerSource")).toString() != partNumber)
+            throw DatabaseError(QStringLiteral("Power source %1 is no longer a %2 of the configuration.").arg(id).arg(partNumber));
+        const auto circuits =
+            db.rows(QStringLiteral("SELECT CircuitID FROM Circuit WHERE PowerSourceID = ? ORDER BY CircuitID"), {id});
+        for (const Row &circuit : circuits)
+            deleteCircuitRows(circuit.value(QStringLiteral("CircuitID")).toInt());
+        db.exec(QStringLiteral("DELETE FROM PowerSource WHERE PowerSourceID = ?"), {id});
     }
-    db.exec(QStringLiteral("UPDATE Parts SET CircuitDraw = ? WHERE PartID = ?"), {hostLineDraw, supplyLine.partId});
 
-    // Units of the supply that stood on its own circuits (supplies chained
-    // from this one), counted before anything goes.
-    const int units = db.scalar(QStringLiteral("SELECT COALESCE(SUM(Parts.Quantity), 0) FROM Parts INNER JOIN Circuit "
-                                               "ON Parts.CircuitID = Circuit.CircuitID "
-                                               "WHERE Circuit.PowerSourceID = ? AND Parts.PartNumber = ?"),
-                                {powerSourceId, partNumber})
-                          .toInt();
-    const auto circuits =
-        db.rows(QStringLiteral("SELECT CircuitID FROM Circuit WHERE PowerSourceID = ? ORDER BY rowid"), {powerSourceId});
-    for (const Row &circuit : circuits)
-        deleteCircuitRows(circuit.value(QStringLiteral("CircuitID")).toInt());
-    db.exec(QStringLiteral("DELETE FROM PowerSource WHERE PowerSourceID = ?"), {powerSourceId});
+    // Each unit of a supply line stands for one power source of the supply.
+    const qint64 sourcesLeft =
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM PowerSource WHERE PowerSource = ?"), {partNumber}).toLongLong();
+    const auto lines = db.rows(QStringLiteral("SELECT PartID, Quantity FROM Parts WHERE PartNumber = ? "
+                                              "ORDER BY PartID = ? DESC, CircuitID DESC, PartID DESC"),
+                               {partNumber, clickedPartId});
+    qint64 units = 0;
+    for (const Row &line : lines)
+        units += line.value(QStringLiteral("Quantity")).toLongLong();
+    qint64 surplus = units - sourcesLeft;
+    for (const Row &row : lines) {
+        if (surplus <= 0)
+            break;
+        const std::optional<PartLine> line = ConfigurationTree::loadPart(db, row.value(QStringLiteral("PartID")).toInt());
+        if (!line || line->quantity < 1)
+            continue;
+        const qint32 gone = static_cast<qint32>(std::min<qint64>(surplus, line->quantity));
+        deletePartLine(*line, partNumber, gone);
+        surplus -= gone;
+    }
+    if (surplus < 0) {
+        if (lines.empty())
+            throw DatabaseError(QStringLiteral("No line of the %1 is left to stand for its remaining power sources.")
+                                    .arg(partNumber));
+        const int lowest = db.scalar(QStringLiteral("SELECT PartID FROM Parts WHERE PartNumber = ? "
+                                                    "ORDER BY CircuitID, PartID LIMIT 1"),
+                                     {partNumber})
+                               .toInt();
+        addSupplyUnits(lowest, partNumber, static_cast<qint32>(-surplus));
+    }
 
     Circuits renumbering(project_);
     for (const char *kind : {"NAC", "Constant-Power", "Resettable", "Door-Holder", "SBUS", "IDC", "SLC"})
         renumbering.renumberCircuits(QString::fromLatin1(kind));
     project_.state().configurationChanged = true;
     work.commit();
-    return units - 1;
+}
+
+// Puts units of a supply back on its line, booked as the add books them:
+// the catalogue's draws per unit, the alarm current on the host circuit and
+// its supply chain, and the bill-of-materials line.
+void ConfigurationDeletion::addSupplyUnits(int partId, const QString &partNumber, qint32 units)
+{
+    Database &db = project_.database();
+    const Row line = db.firstRow(QStringLiteral("SELECT * FROM Parts WHERE PartID = ?"), {partId});
+    if (line.isEmpty())
+        throw DatabaseError(QStringLiteral("Part line %1 does not exist").arg(partId));
+    const CurrentDrawValues added = catalogueDraw(partNumber).times(units);
+    const int circuitId = line.value(QStringLiteral("CircuitID")).toInt();
+    const double draw = isExemptFromCircuitLoad(line.value(QStringLiteral("VType")).toString(),
+                                                Circuits(project_).circuitName(circuitId))
+                            ? 0.0
+                            : added.c2;
+    db.exec(QStringLiteral("UPDATE Parts SET Quantity = Quantity + ?, CircuitDraw = ? WHERE PartID = ?"),
+            {units, addCurrents(line.value(QStringLiteral("CircuitDraw")).toDouble(), draw), partId});
+    writeValues(db, "Parts", QStringLiteral("PartID = ?"), partId, plus(drawOf(line), added));
+    if (draw != 0.0)
+        LoadBook(project_).addCircuitDraw(circuitId, draw);
+    BomLines(project_).addToBom(partNumber, units, QString(), added);
 }
 
 void ConfigurationDeletion::deletePartLine(const PartLine &snapshot, const QString &partNumber, qint32 units)
@@ -438,12 +467,16 @@ void ConfigurationDeletion::deletePartLine(const PartLine &snapshot, const QStri
     const QString circuitName = Circuits(project_).circuitName(snapshot.circuitId);
     const bool onLoop = circuitName.startsWith(QLatin1String("SLC"));
 
-    // Bill of materials of the accessories: each one's catalogue draw for the units that go.
-    for (const AccessoryLine &child : snapshot.accessories) {
-        if (child.isSetting())
-            continue;
-        const qint32 k = std::min(child.quantity, units);
-        bom.removeFromBom(child.accessory, k, catalogueDraw(child.accessory).times(k).negated());
+    // Bill of materials of the accessories: each one's catalogue draw for its units that go.
+    const qint32 lineQuantity = line.value(QStringLiteral("Quantity")).toInt();
+    const auto options = db.rows(QStringLiteral("SELECT rowid AS RowKey, * FROM Accessory WHERE PartID = ? AND "
+                                                "Accessory NOT LIKE '@%' ORDER BY rowid"),
+                                 {snapshot.partId});
+    for (const Row &option : options) {
+        const QString name = option.value(QStringLiteral("Accessory")).toString();
+        const qint32 k = optionUnitsGone(option.value(QStringLiteral("Quantity")).toInt(), lineQuantity, units);
+        if (k > 0)
+            bom.removeFromBom(name, k, catalogueDraw(name).times(k).negated());
     }
 
     if (units == q) {
@@ -551,22 +584,23 @@ void ConfigurationDeletion::deletePartLine(const PartLine &snapshot, const QStri
         module = subtractCurrents(module, modulesGone);
     }
 
-    const auto accessories = db.rows(QStringLiteral("SELECT rowid AS RowKey, * FROM Accessory WHERE PartID = ? AND "
-                                                    "Accessory NOT LIKE '@%' ORDER BY rowid"),
-                                     {snapshot.partId});
-    for (const Row &accessory : accessories) {
+    // An option keeps its own count: it loses its share of the units that go
+    // (an option on every unit loses one per unit, two per unit two).
+    for (const Row &accessory : options) {
         const QVariant key = accessory.value(QStringLiteral("RowKey"));
-        if (accessory.value(QStringLiteral("Quantity")).toInt() <= units) {
+        const qint32 optionQuantity = accessory.value(QStringLiteral("Quantity")).toInt();
+        const qint32 kept = optionQuantity - optionUnitsGone(optionQuantity, lineQuantity, units);
+        if (kept <= 0) {
             releaseSecondDraws(accessory, 0);
             db.exec(QStringLiteral("DELETE FROM Accessory WHERE rowid = ?"), {key});
             continue;
         }
         const CurrentDrawValues a = catalogueDraw(accessory.value(QStringLiteral("Accessory")).toString());
-        const double current = multiplyCurrent(a.c2, m);
+        const double current = multiplyCurrent(a.c2, kept);
         circuitDraw = addCurrents(circuitDraw, speakerSide ? current * voltage : current);
-        db.exec(QStringLiteral("UPDATE Accessory SET Quantity = ? WHERE rowid = ?"), {m, key});
-        writeValues(db, "Accessory", QStringLiteral("rowid = ?"), key, a.times(m));
-        reduceAccessorySecondDraws(accessory, m);
+        db.exec(QStringLiteral("UPDATE Accessory SET Quantity = ? WHERE rowid = ?"), {kept, key});
+        writeValues(db, "Accessory", QStringLiteral("rowid = ?"), key, a.times(kept));
+        reduceAccessorySecondDraws(accessory, kept);
     }
 
     db.exec(QStringLiteral("UPDATE Parts SET Quantity = ?, CircuitDraw = ?, Device = ?, Module = ?, "

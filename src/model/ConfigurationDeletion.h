@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <vector>
+
 namespace bvst {
 
 class Project;
@@ -39,18 +41,27 @@ public:
     // Undoes the add of the second-loop option when the panel supply cannot carry it.
     void removeSecondLoopModule();
 
-    // A power supply or voice-system power source with its circuits and all
-    // that hangs from them, one unit of the supply and of each accessory of
-    // its line (`supplyLine`, the line whose Delete was chosen, on its host
-    // circuit). Renumbers the kinds supplies bring. Gives the units of the
-    // supply that stood on the deleted circuits, minus 1; the caller brings
-    // the supply's own line in line with that.
-    int deletePowerSource(int powerSourceId, const QString &partNumber, const PartLine &supplyLine);
+    // Power sources of the supply or voice system `partNumber` (one per unit)
+    // with their circuits and all that hangs from them. Then the supply's
+    // lines are brought in line with the power sources left: surplus units
+    // come off the clicked line (`clickedPartId`) first, then off the others
+    // from the highest circuit, each through deletePartLine (a line at its
+    // last unit goes with its accessory rows and their bill-of-materials
+    // shares); units of the supply that stood on the deleted circuits
+    // (supplies fed from a deleted one) stand for power sources that remain,
+    // and go back onto the line on the lowest circuit. Renumbers the kinds
+    // supplies bring.
+    void deletePowerSources(const std::vector<int> &powerSourceIds, const QString &partNumber, int clickedPartId);
 
     // Takes `units` (1..Quantity) off a line, deleting it at its full quantity
     // (with its SLC addresses and its speaker-strobe partners' share).
     // `partNumber` names the bill-of-materials line to reduce.
     void deletePartLine(const PartLine &line, const QString &partNumber, qint32 units);
+
+    // The units of an option row of `optionQuantity` that go when `units` of
+    // its line of `lineQuantity` go: its share (halves to the even
+    // neighbour), all of it with the line's last unit.
+    static qint32 optionUnitsGone(qint32 optionQuantity, qint32 lineQuantity, qint32 units);
 
     // True when a line books nothing on its circuit: on the circuit
     // "Accessories", and addressable ("IDA") devices on an SLC circuit.
@@ -71,6 +82,7 @@ private:
     LineRatings ratingsOf(int partId, const QString &vType);
     // The row must carry its rowid as "RowKey".
     void reduceAccessorySecondDraws(const QVariantMap &accessory, qint32 keptUnits);
+    void addSupplyUnits(int partId, const QString &partNumber, qint32 units);
     CurrentDrawValues catalogueDraw(const QString &partNumber, bool secondary = false) const;
 
     Project &project_;

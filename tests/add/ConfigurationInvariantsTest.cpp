@@ -100,8 +100,7 @@ protected:
     }
 
     // What the power-supply delete dialog does on OK for one ticked power
-    // source: delete it, then take the supply units that went with it off the
-    // supply's own lines on their host circuits, highest circuit first.
+    // source: delete it, and the supply unit it stood for with it.
     void deleteSupply(const QString &part)
     {
         const PartLine line = lineOf(part, circuitNameOfLine(part));
@@ -109,43 +108,9 @@ protected:
         const int powerSourceId =
             db().scalar(QStringLiteral("SELECT MAX(PowerSourceID) FROM PowerSource WHERE PowerSource = ?"), {part}).toInt();
         ASSERT_GT(powerSourceId, 1);
-        const int delta = deletion.deletePowerSource(powerSourceId, part, line);
-        removeSupplyDraw(part, delta);
+        deletion.deletePowerSources({powerSourceId}, part, line.partId);
         project.requery();
         project.loadCircuitNames();
-    }
-    void removeSupplyDraw(const QString &part, int delta)
-    {
-        ASSERT_LE(delta, 0) << "only units to take off are covered here";
-        const CurrentDrawValues u = lookup.currentDraw(part, QString(), QString(), false);
-        LoadBook book(project);
-        for (int left = -delta; left > 0; --left) {
-            const Row r = db().firstRow(QStringLiteral("SELECT * FROM Parts WHERE PartNumber = ? ORDER BY CircuitID DESC"), {part});
-            if (r.isEmpty())
-                return;
-            const int id = r.value(QStringLiteral("PartID")).toInt();
-            const int circuit = r.value(QStringLiteral("CircuitID")).toInt();
-            if (r.value(QStringLiteral("Quantity")).toInt() > 1) {
-                db().exec(QStringLiteral("UPDATE Parts SET Quantity = Quantity - 1, CircuitDraw = ?, C1 = ?, C2 = ?, C3 = ?, "
-                                         "C4 = ?, Speaker = ? WHERE PartID = ?"),
-                          {subtractCurrents(r.value(QStringLiteral("CircuitDraw")).toDouble(), u.c2),
-                           subtractCurrents(r.value(QStringLiteral("C1")).toDouble(), u.c1),
-                           subtractCurrents(r.value(QStringLiteral("C2")).toDouble(), u.c2),
-                           subtractCurrents(r.value(QStringLiteral("C3")).toDouble(), u.c3),
-                           subtractCurrents(r.value(QStringLiteral("C4")).toDouble(), u.c4),
-                           subtractCurrents(r.value(QStringLiteral("Speaker")).toDouble(), u.speaker), id});
-            } else {
-                db().exec(QStringLiteral("DELETE FROM Parts WHERE PartID = ?"), {id});
-            }
-            // A line that booked nothing on its circuit (a supply on
-            // "Accessories") has nothing to give back.
-            if (ConfigurationDeletion::isExemptFromCircuitLoad(r.value(QStringLiteral("VType")).toString(),
-                                                               Circuits(project).circuitName(circuit)))
-                continue;
-            book.addDrawToCircuit(circuit, -u.c2);
-            book.addDrawToPowerSource(
-                db().scalar(QStringLiteral("SELECT PowerSourceID FROM Circuit WHERE CircuitID = ?"), {circuit}).toInt(), -u.c2);
-        }
     }
     QString circuitNameOfLine(const QString &part)
     {

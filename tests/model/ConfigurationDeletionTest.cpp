@@ -232,50 +232,88 @@ protected:
         basePowerSources[1] = addCurrents(0.0, 0.25);
         basePowerSources[2] = 0.1;
     }
-    const PartLine &supplyLine() { return *project.tree().findPart(supplyLineId); }
+    Row partRow(int partId) { return db().firstRow(QStringLiteral("SELECT * FROM Parts WHERE PartID = ?"), {partId}); }
     int supplyLineId = 0;
 };
 
-TEST_F(PowerSourceDeletionTest, ChainedSuppliesAddUpToMinusOneInEitherOrder)
+TEST_F(PowerSourceDeletionTest, ChainedSuppliesGoInEitherOrderAndTheLinesFollowThePowerSourcesLeft)
 {
+    bomExtras.clear();
     expectLoadsMatchBookings();
-    const PartLine line = supplyLine();
-    const int first = deletion.deletePowerSource(2, QStringLiteral("PS-6"), line);
-    const int second = deletion.deletePowerSource(3, QStringLiteral("PS-6"), line);
-    EXPECT_EQ(first, 0);
-    EXPECT_EQ(second, -1);
+    expectBomMatchesLinesAndRecordsPointAtLines();
+    // The first supply takes the second one's line (on its NAC 5) with it;
+    // the clicked line stands for the second supply from now on.
+    deletion.deletePowerSources({2}, QStringLiteral("PS-6"), supplyLineId);
     EXPECT_TRUE(powerSourceRow(2).isEmpty());
-    EXPECT_TRUE(powerSourceRow(3).isEmpty());
+    EXPECT_FALSE(powerSourceRow(3).isEmpty());
+    EXPECT_EQ(partRow(supplyLineId).value(QStringLiteral("Quantity")).toInt(), 1);
+    EXPECT_EQ(BomLines(project).quantityOf(QStringLiteral("PS-6")), 1);
     expectLoadsMatchBookings();
+    expectBomMatchesLinesAndRecordsPointAtLines();
+    deletion.deletePowerSources({3}, QStringLiteral("PS-6"), supplyLineId);
+    EXPECT_TRUE(powerSourceRow(3).isEmpty());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Parts WHERE PartNumber = 'PS-6'")).toInt(), 0);
+    expectLoadsMatchBookings();
+    expectBomMatchesLinesAndRecordsPointAtLines();
+    const Everything oneByOne = everything();
 
     ASSERT_TRUE(project.createNewConfig(QStringLiteral("RN4460SS")));
     SetUp();
-    const int reversedFirst = deletion.deletePowerSource(3, QStringLiteral("PS-6"), supplyLine());
-    const int reversedSecond = deletion.deletePowerSource(2, QStringLiteral("PS-6"), supplyLine());
-    EXPECT_EQ(reversedFirst + reversedSecond, -1);
+    bomExtras.clear();
+    // The second supply first: the surplus unit comes off the clicked line.
+    deletion.deletePowerSources({3}, QStringLiteral("PS-6"), supplyLineId);
+    EXPECT_TRUE(partRow(supplyLineId).isEmpty());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Parts WHERE PartNumber = 'PS-6'")).toInt(), 1);
     expectLoadsMatchBookings();
+    expectBomMatchesLinesAndRecordsPointAtLines();
+    const int other = db().scalar(QStringLiteral("SELECT PartID FROM Parts WHERE PartNumber = 'PS-6'")).toInt();
+    deletion.deletePowerSources({2}, QStringLiteral("PS-6"), other);
+    expectLoadsMatchBookings();
+    EXPECT_EQ(everything().tables, oneByOne.tables);
+
+    ASSERT_TRUE(project.createNewConfig(QStringLiteral("RN4460SS")));
+    SetUp();
+    deletion.deletePowerSources({3, 2}, QStringLiteral("PS-6"), supplyLineId);
+    EXPECT_EQ(everything().tables, oneByOne.tables);
 }
 
-TEST_F(PowerSourceDeletionTest, OneUnitOfTheSupplyAndOfEachAccessoryLeaves)
+TEST_F(PowerSourceDeletionTest, TheClickedLineAtItsLastUnitGoesWithItsAccessoriesAndTheirBillShare)
 {
-    const double hostBefore = circuitUsed(2);
-    const qint32 supplyBom = BomLines(project).quantityOf(QStringLiteral("PS-6"));
-    deletion.deletePowerSource(3, QStringLiteral("PS-6"), supplyLine());
-    const Row option = db().firstRow(QStringLiteral("SELECT * FROM Accessory WHERE PartID = ?"), {supplyLineId});
-    EXPECT_EQ(option.value(QStringLiteral("Quantity")).toInt(), 2);
-    const CurrentDrawValues one = catalogue.currentDraw(QStringLiteral("QV-MOD"), {}, {}, false);
-    EXPECT_TRUE(sameBits(option.value(QStringLiteral("C2")).toDouble(), subtractCurrents(one.times(3).c2, one.c2)));
-    EXPECT_TRUE(sameBits(circuitUsed(2), subtractCurrents(hostBefore, one.c2)));
-    EXPECT_EQ(BomLines(project).quantityOf(QStringLiteral("PS-6")), supplyBom - 1);
-    EXPECT_EQ(BomLines(project).quantityOf(QStringLiteral("QV-MOD")), 2 + 3 - 1);
+    bomExtras.clear();
+    const qint32 optionsBilled = BomLines(project).quantityOf(QStringLiteral("QV-MOD"));
+    deletion.deletePowerSources({3}, QStringLiteral("PS-6"), supplyLineId);
+    EXPECT_TRUE(partRow(supplyLineId).isEmpty());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Accessory WHERE PartID = ?"), {supplyLineId}).toInt(), 0);
+    EXPECT_EQ(BomLines(project).quantityOf(QStringLiteral("PS-6")), 1);
+    EXPECT_EQ(BomLines(project).quantityOf(QStringLiteral("QV-MOD")), optionsBilled - 3);
+    // The other line of the supply keeps its unit.
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT Quantity FROM Parts WHERE PartNumber = 'PS-6'")).toInt(), 1);
     expectLoadsMatchBookings();
+    expectBomMatchesLinesAndRecordsPointAtLines();
+}
+
+TEST_F(PowerSourceDeletionTest, UnitsOfDeletedCircuitsGoBackOntoTheLineOnTheLowestCircuit)
+{
+    bomExtras.clear();
+    // The line on NAC 5 holds three units: power sources 3, 5 and 6.
+    insertPowerSource(5, QStringLiteral("PS-6"), 10.0);
+    insertPowerSource(6, QStringLiteral("PS-6"), 10.0);
+    invariants.extendBaseline();
+    const int chained = db().scalar(QStringLiteral("SELECT PartID FROM Parts WHERE PartNumber = 'PS-6' AND CircuitID = 10")).toInt();
+    db().exec(QStringLiteral("UPDATE Parts SET Quantity = 3 WHERE PartID = ?"), {chained});
+    BomLines(project).addToBom(QStringLiteral("PS-6"), 2, QString(), {});
+    expectBomMatchesLinesAndRecordsPointAtLines();
+    deletion.deletePowerSources({2}, QStringLiteral("PS-6"), chained);
+    EXPECT_EQ(partRow(supplyLineId).value(QStringLiteral("Quantity")).toInt(), 3);
+    EXPECT_EQ(BomLines(project).quantityOf(QStringLiteral("PS-6")), 3);
+    expectLoadsMatchBookings();
+    expectBomMatchesLinesAndRecordsPointAtLines();
 }
 
 TEST_F(PowerSourceDeletionTest, LaterPowerSourcesCircuitsCloseTheNumberGap)
 {
-    deletion.deletePowerSource(2, QStringLiteral("PS-6"), supplyLine());
+    deletion.deletePowerSources({2}, QStringLiteral("PS-6"), supplyLineId);
     // NAC 5 and NAC 6 went; the next supplies' NAC 7 and NAC 8 close the gap.
-    // (The second PS-6 stays although its line stood on NAC 5: its count tells the caller.)
     EXPECT_EQ(circuitRow(13).value(QStringLiteral("Circuit")).toString(), QStringLiteral("NAC 5"));
     EXPECT_EQ(circuitRow(20).value(QStringLiteral("Circuit")).toString(), QStringLiteral("NAC 6"));
     EXPECT_TRUE(project.speakerStrobeEntries().empty());
@@ -287,7 +325,10 @@ TEST_F(PowerSourceDeletionTest, AFailureLeavesEverythingAsItWas)
     db().exec(QStringLiteral("UPDATE Parts SET SecondCircuitID = '999', SecondCircuitDraw = '0.5' WHERE PartID = ?"),
               {moduleLine});
     const Everything before = everything();
-    EXPECT_THROW(deletion.deletePowerSource(2, QStringLiteral("PS-6"), supplyLine()), DatabaseError);
+    EXPECT_THROW(deletion.deletePowerSources({2}, QStringLiteral("PS-6"), supplyLineId), DatabaseError);
+    EXPECT_TRUE(everything() == before);
+    // A power source of another supply is not taken for this one.
+    EXPECT_THROW(deletion.deletePowerSources({4}, QStringLiteral("PS-6"), supplyLineId), DatabaseError);
     EXPECT_TRUE(everything() == before);
 }
 
@@ -338,14 +379,46 @@ TEST_F(PartLineDeletionTest, AReductionRewritesTheLineFromTheCatalogue)
     EXPECT_TRUE(sameBits(row.value(QStringLiteral("C2")).toDouble(), multiplyCurrent(module.c2, 2)));
     EXPECT_EQ(row.value(QStringLiteral("Speaker")).toDouble(), 0.0);
     const auto accessories = db().rows(QStringLiteral("SELECT Accessory, Quantity FROM Accessory WHERE PartID = ? ORDER BY rowid"), {line});
-    ASSERT_EQ(accessories.size(), 2u) << "the option of 2 is gone";
+    ASSERT_EQ(accessories.size(), 3u);
     EXPECT_EQ(accessories[0].value(QStringLiteral("Quantity")).toInt(), 2);
-    EXPECT_EQ(accessories[1].value(QStringLiteral("Accessory")).toString(), QStringLiteral("@ 15 Candela"));
+    // The option on 2 of 5 units loses its share of 3 units, 1.2, rounded.
+    EXPECT_EQ(accessories[1].value(QStringLiteral("Quantity")).toInt(), 1);
+    EXPECT_EQ(accessories[2].value(QStringLiteral("Accessory")).toString(), QStringLiteral("@ 15 Candela"));
     EXPECT_EQ(BomLines(project).quantityOf(QStringLiteral("QV-MOD")), 2);
     EXPECT_EQ(BomLines(project).quantityOf(QStringLiteral("QV-OPT")), 2);
-    EXPECT_EQ(BomLines(project).quantityOf(QStringLiteral("QV-PHOTO")), 0);
+    EXPECT_EQ(BomLines(project).quantityOf(QStringLiteral("QV-PHOTO")), 1);
     expectLoadsMatchBookings();
     expectBomMatchesLinesAndRecordsPointAtLines();
+}
+
+TEST_F(PartLineDeletionTest, AnOptionLosesItsOwnShareOfTheUnitsThatGo)
+{
+    struct Case {
+        qint32 line, option, units, optionLeft;
+    };
+    // Two options per unit, one on some units only, options on a line deleted whole.
+    for (const Case &c : {Case{3, 6, 1, 4}, Case{3, 6, 2, 2}, Case{4, 2, 1, 2}, Case{4, 2, 2, 1}, Case{4, 3, 2, 1},
+                          Case{2, 5, 2, 0}, Case{1, 3, 1, 0}, Case{5, 5, 3, 2}}) {
+        SCOPED_TRACE(testing::Message() << c.line << " units, " << c.option << " options, " << c.units << " go");
+        const CurrentDrawValues option = catalogue.currentDraw(QStringLiteral("QV-PHOTO"), {}, {}, false);
+        const int line = addLine(2, QStringLiteral("QV-MOD"), QStringLiteral("NAMODULEXXXX"), c.line, ModuleDraw,
+                                 {{QStringLiteral("QV-PHOTO"), c.option, option.times(c.option), QString(), QString()}});
+        const double nacBefore = circuitUsed(2);
+        deletion.deletePartLine(snapshot(line), QStringLiteral("QV-MOD"), c.units);
+        const Row left = db().firstRow(QStringLiteral("SELECT * FROM Accessory WHERE PartID = ?"), {line});
+        EXPECT_EQ(left.value(QStringLiteral("Quantity")).toInt(), c.optionLeft);
+        if (c.optionLeft > 0) {
+            EXPECT_TRUE(sameBits(left.value(QStringLiteral("C2")).toDouble(), option.times(c.optionLeft).c2));
+        }
+        EXPECT_EQ(BomLines(project).quantityOf(QStringLiteral("QV-PHOTO")), c.optionLeft);
+        EXPECT_LE(circuitUsed(2), nacBefore);
+        expectLoadsMatchBookings();
+        expectBomMatchesLinesAndRecordsPointAtLines();
+        if (c.units < c.line)
+            deletion.deletePartLine(snapshot(line), QStringLiteral("QV-MOD"), c.line - c.units);
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM BOM")).toInt(), 0);
+        expectLoadsMatchBookings();
+    }
 }
 
 TEST_F(PartLineDeletionTest, ExemptLinesReleaseNoLoadButLeaveTheBillOfMaterials)
@@ -376,23 +449,6 @@ TEST_F(PartLineDeletionTest, UnitsOutsideTheLineAreRefused)
 } // namespace
 
 namespace {
-
-TEST_F(PowerSourceDeletionTest, AnAccessoryOfOneUnitLeavesTheSupplyLine)
-{
-    db().exec(QStringLiteral("UPDATE Accessory SET Quantity = 1, C2 = ? WHERE PartID = ?"),
-              {catalogue.currentDraw(QStringLiteral("QV-MOD"), {}, {}, false).c2, supplyLineId});
-    // The checker's view: the line's draw now holds one unit of the option.
-    const double oneUnit = catalogue.currentDraw(QStringLiteral("QV-MOD"), {}, {}, false).c2;
-    const double lineDraw = db().scalar(QStringLiteral("SELECT CircuitDraw FROM Parts WHERE PartID = ?"), {supplyLineId}).toDouble();
-    const double twoUnits = subtractCurrents(lineDraw, oneUnit);
-    db().exec(QStringLiteral("UPDATE Parts SET CircuitDraw = ? WHERE PartID = ?"), {subtractCurrents(lineDraw, twoUnits), supplyLineId});
-    LoadBook(project).subtractCircuitDraw(2, twoUnits);
-    project.requery();
-    expectLoadsMatchBookings();
-    deletion.deletePowerSource(3, QStringLiteral("PS-6"), supplyLine());
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Accessory WHERE PartID = ?"), {supplyLineId}).toInt(), 0);
-    expectLoadsMatchBookings();
-}
 
 TEST_F(PartLineDeletionTest, AFailureInTheMiddleLeavesEverythingAsItWas)
 {

@@ -1,7 +1,9 @@
 #include "grid/ui/DialogDeletePickers.h"
 
 #include "grid/AddedCircuitDeletion.h"
+#include "grid/PowerSupplyDeletion.h"
 #include "grid/ui/DeleteCircuitDialog.h"
+#include "grid/ui/DeletePowerSupplyDialog.h"
 #include "platform/Prompter.h"
 
 namespace bvst {
@@ -13,9 +15,15 @@ DialogDeletePickers::DialogDeletePickers(const RuleContext &context, QWidget *pa
         runner_ = [](QDialog &dialog) { dialog.exec(); };
 }
 
-void DialogDeletePickers::deletePowerSupply(const PartRowSnapshot &, const PowerSupplyPickerInput &)
+void DialogDeletePickers::deletePowerSupply(const PartRowSnapshot &row, const PowerSupplyPickerInput &input)
 {
-    showNotImplemented();
+    PowerSupplyDeletion deletion(context_, row, input);
+    if (const std::optional<QString> nothing = deletion.load()) {
+        showMessage(*nothing, PromptIcon::Exclamation, PowerSupplyDeletion::emptyListTitle());
+        return;
+    }
+    DeletePowerSupplyDialog dialog(deletion, parent_);
+    runner_(dialog);
 }
 
 void DialogDeletePickers::deleteAddedCircuits(const PartRowSnapshot &row, const AddedCircuitPickerInput &input)

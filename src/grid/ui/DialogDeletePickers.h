@@ -10,9 +10,10 @@ class QWidget;
 namespace bvst {
 
 // The Delete button's pickers as dialogs: the added-circuit picker opens
-// "Delete Circuit" over the circuits the part brought (or says why there are
-// none); the power-supply and speaker-strobe pickers are not built yet and
-// say so.
+// "Delete Circuit" over the circuits the part brought, the power-supply
+// picker "Delete Power Supply" over the supply's power sources (each says why
+// when there is nothing to list); the speaker-strobe picker is not built yet
+// and says so.
 class DialogDeletePickers final : public DeletePickers {
 public:
     // Shows a dialog modally; tests put their own in.
