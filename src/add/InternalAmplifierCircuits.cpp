@@ -7,10 +7,6 @@
 
 namespace bvst {
 
-namespace {
-constexpr float AmplifierCircuitWatts = 50.0f;
-}
-
 void addInternalAmplifierCircuits(Project &project, const QString &partNumber, int quantity, int chosenCircuitId)
 {
     requireAddWork(project);
@@ -18,7 +14,7 @@ void addInternalAmplifierCircuits(Project &project, const QString &partNumber, i
     // Every new speaker circuit draws on the one circuit the amplifiers sit on.
     const std::vector<int> links(static_cast<size_t>(qMax(0, quantity)), chosenCircuitId);
     circuits.addCircuits(QStringLiteral("Speaker"), quantity, circuits.circuitPowerSourceId(chosenCircuitId),
-                         AmplifierCircuitWatts, QString(), links, partNumber);
+                         InternalAmplifierCircuitWatts, QString(), links, partNumber);
 }
 
 } // namespace bvst

@@ -6,6 +6,9 @@ namespace bvst {
 
 class Project;
 
+// The capacity of each speaker circuit an amplifier brings, in watts.
+inline constexpr float InternalAmplifierCircuitWatts = 50.0f;
+
 // The speaker circuits an internal amplifier brings: one 50 W circuit per
 // unit on the power source of the circuit the amplifier is placed on, each
 // supplied by that circuit (for a quantity above 1 too), marked as brought by

@@ -1,5 +1,6 @@
 #include "app/ui/ProgramSession.h"
 
+#include "add/ModuleCircuitOrigins.h"
 #include "app/ProgramState.h"
 #include "setup/ShellControl.h"
 #include "app/ui/ProgramPanes.h"
@@ -63,6 +64,8 @@ bool ProgramSession::loadConfiguration(const QString &path)
     // The file reports its own failure and leaves no project open.
     if (!ConfigurationFile(project_).load(path, &forms))
         return false;
+    // The file does not say which part brought which circuit; what it does say is enough for most.
+    ModuleCircuitOrigins::rebuild(project_);
     info_.setValues(jobInfoValues(forms.jobInfo));
     shell_->showMainWindow();
     showLoadedForms(forms);
