@@ -1,10 +1,14 @@
 #include "GridDeletionFixture.h"
 #include "WriteFault.h"
 
+#include "add/ModuleCircuitOrigins.h"
 #include "grid/AddedCircuitDeletion.h"
 #include "model/BomLines.h"
 #include "model/Circuits.h"
+#include "model/ConfigurationFile.h"
 #include "model/ProjectWork.h"
+
+#include <QTemporaryDir>
 
 using namespace bvst;
 using namespace bvst::test;
@@ -101,6 +105,31 @@ TEST_F(AddedCircuitDeletionTest, CircuitsOfUnknownOriginAreNotGuessed)
     ASSERT_TRUE(loadMessage);
     EXPECT_EQ(*loadMessage, AddedCircuitDeletion::unknownOriginMessage(u"QV-MON-10"_s));
     EXPECT_EQ(tableDump(db()), before);
+}
+
+TEST_F(AddedCircuitDeletionTest, AfterOpeningTheFileTheCircuitsAreTakenByThePartThatBroughtThem)
+{
+    expectAdded(request(u"QV-MON-10"_s, 2, u"SLC 1"_s));
+    wireZones(WireStyle::ClassB);
+    expectAdded(request(u"QV-ZONE"_s, 2, u"SLC 1"_s));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(u"opened.bvs"_s);
+    QString error;
+    ASSERT_TRUE(ConfigurationFile(project).save(path, ProjectFormState{}, &error)) << error.toStdString();
+    project.reset();
+    ASSERT_TRUE(ConfigurationFile(project).load(path));
+    EXPECT_EQ(ModuleCircuitOrigins::rebuild(project), QStringList());
+
+    auto deletion = picker(u"QV-MON-10"_s, u"SLC 1"_s);
+    ASSERT_FALSE(loadMessage) << loadMessage->toStdString();
+    ASSERT_EQ(deletion->circuits().size(), 20u);
+    ASSERT_TRUE(deletion->commit(first(*deletion, 10)));
+    EXPECT_EQ(rowOf(u"QV-MON-10"_s, u"SLC 1"_s).line.quantity, 1);
+    auto zones = picker(u"QV-ZONE"_s, u"SLC 1"_s);
+    ASSERT_FALSE(loadMessage) << loadMessage->toStdString();
+    EXPECT_EQ(zones->circuits().size(), 2u);
+    invariants.expectAll();
 }
 
 TEST_F(AddedCircuitDeletionTest, AForcedFailureAtEachWriteOfOkChangesNothing)

@@ -1,6 +1,7 @@
 #include "grid/ui/DeleteCircuitDialog.h"
 
 #include "platform/Prompter.h"
+#include "widgets/PercentBarDelegate.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
@@ -60,7 +61,7 @@ DeleteCircuitDialog::DeleteCircuitDialog(AddedCircuitDeletion &deletion, QWidget
         grdDelete_->setItem(row, CircuitColumn, readOnly(circuit.name));
         grdDelete_->setItem(row, MaxColumn, readOnly(QString::number(circuit.max)));
         grdDelete_->setItem(row, UsedColumn, readOnly(QString::number(circuit.used)));
-        grdDelete_->setItem(row, PercentColumn, readOnly(QString::number(qRound(circuit.progressBar)) + u'%'));
+        grdDelete_->setItem(row, PercentColumn, readOnly(QString::number(circuit.progressBar)));
         auto *tick = new QTableWidgetItem;
         tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         tick->setCheckState(Qt::Unchecked);
@@ -68,6 +69,8 @@ DeleteCircuitDialog::DeleteCircuitDialog(AddedCircuitDeletion &deletion, QWidget
         grdDelete_->setItem(row, DeleteColumn, tick);
         ++row;
     }
+    // The percent used drawn as a bar, as in the configuration grid.
+    grdDelete_->setItemDelegateForColumn(PercentColumn, new PercentBarDelegate(grdDelete_));
     layout->addWidget(grdDelete_);
 
     auto *cmdSelectMax = new QPushButton(u"Select Maximum"_s, this);

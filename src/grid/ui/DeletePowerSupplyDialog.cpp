@@ -1,6 +1,7 @@
 #include "grid/ui/DeletePowerSupplyDialog.h"
 
 #include "platform/Prompter.h"
+#include "widgets/PercentBarDelegate.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
@@ -62,7 +63,7 @@ DeletePowerSupplyDialog::DeletePowerSupplyDialog(PowerSupplyDeletion &deletion, 
         grdDelete_->setItem(row, PowerSourceColumn, name);
         grdDelete_->setItem(row, MaxColumn, readOnly(QString::number(source.max)));
         grdDelete_->setItem(row, UsedColumn, readOnly(QString::number(source.used)));
-        grdDelete_->setItem(row, PercentColumn, readOnly(QString::number(qRound(source.progressBar)) + u'%'));
+        grdDelete_->setItem(row, PercentColumn, readOnly(QString::number(source.progressBar)));
         auto *tick = new QTableWidgetItem;
         tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         tick->setCheckState(Qt::Unchecked);
@@ -70,6 +71,8 @@ DeletePowerSupplyDialog::DeletePowerSupplyDialog(PowerSupplyDeletion &deletion, 
         grdDelete_->setItem(row, DeleteColumn, tick);
         ++row;
     }
+    // The percent used drawn as a bar, as in the configuration grid.
+    grdDelete_->setItemDelegateForColumn(PercentColumn, new PercentBarDelegate(grdDelete_));
     layout->addWidget(grdDelete_);
 
     auto *counts = new QGridLayout;

@@ -4,6 +4,7 @@
 #include "add/SupplyTemplate.h"
 #include "grid/PowerSupplyDeletion.h"
 #include "grid/ui/DialogDeletePickers.h"
+#include "widgets/PercentBarDelegate.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -85,6 +86,7 @@ TEST_F(DeletePowerSupplyDialogTest, TicksRefusalsOkAndTheCloseBox)
         EXPECT_EQ(control<QTableWidget>(dialog, "grdDelete")->rowCount(), 2);
         EXPECT_EQ(control<QTableWidget>(dialog, "grdDelete")->horizontalHeaderItem(0)->text(), u"Power Source"_s);
         EXPECT_EQ(control<QTableWidget>(dialog, "grdDelete")->horizontalHeaderItem(3)->text(), u"Percent Used"_s);
+        EXPECT_TRUE(qobject_cast<PercentBarDelegate *>(control<QTableWidget>(dialog, "grdDelete")->itemDelegateForColumn(3)));
         EXPECT_EQ(text(dialog, "lblMax"), u"2"_s);
         EXPECT_EQ(text(dialog, "lblSelected"), u"0"_s);
         tick(dialog, 0, true);
