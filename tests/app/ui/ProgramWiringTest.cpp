@@ -1,3 +1,6 @@
+#include "add/AddPartOperation.h"
+#include "add/AddRequest.h"
+#include "add/RuleContext.h"
 #include "add/ui/AddCommand.h"
 #include "add/ui/AddDialog.h"
 #include "ScriptedPrompter.h"
@@ -234,6 +237,38 @@ TEST_F(ProgramWiringTest, AMalformedFileLeavesNoProjectOpenWithOneMessage)
     ASSERT_TRUE(program.session.roads().createWithProtocol(QStringLiteral("4460"), true, false));
     EXPECT_TRUE(prompts->messages.isEmpty());
     EXPECT_EQ(bomPartNumbers(), QStringList{QStringLiteral("4460")});
+}
+
+TEST_F(ProgramWiringTest, OpeningAFileTellsAgainWhichPartBroughtEachCircuit)
+{
+    ASSERT_TRUE(program.session.roads().createWithProtocol(QStringLiteral("4460"), true, false));
+    AddRequest request;
+    request.partNumber = QStringLiteral("QV-MON-10");
+    request.partNodes = program.catalogue.selectPartNodes({request.partNumber}, QStringLiteral("RN4460SS"));
+    request.description = program.catalogue.firstEntry(request.partNumber).description();
+    request.quantity = 2;
+    request.circuit = QStringLiteral("SLC 1");
+    request.circuitListEnabled = true;
+    program.project.setAddressSplitAsker([](const QString &, qint32 total, SlcAddresses) { return SlcAddresses{total, 0}; });
+    const RuleContext context{program.project, program.catalogue};
+    ASSERT_TRUE(AddPartOperation(context, AddInteractions{}).run(request).added());
+    const auto brought = [this] {
+        return program.project.database()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM Circuit WHERE ModuleAdd = 'QV-MON-10'"))
+            .toInt();
+    };
+    ASSERT_EQ(brought(), 20);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("modules.bvs"));
+    prompts->paths << path;
+    frame->flow().save();
+    frame->closeMainWindow();
+    prompts->paths << path;
+    frame->flow().openProject();
+    ASSERT_TRUE(frame->isProjectShown());
+    EXPECT_EQ(brought(), 20);
+    EXPECT_FALSE(program.project.state().configurationChanged);
 }
 
 TEST_F(ProgramWiringTest, AFailedSaveIsReportedOnceAndKeepsTheProjectAsItWas)
