@@ -227,6 +227,8 @@ TEST_F(PowerSupplyDeletionTest, AForcedFailureAtEachWriteOfOkChangesNothing)
     WriteFault fault(db());
     const QStringList before = tableDump(db());
     const CircuitNames names = project.circuitNames();
+    const SlcCounters::Snapshot counters = project.slcCounters().snapshot();
+    const PairingCollection records = project.speakerStrobeEntries();
     int writes = 0;
     {
         fault.failAt(0);
@@ -243,6 +245,8 @@ TEST_F(PowerSupplyDeletionTest, AForcedFailureAtEachWriteOfOkChangesNothing)
         EXPECT_FALSE(picker(Supply, u"NAC 2"_s)->commit(ticks));
         EXPECT_EQ(tableDump(db()), before) << write;
         EXPECT_TRUE(project.circuitNames() == names) << write;
+        EXPECT_EQ(project.slcCounters().snapshot(), counters) << write;
+        EXPECT_TRUE(project.speakerStrobeEntries() == records) << write;
         EXPECT_FALSE(state.configurationChanged) << write;
         EXPECT_EQ(prompts->messages.last().title, u"Error"_s) << write;
     }
