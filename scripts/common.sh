@@ -9,7 +9,7 @@ BVST_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
   libpugixml-dev libcurl4-openssl-dev libxlsxwriter-dev libzip-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  cups-client xdg-utils ccache
+  cups-client xdg-utils ccache poppler-utils
   gnumeric
   python3 python3-pyftpdlib python3-openssl openssl
 )

@@ -16,6 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import catalogue          # noqa: E402
 import panels as P        # noqa: E402
+import report_template    # noqa: E402
 import supply_templates as S  # noqa: E402
 import battery_workbook  # noqa: E402
 import ecomm_template  # noqa: E402
@@ -155,6 +156,7 @@ def main():
         f.write(battery_workbook.workbook_bytes())
     with open(os.path.join(root, "Data", "EcommTemplate.xlsx"), "wb") as f:
         f.write(ecomm_template.workbook_bytes())
+    write(root, report_template.FILE_NAME, report_template.TEMPLATE)
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 
 #include "datasheet/DataSheetMessages.h"
 #include "datasheet/DataSheetNames.h"
+#include "datasheet/DataSheetPrintSet.h"
 #include "platform/Prompter.h"
 
 namespace bvst {
@@ -92,6 +93,44 @@ void DataSheetActions::offerDownload(const DataSheetFacts &facts) const
         return;
     if (hooks_.startDownload)
         hooks_.startDownload(downloadRequest(facts));
+}
+
+void DataSheetActions::printAll(const QList<DataSheetFacts> &parts) const
+{
+    DataSheetPrintSet set = planDataSheetPrintSet(locator_, parts);
+    if (set.filesToPrint.isEmpty() && set.unusableNames.isEmpty()) {
+        showMessage(DataSheetMessages::noneSelected, PromptIcon::Exclamation, DataSheetMessages::printErrorTitle);
+        return;
+    }
+    // A missing sheet without a web address cannot be fetched: it is named
+    // now, once, rather than failing in the download window.
+    QStringList notPrintable = set.unusableNames;
+    for (qsizetype i = set.downloads.size() - 1; i >= 0; --i) {
+        const DataSheetDownloadItem &item = set.downloads.at(i);
+        if (!item.address.trimmed().isEmpty())
+            continue;
+        notPrintable.append(item.fileName);
+        set.filesToPrint.removeAll(locator_.cache().pathFor(item.fileName));
+        set.downloads.removeAt(i);
+    }
+    if (!notPrintable.isEmpty())
+        showMessage(DataSheetMessages::notPrintable(notPrintable), PromptIcon::Exclamation,
+                    DataSheetMessages::printErrorTitle);
+    if (set.filesToPrint.isEmpty())
+        return;
+    if (set.downloads.isEmpty()) {
+        printer_.print(set.filesToPrint);
+        return;
+    }
+    if (showMessage(DataSheetMessages::askDownloadAll, PromptIcon::Question, DataSheetMessages::downloadAllQuestionTitle,
+                    PromptButtons::YesNo) != PromptAnswer::Yes)
+        return;
+    if (!hooks_.isOnline || !hooks_.isOnline()) {
+        tell(DataSheetMessages::downloadAllNeedsInternet);
+        return;
+    }
+    if (hooks_.startDownload)
+        hooks_.startDownload(set.downloadRequest());
 }
 
 DataSheetDownloadRequest DataSheetActions::downloadRequest(const DataSheetFacts &facts) const

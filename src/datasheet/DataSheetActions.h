@@ -42,6 +42,14 @@ public:
     // to download it, and the download window prints it when done.
     void print(const DataSheetFacts &facts) const;
 
+    // Prints the data sheets of several parts in one run (the bill of
+    // materials' ticked lines): when all are on a CD or in the cache they
+    // print at once; otherwise the missing ones are downloaded first when the
+    // user agrees, and the download window prints the whole set. Sheets that
+    // are missing and have no web address (or no usable name) are named once,
+    // up front, and the rest still print.
+    void printAll(const QList<DataSheetFacts> &parts) const;
+
     // The request that downloads this data sheet into the cache under the
     // name the view and print look for, and then prints it from there.
     DataSheetDownloadRequest downloadRequest(const DataSheetFacts &facts) const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace bvst {
 
@@ -13,6 +14,7 @@ inline const QString problemTitle = QStringLiteral("Problem");
 inline const QString printErrorTitle = QStringLiteral("Print Error");
 inline const QString downloadQuestionTitle = QStringLiteral("Download Data Sheet");
 inline const QString downloadErrorTitle = QStringLiteral("Download Error");
+inline const QString downloadAllQuestionTitle = QStringLiteral("Download Data Sheets");
 
 inline const QString unavailable = QStringLiteral(
     "Cannot find selected data sheet. URL must have been changed or data sheet is no longer available. "
@@ -25,6 +27,12 @@ inline const QString printNeedsInternet = QStringLiteral(
 inline const QString askDownload = QStringLiteral(
     "In order to print this data sheet it needs to be downloaded from the internet. "
     "Do you wish to download this data sheet?");
+inline const QString noneSelected = QStringLiteral("Cannot Print. There are no data sheets selected.");
+inline const QString askDownloadAll = QStringLiteral(
+    "In order to print all selected data sheets some of the data sheets need to be downloaded from the internet. "
+    "Do you wish to download these data sheets?");
+inline const QString downloadAllNeedsInternet =
+    QStringLiteral("An internet connection is needed to download data sheets.");
 inline const QString noPrintProgram =
     QStringLiteral("The print command lp could not be found on this computer. Printing cancelled");
 inline const QString noPrinter = QStringLiteral("No printer is available on this computer. Printing cancelled");
@@ -55,6 +63,14 @@ inline QString unusableName(const QString &name)
 {
     return QStringLiteral("The data sheet name \"") + name
          + QStringLiteral("\" cannot be used as a file name. The data sheet is not downloaded.");
+}
+
+// The sheets of a print run that can be neither found nor downloaded.
+inline QString notPrintable(const QStringList &names)
+{
+    return QStringLiteral("These data sheets are not on this computer and cannot be downloaded, so they are not "
+                          "printed:\n\n")
+         + names.join(QLatin1Char('\n'));
 }
 
 } // namespace DataSheetMessages

@@ -14,6 +14,15 @@ DataSheetFacts bomDataSheetFacts(const BomLine &line, const CatalogueLookup *cat
     return facts;
 }
 
+QList<DataSheetFacts> selectedDataSheets(const std::vector<BomLine> &lines, const CatalogueLookup *catalogue)
+{
+    QList<DataSheetFacts> selected;
+    for (const BomLine &line : lines)
+        if (line.include && line.hasDataSheet())
+            selected.append(bomDataSheetFacts(line, catalogue));
+    return selected;
+}
+
 QString dataSheetWebAddress(const QString &partNumber, const CatalogueLookup *catalogue)
 {
     if (!catalogue)

@@ -26,6 +26,7 @@ public:
         return PromptAnswer::Cancel;
     }
     QString file(const FilePrompt &) override { return {}; }
+    QString text(const TextPrompt &) override { return {}; }
 };
 
 std::unique_ptr<Prompter> &current()
@@ -35,6 +36,12 @@ std::unique_ptr<Prompter> &current()
 }
 
 } // namespace
+
+FileChoice Prompter::chooseFile(const FilePrompt &prompt)
+{
+    const QString path = file(prompt);
+    return {path, path.isEmpty() ? QString() : prompt.filter.section(QStringLiteral(";;"), 0, 0)};
+}
 
 QString effectiveTitle(const MessagePrompt &prompt)
 {

@@ -35,12 +35,31 @@ struct FilePrompt {
     bool save = false;           // save dialog (asks before overwriting) or open dialog
 };
 
+// A file dialog's answer: the path (empty when cancelled) and the filter
+// entry that was chosen when the path was taken.
+struct FileChoice {
+    QString path;
+    QString filter;
+};
+
+// A one-line input box.
+struct TextPrompt {
+    QString title;
+    QString label;
+    QString initialText;
+};
+
 class Prompter {
 public:
     virtual ~Prompter() = default;
     virtual PromptAnswer message(const MessagePrompt &prompt) = 0;
     // The chosen path, or an empty text when the user cancelled.
     virtual QString file(const FilePrompt &prompt) = 0;
+    // The same dialog, telling also which filter entry was chosen. By default
+    // the first entry of the filter.
+    virtual FileChoice chooseFile(const FilePrompt &prompt);
+    // The typed text, or a null text when the user cancelled.
+    virtual QString text(const TextPrompt &prompt) = 0;
 };
 
 // The title a box shows when it was given none.

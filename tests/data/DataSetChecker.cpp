@@ -1,5 +1,7 @@
 #include "DataSetChecker.h"
 
+#include "output/ReportTemplate.h"
+
 #include "CatalogueChecker.h"
 
 #include "output/OrderSheetExport.h"
@@ -89,6 +91,7 @@ QStringList DataSetChecker::check()
     checkSaveTemplate();
     checkPages();
     checkOrderSheetTemplate();
+    checkReportTemplate();
     return m_report.problems();
 }
 
@@ -273,6 +276,35 @@ void DataSetChecker::checkOrderSheetTemplate()
                          {1048576, OrderSheetExport::QuantityColumn}};
     if (const auto row = book.firstFilledRow(sheet, list))
         m_report.add(orderSheetFile, sheet, QStringLiteral("row %1 of the order list is not empty").arg(*row));
+}
+
+// The report's layout: it must read as the program reads it (one line part,
+// known fields only) and carry the line fields and the job's name.
+void DataSetChecker::checkReportTemplate()
+{
+    const QString file = ReportTemplate::fileName();
+    if (!m_report.fileExists(file)) {
+        m_report.add(file, QStringLiteral("document"), QStringLiteral("missing"));
+        return;
+    }
+    QString error;
+    const auto layout = ReportTemplate::load(m_report.path(file), &error);
+    if (!layout) {
+        m_report.add(file, QStringLiteral("document"), error);
+        return;
+    }
+    ReportContent probe;
+    for (const QString &column : ReportContent::jobColumns())
+        probe.jobInfo.insert(column, QStringLiteral("job-") + column);
+    probe.lines.push_back({7, QStringLiteral("line-part"), QStringLiteral("line-description")});
+    const QString page = layout->html(probe, QString());
+    for (const QString &expected : {QStringLiteral("job-Customer"), QStringLiteral("job-bCustomer"),
+                                    QStringLiteral("line-part"), QStringLiteral("line-description"),
+                                    QStringLiteral(">7<")})
+        if (!page.contains(expected))
+            m_report.add(file, expected, QStringLiteral("the filled page does not show this field"));
+    if (!page.contains(QStringLiteral("<thead>")))
+        m_report.add(file, QStringLiteral("line table"), QStringLiteral("has no heading row to repeat on each page"));
 }
 
 } // namespace bvst::test

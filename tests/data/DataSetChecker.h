@@ -58,6 +58,7 @@ private:
     void checkSaveTemplate();
     void checkPages();
     void checkOrderSheetTemplate();
+    void checkReportTemplate();
 
     DataSetReport m_report;
 };

@@ -69,6 +69,7 @@ TEST(DataSetCheck, NamesTheFileAndEntryOfEachBrokenRule)
         {"Data/Panels.xml", "entry 3 'QV-2'", "PicID is not a picture key"},
         {"Data/save.bvs", "BOM", "not found at its position"},
         {"Data/EcommTemplate.xlsx", "workbook", "cannot be opened"},
+        {"Report1.html", "document", "unknown field {{Nonsense}}"},
     };
     for (const Case &c : cases)
         EXPECT_TRUE(mentions(problems, QLatin1String(c.file), QLatin1String(c.entry), QLatin1String(c.what)))

@@ -228,3 +228,70 @@ TEST_F(DataSheetActionsTest, APrintSetTakesCdsThenTheCacheAndDownloadsOnlyWhatIs
     const DataSheetPrintSet fromCache = planDataSheetPrintSet(DataSheetLocator(cache, {QStringLiteral("NONE")}), parts.mid(0, 1));
     EXPECT_EQ(fromCache.filesToPrint, QStringList{cache.pathFor(QStringLiteral("SD_355.pdf"))});
 }
+
+TEST_F(DataSheetActionsTest, PrintAllPrintsAtOnceWhenEverySheetIsHere)
+{
+    touch(cdOne + QStringLiteral("/datasheets/SD-355.pdf"));
+    touch(cache.pathFor(QStringLiteral("P2R.pdf")));
+    actions().printAll({facts,
+                        {QStringLiteral("P2R"), QStringLiteral("P2R"), QString()},
+                        {QStringLiteral("SD355-B"), QStringLiteral("SD_355.pdf"), webAddress}});   // printed once
+    EXPECT_TRUE(log->messages.isEmpty());
+    EXPECT_EQ(standIns.runs(), (QStringList{QStringLiteral("lp [%1]").arg(cdOne + QStringLiteral("/datasheets/SD-355.pdf")),
+                                            QStringLiteral("lp [%1]").arg(cache.pathFor(QStringLiteral("P2R.pdf")))}));
+}
+
+TEST_F(DataSheetActionsTest, PrintAllNamesTheUnreachableOnceAndDownloadsTheRestBeforePrintingAll)
+{
+    touch(cache.pathFor(QStringLiteral("P2R.pdf")));
+    const QList<DataSheetFacts> parts{
+        {QStringLiteral("P2R"), QStringLiteral("P2R"), QString()},
+        {QStringLiteral("NOURL"), QStringLiteral("NOURL"), QString()},
+        facts,
+        {QStringLiteral("BAD"), QStringLiteral("../BAD"), webAddress},
+    };
+    log->answers << PromptAnswer::Ok << PromptAnswer::Yes;
+    actions().printAll(parts);
+    ASSERT_EQ(log->messages.size(), 2);
+    EXPECT_EQ(log->messages[0].title, DataSheetMessages::printErrorTitle);
+    EXPECT_TRUE(log->messages[0].text.contains(QStringLiteral("\nNOURL.pdf")));
+    EXPECT_TRUE(log->messages[0].text.contains(QStringLiteral("\n../BAD.pdf")));
+    EXPECT_EQ(log->messages[1].text, DataSheetMessages::askDownloadAll);
+    EXPECT_EQ(log->messages[1].title, QStringLiteral("Download Data Sheets"));
+    EXPECT_EQ(log->messages[1].buttons, PromptButtons::YesNo);
+    ASSERT_EQ(downloads.size(), 1);
+    ASSERT_EQ(downloads[0].downloads.size(), 1);
+    EXPECT_EQ(downloads[0].downloads[0].address, webAddress);
+    EXPECT_EQ(downloads[0].filesToPrint, (QStringList{cache.pathFor(QStringLiteral("P2R.pdf")),
+                                                      cache.pathFor(QStringLiteral("SD_355.pdf"))}));
+    EXPECT_TRUE(standIns.runs().isEmpty()) << "the download window prints the set";
+}
+
+TEST_F(DataSheetActionsTest, PrintAllStopsOnNoSelectionADeclinedDownloadOrNoConnection)
+{
+    actions().printAll({});
+    ASSERT_EQ(log->messages.size(), 1);
+    EXPECT_EQ(log->messages[0].text, DataSheetMessages::noneSelected);
+    EXPECT_EQ(log->messages[0].title, QStringLiteral("Print Error"));
+
+    log = test::ScriptedPrompter::install();
+    log->answers << PromptAnswer::No;
+    actions().printAll({facts});
+    EXPECT_EQ(log->messages.size(), 1);
+
+    log = test::ScriptedPrompter::install();
+    online = false;
+    log->answers << PromptAnswer::Yes;
+    actions().printAll({facts});
+    ASSERT_EQ(log->messages.size(), 2);
+    EXPECT_EQ(log->messages[1].text, DataSheetMessages::downloadAllNeedsInternet);
+    EXPECT_EQ(log->messages[1].title, QStringLiteral("Error"));
+
+    // Only unreachable sheets: named, and nothing more is asked.
+    log = test::ScriptedPrompter::install();
+    online = true;
+    actions().printAll({{QStringLiteral("NOURL"), QStringLiteral("NOURL"), QString()}});
+    EXPECT_EQ(log->messages.size(), 1);
+    EXPECT_TRUE(downloads.isEmpty());
+    EXPECT_TRUE(standIns.runs().isEmpty());
+}

@@ -30,6 +30,21 @@ QString ScriptedPrompter::file(const FilePrompt &prompt)
     return log_->paths.isEmpty() ? QString() : log_->paths.takeFirst();
 }
 
+FileChoice ScriptedPrompter::chooseFile(const FilePrompt &prompt)
+{
+    const QString path = file(prompt);
+    if (path.isEmpty())
+        return {};
+    return {path, log_->filters.isEmpty() ? prompt.filter.section(QStringLiteral(";;"), 0, 0)
+                                          : log_->filters.takeFirst()};
+}
+
+QString ScriptedPrompter::text(const TextPrompt &prompt)
+{
+    log_->texts.append(prompt);
+    return log_->typed.isEmpty() ? QString() : log_->typed.takeFirst();
+}
+
 std::shared_ptr<ScriptedPrompter::Log> ScriptedPrompter::install()
 {
     auto log = std::make_shared<Log>();

@@ -9,7 +9,8 @@ namespace bvst::test {
 
 // A prompter for tests: records every prompt and answers from queues.
 // A message with no queued answer is answered with its default button;
-// a file prompt with no queued path is cancelled.
+// a file prompt with no queued path is cancelled, and so is an input box
+// with no queued text.
 class ScriptedPrompter final : public Prompter {
 public:
     struct Log {
@@ -17,12 +18,17 @@ public:
         QList<FilePrompt> files;
         QList<PromptAnswer> answers;   // taken from the front
         QList<QString> paths;
+        QList<QString> filters;        // the filter chosen with each path; none queued: the first
+        QList<TextPrompt> texts;
+        QList<QString> typed;          // answers of input boxes; none queued: cancelled
     };
 
     explicit ScriptedPrompter(std::shared_ptr<Log> log) : log_(std::move(log)) {}
 
     PromptAnswer message(const MessagePrompt &prompt) override;
     QString file(const FilePrompt &prompt) override;
+    FileChoice chooseFile(const FilePrompt &prompt) override;
+    QString text(const TextPrompt &prompt) override;
 
     // Installs a fresh scripted prompter and returns its log.
     static std::shared_ptr<Log> install();

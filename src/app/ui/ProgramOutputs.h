@@ -3,6 +3,8 @@
 #include "app/ProjectOutputs.h"
 #include "app/ui/PlaceholderOutputs.h"
 
+#include <functional>
+
 namespace bvst {
 
 class Project;
@@ -19,13 +21,20 @@ class ProgramOutputs final : public ProjectOutputs {
 public:
     ProgramOutputs(Project &project, ProjectInformation &info) : project_(project), info_(info) {}
 
+    // The report's export and printing run on the report pane.
+    void setReportCommands(std::function<void()> exportReport, std::function<void()> printReport)
+    {
+        exportReport_ = std::move(exportReport);
+        printReport_ = std::move(printReport);
+    }
+
     void exportToExcel() override;
     void exportTo2275(const QString &workFormPath) override;
     void exportToAccess(const QString &databasePath) override;
     void exportToEcommerce(const QString &workbookPath) override;
     void exportCircuitGrid() override;
-    void exportReport() override { later_.exportReport(); }
-    void printReport() override { later_.printReport(); }
+    void exportReport() override { exportReport_ ? exportReport_() : later_.exportReport(); }
+    void printReport() override { printReport_ ? printReport_() : later_.printReport(); }
     void showPrintOptions() override { later_.showPrintOptions(); }
     void buildBatteryWorkbook() override { later_.buildBatteryWorkbook(); }
 
@@ -33,6 +42,8 @@ private:
     Project &project_;
     ProjectInformation &info_;
     PlaceholderOutputs later_;
+    std::function<void()> exportReport_;
+    std::function<void()> printReport_;
 };
 
 // Shows the export's failure: one box titled "Export Error" with the reason.

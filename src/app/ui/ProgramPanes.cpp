@@ -18,6 +18,7 @@
 #include "platform/Database.h"
 #include "platform/Prompter.h"
 #include "output/ui/BomPane.h"
+#include "output/ui/ReportPane.h"
 #include "setup/ContactsStore.h"
 #include "setup/ProjectInformation.h"
 #include "setup/ui/PanelOptionsPane.h"
@@ -123,7 +124,22 @@ QWidget *ProgramPanes::createBomPane(QWidget *parent)
 
 QWidget *ProgramPanes::createReportPane(QWidget *parent)
 {
-    return namedPage(QStringLiteral("frmReport"), QStringLiteral("Report"), parent);
+    report_ = new ReportPane(project_, parent);
+    return report_;
+}
+
+ReportPane *ProgramPanes::report() const { return report_; }
+
+void ProgramPanes::exportReport()
+{
+    if (report_)
+        report_->exportReport();
+}
+
+void ProgramPanes::printReport()
+{
+    if (report_)
+        report_->printReport();
 }
 
 QWidget *ProgramPanes::createPanelOptionsView(QWidget *parent)

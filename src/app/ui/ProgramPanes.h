@@ -20,6 +20,7 @@ class PartListPane;
 class Project;
 class ProjectInfoPane;
 class ProjectInformation;
+class ReportPane;
 class ShellControl;
 
 // The panes of the subsystems as the main window hosts them: project
@@ -27,7 +28,7 @@ class ShellControl;
 // options and the part list with its rating selectors. Each showing of the
 // main window gets fresh panes; the project data they show lives in the
 // project, the project information and the catalogue, which outlive them.
-// The report is not built yet; its pane only names what will be there.
+// The report pane is made anew on every visit and builds the report.
 class ProgramPanes final : public ShellPanes {
 public:
     ProgramPanes(Project &project, Catalogue &catalogue, ProjectInformation &info, GridActions &gridActions);
@@ -72,6 +73,11 @@ public:
     PartListPane *partList() const;
     ProjectInfoPane *projectInfo() const;
     ConfigurationGridPane *grid() const;
+    ReportPane *report() const;
+
+    // The frame's Export > Report and Print, on the report pane last made.
+    void exportReport();
+    void printReport();
     BomView *bomView() const;
 
 private:
@@ -91,6 +97,7 @@ private:
     QPointer<ConfigurationGridPane> grid_;
     QPointer<PanelOptionsPane> panelOptions_;
     QPointer<PartListPane> partList_;
+    QPointer<ReportPane> report_;
     std::function<void(const DataSheetFacts &)> showDataSheet_;
 };
 

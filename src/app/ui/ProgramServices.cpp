@@ -3,6 +3,7 @@
 #include "app/ui/MainWindow.h"
 #include "datasheet/ui/DataSheetDesktop.h"
 #include "grid/ui/ConfigurationGridPane.h"
+#include "output/BomDataSheetPrint.h"
 #include "output/ui/BomPane.h"
 
 #include <QPointer>
@@ -13,9 +14,8 @@ namespace {
 
 // The bill of materials' desktop wiring: the exports are the frame's
 // commands, the data sheets open and print through the desktop's data-sheet
-// actions. Printing all ticked sheets is supplied by its own command.
-BomViewActions bomDesktopActions(MainWindow &frame, const QStringList &cdRomDrives,
-                                 std::function<void()> printAllSelected)
+// actions, one at a time or all ticked lines of the project's bill at once.
+BomViewActions bomDesktopActions(MainWindow &frame, const QStringList &cdRomDrives, Project &project)
 {
     BomViewActions actions;
     QPointer<MainWindow> guarded(&frame);
@@ -29,7 +29,9 @@ BomViewActions bomDesktopActions(MainWindow &frame, const QStringList &cdRomDriv
     actions.exportToAccess = onFrame(&MainWindow::exportToAccess);
     actions.exportToEcommerce = onFrame(&MainWindow::exportToEcommerce);
     actions.exportTo2275 = onFrame(&MainWindow::exportTo2275);
-    actions.printAllSelected = std::move(printAllSelected);
+    actions.printAllSelected = [guarded, cdRomDrives, &project] {
+        BomDataSheetPrint::printAllSelected(project, DataSheetDesktop::actions(cdRomDrives, guarded.data()));
+    };
     actions.showDataSheet = [guarded, cdRomDrives](const DataSheetFacts &facts) {
         DataSheetDesktop::actions(cdRomDrives, guarded.data()).show(facts);
     };
@@ -47,6 +49,8 @@ ProgramServices::ProgramServices()
     // Every edit of the project information is a change of the configuration.
     info.markChangesIn(project.state());
     gridActions.setGridWindow([this]() -> QWidget * { return panes.grid(); });
+    // The frame selects the Report pane (which builds the report) first.
+    outputs.setReportCommands([this] { panes.exportReport(); }, [this] { panes.printReport(); });
 }
 
 ShellServices ProgramServices::services()
@@ -59,7 +63,7 @@ void ProgramServices::attachFrame(MainWindow &frame)
     session.setShell(&frame, &frame);
     panes.setShell(&frame);
     updates.attachShell(frame);
-    panes.setBomActions(bomDesktopActions(frame, state.cdRomDrives, &MainWindow::showNotImplemented));
+    panes.setBomActions(bomDesktopActions(frame, state.cdRomDrives, project));
 }
 
 } // namespace bvst

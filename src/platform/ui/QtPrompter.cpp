@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 #include <vector>
@@ -62,7 +63,9 @@ PromptAnswer QtPrompter::message(const MessagePrompt &prompt)
     return buttons.back().second;
 }
 
-QString QtPrompter::file(const FilePrompt &prompt)
+QString QtPrompter::file(const FilePrompt &prompt) { return chooseFile(prompt).path; }
+
+FileChoice QtPrompter::chooseFile(const FilePrompt &prompt)
 {
     QFileDialog dialog(QApplication::activeWindow(), prompt.title, prompt.initialFolder, prompt.filter);
     dialog.setAcceptMode(prompt.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -73,7 +76,15 @@ QString QtPrompter::file(const FilePrompt &prompt)
         dialog.selectFile(prompt.initialFileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return dialog.selectedFiles().first();
+    return {dialog.selectedFiles().first(), dialog.selectedNameFilter()};
+}
+
+QString QtPrompter::text(const TextPrompt &prompt)
+{
+    bool accepted = false;
+    const QString typed = QInputDialog::getText(QApplication::activeWindow(), effectiveTitle({prompt.title, {}}),
+                                                prompt.label, QLineEdit::Normal, prompt.initialText, &accepted);
+    return accepted ? typed : QString();
 }
 
 } // namespace bvst

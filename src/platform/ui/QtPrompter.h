@@ -4,12 +4,14 @@
 
 namespace bvst {
 
-// The program's prompter: Qt message boxes and file dialogs with the texts and
+// The program's prompter: Qt message boxes, file dialogs and input boxes with the texts and
 // titles the operations give.
 class QtPrompter final : public Prompter {
 public:
     PromptAnswer message(const MessagePrompt &prompt) override;
     QString file(const FilePrompt &prompt) override;
+    FileChoice chooseFile(const FilePrompt &prompt) override;
+    QString text(const TextPrompt &prompt) override;
 };
 
 } // namespace bvst

@@ -1,0 +1,93 @@
+// The report of a 2,000-line bill of materials: reading its rows, filling
+// the template and laying it out into pages (what every visit of the Report
+// pane costs), and writing the laid-out pages as a PDF.
+
+#include "BenchConfiguration.h"
+
+#include "output/BomTable.h"
+#include "output/ReportDocument.h"
+#include "output/ReportTemplate.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace bvst;
+
+namespace {
+
+constexpr int BillLines = 2000;
+
+const QString &templatePath()
+{
+    static const QString path = QDir(QStringLiteral(BVST_SOURCE_DATA_DIR)).filePath(ReportTemplate::fileName());
+    return path;
+}
+
+bench::BenchConfiguration &configuration()
+{
+    static bench::BenchConfiguration *shared = [] {
+        auto *made = new bench::BenchConfiguration;
+        Database &db = made->project().database();
+        UnitOfWork work(db);
+        BomTable table(db);
+        for (int i = 1; i <= BillLines; ++i)
+            table.append({0, 1, i % 50 + 1, QStringLiteral("PN-%1").arg(i, 5, 10, QLatin1Char('0')),
+                          QStringLiteral("Strobe, wall mount, red, line %1").arg(i), QStringLiteral("sheet.pdf"),
+                          false, {}});
+        work.commit();
+        return made;
+    }();
+    return *shared;
+}
+
+void ReportBuild(benchmark::State &state)
+{
+    Database &db = configuration().project().database();
+    int pages = 0;
+    for (auto _ : state) {
+        QString error;
+        const auto report = ReportDocument::build(db, templatePath(), &error);
+        if (!report) {
+            state.SkipWithError(error.toStdString().c_str());
+            return;
+        }
+        pages = report->pageCount();
+        benchmark::DoNotOptimize(pages);
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(ReportBuild)->Unit(benchmark::kMillisecond);
+
+void ReportPdf(benchmark::State &state)
+{
+    QString error;
+    const auto report = ReportDocument::build(configuration().project().database(), templatePath(), &error);
+    if (!report) {
+        state.SkipWithError(error.toStdString().c_str());
+        return;
+    }
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("report.pdf"));
+    for (auto _ : state) {
+        if (!report->writePdf(path, &error)) {
+            state.SkipWithError(error.toStdString().c_str());
+            return;
+        }
+    }
+}
+BENCHMARK(ReportPdf)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,164 @@
+#include "output/ReportDocument.h"
+
+#include "output/ReportTemplate.h"
+#include "platform/Database.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace bvst {
+
+namespace {
+
+constexpr double FooterHeight = 0.3 * ReportDocument::Dpi;
+
+QString dataAddress(const QByteArray &bytes)
+{
+    const QString type = QMimeDatabase().mimeTypeForData(bytes).name();
+    return QStringLiteral("data:%1;base64,%2").arg(type, QString::fromLatin1(bytes.toBase64()));
+}
+
+} // namespace
+
+ReportDocument::ReportDocument(const ReportTemplate &layout, ReportContent content)
+    : content_(std::move(content)), layoutDevice_(1, 1, QImage::Format_RGB32),
+      document_(std::make_unique<QTextDocument>())
+{
+    // Laid out against a fixed resolution with the fonts' design metrics, so
+    // the pages break alike on the screen, the printer and in the PDF.
+    const int dotsPerMeter = int(std::lround(Dpi / 0.0254));
+    layoutDevice_.setDotsPerMeterX(dotsPerMeter);
+    layoutDevice_.setDotsPerMeterY(dotsPerMeter);
+    document_->documentLayout()->setPaintDevice(&layoutDevice_);
+    document_->setUseDesignMetrics(true);
+    document_->setDocumentMargin(0);
+    document_->setPageSize(QSizeF(PageWidth - 2 * Margin, bodyHeight()));
+
+    const QImage picture = QImage::fromData(content_.headerPicture);
+    const bool hasPicture = !picture.isNull();
+    if (hasPicture)
+        document_->addResource(QTextDocument::ImageResource, QUrl(pictureResource()), picture);
+    document_->setHtml(layout.html(content_, hasPicture ? pictureResource() : QString()));
+    standaloneHtml_ = layout.html(content_, hasPicture ? dataAddress(content_.headerPicture) : QString());
+}
+
+ReportDocument::~ReportDocument() = default;
+
+std::unique_ptr<ReportDocument> ReportDocument::build(Database &db, const QString &templatePath, QString *error)
+{
+    const auto layout = ReportTemplate::load(templatePath, error);
+    if (!layout)
+        return nullptr;
+    try {
+        return std::make_unique<ReportDocument>(*layout, readReportContent(db));
+    } catch (const DatabaseError &e) {
+        if (error)
+            *error = QStringLiteral("The report's rows could not be read: %1").arg(e.message());
+        return nullptr;
+    }
+}
+
+double ReportDocument::bodyHeight() const { return PageHeight - 2 * Margin - FooterHeight; }
+
+int ReportDocument::pageCount() const { return document_->pageCount(); }
+
+void ReportDocument::paintPage(QPainter &painter, int page) const
+{
+    const double bodyWidth = PageWidth - 2 * Margin;
+    const QRectF body(0, page * bodyHeight(), bodyWidth, bodyHeight());
+    painter.save();
+    painter.translate(Margin, Margin - body.top());
+    painter.setClipRect(body);
+    document_->drawContents(&painter, body);
+    painter.restore();
+
+    painter.save();
+    QFont font = document_->defaultFont();
+    font.setPixelSize(int(std::lround(8.0 / 72.0 * Dpi)));
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const QRectF footer(Margin, PageHeight - Margin - FooterHeight + 4, bodyWidth, FooterHeight - 4);
+    painter.drawText(footer, Qt::AlignRight | Qt::AlignBottom,
+                     QStringLiteral("Page %1 of %2").arg(page + 1).arg(pageCount()));
+    painter.restore();
+}
+
+bool ReportDocument::print(QPagedPaintDevice &device) const
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    const double scale = std::min(device.width() / PageWidth, device.height() / PageHeight);
+    for (int page = 0; page < pageCount(); ++page) {
+        if (page > 0 && !device.newPage())
+            return false;
+        painter.save();
+        painter.scale(scale, scale);
+        paintPage(painter, page);
+        painter.restore();
+    }
+    return painter.end();
+}
+
+bool ReportDocument::writePdf(const QString &path, QString *error) const
+{
+    // Written beside the target and renamed over it, so a failed export
+    // never leaves a half-written file under the chosen name.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    {
+        QPdfWriter writer(&file);
+        writer.setPageSize(QPageSize(QPageSize::Letter));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setResolution(600);
+        writer.setTitle(QStringLiteral("Bill of Materials"));
+        writer.setCreator(QStringLiteral("BVST"));
+        if (!print(writer)) {
+            if (error)
+                *error = QStringLiteral("the PDF pages could not be drawn");
+            file.cancelWriting();
+            return false;
+        }
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+ReportDocument::Match ReportDocument::find(const QString &text, int afterPosition) const
+{
+    if (text.isEmpty())
+        return {};
+    const QTextCursor found = document_->find(text, afterPosition < 0 ? 0 : afterPosition + 1);
+    if (found.isNull())
+        return {};
+    const QTextBlock block = found.block();
+    double y = document_->documentLayout()->blockBoundingRect(block).top();
+    if (const QTextLayout *lines = block.layout()) {
+        const QTextLine line = lines->lineForTextPosition(found.selectionStart() - block.position());
+        if (line.isValid())
+            y += line.y();
+    }
+    return {found.selectionStart(), std::clamp(int(y / bodyHeight()), 0, pageCount() - 1)};
+}
+
+} // namespace bvst

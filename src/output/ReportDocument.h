@@ -1,0 +1,78 @@
+#pragma once
+
+#include "output/ReportContent.h"
+
+#include <QImage>
+#include <QRectF>
+#include <QString>
+
+#include <memory>
+
+class QPagedPaintDevice;
+class QPainter;
+class QTextDocument;
+
+namespace bvst {
+
+class Database;
+class ReportTemplate;
+
+// The report laid out on US Letter pages: the filled template in a text
+// document, cut into pages with a page number at the foot of each. The
+// layout is made once, at a fixed resolution, so the pane, the printer and
+// the PDF show the same pages; a table's heading rows repeat at the top of
+// every page the table runs onto.
+class ReportDocument {
+public:
+    // Layout units: CSS pixels, 96 to the inch.
+    static constexpr double Dpi = 96.0;
+    static constexpr double PageWidth = 8.5 * Dpi;
+    static constexpr double PageHeight = 11.0 * Dpi;
+    static constexpr double Margin = 0.5 * Dpi;
+
+    // The name under which the header picture is shown in the page.
+    static QString pictureResource() { return QStringLiteral("bvst-report:header-picture"); }
+
+    ReportDocument(const ReportTemplate &layout, ReportContent content);
+    ~ReportDocument();
+
+    // The report of the open project: its rows read from the working
+    // database and laid out by the template at the path. Null with the
+    // reason when the template is missing or broken or the rows cannot be read.
+    static std::unique_ptr<ReportDocument> build(Database &db, const QString &templatePath, QString *error);
+
+    ReportDocument(const ReportDocument &) = delete;
+    ReportDocument &operator=(const ReportDocument &) = delete;
+
+    const ReportContent &content() const { return content_; }
+    const QTextDocument &text() const { return *document_; }
+    // The filled page as a stand-alone HTML file (the picture carried inside it).
+    const QString &standaloneHtml() const { return standaloneHtml_; }
+
+    int pageCount() const;
+    // Paints one page (0-based) in layout units, the page's top left at 0,0.
+    void paintPage(QPainter &painter, int page) const;
+    // Paints every page onto the device, one per device page, each scaled to
+    // fit the device's page. False when the device cannot be painted on.
+    bool print(QPagedPaintDevice &device) const;
+    // Writes the pages as a PDF file. False with the reason when it cannot.
+    bool writePdf(const QString &path, QString *error) const;
+
+    // Where the text is next found after the position (-1: from the start),
+    // without regard to letter case: its position and page, or -1 and -1.
+    struct Match {
+        int position = -1;
+        int page = -1;
+    };
+    Match find(const QString &text, int afterPosition) const;
+
+private:
+    double bodyHeight() const;
+
+    ReportContent content_;
+    QImage layoutDevice_;
+    std::unique_ptr<QTextDocument> document_;
+    QString standaloneHtml_;
+};
+
+} // namespace bvst

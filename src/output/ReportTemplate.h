@@ -1,0 +1,39 @@
+#pragma once
+
+#include "output/ReportContent.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace bvst {
+
+// The report's layout: an HTML page in the program folder ("Report1.html").
+// Job fields are written {{Customer}}, {{bCity}} ...; {{HeaderPicture}} becomes
+// the header picture, 64 pixels high; the part between <!-- LINE --> and <!-- END LINE -->
+// is repeated for every bill-of-materials line, with {{Quantity}},
+// {{PartNumber}} and {{Description}}. Every value is HTML-escaped.
+class ReportTemplate {
+public:
+    static QString fileName() { return QStringLiteral("Report1.html"); }
+    // Where the program keeps its template.
+    static QString programPath();
+
+    // A template whose markers or fields are wrong gives nothing and the reason.
+    static std::optional<ReportTemplate> parse(const QString &text, QString *error);
+    static std::optional<ReportTemplate> load(const QString &path, QString *error);
+
+    static const QStringList &lineFields();
+
+    // The filled page. pictureSource is the address the picture is shown
+    // from (a resource name or a data: address); no picture, no image.
+    QString html(const ReportContent &content, const QString &pictureSource) const;
+
+private:
+    QString head_;
+    QString line_;
+    QString tail_;
+};
+
+} // namespace bvst

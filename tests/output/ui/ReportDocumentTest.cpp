@@ -1,0 +1,200 @@
+#include "ReportTestSupport.h"
+
+#include "output/ReportDocument.h"
+#include "output/ReportExport.h"
+#include "output/ReportTemplate.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTimer>
+
+using namespace bvst;
+using namespace bvst::test;
+
+namespace {
+
+class ReportDocumentTest : public BomTest {
+protected:
+    void SetUp() override
+    {
+        BomTest::SetUp();
+        writeCustomer(db(), AwkwardCustomer);
+        add(QStringLiteral("QV-PHOTO"), 4);
+        db().exec(QStringLiteral("INSERT INTO BOM (Quantity, \"Part Number\", Description) VALUES (2, ?, ?)"),
+                  {QStringLiteral("A&B<\"1\">"), QStringLiteral("Sirène « grande » – 5 €")});
+    }
+
+    std::unique_ptr<ReportDocument> build()
+    {
+        QString error;
+        auto report = ReportDocument::build(db(), shippedDataPath(ReportTemplate::fileName()), &error);
+        EXPECT_TRUE(report) << error.toStdString();
+        return report;
+    }
+
+    // Exports through the export command as the user would: the path typed,
+    // the filter chosen in the dialog.
+    QString exportAs(const ReportDocument &report, const QString &path, const QString &filter = QString())
+    {
+        prompts->paths << path;
+        if (!filter.isEmpty())
+            prompts->filters << filter;
+        return ReportExport::exportReport(report);
+    }
+
+    QString folder = freshFolder(QStringLiteral("report"));
+};
+
+TEST_F(ReportDocumentTest, EveryFormatCarriesTheJobAndEveryLineWithTheirCharacters)
+{
+    const auto report = build();
+    ASSERT_TRUE(report);
+    const QString csv = QString::fromUtf8(readAll(exportAs(*report, QDir(folder).filePath(QStringLiteral("r.csv")))));
+    const QString html = QString::fromUtf8(readAll(exportAs(*report, QDir(folder).filePath(QStringLiteral("r.HTML")))));
+    const QString text = QString::fromUtf8(readAll(exportAs(*report, QDir(folder).filePath(QStringLiteral("r.txt")))));
+    const QString pdf = exportAs(*report, QDir(folder).filePath(QStringLiteral("r.pdf")));
+    const QString pdfText = pdfPages(pdf).join(QLatin1Char('\n'));
+    EXPECT_TRUE(prompts->messages.isEmpty());
+
+    EXPECT_TRUE(csv.contains(QStringLiteral("\"Smith & Sons <Fire> \"\"Main\"\" Müller–Ærø\"")));
+    EXPECT_TRUE(csv.contains(QStringLiteral(",2,\"A&B<\"\"1\"\">\",Sirène « grande » – 5 €\r\n")));
+    EXPECT_TRUE(csv.contains(QStringLiteral(",4,QV-PHOTO,Photo detector\r\n")));
+
+    EXPECT_TRUE(html.contains(QStringLiteral("Smith &amp; Sons &lt;Fire&gt; &quot;Main&quot; Müller–Ærø")));
+    EXPECT_TRUE(html.contains(QStringLiteral("A&amp;B&lt;&quot;1&quot;&gt;")));
+    EXPECT_TRUE(html.contains(QStringLiteral("Sirène « grande » – 5 €")));
+    EXPECT_TRUE(html.contains(QStringLiteral("PO-4711")));
+    EXPECT_TRUE(html.contains(QStringLiteral("Billing &amp; Co")));
+
+    for (const QString &plain : {text, pdfText}) {
+        EXPECT_TRUE(plain.contains(AwkwardCustomer)) << plain.toStdString();
+        EXPECT_TRUE(plain.contains(QStringLiteral("A&B<\"1\">")));
+        EXPECT_TRUE(plain.contains(QStringLiteral("Sirène « grande » – 5 €")));
+        EXPECT_TRUE(plain.contains(QStringLiteral("QV-PHOTO")));
+        EXPECT_TRUE(plain.contains(QStringLiteral("Photo detector")));
+        EXPECT_TRUE(plain.contains(QStringLiteral("PO-4711")));
+        EXPECT_TRUE(plain.contains(QStringLiteral("Billing & Co")));
+    }
+}
+
+TEST_F(ReportDocumentTest, ALongBillRunsOverPagesWithTheHeadingsOnEachAndEveryLineInOrder)
+{
+    db().exec(QStringLiteral("DELETE FROM BOM"));
+    appendLines(db(), 2000);
+    const auto report = build();
+    ASSERT_TRUE(report);
+    ASSERT_GT(report->pageCount(), 20);
+
+    const QStringList pages = pdfPages(exportAs(*report, QDir(folder).filePath(QStringLiteral("long.pdf"))));
+    ASSERT_EQ(pages.size(), report->pageCount());
+    int next = 1;
+    for (int page = 0; page < pages.size(); ++page) {
+        const QString &text = pages.at(page);
+        EXPECT_TRUE(text.contains(QStringLiteral("Part Number"))) << "page " << page + 1;
+        EXPECT_TRUE(text.contains(QStringLiteral("Description"))) << "page " << page + 1;
+        EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of %2").arg(page + 1).arg(pages.size())));
+        // The lines go on where the previous page stopped.
+        qsizetype from = 0;
+        for (;;) {
+            const qsizetype at = text.indexOf(QStringLiteral("P-%1").arg(next, 4, 10, QLatin1Char('0')), from);
+            if (at < 0)
+                break;
+            from = at;
+            ++next;
+        }
+    }
+    EXPECT_EQ(next, 2001) << "every line is printed, in order";
+    EXPECT_TRUE(pages.first().contains(AwkwardCustomer));
+}
+
+TEST_F(ReportDocumentTest, SearchFindsTheTextOnItsPageAndGoesOnFromTheLastPlace)
+{
+    db().exec(QStringLiteral("DELETE FROM BOM"));
+    appendLines(db(), 600);
+    const auto report = build();
+    ASSERT_TRUE(report);
+    const auto first = report->find(QStringLiteral("p-0001"), -1);
+    EXPECT_EQ(first.page, 0);
+    const auto last = report->find(QStringLiteral("Device number 600"), -1);
+    EXPECT_EQ(last.page, report->pageCount() - 1);
+    const auto again = report->find(QStringLiteral("P-0001"), first.position);
+    EXPECT_EQ(again.page, -1) << "the part number is there once";
+    EXPECT_EQ(report->find(QStringLiteral("no such text"), -1).page, -1);
+}
+
+TEST_F(ReportDocumentTest, AMissingSuffixTakesTheChosenFilterAndAFailedWriteIsShown)
+{
+    const auto report = build();
+    ASSERT_TRUE(report);
+    const QString written = exportAs(*report, QDir(folder).filePath(QStringLiteral("plain")),
+                                     QStringLiteral("Rich Text File (*.rtf)"));
+    EXPECT_EQ(written, QDir(folder).filePath(QStringLiteral("plain.rtf")));
+    EXPECT_TRUE(readAll(written).startsWith("{\\rtf1"));
+    EXPECT_EQ(prompts->files.last().title, QStringLiteral("Export Report"));
+    EXPECT_EQ(prompts->files.last().initialFileName, QStringLiteral("Report1"));
+
+    // Cancel: nothing written, nothing said.
+    EXPECT_TRUE(ReportExport::exportReport(*report).isEmpty());
+    EXPECT_TRUE(prompts->messages.isEmpty());
+
+    for (const char *name : {"r.pdf", "r.csv", "r.html", "r.rtf", "r.txt"}) {
+        const QString target = QDir(folder).filePath(QStringLiteral("missing/") + QLatin1String(name));
+        EXPECT_TRUE(exportAs(*report, target).isEmpty());
+        ASSERT_FALSE(prompts->messages.isEmpty()) << name;
+        EXPECT_EQ(prompts->messages.last().title, QStringLiteral("Export Error"));
+        EXPECT_TRUE(prompts->messages.last().text.contains(target)) << prompts->messages.last().text.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(target));
+        prompts->messages.clear();
+    }
+}
+
+// Waits for the mail program to end.
+bool emailThrough(const ReportDocument &report, const QString &program)
+{
+    std::optional<bool> outcome;
+    QEventLoop loop;
+    ReportExport::emailReport(report, {program}, [&](bool handedOver) {
+        outcome = handedOver;
+        loop.quit();
+    });
+    if (!outcome) {
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return outcome.value_or(false);
+}
+
+TEST_F(ReportDocumentTest, EmailHandsAPdfOfTheReportToTheMailProgram)
+{
+    const auto report = build();
+    ASSERT_TRUE(report);
+    MailStandIn mail;
+    EXPECT_TRUE(emailThrough(*report, mail.program()));
+    const QStringList arguments = mail.arguments();
+    ASSERT_EQ(arguments.size(), 2);
+    EXPECT_EQ(arguments[0], QStringLiteral("--attach"));
+    EXPECT_TRUE(arguments[1].endsWith(QStringLiteral("/Report1.pdf")));
+    EXPECT_TRUE(pdfPages(arguments[1]).join(QString()).contains(AwkwardCustomer));
+    EXPECT_TRUE(prompts->messages.isEmpty());
+}
+
+TEST_F(ReportDocumentTest, EmailWithoutAMailClientSaysWhatIsMissing)
+{
+    const auto report = build();
+    ASSERT_TRUE(report);
+    const MailStandIn noClient(3);   // xdg-email: no mail client found
+    const MailStandIn broken(4);
+    const QString absent = QDir(folder).filePath(QStringLiteral("no-xdg-email"));
+    for (const QString &program : {noClient.program(), absent}) {
+        EXPECT_FALSE(emailThrough(*report, program));
+        ASSERT_EQ(prompts->messages.size(), 1);
+        EXPECT_EQ(prompts->messages[0].text, ReportExport::NoMailProgram);
+        EXPECT_EQ(prompts->messages[0].title, QStringLiteral("Error"));
+        prompts->messages.clear();
+    }
+    EXPECT_FALSE(emailThrough(*report, broken.program()));
+    ASSERT_EQ(prompts->messages.size(), 1);
+    EXPECT_TRUE(prompts->messages[0].text.contains(QStringLiteral("no mailer here")));
+}
+
+} // namespace

@@ -1,0 +1,194 @@
+#include "ReportTestSupport.h"
+
+#include "output/ReportDocument.h"
+#include "output/ReportTemplate.h"
+#include "output/ui/ReportPane.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintPreviewWidget>
+#include <QTest>
+
+using namespace bvst;
+using namespace bvst::test;
+
+namespace {
+
+// The pane over a configuration loaded from a save file, with a bill long
+// enough for several pages; printing goes to a recording stand-in.
+class ReportPaneTest : public BomTest {
+protected:
+    void SetUp() override
+    {
+        BomTest::SetUp();
+        ProjectFormState forms;
+        ASSERT_TRUE(ConfigurationFile(project).load(fixturePath(QStringLiteral("model/golden/small.bvs")), &forms))
+            << prompts->messages.value(0).text.toStdString();
+        appendLines(db(), 300);
+    }
+
+    std::unique_ptr<ReportPane> makePane(const QString &templatePath = QString())
+    {
+        ReportPane::Hooks hooks;
+        hooks.templatePath = templatePath.isEmpty() ? shippedDataPath(ReportTemplate::fileName()) : templatePath;
+        hooks.print = [this](const ReportDocument &report, QWidget *) { printed.append(report.pageCount()); };
+        hooks.mail.program = mail.program();
+        auto pane = std::make_unique<ReportPane>(project, hooks);
+        pane->resize(900, 700);
+        pane->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
+        return pane;
+    }
+
+    QList<int> printed;
+    MailStandIn mail;
+};
+
+TEST_F(ReportPaneTest, ShowsTheLoadedConfigurationAndPagesForwardAndBack)
+{
+    const auto pane = makePane();
+    ASSERT_TRUE(pane->report());
+    EXPECT_EQ(pane->objectName(), QStringLiteral("frmReport"));
+    EXPECT_TRUE(pane->report()->content().job(QStringLiteral("Customer")).startsWith(QStringLiteral("Smith & Sons")));
+    EXPECT_EQ(pane->report()->content().lines.front().partNumber, QStringLiteral("SPK-STR"));
+    const int pages = pane->pageCount();
+    ASSERT_GE(pages, 3);
+    EXPECT_EQ(pane->viewer()->pageCount(), pages);
+    EXPECT_EQ(pane->currentPage(), 1);
+
+    pane->toolbarAction(QStringLiteral("NextPage"))->trigger();
+    pane->toolbarAction(QStringLiteral("NextPage"))->trigger();
+    EXPECT_EQ(pane->currentPage(), 3);
+    pane->toolbarAction(QStringLiteral("PreviousPage"))->trigger();
+    EXPECT_EQ(pane->currentPage(), 2);
+    pane->toolbarAction(QStringLiteral("PreviousPage"))->trigger();
+    pane->toolbarAction(QStringLiteral("PreviousPage"))->trigger();
+    EXPECT_EQ(pane->currentPage(), 1) << "stays on the first page";
+    EXPECT_EQ(pane->toolbarAction(QStringLiteral("PreviousPage"))->toolTip(), QStringLiteral("Previous Page"));
+    EXPECT_EQ(pane->toolbarAction(QStringLiteral("NextPage"))->toolTip(), QStringLiteral("Next Page"));
+}
+
+TEST_F(ReportPaneTest, TheZoomBoxZoomsByItsListAndByTypedNumbersOnly)
+{
+    const auto pane = makePane();
+    QComboBox *zoom = pane->findChild<QComboBox *>(QStringLiteral("cmbZoom"));
+    ASSERT_TRUE(zoom);
+    EXPECT_EQ(zoom->currentText(), QStringLiteral("100%")) << "opening ends at 100%";
+    EXPECT_EQ(pane->zoomValue(), 100);
+    QStringList texts;
+    for (int i = 0; i < zoom->count(); ++i)
+        texts << zoom->itemText(i);
+    EXPECT_EQ(texts, (QStringList{"Page Width", "Whole Page", "400%", "300%", "200%", "150%", "100%", "75%", "50%",
+                                  "25%"}));
+
+    zoom->activated(1);
+    EXPECT_EQ(pane->zoomValue(), 2);
+    EXPECT_EQ(pane->viewer()->zoomMode(), QPrintPreviewWidget::FitInView);
+    zoom->activated(0);
+    EXPECT_EQ(pane->viewer()->zoomMode(), QPrintPreviewWidget::FitToWidth);
+    zoom->activated(4);
+    EXPECT_EQ(pane->zoomValue(), 200);
+    EXPECT_DOUBLE_EQ(pane->viewer()->zoomFactor(), 2.0);
+
+    struct Typed {
+        const char *text;
+        int zoom;            // 0: nothing happens
+        const char *shown;
+    };
+    const Typed cases[] = {{"500", 400, "400%"}, {"10", 25, "25%"}, {"130", 130, "130%"},
+                           {"150%", 0, "150%"},  {"", 0, ""},       {"abc", 0, "abc"}};
+    for (const Typed &c : cases) {
+        pane->zoomTo(75);
+        zoom->lineEdit()->setText(QLatin1String(c.text));
+        QTest::keyClick(zoom->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(pane->zoomValue(), c.zoom ? c.zoom : 75) << c.text;
+        EXPECT_EQ(zoom->lineEdit()->text(), QLatin1String(c.shown)) << c.text;
+        if (c.zoom) {
+            EXPECT_EQ(zoom->lineEdit()->selectedText(), QLatin1String(c.shown));
+        }
+    }
+}
+
+TEST_F(ReportPaneTest, SearchGoesToThePageOfTheTextAndAnEmptyAnswerDoesNothing)
+{
+    const auto pane = makePane();
+    const int last = pane->pageCount();
+    prompts->typed << QStringLiteral("device number 300");
+    pane->toolbarAction(QStringLiteral("Search"))->trigger();
+    ASSERT_EQ(prompts->texts.size(), 1);
+    EXPECT_EQ(prompts->texts[0].title, QStringLiteral("Search"));
+    EXPECT_EQ(prompts->texts[0].label, QStringLiteral("Search For:"));
+    EXPECT_EQ(pane->currentPage(), last);
+
+    pane->toolbarAction(QStringLiteral("Search"))->trigger();   // cancelled
+    EXPECT_EQ(pane->currentPage(), last);
+    EXPECT_TRUE(prompts->messages.isEmpty());
+
+    prompts->typed << QStringLiteral("SPK-STR");
+    pane->toolbarAction(QStringLiteral("Search"))->trigger();
+    EXPECT_EQ(pane->currentPage(), 1);
+
+    prompts->typed << QStringLiteral("nowhere in the report");
+    pane->toolbarAction(QStringLiteral("Search"))->trigger();
+    ASSERT_EQ(prompts->messages.size(), 1);
+    EXPECT_EQ(prompts->messages[0].title, QStringLiteral("Search"));
+}
+
+TEST_F(ReportPaneTest, PrintGoesThroughThePrintPathAndRefreshReadsTheBillAgain)
+{
+    const auto pane = makePane();
+    const int pages = pane->pageCount();
+    pane->toolbarAction(QStringLiteral("Print"))->trigger();
+    EXPECT_EQ(printed, QList<int>{pages});
+
+    appendLines(db(), 300, 301);
+    pane->toolbarAction(QStringLiteral("Refresh"))->trigger();
+    EXPECT_GT(pane->pageCount(), pages);
+    EXPECT_EQ(pane->viewer()->pageCount(), pane->pageCount());
+    EXPECT_EQ(pane->report()->content().lines.back().partNumber, QStringLiteral("P-0600"));
+}
+
+TEST_F(ReportPaneTest, EmailAndExportWorkFromTheToolbar)
+{
+    const auto pane = makePane();
+    const QString target = QDir(freshFolder(QStringLiteral("pane"))).filePath(QStringLiteral("job.txt"));
+    prompts->paths << target;
+    pane->toolbarAction(QStringLiteral("Export"))->trigger();
+    EXPECT_TRUE(QString::fromUtf8(readAll(target)).contains(QStringLiteral("P-0300")));
+
+    pane->toolbarAction(QStringLiteral("Email"))->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return mail.arguments().size() == 2; }, 20000));
+    EXPECT_EQ(mail.arguments().value(0), QStringLiteral("--attach"));
+    EXPECT_TRUE(prompts->messages.isEmpty());
+}
+
+TEST_F(ReportPaneTest, ABrokenTemplateIsShownInThePaneAndTheCommandsSaySo)
+{
+    const QString broken = QDir(freshFolder(QStringLiteral("layout"))).filePath(QStringLiteral("Report1.html"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<p>{{Customer}}</p>");
+    file.close();
+
+    for (const QString &path : {broken, QDir(temporaryRoot()).filePath(QStringLiteral("absent/Report1.html"))}) {
+        const auto pane = makePane(path);
+        EXPECT_FALSE(pane->report());
+        auto *label = pane->findChild<QLabel *>(QStringLiteral("lblReportError"));
+        ASSERT_TRUE(label);
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_FALSE(pane->viewer()->isVisible());
+        EXPECT_TRUE(label->text().contains(QStringLiteral("Report1.html"))) << label->text().toStdString();
+        EXPECT_FALSE(pane->toolbarAction(QStringLiteral("Print"))->isEnabled());
+
+        // The frame's Print and Export reach the pane all the same.
+        pane->printReport();
+        EXPECT_TRUE(printed.isEmpty());
+        ASSERT_EQ(prompts->messages.size(), 1);
+        EXPECT_TRUE(prompts->messages[0].text.contains(QStringLiteral("Report1.html")));
+        prompts->messages.clear();
+    }
+}
+
+} // namespace
