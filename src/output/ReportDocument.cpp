@@ -1,16 +1,17 @@
 #include "output/ReportDocument.h"
 
+#include "output/ReportFormats.h"
 #include "output/ReportTemplate.h"
 #include "platform/Database.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -114,16 +115,10 @@ bool ReportDocument::print(QPagedPaintDevice &device) const
 
 bool ReportDocument::writePdf(const QString &path, QString *error) const
 {
-    // Written beside the target and renamed over it, so a failed export
-    // never leaves a half-written file under the chosen name.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&pdf);
         writer.setPageSize(QPageSize(QPageSize::Letter));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setResolution(600);
@@ -132,16 +127,12 @@ bool ReportDocument::writePdf(const QString &path, QString *error) const
         if (!print(writer)) {
             if (error)
                 *error = QStringLiteral("the PDF pages could not be drawn");
-            file.cancelWriting();
             return false;
         }
     }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    // Whole or not at all: a failed export never leaves a half-written file
+    // under the chosen name.
+    return ReportFormats::writeFile(path, pdf.data(), error);
 }
 
 ReportDocument::Match ReportDocument::find(const QString &text, int afterPosition) const

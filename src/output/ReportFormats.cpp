@@ -1,7 +1,8 @@
 #include "output/ReportFormats.h"
 
+#include "platform/AtomicFile.h"
+
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace bvst::ReportFormats {
 
@@ -201,13 +202,14 @@ QByteArray rtf(const ReportContent &content)
 
 bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    QString reason;
+    if (AtomicFile::replace(path, bytes, &reason))
+        return true;
+    // The writer names the file first; the caller names it already.
+    const QString prefix = path + QStringLiteral(": ");
+    if (error)
+        *error = reason.startsWith(prefix) ? reason.mid(prefix.size()) : reason;
+    return false;
 }
 
 } // namespace bvst::ReportFormats

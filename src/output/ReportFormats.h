@@ -47,7 +47,8 @@ QByteArray text(const ReportContent &content);
 // repeats on every page.
 QByteArray rtf(const ReportContent &content);
 
-// Writes the bytes to the path through a temporary file renamed into place.
+// Writes the bytes to the path through a temporary file renamed into place;
+// the reason of a failure does not repeat the path.
 bool writeFile(const QString &path, const QByteArray &bytes, QString *error);
 
 } // namespace ReportFormats
