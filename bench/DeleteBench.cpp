@@ -30,6 +30,7 @@ public:
         return PromptAnswer::Ok;
     }
     QString file(const FilePrompt &) override { return {}; }
+    QString text(const TextPrompt &) override { return {}; }
 };
 
 void BM_DeleteStrobeFrom2000Lines(benchmark::State &st)
