@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QByteArray>
+#include <QIODevice>
 #include <QString>
+
+#include <algorithm>
 
 namespace bvst::InputLimits {
 
@@ -55,6 +59,24 @@ inline QString quoted(const QString &value)
     if (value.size() > QuotedCharacters)
         shown += QStringLiteral("...");
     return shown;
+}
+
+// Reads the device to its end, but never more than maxBytes + 1 bytes (a
+// pipe or a growing file has no size to check first). Reads in pieces, so a
+// small file costs no buffer of the limit's size. `tooLarge` tells whether
+// the limit was passed.
+inline QByteArray readAtMost(QIODevice &device, qint64 maxBytes, bool *tooLarge)
+{
+    QByteArray bytes;
+    constexpr qint64 Piece = 64 * 1024;
+    while (bytes.size() <= maxBytes) {
+        const QByteArray piece = device.read(std::min(Piece, maxBytes + 1 - bytes.size()));
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
+    *tooLarge = bytes.size() > maxBytes;
+    return bytes;
 }
 
 inline QString tooLarge(const QString &what, qint64 maxBytes)

@@ -57,8 +57,9 @@ ProfileFile::Lines ProfileFile::readLines(bool *readable) const
             *readable = false;
         return lines;
     }
-    const QByteArray bytes = file.read(InputLimits::MaxSettingsFileBytes + 1);
-    if (bytes.size() > InputLimits::MaxSettingsFileBytes) {
+    bool over = false;
+    const QByteArray bytes = InputLimits::readAtMost(file, InputLimits::MaxSettingsFileBytes, &over);
+    if (over) {
         if (readable)
             *readable = false;
         return lines;

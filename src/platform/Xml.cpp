@@ -46,9 +46,9 @@ bool load(pugi::xml_document &doc, const QString &path, QString *error, qint64 m
             *error = InputLimits::tooLarge(path, maxBytes);
         return false;
     }
-    // Read no more than the limit even when the size was not known up front (a pipe).
-    const QByteArray bytes = file.read(maxBytes + 1);
-    if (bytes.size() > maxBytes) {
+    bool over = false;
+    const QByteArray bytes = InputLimits::readAtMost(file, maxBytes, &over);
+    if (over) {
         if (error)
             *error = InputLimits::tooLarge(path, maxBytes);
         return false;
