@@ -27,9 +27,10 @@ namespace {
 
 const QString ProgramTitle = QStringLiteral("Brenvale Zoredoduv Tool");
 
+// The dialog's own pictures, compiled into the program.
 QIcon panelPicture(const QString &key)
 {
-    return QIcon(Folders::resolveProgramPath(QStringLiteral("/Images/%1.gif").arg(key)));
+    return QIcon(QStringLiteral(":/new-project/%1.gif").arg(key));
 }
 
 // The heading in red, bold and underlined, then each phrase as a bullet.

@@ -407,4 +407,24 @@ TEST_F(NewProjectDialogTest, FailingTemplateKeepsTheDialogAndTheOpenProject)
     EXPECT_NE(flow.dialog(), nullptr);
 }
 
+// The panel pictures are the program's own: a program folder without any
+// picture still shows every panel of both lists with its picture.
+TEST_F(NewProjectDialogTest, PanelPicturesComeWithTheProgramNotTheDataFolder)
+{
+    QDir(test::temporaryRoot()).mkpath(QStringLiteral("Data"));
+    ASSERT_TRUE(QFile::copy(test::shippedDataPath(QStringLiteral("Data/Panels.xml")),
+                            test::temporaryRoot() + QStringLiteral("/Data/Panels.xml")));
+    Folders::setProgramFolderOverride(test::temporaryRoot());
+    NewProjectFlow bare{roads};
+    bare.setPresenter([](QDialog &window, bool) { window.show(); });
+    bare.show();
+    for (const int list : {Intelligent, Conventional}) {
+        QTreeWidget *tree = bare.dialog()->panelList(list);
+        ASSERT_GT(tree->topLevelItemCount(), 0);
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            EXPECT_FALSE(tree->topLevelItem(i)->icon(0).pixmap(QSize(32, 32)).isNull())
+                << tree->topLevelItem(i)->text(0).toStdString();
+    }
+}
+
 } // namespace
