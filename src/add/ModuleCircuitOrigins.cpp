@@ -131,7 +131,7 @@ QStringList ModuleCircuitOrigins::rebuild(Project &project)
     for (const Row &row : db.rows(u"SELECT PartNumber, VType, Quantity, CircuitID FROM Parts ORDER BY PartID"_s)) {
         const QString partNumber = row.value(u"PartNumber"_s).toString();
         const QString vType = row.value(u"VType"_s).toString();
-        if (!ModuleCircuits::bringsCircuits(partNumber, vType) || vType == "PSMAINPWRSPY"_L1
+        if (!ModuleCircuits::bringsCircuits(project.catalogue(), partNumber, vType) || vType == "PSMAINPWRSPY"_L1
             || vType == "VSVOICESYSTM"_L1)
             continue;
         PartLines &lines = parts[partNumber];

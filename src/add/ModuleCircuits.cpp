@@ -1,8 +1,9 @@
 #include "add/ModuleCircuits.h"
 
 #include "add/InternalAmplifierCircuits.h"
+#include "catalogue/PartEntry.h"
+#include "model/CatalogueLookup.h"
 #include "model/Circuits.h"
-
 
 #include <array>
 #include <utility>
@@ -56,18 +57,19 @@ bool ModuleCircuits::add(Project &project, const QString &partNumber, const QStr
     return false;
 }
 
-bool ModuleCircuits::bringsCircuits(const QString &partNumber, const QString &categoryCode)
+bool ModuleCircuits::bringsCircuits(const CatalogueLookup *catalogue, const QString &partNumber,
+                                    const QString &categoryCode)
 {
-    static const QStringList Parts{
-        QStringLiteral("QV-2713"), QStringLiteral("PX700-AIM"), QStringLiteral("PX700-MIM"),
-        QStringLiteral("PX700-ZDM"), QStringLiteral("QV-MONITOR"), QStringLiteral("QV-MONITOR-2"),
-        QStringLiteral("QV-RELAYMON-2"), QStringLiteral("QV-MON-10"), QStringLiteral("QV-MINIMON"),
-        QStringLiteral("QV-ZONE"), QStringLiteral("QV-ZONE-6"), QStringLiteral("ZRM-MM"),
-        QStringLiteral("QV-CONTROL"), QStringLiteral("QV-CONTROL-6"), QStringLiteral("PX700-ANM"),
-        QStringLiteral("QV-FFT"), QStringLiteral("ANX-S/PG"), QStringLiteral("3157XL"), QStringLiteral("4457"),
-        QStringLiteral("EVS-INT45W")};
-    return categoryCode == QLatin1String("VSVOICESYSTM") || categoryCode == QLatin1String("PSMAINPWRSPY")
-        || categoryCode == QLatin1String("VSINTRNALAMP") || Parts.contains(partNumber);
+    if (categoryCode == QLatin1String("VSVOICESYSTM") || categoryCode == QLatin1String("PSMAINPWRSPY")
+        || categoryCode == QLatin1String("VSINTRNALAMP") || ruleFor(partNumber))
+        return true;
+    // A module whose catalogue rules ask for circuits of its own.
+    if (!catalogue)
+        return false;
+    for (const pugi::xml_node rule : PartEntry(catalogue->partNode(partNumber)).errorCheckElement().children())
+        if (QLatin1String(rule.first_attribute().name()) == QLatin1String("AdditionalCircuits"))
+            return true;
+    return false;
 }
 
 } // namespace bvst

@@ -4,6 +4,7 @@
 
 namespace bvst {
 
+class CatalogueLookup;
 class Project;
 
 // The circuits that modules bring when they are added: monitor modules their
@@ -30,7 +31,10 @@ public:
     // The parts that bring circuits of their own (here, through the
     // second-circuit dialog, or as supplies): the circuit names are rebuilt
     // after their add, and their deletion chooses among those circuits.
-    static bool bringsCircuits(const QString &partNumber, const QString &categoryCode);
+    // Supplies, voice systems and amplifiers by their category code, modules
+    // by the rules above or by their catalogue entry's added-circuit rule.
+    static bool bringsCircuits(const CatalogueLookup *catalogue, const QString &partNumber,
+                               const QString &categoryCode);
 };
 
 } // namespace bvst

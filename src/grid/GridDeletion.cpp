@@ -40,7 +40,7 @@ void UnbuiltDeletePickers::deleteSpeakerStrobe(const PartRowSnapshot &) { showNo
 
 DeleteRoute GridDeletion::routeOf(const PartLine &line) const
 {
-    return DeleteRules::route(line.vType, line.partNumber, ModuleCircuits::bringsCircuits(line.partNumber, line.vType));
+    return DeleteRules::route(line.vType, line.partNumber, ModuleCircuits::bringsCircuits(context_.project().catalogue(), line.partNumber, line.vType));
 }
 
 void GridDeletion::run(const PartRowSnapshot &row)

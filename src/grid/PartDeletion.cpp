@@ -182,7 +182,7 @@ void PartDeletion::removeSecondLoop()
 // holds the units, a rule must say how many circuits one unit brought.
 void PartDeletion::removeBroughtCircuits(const QString &partNumber, const QString &vType, qint32 units)
 {
-    if (!ModuleCircuits::bringsCircuits(partNumber, vType))
+    if (!ModuleCircuits::bringsCircuits(project_.catalogue(), partNumber, vType))
         return;
     Database &db = project_.database();
     const auto circuits =

@@ -1,6 +1,7 @@
 #include "AddPartFixture.h"
 #include "ConfigurationInvariants.h"
 
+#include "add/ModuleCircuits.h"
 #include "platform/Xml.h"
 
 #include <cstring>
@@ -92,6 +93,34 @@ TEST_F(CatalogueDecidesTest, AnInternalAmplifierOfAnyPartNumberRegistersItsSpeak
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT CircuitID FROM Parts WHERE PartNumber = 'SPK-100'")).toInt(),
               added.value(QStringLiteral("CircuitID")).toInt());
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+}
+
+// Whether a part brings circuits of its own (and so is deleted through the
+// added-circuit picker) follows its catalogue entry's added-circuit rule or
+// its type code, whatever its part number.
+TEST_F(CatalogueDecidesTest, PartsThatBringCircuitsAreKnownByTheirCatalogueEntry)
+{
+    ASSERT_NO_FATAL_FAILURE(useChangedCatalogue([](pugi::xml_document &doc) {
+        renamePart(doc, "QV-CONTROL", "NACMOD-1");
+        renamePart(doc, "QV-ZONE", "ZONEMOD-1");
+    }));
+    struct Case {
+        const char *partNumber;
+        const char *typeCode;
+        bool brings;
+    };
+    const Case cases[] = {
+        {"NACMOD-1", "IDAMODULESAD", true},    // "NAC (...)" circuits, by its rule
+        {"ZONEMOD-1", "IDAMODULESAD", true},   // 2-wire IDC circuits, by its rule
+        {"QV-PS", "IDAPHOTODETC", false},
+        {"AMP-X", "VSINTRNALAMP", true},       // by type code, even unknown to the catalogue
+        {"PS-X", "PSMAINPWRSPY", true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ModuleCircuits::bringsCircuits(&lookup, QLatin1String(c.partNumber), QLatin1String(c.typeCode)),
+                  c.brings)
+            << c.partNumber;
+    EXPECT_FALSE(ModuleCircuits::bringsCircuits(nullptr, QStringLiteral("NACMOD-1"), QStringLiteral("IDAMODULESAD")));
 }
 
 // A speaker whose taps are all empty, or that has no tap element, is refused
