@@ -13,6 +13,15 @@ namespace bvst::JobInfo {
 // customer, address 1-3, city, state, zip, phone, fax; PO number).
 inline constexpr int FieldCount = 22;
 
+// The positions, in the save file's order.
+enum Field {
+    Customer, Address1, Address2, Address3, City, State, Zip, Phone, Fax, Email,
+    StoreNumber, Contact,
+    BillingCustomer, BillingAddress1, BillingAddress2, BillingAddress3, BillingCity,
+    BillingState, BillingZip, BillingPhone, BillingFax,
+    PONumber
+};
+
 // The JobInfo row's column that holds the text at a position; empty outside 0..21.
 QString column(int position);
 

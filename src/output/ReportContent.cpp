@@ -1,34 +1,36 @@
 #include "output/ReportContent.h"
 
+#include "model/JobInfo.h"
 #include "platform/Database.h"
 
 namespace bvst {
 
 const QList<ReportContent::JobField> &ReportContent::jobFields()
 {
+    // The columns come from the job information's one table; the captions are the report's.
     static const QList<JobField> fields{
-        {QStringLiteral("Customer"), QStringLiteral("Customer")},
-        {QStringLiteral("Address1"), QStringLiteral("Address 1")},
-        {QStringLiteral("Address2"), QStringLiteral("Address 2")},
-        {QStringLiteral("Address3"), QStringLiteral("Address 3")},
-        {QStringLiteral("City"), QStringLiteral("City")},
-        {QStringLiteral("State"), QStringLiteral("State")},
-        {QStringLiteral("Zip"), QStringLiteral("Zip")},
-        {QStringLiteral("Phone"), QStringLiteral("Phone")},
-        {QStringLiteral("Fax"), QStringLiteral("Fax")},
-        {QStringLiteral("Email"), QStringLiteral("Email")},
-        {QStringLiteral("Contact"), QStringLiteral("Attention")},
-        {QStringLiteral("StoreNumber"), QStringLiteral("Store Number")},
-        {QStringLiteral("PONumber"), QStringLiteral("PO Number")},
-        {QStringLiteral("bCustomer"), QStringLiteral("Billing Customer")},
-        {QStringLiteral("bAddress1"), QStringLiteral("Billing Address 1")},
-        {QStringLiteral("bAddress2"), QStringLiteral("Billing Address 2")},
-        {QStringLiteral("bAddress3"), QStringLiteral("Billing Address 3")},
-        {QStringLiteral("bCity"), QStringLiteral("Billing City")},
-        {QStringLiteral("bState"), QStringLiteral("Billing State")},
-        {QStringLiteral("bZip"), QStringLiteral("Billing Zip")},
-        {QStringLiteral("bPhone"), QStringLiteral("Billing Phone")},
-        {QStringLiteral("bFax"), QStringLiteral("Billing Fax")},
+        {JobInfo::column(JobInfo::Customer), QStringLiteral("Customer")},
+        {JobInfo::column(JobInfo::Address1), QStringLiteral("Address 1")},
+        {JobInfo::column(JobInfo::Address2), QStringLiteral("Address 2")},
+        {JobInfo::column(JobInfo::Address3), QStringLiteral("Address 3")},
+        {JobInfo::column(JobInfo::City), QStringLiteral("City")},
+        {JobInfo::column(JobInfo::State), QStringLiteral("State")},
+        {JobInfo::column(JobInfo::Zip), QStringLiteral("Zip")},
+        {JobInfo::column(JobInfo::Phone), QStringLiteral("Phone")},
+        {JobInfo::column(JobInfo::Fax), QStringLiteral("Fax")},
+        {JobInfo::column(JobInfo::Email), QStringLiteral("Email")},
+        {JobInfo::column(JobInfo::Contact), QStringLiteral("Attention")},
+        {JobInfo::column(JobInfo::StoreNumber), QStringLiteral("Store Number")},
+        {JobInfo::column(JobInfo::PONumber), QStringLiteral("PO Number")},
+        {JobInfo::column(JobInfo::BillingCustomer), QStringLiteral("Billing Customer")},
+        {JobInfo::column(JobInfo::BillingAddress1), QStringLiteral("Billing Address 1")},
+        {JobInfo::column(JobInfo::BillingAddress2), QStringLiteral("Billing Address 2")},
+        {JobInfo::column(JobInfo::BillingAddress3), QStringLiteral("Billing Address 3")},
+        {JobInfo::column(JobInfo::BillingCity), QStringLiteral("Billing City")},
+        {JobInfo::column(JobInfo::BillingState), QStringLiteral("Billing State")},
+        {JobInfo::column(JobInfo::BillingZip), QStringLiteral("Billing Zip")},
+        {JobInfo::column(JobInfo::BillingPhone), QStringLiteral("Billing Phone")},
+        {JobInfo::column(JobInfo::BillingFax), QStringLiteral("Billing Fax")},
     };
     return fields;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/JobInfo.h"
+
 #include "setup/Contact.h"
 
 #include <QObject>
@@ -19,14 +21,9 @@ class ProjectInformation : public QObject {
     Q_OBJECT
 public:
     // In the order the save file holds them.
-    enum Field {
-        Customer, Address1, Address2, Address3, City, State, Zip, Phone, Fax, Email,
-        StoreNumber, Contact,
-        BillingCustomer, BillingAddress1, BillingAddress2, BillingAddress3, BillingCity,
-        BillingState, BillingZip, BillingPhone, BillingFax,
-        PONumber
-    };
-    static constexpr int FieldCount = 22; // the save file's JobInfo section, in this order
+    using Field = JobInfo::Field;
+    using enum JobInfo::Field;
+    static constexpr int FieldCount = JobInfo::FieldCount; // the save file's JobInfo section, in this order
     static constexpr int JobBoxCount = 10;      // Customer to Email
     static constexpr int BillingBoxCount = 9;   // Customer to Fax
 
