@@ -237,7 +237,8 @@ def notification():
             na("%s-SP-%s" % (prefix, colour), "na007", "Speaker, 25/70 V, " + cname, "NASPEAKERDVC",
                draw=plain_draw(0, 0), show_draw=False, taps=SPEAKER_TAPS)
             na("%s-SPS-%s" % (prefix, colour), "na008", "Speaker/Strobe, 25/70 V, " + cname, "NASPKERSTRBE",
-               candela=SPEAKER_STROBE_SETS, taps=SPEAKER_TAPS, options=accessories)
+               candela=SPEAKER_STROBE_SETS, taps=SPEAKER_TAPS,
+               options=accessories + [Option(prefix + "-RIL")])
             na("%s-ST-%s" % (prefix, colour), "na004", "Strobe, " + cname, "NASTROBESDVC",
                candela=STROBE_SETS, options=accessories)
         na(prefix + "-SYNC", "na009", "Sync Module", "NASYNCHMODLS", draw=plain_draw(0, 12))
@@ -246,6 +247,10 @@ def notification():
            datasheet="")
         na(prefix + "-WBB", "na010", "Weatherproof Back Box", "NAACCESSORYS", draw=plain_draw(0, 0),
            show_draw=False, webpath=False)
+        # A speaker-strobe option that draws current in alarm (on the NAC, and
+        # in watts at the system voltage on the speaker circuit).
+        na(prefix + "-RIL", "na010", "Remote Indicator Lamp for Speaker/Strobes", "NAACCESSORYS",
+           draw=plain_draw(0, 10), show_draw=False, datasheet="")
         na(prefix + "-SYNCPL", "na010", "Sync Wiring Plate (shipped with the horn/strobe)", "NAACCESSORYS",
            draw=plain_draw(0, 0), show_draw=False, datasheet="")
     # Parts of one maker only.

@@ -4,6 +4,7 @@
 #include "add/ModuleCircuits.h"
 #include "add/QuantityChange.h"
 #include "add/RuleContext.h"
+#include "grid/SpeakerStrobeDeletion.h"
 #include "model/BomLines.h"
 #include "model/Circuits.h"
 #include "model/Project.h"
@@ -36,7 +37,11 @@ void UnbuiltDeletePickers::deleteAddedCircuits(const PartRowSnapshot &, const Ad
     showNotImplemented();
 }
 
-void UnbuiltDeletePickers::deleteSpeakerStrobe(const PartRowSnapshot &) { showNotImplemented(); }
+std::optional<QStringList> UnbuiltDeletePickers::chooseSpeakerStrobeCircuits(const QStringList &, const QString &)
+{
+    showNotImplemented();
+    return std::nullopt;
+}
 
 DeleteRoute GridDeletion::routeOf(const PartLine &line) const
 {
@@ -61,7 +66,9 @@ void GridDeletion::run(const PartRowSnapshot &row)
     PartDeletion deletion(project, redraw_);
     switch (routeOf(line)) {
     case DeleteRoute::SpeakerStrobe:
-        pickers_.deleteSpeakerStrobe(row);
+        SpeakerStrobeDeletion(project, redraw_).run(row, [this](const QStringList &circuits, const QString &prompt) {
+            return pickers_.chooseSpeakerStrobeCircuits(circuits, prompt);
+        });
         return;
     case DeleteRoute::PowerSupplyPicker:
         pickers_.deletePowerSupply(row, DeleteRules::powerSupplyPicker(line.partNumber, line.quantity));

@@ -9,14 +9,16 @@ namespace bvst {
 class RuleContext;
 
 // The deletions that choose what goes in a dialog of their own: the
-// supplies a power-supply line stands for, the circuits a part brought,
-// and the halves of a speaker-strobe. Each runs its own unit of work.
+// supplies a power-supply line stands for and the circuits a part brought
+// (each runs its own unit of work), and the other-side circuits a
+// speaker-strobe line is deleted from.
 class DeletePickers {
 public:
     virtual ~DeletePickers() = default;
     virtual void deletePowerSupply(const PartRowSnapshot &row, const PowerSupplyPickerInput &input) = 0;
     virtual void deleteAddedCircuits(const PartRowSnapshot &row, const AddedCircuitPickerInput &input) = 0;
-    virtual void deleteSpeakerStrobe(const PartRowSnapshot &row) = 0;
+    // The circuits ticked among `circuits` (in list order); nothing when the chooser was closed.
+    virtual std::optional<QStringList> chooseSpeakerStrobeCircuits(const QStringList &circuits, const QString &prompt) = 0;
 };
 
 // Pickers not built yet: each says so and changes nothing.
@@ -24,7 +26,7 @@ class UnbuiltDeletePickers final : public DeletePickers {
 public:
     void deletePowerSupply(const PartRowSnapshot &, const PowerSupplyPickerInput &) override;
     void deleteAddedCircuits(const PartRowSnapshot &, const AddedCircuitPickerInput &) override;
-    void deleteSpeakerStrobe(const PartRowSnapshot &) override;
+    std::optional<QStringList> chooseSpeakerStrobeCircuits(const QStringList &, const QString &) override;
 };
 
 // One click on a part row's Delete button, from the row's values as they

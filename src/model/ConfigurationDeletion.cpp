@@ -8,7 +8,8 @@
 #include "model/LoadBook.h"
 #include "model/Project.h"
 #include "model/ProjectWork.h"
-#include "model/SpeakerStrobeDraw.h"
+#include "model/RatingLabels.h"
+#include "model/SpeakerStrobeHalf.h"
 #include "platform/Database.h"
 
 #include <algorithm>
@@ -36,12 +37,6 @@ CurrentDrawValues plus(const CurrentDrawValues &a, const CurrentDrawValues &b)
 double share(double total, qint32 quantity)
 {
     return quantity != 0 ? static_cast<double>(static_cast<double>(total) / quantity) : 0.0;
-}
-
-CurrentDrawValues shareOf(const CurrentDrawValues &totals, qint32 quantity)
-{
-    return {share(totals.c1, quantity), share(totals.c2, quantity), share(totals.c3, quantity),
-            share(totals.c4, quantity), share(totals.speaker, quantity)};
 }
 
 void writeValues(Database &db, const char *table, const QString &where, const QVariant &key,
@@ -276,73 +271,7 @@ void ConfigurationDeletion::removeLinkedDevice(const SpeakerStrobeRecord &record
 
 void ConfigurationDeletion::removeLinkedDeviceRows(const SpeakerStrobeRecord &record, int partId, bool strobeSide)
 {
-    Database &db = project_.database();
-    const Row line = db.firstRow(QStringLiteral("SELECT * FROM Parts WHERE PartNumber = ? AND PartID = ?"),
-                                 {record.partNumber, partId});
-    if (line.isEmpty())
-        return;
-    const qint32 q = record.qty;
-    const qint32 quantity = line.value(QStringLiteral("Quantity")).toInt();
-    if (q >= quantity) {
-        deleteLineRows(partId, true, false);
-        return;
-    }
-    const CatalogueLookup *catalogue = project_.catalogue();
-    if (!catalogue)
-        throw std::logic_error("The configuration has no catalogue to look draws up in");
-    const CurrentDrawValues released = speakerStrobeDraw(*catalogue, record, -1);
-    const int circuitId = line.value(QStringLiteral("CircuitID")).toInt();
-    const double oldCircuitDraw = line.value(QStringLiteral("CircuitDraw")).toDouble();
-    double newCircuitDraw = addCurrents(oldCircuitDraw, strobeSide ? released.c2 : released.speaker);
-
-    const QString setting = QStringLiteral("@ ") + (strobeSide ? record.candela : record.wattTap);
-    const auto accessories = db.rows(QStringLiteral("SELECT rowid AS RowKey, * FROM Accessory WHERE PartID = ? ORDER BY rowid"),
-                                     {partId});
-    bool settingDone = false;
-    for (const Row &accessory : accessories) {
-        const QVariant key = accessory.value(QStringLiteral("RowKey"));
-        const QString name = accessory.value(QStringLiteral("Accessory")).toString();
-        const qint32 accessoryQuantity = accessory.value(QStringLiteral("Quantity")).toInt();
-        const bool isSetting = name.startsWith(QLatin1Char('@'));
-        if (isSetting && (name != setting || settingDone))
-            continue;
-        settingDone = settingDone || isSetting;
-        if (q >= accessoryQuantity) {
-            releaseSecondDraws(accessory, 0);
-            if (!isSetting && strobeSide)
-                newCircuitDraw = subtractCurrents(newCircuitDraw, accessory.value(QStringLiteral("C2")).toDouble());
-            db.exec(QStringLiteral("DELETE FROM Accessory WHERE rowid = ?"), {key});
-            continue;
-        }
-        CurrentDrawValues values = drawOf(accessory);
-        if (isSetting) {
-            if (strobeSide) {
-                values.c1 = addCurrents(values.c1, released.c1);
-                values.c2 = addCurrents(values.c2, released.c2);
-                values.c3 = addCurrents(values.c3, released.c3);
-                values.c4 = addCurrents(values.c4, released.c4);
-            } else {
-                values.speaker = addCurrents(values.speaker, released.speaker);
-            }
-        } else {
-            const CurrentDrawValues perUnit = shareOf(values, accessoryQuantity);
-            const CurrentDrawValues removed = perUnit.times(q);
-            values = plus(values, removed.negated());
-            if (strobeSide)
-                newCircuitDraw = subtractCurrents(newCircuitDraw, removed.c2);
-        }
-        db.exec(QStringLiteral("UPDATE Accessory SET Quantity = ? WHERE rowid = ?"), {accessoryQuantity - q, key});
-        writeValues(db, "Accessory", QStringLiteral("rowid = ?"), key, values);
-        if (!isSetting)
-            reduceAccessorySecondDraws(accessory, accessoryQuantity - q);
-    }
-
-    db.exec(QStringLiteral("UPDATE Parts SET Quantity = ?, CircuitDraw = ? WHERE PartID = ?"),
-            {quantity - q, newCircuitDraw, partId});
-    writeValues(db, "Parts", QStringLiteral("PartID = ?"), partId, plus(drawOf(line), released));
-    // What the line no longer books leaves by the road it was booked.
-    releaseLineDraw(circuitId, line.value(QStringLiteral("VType")).toString(),
-                    subtractCurrents(oldCircuitDraw, newCircuitDraw));
+    SpeakerStrobeHalf(project_).removeUnits(partId, strobeSide, {record});
 }
 
 void ConfigurationDeletion::removeEia232Circuits(int count)

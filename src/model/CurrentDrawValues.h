@@ -20,6 +20,9 @@ struct CurrentDrawValues {
     CurrentDrawValues times(qint64 quantity) const;
     // Each value negated (a release passed to RemoveFromBOM).
     CurrentDrawValues negated() const;
+    // Value by value, exactly (throws CurrentOverflowError).
+    CurrentDrawValues plus(const CurrentDrawValues &other) const;
+    CurrentDrawValues minus(const CurrentDrawValues &other) const;
 };
 
 } // namespace bvst

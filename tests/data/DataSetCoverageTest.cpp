@@ -88,6 +88,7 @@ TEST(DataSetCoverage, CatalogueRulesEachHaveATriggeringPart)
         {"speaker with an empty tap", "//PartObject[@PartNumber='HS-SP-C']/CurrentDraw/SpeakerTaps/WattTap[@Value = '']"},
         {"speaker watt set with empty Candela", "//PartObject[@PartNumber='VN-SP-W']/CurrentDraw/Group[@Candela = '']"},
         {"speaker/strobe with candela and taps", "//PartObject[@PartNumber='CV-SPS-W']/CurrentDraw[Group[@Candela = '75'] and SpeakerTaps/WattTap]"},
+        {"speaker/strobe option that draws current in alarm", "//PartObject[@PartNumber='VN-RIL' and //PartObject[@PartNumber='VN-SPS-W']/OptionalEquipment/Option[. = 'VN-RIL']]/CurrentDraw/Group[@Voltage = '24' and ACAlarm > 0]"},
         {"12 V draw sets", "//PartObject[@PartNumber='VN-ST-W']/CurrentDraw/Group[@Voltage = '12']"},
         {"filtered alarm current differs", "//PartObject[@PartNumber='VN-ST-W']/CurrentDraw/Group[*[2] != *[3]]"},
     });

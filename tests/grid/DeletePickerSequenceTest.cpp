@@ -56,7 +56,11 @@ public:
             ++circuitCommits;
         }
     }
-    void deleteSpeakerStrobe(const PartRowSnapshot &) override { ADD_FAILURE() << "no speaker-strobes here"; }
+    std::optional<QStringList> chooseSpeakerStrobeCircuits(const QStringList &, const QString &) override
+    {
+        ADD_FAILURE() << "no speaker-strobes here";
+        return std::nullopt;
+    }
 
     bool everything = false;
     int supplyCommits = 0;

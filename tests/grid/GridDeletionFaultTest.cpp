@@ -106,4 +106,26 @@ TEST_F(GridDeletionFaultTest, TheAnnunciatorGatewayAndItsCircuitsLeaveNothingBeh
     EXPECT_EQ(tableDump(db()), atCreation);
 }
 
+TEST_F(GridDeletionFaultTest, ASpeakerStrobePairWithItsOptionsLeavesNothingBehind)
+{
+    addVoiceSystemWithTwoSpeakerCircuits();
+    addSpeakerStrobes(2, u"NAC 2"_s, u"75 Candela"_s, u"Speaker 1"_s, u"1/4 Watt Tap"_s);
+    addSpeakerStrobes(4, u"NAC 1"_s, u"15 Candela"_s, u"Speaker 1"_s, u"1/2 Watt Tap"_s, {u"VN-TR"_s, u"VN-RIL"_s});
+    failEveryWrite(u"VN-SPS-W"_s, u"NAC 1"_s);
+    EXPECT_EQ(project.speakerStrobeEntries().count(), 1);
+    invariants.expectAll();
+}
+
+TEST_F(GridDeletionFaultTest, ChosenUnitsOfASpeakerStrobeOnASuppliedCircuitLeaveNothingBehind)
+{
+    addVoiceSystemWithTwoSpeakerCircuits();
+    db().exec(u"UPDATE Circuit SET LinkedCircuitID = ? WHERE Circuit = 'Speaker 2'"_s, {circuitId(u"NAC 6"_s)});
+    addSpeakerStrobes(2, u"NAC 1"_s, u"15 Candela"_s, u"Speaker 2"_s, u"1 Watt Tap"_s, {u"VN-RIL"_s});
+    addSpeakerStrobes(3, u"NAC 1"_s, u"30 Candela"_s, u"Speaker 1"_s, u"2 Watt Tap"_s, {u"VN-RIL"_s, u"VN-TR"_s});
+    pickers.onChooseCircuits = [](const QStringList &) { return std::optional<QStringList>{{u"Speaker 2"_s}}; };
+    failEveryWrite(u"VN-SPS-W"_s, u"NAC 1"_s);
+    EXPECT_EQ(project.speakerStrobeEntries().count(), 1);
+    invariants.expectAll();
+}
+
 } // namespace

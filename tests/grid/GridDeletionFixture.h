@@ -4,6 +4,7 @@
 #include "ConfigurationInvariants.h"
 
 #include "add/AdditionalPowerSetup.h"
+#include "add/SupplyTemplate.h"
 #include "grid/GridDeletion.h"
 
 #include <functional>
@@ -26,11 +27,17 @@ public:
         if (onAddedCircuits)
             onAddedCircuits(row, input);
     }
-    void deleteSpeakerStrobe(const PartRowSnapshot &row) override { speakerStrobes.push_back(row.line.partId); }
+    // Closed unless a test answers.
+    std::optional<QStringList> chooseSpeakerStrobeCircuits(const QStringList &circuits, const QString &prompt) override
+    {
+        circuitChoices.push_back({circuits, prompt});
+        return onChooseCircuits ? onChooseCircuits(circuits) : std::nullopt;
+    }
 
     std::vector<std::pair<int, PowerSupplyPickerInput>> supplies;
     std::vector<std::pair<int, AddedCircuitPickerInput>> addedCircuits;
-    std::vector<int> speakerStrobes;
+    std::vector<std::pair<QStringList, QString>> circuitChoices;
+    std::function<std::optional<QStringList>(const QStringList &)> onChooseCircuits;
     std::function<void(const PartRowSnapshot &, const AddedCircuitPickerInput &)> onAddedCircuits;
 };
 
@@ -91,6 +98,32 @@ public:
         interactions.askAdditionalPower = [this](const AdditionalPowerRequest &r) {
             return AdditionalPowerSetup(project, r).confirm(QStringLiteral("Constant-Power 1"), WireStyle::ClassB, {});
         };
+    }
+
+    // A voice system with its speaker circuit "Speaker 1", and a second
+    // speaker circuit "Speaker 2" (60 W) on the same power source.
+    void addVoiceSystemWithTwoSpeakerCircuits()
+    {
+        interactions.askVoiceSystem = [](const QString &part) {
+            return SupplyTemplate::load(SupplyTemplate::voicePath(part))->select({0, 1, std::nullopt});
+        };
+        expectAdded(request(QStringLiteral("QVE-260"), 1, QStringLiteral("Panel Modules")));
+        const int powerSource = circuitRow(QStringLiteral("Speaker 1")).value(QStringLiteral("PowerSourceID")).toInt();
+        db().exec(QStringLiteral("INSERT INTO Circuit (PowerSourceID, CircuitID, Circuit, Max, Used, ProgressBar) "
+                                 "VALUES (?, ?, 'Speaker 2', 60, 0, 0)"),
+                  {powerSource, db().nextId(QStringLiteral("Circuit"), QStringLiteral("CircuitID"))});
+        project.loadCircuitNames();
+        invariants.extendBaseline();
+    }
+    // Speaker-strobes "VN-SPS-W" between a NAC and a speaker circuit.
+    void addSpeakerStrobes(qint32 quantity, const QString &nac, const QString &candela, const QString &speaker,
+                           const QString &tap, const QStringList &options = {})
+    {
+        QString key = candela.section(QLatin1Char(' '), 0, 0);
+        if (key == QLatin1String("15/75"))
+            key = QStringLiteral("1575");
+        expectAdded(withSpeaker(withCandela(request(QStringLiteral("VN-SPS-W"), quantity, nac, options), candela, key),
+                                speaker, tap));
     }
 
     // Used of every circuit and power source: a new project's loads.

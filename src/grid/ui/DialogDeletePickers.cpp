@@ -2,6 +2,7 @@
 
 #include "grid/AddedCircuitDeletion.h"
 #include "grid/PowerSupplyDeletion.h"
+#include "grid/ui/DeleteChoiceDialog.h"
 #include "grid/ui/DeleteCircuitDialog.h"
 #include "grid/ui/DeletePowerSupplyDialog.h"
 #include "platform/Prompter.h"
@@ -37,6 +38,12 @@ void DialogDeletePickers::deleteAddedCircuits(const PartRowSnapshot &row, const 
     runner_(dialog);
 }
 
-void DialogDeletePickers::deleteSpeakerStrobe(const PartRowSnapshot &) { showNotImplemented(); }
+std::optional<QStringList> DialogDeletePickers::chooseSpeakerStrobeCircuits(const QStringList &circuits,
+                                                                            const QString &prompt)
+{
+    DeleteChoiceDialog dialog(circuits, prompt, parent_);
+    runner_(dialog);
+    return dialog.chosen();
+}
 
 } // namespace bvst

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "model/SpeakerStrobeRecord.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace bvst {
+
+class Project;
+
+// One half of a speaker-strobe (its line on a NAC, or its line on a speaker
+// circuit) losing the units of some of its pairing records, as the add
+// booked them: each record's own draw (the alarm current of its candela
+// rating on the NAC, the watts of its tap on the speaker circuit) and its
+// share of the line's options (their alarm current, in watts at the system
+// voltage on the speaker circuit) leave the circuit's supply chain one record
+// at a time, so a supplied speaker circuit's supplier gets back exactly the
+// amperes each add converted. The line's values, its rating rows and its
+// option rows lose the same units; a line left with no units goes with its
+// rows. The bill of materials and the pairing records are the caller's.
+class SpeakerStrobeHalf {
+public:
+    explicit SpeakerStrobeHalf(Project &project) : project_(project) {}
+
+    // Option units taken off the half for one record.
+    struct OptionUnits {
+        QString keyId;
+        QString option;
+        qint32 units = 0;
+    };
+
+    // Takes the records' units off the line `partId` (the NAC half when
+    // `strobeSide`). Each option row gives up at most the records' units, to
+    // the records in their order. A missing line (or one of another part number) takes nothing. Run it
+    // inside a unit of work.
+    std::vector<OptionUnits> removeUnits(int partId, bool strobeSide, const std::vector<SpeakerStrobeRecord> &records);
+
+private:
+    Project &project_;
+};
+
+} // namespace bvst
