@@ -195,3 +195,29 @@ TEST_F(SpeakerStrobeDeletionTest, APartnerHalfLosesItsOptionsShareWithItsUnits)
 }
 
 } // namespace
+
+namespace {
+
+// A NAC a control module brought is supplied by the circuit that powers it:
+// the strobe half's current leaves that circuit and its power source too.
+TEST_F(SpeakerStrobeDeletionTest, AStrobeHalfOnAModulesNacIsReleasedThroughItsSupplier)
+{
+    interactions.askAdditionalPower = [this](const AdditionalPowerRequest &r) {
+        return AdditionalPowerSetup(project, r)
+            .confirm(u"Constant-Power 1"_s, WireStyle::ClassB, {u"NAC 5"_s, u"NAC 5"_s});
+    };
+    expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s));
+    invariants.extendBaseline();
+    const QString nac = db().scalar(u"SELECT Circuit FROM Circuit WHERE Circuit LIKE '%(QV-CONTROL)' ORDER BY CircuitID"_s)
+                            .toString();
+    ASSERT_TRUE(nac.startsWith(u"NAC"_s)) << nac.toStdString();
+    ASSERT_EQ(circuitRow(nac).value(u"LinkedCircuitID"_s).toInt(), circuitId(u"NAC 5"_s));
+    const QStringList before = tableDump(db());
+    addSpeakerStrobes(2, nac, u"15 Candela"_s, u"Speaker 1"_s, u"1 Watt Tap"_s, {u"VN-RIL"_s});
+    EXPECT_DOUBLE_EQ(circuitUsed(u"NAC 5"_s), 2 * (0.045 + 0.01));
+    invariants.expectAll();
+    ASSERT_NO_FATAL_FAILURE(deleteWithChoice(nac, std::nullopt));
+    EXPECT_EQ(tableDump(db()), before);
+}
+
+} // namespace
