@@ -125,6 +125,23 @@ SecondCircuitList EditCommit::resized(const SecondCircuitList &list, double newT
     return kept;
 }
 
+EditOutcome EditCommit::runUnit(Project &project, const std::function<std::optional<EditOutcome>()> &body)
+{
+    try {
+        if (std::optional<EditOutcome> refusal = body())
+            return *refusal;
+    } catch (const DatabaseError &error) {
+        return EditOutcome::refused(error.message());
+    } catch (const std::exception &error) {
+        return EditOutcome::refused(QString::fromStdString(error.what()));
+    }
+    project.requery();
+    project.notifyBomChanged();
+    EditOutcome outcome;
+    outcome.kind = EditOutcome::Kind::Committed;
+    return outcome;
+}
+
 EditOutcome EditCommit::commit(const EditRequest &request, qint32 quantity) const
 {
     Project &project = context_.project();
@@ -140,7 +157,7 @@ EditOutcome EditCommit::commit(const EditRequest &request, qint32 quantity) cons
     const bool moved = newCircuit != oldCircuit;
     const qint16 voltage = project.state().systemVoltage;
 
-    try {
+    return EditCommit::runUnit(project, [&]() -> std::optional<EditOutcome> {
         const int newCircuitId = project.circuitNames().key(newCircuit);
         if (newCircuitId < 0)
             return EditOutcome::refused(circuitMessage());
@@ -358,16 +375,8 @@ EditOutcome EditCommit::commit(const EditRequest &request, qint32 quantity) cons
 
         work.commit();
         project.state().configurationChanged = true;
-    } catch (const DatabaseError &error) {
-        return EditOutcome::refused(error.message());
-    } catch (const std::exception &error) {
-        return EditOutcome::refused(QString::fromStdString(error.what()));
-    }
-    project.requery();
-    project.notifyBomChanged();
-    EditOutcome outcome;
-    outcome.kind = EditOutcome::Kind::Committed;
-    return outcome;
+        return std::nullopt;
+    });
 }
 
 } // namespace bvst

@@ -8,10 +8,13 @@
 
 #include <QString>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace bvst {
 
+class Project;
 class RuleContext;
 
 // The commit of an edit of a line on one circuit. The load side is "release
@@ -34,6 +37,12 @@ public:
     static QString powerSourceMessage();
     static QString nacMessage();
     static QString speakerCircuitMessage();
+
+    // Runs an edit's checks and writes, which end with the commit of their
+    // unit of work: `body` gives a refusal, or nothing once it committed. A
+    // failed write is the refusal the user sees (the unit of work has rolled
+    // back); after a commit the views refresh, outside the unit of work.
+    static EditOutcome runUnit(Project &project, const std::function<std::optional<EditOutcome>()> &body);
 
     // A second-circuit list resized to a new total: a shrink releases from
     // the end (as a partial deletion does), a growth lands on the last circuit.

@@ -102,7 +102,7 @@ EditOutcome SpeakerStrobeEdit::commit(const EditRequest &request, qint32 quantit
     const qint32 paired = pairedQuantity(records);
     const qint16 voltage = project.state().systemVoltage;
 
-    try {
+    return EditCommit::runUnit(project, [&]() -> std::optional<EditOutcome> {
         const int newNacId = project.circuitNames().key(newNac);
         const int newSpeakerId = project.circuitNames().key(newSpeaker);
         if (newNacId < 0 || newSpeakerId < 0)
@@ -344,16 +344,8 @@ EditOutcome SpeakerStrobeEdit::commit(const EditRequest &request, qint32 quantit
         }
         work.commit();
         project.state().configurationChanged = true;
-    } catch (const DatabaseError &error) {
-        return EditOutcome::refused(error.message());
-    } catch (const std::exception &error) {
-        return EditOutcome::refused(QString::fromStdString(error.what()));
-    }
-    project.requery();
-    project.notifyBomChanged();
-    EditOutcome outcome;
-    outcome.kind = EditOutcome::Kind::Committed;
-    return outcome;
+        return std::nullopt;
+    });
 }
 
 } // namespace bvst
