@@ -1,10 +1,9 @@
 #include "grid/ui/DeleteCircuitDialog.h"
 
+#include "grid/ui/DeletePickerGrid.h"
 #include "platform/Prompter.h"
-#include "widgets/PercentBarDelegate.h"
 
 #include <QGridLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -13,27 +12,9 @@
 
 namespace bvst {
 
-namespace {
-
 using namespace Qt::StringLiterals;
-
-enum Column { CircuitColumn, MaxColumn, UsedColumn, PercentColumn, DeleteColumn, ColumnCount };
-
-QTableWidgetItem *readOnly(const QString &text)
-{
-    auto *item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsEnabled);
-    return item;
-}
-
-QLabel *namedLabel(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
-
-} // namespace
+using DeletePickerGrid::DeleteColumn;
+using DeletePickerGrid::namedLabel;
 
 DeleteCircuitDialog::DeleteCircuitDialog(AddedCircuitDeletion &deletion, QWidget *parent)
     : QDialog(parent, Qt::Tool), deletion_(deletion)
@@ -49,28 +30,10 @@ DeleteCircuitDialog::DeleteCircuitDialog(AddedCircuitDeletion &deletion, QWidget
     lblMsg->setWordWrap(true);
     layout->addWidget(lblMsg);
 
-    grdDelete_ = new QTableWidget(static_cast<int>(deletion.circuits().size()), ColumnCount, this);
-    grdDelete_->setObjectName(u"grdDelete"_s);
-    grdDelete_->setHorizontalHeaderLabels({u"Circuit"_s, u"Max"_s, u"Used"_s, u"ProgressBar"_s, u"Delete"_s});
-    grdDelete_->verticalHeader()->hide();
-    grdDelete_->setSelectionMode(QAbstractItemView::NoSelection);
-    grdDelete_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdDelete_->horizontalHeader()->setSectionResizeMode(CircuitColumn, QHeaderView::Stretch);
-    int row = 0;
-    for (const AddedCircuitDeletion::Circuit &circuit : deletion.circuits()) {
-        grdDelete_->setItem(row, CircuitColumn, readOnly(circuit.name));
-        grdDelete_->setItem(row, MaxColumn, readOnly(QString::number(circuit.max)));
-        grdDelete_->setItem(row, UsedColumn, readOnly(QString::number(circuit.used)));
-        grdDelete_->setItem(row, PercentColumn, readOnly(QString::number(circuit.progressBar)));
-        auto *tick = new QTableWidgetItem;
-        tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        tick->setCheckState(Qt::Unchecked);
-        tick->setData(Qt::UserRole, circuit.circuitId);
-        grdDelete_->setItem(row, DeleteColumn, tick);
-        ++row;
-    }
-    // The percent used drawn as a bar, as in the configuration grid.
-    grdDelete_->setItemDelegateForColumn(PercentColumn, new PercentBarDelegate(grdDelete_));
+    std::vector<DeletePickerGrid::Row> rows;
+    for (const AddedCircuitDeletion::Circuit &circuit : deletion.circuits())
+        rows.push_back({circuit.name, circuit.max, circuit.used, circuit.progressBar, circuit.circuitId});
+    grdDelete_ = DeletePickerGrid::create(u"Circuit"_s, u"ProgressBar"_s, rows, this);
     layout->addWidget(grdDelete_);
 
     auto *cmdSelectMax = new QPushButton(u"Select Maximum"_s, this);
@@ -97,11 +60,7 @@ DeleteCircuitDialog::DeleteCircuitDialog(AddedCircuitDeletion &deletion, QWidget
 
 std::vector<int> DeleteCircuitDialog::tickedCircuits() const
 {
-    std::vector<int> ids;
-    for (int row = 0; row < grdDelete_->rowCount(); ++row)
-        if (grdDelete_->item(row, DeleteColumn)->checkState() == Qt::Checked)
-            ids.push_back(grdDelete_->item(row, DeleteColumn)->data(Qt::UserRole).toInt());
-    return ids;
+    return DeletePickerGrid::tickedIds(*grdDelete_);
 }
 
 void DeleteCircuitDialog::setTicked(int row, bool ticked)

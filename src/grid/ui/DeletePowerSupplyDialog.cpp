@@ -1,10 +1,9 @@
 #include "grid/ui/DeletePowerSupplyDialog.h"
 
+#include "grid/ui/DeletePickerGrid.h"
 #include "platform/Prompter.h"
-#include "widgets/PercentBarDelegate.h"
 
 #include <QGridLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -13,27 +12,9 @@
 
 namespace bvst {
 
-namespace {
-
 using namespace Qt::StringLiterals;
-
-enum Column { PowerSourceColumn, MaxColumn, UsedColumn, PercentColumn, DeleteColumn, ColumnCount };
-
-QTableWidgetItem *readOnly(const QString &text)
-{
-    auto *item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsEnabled);
-    return item;
-}
-
-QLabel *namedLabel(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
-
-} // namespace
+using DeletePickerGrid::DeleteColumn;
+using DeletePickerGrid::namedLabel;
 
 DeletePowerSupplyDialog::DeletePowerSupplyDialog(PowerSupplyDeletion &deletion, QWidget *parent)
     : QDialog(parent, Qt::Tool), deletion_(deletion)
@@ -49,30 +30,10 @@ DeletePowerSupplyDialog::DeletePowerSupplyDialog(PowerSupplyDeletion &deletion, 
     lblMsg->setWordWrap(true);
     layout->addWidget(lblMsg);
 
-    grdDelete_ = new QTableWidget(static_cast<int>(deletion.sources().size()), ColumnCount, this);
-    grdDelete_->setObjectName(u"grdDelete"_s);
-    grdDelete_->setHorizontalHeaderLabels({u"Power Source"_s, u"Max"_s, u"Used"_s, u"Percent Used"_s, u"Delete"_s});
-    grdDelete_->verticalHeader()->hide();
-    grdDelete_->setSelectionMode(QAbstractItemView::NoSelection);
-    grdDelete_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdDelete_->horizontalHeader()->setSectionResizeMode(PowerSourceColumn, QHeaderView::Stretch);
-    int row = 0;
-    for (const PowerSupplyDeletion::Source &source : deletion.sources()) {
-        auto *name = readOnly(source.name);
-        name->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        grdDelete_->setItem(row, PowerSourceColumn, name);
-        grdDelete_->setItem(row, MaxColumn, readOnly(QString::number(source.max)));
-        grdDelete_->setItem(row, UsedColumn, readOnly(QString::number(source.used)));
-        grdDelete_->setItem(row, PercentColumn, readOnly(QString::number(source.progressBar)));
-        auto *tick = new QTableWidgetItem;
-        tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        tick->setCheckState(Qt::Unchecked);
-        tick->setData(Qt::UserRole, source.powerSourceId);
-        grdDelete_->setItem(row, DeleteColumn, tick);
-        ++row;
-    }
-    // The percent used drawn as a bar, as in the configuration grid.
-    grdDelete_->setItemDelegateForColumn(PercentColumn, new PercentBarDelegate(grdDelete_));
+    std::vector<DeletePickerGrid::Row> rows;
+    for (const PowerSupplyDeletion::Source &source : deletion.sources())
+        rows.push_back({source.name, source.max, source.used, source.progressBar, source.powerSourceId});
+    grdDelete_ = DeletePickerGrid::create(u"Power Source"_s, u"Percent Used"_s, rows, this);
     layout->addWidget(grdDelete_);
 
     auto *counts = new QGridLayout;
@@ -94,11 +55,7 @@ DeletePowerSupplyDialog::DeletePowerSupplyDialog(PowerSupplyDeletion &deletion, 
 
 std::vector<int> DeletePowerSupplyDialog::tickedPowerSources() const
 {
-    std::vector<int> ids;
-    for (int row = 0; row < grdDelete_->rowCount(); ++row)
-        if (grdDelete_->item(row, DeleteColumn)->checkState() == Qt::Checked)
-            ids.push_back(grdDelete_->item(row, DeleteColumn)->data(Qt::UserRole).toInt());
-    return ids;
+    return DeletePickerGrid::tickedIds(*grdDelete_);
 }
 
 void DeletePowerSupplyDialog::onItemChanged(QTableWidgetItem *item)
