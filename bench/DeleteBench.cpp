@@ -31,6 +31,7 @@ public:
     }
     QString file(const FilePrompt &) override { return {}; }
     QString text(const TextPrompt &) override { return {}; }
+    int choice(const ChoicePrompt &) override { std::abort(); }
 };
 
 void BM_DeleteStrobeFrom2000Lines(benchmark::State &st)

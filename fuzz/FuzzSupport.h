@@ -25,6 +25,8 @@ class SilentPrompter final : public Prompter {
 public:
     PromptAnswer message(const MessagePrompt &) override { return PromptAnswer::Ok; }
     QString file(const FilePrompt &) override { return {}; }
+    QString text(const TextPrompt &) override { return {}; }
+    int choice(const ChoicePrompt &prompt) override { return prompt.initial; }
 };
 
 inline void initialise()

@@ -11,7 +11,9 @@ whose C stays empty); F and K give each row's totals; M marks the rows that
 count (1) towards the sheet's totals. Device blocks (a circuit's label again,
 then ten rows) itemise what a circuit row already totals, so they count 0 and
 nothing is counted twice. Voice sheets take watts in C of the two "Number of
-Watts" rows and turn them into amplifier current at 0.0515 A per watt.
+Watts" rows and turn them into amplifier current at 0.0515 A per watt; they
+list the voice system's cards by part number, marked 1 in C when fitted (the
+cards' current is booked where the voice system is hosted, so they count 0).
 
 O7:P11 hold the results: standby and alarm totals, the required capacity
   (standby A x standby h + alarm A x alarm min / 60) x 1.2
@@ -22,6 +24,7 @@ are in C3 and C4 for the user to change.
 
 from xml.sax.saxutils import escape, quoteattr
 
+import catalogue as C
 import panels as P
 import supply_templates as S
 import xlsx_package as X
@@ -175,7 +178,12 @@ def supply_sheet(model, outputs):
     return sheet
 
 
-def voice_sheet(model, speaker_blocks=8):
+def voice_cards():
+    """Each voice system's cards: the options its catalogue entry offers."""
+    return {p.number: [o.part for o in p.options] for p in C.build() if p.vtype == "VSVOICESYSTM"}
+
+
+def voice_sheet(model, cards, speaker_blocks=8):
     sheet = Sheet(sheet_name(model), 15)
     sheet.row = 8
     sheet.line("Voice System", True)
@@ -185,6 +193,8 @@ def voice_sheet(model, speaker_blocks=8):
         sheet.formula(r, 11, "C%d*%s" % (r, WATT_AMPS))
         if model in ("EVS-90W", "EVS-45W"):
             sheet.names["EVS25" if volts == "25" else "EVS70"] = "$H$%d" % r
+    for card in cards:
+        sheet.line(card, False)
     sheet.row = 32
     for n in range(1, speaker_blocks + 1):
         sheet.text(sheet.row, 2, "Speaker # %d" % n)
@@ -201,7 +211,8 @@ def voice_sheet(model, speaker_blocks=8):
 def sheets():
     out = [panel_sheet(pn) for pn in P.ALL_PANELS]
     out += [supply_sheet(model, n) for model, n in supply_sheets()]
-    out += [voice_sheet(v.model) for v in S.VOICES]
+    cards = voice_cards()
+    out += [voice_sheet(v.model, cards.get(v.model, [])) for v in S.VOICES]
     return out
 
 

@@ -27,6 +27,11 @@ public:
     }
     QString file(const FilePrompt &) override { return {}; }
     QString text(const TextPrompt &) override { return {}; }
+    int choice(const ChoicePrompt &prompt) override
+    {
+        qWarning().noquote() << prompt.title << ":" << prompt.text;
+        return prompt.initial;
+    }
 };
 
 std::unique_ptr<Prompter> &current()

@@ -49,6 +49,15 @@ struct TextPrompt {
     QString initialText;
 };
 
+// A fixed choice among option buttons, closed only by its OK button.
+struct ChoicePrompt {
+    QString title;
+    QString text;                // the message above the options
+    QString groupCaption;        // the caption of the frame around them
+    QStringList options;         // top to bottom
+    int initial = 0;             // the option selected when it opens
+};
+
 class Prompter {
 public:
     virtual ~Prompter() = default;
@@ -60,6 +69,8 @@ public:
     virtual FileChoice chooseFile(const FilePrompt &prompt);
     // The typed text, or a null text when the user cancelled.
     virtual QString text(const TextPrompt &prompt) = 0;
+    // The 0-based position of the option chosen.
+    virtual int choice(const ChoicePrompt &prompt) = 0;
 };
 
 // The title a box shows when it was given none.

@@ -45,6 +45,12 @@ QString ScriptedPrompter::text(const TextPrompt &prompt)
     return log_->typed.isEmpty() ? QString() : log_->typed.takeFirst();
 }
 
+int ScriptedPrompter::choice(const ChoicePrompt &prompt)
+{
+    log_->choices.append(prompt);
+    return log_->chosen.isEmpty() ? prompt.initial : log_->chosen.takeFirst();
+}
+
 std::shared_ptr<ScriptedPrompter::Log> ScriptedPrompter::install()
 {
     auto log = std::make_shared<Log>();

@@ -10,7 +10,7 @@ namespace bvst::test {
 // A prompter for tests: records every prompt and answers from queues.
 // A message with no queued answer is answered with its default button;
 // a file prompt with no queued path is cancelled, and so is an input box
-// with no queued text.
+// with no queued text; a choice with no queued answer keeps its initial option.
 class ScriptedPrompter final : public Prompter {
 public:
     struct Log {
@@ -21,6 +21,8 @@ public:
         QList<QString> filters;        // the filter chosen with each path; none queued: the first
         QList<TextPrompt> texts;
         QList<QString> typed;          // answers of input boxes; none queued: cancelled
+        QList<ChoicePrompt> choices;
+        QList<int> chosen;              // taken from the front
     };
 
     explicit ScriptedPrompter(std::shared_ptr<Log> log) : log_(std::move(log)) {}
@@ -29,6 +31,7 @@ public:
     QString file(const FilePrompt &prompt) override;
     FileChoice chooseFile(const FilePrompt &prompt) override;
     QString text(const TextPrompt &prompt) override;
+    int choice(const ChoicePrompt &prompt) override;
 
     // Installs a fresh scripted prompter and returns its log.
     static std::shared_ptr<Log> install();

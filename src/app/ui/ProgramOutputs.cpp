@@ -3,6 +3,7 @@
 #include "grid/GridExport.h"
 #include "model/ConfigurationTree.h"
 #include "model/Project.h"
+#include "output/BatteryWorkbook.h"
 #include "output/BomTable.h"
 #include "output/BomWorkbook.h"
 #include "output/DatabaseExport.h"
@@ -10,6 +11,7 @@
 #include "output/OrderSheetExport.h"
 #include "output/WorkFormExport.h"
 #include "platform/Database.h"
+#include "platform/Folders.h"
 #include "platform/Prompter.h"
 #include "platform/ui/DesktopOpener.h"
 #include "setup/ContactsStore.h"
@@ -60,19 +62,20 @@ bool sameFile(const QString &a, const QString &b)
 }
 
 // Writes a workbook into a new file of the "Exports" folder; on failure the
-// file is removed and the reason shown.
+// file is removed and the reason shown, by default as an export error.
 void exportNewWorkbook(const QString &baseName, const QString &title,
-                       const std::function<bool(const QString &, QString *)> &write)
+                       const std::function<bool(const QString &, QString *)> &write,
+                       const std::function<void(const QString &)> &showFailure = showExportError)
 {
     QString error;
     const QString path = ExportFolder::reserveNewFile(baseName, QStringLiteral("xlsx"), &error);
     if (path.isEmpty()) {
-        showExportError(error);
+        showFailure(error);
         return;
     }
     if (!guarded([&](QString *reason) { return write(path, reason); }, &error)) {
         QFile::remove(path);
-        showExportError(error);
+        showFailure(error);
         return;
     }
     handOverExport(path, title);
@@ -95,6 +98,25 @@ void ProgramOutputs::exportCircuitGrid()
     exportNewWorkbook(QStringLiteral("Circuit Grid"), GridExport::askTitle(), [this](const QString &path, QString *error) {
         return GridExport::writeWorkbook(ConfigurationTree::load(project_.database()), path, error);
     });
+}
+
+void ProgramOutputs::buildBatteryWorkbook()
+{
+    const QString title = QStringLiteral("Battery Calculations");
+    exportNewWorkbook(
+        title, title,
+        [this, &title](const QString &path, QString *error) {
+            BatteryWorkbook workbook(project_);
+            if (!workbook.write(Folders::resolveProgramPath(QStringLiteral("\\Battery Calculations\\BatteryCalc.xlsx")),
+                                path)) {
+                *error = workbook.errorText();
+                return false;
+            }
+            if (!workbook.warningText().isEmpty())
+                showMessage(workbook.warningText(), PromptIcon::Exclamation, title);
+            return true;
+        },
+        [](const QString &error) { showError(error); });
 }
 
 void ProgramOutputs::exportToAccess(const QString &databasePath)

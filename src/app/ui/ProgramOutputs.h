@@ -13,7 +13,8 @@ class ProjectInformation;
 // The frame's output commands on the open project. The spreadsheet exports
 // write a new file in the per-user "Exports" folder (or the file the user
 // chose), open it with the desktop's spreadsheet program and say where it
-// is; a failure removes what was written and shows one "Export Error" box.
+// is; a failure removes what was written and shows one "Export Error" box
+// (the battery workbook's failures are titled "Error").
 // The dealer work form is never written over: its filled copy goes to a new
 // file beside it that the user confirms.
 // What is not built yet is handed on to the placeholders.
@@ -36,7 +37,7 @@ public:
     void exportReport() override { exportReport_ ? exportReport_() : later_.exportReport(); }
     void printReport() override { printReport_ ? printReport_() : later_.printReport(); }
     void showPrintOptions() override { later_.showPrintOptions(); }
-    void buildBatteryWorkbook() override { later_.buildBatteryWorkbook(); }
+    void buildBatteryWorkbook() override;
 
 private:
     Project &project_;

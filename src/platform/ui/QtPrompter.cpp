@@ -1,9 +1,16 @@
 #include "platform/ui/QtPrompter.h"
 
 #include <QApplication>
+#include <QButtonGroup>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMessageBox>
+#include <QRadioButton>
+#include <QVBoxLayout>
 
 #include <vector>
 
@@ -85,6 +92,33 @@ QString QtPrompter::text(const TextPrompt &prompt)
     const QString typed = QInputDialog::getText(QApplication::activeWindow(), effectiveTitle({prompt.title, {}}),
                                                 prompt.label, QLineEdit::Normal, prompt.initialText, &accepted);
     return accepted ? typed : QString();
+}
+
+int QtPrompter::choice(const ChoicePrompt &prompt)
+{
+    // A fixed dialog without a close box: OK is the only way out.
+    QDialog dialog(QApplication::activeWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    dialog.setWindowTitle(prompt.title);
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *message = new QLabel(prompt.text, &dialog);
+    message->setObjectName(QStringLiteral("lblMsg"));
+    message->setWordWrap(true);
+    layout->addWidget(message);
+    auto *frame = new QGroupBox(prompt.groupCaption, &dialog);
+    auto *options = new QVBoxLayout(frame);
+    QButtonGroup group(&dialog);
+    for (int i = 0; i < prompt.options.size(); ++i) {
+        auto *option = new QRadioButton(prompt.options.at(i), frame);
+        option->setChecked(i == prompt.initial);
+        group.addButton(option, i);
+        options->addWidget(option);
+    }
+    layout->addWidget(frame);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    layout->addWidget(buttons);
+    dialog.exec();
+    return group.checkedId() < 0 ? prompt.initial : group.checkedId();
 }
 
 } // namespace bvst

@@ -4,7 +4,8 @@
 
 namespace bvst {
 
-// The program's prompter: Qt message boxes, file dialogs and input boxes with the texts and
+// The program's prompter: Qt message boxes, file dialogs, input boxes and
+// option choices with the texts and
 // titles the operations give.
 class QtPrompter final : public Prompter {
 public:
@@ -12,6 +13,7 @@ public:
     QString file(const FilePrompt &prompt) override;
     FileChoice chooseFile(const FilePrompt &prompt) override;
     QString text(const TextPrompt &prompt) override;
+    int choice(const ChoicePrompt &prompt) override;
 };
 
 } // namespace bvst

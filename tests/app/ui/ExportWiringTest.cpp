@@ -3,6 +3,8 @@
 #include "WorkFormFixture.h"
 
 #include "app/ui/MainWindow.h"
+#include "app/ui/NavigationBar.h"
+#include "app/ui/ProjectView.h"
 #include "app/ui/ProgramServices.h"
 #include "output/ExportFolder.h"
 #include "output/ui/BomView.h"
@@ -109,6 +111,43 @@ TEST_F(ExportWiringTest, SpreadsheetExportsWriteNewFilesAndOpenThem)
     prompts->answers << PromptAnswer::No;
     frame->action(u"mnuExportCircuitGrid"_s)->trigger();
     EXPECT_FALSE(QFile::exists(ExportFolder::path() + u"/Circuit Grid (2).xlsx"_s));
+}
+
+TEST_F(ExportWiringTest, TheThreeBatteryCommandsEachWriteAndOpenANewWorkbook)
+{
+    const std::vector<std::pair<QString, std::function<void()>>> commands = {
+        {u"Battery Calculations.xlsx"_s, [this] { frame->projectView()->bar()->selectKey(u"Battery Calculations"_s); }},
+        {u"Battery Calculations (2).xlsx"_s, [this] { frame->action(u"mnuExportBatteryCalcs"_s)->trigger(); }},
+        {u"Battery Calculations (3).xlsx"_s, [this] { frame->action(u"Battery"_s)->trigger(); }},
+    };
+    for (const auto &[name, command] : commands) {
+        SCOPED_TRACE(name.toStdString());
+        prompts->messages.clear();
+        opened.paths.clear();
+        command();
+        const QString path = ExportFolder::path() + u'/' + name;
+        ASSERT_TRUE(QFile::exists(path));
+        EXPECT_EQ(opened.paths, QStringList{path});
+        ASSERT_EQ(prompts->messages.size(), 1);
+        EXPECT_TRUE(prompts->messages.first().text.contains(QDir::toNativeSeparators(path)));
+        WorkbookTemplate book;
+        ASSERT_TRUE(book.open(path));
+        EXPECT_EQ(book.sheetNames().size(), 1);
+        EXPECT_TRUE(book.find(book.sheetNames().value(0), *parseCellRange(u"B7:B200"), u"Control Panel"_s));
+    }
+}
+
+TEST_F(ExportWiringTest, ABatteryTemplateThatCannotBeReadShowsOneErrorAndLeavesNoFile)
+{
+    QTemporaryDir program;
+    Folders::setProgramFolderOverride(program.path());
+    frame->action(u"Battery"_s)->trigger();
+    Folders::setProgramFolderOverride(QString());
+    ASSERT_EQ(prompts->messages.size(), 1);
+    EXPECT_EQ(prompts->messages.first().title, u"Error"_s);
+    EXPECT_TRUE(prompts->messages.first().text.endsWith(u"Contact Technical Support for problem resolution."_s));
+    EXPECT_TRUE(opened.paths.isEmpty());
+    EXPECT_FALSE(QFile::exists(ExportFolder::path() + u"/Battery Calculations.xlsx"_s));
 }
 
 TEST_F(ExportWiringTest, DatabaseExportWritesTheChosenFileAndOffersToOpenIt)
