@@ -138,13 +138,28 @@ protected:
                   {id, name});
         project.loadCircuitNames();
     }
+    // Writes the workbook and checks that the configuration was only read.
     QString write()
     {
+        const QString before = configurationText();
         const QString path = dir.filePath(QStringLiteral("Battery %1.xlsx").arg(++written));
         BatteryWorkbook workbook(project);
         EXPECT_TRUE(workbook.write(templatePath(), path)) << workbook.errorText().toStdString();
         warning = workbook.warningText();
+        EXPECT_EQ(configurationText(), before);
         return path;
+    }
+    QString configurationText()
+    {
+        QString text;
+        for (const char *table : {"PowerSource", "Circuit", "Parts", "Accessory", "BOM"}) {
+            for (const Row &row : db().rows(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table)))) {
+                for (auto it = row.cbegin(); it != row.cend(); ++it)
+                    text += it.key() + QLatin1Char('=') + it.value().toString() + QLatin1Char(';');
+                text += QLatin1Char('\n');
+            }
+        }
+        return text;
     }
     static QString templatePath()
     {
