@@ -35,6 +35,9 @@ bvst_build() {
     [ -n "${CI:-}" ] && options+=(-DBVST_WERROR=ON)
     cmake -S "$BVST_ROOT" -B "$BVST_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" ${BVST_CMAKE_ARGS:-}
   fi
+  # moc does not always look again for a Q_OBJECT header added to a folder's
+  # list in an existing build folder: make it (it only rewrites what changed).
+  find "$BVST_BUILD_DIR" -path '*_autogen/timestamp' -delete 2>/dev/null || true
   # Paths below the checkout are hashed relative to it, so checkouts share the cache.
   export CCACHE_BASEDIR="$BVST_ROOT" CCACHE_NOHASHDIR=1
   cmake --build "$BVST_BUILD_DIR" --parallel "${BVST_JOBS:-$(nproc)}"

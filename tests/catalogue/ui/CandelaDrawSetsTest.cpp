@@ -29,9 +29,11 @@ const char *const hornStrobe = R"(
 
 pugi::xpath_node_set drawSetsOfVoltage(const pugi::xml_document &catalogue, const char *voltage)
 {
-    const std::string query = std::string("//PartObject [@PartNumber = 'HS-24']/CurrentDraw/Group [@Voltage = '") +
-                              voltage + "']";
-    return catalogue.select_nodes(query.c_str());
+    pugi::xpath_variable_set variables;
+    variables.set("voltage", voltage);
+    const pugi::xpath_query query("//PartObject [@PartNumber = 'HS-24']/CurrentDraw/Group [@Voltage = $voltage]",
+                                  &variables);
+    return catalogue.select_nodes(query);
 }
 
 class CandelaDrawSetsTest : public testing::Test
