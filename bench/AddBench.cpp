@@ -37,7 +37,8 @@ void BM_AddSpeakerStrobeInto2000Lines(benchmark::State &st)
     AddRequest request;
     request.partNumber = QStringLiteral("VN-SPS-W");
     request.description = catalogue.firstEntry(request.partNumber).description();
-    request.partNodes = catalogue.selectPartNodes({request.partNumber, QStringLiteral("VN-TR")}, QStringLiteral("RN4460SS"));
+    request.partNodes =
+        catalogue.selectPartNodes({request.partNumber, QStringLiteral("VN-TR")}, QStringLiteral("RN4460SS"));
     request.quantity = 1;
     request.circuit = QStringLiteral("NAC 1");
     request.speakerCircuit = QStringLiteral("Speaker 1");

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/ProjectState.h"
 #include "model/Project.h"
+#include "model/ProjectState.h"
 #include "platform/Database.h"
 #include "platform/Folders.h"
 

@@ -25,8 +25,8 @@ QByteArray part(int i)
     const QByteArray number = partNumber(i).toUtf8();
     const QByteArray category = Categories[i % 8];
     QByteArray xml;
-    xml += "<PartObject PartNumber=\"" + number + "\" Picture=\"img" + QByteArray::number(i % 50) + "\" Category=\"" + category
-           + "\"" + (i % 7 == 0 ? " Discontinued=\"True\"" : "") + ">";
+    xml += "<PartObject PartNumber=\"" + number + "\" Picture=\"img" + QByteArray::number(i % 50) + "\" Category=\""
+        + category + "\"" + (i % 7 == 0 ? " Discontinued=\"True\"" : "") + ">";
     xml += "<Description>Generated part " + number + "</Description>";
     xml += "<DataSheet WebPath=\"http://example.invalid/" + number + ".pdf\">" + number + "</DataSheet>";
     xml += "<VType ID=\"" + category + "GENERATEDXX\" Description=\"Generated\"/>";
@@ -37,11 +37,12 @@ QByteArray part(int i)
     xml += "<CurrentDraw Show=\"True\" Devices=\"1\" Modules=\"0\">";
     for (int voltage : {12, 24})
         for (int candela = 0; candela < 4; ++candela)
-            xml += "<Group Voltage=\"" + QByteArray::number(voltage) + "\" Candela=\"" + QByteArray::number(15 * (candela + 1))
-                   + "\" CandelaIndex=\"" + QByteArray::number(candela) + "\"><A>1</A><B>35</B><C>40</C><D>1</D><E>36</E></Group>";
+            xml += "<Group Voltage=\"" + QByteArray::number(voltage) + "\" Candela=\""
+                + QByteArray::number(15 * (candela + 1)) + "\" CandelaIndex=\"" + QByteArray::number(candela)
+                + "\"><A>1</A><B>35</B><C>40</C><D>1</D><E>36</E></Group>";
     xml += "</CurrentDraw>";
     xml += "<OptionalEquipment><Option Type=\"Base\" Required=\"True\">" + partNumber((i + 1) % PartCount).toUtf8()
-           + "</Option></OptionalEquipment>";
+        + "</Option></OptionalEquipment>";
     xml += "<Notes>Generated note.</Notes>";
     xml += "<Circuit><A>False</A><B>False</B><C>False</C><D>True</D><E>False</E><F>False</F><G>False</G><H>False</H>"
            "<I>False</I><J>False</J><K>False</K></Circuit>";
@@ -102,7 +103,8 @@ BENCHMARK(CategoryQuery)->Unit(benchmark::kMillisecond);
 void CategoryPartListRows(benchmark::State &state)
 {
     const bvst::Catalogue &catalogue = loadedCatalogue();
-    const bvst::CategoryNode node{1, QStringLiteral("IDA"), QStringLiteral("Addressable Initiating Devices"), QString()};
+    const bvst::CategoryNode node{1, QStringLiteral("IDA"), QStringLiteral("Addressable Initiating Devices"),
+                                  QString()};
     for (auto _ : state)
         benchmark::DoNotOptimize(bvst::CategoryPartList::rows(catalogue, node, QStringLiteral("RN4460SS"), QString()));
 }
@@ -126,7 +128,8 @@ void PartLookupByDocumentScan(benchmark::State &state)
     int i = 0;
     for (auto _ : state) {
         const QString number = partNumber((i++ * 7919) % PartCount);
-        benchmark::DoNotOptimize(bvst::xml::selectNode(catalogue.document(), "//PartObject[@PartNumber = $pn]", {{"pn", number}}));
+        benchmark::DoNotOptimize(
+            bvst::xml::selectNode(catalogue.document(), "//PartObject[@PartNumber = $pn]", {{"pn", number}}));
     }
 }
 BENCHMARK(PartLookupByDocumentScan)->Unit(benchmark::kMicrosecond);

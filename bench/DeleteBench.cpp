@@ -51,7 +51,8 @@ void BM_DeleteStrobeFrom2000Lines(benchmark::State &st)
     AddRequest request;
     request.partNumber = QStringLiteral("VN-ST-W");
     request.description = catalogue.firstEntry(request.partNumber).description();
-    request.partNodes = catalogue.selectPartNodes({request.partNumber, QStringLiteral("VN-TR")}, QStringLiteral("RN4460SS"));
+    request.partNodes =
+        catalogue.selectPartNodes({request.partNumber, QStringLiteral("VN-TR")}, QStringLiteral("RN4460SS"));
     request.quantity = 2;
     request.circuit = QStringLiteral("NAC 1");
     request.candelaText = QStringLiteral("15 Candela");

@@ -1,11 +1,11 @@
 // Configuration model figures on a large project: 2,000 part lines on 200
 // circuits (each line with one accessory), a bill of materials of 100 lines.
 
-#include "model/ProjectState.h"
 #include "model/BomLines.h"
 #include "model/ConfigurationTree.h"
 #include "model/LoadBook.h"
 #include "model/Project.h"
+#include "model/ProjectState.h"
 #include "model/ProjectWork.h"
 #include "platform/Database.h"
 #include "platform/Folders.h"
@@ -51,8 +51,9 @@ public:
 private:
     static void writeTemplate(const QString &path)
     {
-        QString xmlText = QStringLiteral("<Panel Voltage=\"24\" PSType=\"Unfiltered\" PowerSourceID=\"1\" "
-                                         "Name=\"Bench panel\" Max=\"100000\" SLCMax=\"636\" DevMax=\"159\" ModMax=\"159\">");
+        QString xmlText =
+            QStringLiteral("<Panel Voltage=\"24\" PSType=\"Unfiltered\" PowerSourceID=\"1\" "
+                           "Name=\"Bench panel\" Max=\"100000\" SLCMax=\"636\" DevMax=\"159\" ModMax=\"159\">");
         for (int id = 1; id <= CircuitCount; ++id)
             xmlText += QStringLiteral("<C CircuitID=\"%1\" Max=\"100000\" Used=\"0\">NAC %1</C>").arg(id);
         xmlText += QStringLiteral("</Panel>");
@@ -67,17 +68,20 @@ private:
         UnitOfWork work(db);
         for (int partId = 1; partId <= PartLineCount; ++partId) {
             const int circuitId = 1 + (partId - 1) % CircuitCount;
-            db.exec(QStringLiteral("INSERT INTO Parts (CircuitID, PartID, Quantity, PartNumber, PartDescription, VType, "
-                                   "CircuitDraw, C1, C2, C3, C4) VALUES (?, ?, 2, ?, 'Bench part', 'NAHORNSTROBE', "
-                                   "0.006, 0.006, 0.006, 0.004, 0.006)"),
-                    {circuitId, partId, partNumber(partId)});
+            db.exec(
+                QStringLiteral("INSERT INTO Parts (CircuitID, PartID, Quantity, PartNumber, PartDescription, VType, "
+                               "CircuitDraw, C1, C2, C3, C4) VALUES (?, ?, 2, ?, 'Bench part', 'NAHORNSTROBE', "
+                               "0.006, 0.006, 0.006, 0.004, 0.006)"),
+                {circuitId, partId, partNumber(partId)});
             db.exec(QStringLiteral("INSERT INTO Accessory (PartID, Quantity, Accessory, AccessoryDescription) "
                                    "VALUES (?, 2, 'BACKBOX', 'Back box')"),
                     {partId});
         }
         for (int i = 0; i < PartNumberCount; ++i)
-            db.exec(QStringLiteral("INSERT INTO BOM (Quantity, \"Part Number\", Description, C2) VALUES (40, ?, 'Bench part', 0.12)"),
-                    {partNumber(i)});
+            db.exec(
+                QStringLiteral(
+                    "INSERT INTO BOM (Quantity, \"Part Number\", Description, C2) VALUES (40, ?, 'Bench part', 0.12)"),
+                {partNumber(i)});
         work.commit();
     }
 

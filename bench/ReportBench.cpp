@@ -34,9 +34,14 @@ bench::BenchConfiguration &configuration()
         UnitOfWork work(db);
         BomTable table(db);
         for (int i = 1; i <= BillLines; ++i)
-            table.append({0, 1, i % 50 + 1, QStringLiteral("PN-%1").arg(i, 5, 10, QLatin1Char('0')),
-                          QStringLiteral("Strobe, wall mount, red, line %1").arg(i), QStringLiteral("sheet.pdf"),
-                          false, {}});
+            table.append({0,
+                          1,
+                          i % 50 + 1,
+                          QStringLiteral("PN-%1").arg(i, 5, 10, QLatin1Char('0')),
+                          QStringLiteral("Strobe, wall mount, red, line %1").arg(i),
+                          QStringLiteral("sheet.pdf"),
+                          false,
+                          {}});
         work.commit();
         return made;
     }();

@@ -2,21 +2,21 @@
 
 #include "add/AddDraws.h"
 #include "add/AddPowerCheck.h"
-#include "add/AdditionalPowerSetup.h"
 #include "add/AddedPartRows.h"
+#include "add/AdditionalPowerSetup.h"
 #include "add/CatalogueRules.h"
 #include "add/CircuitPlacement.h"
 #include "add/ModuleCircuits.h"
+#include "add/PanelChangingParts.h"
 #include "add/QuantityLimits.h"
 #include "add/RuleContext.h"
-#include "add/PanelChangingParts.h"
 #include "add/SupplyAddition.h"
-#include "model/ProjectState.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/DrawLookup.h"
 #include "model/BomLines.h"
 #include "model/CatalogueLookup.h"
 #include "model/Project.h"
+#include "model/ProjectState.h"
 #include "model/ProjectWork.h"
 #include "model/SlcAddressCheck.h"
 
@@ -126,7 +126,7 @@ std::optional<AddOutcome> AddPartOperation::refusalBeforeWriting(const AddReques
         for (const PartEntry &node : request.partNodes)
             nodes.push_back(node.node());
         if (!SlcAddressCheck(context_.project()).checkSlcAdd(nodes, request.circuit, q, addresses))
-            return AddOutcome::refused(QString(), true);   // the check has shown its message
+            return AddOutcome::refused(QString(), true); // the check has shown its message
     } else {
         addresses = {};
     }
@@ -208,8 +208,8 @@ AddOutcome AddPartOperation::write(const AddRequest &request, const SlcAddresses
     rows.addAccessories(circuits, outcome.partIds, pending);
 
     if (category == QLatin1String("PSMAINPWRSPY") || category == QLatin1String("VSVOICESYSTM")) {
-        const auto &ask = category == QLatin1String("PSMAINPWRSPY") ? interactions_.askPowerSupply
-                                                                     : interactions_.askVoiceSystem;
+        const auto &ask =
+            category == QLatin1String("PSMAINPWRSPY") ? interactions_.askPowerSupply : interactions_.askVoiceSystem;
         const std::optional<SupplyConfiguration> configuration = ask ? ask(request.partNumber) : std::nullopt;
         if (!configuration) {
             outcome = {};

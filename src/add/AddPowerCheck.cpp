@@ -1,11 +1,11 @@
 #include "add/AddPowerCheck.h"
 
 #include "add/AddDraws.h"
-#include "model/ProjectState.h"
 #include "model/CatalogueLookup.h"
 #include "model/CurrentArithmetic.h"
 #include "model/LoadBook.h"
 #include "model/Project.h"
+#include "model/ProjectState.h"
 #include "platform/Xml.h"
 
 namespace bvst {
@@ -103,7 +103,8 @@ bool AddPowerCheck::checkCircuitPower(const QList<int> &circuitIds, Draws &draws
     const double ownCurrent = category == QLatin1String("DHDOORHOLDER") ? own.c1 : own.c2;
     draws.main = addCurrents(multiplyCurrent(ownCurrent, q), optionCurrent(q));
     // An addressable device on a loop takes its power from the loop, which is not booked.
-    if (names.name(first).contains(QLatin1String("SLC"), Qt::CaseInsensitive) && category.startsWith(QLatin1String("IDA")))
+    if (names.name(first).contains(QLatin1String("SLC"), Qt::CaseInsensitive)
+        && category.startsWith(QLatin1String("IDA")))
         return true;
     return book.checkAndAddDraw(draws.main, first);
 }

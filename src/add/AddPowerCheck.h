@@ -16,15 +16,15 @@ class Project;
 // them and what supplies them, and booked.
 class AddPowerCheck {
 public:
-    AddPowerCheck(Project &project, const AddRequest &request) : project_(project), request_(request) {}
+    AddPowerCheck(Project &project, const AddRequest &request) : project_(project), request_(request) { }
 
     // The rules of the nodes in order, a later node's rule replacing an
     // earlier one's; nothing when no node asks for second-circuit power.
     std::optional<AdditionalPowerRequest> additionalPowerRequest() const;
 
     struct Draws {
-        double main = 0.0;      // amperes on the part's circuit (the NAC of a speaker-strobe)
-        double speaker = 0.0;   // watts on the speaker circuit
+        double main = 0.0;    // amperes on the part's circuit (the NAC of a speaker-strobe)
+        double speaker = 0.0; // watts on the speaker circuit
     };
     // Books the add's draws on the circuits (in circuit-id order). False when
     // one does not fit; what was booked before it stays for the caller's

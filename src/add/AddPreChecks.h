@@ -15,7 +15,7 @@ class RuleContext;
 // refusal ends the run and its text is the one to show.
 class AddPreChecks {
 public:
-    explicit AddPreChecks(const RuleContext &context) : context_(context) {}
+    explicit AddPreChecks(const RuleContext &context) : context_(context) { }
 
     // partNodes: the catalogue entries of the part and its ticked options.
     bool run(const QString &partNumber, const QList<PartEntry> &partNodes, QString &message) const;

@@ -13,10 +13,7 @@ QString AddRequest::categoryCode() const
     return code;
 }
 
-QString AddRequest::wattValue() const
-{
-    return wattTapCaption.isEmpty() ? QString() : wattTapValue(wattTapCaption);
-}
+QString AddRequest::wattValue() const { return wattTapCaption.isEmpty() ? QString() : wattTapValue(wattTapCaption); }
 
 QStringList AddRequest::optionNumbers() const
 {

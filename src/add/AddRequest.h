@@ -17,14 +17,14 @@ namespace bvst {
 // of work (applyAdditionalPower): the second circuit and the draw booked on
 // it, and the circuits the part brings with what powers each of them.
 struct AdditionalPowerChoice {
-    QString partNumber;            // the entry that carries the rule
-    bool isAccessory = false;      // the draw belongs on that option's accessory row
+    QString partNumber;       // the entry that carries the rule
+    bool isAccessory = false; // the draw belongs on that option's accessory row
     int secondCircuitId = 0;
-    float secondCircuitDraw = 0.0f;   // amperes, for all units
+    float secondCircuitDraw = 0.0f; // amperes, for all units
 
     bool bringsCircuits = false;
-    QString circuitKind;           // "NAC", "IDC", "SBUS", ...
-    QString circuitSuffix;         // "(2-Wire)", or "" for none
+    QString circuitKind;   // "NAC", "IDC", "SBUS", ...
+    QString circuitSuffix; // "(2-Wire)", or "" for none
     float circuitCapacity = 0.0f;
     // One entry per new circuit, unit after unit: the circuit that powers it.
     std::vector<int> links;
@@ -44,16 +44,16 @@ enum class WireStyle { ClassB, ClassA };
 // What the add hands the second-circuit dialog: the catalogue rules of the
 // part (or of the checked option) that needs power from a second circuit.
 struct AdditionalPowerRequest {
-    QString partNumber;            // the entry that carries the rule
-    qint32 quantity = 1;           // units being added
-    QString powerCircuitText;      // fragments of circuit names, separated by commas
-    QString addedCircuitType;      // kind [blank suffix] of the circuits it brings; "" for none
-    qint16 classACount = 0;        // circuits per unit wired Class A
-    float classACapacity = 0.0f;   // capacity of each, wired Class A
+    QString partNumber;          // the entry that carries the rule
+    qint32 quantity = 1;         // units being added
+    QString powerCircuitText;    // fragments of circuit names, separated by commas
+    QString addedCircuitType;    // kind [blank suffix] of the circuits it brings; "" for none
+    qint16 classACount = 0;      // circuits per unit wired Class A
+    float classACapacity = 0.0f; // capacity of each, wired Class A
     qint16 classBCount = 0;
     float classBCapacity = 0.0f;
-    bool isAccessory = false;      // the rule's entry is a checked option, not the part
-    bool configureAddedCircuits = false;   // the user picks what powers each added circuit
+    bool isAccessory = false;            // the rule's entry is a checked option, not the part
+    bool configureAddedCircuits = false; // the user picks what powers each added circuit
 
     bool bringsCircuits() const { return !addedCircuitType.isEmpty(); }
     // Split at every comma, kept exactly as written (blanks and empty ones too).
@@ -71,15 +71,15 @@ struct AdditionalPowerRequest {
 struct AddRequest {
     QString partNumber;
     QString description;
-    QList<PartEntry> partNodes;     // the part's entry and its ticked options' entries
+    QList<PartEntry> partNodes; // the part's entry and its ticked options' entries
     qint32 quantity = 1;
-    QString circuit;                // text of the circuit list
+    QString circuit; // text of the circuit list
     bool circuitListEnabled = true;
-    QString speakerCircuit;         // text of the speaker-circuit list
+    QString speakerCircuit; // text of the speaker-circuit list
     bool speakerListEnabled = false;
-    QString candelaText;            // "15/75 Candela"; "" when the part has no candela choice
-    QString candelaKey;             // "1575"
-    QString wattTapCaption;         // "1/4 Watt Tap"; "" when the part has no watt-tap choice
+    QString candelaText;    // "15/75 Candela"; "" when the part has no candela choice
+    QString candelaKey;     // "1575"
+    QString wattTapCaption; // "1/4 Watt Tap"; "" when the part has no watt-tap choice
 
     // The category code of the part: the type of the last node carrying its number.
     QString categoryCode() const;
@@ -108,10 +108,10 @@ struct AddOutcome {
     Kind kind = Kind::Refused;
     QString message;
     bool keepDialogOpen = false;
-    std::optional<qint32> quantityToShow;   // the per-panel limit refusal puts the limit in the box
+    std::optional<qint32> quantityToShow; // the per-panel limit refusal puts the limit in the box
     bool focusQuantity = false;
     bool secondLoopAdded = false;
-    QList<qint32> partIds;                   // the part lines written or raised, in circuit-id order
+    QList<qint32> partIds; // the part lines written or raised, in circuit-id order
 
     bool added() const { return kind == Kind::Added; }
     static AddOutcome refused(const QString &message, bool keepOpen)

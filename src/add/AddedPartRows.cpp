@@ -3,8 +3,8 @@
 #include "add/AddDraws.h"
 #include "model/CatalogueLookup.h"
 #include "model/CurrentArithmetic.h"
-#include "model/RatingLabels.h"
 #include "model/Project.h"
+#include "model/RatingLabels.h"
 #include "model/SecondCircuitList.h"
 #include "platform/Database.h"
 
@@ -165,8 +165,8 @@ void AddedPartRows::writeAccessoryRow(qint32 partId, const QString &accessory, c
     const Row row = db.firstRow(QStringLiteral("SELECT rowid AS RowKey, * FROM Accessory WHERE PartID = ? AND "
                                                "Accessory = ? ORDER BY rowid LIMIT 1"),
                                 {partId, accessory});
-    const bool recordsSecondCircuit = pending && pending->accessoryDraw > 0
-        && pending->accessoryPartNumber == accessory;
+    const bool recordsSecondCircuit =
+        pending && pending->accessoryDraw > 0 && pending->accessoryPartNumber == accessory;
     if (!row.isEmpty()) {
         const qint64 quantity = row.value(QStringLiteral("Quantity")).toLongLong() + q;
         QVariantList params{quantity};
@@ -205,7 +205,8 @@ void AddedPartRows::addAccessories(const ChosenCircuits &circuits, const QList<q
                                    PendingSecondCircuit &pending)
 {
     const AddDraws draws(*project_.catalogue(), request_);
-    const QString candelaRating = request_.candelaText.isEmpty() ? QString() : QStringLiteral("@ ") + request_.candelaText;
+    const QString candelaRating =
+        request_.candelaText.isEmpty() ? QString() : QStringLiteral("@ ") + request_.candelaText;
     const QString tapRating =
         request_.wattTapCaption.isEmpty() ? QString() : QStringLiteral("@ ") + request_.wattTapCaption;
     for (int i = 0; i < circuits.ids.size(); ++i) {
@@ -217,13 +218,14 @@ void AddedPartRows::addAccessories(const ChosenCircuits &circuits, const QList<q
             writeAccessoryRow(partId, number, node.description(), draws.optionUnit(number), Merge::Sum, &pending);
         }
         if (circuits.mainCircuitId != 0 && !candelaRating.isEmpty() && circuits.mainCircuitId == circuits.ids[i]) {
-            const CurrentDrawValues unit =
-                project_.catalogue()->currentDraw(request_.partNumber, candelaKey(candelaRating.mid(2)), QString(), false);
+            const CurrentDrawValues unit = project_.catalogue()->currentDraw(
+                request_.partNumber, candelaKey(candelaRating.mid(2)), QString(), false);
             writeAccessoryRow(partId, candelaRating, QStringLiteral("Candela Rating"), unit, Merge::Recompute, nullptr);
         }
         if (circuits.speakerCircuitId != 0 && !tapRating.isEmpty() && circuits.speakerCircuitId == circuits.ids[i]) {
             const QString watts = wattTapValue(tapRating.mid(2));
-            const CurrentDrawValues unit = project_.catalogue()->currentDraw(request_.partNumber, QString(), watts, false);
+            const CurrentDrawValues unit =
+                project_.catalogue()->currentDraw(request_.partNumber, QString(), watts, false);
             writeAccessoryRow(partId, tapRating, QStringLiteral("Wattage Tap Rating"), unit, Merge::Recompute, nullptr);
         }
     }

@@ -15,8 +15,8 @@ class Project;
 // them the circuit list and the speaker list chose.
 struct ChosenCircuits {
     QList<int> ids;
-    int mainCircuitId = 0;      // 0 when the circuit list was disabled
-    int speakerCircuitId = 0;   // 0 when the speaker list was disabled
+    int mainCircuitId = 0;    // 0 when the circuit list was disabled
+    int speakerCircuitId = 0; // 0 when the speaker list was disabled
 };
 
 // A second-circuit draw waiting for the one line (part or option row) that records it.
@@ -32,7 +32,7 @@ struct PendingSecondCircuit {
 // one, and a line's option or rating row is raised in the same way.
 class AddedPartRows {
 public:
-    AddedPartRows(Project &project, const AddRequest &request) : project_(project), request_(request) {}
+    AddedPartRows(Project &project, const AddRequest &request) : project_(project), request_(request) { }
 
     static ChosenCircuits selectedCircuits(const Project &project, const AddRequest &request);
 
@@ -42,8 +42,7 @@ public:
     // One line per chosen circuit; gives each line's PartID in the same order.
     QList<qint32> addParts(const ChosenCircuits &circuits, const AddPowerCheck::Draws &draws,
                            const SlcAddresses &addresses, PendingSecondCircuit &pending);
-    void addAccessories(const ChosenCircuits &circuits, const QList<qint32> &partIds,
-                        PendingSecondCircuit &pending);
+    void addAccessories(const ChosenCircuits &circuits, const QList<qint32> &partIds, PendingSecondCircuit &pending);
 
     // Adds a draw on a circuit to a line's parallel second-circuit lists.
     static void mergeSecondCircuit(QString &ids, QString &draws, int circuitId, double draw);

@@ -76,7 +76,7 @@ std::optional<std::vector<int>> AdditionalPowerSetup::unitLinks(int secondCircui
         }
         const QString source = row < powerWith.size() ? powerWith.at(row) : QString();
         if (source.isEmpty()) {
-            missing = true;   // every row is looked at; the refusal follows the walk
+            missing = true; // every row is looked at; the refusal follows the walk
             continue;
         }
         links.push_back(circuits.circuitId(source));
@@ -96,8 +96,8 @@ std::optional<AdditionalPowerChoice> AdditionalPowerSetup::confirm(const QString
 
     choice.secondCircuitId = Circuits(project_).circuitId(secondCircuitName);
     if (choice.secondCircuitId == 0) {
-        showMessage(QStringLiteral("Error! Cannot find the ") + secondCircuitName +
-                        QStringLiteral(" circuit in the configuration. Select another circuit or exit this screen."),
+        showMessage(QStringLiteral("Error! Cannot find the ") + secondCircuitName
+                        + QStringLiteral(" circuit in the configuration. Select another circuit or exit this screen."),
                     PromptIcon::Critical, QStringLiteral("Program Error"));
         return std::nullopt;
     }

@@ -126,7 +126,8 @@ CatalogueRules::Outcome CatalogueRules::editRatio(const pugi::xml_node &rule, co
     if (!counts.anyLine || qint64(ratio) * counts.own >= counts.other)
         return Outcome::Pass;
     const QString part = change.partNumber;
-    const QString rule_ = QStringLiteral("You must have at least one %1 for every %2 %3's.").arg(part, num(ratio), other);
+    const QString rule_ =
+        QStringLiteral("You must have at least one %1 for every %2 %3's.").arg(part, num(ratio), other);
     const QString leaves = QStringLiteral("%1 %2's and %3 %4's.").arg(num(counts.own), part, num(counts.other), other);
     if (change.newQuantity != 0)
         message = QStringLiteral("Cannot edit device. %1 Editing this part will leave you with %2").arg(rule_, leaves);
@@ -149,8 +150,7 @@ CatalogueRules::Outcome CatalogueRules::mustHaveRatio(const pugi::xml_node &rule
     if (!counts.anyLine || qint64(ratio) * counts.other >= counts.own)
         return Outcome::Pass;
     message = (change.editMode ? QStringLiteral("Cannot Edit device. ") : QStringLiteral("Cannot Add device. "))
-              + QStringLiteral("You must have at least one %1 for every %2 %3's.")
-                    .arg(other, num(ratio), change.partNumber);
+        + QStringLiteral("You must have at least one %1 for every %2 %3's.").arg(other, num(ratio), change.partNumber);
     return Outcome::RefuseAndStop;
 }
 

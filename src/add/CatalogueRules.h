@@ -19,7 +19,7 @@ class RuleContext;
 // caller shows in a box titled "Error". Nothing is written.
 class CatalogueRules {
 public:
-    explicit CatalogueRules(const RuleContext &context) : context_(context) {}
+    explicit CatalogueRules(const RuleContext &context) : context_(context) { }
 
     // Quantity, ratio, power and per-circuit rules, at add, edit and delete.
     // A quantity or ratio refusal ends the check at once; a power or

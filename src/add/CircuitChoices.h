@@ -12,10 +12,10 @@ namespace bvst {
 // its label) is enabled. An enabling left unset means the dialog leaves
 // that list as it is.
 struct CircuitChoices {
-    QStringList circuits;          // the circuit list
-    QStringList speakers;          // the speaker-circuit list
-    int selectedCircuit = -1;      // index into circuits; -1 = none
-    int selectedSpeaker = -1;      // index into speakers; -1 = none
+    QStringList circuits;     // the circuit list
+    QStringList speakers;     // the speaker-circuit list
+    int selectedCircuit = -1; // index into circuits; -1 = none
+    int selectedSpeaker = -1; // index into speakers; -1 = none
     std::optional<bool> circuitListEnabled;
     std::optional<bool> speakerListEnabled;
 

@@ -13,10 +13,10 @@ namespace {
 
 const QStringList TwoWireModules = {QStringLiteral("PX700-ZDM"), QStringLiteral("QV-ZONE"),
                                     QStringLiteral("QV-ZONE-6")};
-const QStringList FourWireModules = {QStringLiteral("PX700-AIM"),    QStringLiteral("PX700-MIM"),
-                                     QStringLiteral("QV-MONITOR"),   QStringLiteral("QV-MONITOR-2"),
+const QStringList FourWireModules = {QStringLiteral("PX700-AIM"),     QStringLiteral("PX700-MIM"),
+                                     QStringLiteral("QV-MONITOR"),    QStringLiteral("QV-MONITOR-2"),
                                      QStringLiteral("QV-RELAYMON-2"), QStringLiteral("QV-MON-10"),
-                                     QStringLiteral("QV-MINIMON"),   QStringLiteral("ZRM-MM")};
+                                     QStringLiteral("QV-MINIMON"),    QStringLiteral("ZRM-MM")};
 
 enum FlagPosition { ResettablePower = 4, TwoWire = 7, FourWire = 8 };
 
@@ -41,12 +41,11 @@ QString CircuitPlacement::idcModuleMessage(bool twoWire) const
     const QString panel = context_.panelPartNumber();
     const bool pxProtocol = panel.endsWith(QLatin1Char('H'));
     const QString remedy = panel.contains(QLatin1String("4460"))
-                               ? QStringLiteral("configure a Swaplex Circuit as an IDC (2-wire) circuit.")
-                               : QStringLiteral("add a 3135XL with an IDC (2-wire) configured Swaplex circuit.");
+        ? QStringLiteral("configure a Swaplex Circuit as an IDC (2-wire) circuit.")
+        : QStringLiteral("add a 3135XL with an IDC (2-wire) configured Swaplex circuit.");
     QString module;
     if (twoWire)
-        module = pxProtocol ? QStringLiteral("add a PX700-ZDM")
-                            : QStringLiteral("add either a QV-ZONE or QV-ZONE-6");
+        module = pxProtocol ? QStringLiteral("add a PX700-ZDM") : QStringLiteral("add either a QV-ZONE or QV-ZONE-6");
     else if (pxProtocol)
         module = QStringLiteral("add either a PX700-AIM or PX700-MIM");
     else if (panel == QLatin1String("RN3180"))
@@ -86,24 +85,24 @@ bool CircuitPlacement::checkCircuitAvailable(const QString &partNumber, const QL
         && !circuitExists(QStringLiteral("EIA-232"))) {
         const QString panel = context_.panelPartNumber();
         refusal = panel == QLatin1String("KL-7RT-3") || panel == QLatin1String("KL-12RT-7")
-                      ? QStringLiteral("Cannot add Printer. You must add an ANX-S/PG to the control panel.")
-                      : QStringLiteral("Cannot add Printer. This panel does not have an EIA-232 connection.");
+            ? QStringLiteral("Cannot add Printer. You must add an ANX-S/PG to the control panel.")
+            : QStringLiteral("Cannot add Printer. This panel does not have an EIA-232 connection.");
     }
     const QString code = entry.typeCode();
     const bool speakerType = code == QLatin1String("NASPEAKERDVC") || code == QLatin1String("NASPKERSTRBE");
     if (code.startsWith(QLatin1String("NA")) && !speakerType && !circuitExists(QStringLiteral("NAC"))) {
         refusal = context_.panelPartNumber() == QLatin1String("KL-7030RT")
-                      ? QStringLiteral("Cannot add Notification Appliance. Reconfigure one of the 2 circuits on the "
-                                       "KL-7030RT to be a NAC circuit or add an Auxiliary power supply like the "
-                                       "GRPS-24QS6 or GRPS-24QS8.")
-                      : QStringLiteral("Cannot add Notification Appliance. There are no available NAC circuits add "
-                                       "an Auxiliary power supply like the 2871 or 2879.");
+            ? QStringLiteral("Cannot add Notification Appliance. Reconfigure one of the 2 circuits on the "
+                             "KL-7030RT to be a NAC circuit or add an Auxiliary power supply like the "
+                             "GRPS-24QS6 or GRPS-24QS8.")
+            : QStringLiteral("Cannot add Notification Appliance. There are no available NAC circuits add "
+                             "an Auxiliary power supply like the 2871 or 2879.");
     } else if (speakerType && !circuitExists(QStringLiteral("Speaker"))) {
         refusal = context_.panelPartNumber().contains(QLatin1String("EVS"), Qt::CaseInsensitive)
-                      ? QStringLiteral("Cannot add Speaker or Speaker/Strobe. Add an EVS Amplifier to add Speaker "
-                                       "Circuits.")
-                      : QStringLiteral("Cannot add Speaker or Speaker/Strobe. Add a Voice System like a QVE-260 to "
-                                       "add Speaker Circuits.");
+            ? QStringLiteral("Cannot add Speaker or Speaker/Strobe. Add an EVS Amplifier to add Speaker "
+                             "Circuits.")
+            : QStringLiteral("Cannot add Speaker or Speaker/Strobe. Add a Voice System like a QVE-260 to "
+                             "add Speaker Circuits.");
     } else if (code.startsWith(QLatin1String("AN")) && !circuitExists(QStringLiteral("EIA-485"))
                && !circuitExists(QStringLiteral("Constant-Power")) && !circuitExists(QStringLiteral("SBUS"))) {
         refusal = QStringLiteral("Cannot add Annunciator. There are no available EIA-485 circuits or Constant-Power "

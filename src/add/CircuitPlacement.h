@@ -17,12 +17,11 @@ class RuleContext;
 // devices on it governs; a base counts through the detectors chosen for it.
 class CircuitPlacement {
 public:
-    explicit CircuitPlacement(const RuleContext &context) : context_(context) {}
+    explicit CircuitPlacement(const RuleContext &context) : context_(context) { }
 
     // partNodes: the catalogue entries of the part and its ticked options
     // (the part list's selection); a base's fit is judged by its options.
-    bool checkCircuitAvailable(const QString &partNumber, const QList<PartEntry> &partNodes,
-                               QString &message) const;
+    bool checkCircuitAvailable(const QString &partNumber, const QList<PartEntry> &partNodes, QString &message) const;
 
     // Whether some circuit's name begins with the kind.
     bool circuitExists(const QString &kind) const;

@@ -77,8 +77,7 @@ bool EligibleCircuits::fitsConventionalCircuit(const PartEntry &flags, const QSt
 }
 
 bool EligibleCircuits::fillInitiating(const PartEntry &part, const QString &categoryCode,
-                                      const QStringList &chosenOptions, CircuitChoices &choices,
-                                      QString &message) const
+                                      const QStringList &chosenOptions, CircuitChoices &choices, QString &message) const
 {
     const bool addressable = categoryCode.startsWith(QLatin1String("IDA"));
     const bool conventional = categoryCode.startsWith(QLatin1String("IDC"));
@@ -143,8 +142,8 @@ bool EligibleCircuits::fillModules(const PartEntry &part, const QString &categor
         offer(names, {S("CELL-BUS")}, choices.circuits);
     if (flag(part, ConstantPower))
         offer(names, {S("Con")}, choices.circuits);
-    const bool unflagged = flagText(part, ConstantPower) == QLatin1String("False")
-                           && flagText(part, Sbus) == QLatin1String("False");
+    const bool unflagged =
+        flagText(part, ConstantPower) == QLatin1String("False") && flagText(part, Sbus) == QLatin1String("False");
     if (supplyOrVoice && unflagged)
         offer(names, {S("NAC")}, choices.circuits);
 

@@ -16,7 +16,7 @@ class RuleContext;
 // the circuits, told apart by the beginnings of their names.
 class EligibleCircuits {
 public:
-    explicit EligibleCircuits(const RuleContext &context) : context_(context) {}
+    explicit EligibleCircuits(const RuleContext &context) : context_(context) { }
 
     // Fills `choices` (which the caller passes empty). True when the list
     // that matters got an entry, or the part's group needs no list; false

@@ -28,13 +28,13 @@ using namespace Qt::StringLiterals;
 // What the add gives the circuits of one part number, and how many its units bring.
 struct Signature {
     QRegularExpression name;
-    std::vector<double> capacities;   // any of these
-    int powerSourceId = 0;            // 0: any
-    bool linked = false;              // supplied by another circuit
-    std::set<int> linkedTo;           // when not empty: by one of these
+    std::vector<double> capacities; // any of these
+    int powerSourceId = 0;          // 0: any
+    bool linked = false;            // supplied by another circuit
+    std::set<int> linkedTo;         // when not empty: by one of these
     qint64 fewest = 0;
     qint64 most = 0;
-    qint64 step = 1;                  // counts between go in steps of this
+    qint64 step = 1; // counts between go in steps of this
 
     bool countFits(qint64 count) const
     {
@@ -170,7 +170,7 @@ QStringList ModuleCircuitOrigins::rebuild(Project &project)
             shared = shared || from.size() > 1;
         }
         if (own.empty())
-            continue;   // none of its circuits is left
+            continue; // none of its circuits is left
         if (shared || !signature.countFits(static_cast<qint64>(own.size())))
             untold << partNumber;
         else

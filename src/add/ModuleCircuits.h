@@ -16,7 +16,7 @@ public:
     struct Rule {
         const char *kind;
         int perUnit;
-        bool onChosenCircuitsSource;   // else on the panel (power source 1)
+        bool onChosenCircuitsSource; // else on the panel (power source 1)
         double capacity;
         const char *suffix;
     };

@@ -10,8 +10,7 @@ namespace {
 bool marked(const OptionalPart &option, const char *mark) { return !option.node().attribute(mark).empty(); }
 } // namespace
 
-bool OptionRules::checkOptionalEquipment(const QString &partNumber, const QStringList &chosen,
-                                         QString &message) const
+bool OptionRules::checkOptionalEquipment(const QString &partNumber, const QStringList &chosen, QString &message) const
 {
     const PartEntry entry = context_.entry(partNumber);
     const QList<OptionalPart> options = entry.optionalEquipment();

@@ -13,7 +13,7 @@ class RuleContext;
 // chosen (`HaveJustOne`).
 class OptionRules {
 public:
-    explicit OptionRules(const RuleContext &context) : context_(context) {}
+    explicit OptionRules(const RuleContext &context) : context_(context) { }
 
     // chosen: the part numbers chosen with the part (ChosenOptions gives them
     // for the part list's selection and for the Edit dialog's table).

@@ -60,7 +60,8 @@ PanelChangingParts::Result PanelChangingParts::apply(Project &project, const QSt
     if (used > max)
         return {true, noCapacityMessage(), false};
     // Never a second row under the loop's fixed id.
-    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM Circuit WHERE CircuitID = ?"), {SecondLoopCircuitId}).toInt() > 0)
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM Circuit WHERE CircuitID = ?"), {SecondLoopCircuitId}).toInt()
+        > 0)
         return {true, loopTakenMessage(), false};
     db.exec(QStringLiteral("UPDATE PowerSource SET Used = ?, ProgressBar = ? WHERE PowerSourceID = 1"),
             {used, percentUsed(used, max)});

@@ -17,8 +17,8 @@ public:
 
     struct Result {
         bool refused = false;
-        QString message;         // the refusal's text
-        bool loopAdded = false;  // the second loop was created: the circuit names need a rebuild
+        QString message;        // the refusal's text
+        bool loopAdded = false; // the second loop was created: the circuit names need a rebuild
     };
 
     // Runs inside the add's unit of work; a refusal leaves the rows it read

@@ -12,8 +12,8 @@ struct QuantityChange {
     qint32 newQuantity = 0;
     qint32 formerQuantity = 0;
     bool editMode = false;
-    QString circuit;        // the circuit the part goes to (or stays on)
-    QString formerCircuit;  // the circuit the edited line was on; "" otherwise
+    QString circuit;       // the circuit the part goes to (or stays on)
+    QString formerCircuit; // the circuit the edited line was on; "" otherwise
 
     static QuantityChange add(const QString &partNumber, qint32 quantity, const QString &circuit)
     {

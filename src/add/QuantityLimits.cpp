@@ -26,33 +26,31 @@ bool QuantityLimits::checkWirelessLimit(const QString &partNumber, qint32 newQua
     if (isWirelessGateway(partNumber))
         return true;
     const qint32 gateways = context_.partQuantity(Gateways);
-    const qint32 devices =
-        context_.database()
-            .scalar(QStringLiteral("SELECT COALESCE(SUM(Quantity), 0) FROM Parts WHERE VType = ? "
-                                   "AND PartNumber NOT IN (?, ?)"),
-                    {WirelessType, Gateways.at(0), Gateways.at(1)})
-            .toInt();
+    const qint32 devices = context_.database()
+                               .scalar(QStringLiteral("SELECT COALESCE(SUM(Quantity), 0) FROM Parts WHERE VType = ? "
+                                                      "AND PartNumber NOT IN (?, ?)"),
+                                       {WirelessType, Gateways.at(0), Gateways.at(1)})
+                               .toInt();
     const qint64 allowed = qint64(DevicesPerGateway) * gateways;
     const qint64 total = qint64(devices) + newQuantity - (editMode ? formerQuantity : 0);
     if (total <= allowed)
         return true;
-    const QString opening = editMode ? QStringLiteral("You have exceeded")
-                                     : QStringLiteral("Cannot add device you have exceeded");
+    const QString opening =
+        editMode ? QStringLiteral("You have exceeded") : QStringLiteral("Cannot add device you have exceeded");
     const QString ending = gateways >= GatewaysBeyondAdvice
-                               ? QStringLiteral(".")
-                               : QStringLiteral(". Add an additional gateway if you wish to add more Wireless Devices.");
+        ? QStringLiteral(".")
+        : QStringLiteral(". Add an additional gateway if you wish to add more Wireless Devices.");
     message = QStringLiteral("%1 the total number of Wireless Devices that you are allowed on the system. You are "
                              "only allowed %2 Wireless Devices, you are trying to add %3%4")
                   .arg(opening, QString::number(allowed), QString::number(total), ending);
     return false;
 }
 
-bool QuantityLimits::exceedsPanelMax(const QString &partNumber, qint32 quantity, bool editMode,
-                                     qint32 formerQuantity, qint16 &limit) const
+bool QuantityLimits::exceedsPanelMax(const QString &partNumber, qint32 quantity, bool editMode, qint32 formerQuantity,
+                                     qint16 &limit) const
 {
     // The same entry every other lookup of the part reads: the first one made for this panel.
-    const QString limitText =
-        context_.catalogue().compatibleEntry(partNumber, context_.panelPartNumber()).maxOnPanel();
+    const QString limitText = context_.catalogue().compatibleEntry(partNumber, context_.panelPartNumber()).maxOnPanel();
     limit = 0;
     if (limitText.isEmpty())
         return false;

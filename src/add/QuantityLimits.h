@@ -14,7 +14,7 @@ public:
     // Each gateway unit serves this many wireless devices.
     static constexpr int DevicesPerGateway = 49;
 
-    explicit QuantityLimits(const RuleContext &context) : context_(context) {}
+    explicit QuantityLimits(const RuleContext &context) : context_(context) { }
 
     static bool isWirelessGateway(const QString &partNumber);
 

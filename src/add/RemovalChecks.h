@@ -14,7 +14,7 @@ class RuleContext;
 // is set only when something is found.
 class RemovalChecks {
 public:
-    explicit RemovalChecks(const RuleContext &context) : context_(context) {}
+    explicit RemovalChecks(const RuleContext &context) : context_(context) { }
 
     // True when no power supply or voice system (other than lines of the
     // given part number) stands on a circuit of the power source.

@@ -1,8 +1,8 @@
 #include "add/RuleContext.h"
 
-#include "model/ProjectState.h"
 #include "catalogue/Catalogue.h"
 #include "model/Project.h"
+#include "model/ProjectState.h"
 #include "platform/Database.h"
 
 namespace bvst {

@@ -17,7 +17,7 @@ class Project;
 // change they are asked about.
 class RuleContext {
 public:
-    RuleContext(Project &project, const Catalogue &catalogue) : project_(project), catalogue_(catalogue) {}
+    RuleContext(Project &project, const Catalogue &catalogue) : project_(project), catalogue_(catalogue) { }
 
     Project &project() const { return project_; }
     const Catalogue &catalogue() const { return catalogue_; }

@@ -72,8 +72,8 @@ PowerSupplyOffer PowerSupplyOffer::defaults(const QString &partNumber)
     PowerSupplyOffer offer;
     offer.auxiliaryOutput = hasAuxiliaryOutput(partNumber);
     offer.note = QStringLiteral("*NOTE:  An alarm relay must be used when powering door holders from auxiliary power "
-                                "and DIP switch 5 should be in the ON position.") +
-                 manualReference(partNumber);
+                                "and DIP switch 5 should be in the ON position.")
+        + manualReference(partNumber);
     return offer;
 }
 
@@ -89,13 +89,20 @@ PowerSupplyOffer PowerSupplyOffer::fromTemplate(const QString &partNumber, const
 QString PowerSupplyChoices::circuitKindName(int index)
 {
     switch (index) {
-    case 0: return QStringLiteral("NAC");
-    case 1: return QStringLiteral("Resettable");
-    case 2: return QStringLiteral("Constant-Power");
-    case 3: return QStringLiteral("Door-Holder");
-    case 4: return QStringLiteral("IDC");
-    case 5: return QStringLiteral("Sounder-Sync");
-    default: return QString();
+    case 0:
+        return QStringLiteral("NAC");
+    case 1:
+        return QStringLiteral("Resettable");
+    case 2:
+        return QStringLiteral("Constant-Power");
+    case 3:
+        return QStringLiteral("Door-Holder");
+    case 4:
+        return QStringLiteral("IDC");
+    case 5:
+        return QStringLiteral("Sounder-Sync");
+    default:
+        return QString();
     }
 }
 
@@ -131,10 +138,7 @@ std::optional<SupplyConfiguration> PowerSupplyChoices::resolve(const SupplyTempl
     return configuration;
 }
 
-bool VoiceSystemChoices::choosesPowerMode(const QString &partNumber)
-{
-    return partNumber == QLatin1String("EVS-90W");
-}
+bool VoiceSystemChoices::choosesPowerMode(const QString &partNumber) { return partNumber == QLatin1String("EVS-90W"); }
 
 bool VoiceSystemChoices::hasBackupAmplifier(const QStringList &partNodeNumbers)
 {

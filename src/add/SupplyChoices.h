@@ -75,8 +75,8 @@ struct VoiceSystemChoices {
     QString partNumber;
     // The part and its checked options, in the order the part list gave them.
     QStringList partNodeNumbers;
-    bool classBSelected = false;           // "Class B (Style Y)"; otherwise Class A
-    std::optional<int> powerMode;          // EVS-90W only: 0 "50 Watts", 1 "100 Watts"
+    bool classBSelected = false;  // "Class B (Style Y)"; otherwise Class A
+    std::optional<int> powerMode; // EVS-90W only: 0 "50 Watts", 1 "100 Watts"
 
     // Only the EVS-90W lets the user choose the power mode.
     static bool choosesPowerMode(const QString &partNumber);

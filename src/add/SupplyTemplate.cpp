@@ -55,8 +55,8 @@ QString SupplyTemplate::voiceModelName(const QString &partNumber)
 
 QString SupplyTemplate::voicePath(const QString &partNumber)
 {
-    return Folders::resolveProgramPath(QStringLiteral("/template/") + voiceModelName(partNumber) +
-                                       QStringLiteral(".xml"));
+    return Folders::resolveProgramPath(QStringLiteral("/template/") + voiceModelName(partNumber)
+                                       + QStringLiteral(".xml"));
 }
 
 std::optional<SupplyTemplate> SupplyTemplate::load(const QString &path, QString *error)

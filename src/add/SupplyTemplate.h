@@ -12,7 +12,7 @@ namespace bvst {
 // its capacity as the template writes it.
 struct TemplateCircuit {
     QString kindText;
-    QString capacity;   // amperes (watts for speaker circuits), as text
+    QString capacity; // amperes (watts for speaker circuits), as text
 
     bool operator==(const TemplateCircuit &) const = default;
 };
@@ -20,12 +20,12 @@ struct TemplateCircuit {
 // One selectable configuration of a supply or voice-system model, copied out
 // of its template so that nothing refers to the XML document once it is read.
 struct SupplyConfiguration {
-    QString capacity;       // the configuration's first attribute, whatever its name
-    QString initialDraw;    // the supply's own draw, from the template root
+    QString capacity;    // the configuration's first attribute, whatever its name
+    QString initialDraw; // the supply's own draw, from the template root
     QString modeId;
     QString circuitConfigId;
-    QString auxCircuitId;   // empty when the configuration has none
-    std::vector<TemplateCircuit> circuits;   // in the order they are created
+    QString auxCircuitId;                  // empty when the configuration has none
+    std::vector<TemplateCircuit> circuits; // in the order they are created
 
     bool operator==(const SupplyConfiguration &) const = default;
 };

@@ -25,7 +25,7 @@ inline constexpr int UserPicture = 2;
 std::vector<QByteArray> chunks(const QByteArray &bytes);
 
 struct Stored {
-    bool present = false;   // false: no row, or no picture in it
+    bool present = false; // false: no row, or no picture in it
     int pictureId = NoChoice;
     QByteArray bytes;
 };

@@ -10,7 +10,7 @@ namespace bvst {
 // values (panel, voltage, save file, changed flag) live in the Project.
 struct ProgramState {
     QString userDataFolder;
-    QString commandLineFile;                      // emptied once the frame has opened it
+    QString commandLineFile; // emptied once the frame has opened it
     QStringList cdRomDrives{QStringLiteral("NONE")};
 };
 

@@ -1,11 +1,12 @@
 #include "app/ProjectCommandFlow.h"
 
-#include "platform/RecentFiles.h"
 #include "platform/Prompter.h"
+#include "platform/RecentFiles.h"
 
 namespace bvst {
 
-ProjectCommandFlow::ProjectCommandFlow(ProgramState &state, ProjectState &project, ProjectSession &session, ShellControl &shell)
+ProjectCommandFlow::ProjectCommandFlow(ProgramState &state, ProjectState &project, ProjectSession &session,
+                                       ShellControl &shell)
     : state_(state), project_(project), session_(session), shell_(shell)
 {
 }
@@ -42,9 +43,9 @@ bool ProjectCommandFlow::askToSaveBeforeReplacing()
 {
     if (!project_.configurationChanged)
         return true;
-    const PromptAnswer answer = showMessage(
-        QStringLiteral("Do you wish to save the current Configuration before loading another one?"),
-        PromptIcon::Question, exitTitle(), PromptButtons::YesNoCancel);
+    const PromptAnswer answer =
+        showMessage(QStringLiteral("Do you wish to save the current Configuration before loading another one?"),
+                    PromptIcon::Question, exitTitle(), PromptButtons::YesNoCancel);
     if (answer == PromptAnswer::Cancel)
         return false;
     if (answer == PromptAnswer::No)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/ProgramState.h"
-#include "model/ProjectState.h"
 #include "app/ProjectSession.h"
+#include "model/ProjectState.h"
 #include "setup/ShellControl.h"
 
 #include <QString>

@@ -4,14 +4,13 @@ namespace bvst::ProjectCommands {
 
 QStringList toolbarKeys()
 {
-    return {QStringLiteral("Save"), QStringLiteral("Print"), QStringLiteral("Current"),
-            QStringLiteral("Battery")};
+    return {QStringLiteral("Save"), QStringLiteral("Print"), QStringLiteral("Current"), QStringLiteral("Battery")};
 }
 
 QStringList menuNames()
 {
-    return {QStringLiteral("mnuExport"), QStringLiteral("mnuPrint"), QStringLiteral("mnuPrintPreview"),
-            QStringLiteral("mnuSave"), QStringLiteral("mnuSaveAs"), QStringLiteral("mnuView")};
+    return {QStringLiteral("mnuExport"), QStringLiteral("mnuPrint"),  QStringLiteral("mnuPrintPreview"),
+            QStringLiteral("mnuSave"),   QStringLiteral("mnuSaveAs"), QStringLiteral("mnuView")};
 }
 
 } // namespace bvst::ProjectCommands

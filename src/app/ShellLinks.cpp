@@ -7,10 +7,7 @@
 namespace bvst::ShellLinks {
 
 namespace {
-QString value(const QString &setting)
-{
-    return setting == Settings::Missing ? QString() : setting.trimmed();
-}
+QString value(const QString &setting) { return setting == Settings::Missing ? QString() : setting.trimmed(); }
 } // namespace
 
 QUrl webSite(const QString &setting)

@@ -23,9 +23,6 @@ constexpr std::array<CandelaRating, RatingCount> ratings{{
 
 } // namespace
 
-const CandelaRating &candelaRating(int index)
-{
-    return ratings.at(static_cast<std::size_t>(index));
-}
+const CandelaRating &candelaRating(int index) { return ratings.at(static_cast<std::size_t>(index)); }
 
 } // namespace lumenpick

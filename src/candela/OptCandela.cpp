@@ -10,8 +10,7 @@
 
 namespace lumenpick {
 
-OptCandela::OptCandela(QWidget *parent)
-    : QWidget(parent)
+OptCandela::OptCandela(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("optCandela"));
     buildButtons();
@@ -68,45 +67,21 @@ void OptCandela::fitColumnsToCaptions()
         grid->setColumnMinimumWidth(column, widths.at(static_cast<std::size_t>(column)));
 }
 
-int OptCandela::neededWidth() const
-{
-    return grid->minimumSize().width();
-}
+int OptCandela::neededWidth() const { return grid->minimumSize().width(); }
 
-void OptCandela::setPartObject(const QList<DrawSet> &sets)
-{
-    drawSets = sets;
-}
+void OptCandela::setPartObject(const QList<DrawSet> &sets) { drawSets = sets; }
 
-const QList<DrawSet> &OptCandela::partObject() const
-{
-    return drawSets;
-}
+const QList<DrawSet> &OptCandela::partObject() const { return drawSets; }
 
-void OptCandela::setTheArray(const Availability &inputArray)
-{
-    available = inputArray;
-}
+void OptCandela::setTheArray(const Availability &inputArray) { available = inputArray; }
 
-Availability OptCandela::theArray() const
-{
-    return available;
-}
+Availability OptCandela::theArray() const { return available; }
 
-CurrentDraw OptCandela::partCurrentDraw() const
-{
-    return chosenDraw;
-}
+CurrentDraw OptCandela::partCurrentDraw() const { return chosenDraw; }
 
-QString OptCandela::candelaText() const
-{
-    return chosenCaption;
-}
+QString OptCandela::candelaText() const { return chosenCaption; }
 
-QString OptCandela::xmlCandelaText() const
-{
-    return chosenKey;
-}
+QString OptCandela::xmlCandelaText() const { return chosenKey; }
 
 void OptCandela::showOfferedRatings()
 {
@@ -157,19 +132,10 @@ void OptCandela::onButtonToggled(int index, bool checked)
     Q_EMIT ratingClicked(index);
 }
 
-int OptCandela::chosenIndex() const
-{
-    return group->checkedId();
-}
+int OptCandela::chosenIndex() const { return group->checkedId(); }
 
-ButtonCell OptCandela::cellOf(int index) const
-{
-    return cells.at(static_cast<std::size_t>(index));
-}
+ButtonCell OptCandela::cellOf(int index) const { return cells.at(static_cast<std::size_t>(index)); }
 
-QRadioButton *OptCandela::button(int index) const
-{
-    return buttons.at(static_cast<std::size_t>(index));
-}
+QRadioButton *OptCandela::button(int index) const { return buttons.at(static_cast<std::size_t>(index)); }
 
 } // namespace lumenpick

@@ -25,8 +25,7 @@ namespace lumenpick {
 //
 // Host calling order: setPartObject, setTheArray, showOfferedRatings,
 // alignControls, show; then read partCurrentDraw, and again on ratingClicked.
-class LUMENPICK_EXPORT OptCandela : public QWidget
-{
+class LUMENPICK_EXPORT OptCandela : public QWidget {
     Q_OBJECT
 
 public:

@@ -200,7 +200,8 @@ WarningMessage Catalogue::warningMessage(const QString &partNumber) const
     return {};
 }
 
-QList<PartEntry> Catalogue::run(const char *query, std::initializer_list<std::pair<const char *, QString>> variables) const
+QList<PartEntry> Catalogue::run(const char *query,
+                                std::initializer_list<std::pair<const char *, QString>> variables) const
 {
     return toEntries(xml::select(document_, query, variables));
 }
@@ -213,8 +214,9 @@ QList<PartEntry> Catalogue::partsOfCategory(const QString &categoryCode, const Q
         return run("//PartObject[@Category = $code or @Category = 'DH']/Compatible/*[name() = $panel][. = 'True']"
                    "/parent::node()/parent::node()",
                    {{"code", categoryCode}, {"panel", panelPartNumber}});
-    return run("//PartObject[@Category = $code]/Compatible/*[name() = $panel][. = 'True']/parent::node()/parent::node()",
-               {{"code", categoryCode}, {"panel", panelPartNumber}});
+    return run(
+        "//PartObject[@Category = $code]/Compatible/*[name() = $panel][. = 'True']/parent::node()/parent::node()",
+        {{"code", categoryCode}, {"panel", panelPartNumber}});
 }
 
 QList<PartEntry> Catalogue::appliancesOfManufacturer(const QString &manufacturer, const QString &panelPartNumber) const
@@ -228,9 +230,10 @@ QList<PartEntry> Catalogue::partsOfType(const QString &typeCode, const QString &
                                         const QString &manufacturer) const
 {
     if (typeCode.startsWith(QLatin1String("NA")))
-        return run("//PartObject/MFG[. = $mfg]/parent::node()/VType[@ID = $code]/parent::node()/Compatible/*[name() = $panel]"
-                   "[. = 'True']/parent::node()/parent::node()",
-                   {{"mfg", manufacturer}, {"code", typeCode}, {"panel", panelPartNumber}});
+        return run(
+            "//PartObject/MFG[. = $mfg]/parent::node()/VType[@ID = $code]/parent::node()/Compatible/*[name() = $panel]"
+            "[. = 'True']/parent::node()/parent::node()",
+            {{"mfg", manufacturer}, {"code", typeCode}, {"panel", panelPartNumber}});
     return run("//PartObject/VType[@ID = $code]/parent::node()/Compatible/*[name() = $panel][. = 'True']"
                "/parent::node()/parent::node()",
                {{"code", typeCode}, {"panel", panelPartNumber}});

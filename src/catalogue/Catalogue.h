@@ -48,7 +48,7 @@ public:
     int entryCount() const { return static_cast<int>(entries_.size()); }
 
     // --- Lookups by part number (index) ---
-    QList<PartEntry> entries(const QString &partNumber) const;      // document order
+    QList<PartEntry> entries(const QString &partNumber) const; // document order
     PartEntry firstEntry(const QString &partNumber) const;
     // The first entry of that number compatible with the panel.
     PartEntry compatibleEntry(const QString &partNumber, const QString &panelPartNumber) const;
@@ -94,7 +94,7 @@ private:
 
     pugi::xml_document document_;
     QString path_;
-    std::vector<pugi::xml_node> entries_;                            // every PartObject, document order
+    std::vector<pugi::xml_node> entries_;                             // every PartObject, document order
     std::unordered_map<std::string, std::vector<std::size_t>> index_; // part number -> ordinals
 };
 

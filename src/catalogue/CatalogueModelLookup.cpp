@@ -1,8 +1,8 @@
 #include "catalogue/CatalogueModelLookup.h"
 
-#include "model/ProjectState.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/DrawLookup.h"
+#include "model/ProjectState.h"
 
 namespace bvst {
 
@@ -14,20 +14,14 @@ PartEntry CatalogueModelLookup::entryFor(const QString &partNumber) const
     return compatible.isNull() ? catalogue_.firstEntry(partNumber) : compatible;
 }
 
-pugi::xml_node CatalogueModelLookup::partNode(const QString &partNumber) const
-{
-    return entryFor(partNumber).node();
-}
+pugi::xml_node CatalogueModelLookup::partNode(const QString &partNumber) const { return entryFor(partNumber).node(); }
 
 QString CatalogueModelLookup::description(const QString &partNumber) const
 {
     return entryFor(partNumber).description();
 }
 
-QString CatalogueModelLookup::dataSheet(const QString &partNumber) const
-{
-    return catalogue_.dataSheet(partNumber);
-}
+QString CatalogueModelLookup::dataSheet(const QString &partNumber) const { return catalogue_.dataSheet(partNumber); }
 
 CurrentDrawValues CatalogueModelLookup::currentDraw(const QString &partNumber, const QString &candelaKey,
                                                     const QString &wattText, bool secondaryDraw) const

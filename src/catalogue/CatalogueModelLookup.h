@@ -13,8 +13,9 @@ struct ProjectState;
 // so one lookup serves every project of the run.
 class CatalogueModelLookup final : public CatalogueLookup {
 public:
-    CatalogueModelLookup(const Catalogue &catalogue, const ProjectState &state)
-        : catalogue_(catalogue), state_(state) {}
+    CatalogueModelLookup(const Catalogue &catalogue, const ProjectState &state) : catalogue_(catalogue), state_(state)
+    {
+    }
 
     pugi::xml_node partNode(const QString &partNumber) const override;
     QString description(const QString &partNumber) const override;

@@ -33,7 +33,10 @@ int attributeCount(const pugi::xml_node &node)
 
 QString text(const pugi::xml_node &node) { return QString::fromUtf8(node.text().get()); }
 
-QString attribute(const pugi::xml_node &node, const char *name) { return QString::fromUtf8(node.attribute(name).value()); }
+QString attribute(const pugi::xml_node &node, const char *name)
+{
+    return QString::fromUtf8(node.attribute(name).value());
+}
 
 QString attributeTextAt(const pugi::xml_node &node, int position)
 {

@@ -1,7 +1,7 @@
 #include "catalogue/CategoryPartList.h"
 
-#include "platform/Utilities.h"
 #include "catalogue/Catalogue.h"
+#include "platform/Utilities.h"
 
 #include <QHash>
 
@@ -14,7 +14,8 @@ const QString CategoryPartList::AddressableDevices = QStringLiteral("Addressable
 
 namespace {
 
-QList<PartEntry> query(const Catalogue &catalogue, const CategoryNode &node, const QString &panel, const QString &manufacturer)
+QList<PartEntry> query(const Catalogue &catalogue, const CategoryNode &node, const QString &panel,
+                       const QString &manufacturer)
 {
     if (node.level != 1)
         return catalogue.partsOfType(node.key, panel, manufacturer);
@@ -75,8 +76,9 @@ bool CategoryPartList::isAddressableNode(const CategoryNode &node)
 
 bool CategoryPartList::isSelectorType(const QString &caption)
 {
-    static const QStringList types{QStringLiteral("Chime/Strobe"), QStringLiteral("Horn/Strobe"), QStringLiteral("Speaker"),
-                                   QStringLiteral("Speaker/Strobe"), QStringLiteral("Strobe")};
+    static const QStringList types{QStringLiteral("Chime/Strobe"), QStringLiteral("Horn/Strobe"),
+                                   QStringLiteral("Speaker"), QStringLiteral("Speaker/Strobe"),
+                                   QStringLiteral("Strobe")};
     return types.contains(caption);
 }
 

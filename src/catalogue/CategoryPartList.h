@@ -9,18 +9,18 @@ class Catalogue;
 
 // A node of the device category tree as the part list needs it.
 struct CategoryNode {
-    int level = 0;         // 0 the root, 1 a category, 2 a type
-    QString key;           // category code or type code
-    QString text;          // caption
-    QString parentText;    // the parent's caption (empty for the root)
+    int level = 0;      // 0 the root, 1 a category, 2 a type
+    QString key;        // category code or type code
+    QString text;       // caption
+    QString parentText; // the parent's caption (empty for the root)
 };
 
 // One row of the part list.
 struct PartListRow {
-    QString partNumber;    // row text: the part number, or "N/A"
-    QString key;           // "#" + part number, or "N/A"
-    QString description;   // sub-item 1
-    QString icon;          // small-icon key: the part's `Picture`, or "NONE"
+    QString partNumber;  // row text: the part number, or "N/A"
+    QString key;         // "#" + part number, or "N/A"
+    QString description; // sub-item 1
+    QString icon;        // small-icon key: the part's `Picture`, or "NONE"
     bool discontinued = false;
 
     bool isPlaceholder() const { return key == QLatin1String("N/A"); }
@@ -36,8 +36,8 @@ public:
     static const QString NotificationAppliances; // "Notification Appliances"
     static const QString AddressableDevices;     // "Addressable Initiating Devices"
 
-    static QList<PartListRow> rows(const Catalogue &catalogue, const CategoryNode &node,
-                                   const QString &panelPartNumber, const QString &manufacturer);
+    static QList<PartListRow> rows(const Catalogue &catalogue, const CategoryNode &node, const QString &panelPartNumber,
+                                   const QString &manufacturer);
 
     // The node belongs to notification appliances (it is the category or under it).
     static bool isNotificationNode(const CategoryNode &node);

@@ -8,7 +8,10 @@ namespace bvst {
 QString DrawGroup::voltage() const { return CatalogueNode::attribute(node_, "Voltage"); }
 QString DrawGroup::candela() const { return CatalogueNode::attribute(node_, "Candela"); }
 bool DrawGroup::hasCandelaAttribute() const { return !node_.attribute("Candela").empty(); }
-bool DrawGroup::isSecondaryDraw() const { return CatalogueNode::attribute(node_, "SecondaryDraw") == QLatin1String("True"); }
+bool DrawGroup::isSecondaryDraw() const
+{
+    return CatalogueNode::attribute(node_, "SecondaryDraw") == QLatin1String("True");
+}
 
 std::optional<int> DrawGroup::candelaIndex() const
 {

@@ -17,7 +17,7 @@ public:
     static constexpr int CandelaRatingCount = 12;
 
     DrawGroup() = default;
-    explicit DrawGroup(pugi::xml_node node) : node_(node) {}
+    explicit DrawGroup(pugi::xml_node node) : node_(node) { }
 
     bool isNull() const { return !node_; }
     pugi::xml_node node() const { return node_; }

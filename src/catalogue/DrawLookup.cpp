@@ -33,8 +33,8 @@ DrawGroup DrawLookup::findDrawSet(const QString &partNumber, const QString &cand
     return {};
 }
 
-CurrentDrawValues DrawLookup::getCurrentDraw(const QString &partNumber, const QString &candelaKey,
-                                             const QString &watts, bool secondary) const
+CurrentDrawValues DrawLookup::getCurrentDraw(const QString &partNumber, const QString &candelaKey, const QString &watts,
+                                             bool secondary) const
 {
     CurrentDrawValues values;
     if (const DrawGroup set = findDrawSet(partNumber, candelaKey, watts, secondary); !set.isNull())
@@ -43,15 +43,15 @@ CurrentDrawValues DrawLookup::getCurrentDraw(const QString &partNumber, const QS
     return values;
 }
 
-CurrentDrawValues DrawLookup::sumSpeakerStrobeDraw(const QString &circuitName, const QList<SpeakerStrobeDrawKey> &entries,
-                                                   bool speakerSide) const
+CurrentDrawValues DrawLookup::sumSpeakerStrobeDraw(const QString &circuitName,
+                                                   const QList<SpeakerStrobeDrawKey> &entries, bool speakerSide) const
 {
     CurrentDrawValues sum;
     for (const SpeakerStrobeDrawKey &entry : entries) {
         if ((speakerSide ? entry.speakerCircuit : entry.nacCircuit) != circuitName)
             continue;
-        const CurrentDrawValues draw = getCurrentDraw(entry.partNumber, candelaKey(entry.candela),
-                                                      wattTapValue(entry.wattTap), false);
+        const CurrentDrawValues draw =
+            getCurrentDraw(entry.partNumber, candelaKey(entry.candela), wattTapValue(entry.wattTap), false);
         sum.c1 = addCurrents(sum.c1, draw.c1);
         sum.c2 = addCurrents(sum.c2, draw.c2);
         sum.c3 = addCurrents(sum.c3, draw.c3);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/CurrentDrawValues.h"
 #include "catalogue/DrawGroup.h"
+#include "model/CurrentDrawValues.h"
 
 #include <QList>
 #include <QString>
@@ -14,10 +14,10 @@ class Catalogue;
 // two circuits it sits on and the chosen rating and tap captions.
 struct SpeakerStrobeDrawKey {
     QString partNumber;
-    QString nacCircuit;      // strobe side ("NAC 1")
-    QString speakerCircuit;  // speaker side ("Speaker 1")
-    QString candela;         // "15/75 Candela"
-    QString wattTap;         // "1/4 Watt Tap"
+    QString nacCircuit;     // strobe side ("NAC 1")
+    QString speakerCircuit; // speaker side ("Speaker 1")
+    QString candela;        // "15/75 Candela"
+    QString wattTap;        // "1/4 Watt Tap"
 };
 
 // The draw lookups every booking goes through. The project's voltage and
@@ -25,7 +25,9 @@ struct SpeakerStrobeDrawKey {
 class DrawLookup {
 public:
     DrawLookup(const Catalogue &catalogue, qint16 systemVoltage, QString powerSupplyType)
-        : catalogue_(catalogue), voltage_(QString::number(systemVoltage)), supplyType_(std::move(powerSupplyType)) {}
+        : catalogue_(catalogue), voltage_(QString::number(systemVoltage)), supplyType_(std::move(powerSupplyType))
+    {
+    }
 
     // The draw set getCurrentDraw reads, or a null one:
     //  - no candela, no watts: the secondary set when asked, else the first

@@ -18,13 +18,14 @@ bool entriesOf(const pugi::xml_document &document, QList<ImageListEntry> &entrie
     QList<ImageListEntry> found;
     const auto tooMany = [error]() {
         if (error)
-            *error = QStringLiteral("The image list names more than %1 pictures.").arg(InputLimits::MaxImageListEntries);
+            *error =
+                QStringLiteral("The image list names more than %1 pictures.").arg(InputLimits::MaxImageListEntries);
         return false;
     };
     for (const pugi::xpath_node &item : xml::select(document, "//ImageList/Group/Item")) {
         const QString base = xml::text(item.node().text().get());
-        const int count = std::clamp(CatalogueText::wholeNumber(xml::attr(item.node(), "Max")), 0,
-                                     ImageListFile::MaxNumbered);
+        const int count =
+            std::clamp(CatalogueText::wholeNumber(xml::attr(item.node(), "Max")), 0, ImageListFile::MaxNumbered);
         if (found.size() + count > InputLimits::MaxImageListEntries)
             return tooMany();
         for (const QString &key : ImageListFile::numberedKeys(base, count))
@@ -33,8 +34,8 @@ bool entriesOf(const pugi::xml_document &document, QList<ImageListEntry> &entrie
     for (const pugi::xpath_node &single : xml::select(document, "//ImageList/Single/SingleItem")) {
         if (found.size() >= InputLimits::MaxImageListEntries)
             return tooMany();
-        found.append({xml::attr(single.node(), "Key"),
-                      QStringLiteral("\\Images\\") + xml::text(single.node().text().get())});
+        found.append(
+            {xml::attr(single.node(), "Key"), QStringLiteral("\\Images\\") + xml::text(single.node().text().get())});
     }
     entries = found;
     return true;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/CurrentDrawValues.h"
 #include "catalogue/DrawGroup.h"
 #include "catalogue/WattTapOffer.h"
+#include "model/CurrentDrawValues.h"
 
 #include <QList>
 #include <QString>
@@ -26,13 +26,13 @@ struct PartDetails {
     enum class Currents { Leave, Clear, Show };
 
     QString partNumber;
-    QString picture;       // base name of "\Images\<picture>.gif"
+    QString picture; // base name of "\Images\<picture>.gif"
     QString note;
     QList<OptionBox> options;
 
     bool hasCandela = false;
     bool hasWattTaps = false;
-    QList<DrawGroup> drawSets;                                   // of the project's voltage
+    QList<DrawGroup> drawSets; // of the project's voltage
     std::array<bool, DrawGroup::CandelaRatingCount> candelaAvailable{};
     QList<WattTapOffer> taps;
     std::array<bool, WattTapOffer::TapCount> tapsAvailable{};
@@ -49,9 +49,12 @@ struct PartDetails {
 // Builds the details of a part for the project's panel, voltage and supply.
 class PartDetailsBuilder {
 public:
-    PartDetailsBuilder(const Catalogue &catalogue, QString panelPartNumber, qint16 systemVoltage, QString powerSupplyType)
+    PartDetailsBuilder(const Catalogue &catalogue, QString panelPartNumber, qint16 systemVoltage,
+                       QString powerSupplyType)
         : catalogue_(catalogue), panel_(std::move(panelPartNumber)), voltage_(QString::number(systemVoltage)),
-          supplyType_(std::move(powerSupplyType)) {}
+          supplyType_(std::move(powerSupplyType))
+    {
+    }
 
     PartDetails build(const QString &partNumber) const;
 

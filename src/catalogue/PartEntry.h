@@ -25,7 +25,7 @@ struct SlcAddressNeed {
 class OptionalPart {
 public:
     OptionalPart() = default;
-    explicit OptionalPart(pugi::xml_node node) : node_(node) {}
+    explicit OptionalPart(pugi::xml_node node) : node_(node) { }
 
     pugi::xml_node node() const { return node_; }
     QString partNumber() const;
@@ -52,7 +52,7 @@ private:
 class PartEntry {
 public:
     PartEntry() = default;
-    explicit PartEntry(pugi::xml_node node) : node_(node) {}
+    explicit PartEntry(pugi::xml_node node) : node_(node) { }
 
     bool isNull() const { return !node_; }
     explicit operator bool() const { return !isNull(); }
@@ -64,34 +64,34 @@ public:
     QString picture() const;           // by name (lists, Add dialog)
     QString pictureAtPosition() const; // attribute 1 (details pane, option boxes)
     QString category() const;
-    bool isDiscontinued() const;       // `Discontinued` = "True"
-    QString maxOnPanel() const;        // `Max`
-    bool locksEditQuantity() const;    // `LockEditQty` present
-    QString maxPerCircuit() const;     // `MaxCircuit`
+    bool isDiscontinued() const;              // `Discontinued` = "True"
+    QString maxOnPanel() const;               // `Max`
+    bool locksEditQuantity() const;           // `LockEditQty` present
+    QString maxPerCircuit() const;            // `MaxCircuit`
     QString maxPerCircuitIntelligent() const; // `MaxCircuitMod`
 
     // Children by position.
-    QString description() const;       // child 0
+    QString description() const;             // child 0
     pugi::xml_node dataSheetElement() const; // child 1
     QString dataSheet() const;
     QString dataSheetWebPath() const;
-    pugi::xml_node typeElement() const;      // child 2 (`VType`)
-    QString typeCode() const;                // its first attribute
+    pugi::xml_node typeElement() const; // child 2 (`VType`)
+    QString typeCode() const;           // its first attribute
     QString typeDescription() const;
     bool isBaseDependant() const;
-    pugi::xml_node slcDrawElement() const;   // child 5 (`CurrentDraw`, for SLC counting)
+    pugi::xml_node slcDrawElement() const; // child 5 (`CurrentDraw`, for SLC counting)
     SlcAddressNeed slcAddresses() const;
 
     // Children by name.
     pugi::xml_node currentDrawElement() const;
-    bool showsCurrentDraw() const;     // first attribute of `CurrentDraw` read as a Boolean
+    bool showsCurrentDraw() const; // first attribute of `CurrentDraw` read as a Boolean
     bool isCompatibleWith(const QString &panelPartNumber) const;
-    QString manufacturer() const;      // `MFG`
+    QString manufacturer() const; // `MFG`
     pugi::xml_node optionalEquipmentElement() const;
     QList<OptionalPart> optionalEquipment() const;
     QString optionalEquipmentErrorMessage() const;
     QString notes() const;
-    WarningMessage warning() const;    // first `Message` of `Warning`
+    WarningMessage warning() const; // first `Message` of `Warning`
     pugi::xml_node errorCheckElement() const;
     pugi::xml_node circuitElement() const;
     bool circuitFlag(int position) const; // child of `Circuit` holds "True"

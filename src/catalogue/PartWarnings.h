@@ -14,14 +14,14 @@ namespace bvst {
 class WarningMessage {
 public:
     WarningMessage() = default;
-    explicit WarningMessage(pugi::xml_node node) : node_(node) {}
+    explicit WarningMessage(pugi::xml_node node) : node_(node) { }
 
     bool isNull() const { return !node_; }
     pugi::xml_node node() const { return node_; }
 
     QString text() const;
-    QString messageType() const;   // `MsgType`: caption and picture base name
-    bool isShown() const;          // `Show` read as a Boolean
+    QString messageType() const; // `MsgType`: caption and picture base name
+    bool isShown() const;        // `Show` read as a Boolean
     // The part number of the entry the message belongs to.
     QString partNumber() const;
 

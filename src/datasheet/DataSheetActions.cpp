@@ -9,15 +9,9 @@ namespace bvst {
 
 namespace {
 
-void tell(const QString &text)
-{
-    showMessage(text, PromptIcon::Exclamation, DataSheetMessages::errorTitle);
-}
+void tell(const QString &text) { showMessage(text, PromptIcon::Exclamation, DataSheetMessages::errorTitle); }
 
-bool call(const std::function<bool(const QString &)> &hook, const QString &argument)
-{
-    return hook && hook(argument);
-}
+bool call(const std::function<bool(const QString &)> &hook, const QString &argument) { return hook && hook(argument); }
 
 } // namespace
 
@@ -89,7 +83,8 @@ void DataSheetActions::offerDownload(const DataSheetFacts &facts) const
         return;
     }
     if (showMessage(DataSheetMessages::askDownload, PromptIcon::Question, DataSheetMessages::downloadQuestionTitle,
-                    PromptButtons::YesNo) != PromptAnswer::Yes)
+                    PromptButtons::YesNo)
+        != PromptAnswer::Yes)
         return;
     if (hooks_.startDownload)
         hooks_.startDownload(downloadRequest(facts));
@@ -122,8 +117,9 @@ void DataSheetActions::printAll(const QList<DataSheetFacts> &parts) const
         printer_.print(set.filesToPrint);
         return;
     }
-    if (showMessage(DataSheetMessages::askDownloadAll, PromptIcon::Question, DataSheetMessages::downloadAllQuestionTitle,
-                    PromptButtons::YesNo) != PromptAnswer::Yes)
+    if (showMessage(DataSheetMessages::askDownloadAll, PromptIcon::Question,
+                    DataSheetMessages::downloadAllQuestionTitle, PromptButtons::YesNo)
+        != PromptAnswer::Yes)
         return;
     if (!hooks_.isOnline || !hooks_.isOnline()) {
         tell(DataSheetMessages::downloadAllNeedsInternet);

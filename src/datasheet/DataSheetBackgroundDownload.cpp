@@ -35,16 +35,18 @@ void DataSheetBackgroundDownload::run(DataSheetDownloadItem item)
     // Results are handed over as queued calls: they run on this object's
     // thread, and are dropped by Qt if the object is gone by then.
     const auto onProgress = [this](int percent) {
-        QMetaObject::invokeMethod(this, [this, percent] { Q_EMIT progressChanged(percent); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, percent] { Q_EMIT progressChanged(percent); }, Qt::QueuedConnection);
     };
     const DataSheetDownloadResult result = downloader_.download(item, onProgress, cancelled_);
-    QMetaObject::invokeMethod(this, [this, result] { deliver(result); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, result] { deliver(result); }, Qt::QueuedConnection);
 }
 
 void DataSheetBackgroundDownload::deliver(const DataSheetDownloadResult &result)
 {
     if (worker_.joinable())
-        worker_.join();   // the worker has nothing left to do but return
+        worker_.join(); // the worker has nothing left to do but return
     running_ = false;
     Q_EMIT finished(result);
 }

@@ -8,9 +8,9 @@
 
 namespace bvst {
 
-DataSheetCache::DataSheetCache() : DataSheetCache(Folders::userDataFolder() + QStringLiteral("/Documents")) {}
+DataSheetCache::DataSheetCache() : DataSheetCache(Folders::userDataFolder() + QStringLiteral("/Documents")) { }
 
-DataSheetCache::DataSheetCache(QString folder) : folder_(QDir::cleanPath(std::move(folder))) {}
+DataSheetCache::DataSheetCache(QString folder) : folder_(QDir::cleanPath(std::move(folder))) { }
 
 QString DataSheetCache::pathFor(const QString &fileName) const
 {

@@ -13,21 +13,21 @@ struct DataSheetDownloadItem {
 
 enum class DataSheetDownloadOutcome {
     Saved,
-    UnusableAddress,   // not an http or https address
-    UnusableName,      // no plain file name to save it under
-    HttpError,         // the server answered with a status outside 2xx
-    NotPdf,            // the body does not start with "%PDF-"
+    UnusableAddress, // not an http or https address
+    UnusableName,    // no plain file name to save it under
+    HttpError,       // the server answered with a status outside 2xx
+    NotPdf,          // the body does not start with "%PDF-"
     TooLarge,
     Cancelled,
-    TransferError,     // connection, time-out or protocol failure
-    WriteError,        // the cache could not take the file
+    TransferError, // connection, time-out or protocol failure
+    WriteError,    // the cache could not take the file
 };
 
 struct DataSheetDownloadResult {
     DataSheetDownloadOutcome outcome = DataSheetDownloadOutcome::TransferError;
-    QString savedPath;     // set only when saved
+    QString savedPath; // set only when saved
     long httpStatus = 0;
-    QString detail;        // what went wrong, for the log
+    QString detail; // what went wrong, for the log
 
     bool saved() const { return outcome == DataSheetDownloadOutcome::Saved; }
 };

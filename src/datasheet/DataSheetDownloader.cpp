@@ -9,7 +9,7 @@ namespace bvst {
 
 namespace {
 
-constexpr qsizetype firstChunkSize = 8162;   // where a PDF announces its length
+constexpr qsizetype firstChunkSize = 8162; // where a PDF announces its length
 const QByteArray pdfSignature = QByteArrayLiteral("%PDF-");
 
 using Outcome = DataSheetDownloadOutcome;
@@ -46,7 +46,7 @@ Outcome outcomeOf(WebDownloadOutcome outcome)
 
 } // namespace
 
-DataSheetDownloader::DataSheetDownloader(DataSheetCache cache) : cache_(std::move(cache)) {}
+DataSheetDownloader::DataSheetDownloader(DataSheetCache cache) : cache_(std::move(cache)) { }
 
 QString DataSheetDownloader::targetName(const DataSheetDownloadItem &item)
 {

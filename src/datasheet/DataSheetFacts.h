@@ -9,8 +9,8 @@ namespace bvst {
 // code needs no catalogue of its own.
 struct DataSheetFacts {
     QString partNumber;
-    QString fileName;     // the catalogue's base name; ".pdf" is added when missing
-    QString webAddress;   // where the maker publishes it; empty when unknown
+    QString fileName;   // the catalogue's base name; ".pdf" is added when missing
+    QString webAddress; // where the maker publishes it; empty when unknown
 };
 
 } // namespace bvst

@@ -19,14 +19,13 @@ inline const QString downloadAllQuestionTitle = QStringLiteral("Download Data Sh
 inline const QString unavailable = QStringLiteral(
     "Cannot find selected data sheet. URL must have been changed or data sheet is no longer available. "
     "Please use the Provide Feedback/Report Problems feature under the Help menu to notify technical support.");
-inline const QString viewNeedsInternet =
-    QStringLiteral("An internet connection is needed to view this data sheet.");
+inline const QString viewNeedsInternet = QStringLiteral("An internet connection is needed to view this data sheet.");
 inline const QString printNeedsInternet = QStringLiteral(
     "Cannot print file. This file does not exist on the hard drive and must be downloaded before it can be "
     "printed. Connect to the internet and then try again.");
-inline const QString askDownload = QStringLiteral(
-    "In order to print this data sheet it needs to be downloaded from the internet. "
-    "Do you wish to download this data sheet?");
+inline const QString askDownload =
+    QStringLiteral("In order to print this data sheet it needs to be downloaded from the internet. "
+                   "Do you wish to download this data sheet?");
 inline const QString noneSelected = QStringLiteral("Cannot Print. There are no data sheets selected.");
 inline const QString askDownloadAll = QStringLiteral(
     "In order to print all selected data sheets some of the data sheets need to be downloaded from the internet. "
@@ -40,8 +39,8 @@ inline const QString noPrinter = QStringLiteral("No printer is available on this
 inline QString missingFile(const QString &path)
 {
     return QStringLiteral("Cannot find ") + path
-         + QStringLiteral(". Please report this error by using the Provide Feedback / Report Problems link in the "
-                          "help menu. Make sure to include the file path. Printing will now resume.");
+        + QStringLiteral(". Please report this error by using the Provide Feedback / Report Problems link in the "
+                         "help menu. Make sure to include the file path. Printing will now resume.");
 }
 
 inline QString printFailed(const QString &path, const QString &reason)
@@ -55,14 +54,14 @@ inline QString printFailed(const QString &path, const QString &reason)
 inline QString downloadFailed(const QString &shownName)
 {
     return QStringLiteral("There has been an error while attempting to download ") + shownName
-         + QStringLiteral(". If this problem persists please report this error using Provide Feedback/Problems "
-                          "under the help menu. Be sure to include the file name in the message.");
+        + QStringLiteral(". If this problem persists please report this error using Provide Feedback/Problems "
+                         "under the help menu. Be sure to include the file name in the message.");
 }
 
 inline QString unusableName(const QString &name)
 {
     return QStringLiteral("The data sheet name \"") + name
-         + QStringLiteral("\" cannot be used as a file name. The data sheet is not downloaded.");
+        + QStringLiteral("\" cannot be used as a file name. The data sheet is not downloaded.");
 }
 
 // The sheets of a print run that can be neither found nor downloaded.
@@ -70,7 +69,7 @@ inline QString notPrintable(const QStringList &names)
 {
     return QStringLiteral("These data sheets are not on this computer and cannot be downloaded, so they are not "
                           "printed:\n\n")
-         + names.join(QLatin1Char('\n'));
+        + names.join(QLatin1Char('\n'));
 }
 
 } // namespace DataSheetMessages

@@ -54,9 +54,6 @@ QString fileNameOfAddress(const QString &address)
     return QUrl(address).fileName(QUrl::FullyDecoded);
 }
 
-QString shownNameOfAddress(const QString &address)
-{
-    return address.mid(address.lastIndexOf(QLatin1Char('/')) + 1);
-}
+QString shownNameOfAddress(const QString &address) { return address.mid(address.lastIndexOf(QLatin1Char('/')) + 1); }
 
 } // namespace bvst::DataSheetNames

@@ -11,9 +11,9 @@ namespace bvst {
 // materials prints all its ticked lines this way): where each one prints
 // from, and which must be downloaded first.
 struct DataSheetPrintSet {
-    QStringList filesToPrint;                 // in the given order, each path once
-    QList<DataSheetDownloadItem> downloads;   // the missing ones, named as filesToPrint expects them
-    QStringList unusableNames;                // catalogue names that cannot be file names; left out
+    QStringList filesToPrint;               // in the given order, each path once
+    QList<DataSheetDownloadItem> downloads; // the missing ones, named as filesToPrint expects them
+    QStringList unusableNames;              // catalogue names that cannot be file names; left out
 
     // The download window's request: it fetches the missing files and then
     // prints the whole set.

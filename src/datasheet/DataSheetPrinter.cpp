@@ -20,16 +20,13 @@ QString locateProgram(const QString &program)
     return ProcessLauncher::find(program);
 }
 
-QString firstLine(const QString &text)
-{
-    return text.trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
-}
+QString firstLine(const QString &text) { return text.trimmed().section(QLatin1Char('\n'), 0, 0).trimmed(); }
 
 } // namespace
 
-DataSheetPrinter::DataSheetPrinter() : DataSheetPrinter(Programs()) {}
+DataSheetPrinter::DataSheetPrinter() : DataSheetPrinter(Programs()) { }
 
-DataSheetPrinter::DataSheetPrinter(Programs programs) : programs_(std::move(programs)) {}
+DataSheetPrinter::DataSheetPrinter(Programs programs) : programs_(std::move(programs)) { }
 
 QString DataSheetPrinter::printProgramPath() const { return locateProgram(programs_.print); }
 

@@ -13,14 +13,14 @@ class DataSheetPrinter {
 public:
     struct Programs {
         QString print = QStringLiteral("lp");
-        QString printerStatus = QStringLiteral("lpstat");   // asked whether any printer accepts jobs
+        QString printerStatus = QStringLiteral("lpstat"); // asked whether any printer accepts jobs
     };
 
     struct Report {
         QStringList printed;
         QStringList missing;
         QStringList failed;
-        bool cancelled = false;    // nothing printed: no print command or no printer
+        bool cancelled = false; // nothing printed: no print command or no printer
     };
 
     DataSheetPrinter();

@@ -29,14 +29,14 @@ QString EditButton::noPairingMessage(const QString &partNumber, const QString &c
 QString EditButton::choicePrompt(const QString &partNumber, const QString &lineCircuit)
 {
     return isStrobeSideCircuit(lineCircuit)
-               ? partNumber + QStringLiteral(" has Speakers connected to multiple circuits. Select a circuit to Edit.")
-               : partNumber + QStringLiteral(" has Strobes connected to multiple circuits. Select a circuit to Edit.");
+        ? partNumber + QStringLiteral(" has Speakers connected to multiple circuits. Select a circuit to Edit.")
+        : partNumber + QStringLiteral(" has Strobes connected to multiple circuits. Select a circuit to Edit.");
 }
 
 bool EditButton::isNeverEditable(const QString &categoryCode, const QString &partNumber)
 {
     return categoryCode == QLatin1String("VSVOICESYSTM") || categoryCode == QLatin1String("PSMAINPWRSPY")
-           || partNumber == QLatin1String("ANX-S/PG") || partNumber == QLatin1String("PX700-ZDM");
+        || partNumber == QLatin1String("ANX-S/PG") || partNumber == QLatin1String("PX700-ZDM");
 }
 
 EditStart EditButton::refused(const QString &message)
@@ -68,8 +68,7 @@ EditStart EditButton::start(const PartRowSnapshot &row) const
         return start;
 
     QStringList others;
-    start.snapshot.records =
-        getLinkedCircuits(project_.speakerStrobeEntries(), row.circuit.name, partNumber, others);
+    start.snapshot.records = getLinkedCircuits(project_.speakerStrobeEntries(), row.circuit.name, partNumber, others);
     if (others.isEmpty())
         return refused(noPairingMessage(partNumber, row.circuit.name));
     if (others.size() == 1) {

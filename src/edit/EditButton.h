@@ -17,15 +17,15 @@ class Project;
 struct EditStart {
     enum class Kind { Refused, Open, ChooseCircuit };
     Kind kind = Kind::Refused;
-    QString message;                // Refused
-    QStringList otherCircuits;      // ChooseCircuit: the circuits offered
-    QString choicePrompt;           // ChooseCircuit
-    EditSnapshot snapshot;          // Open, ChooseCircuit (records not yet narrowed)
+    QString message;           // Refused
+    QStringList otherCircuits; // ChooseCircuit: the circuits offered
+    QString choicePrompt;      // ChooseCircuit
+    EditSnapshot snapshot;     // Open, ChooseCircuit (records not yet narrowed)
 };
 
 class EditButton {
 public:
-    explicit EditButton(Project &project) : project_(project) {}
+    explicit EditButton(Project &project) : project_(project) { }
 
     EditStart start(const PartRowSnapshot &row) const;
 

@@ -3,7 +3,6 @@
 #include "add/AddDraws.h"
 #include "add/AddedPartRows.h"
 #include "add/RuleContext.h"
-#include "model/ProjectState.h"
 #include "edit/EditLoads.h"
 #include "model/BomLines.h"
 #include "model/CatalogueLookup.h"
@@ -11,6 +10,7 @@
 #include "model/CurrentArithmetic.h"
 #include "model/LoadBook.h"
 #include "model/Project.h"
+#include "model/ProjectState.h"
 #include "model/ProjectWork.h"
 #include "model/SlcAddressCheck.h"
 #include "platform/Database.h"
@@ -192,8 +192,8 @@ EditOutcome EditCommit::commit(const EditRequest &request, qint32 quantity) cons
         const Row line = db.firstRow(QStringLiteral("SELECT * FROM Parts WHERE PartID = ?"), {partId});
         if (line.isEmpty())
             return EditOutcome::refused(QStringLiteral("The line of %1 is no longer in the configuration.").arg(part));
-        const std::vector<Row> oldRows =
-            db.rows(QStringLiteral("SELECT rowid AS RowKey, * FROM Accessory WHERE PartID = ? ORDER BY rowid"), {partId});
+        const std::vector<Row> oldRows = db.rows(
+            QStringLiteral("SELECT rowid AS RowKey, * FROM Accessory WHERE PartID = ? ORDER BY rowid"), {partId});
         const bool addressable = category.startsWith(QLatin1String("IDA"));
         const SlcAddresses stored{qRound(line.value(QStringLiteral("Device")).toDouble()),
                                   qRound(line.value(QStringLiteral("Module")).toDouble())};
@@ -239,11 +239,11 @@ EditOutcome EditCommit::commit(const EditRequest &request, qint32 quantity) cons
                     break;
                 }
             if (entryOld[i] && !entries[i].name.startsWith(QLatin1Char('@')))
-                entrySecond[i] = resizedText(
-                    entryOld[i]->value(QStringLiteral("SecondCircuitID")).toString(),
-                    entryOld[i]->value(QStringLiteral("SecondCircuitDraw")).toString(),
-                    multiplyCurrent(catalogue.currentDraw(entries[i].name, QString(), QString(), true).c2,
-                                    entries[i].quantity));
+                entrySecond[i] =
+                    resizedText(entryOld[i]->value(QStringLiteral("SecondCircuitID")).toString(),
+                                entryOld[i]->value(QStringLiteral("SecondCircuitDraw")).toString(),
+                                multiplyCurrent(catalogue.currentDraw(entries[i].name, QString(), QString(), true).c2,
+                                                entries[i].quantity));
         }
         if (!ConfigurationDeletion::isExemptFromCircuitLoad(category, newCircuit) && circuitDraw != 0.0)
             book.addCircuitDraw(newCircuitId, circuitDraw);
@@ -324,14 +324,16 @@ EditOutcome EditCommit::commit(const EditRequest &request, qint32 quantity) cons
             if (!merged && old) {
                 QVariantList params{entry.quantity};
                 params << valuesOf(values) << ids << draws << old->value(QStringLiteral("RowKey"));
-                db.exec(QStringLiteral("UPDATE Accessory SET Quantity = ?, C1 = ?, C2 = ?, C3 = ?, C4 = ?, Speaker = ?, "
-                                       "SecondCircuitID = ?, SecondCircuitDraw = ? WHERE rowid = ?"),
-                        params);
+                db.exec(
+                    QStringLiteral("UPDATE Accessory SET Quantity = ?, C1 = ?, C2 = ?, C3 = ?, C4 = ?, Speaker = ?, "
+                                   "SecondCircuitID = ?, SecondCircuitDraw = ? WHERE rowid = ?"),
+                    params);
             } else {
-                const Row target = merged ? db.firstRow(QStringLiteral("SELECT rowid AS RowKey, * FROM Accessory WHERE "
-                                                                       "PartID = ? AND Accessory = ? ORDER BY rowid LIMIT 1"),
-                                                        {owner, entry.name})
-                                          : Row();
+                const Row target = merged
+                    ? db.firstRow(QStringLiteral("SELECT rowid AS RowKey, * FROM Accessory WHERE "
+                                                 "PartID = ? AND Accessory = ? ORDER BY rowid LIMIT 1"),
+                                  {owner, entry.name})
+                    : Row();
                 if (!target.isEmpty()) {
                     QString targetIds = target.value(QStringLiteral("SecondCircuitID")).toString();
                     QString targetDraws = target.value(QStringLiteral("SecondCircuitDraw")).toString();
@@ -351,7 +353,8 @@ EditOutcome EditCommit::commit(const EditRequest &request, qint32 quantity) cons
                             params);
                 }
                 if (old)
-                    db.exec(QStringLiteral("DELETE FROM Accessory WHERE rowid = ?"), {old->value(QStringLiteral("RowKey"))});
+                    db.exec(QStringLiteral("DELETE FROM Accessory WHERE rowid = ?"),
+                            {old->value(QStringLiteral("RowKey"))});
             }
             if (entry.name.startsWith(QLatin1Char('@')))
                 continue;

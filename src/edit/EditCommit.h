@@ -29,7 +29,7 @@ class RuleContext;
 // counters move, all in one unit of work.
 class EditCommit {
 public:
-    explicit EditCommit(const RuleContext &context) : context_(context) {}
+    explicit EditCommit(const RuleContext &context) : context_(context) { }
 
     EditOutcome commit(const EditRequest &request, qint32 quantity) const;
 

@@ -4,12 +4,12 @@
 #include "add/ChosenOptions.h"
 #include "add/EligibleCircuits.h"
 #include "add/RuleContext.h"
-#include "model/ProjectState.h"
 #include "catalogue/Catalogue.h"
-#include "model/WattTapCaptions.h"
 #include "model/LinkedCircuits.h"
 #include "model/Project.h"
+#include "model/ProjectState.h"
 #include "model/RatingLabels.h"
+#include "model/WattTapCaptions.h"
 
 namespace bvst {
 
@@ -99,9 +99,8 @@ std::vector<OptionRow> EditLoad::optionRows(const PartLine &line) const
 void EditLoad::fillCircuits(const EditSnapshot &snapshot, EditState &state) const
 {
     QString ignored;
-    EligibleCircuits(context_).fillCircuitChoices(state.partNumber, state.categoryCode,
-                                                  ChosenOptions::accessoriesOf(snapshot.line()), state.choices,
-                                                  ignored);
+    EligibleCircuits(context_).fillCircuitChoices(
+        state.partNumber, state.categoryCode, ChosenOptions::accessoriesOf(snapshot.line()), state.choices, ignored);
     CircuitChoices &choices = state.choices;
     const QString &own = snapshot.circuitName();
     if (AddDraws::isSpeaker(state.categoryCode)) {

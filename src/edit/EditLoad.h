@@ -15,7 +15,7 @@ class RuleContext;
 // records of the snapshot, every other line from its accessory rows.
 class EditLoad {
 public:
-    explicit EditLoad(const RuleContext &context) : context_(context) {}
+    explicit EditLoad(const RuleContext &context) : context_(context) { }
 
     EditState load(const EditSnapshot &snapshot) const;
 

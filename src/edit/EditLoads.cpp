@@ -34,7 +34,8 @@ std::optional<EditLoads::Raised> EditLoads::firstOverloaded(const EditLoads &bef
         const auto it = rows.find(id);
         return it == rows.end() ? nullptr : &it->second;
     };
-    if (const Load *target = earlier(circuits_, first); target && raisedAboveMax(*target, earlier(before.circuits_, first)))
+    if (const Load *target = earlier(circuits_, first);
+        target && raisedAboveMax(*target, earlier(before.circuits_, first)))
         return Raised{true, first, target->name};
     for (const auto &[id, load] : circuits_)
         if (raisedAboveMax(load, earlier(before.circuits_, id)))

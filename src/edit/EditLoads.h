@@ -19,9 +19,9 @@ public:
     static EditLoads read(Project &project);
 
     struct Raised {
-        bool circuit = false;    // a circuit, else a power source
+        bool circuit = false; // a circuit, else a power source
         int id = 0;
-        QString name;            // the circuit's name
+        QString name; // the circuit's name
     };
     // The first row the change raised above its maximum, circuits before
     // power sources, `first` (the circuit the line goes to) before the others.

@@ -75,10 +75,11 @@ std::optional<EditOutcome> EditOperation::refusal(const EditRequest &request, qi
         return outcome;
     }
     const QString circuit = AddDraws::isSpeaker(category) ? edited.speakerCircuit : edited.circuit;
-    const QString startingCircuit = AddDraws::isSpeaker(category) ? request.initialSpeakerCircuit : request.initialCircuit;
+    const QString startingCircuit =
+        AddDraws::isSpeaker(category) ? request.initialSpeakerCircuit : request.initialCircuit;
     QString message;
-    if (!CatalogueRules(context_).checkErrorRules(QuantityChange::edit(part, quantity, former, circuit, startingCircuit),
-                                                 message))
+    if (!CatalogueRules(context_).checkErrorRules(
+            QuantityChange::edit(part, quantity, former, circuit, startingCircuit), message))
         return EditOutcome::refused(message);
     if (category == QLatin1String("IDAWIRELESSD")
         && !QuantityLimits(context_).checkWirelessLimit(part, quantity, former, true, message))

@@ -51,7 +51,7 @@ struct EditOutcome {
 // were; the configuration-changed flag is set only by a commit.
 class EditOperation {
 public:
-    explicit EditOperation(const RuleContext &context) : context_(context) {}
+    explicit EditOperation(const RuleContext &context) : context_(context) { }
 
     EditOutcome run(const EditRequest &request) const;
 

@@ -23,8 +23,8 @@ EditSplit walk(const CatalogueLookup &catalogue, const QString &partNumber, cons
         if (row.quantity <= 0)
             continue;
         const CurrentDrawValues unit = candela
-                                           ? catalogue.currentDraw(partNumber, candelaKey(row.label), QString(), false)
-                                           : catalogue.currentDraw(partNumber, QString(), wattTapValue(row.label), false);
+            ? catalogue.currentDraw(partNumber, candelaKey(row.label), QString(), false)
+            : catalogue.currentDraw(partNumber, QString(), wattTapValue(row.label), false);
         split.entries.push_back({ratingRowName(row.label), row.quantity, unit});
         const CurrentDrawValues line = unit.times(row.quantity);
         split.totals = sum(split.totals, line);
@@ -42,13 +42,13 @@ std::optional<QString> EditSplit::totalRefusal(const std::vector<RatingRow> &row
         return std::nullopt;
     const QString grid = candela ? QStringLiteral("Strobe Candela grid.") : QStringLiteral("Speaker Watt Tap grid.");
     const QString correction = total.difference < 0
-                                   ? QStringLiteral("Add %1 to the %2").arg(-total.difference).arg(grid)
-                                   : QStringLiteral("Subtract %1 from the %2").arg(total.difference).arg(grid);
+        ? QStringLiteral("Add %1 to the %2").arg(-total.difference).arg(grid)
+        : QStringLiteral("Subtract %1 from the %2").arg(total.difference).arg(grid);
     return (candela ? QStringLiteral("Cannot edit part. The total Strobe Candela's must be equal to the Quantity of "
                                      "this device. ")
                     : QStringLiteral("Cannot edit part. The total Speaker Watt Tap's must be equal to the Quantity of "
                                      "this device. "))
-           + correction;
+        + correction;
 }
 
 EditSplit EditSplit::candelas(const CatalogueLookup &catalogue, const QString &partNumber,
@@ -70,8 +70,8 @@ double optionLoad(const CatalogueLookup &catalogue, const std::vector<OptionRow>
     for (const OptionRow &option : options) {
         if (!option.included || option.quantity <= 0)
             continue;
-        const double current = multiplyCurrent(catalogue.currentDraw(option.partNumber, QString(), QString(), false).c2,
-                                               option.quantity);
+        const double current =
+            multiplyCurrent(catalogue.currentDraw(option.partNumber, QString(), QString(), false).c2, option.quantity);
         load = addCurrents(load, inWatts ? current * systemVoltage : current);
     }
     return load;

@@ -27,8 +27,8 @@ struct SplitEntry {
 // the watts of the tap split) comes without the options; the commit adds them.
 struct EditSplit {
     std::vector<SplitEntry> entries;
-    CurrentDrawValues totals;   // the line's five values
-    double circuitDraw = 0.0;   // amperes (candela) or watts (taps)
+    CurrentDrawValues totals; // the line's five values
+    double circuitDraw = 0.0; // amperes (candela) or watts (taps)
 
     // The split total against the line quantity: nothing when they agree,
     // else the refusal "Cannot edit part. The total ... must be equal ...".

@@ -16,8 +16,8 @@ namespace bvst {
 // circuit's name. Nothing of an earlier opening survives into the next.
 struct EditSnapshot {
     PartRowSnapshot row;
-    PairingCollection records;      // empty unless the line is a speaker-strobe
-    QString selectedCircuit;        // the other side's circuit of a speaker-strobe
+    PairingCollection records; // empty unless the line is a speaker-strobe
+    QString selectedCircuit;   // the other side's circuit of a speaker-strobe
 
     const PartLine &line() const { return row.line; }
     const QString &circuitName() const { return row.circuit.name; }
@@ -45,21 +45,21 @@ struct OptionRow {
 // before OK.
 struct EditState {
     QString partNumber;
-    QString categoryCode;           // the line's VType
-    qint32 storedQuantity = 0;      // the line's Quantity as stored
-    qint32 quantity = 0;            // shown in the quantity box
-    bool quantityLocked = false;    // LockEditQty on the part or one of its accessory parts
-    bool optionsLocked = false;     // LockEditQty on an accessory part, or a base-dependent part
+    QString categoryCode;        // the line's VType
+    qint32 storedQuantity = 0;   // the line's Quantity as stored
+    qint32 quantity = 0;         // shown in the quantity box
+    bool quantityLocked = false; // LockEditQty on the part or one of its accessory parts
+    bool optionsLocked = false;  // LockEditQty on an accessory part, or a base-dependent part
 
-    CircuitChoices choices;         // the two lists and whether each is enabled
-    QString circuit;                // the circuit list's text when loading ended
-    QString speakerCircuit;         // the speaker list's text when loading ended
+    CircuitChoices choices; // the two lists and whether each is enabled
+    QString circuit;        // the circuit list's text when loading ended
+    QString speakerCircuit; // the speaker list's text when loading ended
 
-    bool deviceSettingsVisible = false;  // the "Device Settings" tab
+    bool deviceSettingsVisible = false; // the "Device Settings" tab
     bool candelaEnabled = true;
     bool wattTapEnabled = true;
-    std::vector<RatingRow> candelas;     // without the Total row
-    std::vector<RatingRow> wattTaps;     // without the Total row
+    std::vector<RatingRow> candelas; // without the Total row
+    std::vector<RatingRow> wattTaps; // without the Total row
     std::vector<OptionRow> options;
 };
 

@@ -24,7 +24,8 @@ std::vector<RatingPair> matchRatings(const std::vector<RatingRow> &candelas, con
     std::vector<RatingRow> &inner = candelaOuter ? tapList : candelaList;
     std::vector<RatingPair> pairs;
     const auto pair = [&](const RatingRow &out, const RatingRow &in, qint32 quantity) {
-        pairs.push_back(candelaOuter ? RatingPair{out.label, in.label, quantity} : RatingPair{in.label, out.label, quantity});
+        pairs.push_back(candelaOuter ? RatingPair{out.label, in.label, quantity}
+                                     : RatingPair{in.label, out.label, quantity});
     };
     for (RatingRow &out : outer) {
         while (out.quantity > 0) {
@@ -43,7 +44,7 @@ std::vector<RatingPair> matchRatings(const std::vector<RatingRow> &candelas, con
                 exact->quantity = 0;
                 out.quantity = 0;
             } else if (!largest) {
-                break;   // the splits do not add up: the units left over pair with nothing
+                break; // the splits do not add up: the units left over pair with nothing
             } else if (largest->quantity < out.quantity) {
                 pair(out, *largest, largest->quantity);
                 out.quantity -= largest->quantity;

@@ -68,7 +68,8 @@ bool readMatchSetting()
 
 void writeMatchSetting(bool match)
 {
-    Settings::write(Settings::ProgramOptions, QStringLiteral("chkMatch"), match ? QStringLiteral("1") : QStringLiteral("0"));
+    Settings::write(Settings::ProgramOptions, QStringLiteral("chkMatch"),
+                    match ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 } // namespace bvst

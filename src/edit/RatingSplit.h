@@ -13,8 +13,8 @@ namespace bvst {
 // Total row the grids end with, and what the OK check reads from it.
 struct RatingTotal {
     qint64 sum = 0;
-    qint64 difference = 0;          // sum - line quantity
-    QString label;                  // "Total", "Total (Sub n)", "Total (Add n)"
+    qint64 difference = 0; // sum - line quantity
+    QString label;         // "Total", "Total (Sub n)", "Total (Add n)"
 
     bool matches() const { return difference == 0; }
 };

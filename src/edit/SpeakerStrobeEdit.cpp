@@ -1,7 +1,6 @@
 #include "edit/SpeakerStrobeEdit.h"
 
 #include "add/RuleContext.h"
-#include "model/ProjectState.h"
 #include "edit/EditButton.h"
 #include "edit/EditCommit.h"
 #include "edit/EditLoads.h"
@@ -14,6 +13,7 @@
 #include "model/LoadBook.h"
 #include "model/PairedDraws.h"
 #include "model/Project.h"
+#include "model/ProjectState.h"
 #include "model/ProjectWork.h"
 #include "model/RatingLabels.h"
 #include "platform/Database.h"
@@ -67,7 +67,7 @@ AccessoryChange &changeOf(AccessoryChanges &changes, const QString &name, const 
 struct Share {
     qint64 quantity = 0;
     CurrentDrawValues totals;
-    double circuitDraw = 0.0;   // amperes on the NAC, watts on the speaker circuit
+    double circuitDraw = 0.0; // amperes on the NAC, watts on the speaker circuit
     AccessoryChanges accessories;
 
     Share negated() const
@@ -115,7 +115,8 @@ EditOutcome SpeakerStrobeEdit::commit(const EditRequest &request, qint32 quantit
         CurrentDrawValues newTotals = candelas.totals;
         newTotals.speaker = taps.totals.speaker;
         const auto newShare = [&](bool strobeSide) {
-            Share share{quantity, newTotals,
+            Share share{quantity,
+                        newTotals,
                         addCurrents(strobeSide ? candelas.circuitDraw : taps.circuitDraw,
                                     optionLoad(catalogue, edited.options, !strobeSide, voltage)),
                         {}};
@@ -123,13 +124,14 @@ EditOutcome SpeakerStrobeEdit::commit(const EditRequest &request, qint32 quantit
                 if (option.included && option.quantity > 0) {
                     AccessoryChange &change = changeOf(share.accessories, option.partNumber, option.description);
                     change.quantity += option.quantity;
-                    change.values = plus(change.values, catalogue.currentDraw(option.partNumber, QString(), QString(), false)
-                                                            .times(option.quantity));
+                    change.values = plus(
+                        change.values,
+                        catalogue.currentDraw(option.partNumber, QString(), QString(), false).times(option.quantity));
                 }
             for (const SplitEntry &entry : (strobeSide ? candelas : taps).entries) {
-                AccessoryChange &change = changeOf(
-                    share.accessories, entry.name,
-                    strobeSide ? QStringLiteral("Candela Rating") : QStringLiteral("Wattage Tap Rating"));
+                AccessoryChange &change =
+                    changeOf(share.accessories, entry.name,
+                             strobeSide ? QStringLiteral("Candela Rating") : QStringLiteral("Wattage Tap Rating"));
                 change.quantity += entry.quantity;
                 change.values = plus(change.values, entry.unit.times(entry.quantity));
             }
@@ -140,8 +142,8 @@ EditOutcome SpeakerStrobeEdit::commit(const EditRequest &request, qint32 quantit
         const CurrentDrawValues oldValues = pairedDrawValues(catalogue, records);
         const auto oldShare = [&](bool strobeSide, int lineId) {
             Share share{paired, oldValues, pairedDraw(catalogue, records, strobeSide), {}};
-            for (const Row &row : db.rows(QStringLiteral("SELECT * FROM Accessory WHERE PartID = ? ORDER BY rowid"),
-                                          {lineId})) {
+            for (const Row &row :
+                 db.rows(QStringLiteral("SELECT * FROM Accessory WHERE PartID = ? ORDER BY rowid"), {lineId})) {
                 const QString name = row.value(QStringLiteral("Accessory")).toString();
                 if (name.startsWith(QLatin1Char('@')))
                     continue;
@@ -156,12 +158,12 @@ EditOutcome SpeakerStrobeEdit::commit(const EditRequest &request, qint32 quantit
             }
             for (const SpeakerStrobeRecord &record : records) {
                 const QString label = strobeSide ? record.candela : record.wattTap;
-                const CurrentDrawValues unit =
-                    strobeSide ? catalogue.currentDraw(part, candelaKey(label), QString(), false)
-                               : catalogue.currentDraw(part, QString(), wattTapValue(label), false);
-                AccessoryChange &change = changeOf(
-                    share.accessories, ratingRowName(label),
-                    strobeSide ? QStringLiteral("Candela Rating") : QStringLiteral("Wattage Tap Rating"));
+                const CurrentDrawValues unit = strobeSide
+                    ? catalogue.currentDraw(part, candelaKey(label), QString(), false)
+                    : catalogue.currentDraw(part, QString(), wattTapValue(label), false);
+                AccessoryChange &change =
+                    changeOf(share.accessories, ratingRowName(label),
+                             strobeSide ? QStringLiteral("Candela Rating") : QStringLiteral("Wattage Tap Rating"));
                 change.quantity += record.qty;
                 change.values = plus(change.values, unit.times(record.qty));
             }
@@ -203,7 +205,8 @@ EditOutcome SpeakerStrobeEdit::commit(const EditRequest &request, qint32 quantit
                 }
                 const qint64 units = row.value(QStringLiteral("Quantity")).toLongLong() + change.quantity;
                 if (units <= 0) {
-                    db.exec(QStringLiteral("DELETE FROM Accessory WHERE rowid = ?"), {row.value(QStringLiteral("RowKey"))});
+                    db.exec(QStringLiteral("DELETE FROM Accessory WHERE rowid = ?"),
+                            {row.value(QStringLiteral("RowKey"))});
                     continue;
                 }
                 if (change.quantity == 0 && change.values == CurrentDrawValues{})
@@ -332,8 +335,8 @@ EditOutcome SpeakerStrobeEdit::commit(const EditRequest &request, qint32 quantit
             return units;
         };
         const bool samePairs = newNac == oldNac && newSpeaker == oldSpeaker && strobeLine == strobeId
-                               && speakerLine == speakerId && labelUnits(true) == splitUnits(edited.candelas)
-                               && labelUnits(false) == splitUnits(edited.wattTaps);
+            && speakerLine == speakerId && labelUnits(true) == splitUnits(edited.candelas)
+            && labelUnits(false) == splitUnits(edited.wattTaps);
         if (!samePairs) {
             for (const SpeakerStrobeRecord &record : records)
                 if (project.speakerStrobeEntries().contains(record.keyId))

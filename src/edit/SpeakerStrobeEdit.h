@@ -10,7 +10,7 @@ class RuleContext;
 // speaker side on a speaker circuit and the pairing records between them.
 class SpeakerStrobeEdit {
 public:
-    explicit SpeakerStrobeEdit(const RuleContext &context) : context_(context) {}
+    explicit SpeakerStrobeEdit(const RuleContext &context) : context_(context) { }
 
     EditOutcome commit(const EditRequest &request, qint32 quantity) const;
 

@@ -47,36 +47,33 @@ AddedCircuitDeletion::AddedCircuitDeletion(const RuleContext &context, PartRowSn
 
 QString AddedCircuitDeletion::emptyListMessage(const QString &partNumber)
 {
-    return u"No circuits of the %1 can be deleted: none of the circuits it brought is left in the configuration."_s
-        .arg(partNumber);
+    return u"No circuits of the %1 can be deleted: none of the circuits it brought is left in the configuration."_s.arg(
+        partNumber);
 }
 
 QString AddedCircuitDeletion::unknownOriginMessage(const QString &partNumber)
 {
     return u"The circuits the %1 brought cannot be told from those other modules brought, so none of them can be "
-           "deleted here."_s
-        .arg(partNumber);
+           "deleted here."_s.arg(partNumber);
 }
 
 QString AddedCircuitDeletion::mixedWiringMessage(const QString &partNumber)
 {
     return u"The circuits of the %1 do not add up to whole Class A and Class B units, so it cannot be told which "
-           "circuits belong to which unit. Nothing can be deleted here."_s
-        .arg(partNumber);
+           "circuits belong to which unit. Nothing can be deleted here."_s.arg(partNumber);
 }
 
 QString AddedCircuitDeletion::wholeUnitsMessage(int factor)
 {
     return u"The circuits selected do not stand for whole units of this part line. Select circuits in multiples of "
-           "%1 that belong to its units."_s
-        .arg(std::max(factor, 1));
+           "%1 that belong to its units."_s.arg(std::max(factor, 1));
 }
 
 QString AddedCircuitDeletion::tickRefusalText(const QString &list)
 {
     return u"Cannot Delete Circuit! This circuit currently has parts that add additional circuits to the "
            "configuration connected to it. You will have to remove "_s
-           + list + u" from this circuit in order to delete it."_s;
+        + list + u" from this circuit in order to delete it."_s;
 }
 
 std::vector<AddedCircuitDeletion::Circuit> AddedCircuitDeletion::query(const QString &pattern, bool byModule) const
@@ -137,7 +134,7 @@ QString AddedCircuitDeletion::tickRefusal(int circuitId) const
 bool AddedCircuitDeletion::countValid(int ticked) const
 {
     return PickerCount::isValid(ticked, wiring_.factor, wiring_.maximum)
-           && PickerCount::units(ticked, wiring_, row_.line.quantity).has_value();
+        && PickerCount::units(ticked, wiring_, row_.line.quantity).has_value();
 }
 
 std::vector<int> AddedCircuitDeletion::selectMaximum(const std::vector<int> &ticked) const
@@ -159,8 +156,8 @@ bool AddedCircuitDeletion::commit(const std::vector<int> &ticked)
     Project &project = context_.project();
     // Checked again against the configuration as it is now.
     for (const int id : ticked) {
-        const bool listed = std::any_of(circuits_.begin(), circuits_.end(),
-                                        [id](const Circuit &c) { return c.circuitId == id; });
+        const bool listed =
+            std::any_of(circuits_.begin(), circuits_.end(), [id](const Circuit &c) { return c.circuitId == id; });
         const QString refusal = listed ? tickRefusal(id) : emptyListMessage(input_.partNumber);
         if (!refusal.isEmpty()) {
             showMessage(refusal, PromptIcon::Exclamation, u"Cannot Delete"_s);

@@ -33,7 +33,7 @@ const QStringList &columnKeys(GridBandLevel band)
 
 } // namespace
 
-ConfigurationGridModel::ConfigurationGridModel(QObject *parent) : QAbstractItemModel(parent) {}
+ConfigurationGridModel::ConfigurationGridModel(QObject *parent) : QAbstractItemModel(parent) { }
 
 void ConfigurationGridModel::setTree(ConfigurationTree tree)
 {
@@ -54,7 +54,10 @@ void ConfigurationGridModel::setTree(ConfigurationTree tree)
         const auto &circuits = sources[s].circuits;
         std::vector<int> circuitNodes;
         addChildren(circuitNodes, sourceNode, GridBandLevel::Circuit, static_cast<int>(circuits.size()),
-                    [s](Node &n, int i) { n.source = s; n.circuit = i; });
+                    [s](Node &n, int i) {
+                        n.source = s;
+                        n.circuit = i;
+                    });
         nodes_[sourceNode].children = circuitNodes;
         for (const int circuitNode : circuitNodes) {
             if (nodes_[circuitNode].header)
@@ -63,7 +66,11 @@ void ConfigurationGridModel::setTree(ConfigurationTree tree)
             const auto &parts = circuits[c].parts;
             std::vector<int> partNodes;
             addChildren(partNodes, circuitNode, GridBandLevel::Part, static_cast<int>(parts.size()),
-                        [s, c](Node &n, int i) { n.source = s; n.circuit = c; n.part = i; });
+                        [s, c](Node &n, int i) {
+                            n.source = s;
+                            n.circuit = c;
+                            n.part = i;
+                        });
             nodes_[circuitNode].children = partNodes;
             for (const int partNode : partNodes) {
                 if (nodes_[partNode].header)
@@ -71,8 +78,12 @@ void ConfigurationGridModel::setTree(ConfigurationTree tree)
                 const int p = nodes_[partNode].part;
                 std::vector<int> accessoryNodes;
                 addChildren(accessoryNodes, partNode, GridBandLevel::Accessory,
-                            static_cast<int>(parts[p].accessories.size()),
-                            [s, c, p](Node &n, int i) { n.source = s; n.circuit = c; n.part = p; n.accessory = i; });
+                            static_cast<int>(parts[p].accessories.size()), [s, c, p](Node &n, int i) {
+                                n.source = s;
+                                n.circuit = c;
+                                n.part = p;
+                                n.accessory = i;
+                            });
                 nodes_[partNode].children = accessoryNodes;
             }
         }
@@ -163,10 +174,7 @@ int ConfigurationGridModel::columnCount(const QModelIndex &parent) const
     return columnTotal(childBand(node->band));
 }
 
-bool ConfigurationGridModel::hasChildren(const QModelIndex &parent) const
-{
-    return rowCount(parent) > 0;
-}
+bool ConfigurationGridModel::hasChildren(const QModelIndex &parent) const { return rowCount(parent) > 0; }
 
 QVariant ConfigurationGridModel::cellValue(const Node &node, int column) const
 {
@@ -268,9 +276,9 @@ std::optional<GridRowKey> ConfigurationGridModel::rowKey(const QModelIndex &inde
     case GridBandLevel::Circuit:
         return GridRowKey{node->band, source.circuits[static_cast<size_t>(node->circuit)].circuitId};
     case GridBandLevel::Part:
-        return GridRowKey{node->band, source.circuits[static_cast<size_t>(node->circuit)]
-                                          .parts[static_cast<size_t>(node->part)]
-                                          .partId};
+        return GridRowKey{
+            node->band,
+            source.circuits[static_cast<size_t>(node->circuit)].parts[static_cast<size_t>(node->part)].partId};
     case GridBandLevel::Accessory:
         return std::nullopt;
     }

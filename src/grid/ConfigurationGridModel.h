@@ -22,11 +22,11 @@ class ConfigurationGridModel : public QAbstractItemModel {
     Q_OBJECT
 public:
     enum Role {
-        BandRole = Qt::UserRole + 1,   // GridBandLevel as int
-        HeaderRowRole,                 // bool
-        ColumnKeyRole,                 // QString
-        ValueRole,                     // the raw value (number, text or flag)
-        RowIdRole,                     // PowerSourceID, CircuitID, PartID; 0 on accessory and header rows
+        BandRole = Qt::UserRole + 1, // GridBandLevel as int
+        HeaderRowRole,               // bool
+        ColumnKeyRole,               // QString
+        ValueRole,                   // the raw value (number, text or flag)
+        RowIdRole,                   // PowerSourceID, CircuitID, PartID; 0 on accessory and header rows
     };
 
     explicit ConfigurationGridModel(QObject *parent = nullptr);
@@ -47,7 +47,10 @@ public:
     bool isHeaderRow(const QModelIndex &index) const;
     QString columnKey(const QModelIndex &index) const;
     // The band of the rows directly under the parent (the top level: power sources).
-    static GridBandLevel childBand(GridBandLevel parentBand) { return static_cast<GridBandLevel>(static_cast<int>(parentBand) + 1); }
+    static GridBandLevel childBand(GridBandLevel parentBand)
+    {
+        return static_cast<GridBandLevel>(static_cast<int>(parentBand) + 1);
+    }
 
     // Column 0 of a keyed row; invalid when no such row is shown.
     QModelIndex indexOf(const GridRowKey &key) const;
@@ -60,11 +63,11 @@ public:
 
 private:
     struct Node {
-        int parent = -1;          // node number, -1 for the top level
-        int row = 0;              // place among the parent's children
+        int parent = -1; // node number, -1 for the top level
+        int row = 0;     // place among the parent's children
         GridBandLevel band = GridBandLevel::PowerSource;
         bool header = false;
-        int source = -1;          // index into the tree's vectors at this level
+        int source = -1; // index into the tree's vectors at this level
         int circuit = -1;
         int part = -1;
         int accessory = -1;

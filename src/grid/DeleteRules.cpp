@@ -12,15 +12,15 @@ namespace {
 using namespace Qt::StringLiterals;
 
 // The modules whose confirmation warns about the devices on their IDC circuits.
-const QStringList IdcModules{u"PX700-AIM"_s, u"PX700-MIM"_s, u"PX700-ZDM"_s, u"QV-ZONE"_s, u"QV-ZONE-6"_s,
-                             u"QV-MONITOR"_s, u"QV-MONITOR-2"_s, u"QV-RELAYMON-2"_s, u"QV-MON-10"_s,
-                             u"QV-MINIMON"_s, u"ZRM-MM"_s};
+const QStringList IdcModules{u"PX700-AIM"_s, u"PX700-MIM"_s,  u"PX700-ZDM"_s,    u"QV-ZONE"_s,
+                             u"QV-ZONE-6"_s, u"QV-MONITOR"_s, u"QV-MONITOR-2"_s, u"QV-RELAYMON-2"_s,
+                             u"QV-MON-10"_s, u"QV-MINIMON"_s, u"ZRM-MM"_s};
 
 // Where the circuits of a module are found and how many stand for one unit.
 // `header` takes %1 = part number, %2 = the most circuits that may go.
 struct ModuleRow {
     std::initializer_list<const char *> parts;
-    const char *suffix;     // the name suffix its circuits carry; "" for the part number's own
+    const char *suffix; // the name suffix its circuits carry; "" for the part number's own
     int factor;
     const char *header;
 };
@@ -32,18 +32,26 @@ constexpr const char *OneNac =
 
 const std::array<ModuleRow, 8> ModuleRows{{
     {{"PX700-ZDM", "QV-ZONE"}, "(2-Wire)", 1, EachIdc},
-    {{"QV-ZONE-6"}, "(2-Wire)", 6,
+    {{"QV-ZONE-6"},
+     "(2-Wire)",
+     6,
      "Six IDC circuit's represent One %1. Select up to %2 Circuits to delete (in multiples of 6) then Click OK when "
      "complete."},
     {{"PX700-AIM", "PX700-MIM", "QV-MONITOR", "QV-MINIMON", "ZRM-MM"}, "(4-Wire/Dry Contact)", 1, EachIdc},
-    {{"QV-MONITOR-2", "QV-RELAYMON-2"}, "(4-Wire/Dry Contact)", 2,
+    {{"QV-MONITOR-2", "QV-RELAYMON-2"},
+     "(4-Wire/Dry Contact)",
+     2,
      "Two IDC circuits represents One %1. Select up to %2 Circuits to Delete then Click OK when complete."},
-    {{"QV-MON-10"}, "(4-Wire/Dry Contact)", 10,
+    {{"QV-MON-10"},
+     "(4-Wire/Dry Contact)",
+     10,
      "Ten IDC circuit's represent One %1. Select up to %2 Circuits to Delete (in multiples of 10) then Click OK "
      "when complete."},
     {{"PX700-ANM"}, "", 1, OneNac},
     {{"QV-CONTROL"}, "", 1, OneNac},
-    {{"QV-CONTROL-6"}, "", 6,
+    {{"QV-CONTROL-6"},
+     "",
+     6,
      "Six NAC circuits (or Three Class A) represent One %1. Select up to the maximum number of Circuits to Delete "
      "then Click OK when complete."},
 }};
@@ -156,8 +164,8 @@ std::optional<AddedCircuitPickerInput> DeleteRules::addedCircuitPicker(const QSt
     input.partNumber = partNumber;
     const qint64 q = quantity;
     if (const ModuleRow *row = vType == "IDAMODULESAD"_L1 ? moduleRow(partNumber) : nullptr) {
-        const QString suffix = *row->suffix ? QString::fromLatin1(row->suffix)
-                                             : u"("_s + likeLiteral(partNumber) + u")"_s;
+        const QString suffix =
+            *row->suffix ? QString::fromLatin1(row->suffix) : u"("_s + likeLiteral(partNumber) + u")"_s;
         input.filter.namePattern = u"%"_s + suffix;
         input.factor = row->factor;
         input.maximum = static_cast<int>(row->factor * q);
@@ -210,7 +218,7 @@ QString DeleteRules::wirelessRefusal(const QStringList &others)
     if (others.isEmpty())
         return {};
     return u"Warning! Please manually delete all the other wireless devices ("_s + others.join(u", "_s)
-           + u") before deleting wireless gateway!"_s;
+        + u") before deleting wireless gateway!"_s;
 }
 
 QString DeleteRules::networkRefusal(const QStringList &others)
@@ -218,7 +226,7 @@ QString DeleteRules::networkRefusal(const QStringList &others)
     if (others.isEmpty())
         return {};
     return u"Warning! Please manually delete all the other network devices ("_s + others.join(u", "_s)
-           + u") before deleting a network card!"_s;
+        + u") before deleting a network card!"_s;
 }
 
 MessagePrompt DeleteRules::refusalPrompt(const QString &text)

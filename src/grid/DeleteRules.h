@@ -12,13 +12,13 @@ namespace bvst {
 // How a part line leaves the configuration when its Delete button is
 // clicked, decided by its category code and part number.
 enum class DeleteRoute {
-    SpeakerStrobe,        // both halves and their pairing records
-    PowerSupplyPicker,    // the supplies the line stands for, one power source each
-    WirelessGateway,      // refused while other wireless devices remain, else ordinary
-    NetworkCard,          // refused while other network devices remain, else ordinary
-    AddedCircuitPicker,   // the circuits the part brought, whole units' worth
-    ZoneExpander,         // the added-circuit picker, then the SBUS detectors with the last expander
-    AnnunciatorGateway,   // its EIA-232 circuits with everything on them, then the line
+    SpeakerStrobe,      // both halves and their pairing records
+    PowerSupplyPicker,  // the supplies the line stands for, one power source each
+    WirelessGateway,    // refused while other wireless devices remain, else ordinary
+    NetworkCard,        // refused while other network devices remain, else ordinary
+    AddedCircuitPicker, // the circuits the part brought, whole units' worth
+    ZoneExpander,       // the added-circuit picker, then the SBUS detectors with the last expander
+    AnnunciatorGateway, // its EIA-232 circuits with everything on them, then the line
     Ordinary,
 };
 
@@ -26,25 +26,25 @@ enum class DeleteRoute {
 // the pattern and that the part brought, further narrowed by the fixed
 // conditions a part's row of the table sets. Values, never statement text.
 struct AddedCircuitFilter {
-    QString namePattern;      // a LIKE pattern, '\' escapes '%' and '_' taken from data
-    int aboveCircuitId = 0;   // only circuits with a higher id; 0: no such condition
-    int powerSourceId = 0;    // only circuits of this power source; 0: any
+    QString namePattern;    // a LIKE pattern, '\' escapes '%' and '_' taken from data
+    int aboveCircuitId = 0; // only circuits with a higher id; 0: no such condition
+    int powerSourceId = 0;  // only circuits of this power source; 0: any
     bool operator==(const AddedCircuitFilter &) const = default;
 };
 
 struct AddedCircuitPickerInput {
     AddedCircuitFilter filter;
-    QString partNumber;       // whose circuits are listed and whose line loses units
-    int factor = 1;           // circuits per unit
-    int maximum = 0;          // most circuits that may be ticked
+    QString partNumber; // whose circuits are listed and whose line loses units
+    int factor = 1;     // circuits per unit
+    int maximum = 0;    // most circuits that may be ticked
     QString header;
     bool operator==(const AddedCircuitPickerInput &) const = default;
 };
 
 struct PowerSupplyPickerInput {
-    int maximum = 0;          // supplies that may be ticked: the line's quantity
+    int maximum = 0; // supplies that may be ticked: the line's quantity
     int factor = 1;
-    QString powerSourceName;  // the supply's part number, as its power sources are named
+    QString powerSourceName; // the supply's part number, as its power sources are named
     bool operator==(const PowerSupplyPickerInput &) const = default;
 };
 

@@ -45,7 +45,9 @@ std::optional<QStringList> UnbuiltDeletePickers::chooseSpeakerStrobeCircuits(con
 
 DeleteRoute GridDeletion::routeOf(const PartLine &line) const
 {
-    return DeleteRules::route(line.vType, line.partNumber, ModuleCircuits::bringsCircuits(context_.project().catalogue(), line.partNumber, line.vType));
+    return DeleteRules::route(
+        line.vType, line.partNumber,
+        ModuleCircuits::bringsCircuits(context_.project().catalogue(), line.partNumber, line.vType));
 }
 
 void GridDeletion::run(const PartRowSnapshot &row)
@@ -78,7 +80,8 @@ void GridDeletion::run(const PartRowSnapshot &row)
     case DeleteRoute::AddedCircuitPicker:
     case DeleteRoute::ZoneExpander: {
         const int powerSourceId = Circuits(project).circuitPowerSourceId(line.circuitId);
-        if (const auto input = DeleteRules::addedCircuitPicker(line.vType, line.partNumber, line.quantity, powerSourceId))
+        if (const auto input =
+                DeleteRules::addedCircuitPicker(line.vType, line.partNumber, line.quantity, powerSourceId))
             pickers_.deleteAddedCircuits(row, *input);
         // The 4-wire detectors on the SBUS need a zone expander: they go with the last one.
         if (routeOf(line) == DeleteRoute::ZoneExpander && BomLines(project).quantityOf(line.partNumber) == 0)
@@ -119,7 +122,8 @@ QStringList GridDeletion::otherPartNumbers(const QString &vType, const QStringLi
     context_.database().forEachRow(
         u"SELECT PartNumber FROM Parts WHERE VType = ? AND PartNumber NOT IN (%1) ORDER BY PartID"_s.arg(
             RuleContext::placeholders(static_cast<int>(exempt.size()))),
-        QVariantList{vType} + asParams(exempt), [&parts](const Row &row) { parts << row.value(u"PartNumber"_s).toString(); });
+        QVariantList{vType} + asParams(exempt),
+        [&parts](const Row &row) { parts << row.value(u"PartNumber"_s).toString(); });
     return parts;
 }
 

@@ -18,7 +18,8 @@ public:
     virtual void deletePowerSupply(const PartRowSnapshot &row, const PowerSupplyPickerInput &input) = 0;
     virtual void deleteAddedCircuits(const PartRowSnapshot &row, const AddedCircuitPickerInput &input) = 0;
     // The circuits ticked among `circuits` (in list order); nothing when the chooser was closed.
-    virtual std::optional<QStringList> chooseSpeakerStrobeCircuits(const QStringList &circuits, const QString &prompt) = 0;
+    virtual std::optional<QStringList> chooseSpeakerStrobeCircuits(const QStringList &circuits,
+                                                                   const QString &prompt) = 0;
 };
 
 // Pickers not built yet: each says so and changes nothing.

@@ -8,8 +8,7 @@ namespace {
 
 // Visits the rows that have child rows, parents before their children; the
 // visitor is told the row's key.
-template <typename Visit>
-void walkParentRows(const ConfigurationTree &tree, Visit &&visit)
+template <typename Visit> void walkParentRows(const ConfigurationTree &tree, Visit &&visit)
 {
     for (const PowerSourceNode &source : tree.powerSources()) {
         if (source.circuits.empty())

@@ -20,7 +20,7 @@ const CellStyle PercentStyle = CentredDataStyle.formatted(QStringLiteral("Genera
 
 class SheetRows {
 public:
-    SheetRows(WorkbookWriter &book, int sheet) : book_(book), sheet_(sheet) {}
+    SheetRows(WorkbookWriter &book, int sheet) : book_(book), sheet_(sheet) { }
 
     // A power source or circuit: header (optional) and data row from its first column to H.
     void loadRows(qint32 &row, Column first, const QString &caption, bool header, const QString &name, double max,

@@ -14,7 +14,7 @@ class ConfigurationTree;
 // "Percent Used" cells show a literal percent sign ("General \%").
 namespace GridExport {
 
-QString askText();    // the question the export asks first
+QString askText(); // the question the export asks first
 QString askTitle();
 
 // Writes the workbook; false with the reason in *error when it cannot be written.

@@ -72,8 +72,9 @@ GridBand circuitBand()
 GridBand partBand()
 {
     GridBand band = plainBand(GridBandLevel::Part);
-    hide(band, {"CircuitID", "PartID", "RelationID", "VType", "C1", "C2", "C3", "C4", "Speaker", "CircuitDraw",
-                "Device", "Module", "SecondCircuitID", "SecondCircuitDraw"});
+    hide(band,
+         {"CircuitID", "PartID", "RelationID", "VType", "C1", "C2", "C3", "C4", "Speaker", "CircuitDraw", "Device",
+          "Module", "SecondCircuitID", "SecondCircuitDraw"});
     band.column(QStringLiteral("PartNumber"))->caption = QStringLiteral("Part Number");
     GridColumn *description = band.column(QStringLiteral("PartDescription"));
     description->caption = QStringLiteral("Part Description");

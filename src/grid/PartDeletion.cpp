@@ -39,7 +39,10 @@ private:
 
 class LineChanged : public std::runtime_error {
 public:
-    LineChanged() : std::runtime_error("The part line is no longer in the configuration as it was shown. Nothing was deleted.") {}
+    LineChanged()
+        : std::runtime_error("The part line is no longer in the configuration as it was shown. Nothing was deleted.")
+    {
+    }
 };
 
 } // namespace
@@ -88,7 +91,7 @@ bool PartDeletion::secondLoopPresent()
     return project_.database()
                .scalar(u"SELECT Circuit FROM Circuit WHERE CircuitID = ?"_s, {SecondLoopCircuitId})
                .toString()
-           == "SLC 2"_L1;
+        == "SLC 2"_L1;
 }
 
 PartDeletion::Gate PartDeletion::panelOptionGate(const PartLine &row)
@@ -105,7 +108,7 @@ PartDeletion::Gate PartDeletion::panelOptionGate(const PartLine &row)
     if (row.partNumber == "LXM-7"_L1 && secondLoopPresent()
         && db.scalar(u"SELECT COUNT(*) FROM Parts WHERE CircuitID = ?"_s, {SecondLoopCircuitId}).toInt() > 0
         && showMessage(secondLoopQuestion(), PromptIcon::Exclamation, u"Delete LXM-7"_s, PromptButtons::YesNo)
-               != PromptAnswer::Yes)
+            != PromptAnswer::Yes)
         return Gate::Stop;
     return Gate::Go;
 }
@@ -141,8 +144,8 @@ bool PartDeletion::deleteSbusDetectors()
             "WHERE Parts.VType LIKE 'IDC%' AND Circuit.PowerSourceID = 1 AND Circuit.Circuit LIKE 'SBUS%' "
             "ORDER BY Parts.PartID"_s);
         for (const Row &row : lines)
-            if (std::optional<PartLine> line = ConfigurationTree::loadPart(project_.database(),
-                                                                           row.value(u"PartID"_s).toInt()))
+            if (std::optional<PartLine> line =
+                    ConfigurationTree::loadPart(project_.database(), row.value(u"PartID"_s).toInt()))
                 removeLine(*line);
     });
 }
@@ -169,8 +172,9 @@ void PartDeletion::removeTransformer()
 void PartDeletion::removeSecondLoop()
 {
     Database &db = project_.database();
-    for (const Row &row : db.rows(u"SELECT PartNumber, VType, Quantity FROM Parts WHERE CircuitID = ? ORDER BY PartID"_s,
-                                  {SecondLoopCircuitId}))
+    for (const Row &row :
+         db.rows(u"SELECT PartNumber, VType, Quantity FROM Parts WHERE CircuitID = ? ORDER BY PartID"_s,
+                 {SecondLoopCircuitId}))
         removeBroughtCircuits(row.value(u"PartNumber"_s).toString(), row.value(u"VType"_s).toString(),
                               row.value(u"Quantity"_s).toInt());
     ConfigurationDeletion(project_).deleteCircuit(SecondLoopCircuitId);

@@ -23,7 +23,7 @@ public:
     // tables change; released on every way out.
     using RedrawHook = std::function<void(bool frozen)>;
 
-    explicit PartDeletion(Project &project, RedrawHook redraw = {}) : project_(project), redraw_(std::move(redraw)) {}
+    explicit PartDeletion(Project &project, RedrawHook redraw = {}) : project_(project), redraw_(std::move(redraw)) { }
 
     // The ordinary deletion of the clicked line (`row`, the values shown
     // when it was clicked). The transformer is refused while the panel

@@ -27,7 +27,7 @@ public:
         int factor = 1;
         int maximum = 0;
         bool mixed = false;
-        int classBUnits = 0;   // k, when mixed
+        int classBUnits = 0; // k, when mixed
         bool operator==(const Wiring &) const = default;
     };
     // None when the listed circuits are no whole mix of Class A and Class B units.

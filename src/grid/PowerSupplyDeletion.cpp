@@ -35,8 +35,8 @@ QString PowerSupplyDeletion::emptyListTitle() { return u"No Power Supply to Dele
 QString PowerSupplyDeletion::emptyListMessage(const QString &partNumber)
 {
     return u"No power supplies can be deleted. In order to delete any "_s + partNumber
-           + u" power supplies you must remove connections to other power supplies that are on the "_s + partNumber
-           + u" power supplies in the configuration."_s;
+        + u" power supplies you must remove connections to other power supplies that are on the "_s + partNumber
+        + u" power supplies in the configuration."_s;
 }
 
 QString PowerSupplyDeletion::chainRefusal(const QString &list)
@@ -55,9 +55,10 @@ QString PowerSupplyDeletion::linkedRefusal(const QString &list)
 
 QString PowerSupplyDeletion::secondCircuitRefusal(const QString &list)
 {
-    return refusalText(u"Cannot Delete Power Supply! This power supply currently has parts or accessories from "
-                       "another power source drawing power from this power supplies circuits. You will have to remove "_s,
-                       list);
+    return refusalText(
+        u"Cannot Delete Power Supply! This power supply currently has parts or accessories from "
+        "another power source drawing power from this power supplies circuits. You will have to remove "_s,
+        list);
 }
 
 QString PowerSupplyDeletion::notListedMessage()
@@ -112,8 +113,8 @@ bool PowerSupplyDeletion::commit(const std::vector<int> &ticked)
     // Checked again against the configuration as it is now.
     const std::set<int> distinct(ticked.begin(), ticked.end());
     for (const int id : ticked) {
-        const bool listed = std::any_of(sources_.begin(), sources_.end(),
-                                        [id](const Source &s) { return s.powerSourceId == id; });
+        const bool listed =
+            std::any_of(sources_.begin(), sources_.end(), [id](const Source &s) { return s.powerSourceId == id; });
         const QString refusal = listed && distinct.size() == ticked.size() ? tickRefusal(id) : notListedMessage();
         if (!refusal.isEmpty()) {
             showMessage(refusal, PromptIcon::Exclamation, u"Cannot Delete"_s);

@@ -48,16 +48,19 @@ private:
                              "was deleted.");
 }
 
-int ownLineOf(const SpeakerStrobeRecord &record, bool strobeSide) { return strobeSide ? record.strobeId : record.speakerId; }
+int ownLineOf(const SpeakerStrobeRecord &record, bool strobeSide)
+{
+    return strobeSide ? record.strobeId : record.speakerId;
+}
 
 } // namespace
 
 QString SpeakerStrobeDeletion::choicePrompt(const QString &partNumber, const QString &lineCircuit)
 {
     return partNumber
-           + (isStrobeSideCircuit(lineCircuit)
-                  ? u" has Speakers connected to multiple circuits. Select the circuit(s) to Delete the device from."_s
-                  : u" has Strobes connected to multiple circuits. Select the circuit(s) to Delete the device from."_s);
+        + (isStrobeSideCircuit(lineCircuit)
+               ? u" has Speakers connected to multiple circuits. Select the circuit(s) to Delete the device from."_s
+               : u" has Strobes connected to multiple circuits. Select the circuit(s) to Delete the device from."_s);
 }
 
 QString SpeakerStrobeDeletion::noPairingMessage(const QString &partNumber, const QString &circuit)
@@ -139,8 +142,8 @@ bool SpeakerStrobeDeletion::deleteUnits(const PartRowSnapshot &row, const Pairin
 
             // The clicked line, then each partner line with the records it shares with it.
             SpeakerStrobeHalf half(project_);
-            std::vector<SpeakerStrobeHalf::OptionUnits> strobeOptions = half.removeUnits(shown.partId, strobeSide,
-                                                                                         records.records());
+            std::vector<SpeakerStrobeHalf::OptionUnits> strobeOptions =
+                half.removeUnits(shown.partId, strobeSide, records.records());
             if (!strobeSide)
                 strobeOptions.clear();
             std::vector<std::pair<int, std::vector<SpeakerStrobeRecord>>> partners;
@@ -167,10 +170,9 @@ bool SpeakerStrobeDeletion::deleteUnits(const PartRowSnapshot &row, const Pairin
             for (const SpeakerStrobeRecord &record : records)
                 bom.removeFromBom(record.partNumber, record.qty, speakerStrobeDraw(*catalogue, record, -1));
             for (const SpeakerStrobeHalf::OptionUnits &option : strobeOptions)
-                bom.removeFromBom(option.option, option.units,
-                                  catalogue->currentDraw(option.option, QString(), QString(), false)
-                                      .times(option.units)
-                                      .negated());
+                bom.removeFromBom(
+                    option.option, option.units,
+                    catalogue->currentDraw(option.option, QString(), QString(), false).times(option.units).negated());
             for (const SpeakerStrobeRecord &record : records)
                 entries.remove(record.keyId);
             project_.state().configurationChanged = true;

@@ -26,7 +26,8 @@ class SpeakerStrobeDeletion {
 public:
     // Asks which of the circuits (two or more) the devices are deleted from;
     // nothing when the chooser was closed.
-    using ChooseCircuits = std::function<std::optional<QStringList>(const QStringList &circuits, const QString &prompt)>;
+    using ChooseCircuits =
+        std::function<std::optional<QStringList>(const QStringList &circuits, const QString &prompt)>;
 
     explicit SpeakerStrobeDeletion(Project &project, PartDeletion::RedrawHook redraw = {})
         : project_(project), redraw_(std::move(redraw))

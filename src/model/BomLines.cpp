@@ -9,8 +9,8 @@ namespace bvst {
 
 namespace {
 
-const QString FindLine = QStringLiteral(
-    "SELECT rowid AS RowKey, Quantity, C1, C2, C3, C4, Speaker FROM BOM WHERE \"Part Number\" = ? ORDER BY rowid LIMIT 1");
+const QString FindLine = QStringLiteral("SELECT rowid AS RowKey, Quantity, C1, C2, C3, C4, Speaker FROM BOM WHERE "
+                                        "\"Part Number\" = ? ORDER BY rowid LIMIT 1");
 
 CurrentDrawValues drawOf(const Row &row)
 {

@@ -13,7 +13,7 @@ class Project;
 // part number, compared as a value.
 class BomLines {
 public:
-    explicit BomLines(Project &project) : project_(project) {}
+    explicit BomLines(Project &project) : project_(project) { }
 
     // Adds the quantity and the draws (line values of the quantity added) to
     // the part's line; a part without a line gets a new one with the given

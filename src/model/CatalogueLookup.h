@@ -21,8 +21,8 @@ public:
     virtual QString dataSheet(const QString &partNumber) const = 0;
     // Per-unit draws for the configuration's voltage and supply type, chosen by
     // candela key, watt text or the secondary-draw flag; zeros when no group matches.
-    virtual CurrentDrawValues currentDraw(const QString &partNumber, const QString &candelaKey,
-                                          const QString &wattText, bool secondaryDraw) const = 0;
+    virtual CurrentDrawValues currentDraw(const QString &partNumber, const QString &candelaKey, const QString &wattText,
+                                          bool secondaryDraw) const = 0;
 };
 
 } // namespace bvst

@@ -17,7 +17,11 @@ public:
     using Entry = std::pair<int, QString>;
 
     void rebuild(const ConfigurationTree &tree);
-    void clear() { entries_.clear(); loaded_ = false; }
+    void clear()
+    {
+        entries_.clear();
+        loaded_ = false;
+    }
     // False until the first rebuild of a project (and again after a reset).
     bool loaded() const { return loaded_; }
 

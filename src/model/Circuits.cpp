@@ -39,14 +39,13 @@ int leadingNumber(const QString &text)
 }
 
 struct KindPrefix {
-    const char *elementStart;   // first three characters of the template element's text
-    const char *kind;           // the name's kind
+    const char *elementStart; // first three characters of the template element's text
+    const char *kind;         // the name's kind
 };
 
 constexpr KindPrefix SupplyCircuitKinds[] = {
-    {"NAC", "NAC"},           {"Spe", "Speaker"},     {"Con", "Constant-Power"},
-    {"Res", "Resettable"},    {"SBU", "SBUS"},        {"Doo", "Door-Holder"},
-    {"IDC", "IDC"},           {"Sou", "Sounder-Sync"}, {"Opt", "Option Modules"},
+    {"NAC", "NAC"},         {"Spe", "Speaker"}, {"Con", "Constant-Power"}, {"Res", "Resettable"},     {"SBU", "SBUS"},
+    {"Doo", "Door-Holder"}, {"IDC", "IDC"},     {"Sou", "Sounder-Sync"},   {"Opt", "Option Modules"},
 };
 
 } // namespace
@@ -159,7 +158,7 @@ void Circuits::renumber(const QString &kind, const QSet<int> &newCircuitIds)
     // number: each loop's counters go wherever its circuit's number goes.
     const bool loops = kind == QLatin1String("SLC");
     SlcCounters &counters = project_.slcCounters();
-    QHash<int, SlcCounters::Loop> loopCounters;   // by new number
+    QHash<int, SlcCounters::Loop> loopCounters; // by new number
     QSet<int> vacated;
     int n = 1;
     for (const Row &row : rows) {
@@ -210,7 +209,8 @@ int Circuits::circuitNumber(const QString &name)
     if (firstBlank < 0)
         return 1;
     const int secondBlank = name.indexOf(QLatin1Char(' '), firstBlank + 1);
-    const QString word = secondBlank < 0 ? name.mid(firstBlank + 1) : name.mid(firstBlank + 1, secondBlank - firstBlank - 1);
+    const QString word =
+        secondBlank < 0 ? name.mid(firstBlank + 1) : name.mid(firstBlank + 1, secondBlank - firstBlank - 1);
     if (word.isEmpty())
         return 1;
     for (const QChar c : word) {
@@ -277,7 +277,8 @@ bool Circuits::partExists(const QString &partNumber)
 {
     return project_.database()
                .scalar(QStringLiteral("SELECT COUNT(*) FROM Parts WHERE PartNumber = ?"), {partNumber})
-               .toInt() > 0;
+               .toInt()
+        > 0;
 }
 
 } // namespace bvst

@@ -18,7 +18,7 @@ class Project;
 // they were: callers call Project::loadCircuitNames() afterwards.
 class Circuits {
 public:
-    explicit Circuits(Project &project) : project_(project) {}
+    explicit Circuits(Project &project) : project_(project) { }
 
     // Adds `units` power sources of one supply or voice-system model, each
     // with the circuits its configuration element lists, numbered on from the

@@ -1,12 +1,12 @@
 #include "model/ConfigurationDeletion.h"
 
-#include "model/ProjectState.h"
 #include "model/BomLines.h"
 #include "model/CatalogueLookup.h"
 #include "model/Circuits.h"
 #include "model/CurrentArithmetic.h"
 #include "model/LoadBook.h"
 #include "model/Project.h"
+#include "model/ProjectState.h"
 #include "model/ProjectWork.h"
 #include "model/RatingLabels.h"
 #include "model/SpeakerStrobeHalf.h"
@@ -39,8 +39,7 @@ double share(double total, qint32 quantity)
     return quantity != 0 ? static_cast<double>(static_cast<double>(total) / quantity) : 0.0;
 }
 
-void writeValues(Database &db, const char *table, const QString &where, const QVariant &key,
-                 const CurrentDrawValues &v)
+void writeValues(Database &db, const char *table, const QString &where, const QVariant &key, const CurrentDrawValues &v)
 {
     db.exec(QStringLiteral("UPDATE %1 SET C1 = ?, C2 = ?, C3 = ?, C4 = ?, Speaker = ? WHERE %2")
                 .arg(QString::fromLatin1(table), where),
@@ -70,7 +69,7 @@ qint32 ConfigurationDeletion::optionUnitsGone(qint32 optionQuantity, qint32 line
 bool ConfigurationDeletion::isExemptFromCircuitLoad(const QString &vType, const QString &circuitName)
 {
     return circuitName == QLatin1String("Accessories")
-           || (vType.startsWith(QLatin1String("IDA")) && circuitName.contains(QLatin1String("SLC"), Qt::CaseInsensitive));
+        || (vType.startsWith(QLatin1String("IDA")) && circuitName.contains(QLatin1String("SLC"), Qt::CaseInsensitive));
 }
 
 CurrentDrawValues ConfigurationDeletion::catalogueDraw(const QString &partNumber, bool secondary) const
@@ -112,8 +111,8 @@ void ConfigurationDeletion::deleteCircuitRows(int circuitId)
         return;
     const QString name = circuit.value(QStringLiteral("Circuit")).toString();
 
-    const auto lines = db.rows(QStringLiteral("SELECT PartID, Device, Module FROM Parts WHERE CircuitID = ? ORDER BY PartID"),
-                               {circuitId});
+    const auto lines = db.rows(
+        QStringLiteral("SELECT PartID, Device, Module FROM Parts WHERE CircuitID = ? ORDER BY PartID"), {circuitId});
     for (const Row &line : lines) {
         const int partId = line.value(QStringLiteral("PartID")).toInt();
         if (!db.firstRow(QStringLiteral("SELECT PartID FROM Parts WHERE PartID = ?"), {partId}).isEmpty()) {
@@ -130,7 +129,8 @@ void ConfigurationDeletion::deleteCircuitRows(int circuitId)
     // Then the draws other lines placed on it, each as booked, and last what
     // the circuit carried of its own from the start.
     dropSecondCircuitFromOtherLines(circuitId);
-    const double used = db.scalar(QStringLiteral("SELECT Used FROM Circuit WHERE CircuitID = ?"), {circuitId}).toDouble();
+    const double used =
+        db.scalar(QStringLiteral("SELECT Used FROM Circuit WHERE CircuitID = ?"), {circuitId}).toDouble();
     if (used != 0.0)
         LoadBook(project_).subtractCircuitDraw(circuitId, used);
     db.exec(QStringLiteral("DELETE FROM Circuit WHERE CircuitID = ?"), {circuitId});
@@ -144,13 +144,15 @@ void ConfigurationDeletion::dropSecondCircuitFromOtherLines(int circuitId)
                                                  "WHERE SecondCircuitID <> ''")
                                       .arg(QString::fromLatin1(table)));
         for (const Row &row : rows) {
-            SecondCircuitList list = SecondCircuitList::parse(row.value(QStringLiteral("SecondCircuitID")).toString(),
-                                                              row.value(QStringLiteral("SecondCircuitDraw")).toString());
+            SecondCircuitList list =
+                SecondCircuitList::parse(row.value(QStringLiteral("SecondCircuitID")).toString(),
+                                         row.value(QStringLiteral("SecondCircuitDraw")).toString());
             const auto before = list.pairs.size();
             for (const SecondCircuitList::Pair &pair : list.pairs)
                 if (pair.circuitId == circuitId)
                     LoadBook(project_).subtractCircuitDraw(circuitId, pair.draw);
-            std::erase_if(list.pairs, [circuitId](const SecondCircuitList::Pair &p) { return p.circuitId == circuitId; });
+            std::erase_if(list.pairs,
+                          [circuitId](const SecondCircuitList::Pair &p) { return p.circuitId == circuitId; });
             if (list.pairs.size() == before)
                 continue;
             db.exec(QStringLiteral("UPDATE %1 SET SecondCircuitID = ?, SecondCircuitDraw = ? WHERE rowid = ?")
@@ -196,7 +198,8 @@ ConfigurationDeletion::LineRatings ConfigurationDeletion::ratingsOf(int partId, 
 {
     LineRatings ratings;
     for (const Row &row : project_.database().rows(
-             QStringLiteral("SELECT Accessory, AccessoryDescription FROM Accessory WHERE PartID = ? AND Accessory LIKE '@%'"),
+             QStringLiteral(
+                 "SELECT Accessory, AccessoryDescription FROM Accessory WHERE PartID = ? AND Accessory LIKE '@%'"),
              {partId})) {
         const QString caption = row.value(QStringLiteral("Accessory")).toString().mid(2);
         const QString description = row.value(QStringLiteral("AccessoryDescription")).toString();
@@ -227,9 +230,9 @@ void ConfigurationDeletion::reduceAccessorySecondDraws(const Row &accessory, qin
     if (ids.isEmpty())
         return;
     const QString name = accessory.value(QStringLiteral("Accessory")).toString();
-    const SecondCircuitList kept = LoadBook(project_).reduceSecondCircuitDraw(
-        multiplyCurrent(catalogueDraw(name, true).c2, keptUnits), ids,
-        accessory.value(QStringLiteral("SecondCircuitDraw")).toString());
+    const SecondCircuitList kept =
+        LoadBook(project_).reduceSecondCircuitDraw(multiplyCurrent(catalogueDraw(name, true).c2, keptUnits), ids,
+                                                   accessory.value(QStringLiteral("SecondCircuitDraw")).toString());
     project_.database().exec(
         QStringLiteral("UPDATE Accessory SET SecondCircuitID = ?, SecondCircuitDraw = ? WHERE rowid = ?"),
         {kept.idText(), kept.drawText(), accessory.value(QStringLiteral("RowKey"))});
@@ -241,7 +244,8 @@ void ConfigurationDeletion::releaseSecondDraws(const Row &row, int skipCircuitId
 {
     SecondCircuitList list = SecondCircuitList::parse(row.value(QStringLiteral("SecondCircuitID")).toString(),
                                                       row.value(QStringLiteral("SecondCircuitDraw")).toString());
-    std::erase_if(list.pairs, [skipCircuitId](const SecondCircuitList::Pair &p) { return p.circuitId == skipCircuitId; });
+    std::erase_if(list.pairs,
+                  [skipCircuitId](const SecondCircuitList::Pair &p) { return p.circuitId == skipCircuitId; });
     if (!list.pairs.empty())
         LoadBook(project_).releaseSecondCircuitDraw(list.idText(), list.drawText());
 }
@@ -290,8 +294,8 @@ void ConfigurationDeletion::removeSecondLoopModule()
     ProjectWork work(project_);
     Database &db = project_.database();
     LoadBook book(project_);
-    const QVariant panelModules =
-        db.scalar(QStringLiteral("SELECT CircuitID FROM Circuit WHERE Circuit = 'Panel Modules' ORDER BY rowid LIMIT 1"));
+    const QVariant panelModules = db.scalar(
+        QStringLiteral("SELECT CircuitID FROM Circuit WHERE Circuit = 'Panel Modules' ORDER BY rowid LIMIT 1"));
     // The option's draw was booked on "Panel Modules" and through it on the
     // panel supply; without that circuit it stands on the supply alone.
     if (panelModules.isValid())
@@ -300,7 +304,8 @@ void ConfigurationDeletion::removeSecondLoopModule()
         book.addDrawToPowerSource(1, -SecondLoopDraw);
     db.exec(QStringLiteral("DELETE FROM BOM WHERE \"Part Number\" = 'LXM-7'"));
     project_.notifyBomChanged();
-    db.exec(QStringLiteral("DELETE FROM Accessory WHERE PartID IN (SELECT PartID FROM Parts WHERE PartNumber = 'LXM-7')"));
+    db.exec(
+        QStringLiteral("DELETE FROM Accessory WHERE PartID IN (SELECT PartID FROM Parts WHERE PartNumber = 'LXM-7')"));
     db.exec(QStringLiteral("DELETE FROM Parts WHERE PartNumber = 'LXM-7'"));
     work.commit();
 }
@@ -311,9 +316,11 @@ void ConfigurationDeletion::deletePowerSources(const std::vector<int> &powerSour
     ProjectWork work(project_);
     Database &db = project_.database();
     for (const int id : powerSourceIds) {
-        const Row source = db.firstRow(QStringLiteral("SELECT PowerSource FROM PowerSource WHERE PowerSourceID = ?"), {id});
+        const Row source =
+            db.firstRow(QStringLiteral("SELECT PowerSource FROM PowerSource WHERE PowerSourceID = ?"), {id});
         if (source.isEmpty() || source.value(QStringLiteral("PowerSource")).toString() != partNumber)
-            throw DatabaseError(QStringLiteral("Power source %1 is no longer a %2 of the configuration.").arg(id).arg(partNumber));
+            throw DatabaseError(
+                QStringLiteral("Power source %1 is no longer a %2 of the configuration.").arg(id).arg(partNumber));
         const auto circuits =
             db.rows(QStringLiteral("SELECT CircuitID FROM Circuit WHERE PowerSourceID = ? ORDER BY CircuitID"), {id});
         for (const Row &circuit : circuits)
@@ -334,7 +341,8 @@ void ConfigurationDeletion::deletePowerSources(const std::vector<int> &powerSour
     for (const Row &row : lines) {
         if (surplus <= 0)
             break;
-        const std::optional<PartLine> line = ConfigurationTree::loadPart(db, row.value(QStringLiteral("PartID")).toInt());
+        const std::optional<PartLine> line =
+            ConfigurationTree::loadPart(db, row.value(QStringLiteral("PartID")).toInt());
         if (!line || line->quantity < 1)
             continue;
         const qint32 gone = static_cast<qint32>(std::min<qint64>(surplus, line->quantity));
@@ -343,8 +351,8 @@ void ConfigurationDeletion::deletePowerSources(const std::vector<int> &powerSour
     }
     if (surplus < 0) {
         if (lines.empty())
-            throw DatabaseError(QStringLiteral("No line of the %1 is left to stand for its remaining power sources.")
-                                    .arg(partNumber));
+            throw DatabaseError(
+                QStringLiteral("No line of the %1 is left to stand for its remaining power sources.").arg(partNumber));
         const int lowest = db.scalar(QStringLiteral("SELECT PartID FROM Parts WHERE PartNumber = ? "
                                                     "ORDER BY CircuitID, PartID LIMIT 1"),
                                      {partNumber})
@@ -372,8 +380,8 @@ void ConfigurationDeletion::addSupplyUnits(int partId, const QString &partNumber
     const int circuitId = line.value(QStringLiteral("CircuitID")).toInt();
     const double draw = isExemptFromCircuitLoad(line.value(QStringLiteral("VType")).toString(),
                                                 Circuits(project_).circuitName(circuitId))
-                            ? 0.0
-                            : added.c2;
+        ? 0.0
+        : added.c2;
     db.exec(QStringLiteral("UPDATE Parts SET Quantity = Quantity + ?, CircuitDraw = ? WHERE PartID = ?"),
             {units, addCurrents(line.value(QStringLiteral("CircuitDraw")).toDouble(), draw), partId});
     writeValues(db, "Parts", QStringLiteral("PartID = ?"), partId, plus(drawOf(line), added));
@@ -462,11 +470,11 @@ void ConfigurationDeletion::deletePartLine(const PartLine &snapshot, const QStri
             db.exec(QStringLiteral("UPDATE Accessory SET Quantity = ? WHERE rowid = ?"), {kept, key});
             writeValues(db, "Accessory", QStringLiteral("rowid = ?"), key,
                         catalogue->currentDraw(linePart, ratingKey, watts, false).times(kept));
-            const CurrentDrawValues unit = catalogue->currentDraw(
-                linePart, candela ? ratingKey : paired.candelaKey, tap ? watts : paired.watts, false);
+            const CurrentDrawValues unit = catalogue->currentDraw(linePart, candela ? ratingKey : paired.candelaKey,
+                                                                  tap ? watts : paired.watts, false);
             values = plus(values, unit.times(kept));
-            circuitDraw = addCurrents(circuitDraw, speakerSide ? multiplyCurrent(watts.toDouble(), kept)
-                                                               : multiplyCurrent(unit.c2, kept));
+            circuitDraw = addCurrents(
+                circuitDraw, speakerSide ? multiplyCurrent(watts.toDouble(), kept) : multiplyCurrent(unit.c2, kept));
         } else {
             db.exec(QStringLiteral("UPDATE Accessory SET Quantity = ? WHERE rowid = ?"), {kept, key});
         }
@@ -479,9 +487,9 @@ void ConfigurationDeletion::deletePartLine(const PartLine &snapshot, const QStri
         const CurrentDrawValues d = catalogue->currentDraw(linePart, paired.candelaKey, paired.watts, false);
         values = d.times(m);
         circuitDraw = speakerSide ? multiplyCurrent(paired.watts.toDouble(), m)
-                      : circuitName == QLatin1String("Accessories")
-                          ? 0.0
-                          : multiplyCurrent(vType == QLatin1String("DHDOORHOLDER") ? d.c1 : d.c2, m);
+            : circuitName == QLatin1String("Accessories")
+            ? 0.0
+            : multiplyCurrent(vType == QLatin1String("DHDOORHOLDER") ? d.c1 : d.c2, m);
     }
     // The bill of materials loses exactly what the line no longer holds.
     bom.removeFromBom(partNumber, units, plus(drawOf(line), values.negated()).negated());

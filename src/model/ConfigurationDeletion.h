@@ -21,7 +21,7 @@ class Project;
 // theirs. Callers requery the tree and reload the circuit names afterwards.
 class ConfigurationDeletion {
 public:
-    explicit ConfigurationDeletion(Project &project) : project_(project) {}
+    explicit ConfigurationDeletion(Project &project) : project_(project) { }
 
     // One circuit with its lines, their accessories and bill-of-materials
     // shares. Its load leaves its supplier; circuits it supplies go with it;
@@ -76,8 +76,8 @@ private:
     void releaseLineDraw(int circuitId, const QString &vType, double draw);
     void dropSecondCircuitFromOtherLines(int circuitId);
     struct LineRatings {
-        QString candelaKey;   // the catalogue's key of its candela rating, "" for none
-        QString watts;        // its watt tap's watts, "" for none
+        QString candelaKey; // the catalogue's key of its candela rating, "" for none
+        QString watts;      // its watt tap's watts, "" for none
     };
     LineRatings ratingsOf(int partId, const QString &vType);
     // The row must carry its rowid as "RowKey".

@@ -1,11 +1,11 @@
 #include "model/ConfigurationFile.h"
 
-#include "model/PanelMapping.h"
-#include "model/ProjectState.h"
 #include "model/CatalogueLookup.h"
 #include "model/JobInfo.h"
+#include "model/PanelMapping.h"
 #include "model/PanelTemplate.h"
 #include "model/Project.h"
+#include "model/ProjectState.h"
 #include "model/SaveFileCheck.h"
 #include "model/SecondCircuitList.h"
 #include "platform/Database.h"
@@ -29,8 +29,8 @@ namespace bvst {
 
 namespace {
 
-const char *const SectionNames[] = {"CircuitOptions", "SLC", "JobInfo", "BOM", "PowerSource",
-                                    "Circuit", "Parts", "Accessory", "MyCollection"};
+const char *const SectionNames[] = {"CircuitOptions", "SLC",   "JobInfo",   "BOM",         "PowerSource",
+                                    "Circuit",        "Parts", "Accessory", "MyCollection"};
 
 // The option arrays of the options form: name prefix, frame tag, circuits, indexes present.
 struct OptionFrame {
@@ -97,7 +97,8 @@ QString canonicalPanelName(const QString &panel)
 // The check has refused anything out of range before the loader runs: these only convert.
 qint64 wholeValue(const QString &text, const char *what)
 {
-    return SaveFileCheck::wholeValue(text, what, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
+    return SaveFileCheck::wholeValue(text, what, std::numeric_limits<qint64>::min(),
+                                     std::numeric_limits<qint64>::max());
 }
 using SaveFileCheck::requireCount;
 using SaveFileCheck::singleValue;
@@ -190,13 +191,16 @@ bool ConfigurationFile::save(const QString &path, const ProjectFormState &forms,
         pugi::xml_node root = doc.document_element();
         pugi::xml_node sections[std::size(SectionNames)];
         size_t found = 0;
-        for (pugi::xml_node child = root.first_child(); child && found < std::size(SectionNames); child = child.next_sibling()) {
+        for (pugi::xml_node child = root.first_child(); child && found < std::size(SectionNames);
+             child = child.next_sibling()) {
             if (child.type() != pugi::node_element || std::strcmp(child.name(), SectionNames[found]) != 0)
-                return fail(QStringLiteral("The save-file template %1 does not hold the nine sections in order.").arg(templatePath));
+                return fail(QStringLiteral("The save-file template %1 does not hold the nine sections in order.")
+                                .arg(templatePath));
             sections[found++] = child;
         }
         if (found != std::size(SectionNames) || std::strcmp(root.name(), "Save") != 0)
-            return fail(QStringLiteral("The save-file template %1 does not hold the nine sections in order.").arg(templatePath));
+            return fail(QStringLiteral("The save-file template %1 does not hold the nine sections in order.")
+                            .arg(templatePath));
 
         const ProjectState &state = project_.state();
         root.remove_attribute("PanelName");
@@ -219,7 +223,8 @@ bool ConfigurationFile::save(const QString &path, const ProjectFormState &forms,
         JobInfo::writeSection(sections[2], forms.jobInfo.isEmpty() ? readJobInfo(db) : forms.jobInfo);
 
         const auto writeTable = [&db](pugi::xml_node section, const char *table, const char *recordName,
-                                      const char *valueName, const std::vector<std::pair<const char *, char>> &columns) {
+                                      const char *valueName,
+                                      const std::vector<std::pair<const char *, char>> &columns) {
             db.forEachRow(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QString::fromLatin1(table)), {},
                           [&](const Row &row) {
                               QStringList values;
@@ -229,7 +234,8 @@ bool ConfigurationFile::save(const QString &path, const ProjectFormState &forms,
                                       values << (kind == 't' ? value.toString() : numberText(value, kind == 's'));
                                   } catch (const std::exception &e) {
                                       throw std::runtime_error(QStringLiteral("%1, column %2: %3")
-                                                                   .arg(QString::fromLatin1(table), QString::fromLatin1(column),
+                                                                   .arg(QString::fromLatin1(table),
+                                                                        QString::fromLatin1(column),
                                                                         QString::fromUtf8(e.what()))
                                                                    .toStdString());
                                   }
@@ -238,21 +244,53 @@ bool ConfigurationFile::save(const QString &path, const ProjectFormState &forms,
                           });
         };
         writeTable(sections[3], "BOM", "BOMObj", "ItemBOM",
-                   {{"Quantity", 'w'}, {"Part Number", 't'}, {"Description", 't'}, {"DataSheet", 't'}, {"C1", 's'},
-                    {"C2", 's'}, {"C3", 's'}, {"C4", 's'}, {"Speaker", 's'}});
+                   {{"Quantity", 'w'},
+                    {"Part Number", 't'},
+                    {"Description", 't'},
+                    {"DataSheet", 't'},
+                    {"C1", 's'},
+                    {"C2", 's'},
+                    {"C3", 's'},
+                    {"C4", 's'},
+                    {"Speaker", 's'}});
         writeTable(sections[4], "PowerSource", "PSObj", "ItemPS",
                    {{"PowerSourceID", 'w'}, {"PowerSource", 't'}, {"Max", 's'}, {"Used", 's'}, {"ProgressBar", 's'}});
         writeTable(sections[5], "Circuit", "CircuitObj", "ItemCircuit",
-                   {{"PowerSourceID", 'w'}, {"CircuitID", 'w'}, {"Circuit", 't'}, {"Max", 's'}, {"Used", 's'},
-                    {"ProgressBar", 's'}, {"LinkedCircuitID", 'w'}});
+                   {{"PowerSourceID", 'w'},
+                    {"CircuitID", 'w'},
+                    {"Circuit", 't'},
+                    {"Max", 's'},
+                    {"Used", 's'},
+                    {"ProgressBar", 's'},
+                    {"LinkedCircuitID", 'w'}});
         writeTable(sections[6], "Parts", "PartObj", "ItemPart",
-                   {{"CircuitID", 'w'}, {"PartID", 'w'}, {"Quantity", 'w'}, {"PartNumber", 't'}, {"PartDescription", 't'},
-                    {"VType", 't'}, {"CircuitDraw", 's'}, {"C1", 's'}, {"C2", 's'}, {"C3", 's'}, {"C4", 's'},
-                    {"Speaker", 's'}, {"Device", 's'}, {"Module", 's'}, {"SecondCircuitID", 't'},
+                   {{"CircuitID", 'w'},
+                    {"PartID", 'w'},
+                    {"Quantity", 'w'},
+                    {"PartNumber", 't'},
+                    {"PartDescription", 't'},
+                    {"VType", 't'},
+                    {"CircuitDraw", 's'},
+                    {"C1", 's'},
+                    {"C2", 's'},
+                    {"C3", 's'},
+                    {"C4", 's'},
+                    {"Speaker", 's'},
+                    {"Device", 's'},
+                    {"Module", 's'},
+                    {"SecondCircuitID", 't'},
                     {"SecondCircuitDraw", 't'}});
         writeTable(sections[7], "Accessory", "AccessoryObj", "ItemAcc",
-                   {{"PartID", 'w'}, {"Quantity", 'w'}, {"Accessory", 't'}, {"AccessoryDescription", 't'}, {"C1", 's'},
-                    {"C2", 's'}, {"C3", 's'}, {"C4", 's'}, {"Speaker", 's'}, {"SecondCircuitID", 't'},
+                   {{"PartID", 'w'},
+                    {"Quantity", 'w'},
+                    {"Accessory", 't'},
+                    {"AccessoryDescription", 't'},
+                    {"C1", 's'},
+                    {"C2", 's'},
+                    {"C3", 's'},
+                    {"C4", 's'},
+                    {"Speaker", 's'},
+                    {"SecondCircuitID", 't'},
                     {"SecondCircuitDraw", 't'}});
         for (const SpeakerStrobeRecord &record : project_.speakerStrobeEntries()) {
             appendValues(sections[8], "CollObj", "ItemColl",
@@ -381,7 +419,7 @@ struct SplitLine {
     qint64 partId = 0;
     qint64 circuitId = 0;
     QString partNumber;
-    qint64 points = 0;   // the addresses of all its units
+    qint64 points = 0; // the addresses of all its units
 };
 
 // A line of the oldest record form whose part lets the user split its
@@ -404,20 +442,24 @@ void placeSplitAddresses(Database &db, const std::vector<SplitLine> &lines, cons
             db.scalar(QStringLiteral("SELECT Circuit FROM Circuit WHERE CircuitID = ?"), {line.circuitId}).toString();
         const int loop = SlcCounters::loopNumber(loopName);
         const auto refuse = [&] {
-            return std::runtime_error(QStringLiteral("The addresses of %1 on %2 cannot be told from this file: it keeps "
-                                              "neither them nor a loop count that implies them.")
-                                   .arg(line.partNumber, loopName.isEmpty() ? QStringLiteral("its circuit") : loopName)
-                                   .toStdString());
+            return std::runtime_error(
+                QStringLiteral("The addresses of %1 on %2 cannot be told from this file: it keeps "
+                               "neither them nor a loop count that implies them.")
+                    .arg(line.partNumber, loopName.isEmpty() ? QStringLiteral("its circuit") : loopName)
+                    .toStdString());
         };
         if (loop == 0 || linesPerLoop[loop] != 1)
             throw refuse();
-        const Row others = db.firstRow(QStringLiteral("SELECT TOTAL(Device) AS Devices, TOTAL(Module) AS Modules FROM Parts "
-                                                      "WHERE CircuitID IN (SELECT CircuitID FROM Circuit WHERE Circuit = ?) "
-                                                      "AND PartID <> ?"),
-                                       {loopName, line.partId});
+        const Row others =
+            db.firstRow(QStringLiteral("SELECT TOTAL(Device) AS Devices, TOTAL(Module) AS Modules FROM Parts "
+                                       "WHERE CircuitID IN (SELECT CircuitID FROM Circuit WHERE Circuit = ?) "
+                                       "AND PartID <> ?"),
+                        {loopName, line.partId});
         const SlcCounters::Loop &counted = counters[static_cast<size_t>(loop - 1)];
-        const qint64 devices = counted.devices - static_cast<qint64>(others.value(QStringLiteral("Devices")).toDouble());
-        const qint64 modules = counted.modules - static_cast<qint64>(others.value(QStringLiteral("Modules")).toDouble());
+        const qint64 devices =
+            counted.devices - static_cast<qint64>(others.value(QStringLiteral("Devices")).toDouble());
+        const qint64 modules =
+            counted.modules - static_cast<qint64>(others.value(QStringLiteral("Modules")).toDouble());
         if (devices < 0 || modules < 0 || devices + modules != line.points)
             throw refuse();
         db.exec(QStringLiteral("UPDATE Parts SET Device = ?, Module = ? WHERE PartID = ?"),
@@ -468,8 +510,8 @@ void ConfigurationFile::loadRecords(const LoadedDocument &document)
         requireCount(v, {7, 6}, "CircuitObj");
         db.exec(QStringLiteral("INSERT INTO Circuit (PowerSourceID, CircuitID, Circuit, Max, Used, ProgressBar, "
                                "LinkedCircuitID) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                {wholeValue(v[0], "power source id"), wholeValue(v[1], "circuit id"), v[2], singleValue(v[3], "capacity"),
-                 singleValue(v[4], "load"), singleValue(v[5], "percent used"),
+                {wholeValue(v[0], "power source id"), wholeValue(v[1], "circuit id"), v[2],
+                 singleValue(v[3], "capacity"), singleValue(v[4], "load"), singleValue(v[5], "percent used"),
                  v.size() >= 7 ? wholeValue(v[6], "linked circuit id") : 0});
     }
 
@@ -500,13 +542,14 @@ void ConfigurationFile::loadRecords(const LoadedDocument &document)
             }
         }
         const bool hasSecond = v.size() >= 15;
-        db.exec(QStringLiteral("INSERT INTO Parts (CircuitID, PartID, Quantity, PartNumber, PartDescription, VType, "
-                               "CircuitDraw, C1, C2, C3, C4, Speaker, Device, Module, SecondCircuitID, SecondCircuitDraw) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {wholeValue(v[0], "circuit id"), wholeValue(v[1], "part id"), quantity, v[3], v[4], v[5],
-                 singleValue(v[6], "circuit draw"), singleValue(v[7], "C1"), singleValue(v[8], "C2"),
-                 singleValue(v[9], "C3"), singleValue(v[10], "C4"), singleValue(v[11], "speaker value"), device, module,
-                 hasSecond ? v[14] : QString(), hasSecond ? v[15] : QString()});
+        db.exec(
+            QStringLiteral("INSERT INTO Parts (CircuitID, PartID, Quantity, PartNumber, PartDescription, VType, "
+                           "CircuitDraw, C1, C2, C3, C4, Speaker, Device, Module, SecondCircuitID, SecondCircuitDraw) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {wholeValue(v[0], "circuit id"), wholeValue(v[1], "part id"), quantity, v[3], v[4], v[5],
+             singleValue(v[6], "circuit draw"), singleValue(v[7], "C1"), singleValue(v[8], "C2"),
+             singleValue(v[9], "C3"), singleValue(v[10], "C4"), singleValue(v[11], "speaker value"), device, module,
+             hasSecond ? v[14] : QString(), hasSecond ? v[15] : QString()});
     }
 
     placeSplitAddresses(db, splitLines, counters);
@@ -516,11 +559,12 @@ void ConfigurationFile::loadRecords(const LoadedDocument &document)
         const QStringList v = valuesOf(record);
         requireCount(v, {11, 9}, "AccessoryObj");
         const bool hasSecond = v.size() >= 10;
-        db.exec(QStringLiteral("INSERT INTO Accessory (PartID, Quantity, Accessory, AccessoryDescription, C1, C2, C3, "
-                               "C4, Speaker, SecondCircuitID, SecondCircuitDraw) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {wholeValue(v[0], "part id"), wholeValue(v[1], "quantity"), v[2], v[3], singleValue(v[4], "C1"),
-                 singleValue(v[5], "C2"), singleValue(v[6], "C3"), singleValue(v[7], "C4"),
-                 singleValue(v[8], "speaker value"), hasSecond ? v[9] : QString(), hasSecond ? v[10] : QString()});
+        db.exec(
+            QStringLiteral("INSERT INTO Accessory (PartID, Quantity, Accessory, AccessoryDescription, C1, C2, C3, "
+                           "C4, Speaker, SecondCircuitID, SecondCircuitDraw) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {wholeValue(v[0], "part id"), wholeValue(v[1], "quantity"), v[2], v[3], singleValue(v[4], "C1"),
+             singleValue(v[5], "C2"), singleValue(v[6], "C3"), singleValue(v[7], "C4"),
+             singleValue(v[8], "speaker value"), hasSecond ? v[9] : QString(), hasSecond ? v[10] : QString()});
     }
 
     PairingCollection records;

@@ -19,8 +19,8 @@ class Project;
 // billing address 1-3, city, state, zip, phone, fax, PO number).
 struct ProjectFormState {
     struct CircuitOption {
-        QString objectName;   // "opt4460_3"
-        int index = 0;        // 0 NAC .. 5 Sounder Sync
+        QString objectName; // "opt4460_3"
+        int index = 0;      // 0 NAC .. 5 Sounder Sync
         bool operator==(const CircuitOption &) const = default;
     };
     std::vector<CircuitOption> circuitOptions;
@@ -37,7 +37,7 @@ struct ProjectFormState {
 // Numbers are written and read in the C locale.
 class ConfigurationFile {
 public:
-    explicit ConfigurationFile(Project &project) : project_(project) {}
+    explicit ConfigurationFile(Project &project) : project_(project) { }
 
     // Writes the open project to the path; the target is replaced only by the
     // finished document. Clears ConfigurationChanged on success. Job

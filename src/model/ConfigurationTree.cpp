@@ -12,7 +12,7 @@ namespace {
 // Reads a row of a working table by column position.
 class TableRow {
 public:
-    TableRow(const WorkingTable &table, const Row &row) : table_(table), row_(row) {}
+    TableRow(const WorkingTable &table, const Row &row) : table_(table), row_(row) { }
 
     QVariant at(int column) const { return row_.value(table_.column(column)); }
     double single(int column) const { return at(column).toDouble(); }
@@ -38,12 +38,18 @@ QVariant number(double value) { return QVariant(static_cast<float>(value)); }
 QVariant drawValue(const CurrentDrawValues &d, int offset)
 {
     switch (offset) {
-    case 0: return number(d.c1);
-    case 1: return number(d.c2);
-    case 2: return number(d.c3);
-    case 3: return number(d.c4);
-    case 4: return number(d.speaker);
-    default: return {};
+    case 0:
+        return number(d.c1);
+    case 1:
+        return number(d.c2);
+    case 2:
+        return number(d.c3);
+    case 3:
+        return number(d.c4);
+    case 4:
+        return number(d.speaker);
+    default:
+        return {};
     }
 }
 
@@ -88,62 +94,100 @@ bool CircuitNode::isSpeakerCircuit() const { return name.contains(QLatin1String(
 QVariant PowerSourceNode::value(int column) const
 {
     switch (column) {
-    case PowerSourceColumn::PowerSourceID: return powerSourceId;
-    case PowerSourceColumn::PowerSource: return name;
-    case PowerSourceColumn::Max: return number(max);
-    case PowerSourceColumn::Used: return number(used);
-    case PowerSourceColumn::ProgressBar: return number(progressBar);
-    case PowerSourceColumn::Delete: return deleteTick;
-    default: return {};
+    case PowerSourceColumn::PowerSourceID:
+        return powerSourceId;
+    case PowerSourceColumn::PowerSource:
+        return name;
+    case PowerSourceColumn::Max:
+        return number(max);
+    case PowerSourceColumn::Used:
+        return number(used);
+    case PowerSourceColumn::ProgressBar:
+        return number(progressBar);
+    case PowerSourceColumn::Delete:
+        return deleteTick;
+    default:
+        return {};
     }
 }
 
 QVariant CircuitNode::value(int column) const
 {
     switch (column) {
-    case CircuitColumn::PowerSourceID: return powerSourceId;
-    case CircuitColumn::CircuitID: return circuitId;
-    case CircuitColumn::Circuit: return name;
-    case CircuitColumn::Max: return number(max);
-    case CircuitColumn::Used: return number(used);
-    case CircuitColumn::ProgressBar: return number(progressBar);
-    case CircuitColumn::LinkedCircuitID: return linkedCircuitId;
-    case CircuitColumn::Locked: return locked;
-    case CircuitColumn::ModuleAdd: return moduleAdd;
-    case CircuitColumn::Delete: return deleteTick;
-    default: return {};
+    case CircuitColumn::PowerSourceID:
+        return powerSourceId;
+    case CircuitColumn::CircuitID:
+        return circuitId;
+    case CircuitColumn::Circuit:
+        return name;
+    case CircuitColumn::Max:
+        return number(max);
+    case CircuitColumn::Used:
+        return number(used);
+    case CircuitColumn::ProgressBar:
+        return number(progressBar);
+    case CircuitColumn::LinkedCircuitID:
+        return linkedCircuitId;
+    case CircuitColumn::Locked:
+        return locked;
+    case CircuitColumn::ModuleAdd:
+        return moduleAdd;
+    case CircuitColumn::Delete:
+        return deleteTick;
+    default:
+        return {};
     }
 }
 
 QVariant PartLine::value(int column) const
 {
     switch (column) {
-    case PartsColumn::CircuitID: return circuitId;
-    case PartsColumn::PartID: return partId;
-    case PartsColumn::Quantity: return quantity;
-    case PartsColumn::PartNumber: return partNumber;
-    case PartsColumn::PartDescription: return description;
-    case PartsColumn::VType: return vType;
-    case PartsColumn::CircuitDraw: return number(circuitDraw);
-    case PartsColumn::Device: return number(device);
-    case PartsColumn::Module: return number(module);
-    case PartsColumn::SecondCircuitID: return secondCircuitId;
-    case PartsColumn::SecondCircuitDraw: return secondCircuitDraw;
-    case PartsColumn::RelationID: return relationId;
-    default: return drawValue(draw, column - PartsColumn::C1);
+    case PartsColumn::CircuitID:
+        return circuitId;
+    case PartsColumn::PartID:
+        return partId;
+    case PartsColumn::Quantity:
+        return quantity;
+    case PartsColumn::PartNumber:
+        return partNumber;
+    case PartsColumn::PartDescription:
+        return description;
+    case PartsColumn::VType:
+        return vType;
+    case PartsColumn::CircuitDraw:
+        return number(circuitDraw);
+    case PartsColumn::Device:
+        return number(device);
+    case PartsColumn::Module:
+        return number(module);
+    case PartsColumn::SecondCircuitID:
+        return secondCircuitId;
+    case PartsColumn::SecondCircuitDraw:
+        return secondCircuitDraw;
+    case PartsColumn::RelationID:
+        return relationId;
+    default:
+        return drawValue(draw, column - PartsColumn::C1);
     }
 }
 
 QVariant AccessoryLine::value(int column) const
 {
     switch (column) {
-    case AccessoryColumn::PartID: return partId;
-    case AccessoryColumn::Quantity: return quantity;
-    case AccessoryColumn::Accessory: return accessory;
-    case AccessoryColumn::AccessoryDescription: return description;
-    case AccessoryColumn::SecondCircuitID: return secondCircuitId;
-    case AccessoryColumn::SecondCircuitDraw: return secondCircuitDraw;
-    default: return drawValue(draw, column - AccessoryColumn::C1);
+    case AccessoryColumn::PartID:
+        return partId;
+    case AccessoryColumn::Quantity:
+        return quantity;
+    case AccessoryColumn::Accessory:
+        return accessory;
+    case AccessoryColumn::AccessoryDescription:
+        return description;
+    case AccessoryColumn::SecondCircuitID:
+        return secondCircuitId;
+    case AccessoryColumn::SecondCircuitDraw:
+        return secondCircuitDraw;
+    default:
+        return drawValue(draw, column - AccessoryColumn::C1);
     }
 }
 
@@ -279,4 +323,3 @@ int ConfigurationTree::partCount() const
 }
 
 } // namespace bvst
-

@@ -19,7 +19,7 @@ struct AccessoryLine {
     qint32 quantity = 0;
     QString accessory;
     QString description;
-    CurrentDrawValues draw;          // line totals
+    CurrentDrawValues draw; // line totals
     QString secondCircuitId;
     QString secondCircuitDraw;
 
@@ -36,13 +36,13 @@ struct PartLine {
     QString description;
     QString vType;
     double circuitDraw = 0.0;
-    CurrentDrawValues draw;          // line totals
+    CurrentDrawValues draw; // line totals
     double device = 0.0;
     double module = 0.0;
     QString secondCircuitId;
     QString secondCircuitDraw;
     int relationId = 0;
-    std::vector<AccessoryLine> accessories;   // in table order
+    std::vector<AccessoryLine> accessories; // in table order
 
     // The value of a `Parts` table column (PartsColumn) as the row holds it.
     QVariant value(int column) const;
@@ -59,7 +59,7 @@ struct CircuitNode {
     bool locked = false;
     QString moduleAdd;
     bool deleteTick = false;
-    std::vector<PartLine> parts;     // by PartID
+    std::vector<PartLine> parts; // by PartID
 
     bool isSpeakerCircuit() const;
     // The value of a `Circuit` table column (CircuitColumn) as the row holds it.
@@ -73,7 +73,7 @@ struct PowerSourceNode {
     double used = 0.0;
     double progressBar = 0.0;
     bool deleteTick = false;
-    std::vector<CircuitNode> circuits;   // by CircuitID
+    std::vector<CircuitNode> circuits; // by CircuitID
 
     // The value of a `PowerSource` table column (PowerSourceColumn) as the row holds it.
     QVariant value(int column) const;
@@ -82,9 +82,9 @@ struct PowerSourceNode {
 // The configuration as the grid, the exports and the battery workbook walk
 // it (the nodes' fields are the columns of the working tables, whose
 // positions WorkingDatabaseSchema.h names; `value` gives them by position,
-// single-precision columns as float, flags as bool): power sources > circuits > part lines > accessory lines. A snapshot of
-// the tables, built from four ordered queries; rows whose parent is missing
-// are not part of it, as in a parent-child view.
+// single-precision columns as float, flags as bool): power sources > circuits > part lines > accessory lines. A
+// snapshot of the tables, built from four ordered queries; rows whose parent is missing are not part of it, as in a
+// parent-child view.
 class ConfigurationTree {
 public:
     static ConfigurationTree load(Database &db);

@@ -29,10 +29,7 @@ MicroUnits MicroUnits::from(double value)
     return MicroUnits(static_cast<qint64>(scaled));
 }
 
-double MicroUnits::toDouble() const
-{
-    return static_cast<double>(count_) / 1000000.0;
-}
+double MicroUnits::toDouble() const { return static_cast<double>(count_) / 1000000.0; }
 
 MicroUnits MicroUnits::operator+(MicroUnits other) const
 {
@@ -70,10 +67,7 @@ double subtractCurrents(double a, double b, double c)
     return (MicroUnits::from(a) - MicroUnits::from(b) - third).toDouble();
 }
 
-double multiplyCurrent(double a, qint64 n)
-{
-    return (MicroUnits::from(a) * n).toDouble();
-}
+double multiplyCurrent(double a, qint64 n) { return (MicroUnits::from(a) * n).toDouble(); }
 
 double speakerWattsToAmps(double watts)
 {
@@ -104,8 +98,8 @@ QString currentText(double value, int significantDigits)
         return QString::number(value);
     const double rounded = QString::number(value, 'g', significantDigits).toDouble();
     char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, rounded == 0.0 ? 0.0 : rounded,
-                                      std::chars_format::fixed);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, rounded == 0.0 ? 0.0 : rounded, std::chars_format::fixed);
     return QString::fromLatin1(buffer, static_cast<qsizetype>(result.ptr - buffer));
 }
 

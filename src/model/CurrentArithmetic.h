@@ -10,7 +10,7 @@ namespace bvst {
 // count, or a value that is not a finite number.
 class CurrentOverflowError : public std::overflow_error {
 public:
-    CurrentOverflowError() : std::overflow_error("Overflow") {}
+    CurrentOverflowError() : std::overflow_error("Overflow") { }
 };
 
 // A load counted in whole micro-units (millionths of an ampere or a watt).
@@ -36,7 +36,7 @@ public:
     constexpr auto operator<=>(const MicroUnits &) const = default;
 
 private:
-    constexpr explicit MicroUnits(qint64 count) : count_(count) {}
+    constexpr explicit MicroUnits(qint64 count) : count_(count) { }
     qint64 count_ = 0;
 };
 

@@ -8,11 +8,11 @@ namespace bvst {
 // four currents in amperes and the speaker power in watts. Per unit when it
 // comes from the catalogue, line totals when stored on a line.
 struct CurrentDrawValues {
-    double c1 = 0.0;       // AC non-alarm
-    double c2 = 0.0;       // AC alarm (the one booked on circuits)
-    double c3 = 0.0;       // battery non-alarm
-    double c4 = 0.0;       // battery alarm
-    double speaker = 0.0;  // watts
+    double c1 = 0.0;      // AC non-alarm
+    double c2 = 0.0;      // AC alarm (the one booked on circuits)
+    double c3 = 0.0;      // battery non-alarm
+    double c4 = 0.0;      // battery alarm
+    double speaker = 0.0; // watts
 
     bool operator==(const CurrentDrawValues &) const = default;
 

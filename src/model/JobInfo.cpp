@@ -9,9 +9,9 @@ namespace bvst::JobInfo {
 namespace {
 
 constexpr std::array<const char *, FieldCount> Columns = {
-    "Customer",  "Address1",  "Address2",  "Address3",  "City",  "State",  "Zip",         "Phone",
-    "Fax",       "Email",     "StoreNumber", "Contact", "bCustomer", "bAddress1", "bAddress2", "bAddress3",
-    "bCity",     "bState",    "bZip",      "bPhone",    "bFax",  "PONumber"};
+    "Customer", "Address1", "Address2",    "Address3", "City",      "State",     "Zip",       "Phone",
+    "Fax",      "Email",    "StoreNumber", "Contact",  "bCustomer", "bAddress1", "bAddress2", "bAddress3",
+    "bCity",    "bState",   "bZip",        "bPhone",   "bFax",      "PONumber"};
 
 } // namespace
 

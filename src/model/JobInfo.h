@@ -15,10 +15,27 @@ inline constexpr int FieldCount = 22;
 
 // The positions, in the save file's order.
 enum Field {
-    Customer, Address1, Address2, Address3, City, State, Zip, Phone, Fax, Email,
-    StoreNumber, Contact,
-    BillingCustomer, BillingAddress1, BillingAddress2, BillingAddress3, BillingCity,
-    BillingState, BillingZip, BillingPhone, BillingFax,
+    Customer,
+    Address1,
+    Address2,
+    Address3,
+    City,
+    State,
+    Zip,
+    Phone,
+    Fax,
+    Email,
+    StoreNumber,
+    Contact,
+    BillingCustomer,
+    BillingAddress1,
+    BillingAddress2,
+    BillingAddress3,
+    BillingCity,
+    BillingState,
+    BillingZip,
+    BillingPhone,
+    BillingFax,
     PONumber
 };
 

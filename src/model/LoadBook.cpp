@@ -14,10 +14,7 @@ struct Capacity {
 
     // A load is refused only when the exact sum exceeds the capacity, so a
     // circuit filled to exactly its maximum still takes the load.
-    bool takes(double draw) const
-    {
-        return !(MicroUnits::from(used) + MicroUnits::from(draw) > MicroUnits::from(max));
-    }
+    bool takes(double draw) const { return !(MicroUnits::from(used) + MicroUnits::from(draw) > MicroUnits::from(max)); }
 };
 
 bool isSpeakerCircuitName(const QString &name) { return name.contains(QLatin1String("speaker"), Qt::CaseInsensitive); }
@@ -29,12 +26,12 @@ struct LoadBook::Supply {
     int circuitId = 0;
     Capacity circuit;
     bool linked = false;
-    int supplyingCircuitId = 0;       // when linked
-    Capacity supplyingCircuit;        // when linked
-    int powerSourceId = 0;            // the power source that is charged
+    int supplyingCircuitId = 0; // when linked
+    Capacity supplyingCircuit;  // when linked
+    int powerSourceId = 0;      // the power source that is charged
     Capacity powerSource;
-    double draw = 0.0;                // on the circuit itself
-    double supplierDraw = 0.0;        // on the supplying circuit and the charged power source
+    double draw = 0.0;         // on the circuit itself
+    double supplierDraw = 0.0; // on the supplying circuit and the charged power source
 };
 
 LoadBook::Supply LoadBook::supplyOf(int circuitId, double draw)
@@ -48,14 +45,15 @@ LoadBook::Supply LoadBook::supplyOf(int circuitId, double draw)
 
     Supply supply;
     supply.circuitId = circuitId;
-    supply.circuit = {circuit.value(QStringLiteral("Max")).toDouble(), circuit.value(QStringLiteral("Used")).toDouble()};
+    supply.circuit = {circuit.value(QStringLiteral("Max")).toDouble(),
+                      circuit.value(QStringLiteral("Used")).toDouble()};
     supply.draw = draw;
     supply.supplierDraw = draw;
     supply.powerSourceId = circuit.value(QStringLiteral("PowerSourceID")).toInt();
     const int linkedId = circuit.value(QStringLiteral("LinkedCircuitID")).toInt();
     if (linkedId >= 1) {
-        const Row supplier = db.firstRow(
-            QStringLiteral("SELECT PowerSourceID, Max, Used FROM Circuit WHERE CircuitID = ?"), {linkedId});
+        const Row supplier =
+            db.firstRow(QStringLiteral("SELECT PowerSourceID, Max, Used FROM Circuit WHERE CircuitID = ?"), {linkedId});
         if (supplier.isEmpty())
             throw DatabaseError(QStringLiteral("Circuit %1 does not exist").arg(linkedId));
         supply.linked = true;
@@ -66,8 +64,8 @@ LoadBook::Supply LoadBook::supplyOf(int circuitId, double draw)
         if (isSpeakerCircuitName(circuit.value(QStringLiteral("Circuit")).toString()))
             supply.supplierDraw = speakerWattsToAmps(draw);
     }
-    const Row powerSource = db.firstRow(
-        QStringLiteral("SELECT Max, Used FROM PowerSource WHERE PowerSourceID = ?"), {supply.powerSourceId});
+    const Row powerSource = db.firstRow(QStringLiteral("SELECT Max, Used FROM PowerSource WHERE PowerSourceID = ?"),
+                                        {supply.powerSourceId});
     if (powerSource.isEmpty())
         throw DatabaseError(QStringLiteral("Power source %1 does not exist").arg(supply.powerSourceId));
     supply.powerSource = {powerSource.value(QStringLiteral("Max")).toDouble(),

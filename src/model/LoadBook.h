@@ -17,7 +17,7 @@ class Project;
 // current (or the watts on a speaker circuit) is ever booked.
 class LoadBook {
 public:
-    explicit LoadBook(Project &project) : project_(project) {}
+    explicit LoadBook(Project &project) : project_(project) { }
 
     // True when the draw fits on the circuit and its whole supply chain
     // (Used + draw ≤ Max everywhere; equality fits). Unless checkOnly, it is

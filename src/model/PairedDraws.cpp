@@ -30,9 +30,9 @@ double pairedDraw(const CatalogueLookup &catalogue, const PairingCollection &rec
 {
     double total = 0.0;
     for (const SpeakerStrobeRecord &record : records) {
-        const CurrentDrawValues unit =
-            strobeSide ? catalogue.currentDraw(record.partNumber, candelaKey(record.candela), QString(), false)
-                       : catalogue.currentDraw(record.partNumber, QString(), wattTapValue(record.wattTap), false);
+        const CurrentDrawValues unit = strobeSide
+            ? catalogue.currentDraw(record.partNumber, candelaKey(record.candela), QString(), false)
+            : catalogue.currentDraw(record.partNumber, QString(), wattTapValue(record.wattTap), false);
         total = addCurrents(total, multiplyCurrent(strobeSide ? unit.c2 : unit.speaker, record.qty));
     }
     return total;

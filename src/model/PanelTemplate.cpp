@@ -22,10 +22,7 @@ bool isPlainPartNumber(const QString &partNumber)
 }
 
 // A whole number from an attribute; missing or empty reads as 0.
-int wholeAttribute(const pugi::xml_node &node, const char *name)
-{
-    return xml::attr(node, name).trimmed().toInt();
-}
+int wholeAttribute(const pugi::xml_node &node, const char *name) { return xml::attr(node, name).trimmed().toInt(); }
 
 double singleAttribute(const pugi::xml_node &node, const char *name)
 {
@@ -42,9 +39,8 @@ std::optional<PanelTemplate> PanelTemplate::loadForPanel(const QString &panelPar
             *error = QStringLiteral("The panel template for \"%1\" cannot be found.").arg(panelPartNumber);
         return std::nullopt;
     }
-    return loadFile(Folders::resolveProgramPath(QStringLiteral("\\Template\\") + panelPartNumber
-                                                + QStringLiteral(".xml")),
-                    error);
+    return loadFile(
+        Folders::resolveProgramPath(QStringLiteral("\\Template\\") + panelPartNumber + QStringLiteral(".xml")), error);
 }
 
 std::optional<PanelTemplate> PanelTemplate::loadFile(const QString &path, QString *error)

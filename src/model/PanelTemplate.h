@@ -17,7 +17,7 @@ struct PanelTemplate {
         int circuitId = 0;
         double max = 0.0;
         double used = 0.0;
-        QString name;     // the element's text, taken unchanged
+        QString name; // the element's text, taken unchanged
     };
 
     qint16 voltage = 24;

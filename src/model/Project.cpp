@@ -13,10 +13,7 @@
 
 namespace bvst {
 
-Project::Project(const CatalogueLookup *catalogue, QObject *parent)
-    : QObject(parent), catalogue_(catalogue)
-{
-}
+Project::Project(const CatalogueLookup *catalogue, QObject *parent) : QObject(parent), catalogue_(catalogue) { }
 
 Project::~Project() { reset(); }
 

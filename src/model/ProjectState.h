@@ -13,13 +13,13 @@ namespace bvst {
 // The Project owns them. The project reset leaves every value as it is; the
 // next New or Open sets what it needs.
 struct ProjectState {
-    QString panelPartNumber;                      // "RN4460SS", or a conventional model such as "KL-7RT-3"
+    QString panelPartNumber; // "RN4460SS", or a conventional model such as "KL-7RT-3"
     PanelFamily panelFamily = PanelFamily::None;
-    qint16 systemVoltage = 24;                    // selects the catalogue's current-draw group
-    QString powerSupplyType;                      // the panel template's PSType ("Filtered" matters)
+    qint16 systemVoltage = 24; // selects the catalogue's current-draw group
+    QString powerSupplyType;   // the panel template's PSType ("Filtered" matters)
     bool configurationChanged = false;
     QString currentSaveFile;
-    qint32 nextSpeakerStrobeKey = 0;              // keeps counting across projects
+    qint32 nextSpeakerStrobeKey = 0; // keeps counting across projects
 
     bool isIntelligent() const { return panelFamily == PanelFamily::Intelligent; }
 };

@@ -1,7 +1,7 @@
 #include "model/ProjectWork.h"
 
-#include "model/ProjectState.h"
 #include "model/Project.h"
+#include "model/ProjectState.h"
 #include "platform/Prompter.h"
 
 namespace bvst {
@@ -10,10 +10,9 @@ ProjectWork::ProjectWork(Project &project) : work_(project.database())
 {
     // Copies are small (a few dozen records and names); the restore runs only
     // on the failure path.
-    work_.onRollback([&project, counters = project.slcCounters().snapshot(),
-                      entries = project.speakerStrobeEntries(), editEntries = project.editSpeakerStrobeEntries(),
-                      nextKey = project.state().nextSpeakerStrobeKey, names = project.circuitNames(),
-                      changed = project.state().configurationChanged] {
+    work_.onRollback([&project, counters = project.slcCounters().snapshot(), entries = project.speakerStrobeEntries(),
+                      editEntries = project.editSpeakerStrobeEntries(), nextKey = project.state().nextSpeakerStrobeKey,
+                      names = project.circuitNames(), changed = project.state().configurationChanged] {
         project.slcCounters().restore(counters);
         project.speakerStrobeEntries() = entries;
         project.editSpeakerStrobeEntries() = editEntries;

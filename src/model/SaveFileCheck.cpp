@@ -15,8 +15,8 @@ namespace bvst::SaveFileCheck {
 
 namespace {
 
-const char *const SectionNames[] = {"CircuitOptions", "SLC", "JobInfo", "BOM", "PowerSource",
-                                    "Circuit", "Parts", "Accessory", "MyCollection"};
+const char *const SectionNames[] = {"CircuitOptions", "SLC",   "JobInfo",   "BOM",         "PowerSource",
+                                    "Circuit",        "Parts", "Accessory", "MyCollection"};
 
 QString name(const char *text) { return QString::fromLatin1(text); }
 
@@ -127,7 +127,7 @@ void check(const QByteArray &raw, const pugi::xml_document &document)
 
     for (const pugi::xml_node values : root.child("SLC").children("Values")) {
         if (SlcCounters::loopNumber(xml::attr(values, "SLCText")) == 0)
-            continue;   // the loader passes other loops over
+            continue; // the loader passes other loops over
         const QString text = xml::text(values.text().get());
         const int comma = text.indexOf(QLatin1Char(','));
         try {

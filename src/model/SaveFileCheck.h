@@ -15,7 +15,7 @@ namespace bvst {
 // and what is wrong with it.
 class SaveFileError : public std::runtime_error {
 public:
-    explicit SaveFileError(const QString &what) : std::runtime_error(what.toStdString()), message_(what) {}
+    explicit SaveFileError(const QString &what) : std::runtime_error(what.toStdString()), message_(what) { }
     QString message() const { return message_; }
 
 private:

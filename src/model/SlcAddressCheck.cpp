@@ -1,7 +1,7 @@
 #include "model/SlcAddressCheck.h"
 
-#include "model/ProjectState.h"
 #include "model/Project.h"
+#include "model/ProjectState.h"
 #include "platform/Database.h"
 #include "platform/Prompter.h"
 #include "platform/Xml.h"
@@ -65,8 +65,9 @@ SlcAddresses SlcAddressCheck::countAddresses(const std::vector<PointSource> &sou
             project_.setSlcAssignment(chosen.devices, chosen.modules);
             needed = needed + project_.takeSlcAssignment();
         } else {
-            needed = needed + SlcAddresses{devices.toInt() * source.units,
-                                           xml::attr(addresses, "Modules").trimmed().toInt() * source.units};
+            needed = needed
+                + SlcAddresses{devices.toInt() * source.units,
+                               xml::attr(addresses, "Modules").trimmed().toInt() * source.units};
         }
     }
     return needed;

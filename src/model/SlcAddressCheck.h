@@ -18,7 +18,7 @@ class Project;
 // on every loop; a loop is a circuit whose name begins with "SLC ".
 class SlcAddressCheck {
 public:
-    explicit SlcAddressCheck(Project &project) : project_(project) {}
+    explicit SlcAddressCheck(Project &project) : project_(project) { }
 
     // 1 before a configuration exists, else the number of loops.
     int countSlcLoops() const;
@@ -37,7 +37,7 @@ public:
     // the catalogue leaves the split to the user ("?n"), n times the units as
     // the user splits them, asked with the preset.
     struct PointSource {
-        pugi::xml_node partNode;   // the PartObject
+        pugi::xml_node partNode; // the PartObject
         qint32 units = 0;
         SlcAddresses preset;
     };

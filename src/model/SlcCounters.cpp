@@ -38,10 +38,7 @@ void SlcCounters::subtract(const QString &loopName, qint32 devices, qint32 modul
     add(loopName, -devices, -modules);
 }
 
-void SlcCounters::move(int sourceLoop, int targetLoop)
-{
-    setLoop(targetLoop, loop(sourceLoop));
-}
+void SlcCounters::move(int sourceLoop, int targetLoop) { setLoop(targetLoop, loop(sourceLoop)); }
 
 void SlcCounters::resetLoops() { restore(Snapshot{}); }
 

@@ -22,26 +22,26 @@ public:
     };
 
     struct Limits {
-        qint32 slcMax = 0;   // device plus module addresses of the whole panel
-        qint32 devMax = 0;   // devices per loop (on "...H" panels also devices plus modules)
-        qint32 modMax = 0;   // modules per loop
-        QString caption;     // the panel template's SLCText
+        qint32 slcMax = 0; // device plus module addresses of the whole panel
+        qint32 devMax = 0; // devices per loop (on "...H" panels also devices plus modules)
+        qint32 modMax = 0; // modules per loop
+        QString caption;   // the panel template's SLCText
         bool operator==(const Limits &) const = default;
     };
 
     using Snapshot = std::array<Loop, LoopCount>;
 
-    explicit SlcCounters(QObject *parent = nullptr) : QObject(parent) {}
+    explicit SlcCounters(QObject *parent = nullptr) : QObject(parent) { }
 
     // 1 to 4 for exactly "SLC 1" to "SLC 4" (letter case counts), else 0.
     static int loopNumber(const QString &loopName);
 
-    Loop loop(int number) const;                 // a number outside 1..4 reads as 0 and 0
-    void setLoop(int number, Loop value);        // a number outside 1..4 changes nothing
+    Loop loop(int number) const;          // a number outside 1..4 reads as 0 and 0
+    void setLoop(int number, Loop value); // a number outside 1..4 changes nothing
     void add(const QString &loopName, qint32 devices, qint32 modules);
     void subtract(const QString &loopName, qint32 devices, qint32 modules); // may go below 0
-    void move(int sourceLoop, int targetLoop);   // copies; the source keeps its values
-    void resetLoops();                           // every counter to 0
+    void move(int sourceLoop, int targetLoop);                              // copies; the source keeps its values
+    void resetLoops();                                                      // every counter to 0
 
     Limits limits() const { return limits_; }
     // The panel template's limits and caption (an empty caption stays empty).

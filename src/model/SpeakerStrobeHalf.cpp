@@ -45,14 +45,14 @@ struct OptionRow {
     Row row;
     qint32 quantity = 0;
     CurrentDrawValues unit;
-    qint32 left = 0;    // units it may still give up
+    qint32 left = 0; // units it may still give up
     qint32 taken = 0;
 };
 
 } // namespace
 
-std::vector<SpeakerStrobeHalf::OptionUnits> SpeakerStrobeHalf::removeUnits(int partId, bool strobeSide,
-                                                                          const std::vector<SpeakerStrobeRecord> &records)
+std::vector<SpeakerStrobeHalf::OptionUnits> SpeakerStrobeHalf::removeUnits(
+    int partId, bool strobeSide, const std::vector<SpeakerStrobeRecord> &records)
 {
     std::vector<OptionUnits> taken;
     Database &db = project_.database();
@@ -69,7 +69,7 @@ std::vector<SpeakerStrobeHalf::OptionUnits> SpeakerStrobeHalf::removeUnits(int p
     const qint32 quantity = line.value(QStringLiteral("Quantity")).toInt();
     const double voltage = project_.state().systemVoltage;
     const bool books = !ConfigurationDeletion::isExemptFromCircuitLoad(line.value(QStringLiteral("VType")).toString(),
-                                                                      Circuits(project_).circuitName(circuitId));
+                                                                       Circuits(project_).circuitName(circuitId));
     qint64 units = 0;
     for (const SpeakerStrobeRecord &record : records)
         units += record.qty;
@@ -143,9 +143,9 @@ std::vector<SpeakerStrobeHalf::OptionUnits> SpeakerStrobeHalf::removeUnits(int p
             db.exec(QStringLiteral("DELETE FROM Accessory WHERE rowid = ?"), {key});
             continue;
         }
-        const CurrentDrawValues unit =
-            strobeSide ? catalogue->currentDraw(partNumber, candelaKey(label), QString(), false)
-                       : catalogue->currentDraw(partNumber, QString(), wattTapValue(label), false);
+        const CurrentDrawValues unit = strobeSide
+            ? catalogue->currentDraw(partNumber, candelaKey(label), QString(), false)
+            : catalogue->currentDraw(partNumber, QString(), wattTapValue(label), false);
         writeRow(db, "Accessory", "rowid", key, kept, drawOf(rating).minus(unit.times(record.qty)));
     }
 
@@ -183,8 +183,9 @@ std::vector<SpeakerStrobeHalf::OptionUnits> SpeakerStrobeHalf::removeUnits(int p
         draws = left.drawText();
     }
     writeRow(db, "Parts", "PartID", partId, kept, drawOf(line).minus(valuesGone));
-    db.exec(QStringLiteral("UPDATE Parts SET CircuitDraw = ?, SecondCircuitID = ?, SecondCircuitDraw = ? WHERE PartID = ?"),
-            {subtractCurrents(circuitDraw, released), ids, draws, partId});
+    db.exec(
+        QStringLiteral("UPDATE Parts SET CircuitDraw = ?, SecondCircuitID = ?, SecondCircuitDraw = ? WHERE PartID = ?"),
+        {subtractCurrents(circuitDraw, released), ids, draws, partId});
     return taken;
 }
 

@@ -22,7 +22,7 @@ class Project;
 // rows. The bill of materials and the pairing records are the caller's.
 class SpeakerStrobeHalf {
 public:
-    explicit SpeakerStrobeHalf(Project &project) : project_(project) {}
+    explicit SpeakerStrobeHalf(Project &project) : project_(project) { }
 
     // Option units taken off the half for one record.
     struct OptionUnits {

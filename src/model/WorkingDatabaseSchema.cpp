@@ -18,36 +18,84 @@ constexpr const char *Real = "REAL DEFAULT 0";
 constexpr const char *Text = "TEXT DEFAULT ''";
 
 constexpr WorkingColumn PowerSourceColumns[] = {
-    {"PowerSourceID", Whole}, {"PowerSource", Text}, {"Max", Real}, {"Used", Real}, {"ProgressBar", Real},
-    {"Delete", Whole},
+    {"PowerSourceID", Whole}, {"PowerSource", Text}, {"Max", Real},
+    {"Used", Real},           {"ProgressBar", Real}, {"Delete", Whole},
 };
 constexpr WorkingColumn CircuitColumns[] = {
     {"PowerSourceID", Whole}, {"CircuitID", Whole},       {"Circuit", Text}, {"Max", Real},       {"Used", Real},
     {"ProgressBar", Real},    {"LinkedCircuitID", Whole}, {"Locked", Whole}, {"ModuleAdd", Text}, {"Delete", Whole},
 };
 constexpr WorkingColumn PartsColumns[] = {
-    {"CircuitID", Whole},      {"PartID", Whole},          {"Quantity", Whole},   {"PartNumber", Text},
-    {"PartDescription", Text}, {"VType", Text},            {"CircuitDraw", Real}, {"C1", Real},
-    {"C2", Real},              {"C3", Real},               {"C4", Real},          {"Speaker", Real},
-    {"Device", Real},          {"Module", Real},           {"SecondCircuitID", Text},
-    {"SecondCircuitDraw", Text}, {"RelationID", Whole},
+    {"CircuitID", Whole},
+    {"PartID", Whole},
+    {"Quantity", Whole},
+    {"PartNumber", Text},
+    {"PartDescription", Text},
+    {"VType", Text},
+    {"CircuitDraw", Real},
+    {"C1", Real},
+    {"C2", Real},
+    {"C3", Real},
+    {"C4", Real},
+    {"Speaker", Real},
+    {"Device", Real},
+    {"Module", Real},
+    {"SecondCircuitID", Text},
+    {"SecondCircuitDraw", Text},
+    {"RelationID", Whole},
 };
 constexpr WorkingColumn AccessoryColumns[] = {
-    {"PartID", Whole}, {"Quantity", Whole}, {"Accessory", Text}, {"AccessoryDescription", Text},
-    {"C1", Real},      {"C2", Real},        {"C3", Real},        {"C4", Real},
-    {"Speaker", Real}, {"SecondCircuitID", Text}, {"SecondCircuitDraw", Text},
+    {"PartID", Whole},
+    {"Quantity", Whole},
+    {"Accessory", Text},
+    {"AccessoryDescription", Text},
+    {"C1", Real},
+    {"C2", Real},
+    {"C3", Real},
+    {"C4", Real},
+    {"Speaker", Real},
+    {"SecondCircuitID", Text},
+    {"SecondCircuitDraw", Text},
 };
 constexpr WorkingColumn BomColumns[] = {
-    {"HeaderID", "INTEGER DEFAULT 1"}, {"Quantity", Whole}, {"Part Number", Text}, {"Description", Text},
-    {"DataSheet", Text}, {"C1", Real}, {"C2", Real}, {"C3", Real}, {"C4", Real}, {"Speaker", Real},
+    {"HeaderID", "INTEGER DEFAULT 1"},
+    {"Quantity", Whole},
+    {"Part Number", Text},
+    {"Description", Text},
+    {"DataSheet", Text},
+    {"C1", Real},
+    {"C2", Real},
+    {"C3", Real},
+    {"C4", Real},
+    {"Speaker", Real},
     {"Include", Whole},
 };
 constexpr WorkingColumn JobInfoColumns[] = {
-    {"HeaderID", "INTEGER DEFAULT 1"}, {"Customer", Text}, {"Address1", Text}, {"Address2", Text},
-    {"Address3", Text}, {"City", Text}, {"State", Text}, {"Zip", Text}, {"Phone", Text}, {"Fax", Text},
-    {"Email", Text}, {"Contact", Text}, {"StoreNumber", Text}, {"PONumber", Text}, {"bCustomer", Text},
-    {"bAddress1", Text}, {"bAddress2", Text}, {"bAddress3", Text}, {"bCity", Text}, {"bState", Text},
-    {"bZip", Text}, {"bPhone", Text}, {"bFax", Text}, {"PictureID", Whole}, {"Image", "BLOB"},
+    {"HeaderID", "INTEGER DEFAULT 1"},
+    {"Customer", Text},
+    {"Address1", Text},
+    {"Address2", Text},
+    {"Address3", Text},
+    {"City", Text},
+    {"State", Text},
+    {"Zip", Text},
+    {"Phone", Text},
+    {"Fax", Text},
+    {"Email", Text},
+    {"Contact", Text},
+    {"StoreNumber", Text},
+    {"PONumber", Text},
+    {"bCustomer", Text},
+    {"bAddress1", Text},
+    {"bAddress2", Text},
+    {"bAddress3", Text},
+    {"bCity", Text},
+    {"bState", Text},
+    {"bZip", Text},
+    {"bPhone", Text},
+    {"bFax", Text},
+    {"PictureID", Whole},
+    {"Image", "BLOB"},
     {"ImageSize", Whole},
 };
 constexpr WorkingColumn BillingColumns[] = {
@@ -57,11 +105,13 @@ constexpr WorkingColumn BillingColumns[] = {
 constexpr WorkingColumn CandelaColumns[] = {{"CandelaID", Whole}, {"Candela", Text}, {"Quantity", Whole}};
 constexpr WorkingColumn WattTapColumns[] = {{"WattTapID", Whole}, {"WattTap", Text}, {"Quantity", Whole}};
 constexpr WorkingColumn OptionalColumns[] = {
-    {"OptionalID", Whole}, {"PartNumber", Text}, {"PartDescription", Text}, {"Quantity", Whole},
-    {"Included", Whole},
+    {"OptionalID", Whole}, {"PartNumber", Text}, {"PartDescription", Text}, {"Quantity", Whole}, {"Included", Whole},
 };
 constexpr WorkingColumn PowerCircuitColumns[] = {
-    {"PowerID", Whole}, {"Use", Whole}, {"Circuit", Text}, {"Power With", Text},
+    {"PowerID", Whole},
+    {"Use", Whole},
+    {"Circuit", Text},
+    {"Power With", Text},
 };
 
 } // namespace
@@ -117,7 +167,7 @@ QString WorkingTable::createStatement() const
     QStringList definitions;
     for (const WorkingColumn &c : columns)
         definitions << Database::quoteIdentifier(QString::fromLatin1(c.name)) + QLatin1Char(' ')
-                           + QString::fromLatin1(c.declaration);
+                + QString::fromLatin1(c.declaration);
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(tableName(), definitions.join(QStringLiteral(", ")));
 }
 
@@ -148,7 +198,8 @@ bool WorkingDatabaseSchema::matches(Database &db)
         expected.exec(statement);
     const auto columnsOf = [](Database &database, const QString &table) {
         QStringList names;
-        for (const Row &row : database.rows(QStringLiteral("PRAGMA table_info(%1)").arg(Database::quoteIdentifier(table))))
+        for (const Row &row :
+             database.rows(QStringLiteral("PRAGMA table_info(%1)").arg(Database::quoteIdentifier(table))))
             names << row.value(QStringLiteral("name")).toString();
         return names;
     };

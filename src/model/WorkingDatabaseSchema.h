@@ -42,13 +42,38 @@ enum : int { PowerSourceID, CircuitID, Circuit, Max, Used, ProgressBar, LinkedCi
 }
 namespace PartsColumn {
 enum : int {
-    CircuitID, PartID, Quantity, PartNumber, PartDescription, VType, CircuitDraw, C1, C2, C3, C4, Speaker,
-    Device, Module, SecondCircuitID, SecondCircuitDraw, RelationID
+    CircuitID,
+    PartID,
+    Quantity,
+    PartNumber,
+    PartDescription,
+    VType,
+    CircuitDraw,
+    C1,
+    C2,
+    C3,
+    C4,
+    Speaker,
+    Device,
+    Module,
+    SecondCircuitID,
+    SecondCircuitDraw,
+    RelationID
 };
 }
 namespace AccessoryColumn {
 enum : int {
-    PartID, Quantity, Accessory, AccessoryDescription, C1, C2, C3, C4, Speaker, SecondCircuitID, SecondCircuitDraw
+    PartID,
+    Quantity,
+    Accessory,
+    AccessoryDescription,
+    C1,
+    C2,
+    C3,
+    C4,
+    Speaker,
+    SecondCircuitID,
+    SecondCircuitDraw
 };
 }
 

@@ -55,8 +55,9 @@ BatteryLoads BatteryLoads::read(Database &db, const CatalogueLookup &catalogue)
     // secondary draw set (the draw booked there is units × that set's C2).
     std::vector<std::pair<int, BatteryCurrents>> secondDraws;
     const auto readSecondDraws = [&](const Row &row, const QString &name) {
-        const SecondCircuitList list = SecondCircuitList::parse(row.value(QStringLiteral("SecondCircuitID")).toString(),
-                                                                row.value(QStringLiteral("SecondCircuitDraw")).toString());
+        const SecondCircuitList list =
+            SecondCircuitList::parse(row.value(QStringLiteral("SecondCircuitID")).toString(),
+                                     row.value(QStringLiteral("SecondCircuitDraw")).toString());
         if (list.pairs.empty())
             return;
         const CurrentDrawValues unit = catalogue.currentDraw(name, QString(), QString(), true);
@@ -67,8 +68,8 @@ BatteryLoads BatteryLoads::read(Database &db, const CatalogueLookup &catalogue)
         }
         for (const SecondCircuitList::Pair &pair : list.pairs) {
             const auto units = static_cast<qint64>(std::nearbyint(pair.draw / unit.c2));
-            secondDraws.push_back({pair.circuitId,
-                                   {MicroUnits::from(unit.c3) * units, MicroUnits::from(unit.c4) * units, {}}});
+            secondDraws.push_back(
+                {pair.circuitId, {MicroUnits::from(unit.c3) * units, MicroUnits::from(unit.c4) * units, {}}});
         }
     };
 
@@ -90,7 +91,8 @@ BatteryLoads BatteryLoads::read(Database &db, const CatalogueLookup &catalogue)
         circuit->total.add(line.currents);
         circuit->lines.push_back(line);
         // Accessory lines follow their part line.
-        for (const Row &accessory : db.rows(QStringLiteral("SELECT * FROM Accessory WHERE PartID = ?"), {line.partId})) {
+        for (const Row &accessory :
+             db.rows(QStringLiteral("SELECT * FROM Accessory WHERE PartID = ?"), {line.partId})) {
             BatteryLine entry;
             entry.partId = line.partId;
             entry.partNumber = line.partNumber;

@@ -29,8 +29,8 @@ struct BatteryCurrents {
 // One part or accessory line of a circuit as the battery sheets list it.
 struct BatteryLine {
     int partId = 0;
-    QString partNumber;    // of the part line (of the line it belongs to, for an accessory)
-    QString text;          // the part number or accessory text
+    QString partNumber; // of the part line (of the line it belongs to, for an accessory)
+    QString text;       // the part number or accessory text
     qint64 quantity = 0;
     BatteryCurrents currents; // line totals; none on rating rows
     bool ratingRow = false;   // "@ ..." setting row of a strobe or speaker line

@@ -88,7 +88,7 @@ public:
         if (!cell && error_.isEmpty())
             error_ = QStringLiteral("The battery calculation template's sheet \"%1\" for %2 has no \"%3\" row.")
                          .arg(source_.sheet, source_.model, text)
-                     + supportText();
+                + supportText();
         return cell;
     }
     void setNumber(qint32 row, qint32 column, double value) { book_.setNumber(source_.target, {row, column}, value); }
@@ -143,7 +143,7 @@ private:
         bool found = false;
         qint32 firstRow = 0;
         qint32 used = 0;
-        double lastFirst = 0.0;  // the last row's totals
+        double lastFirst = 0.0; // the last row's totals
         double lastSecond = 0.0;
     };
     WorkbookTemplate &book_;
@@ -376,14 +376,16 @@ bool Filler::fillVoiceSheet(const Source &source)
     // The cards of the voice system that made this power source.
     Database &db = project_.database();
     const int partId = PowerSourceOrigin::partLineOf(db, source.id);
-    for (const Row &card : db.rows(QStringLiteral("SELECT Accessory, C3, C4 FROM Accessory WHERE PartID = ?"), {partId})) {
+    for (const Row &card :
+         db.rows(QStringLiteral("SELECT Accessory, C3, C4 FROM Accessory WHERE PartID = ?"), {partId})) {
         const QString text = card.value(QStringLiteral("Accessory")).toString();
         if (text.startsWith(QLatin1Char('@')))
             continue;
         const auto cell = sheet.find(text);
         if (cell) {
             sheet.setNumber(cell->row, QuantityColumn, 1);
-        } else if (card.value(QStringLiteral("C3")).toDouble() != 0.0 || card.value(QStringLiteral("C4")).toDouble() != 0.0) {
+        } else if (card.value(QStringLiteral("C3")).toDouble() != 0.0
+                   || card.value(QStringLiteral("C4")).toDouble() != 0.0) {
             sheet.need(text);
             return false;
         }
@@ -414,7 +416,8 @@ bool BatteryWorkbook::write(const QString &templatePath, const QString &target)
     };
     const CatalogueLookup *catalogue = project_.catalogue();
     if (!catalogue)
-        return fail(QStringLiteral("The battery calculation needs the parts catalogue, which is not loaded.") + supportText());
+        return fail(QStringLiteral("The battery calculation needs the parts catalogue, which is not loaded.")
+                    + supportText());
     WorkbookTemplate book;
     if (!book.open(templatePath))
         return fail(QStringLiteral("The battery calculation template cannot be read: %1.").arg(book.errorText())
@@ -457,8 +460,8 @@ bool BatteryWorkbook::write(const QString &templatePath, const QString &target)
     // The panel's sheet carries the panel's model ("4460" for the RN4460SS).
     if (!sources.empty()) {
         const QString model = sheetNameFor(PanelMapping::model(sources.front().model));
-        const bool taken = std::any_of(sources.begin() + 1, sources.end(),
-                                       [&](const Source &other) { return other.target == model; });
+        const bool taken =
+            std::any_of(sources.begin() + 1, sources.end(), [&](const Source &other) { return other.target == model; });
         if (!model.isEmpty() && !taken && WorkbookTemplate::isLegalSheetName(model))
             sources.front().target = model;
     }
@@ -468,8 +471,9 @@ bool BatteryWorkbook::write(const QString &templatePath, const QString &target)
     const auto copyName = [](std::size_t i) { return QStringLiteral("~%1").arg(i + 1); };
     for (std::size_t i = 0; i < sources.size(); ++i) {
         if (!book.copySheet(sources[i].sheet, copyName(i)))
-            return fail(QStringLiteral("The battery sheet \"%1\" cannot be made: %2").arg(sources[i].target, book.errorText())
-                        + supportText());
+            return fail(
+                QStringLiteral("The battery sheet \"%1\" cannot be made: %2").arg(sources[i].target, book.errorText())
+                + supportText());
     }
     for (const QString &name : book.sheetNames()) {
         if (!name.startsWith(QLatin1Char('~')) && !book.deleteSheet(name))
@@ -497,7 +501,8 @@ bool BatteryWorkbook::write(const QString &templatePath, const QString &target)
         }
     }
     for (const Source &source : sources) {
-        if (askFor.isEmpty() && source.kind == SheetKind::Voice && book.namedCell(QStringLiteral("EVS70"), source.target))
+        if (askFor.isEmpty() && source.kind == SheetKind::Voice
+            && book.namedCell(QStringLiteral("EVS70"), source.target))
             askFor = source.model;
     }
     if (!askFor.isEmpty()) {
@@ -510,8 +515,8 @@ bool BatteryWorkbook::write(const QString &templatePath, const QString &target)
     }
 
     for (const Source &source : sources) {
-        const bool filled = source.kind == SheetKind::Voice ? filler.fillVoiceSheet(source)
-                                                            : filler.fillPowerSheet(source);
+        const bool filled =
+            source.kind == SheetKind::Voice ? filler.fillVoiceSheet(source) : filler.fillPowerSheet(source);
         if (!filled)
             return false;
     }

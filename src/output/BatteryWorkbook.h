@@ -20,7 +20,7 @@ class Project;
 // the configuration does not use are removed.
 class BatteryWorkbook {
 public:
-    explicit BatteryWorkbook(Project &project) : project_(project) {}
+    explicit BatteryWorkbook(Project &project) : project_(project) { }
 
     // Writes the filled workbook to `target`, asking the speaker voltage once
     // when a sheet or the internal amplifier depends on it. False, with one

@@ -1,7 +1,7 @@
 #include "output/BomDataSheetFacts.h"
 
-#include "model/PanelMapping.h"
 #include "model/CatalogueLookup.h"
+#include "model/PanelMapping.h"
 
 namespace bvst {
 

@@ -10,9 +10,11 @@ QList<ColumnGroup> groups()
 {
     using M = BomTableModel;
     return {
-        {QStringLiteral("ID_PartInfo"), QStringLiteral("Part Information"),
+        {QStringLiteral("ID_PartInfo"),
+         QStringLiteral("Part Information"),
          {M::QuantityColumn, M::PartNumberColumn, M::DescriptionColumn}},
-        {QStringLiteral("ID_Datasheet"), QStringLiteral("Data Sheet Information"),
+        {QStringLiteral("ID_Datasheet"),
+         QStringLiteral("Data Sheet Information"),
          {M::DataSheetColumn, M::ViewColumn, M::PrintColumn, M::IncludeColumn}},
     };
 }
@@ -29,18 +31,20 @@ bool isShown(int column)
 int widthTwips(int column)
 {
     switch (column) {
-    case BomTableModel::QuantityColumn: return 1000;
-    case BomTableModel::DescriptionColumn: return 6000;
-    case BomTableModel::DataSheetColumn: return 1500;
+    case BomTableModel::QuantityColumn:
+        return 1000;
+    case BomTableModel::DescriptionColumn:
+        return 6000;
+    case BomTableModel::DataSheetColumn:
+        return 1500;
     case BomTableModel::ViewColumn:
-    case BomTableModel::PrintColumn: return 650;
-    default: return 0;
+    case BomTableModel::PrintColumn:
+        return 650;
+    default:
+        return 0;
     }
 }
 
-int twipsToPixels(int twips, int dotsPerInch)
-{
-    return (twips * dotsPerInch + TwipsPerInch / 2) / TwipsPerInch;
-}
+int twipsToPixels(int twips, int dotsPerInch) { return (twips * dotsPerInch + TwipsPerInch / 2) / TwipsPerInch; }
 
 } // namespace bvst::BomGridLayout

@@ -13,13 +13,13 @@ namespace BomGridLayout {
 struct ColumnGroup {
     QString key;
     QString caption;
-    QList<int> columns;   // model columns, left to right
+    QList<int> columns; // model columns, left to right
 };
 
 inline constexpr int ColumnHeaderPointSize = 11;
 inline constexpr int GroupHeaderPointSize = 12;
 inline constexpr int TwipsPerInch = 1440;
-inline constexpr int CellPictureSize = 18;   // pixels, both ways
+inline constexpr int CellPictureSize = 18; // pixels, both ways
 
 QString gridCaption();
 QList<ColumnGroup> groups();

@@ -14,8 +14,8 @@ struct BomLine {
     qint32 quantity = 0;
     QString partNumber;
     QString description;
-    QString dataSheet;      // file name; empty when the part has none
-    bool include = false;   // selected for printing all ticked data sheets
+    QString dataSheet;       // file name; empty when the part has none
+    bool include = false;    // selected for printing all ticked data sheets
     CurrentDrawValues draws; // totals over all units
 
     // Only lines with a data sheet offer viewing, printing and the tick.

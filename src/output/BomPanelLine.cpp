@@ -1,8 +1,8 @@
 #include "output/BomPanelLine.h"
 
-#include "model/PanelMapping.h"
 #include "model/CatalogueLookup.h"
 #include "model/CurrentArithmetic.h"
+#include "model/PanelMapping.h"
 #include "model/Project.h"
 #include "output/BomTable.h"
 #include "platform/Database.h"
@@ -46,8 +46,8 @@ bool BomPanelLine::addPanelToBom(const QString &panelPartNumber)
 void BomPanelLine::bookAlarmCurrent(double alarmCurrent)
 {
     Database &db = project_.database();
-    const Row supply = db.firstRow(QStringLiteral("SELECT Max, Used FROM PowerSource WHERE PowerSourceID = ?"),
-                                   {PanelPowerSourceId});
+    const Row supply =
+        db.firstRow(QStringLiteral("SELECT Max, Used FROM PowerSource WHERE PowerSourceID = ?"), {PanelPowerSourceId});
     if (supply.isEmpty())
         return;
     const double max = supply.value(QStringLiteral("Max")).toDouble();

@@ -11,7 +11,7 @@ class Project;
 // bill of materials, the reports and the exports always list the panel.
 class BomPanelLine {
 public:
-    explicit BomPanelLine(Project &project) : project_(project) {}
+    explicit BomPanelLine(Project &project) : project_(project) { }
 
     // Runs on every load of the main window. A bill of materials that holds
     // any line (a loaded configuration) is left alone and false is given.

@@ -6,9 +6,9 @@ namespace bvst {
 
 namespace {
 
-const QString SelectLines = QStringLiteral(
-    "SELECT rowid AS RowKey, HeaderID, Quantity, \"Part Number\", Description, DataSheet, Include, "
-    "C1, C2, C3, C4, Speaker FROM BOM");
+const QString SelectLines =
+    QStringLiteral("SELECT rowid AS RowKey, HeaderID, Quantity, \"Part Number\", Description, DataSheet, Include, "
+                   "C1, C2, C3, C4, Speaker FROM BOM");
 
 BomLine lineOf(const Row &row)
 {
@@ -61,8 +61,8 @@ qint64 BomTable::append(const BomLine &line)
     // HeaderID is left to the table's default.
     db_.exec(QStringLiteral("INSERT INTO BOM (Quantity, \"Part Number\", Description, DataSheet, Include, "
                             "C1, C2, C3, C4, Speaker) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-             {line.quantity, line.partNumber, line.description, line.dataSheet, line.include ? 1 : 0,
-              line.draws.c1, line.draws.c2, line.draws.c3, line.draws.c4, line.draws.speaker});
+             {line.quantity, line.partNumber, line.description, line.dataSheet, line.include ? 1 : 0, line.draws.c1,
+              line.draws.c2, line.draws.c3, line.draws.c4, line.draws.speaker});
     return db_.scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
 }
 

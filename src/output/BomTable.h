@@ -14,7 +14,7 @@ class Database;
 // (the table's row order); a part number always reaches SQL as a bound value.
 class BomTable {
 public:
-    explicit BomTable(Database &db) : db_(db) {}
+    explicit BomTable(Database &db) : db_(db) { }
 
     std::vector<BomLine> lines() const;
     bool isEmpty() const;

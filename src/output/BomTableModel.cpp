@@ -16,29 +16,46 @@ BomTableModel::BomTableModel(Project &project, QObject *parent) : QAbstractTable
 QString BomTableModel::fieldName(int column)
 {
     switch (column) {
-    case HeaderIdColumn: return QStringLiteral("HeaderID");
-    case QuantityColumn: return QStringLiteral("Quantity");
-    case PartNumberColumn: return QStringLiteral("Part Number");
-    case DescriptionColumn: return QStringLiteral("Description");
-    case DataSheetColumn: return QStringLiteral("DataSheet");
-    case ViewColumn: return QStringLiteral("View");
-    case PrintColumn: return QStringLiteral("Print");
-    case IncludeColumn: return QStringLiteral("Include");
-    case C1Column: return QStringLiteral("C1");
-    case C2Column: return QStringLiteral("C2");
-    case C3Column: return QStringLiteral("C3");
-    case C4Column: return QStringLiteral("C4");
-    case SpeakerColumn: return QStringLiteral("Speaker");
-    default: return QString();
+    case HeaderIdColumn:
+        return QStringLiteral("HeaderID");
+    case QuantityColumn:
+        return QStringLiteral("Quantity");
+    case PartNumberColumn:
+        return QStringLiteral("Part Number");
+    case DescriptionColumn:
+        return QStringLiteral("Description");
+    case DataSheetColumn:
+        return QStringLiteral("DataSheet");
+    case ViewColumn:
+        return QStringLiteral("View");
+    case PrintColumn:
+        return QStringLiteral("Print");
+    case IncludeColumn:
+        return QStringLiteral("Include");
+    case C1Column:
+        return QStringLiteral("C1");
+    case C2Column:
+        return QStringLiteral("C2");
+    case C3Column:
+        return QStringLiteral("C3");
+    case C4Column:
+        return QStringLiteral("C4");
+    case SpeakerColumn:
+        return QStringLiteral("Speaker");
+    default:
+        return QString();
     }
 }
 
 QString BomTableModel::headerCaption(int column)
 {
     switch (column) {
-    case DataSheetColumn: return QStringLiteral("Data Sheet");
-    case IncludeColumn: return QStringLiteral("Print Select");
-    default: return fieldName(column);
+    case DataSheetColumn:
+        return QStringLiteral("Data Sheet");
+    case IncludeColumn:
+        return QStringLiteral("Print Select");
+    default:
+        return fieldName(column);
     }
 }
 
@@ -52,17 +69,28 @@ int BomTableModel::columnCount(const QModelIndex &parent) const { return parent.
 QVariant BomTableModel::displayValue(const BomLine &line, int column) const
 {
     switch (column) {
-    case HeaderIdColumn: return line.headerId;
-    case QuantityColumn: return line.quantity;
-    case PartNumberColumn: return line.partNumber;
-    case DescriptionColumn: return line.description;
-    case DataSheetColumn: return line.dataSheet;
-    case C1Column: return line.draws.c1;
-    case C2Column: return line.draws.c2;
-    case C3Column: return line.draws.c3;
-    case C4Column: return line.draws.c4;
-    case SpeakerColumn: return line.draws.speaker;
-    default: return QVariant();
+    case HeaderIdColumn:
+        return line.headerId;
+    case QuantityColumn:
+        return line.quantity;
+    case PartNumberColumn:
+        return line.partNumber;
+    case DescriptionColumn:
+        return line.description;
+    case DataSheetColumn:
+        return line.dataSheet;
+    case C1Column:
+        return line.draws.c1;
+    case C2Column:
+        return line.draws.c2;
+    case C3Column:
+        return line.draws.c3;
+    case C4Column:
+        return line.draws.c4;
+    case SpeakerColumn:
+        return line.draws.speaker;
+    default:
+        return QVariant();
     }
 }
 

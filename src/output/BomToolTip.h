@@ -9,8 +9,8 @@ enum class BomGridElement {
     CheckBox,
     Button,
     Picture,
-    CellText,   // text inside a cell
-    FreeText,   // text in no cell (a caption or header)
+    CellText, // text inside a cell
+    FreeText, // text in no cell (a caption or header)
     Other,
 };
 

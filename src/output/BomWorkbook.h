@@ -16,7 +16,7 @@ namespace BomWorkbook {
 
 constexpr qint32 FirstLineRow = 5;
 
-QString askText();    // the frame's question before the export
+QString askText(); // the frame's question before the export
 QString askTitle();
 
 // Writes the workbook; false with the reason in *error when it cannot be written.

@@ -15,13 +15,27 @@ QString doneTitle() { return QStringLiteral("Open Database"); }
 
 QStringList jobInformationColumns()
 {
-    return {QStringLiteral("Customer"),        QStringLiteral("Address1"),        QStringLiteral("Address2"),
-            QStringLiteral("Address3"),        QStringLiteral("City"),            QStringLiteral("State"),
-            QStringLiteral("Zip"),             QStringLiteral("Phone"),           QStringLiteral("Fax"),
-            QStringLiteral("Email"),           QStringLiteral("PONumber"),        QStringLiteral("Contact"),
-            QStringLiteral("StoreNumber"),     QStringLiteral("BillingCustomer"), QStringLiteral("BillingAddress1"),
-            QStringLiteral("BillingAddress2"), QStringLiteral("BillingAddress3"), QStringLiteral("BillingCity"),
-            QStringLiteral("BillingState"),    QStringLiteral("BillingZip"),      QStringLiteral("BillingPhone"),
+    return {QStringLiteral("Customer"),
+            QStringLiteral("Address1"),
+            QStringLiteral("Address2"),
+            QStringLiteral("Address3"),
+            QStringLiteral("City"),
+            QStringLiteral("State"),
+            QStringLiteral("Zip"),
+            QStringLiteral("Phone"),
+            QStringLiteral("Fax"),
+            QStringLiteral("Email"),
+            QStringLiteral("PONumber"),
+            QStringLiteral("Contact"),
+            QStringLiteral("StoreNumber"),
+            QStringLiteral("BillingCustomer"),
+            QStringLiteral("BillingAddress1"),
+            QStringLiteral("BillingAddress2"),
+            QStringLiteral("BillingAddress3"),
+            QStringLiteral("BillingCity"),
+            QStringLiteral("BillingState"),
+            QStringLiteral("BillingZip"),
+            QStringLiteral("BillingPhone"),
             QStringLiteral("BillingFax")};
 }
 

@@ -17,9 +17,9 @@ namespace bvst {
 // a failed export leaves neither a partial file nor a damaged earlier one.
 namespace DatabaseExport {
 
-QString askText();    // the frame's question before the export
+QString askText(); // the frame's question before the export
 QString askTitle();
-QString doneText();   // the question after a successful export
+QString doneText(); // the question after a successful export
 QString doneTitle();
 
 // The columns of "Job Information", in the order the values are given.

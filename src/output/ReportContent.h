@@ -22,8 +22,8 @@ struct ReportLine {
 // header picture, and every bill-of-materials line joined to that row, in the
 // order the lines were added.
 struct ReportContent {
-    QMap<QString, QString> jobInfo;   // JobInfo text columns by name
-    QByteArray headerPicture;         // the picture file's bytes; empty when none
+    QMap<QString, QString> jobInfo; // JobInfo text columns by name
+    QByteArray headerPicture;       // the picture file's bytes; empty when none
     std::vector<ReportLine> lines;
 
     QString job(const QString &column) const { return jobInfo.value(column); }

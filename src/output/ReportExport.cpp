@@ -18,9 +18,9 @@ constexpr int NoMailClientStatus = 3;
 
 void exportFailed(const QString &path, const QString &reason)
 {
-    showMessage(QStringLiteral("The report could not be exported to %1: %2").arg(QDir::toNativeSeparators(path),
-                                                                                   reason),
-                PromptIcon::Exclamation, ErrorTitle);
+    showMessage(
+        QStringLiteral("The report could not be exported to %1: %2").arg(QDir::toNativeSeparators(path), reason),
+        PromptIcon::Exclamation, ErrorTitle);
 }
 
 void mailFailed(const QString &text) { showMessage(text, PromptIcon::Exclamation, MailErrorTitle); }
@@ -30,10 +30,14 @@ void mailFailed(const QString &text) { showMessage(text, PromptIcon::Exclamation
 bool write(const ReportDocument &report, const ReportFormats::Target &target, QString *error)
 {
     switch (target.format) {
-    case ReportFormat::Pdf: return report.writePdf(target.path, error);
-    case ReportFormat::Csv: return ReportFormats::writeFile(target.path, ReportFormats::csv(report.content()), error);
-    case ReportFormat::Html: return ReportFormats::writeFile(target.path, report.standaloneHtml().toUtf8(), error);
-    case ReportFormat::Rtf: return ReportFormats::writeFile(target.path, ReportFormats::rtf(report.content()), error);
+    case ReportFormat::Pdf:
+        return report.writePdf(target.path, error);
+    case ReportFormat::Csv:
+        return ReportFormats::writeFile(target.path, ReportFormats::csv(report.content()), error);
+    case ReportFormat::Html:
+        return ReportFormats::writeFile(target.path, report.standaloneHtml().toUtf8(), error);
+    case ReportFormat::Rtf:
+        return ReportFormats::writeFile(target.path, ReportFormats::rtf(report.content()), error);
     case ReportFormat::Text:
         return ReportFormats::writeFile(target.path, ReportFormats::text(report.content()), error);
     }

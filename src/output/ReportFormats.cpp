@@ -147,7 +147,7 @@ QByteArray text(const ReportContent &content)
     QString out = Title + QStringLiteral("\n\n");
     for (const auto &[caption, value] : filledJobFields(content))
         out += caption + QStringLiteral(": ") + QString(value).replace(QLatin1Char('\n'), QStringLiteral("\n  "))
-             + QLatin1Char('\n');
+            + QLatin1Char('\n');
     out += QLatin1Char('\n');
 
     qsizetype quantityWidth = lineCaptions().at(0).size();
@@ -158,7 +158,7 @@ QByteArray text(const ReportContent &content)
     }
     const auto row = [&](const QString &quantity, const QString &part, const QString &description) {
         return quantity.rightJustified(quantityWidth) + QStringLiteral("  ") + part.leftJustified(partWidth)
-             + QStringLiteral("  ") + description + QLatin1Char('\n');
+            + QStringLiteral("  ") + description + QLatin1Char('\n');
     };
     out += row(lineCaptions().at(0), lineCaptions().at(1), lineCaptions().at(2));
     out += row(QString(quantityWidth, QLatin1Char('-')), QString(partWidth, QLatin1Char('-')),
@@ -178,7 +178,7 @@ QByteArray rtf(const ReportContent &content)
     out += QStringLiteral("{\\pard\\sa200\\b\\fs32 ") + rtfText(Title) + QStringLiteral("\\par}\n");
     for (const auto &[caption, value] : filledJobFields(content))
         out += QStringLiteral("{\\pard{\\b ") + rtfText(caption) + QStringLiteral(":} ") + rtfText(value)
-             + QStringLiteral("\\par}\n");
+            + QStringLiteral("\\par}\n");
     out += QStringLiteral("{\\pard\\par}\n");
 
     const QString cells = QStringLiteral("\\trgaph72\\trleft0"
@@ -187,13 +187,13 @@ QByteArray rtf(const ReportContent &content)
                                          "\\clbrdrb\\brdrs\\brdrw10\\cellx10800\n");
     out += QStringLiteral("\\trowd\\trhdr") + cells;
     out += QStringLiteral("\\pard\\intbl\\qr{\\b ") + rtfText(lineCaptions().at(0)) + QStringLiteral("}\\cell")
-         + QStringLiteral("\\pard\\intbl{\\b ") + rtfText(lineCaptions().at(1)) + QStringLiteral("}\\cell")
-         + QStringLiteral("\\pard\\intbl{\\b ") + rtfText(lineCaptions().at(2)) + QStringLiteral("}\\cell\\row\n");
+        + QStringLiteral("\\pard\\intbl{\\b ") + rtfText(lineCaptions().at(1)) + QStringLiteral("}\\cell")
+        + QStringLiteral("\\pard\\intbl{\\b ") + rtfText(lineCaptions().at(2)) + QStringLiteral("}\\cell\\row\n");
     for (const ReportLine &line : content.lines) {
         out += QStringLiteral("\\trowd") + cells;
         out += QStringLiteral("\\pard\\intbl\\qr ") + QString::number(line.quantity) + QStringLiteral("\\cell")
-             + QStringLiteral("\\pard\\intbl ") + rtfText(line.partNumber) + QStringLiteral("\\cell")
-             + QStringLiteral("\\pard\\intbl ") + rtfText(line.description) + QStringLiteral("\\cell\\row\n");
+            + QStringLiteral("\\pard\\intbl ") + rtfText(line.partNumber) + QStringLiteral("\\cell")
+            + QStringLiteral("\\pard\\intbl ") + rtfText(line.description) + QStringLiteral("\\cell\\row\n");
     }
     out += QStringLiteral("\\pard\\par}\n");
     // Everything above is ASCII: \u escapes carry the rest.

@@ -13,8 +13,8 @@ enum class ReportFormat { Pdf, Csv, Html, Rtf, Text };
 
 struct ReportFormatInfo {
     ReportFormat format;
-    QString suffix;   // without the dot
-    QString filter;   // as the save dialog lists it
+    QString suffix; // without the dot
+    QString filter; // as the save dialog lists it
 };
 
 namespace ReportFormats {

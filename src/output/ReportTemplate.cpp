@@ -26,8 +26,7 @@ QString escaped(const QString &value)
 }
 
 // Replaces every {{field}} through the lookup.
-template <typename Lookup>
-QString fill(const QString &text, Lookup lookup)
+template <typename Lookup> QString fill(const QString &text, Lookup lookup)
 {
     QString out;
     out.reserve(text.size() + 64);
@@ -112,8 +111,9 @@ QString ReportTemplate::html(const ReportContent &content, const QString &pictur
 {
     const auto job = [&content, &pictureSource](const QString &field) {
         if (field == Picture)
-            return pictureSource.isEmpty() ? QString()
-                                           : QStringLiteral("<img src=\"%1\" height=\"64\">").arg(pictureSource.toHtmlEscaped());
+            return pictureSource.isEmpty()
+                ? QString()
+                : QStringLiteral("<img src=\"%1\" height=\"64\">").arg(pictureSource.toHtmlEscaped());
         return escaped(content.job(field));
     };
     QString out = fill(head_, job);

@@ -66,7 +66,7 @@ QString resolvedTarget(const QString &target)
 
 } // namespace
 
-AtomicFile::AtomicFile(const QString &target) : target_(resolvedTarget(target)) {}
+AtomicFile::AtomicFile(const QString &target) : target_(resolvedTarget(target)) { }
 
 AtomicFile::~AtomicFile() { cancel(); }
 
@@ -102,7 +102,7 @@ bool AtomicFile::open()
     if (info.isDir())
         return fail(qt_error_string(EISDIR));
     removeStaleTemporaries();
-    struct stat existing {};
+    struct stat existing { };
     const bool replacing = ::stat(QFile::encodeName(target_).constData(), &existing) == 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary_ = target_ + temporaryInfix() + randomSuffix();

@@ -22,7 +22,7 @@ namespace bvst {
 class AtomicFile {
 public:
     explicit AtomicFile(const QString &target);
-    ~AtomicFile();   // discards the temporary unless commit() succeeded
+    ~AtomicFile(); // discards the temporary unless commit() succeeded
     AtomicFile(const AtomicFile &) = delete;
     AtomicFile &operator=(const AtomicFile &) = delete;
 

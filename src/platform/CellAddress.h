@@ -24,7 +24,7 @@ struct CellRange {
     bool contains(const CellRef &cell) const
     {
         return cell.row >= first.row && cell.row <= last.row && cell.column >= first.column
-               && cell.column <= last.column;
+            && cell.column <= last.column;
     }
 };
 

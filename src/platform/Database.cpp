@@ -61,8 +61,8 @@ Database::Database(const QString &path) : connectionName_(nextConnectionName()),
 Database::~Database() { close(); }
 
 Database::Database(Database &&other) noexcept
-    : db_(std::move(other.db_)), connectionName_(std::move(other.connectionName_)),
-      path_(std::move(other.path_)), depth_(other.depth_), workEnded_(std::move(other.workEnded_))
+    : db_(std::move(other.db_)), connectionName_(std::move(other.connectionName_)), path_(std::move(other.path_)),
+      depth_(other.depth_), workEnded_(std::move(other.workEnded_))
 {
     other.db_ = QSqlDatabase();
     other.connectionName_.clear();
@@ -124,8 +124,7 @@ QVariant Database::scalar(const QString &sql, const QVariantList &params)
     return query.next() ? query.value(0) : QVariant();
 }
 
-void Database::forEachRow(const QString &sql, const QVariantList &params,
-                          const std::function<void(const Row &)> &visit)
+void Database::forEachRow(const QString &sql, const QVariantList &params, const std::function<void(const Row &)> &visit)
 {
     QSqlQuery query = prepared(db_, sql, params);
     while (query.next())
@@ -134,15 +133,14 @@ void Database::forEachRow(const QString &sql, const QVariantList &params,
 
 qint64 Database::nextId(const QString &table, const QString &column)
 {
-    const QVariant max = scalar(QStringLiteral("SELECT MAX(%1) FROM %2")
-                                    .arg(quoteIdentifier(column), quoteIdentifier(table)));
+    const QVariant max =
+        scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(quoteIdentifier(column), quoteIdentifier(table)));
     return max.isNull() ? 1 : max.toLongLong() + 1;
 }
 
 void Database::begin()
 {
-    exec(depth_ == 0 ? QStringLiteral("BEGIN IMMEDIATE")
-                     : QStringLiteral("SAVEPOINT sp%1").arg(depth_));
+    exec(depth_ == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT sp%1").arg(depth_));
     ++depth_;
 }
 

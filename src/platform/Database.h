@@ -16,9 +16,9 @@ namespace bvst {
 // rolls back; the operation's caller turns it into one message.
 class DatabaseError : public std::runtime_error {
 public:
-    explicit DatabaseError(const QString &message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
+    explicit DatabaseError(const QString &message) : std::runtime_error(message.toStdString()), message_(message) { }
     QString message() const { return message_; }
+
 private:
     QString message_;
 };
@@ -51,8 +51,7 @@ public:
     // The first column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString &sql, const QVariantList &params = {});
     // Visits each row in order without building a list.
-    void forEachRow(const QString &sql, const QVariantList &params,
-                    const std::function<void(const Row &)> &visit);
+    void forEachRow(const QString &sql, const QVariantList &params, const std::function<void(const Row &)> &visit);
 
     // The table's largest value of the column plus 1, or 1 when the table is empty.
     // The names are the program's own, never data.

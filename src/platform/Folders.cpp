@@ -56,8 +56,8 @@ QString Folders::programFolder()
     if (!fromEnv.isEmpty())
         return QDir::cleanPath(QDir(fromEnv).absolutePath());
     if (QCoreApplication::instance()) {
-        const QString installed = QDir::cleanPath(QCoreApplication::applicationDirPath()
-                                                  + QStringLiteral("/../share/bvst"));
+        const QString installed =
+            QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/bvst"));
         if (QFileInfo(installed).isDir())
             return installed;
     }
@@ -79,10 +79,7 @@ bool Folders::ensureUserDataFolder()
     return true;
 }
 
-QString Folders::resolveProgramPath(const QString &relative)
-{
-    return resolveIn(programFolder(), relative);
-}
+QString Folders::resolveProgramPath(const QString &relative) { return resolveIn(programFolder(), relative); }
 
 QString Folders::resolveIn(const QString &base, const QString &relative)
 {
@@ -112,9 +109,12 @@ QString Folders::resolveIn(const QString &base, const QString &relative)
 QString Folders::specialFolder(int folderNumber)
 {
     switch (folderNumber) {
-    case 28: return xdgDataHome();
-    case 5: return documentsFolder();
-    default: throw SpecialFolderError();
+    case 28:
+        return xdgDataHome();
+    case 5:
+        return documentsFolder();
+    default:
+        throw SpecialFolderError();
     }
 }
 

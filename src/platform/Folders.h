@@ -43,7 +43,7 @@ public:
 
 class SpecialFolderError : public std::runtime_error {
 public:
-    SpecialFolderError() : std::runtime_error("The folder path could not be detected") {}
+    SpecialFolderError() : std::runtime_error("The folder path could not be detected") { }
     int number() const { return 513; }
     QString source() const { return QStringLiteral("SpecialFolder"); }
 };

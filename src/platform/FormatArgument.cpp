@@ -28,10 +28,7 @@ QString tokenAt(const QString &pattern, qsizetype position)
     return {};
 }
 
-QString twoDigits(int value)
-{
-    return QString::number(value).rightJustified(2, QLatin1Char('0'));
-}
+QString twoDigits(int value) { return QString::number(value).rightJustified(2, QLatin1Char('0')); }
 
 int clockHour(int hour, bool twelveHourClock)
 {
@@ -43,10 +40,7 @@ int clockHour(int hour, bool twelveHourClock)
 
 } // namespace
 
-DatePattern::DatePattern(QString pattern)
-    : m_pattern(std::move(pattern))
-{
-}
+DatePattern::DatePattern(QString pattern) : m_pattern(std::move(pattern)) { }
 
 QString DatePattern::format(const QDateTime &value, const FormatConventions &conventions) const
 {
@@ -94,10 +88,7 @@ QString DatePattern::format(const QDateTime &value, const FormatConventions &con
 
 namespace {
 
-bool isDigitPlace(QChar ch)
-{
-    return ch == QLatin1Char('0') || ch == QLatin1Char('#');
-}
+bool isDigitPlace(QChar ch) { return ch == QLatin1Char('0') || ch == QLatin1Char('#'); }
 
 int countDigitPlaces(const QString &section)
 {
@@ -115,8 +106,8 @@ int requiredDigitPlaces(const QString &section)
 // value = 0.d1 d2 ... dn x 10^pointPosition. Rounding on these digits, rather
 // than on the binary double, makes ties behave as they read.
 struct DecimalDigits {
-    QString digits;          // no leading or trailing zeros; empty for zero
-    int pointPosition = 0;   // how many digits stand before the decimal point
+    QString digits;        // no leading or trailing zeros; empty for zero
+    int pointPosition = 0; // how many digits stand before the decimal point
 
     bool isZero() const { return digits.isEmpty(); }
 
@@ -228,8 +219,7 @@ QString groupThousands(const QString &digits, const QString &separator)
 
 // Literals before the first digit place stay in front of the digits; any
 // others of the whole part follow them.
-QString formatIntegerSection(const QString &section, const QString &digits,
-                             const FormatConventions &conventions)
+QString formatIntegerSection(const QString &section, const QString &digits, const FormatConventions &conventions)
 {
     const qsizetype firstPlace = std::find_if(section.cbegin(), section.cend(), isDigitPlace) - section.cbegin();
     QString leading;
@@ -270,8 +260,7 @@ QString formatExponentSection(const QString &section, int exponent)
 {
     const qsizetype placesEnd = std::find_if_not(section.cbegin(), section.cend(), isDigitPlace) - section.cbegin();
     const int minimumDigits = std::max<int>(1, int(section.left(placesEnd).count(QLatin1Char('0'))));
-    return QString::number(std::abs(exponent)).rightJustified(minimumDigits, QLatin1Char('0'))
-        + section.mid(placesEnd);
+    return QString::number(std::abs(exponent)).rightJustified(minimumDigits, QLatin1Char('0')) + section.mid(placesEnd);
 }
 
 } // namespace
@@ -322,8 +311,8 @@ QString NumberPattern::format(double value, const FormatConventions &conventions
 
     QString shown = formatIntegerSection(m_integerSection, number.integerDigits(), conventions);
     if (m_hasDecimalPoint)
-        shown += conventions.decimalSeparator
-            + formatFractionSection(m_fractionSection, number.fractionDigits(decimals));
+        shown +=
+            conventions.decimalSeparator + formatFractionSection(m_fractionSection, number.fractionDigits(decimals));
     if (m_scientific) {
         shown += m_exponentLetter;
         if (exponent < 0)
@@ -339,17 +328,13 @@ QString NumberPattern::format(double value, const FormatConventions &conventions
 
 namespace {
 
-[[noreturn]] void failFormat()
-{
-    throw StringFormatError(StringFormatError::Kind::Format);
-}
+[[noreturn]] void failFormat() { throw StringFormatError(StringFormatError::Kind::Format); }
 
 // A plain decimal number as written in a format text: always with
 // a point, whatever the machine's separators, since patterns are written so.
 std::optional<double> readPlainNumber(const QString &text)
 {
-    static const QRegularExpression plainNumber(
-        QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
+    static const QRegularExpression plainNumber(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
     if (!plainNumber.match(text).hasMatch())
         return std::nullopt;
     return text.trimmed().toDouble();
@@ -363,31 +348,25 @@ int precisionOf(const QString &precisionText)
     const std::optional<double> number = readPlainNumber(precisionText);
     if (!number)
         failFormat();
-    const double rounded = std::nearbyint(*number);   // ties to even
+    const double rounded = std::nearbyint(*number); // ties to even
     if (rounded < std::numeric_limits<qint16>::min() || rounded > std::numeric_limits<qint16>::max())
         failFormat();
     return int(rounded);
 }
 
-QString zeros(int count)
-{
-    return QString(std::max(count, 0), QLatin1Char('0'));
-}
+QString zeros(int count) { return QString(std::max(count, 0), QLatin1Char('0')); }
 
 QString currencyPattern(bool given, int precision)
 {
     return QStringLiteral("#,##0.") + (given ? zeros(precision) : QString()) + QStringLiteral("$");
 }
 
-QString wholePattern(int precision)
-{
-    return zeros(std::max(precision, 1));
-}
+QString wholePattern(int precision) { return zeros(std::max(precision, 1)); }
 
 QString scientificPattern(bool given, int precision, QChar letter)
 {
-    const QString mantissa = given ? QStringLiteral("0.") + zeros(precision - 1) + QStringLiteral("#")
-                                   : QStringLiteral("0.00000#");
+    const QString mantissa =
+        given ? QStringLiteral("0.") + zeros(precision - 1) + QStringLiteral("#") : QStringLiteral("0.00000#");
     return mantissa + letter + QStringLiteral("-#");
 }
 
@@ -403,15 +382,14 @@ QString numberPattern(bool given, int precision)
 
 QString percentPattern(bool given, int precision)
 {
-    return (given ? QStringLiteral("#,##0.") + zeros(precision) : QStringLiteral("#,##0"))
-        + QStringLiteral("%");
+    return (given ? QStringLiteral("#,##0.") + zeros(precision) : QStringLiteral("#,##0")) + QStringLiteral("%");
 }
 
 // The exponent written after the last E or e of a scientific text.
 int writtenExponent(const QString &scientific)
 {
-    const qsizetype letter = std::max(scientific.lastIndexOf(QLatin1Char('E')),
-                                      scientific.lastIndexOf(QLatin1Char('e')));
+    const qsizetype letter =
+        std::max(scientific.lastIndexOf(QLatin1Char('E')), scientific.lastIndexOf(QLatin1Char('e')));
     return scientific.mid(letter + 1).toInt();
 }
 
@@ -430,19 +408,19 @@ int writtenDecimals(const QString &text, const QString &decimalSeparator)
 QDateTime dateTimeOf(const QVariant &argument)
 {
     switch (argument.typeId()) {
-    case QMetaType::QDate: return QDateTime(argument.toDate(), QTime(0, 0));
+    case QMetaType::QDate:
+        return QDateTime(argument.toDate(), QTime(0, 0));
     // A time alone is a time on the zero day of the date scale.
-    case QMetaType::QTime: return QDateTime(QDate(1899, 12, 30), argument.toTime());
-    default: return argument.toDateTime();
+    case QMetaType::QTime:
+        return QDateTime(QDate(1899, 12, 30), argument.toTime());
+    default:
+        return argument.toDateTime();
     }
 }
 
 } // namespace
 
-ArgumentFormatter::ArgumentFormatter(FormatConventions conventions)
-    : m_conventions(std::move(conventions))
-{
-}
+ArgumentFormatter::ArgumentFormatter(FormatConventions conventions) : m_conventions(std::move(conventions)) { }
 
 ArgumentFormatter::Kind ArgumentFormatter::kindOf(const QVariant &argument)
 {
@@ -487,14 +465,14 @@ QString ArgumentFormatter::textForm(const QVariant &argument) const
     case Kind::Whole:
         // Written as numbers, also when held in a character type.
         return argument.typeId() == QMetaType::ULongLong ? QString::number(argument.toULongLong())
-                                                          : QString::number(argument.toLongLong());
+                                                         : QString::number(argument.toLongLong());
     case Kind::Double:
         return doubleText(argument.toDouble());
     case Kind::Date: {
         // A date shows its time only when it has one; a time alone shows no date.
         const QDateTime value = dateTimeOf(argument);
         const QString pattern = argument.typeId() == QMetaType::QTime ? QStringLiteral("ttttt")
-                              : value.time() == QTime(0, 0)          ? QStringLiteral("ddddd")
+            : value.time() == QTime(0, 0)                             ? QStringLiteral("ddddd")
                                                                       : QStringLiteral("ddddd ttttt");
         return DatePattern(pattern).format(value, m_conventions);
     }
@@ -521,17 +499,38 @@ QString ArgumentFormatter::formatDate(const QVariant &argument, const QString &f
     QString pattern;
     switch (code.unicode()) {
     case 'c':
-    case 'C': pattern = formatText.mid(1); break;
-    case 'd': pattern = QStringLiteral("ddddd"); break;
-    case 'D': pattern = QStringLiteral("dddddd"); break;
-    case 'f': pattern = QStringLiteral("dddddd h:mm AM/PM"); break;
-    case 'F': pattern = QStringLiteral("dddddd ttttt"); break;
-    case 'g': pattern = QStringLiteral("ddddd hh:mm AM/PM"); break;
-    case 'G': pattern = QStringLiteral("ddddd ttttt"); break;
-    case 's': pattern = QStringLiteral("yyyy-mm-ddThh:mm:ss"); break;
-    case 't': pattern = QStringLiteral("hh:mm AM/PM"); break;
-    case 'T': pattern = QStringLiteral("ttttt"); break;
-    default: failFormat();
+    case 'C':
+        pattern = formatText.mid(1);
+        break;
+    case 'd':
+        pattern = QStringLiteral("ddddd");
+        break;
+    case 'D':
+        pattern = QStringLiteral("dddddd");
+        break;
+    case 'f':
+        pattern = QStringLiteral("dddddd h:mm AM/PM");
+        break;
+    case 'F':
+        pattern = QStringLiteral("dddddd ttttt");
+        break;
+    case 'g':
+        pattern = QStringLiteral("ddddd hh:mm AM/PM");
+        break;
+    case 'G':
+        pattern = QStringLiteral("ddddd ttttt");
+        break;
+    case 's':
+        pattern = QStringLiteral("yyyy-mm-ddThh:mm:ss");
+        break;
+    case 't':
+        pattern = QStringLiteral("hh:mm AM/PM");
+        break;
+    case 'T':
+        pattern = QStringLiteral("ttttt");
+        break;
+    default:
+        failFormat();
     }
     return DatePattern(pattern).format(dateTimeOf(argument), m_conventions);
 }
@@ -545,19 +544,28 @@ QString ArgumentFormatter::formatValue(const QVariant &argument, const QString &
     const int precision = precisionOf(formatText.mid(1));
     const bool given = formatText.size() > 1 && precision > 0;
     switch (code.toUpper().unicode()) {
-    case 'C': return applyPattern(argument, text, currencyPattern(given, precision));
-    case 'D': return applyPattern(argument, text, wholePattern(precision));
+    case 'C':
+        return applyPattern(argument, text, currencyPattern(given, precision));
+    case 'D':
+        return applyPattern(argument, text, wholePattern(precision));
     case 'E':
         if (formatText.size() > 1 && precision == 0)
             failFormat();
         return applyPattern(argument, text, scientificPattern(given, precision, code));
-    case 'F': return applyPattern(argument, text, fixedPattern(given, precision));
-    case 'G': return formatGeneral(argument, text, code, precision, given);
-    case 'N': return applyPattern(argument, text, numberPattern(given, precision));
-    case 'P': return applyPattern(argument, text, percentPattern(given, precision));
-    case 'R': return formatRoundTrip(argument);
-    case 'X': return formatHexadecimal(argument, code, precision);
-    default: break;
+    case 'F':
+        return applyPattern(argument, text, fixedPattern(given, precision));
+    case 'G':
+        return formatGeneral(argument, text, code, precision, given);
+    case 'N':
+        return applyPattern(argument, text, numberPattern(given, precision));
+    case 'P':
+        return applyPattern(argument, text, percentPattern(given, precision));
+    case 'R':
+        return formatRoundTrip(argument);
+    case 'X':
+        return formatHexadecimal(argument, code, precision);
+    default:
+        break;
     }
     // A pattern of zeros written out ("000", "0.00") is used as it stands.
     const bool digitCode = code >= QLatin1Char('0') && code <= QLatin1Char('9');
@@ -569,14 +577,14 @@ QString ArgumentFormatter::formatValue(const QVariant &argument, const QString &
 
 // Whole numbers are shown whole. A double is shown in scientific notation
 // when its exponent is large against its written decimals, else fixed.
-QString ArgumentFormatter::formatGeneral(const QVariant &argument, const QString &text, QChar code,
-                                         int precision, bool given) const
+QString ArgumentFormatter::formatGeneral(const QVariant &argument, const QString &text, QChar code, int precision,
+                                         bool given) const
 {
     const Kind kind = kindOf(argument);
     if (kind == Kind::Whole16 || kind == Kind::Whole)
         return applyPattern(argument, text, wholePattern(0));
     if (kind != Kind::Double)
-        return text;   // a text or other value has no general number form: it stays as it is
+        return text; // a text or other value has no general number form: it stays as it is
     const bool upper = code.isUpper();
     const QString scientific =
         applyPattern(argument, text, scientificPattern(false, 0, upper ? QLatin1Char('E') : QLatin1Char('e')));
@@ -592,7 +600,7 @@ QString ArgumentFormatter::formatHexadecimal(const QVariant &argument, QChar cod
     const std::optional<double> value = numericValue(argument);
     if (!value)
         failFormat();
-    const double whole = std::nearbyint(*value);   // ties to even
+    const double whole = std::nearbyint(*value); // ties to even
     if (whole < -9.2e18 || whole > 1.8e19)
         failFormat();
     // Negative numbers are shown in two's complement of the argument's width.
@@ -621,8 +629,7 @@ QString ArgumentFormatter::formatRoundTrip(const QVariant &argument) const
 
 // A value that is not a number (a text such as "abc") is shown unchanged by
 // a numeric pattern.
-QString ArgumentFormatter::applyPattern(const QVariant &argument, const QString &text,
-                                        const QString &pattern) const
+QString ArgumentFormatter::applyPattern(const QVariant &argument, const QString &text, const QString &pattern) const
 {
     const std::optional<double> value = numericValue(argument);
     if (!value)
@@ -648,8 +655,7 @@ std::optional<double> ArgumentFormatter::numericValue(const QVariant &argument) 
 // A number written with the machine's separators, as a user would type it.
 std::optional<double> ArgumentFormatter::parseNumber(const QString &text) const
 {
-    static const QRegularExpression writtenNumber(
-        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    static const QRegularExpression writtenNumber(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
     QString plain = text.trimmed();
     if (!m_conventions.thousandsSeparator.isEmpty())
         plain.remove(m_conventions.thousandsSeparator);

@@ -44,9 +44,9 @@ public:
     QString format(double value, const FormatConventions &conventions) const;
 
 private:
-    QString m_integerSection;   // before the decimal point (or the exponent)
-    QString m_fractionSection;  // after the decimal point, up to the exponent
-    QString m_exponentSection;  // the exponent's digit places and what follows them
+    QString m_integerSection;  // before the decimal point (or the exponent)
+    QString m_fractionSection; // after the decimal point, up to the exponent
+    QString m_exponentSection; // the exponent's digit places and what follows them
     bool m_hasDecimalPoint = false;
     bool m_scientific = false;
     QChar m_exponentLetter;

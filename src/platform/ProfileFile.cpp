@@ -122,8 +122,8 @@ bool ProfileFile::isWritable(const QString &section, const QString &key, const Q
         return true;
     };
     return plain(section) && plain(key) && plain(value) && !section.trimmed().isEmpty()
-           && !section.contains(QLatin1Char(']')) && !key.trimmed().isEmpty() && !key.contains(QLatin1Char('='))
-           && !key.trimmed().startsWith(QLatin1Char('[')) && !key.trimmed().startsWith(QLatin1Char(';'));
+        && !section.contains(QLatin1Char(']')) && !key.trimmed().isEmpty() && !key.contains(QLatin1Char('='))
+        && !key.trimmed().startsWith(QLatin1Char('[')) && !key.trimmed().startsWith(QLatin1Char(';'));
 }
 
 bool ProfileFile::write(const QString &section, const QString &key, const QString &value) const
@@ -133,7 +133,7 @@ bool ProfileFile::write(const QString &section, const QString &key, const QStrin
     bool readable = true;
     Lines lines = readLines(&readable);
     if (!readable)
-        return false;   // never replace a file this program cannot read whole
+        return false; // never replace a file this program cannot read whole
     const QByteArray newLine = (key + QLatin1Char('=') + value).toUtf8();
     int sectionStart = -1;
     int insertAt = -1;

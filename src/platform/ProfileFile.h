@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
 #include <QByteArray>
 #include <QList>
+#include <QString>
 #include <QStringList>
 
 namespace bvst {
@@ -17,7 +17,7 @@ namespace bvst {
 // full disk never leaves a truncated file.
 class ProfileFile {
 public:
-    explicit ProfileFile(QString path) : path_(std::move(path)) {}
+    explicit ProfileFile(QString path) : path_(std::move(path)) { }
 
     // The value, or an empty text when the file, section or key is missing.
     QString read(const QString &section, const QString &key) const;

@@ -15,13 +15,17 @@ public:
         qWarning().noquote() << effectiveTitle(prompt) << ":" << prompt.text;
         switch (prompt.buttons) {
         case PromptButtons::Ok:
-        case PromptButtons::OkCancel: return prompt.defaultButton == 1 ? PromptAnswer::Cancel : PromptAnswer::Ok;
+        case PromptButtons::OkCancel:
+            return prompt.defaultButton == 1 ? PromptAnswer::Cancel : PromptAnswer::Ok;
         case PromptButtons::YesNo:
         case PromptButtons::YesNoCancel:
             return prompt.defaultButton == 0 ? PromptAnswer::Yes
-                 : prompt.defaultButton == 1 ? PromptAnswer::No : PromptAnswer::Cancel;
-        case PromptButtons::RetryCancel: return PromptAnswer::Cancel;
-        case PromptButtons::AbortRetryIgnore: return PromptAnswer::Abort;
+                : prompt.defaultButton == 1  ? PromptAnswer::No
+                                             : PromptAnswer::Cancel;
+        case PromptButtons::RetryCancel:
+            return PromptAnswer::Cancel;
+        case PromptButtons::AbortRetryIgnore:
+            return PromptAnswer::Abort;
         }
         return PromptAnswer::Cancel;
     }
@@ -60,20 +64,18 @@ void installPrompter(std::unique_ptr<Prompter> prompter)
     current() = prompter ? std::move(prompter) : std::make_unique<LoggingPrompter>();
 }
 
-PromptAnswer showMessage(const QString &text, PromptIcon icon, const QString &title,
-                         PromptButtons buttons, int defaultButton)
+PromptAnswer showMessage(const QString &text, PromptIcon icon, const QString &title, PromptButtons buttons,
+                         int defaultButton)
 {
     return prompter().message(MessagePrompt{title, text, icon, buttons, defaultButton});
 }
 
-void showError(const QString &text, const QString &title)
-{
-    showMessage(text, PromptIcon::Critical, title);
-}
+void showError(const QString &text, const QString &title) { showMessage(text, PromptIcon::Critical, title); }
 
 void showNotImplemented()
 {
-    showMessage(QStringLiteral("This feature not implemented yet."), PromptIcon::Information, QStringLiteral("Message"));
+    showMessage(QStringLiteral("This feature not implemented yet."), PromptIcon::Information,
+                QStringLiteral("Message"));
 }
 
 } // namespace bvst

@@ -19,20 +19,20 @@ enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortR
 enum class PromptAnswer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
 
 struct MessagePrompt {
-    QString title;               // empty: the program's title "BVST" is shown
+    QString title; // empty: the program's title "BVST" is shown
     QString text;
     PromptIcon icon = PromptIcon::None;
     PromptButtons buttons = PromptButtons::Ok;
-    int defaultButton = 0;       // 0-based position of the default button
+    int defaultButton = 0; // 0-based position of the default button
 };
 
 struct FilePrompt {
     QString title;
     QString initialFolder;
     QString initialFileName;
-    QString filter;              // Qt filter text, e.g. "BVST Files (*.bvs)"
-    QString defaultSuffix;       // without the dot
-    bool save = false;           // save dialog (asks before overwriting) or open dialog
+    QString filter;        // Qt filter text, e.g. "BVST Files (*.bvs)"
+    QString defaultSuffix; // without the dot
+    bool save = false;     // save dialog (asks before overwriting) or open dialog
 };
 
 // A file dialog's answer: the path (empty when cancelled) and the filter
@@ -52,10 +52,10 @@ struct TextPrompt {
 // A fixed choice among option buttons, closed only by its OK button.
 struct ChoicePrompt {
     QString title;
-    QString text;                // the message above the options
-    QString groupCaption;        // the caption of the frame around them
-    QStringList options;         // top to bottom
-    int initial = 0;             // the option selected when it opens
+    QString text;         // the message above the options
+    QString groupCaption; // the caption of the frame around them
+    QStringList options;  // top to bottom
+    int initial = 0;      // the option selected when it opens
 };
 
 class Prompter {
@@ -81,9 +81,8 @@ Prompter &prompter();
 void installPrompter(std::unique_ptr<Prompter> prompter);
 
 // Shorthands for the common boxes.
-PromptAnswer showMessage(const QString &text, PromptIcon icon = PromptIcon::None,
-                         const QString &title = QString(), PromptButtons buttons = PromptButtons::Ok,
-                         int defaultButton = 0);
+PromptAnswer showMessage(const QString &text, PromptIcon icon = PromptIcon::None, const QString &title = QString(),
+                         PromptButtons buttons = PromptButtons::Ok, int defaultButton = 0);
 void showError(const QString &text, const QString &title = QStringLiteral("Error"));
 // The box of a command whose feature is not built yet.
 void showNotImplemented();

@@ -7,7 +7,7 @@
 
 namespace bvst {
 
-ScratchFile::ScratchFile(const QString &fileName) : path_(dir_.filePath(fileName)) {}
+ScratchFile::ScratchFile(const QString &fileName) : path_(dir_.filePath(fileName)) { }
 
 bool ScratchFile::replace(const QString &target, QString *error) const
 {

@@ -11,10 +11,7 @@
 
 namespace bvst {
 
-FormatConventions FormatConventions::system()
-{
-    return fromLocale(QLocale::system());
-}
+FormatConventions FormatConventions::system() { return fromLocale(QLocale::system()); }
 
 FormatConventions FormatConventions::fromLocale(const QLocale &locale)
 {
@@ -25,15 +22,9 @@ FormatConventions FormatConventions::fromLocale(const QLocale &locale)
     return conventions;
 }
 
-QString FormatConventions::shortDateFormat() const
-{
-    return locale.dateFormat(QLocale::ShortFormat);
-}
+QString FormatConventions::shortDateFormat() const { return locale.dateFormat(QLocale::ShortFormat); }
 
-QString FormatConventions::longDateFormat() const
-{
-    return locale.dateFormat(QLocale::LongFormat);
-}
+QString FormatConventions::longDateFormat() const { return locale.dateFormat(QLocale::LongFormat); }
 
 QString FormatConventions::timeFormat() const
 {
@@ -52,10 +43,7 @@ QString FormatConventions::timeFormat() const
 }
 
 StringFormatError::StringFormatError(Kind kind)
-    : std::runtime_error(descriptionOf(kind).toStdString())
-    , m_kind(kind)
-{
-}
+    : std::runtime_error(descriptionOf(kind).toStdString()), m_kind(kind) { }
 
 QString StringFormatError::descriptionOf(Kind kind)
 {
@@ -70,13 +58,11 @@ QString StringFormatError::descriptionOf(Kind kind)
 }
 
 EscapeSequence::EscapeSequence(QString escapeString, QString replacementString)
-    : m_escapeString(std::move(escapeString))
-    , m_replacementString(std::move(replacementString))
+    : m_escapeString(std::move(escapeString)), m_replacementString(std::move(replacementString))
 {
 }
 
-EscapeSequence EscapeSequence::create(const QString &escapeString,
-                                      const QString &replacementString) const
+EscapeSequence EscapeSequence::create(const QString &escapeString, const QString &replacementString) const
 {
     return EscapeSequence(escapeString, replacementString);
 }
@@ -115,16 +101,13 @@ const QChar kEscapeCharacter(27);
 const QChar kBackslash(QLatin1Char('\\'));
 
 struct FormatItem {
-    QString text;                       // as written, doubled braces included
+    QString text; // as written, doubled braces included
     QString index;
     std::optional<int> width;
     std::optional<QString> formatText;
 };
 
-[[noreturn]] void fail(StringFormatError::Kind kind)
-{
-    throw StringFormatError(kind);
-}
+[[noreturn]] void fail(StringFormatError::Kind kind) { throw StringFormatError(kind); }
 
 QList<FormatItem> findItems(const QString &pattern)
 {
@@ -193,8 +176,7 @@ QChar characterOfCode(const QString &digits, int base)
 
 // Numbered escapes count only where they stand in the pattern itself; each
 // such text is then replaced wherever it occurs in the result.
-void replaceNumberedEscapes(QString &result, const QString &pattern,
-                            const QRegularExpression &escape, int base)
+void replaceNumberedEscapes(QString &result, const QString &pattern, const QRegularExpression &escape, int base)
 {
     for (QRegularExpressionMatchIterator it = escape.globalMatch(pattern); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
@@ -229,8 +211,7 @@ QString stringFormat(const QString &pattern, const QVariantList &arguments)
     return stringFormat(pattern, arguments, FormatConventions::system());
 }
 
-QString stringFormat(const QString &pattern, const QVariantList &arguments,
-                     const FormatConventions &conventions)
+QString stringFormat(const QString &pattern, const QVariantList &arguments, const FormatConventions &conventions)
 {
     const QList<FormatItem> items = findItems(pattern);
     checkArgumentCount(items, arguments.size());
@@ -244,8 +225,8 @@ QString stringFormat(const QString &pattern, const QVariantList &arguments,
     QString result = prepared;
     for (const FormatItem &item : items) {
         const QVariant &argument = arguments.at(argumentIndex(item, arguments.size()));
-        const QString formatted = item.formatText ? formatter.format(argument, *item.formatText)
-                                                     : formatter.textForm(argument);
+        const QString formatted =
+            item.formatText ? formatter.format(argument, *item.formatText) : formatter.textForm(argument);
         const qsizetype at = result.indexOf(item.text);
         if (at >= 0)
             result.replace(at, item.text.size(), align(formatted, item.width));
@@ -258,14 +239,8 @@ QString stringFormat(const QString &pattern, const QVariantList &arguments,
     return result;
 }
 
-bool stringContains(const QString &text, const QString &part)
-{
-    return text.contains(part, Qt::CaseSensitive);
-}
+bool stringContains(const QString &text, const QString &part) { return text.contains(part, Qt::CaseSensitive); }
 
-bool stringStartsWith(const QString &prefix, const QString &text)
-{
-    return text.startsWith(prefix, Qt::CaseSensitive);
-}
+bool stringStartsWith(const QString &prefix, const QString &text) { return text.startsWith(prefix, Qt::CaseSensitive); }
 
 } // namespace bvst

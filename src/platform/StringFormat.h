@@ -16,7 +16,7 @@ namespace bvst {
 struct FormatConventions {
     QString decimalSeparator = QStringLiteral(".");
     QString thousandsSeparator = QStringLiteral(",");
-    QLocale locale = QLocale::c();   // day and month names, date and time formats
+    QLocale locale = QLocale::c(); // day and month names, date and time formats
 
     static FormatConventions system();
     static FormatConventions fromLocale(const QLocale &locale);
@@ -86,8 +86,7 @@ const QMap<QString, EscapeSequence> &escapeTable();
 // format error for a format text that cannot be applied.
 // The overload without conventions follows the machine's locale.
 QString stringFormat(const QString &pattern, const QVariantList &arguments);
-QString stringFormat(const QString &pattern, const QVariantList &arguments,
-                     const FormatConventions &conventions);
+QString stringFormat(const QString &pattern, const QVariantList &arguments, const FormatConventions &conventions);
 
 // True when part occurs in text (case-sensitive); an empty part always occurs.
 bool stringContains(const QString &text, const QString &part);

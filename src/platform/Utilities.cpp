@@ -78,7 +78,8 @@ bool isInternetConnected()
     const QString routes6 = readSmallFile(QStringLiteral("/proc/net/ipv6_route"));
     for (const QString &line : routes6.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QStringList fields = line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-        if (fields.size() >= 10 && fields.at(0) == QString(32, QLatin1Char('0')) && fields.at(9) != QStringLiteral("lo"))
+        if (fields.size() >= 10 && fields.at(0) == QString(32, QLatin1Char('0'))
+            && fields.at(9) != QStringLiteral("lo"))
             return true;
     }
     return false;

@@ -14,8 +14,7 @@ namespace Utilities {
 // In-place ascending sort with a middle pivot (not stable); elements compare
 // with their own less-than, so texts compare by character code, capitals first.
 // lower == upper == 0 sorts the whole range.
-template <typename T>
-void quickSort(std::vector<T> &values, std::ptrdiff_t lower = 0, std::ptrdiff_t upper = 0)
+template <typename T> void quickSort(std::vector<T> &values, std::ptrdiff_t lower = 0, std::ptrdiff_t upper = 0)
 {
     if (values.empty())
         return;

@@ -46,9 +46,9 @@ struct Transfer {
     const std::function<void(int)> *progress = nullptr;
     const std::atomic<bool> *cancelled = nullptr;
     qint64 received = 0;
-    qint64 expected = -1;   // -1 until the first bytes have decided it
+    qint64 expected = -1; // -1 until the first bytes have decided it
     int lastPercent = -1;
-    QByteArray head;        // the first bytes, for the body check and the announced length
+    QByteArray head; // the first bytes, for the body check and the announced length
     bool judged = false;
     bool stopped = false;
     Outcome stopReason = Outcome::TransferError;
@@ -57,7 +57,7 @@ struct Transfer {
     {
         stopped = true;
         stopReason = reason;
-        return 0;   // any count other than the one given makes libcurl end the transfer
+        return 0; // any count other than the one given makes libcurl end the transfer
     }
 
     bool headComplete() const { return head.size() >= request->inspectBytes; }
@@ -135,10 +135,10 @@ void configure(CURL *handle, const QByteArray &url, const WebDownloadRequest &re
     curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, request.schemes.constData());
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(handle, CURLOPT_PROXY, "");            // direct connection, as the program always made
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);         // runs on a worker thread
+    curl_easy_setopt(handle, CURLOPT_PROXY, "");    // direct connection, as the program always made
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L); // runs on a worker thread
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 30L);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);  // give up on a server silent for a minute
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L); // give up on a server silent for a minute
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, 60L);
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, writeBody);
@@ -164,7 +164,8 @@ WebDownloadResult judge(CURLcode code, Transfer &transfer, long status, const ch
     if (code == CURLE_ABORTED_BY_CALLBACK)
         return failure(Outcome::Cancelled, QString(), status);
     if (code != CURLE_OK) {
-        const QString text = errorBuffer[0] ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl_easy_strerror(code));
+        const QString text =
+            errorBuffer[0] ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl_easy_strerror(code));
         return failure(Outcome::TransferError, text, status);
     }
     if (judgesStatus(transfer.handle) && !isSuccessStatus(status))

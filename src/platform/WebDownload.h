@@ -30,18 +30,18 @@ struct WebDownloadRequest {
 
 enum class WebDownloadOutcome {
     Saved,
-    HttpError,       // a status outside 2xx
-    Refused,         // acceptBody said no
+    HttpError, // a status outside 2xx
+    Refused,   // acceptBody said no
     TooLarge,
     Cancelled,
-    TransferError,   // connection, time-out, protocol or a scheme not allowed
-    WriteError,      // the target could not be written
+    TransferError, // connection, time-out, protocol or a scheme not allowed
+    WriteError,    // the target could not be written
 };
 
 struct WebDownloadResult {
     WebDownloadOutcome outcome = WebDownloadOutcome::TransferError;
     long httpStatus = 0;
-    QString detail;   // what went wrong, in the transfer library's words
+    QString detail; // what went wrong, in the transfer library's words
 
     bool saved() const { return outcome == WebDownloadOutcome::Saved; }
 };

@@ -19,7 +19,8 @@ namespace {
 
 constexpr const char *RelationshipNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr const char *WorksheetType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
-constexpr const char *WorksheetContentType = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
+constexpr const char *WorksheetContentType =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
 
 QString text(const char *utf8) { return QString::fromUtf8(utf8); }
 std::string utf8(const QString &value) { return value.toUtf8().toStdString(); }
@@ -86,16 +87,13 @@ std::pair<QString, QString> splitReference(const QString &reference)
     return {sheet, ref.mid(bang + 1)};
 }
 
-QString stripEquals(const QString &formula)
-{
-    return formula.startsWith(QLatin1Char('=')) ? formula.mid(1) : formula;
-}
+QString stripEquals(const QString &formula) { return formula.startsWith(QLatin1Char('=')) ? formula.mid(1) : formula; }
 
 } // namespace
 
 struct WorkbookTemplate::Part {
-    QByteArray bytes;                              // as read, while not parsed
-    std::unique_ptr<pugi::xml_document> document;  // once parsed
+    QByteArray bytes;                             // as read, while not parsed
+    std::unique_ptr<pugi::xml_document> document; // once parsed
 };
 
 WorkbookTemplate::WorkbookTemplate() = default;
@@ -244,7 +242,8 @@ QString WorkbookTemplate::sharedString(int index) const
         if (pugi::xml_document *doc = document(sharedStringsPart_)) {
             for (pugi::xml_node si : doc->child("sst").children("si")) {
                 QString value;
-                for (pugi::xpath_node t : si.select_nodes(".//*[local-name()='t' and not(ancestor::*[local-name()='rPh'])]"))
+                for (pugi::xpath_node t :
+                     si.select_nodes(".//*[local-name()='t' and not(ancestor::*[local-name()='rPh'])]"))
                     value += text(t.node().text().get());
                 sharedStrings_.push_back(value);
             }
@@ -395,9 +394,8 @@ std::optional<qint32> WorkbookTemplate::firstFilledRow(const QString &sheet, con
     if (!doc)
         return std::nullopt;
     std::optional<qint32> first;
-    if (const auto cell = firstCellWhere(sheet, range, [](const pugi::xml_node &c) {
-            return c.child("v") || c.child("f") || c.child("is");
-        }))
+    if (const auto cell = firstCellWhere(
+            sheet, range, [](const pugi::xml_node &c) { return c.child("v") || c.child("f") || c.child("is"); }))
         first = cell->row;
     // A merged block shows its top-left value over all its cells.
     for (pugi::xml_node merge : doc->child("worksheet").child("mergeCells").children("mergeCell")) {
@@ -519,7 +517,7 @@ QString WorkbookTemplate::renameSheetReferences(const QString &formula, const QS
     const qsizetype n = formula.size();
     while (i < n) {
         const QChar c = formula[i];
-        if (c == u'"') {  // a text literal is copied as it is
+        if (c == u'"') { // a text literal is copied as it is
             qsizetype j = i + 1;
             while (j < n) {
                 if (formula[j] == u'"') {
@@ -533,7 +531,7 @@ QString WorkbookTemplate::renameSheetReferences(const QString &formula, const QS
             }
             out += formula.mid(i, j - i + 1);
             i = j + 1;
-        } else if (c == u'\'') {  // a quoted sheet name
+        } else if (c == u'\'') { // a quoted sheet name
             qsizetype j = i + 1;
             QString name;
             while (j < n) {
@@ -554,7 +552,7 @@ QString WorkbookTemplate::renameSheetReferences(const QString &formula, const QS
             else
                 out += formula.mid(i, j - i + 1);
             i = j + 1;
-        } else if (isNameChar(c)) {  // a bare word: a sheet name when "!" follows it
+        } else if (isNameChar(c)) { // a bare word: a sheet name when "!" follows it
             qsizetype j = i;
             while (j < n && isNameChar(formula[j]))
                 ++j;
@@ -651,8 +649,8 @@ bool WorkbookTemplate::copySheet(const QString &source, const QString &newName)
     rel.append_attribute("Id") = relationId.c_str();
     rel.append_attribute("Type") = WorksheetType;
     const QString workbookFolder = workbookPart_.left(workbookPart_.lastIndexOf(QLatin1Char('/')) + 1);
-    const QString target = partName.startsWith(workbookFolder) ? partName.mid(workbookFolder.size())
-                                                                : QLatin1Char('/') + partName;
+    const QString target =
+        partName.startsWith(workbookFolder) ? partName.mid(workbookFolder.size()) : QLatin1Char('/') + partName;
     rel.append_attribute("Target") = utf8(target).c_str();
 
     pugi::xml_node sheet = sheetsNode.append_child("sheet");
@@ -739,7 +737,8 @@ bool WorkbookTemplate::deleteSheet(const QString &sheet)
     }
     if (pugi::xml_document *rels = document(relationsPartOf(workbookPart_))) {
         pugi::xml_node relations = rels->child("Relationships");
-        if (pugi::xml_node rel = relations.find_child_by_attribute("Relationship", "Id", utf8(entry->relationId).c_str()))
+        if (pugi::xml_node rel =
+                relations.find_child_by_attribute("Relationship", "Id", utf8(entry->relationId).c_str()))
             relations.remove_child(rel);
     }
     if (pugi::xml_document *types = document(QStringLiteral("[Content_Types].xml"))) {
@@ -867,14 +866,16 @@ bool WorkbookTemplate::save(const QString &path)
     if (!archive) {
         return fail(QStringLiteral("The workbook \"%1\" cannot be written.").arg(QDir::toNativeSeparators(path)));
     }
-    std::vector<QByteArray> contents;   // alive until the archive is closed
+    std::vector<QByteArray> contents; // alive until the archive is closed
     contents.reserve(order_.size());
     bool ok = true;
     for (const QString &name : order_) {
         contents.push_back(part(name));
         const QByteArray &bytes = contents.back();
-        zip_source_t *source = zip_source_buffer(archive, bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0);
-        if (!source || zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+        zip_source_t *source =
+            zip_source_buffer(archive, bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0);
+        if (!source
+            || zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
             if (source)
                 zip_source_free(source);
             ok = false;

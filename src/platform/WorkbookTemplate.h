@@ -130,7 +130,7 @@ private:
     struct Part;
     struct SheetEntry {
         QString name;
-        QString partName;     // "xl/worksheets/sheet1.xml"
+        QString partName; // "xl/worksheets/sheet1.xml"
         QString relationId;
     };
 
@@ -152,7 +152,7 @@ private:
     QString workbookPart_;
     QString sharedStringsPart_;
     QString stylesPart_;
-    std::vector<QString> order_;                       // part names in archive order
+    std::vector<QString> order_; // part names in archive order
     mutable std::map<QString, std::unique_ptr<Part>> parts_;
     mutable std::vector<QString> sharedStrings_;
     mutable bool sharedStringsRead_ = false;

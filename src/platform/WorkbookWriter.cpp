@@ -38,10 +38,14 @@ std::string utf8(const QString &value) { return value.toUtf8().toStdString(); }
 uint8_t horizontal(HorizontalAlign align)
 {
     switch (align) {
-    case HorizontalAlign::Left: return LXW_ALIGN_LEFT;
-    case HorizontalAlign::Center: return LXW_ALIGN_CENTER;
-    case HorizontalAlign::Right: return LXW_ALIGN_RIGHT;
-    case HorizontalAlign::General: break;
+    case HorizontalAlign::Left:
+        return LXW_ALIGN_LEFT;
+    case HorizontalAlign::Center:
+        return LXW_ALIGN_CENTER;
+    case HorizontalAlign::Right:
+        return LXW_ALIGN_RIGHT;
+    case HorizontalAlign::General:
+        break;
     }
     return LXW_ALIGN_NONE;
 }
@@ -52,10 +56,10 @@ struct WorkbookWriter::State {
     std::vector<Sheet> sheets;
     int activeSheet = 0;
     bool failed = false;
-    std::vector<std::pair<QString, QString>> names;   // "Sheet!Name" or "Name", reference
+    std::vector<std::pair<QString, QString>> names; // "Sheet!Name" or "Name", reference
 };
 
-WorkbookWriter::WorkbookWriter() : state_(std::make_unique<State>()) {}
+WorkbookWriter::WorkbookWriter() : state_(std::make_unique<State>()) { }
 WorkbookWriter::~WorkbookWriter() = default;
 
 int WorkbookWriter::addSheet(const QString &name)
@@ -73,12 +77,12 @@ Sheet *sheetAt(std::vector<Sheet> &sheets, int index)
 }
 } // namespace
 
-#define BVST_RECORD(sheetIndex, op)                                        \
-    do {                                                                   \
-        if (Sheet *target = sheetAt(state_->sheets, sheetIndex))           \
-            target->operations.push_back(op);                              \
-        else                                                               \
-            state_->failed = true;                                         \
+#define BVST_RECORD(sheetIndex, op)                                                                                    \
+    do {                                                                                                               \
+        if (Sheet *target = sheetAt(state_->sheets, sheetIndex))                                                       \
+            target->operations.push_back(op);                                                                          \
+        else                                                                                                           \
+            state_->failed = true;                                                                                     \
     } while (false)
 
 void WorkbookWriter::setColumns(int sheet, qint32 firstColumn, qint32 lastColumn, double width,
@@ -126,10 +130,9 @@ void WorkbookWriter::setActiveSheet(int sheet) { state_->activeSheet = sheet; }
 
 void WorkbookWriter::defineName(const QString &name, const QString &reference, const QString &scopeSheet)
 {
-    const QString scoped = scopeSheet.isEmpty()
-                               ? name
-                               : QLatin1Char('\'') + QString(scopeSheet).replace(QLatin1Char('\''), QStringLiteral("''"))
-                                     + QStringLiteral("'!") + name;
+    const QString scoped = scopeSheet.isEmpty() ? name
+                                                : QLatin1Char('\'')
+            + QString(scopeSheet).replace(QLatin1Char('\''), QStringLiteral("''")) + QStringLiteral("'!") + name;
     const QString ref = reference.startsWith(QLatin1Char('=')) ? reference : QLatin1Char('=') + reference;
     state_->names.emplace_back(scoped, ref);
 }
@@ -138,7 +141,7 @@ namespace {
 
 class FormatCache {
 public:
-    explicit FormatCache(lxw_workbook *workbook) : workbook_(workbook) {}
+    explicit FormatCache(lxw_workbook *workbook) : workbook_(workbook) { }
 
     lxw_format *format(const std::optional<CellStyle> &style)
     {

@@ -41,19 +41,30 @@ struct CellBorders {
 
 struct CellStyle {
     bool bold = false;
-    double fontSize = 0;                       // 0: the workbook's default size
-    std::optional<unsigned> fill;              // solid background, 0xRRGGBB
+    double fontSize = 0;          // 0: the workbook's default size
+    std::optional<unsigned> fill; // solid background, 0xRRGGBB
     HorizontalAlign horizontal = HorizontalAlign::General;
     VerticalAlign vertical = VerticalAlign::Bottom;
     bool wrap = false;
     CellBorders borders;
-    QString numberFormat;                      // e.g. "General \\%"; empty: General
+    QString numberFormat; // e.g. "General \\%"; empty: General
 
     bool operator==(const CellStyle &) const = default;
 
     // Builders: CellStyle().bolded().filled(0xC0C0C0).boxed()
-    CellStyle bolded(double size = 0) const { CellStyle s = *this; s.bold = true; s.fontSize = size; return s; }
-    CellStyle filled(unsigned rgb) const { CellStyle s = *this; s.fill = rgb; return s; }
+    CellStyle bolded(double size = 0) const
+    {
+        CellStyle s = *this;
+        s.bold = true;
+        s.fontSize = size;
+        return s;
+    }
+    CellStyle filled(unsigned rgb) const
+    {
+        CellStyle s = *this;
+        s.fill = rgb;
+        return s;
+    }
     CellStyle aligned(HorizontalAlign h, VerticalAlign v = VerticalAlign::Bottom) const
     {
         CellStyle s = *this;
@@ -61,8 +72,18 @@ struct CellStyle {
         s.vertical = v;
         return s;
     }
-    CellStyle boxed(CellBorders edges = CellBorders::all()) const { CellStyle s = *this; s.borders = edges; return s; }
-    CellStyle formatted(const QString &format) const { CellStyle s = *this; s.numberFormat = format; return s; }
+    CellStyle boxed(CellBorders edges = CellBorders::all()) const
+    {
+        CellStyle s = *this;
+        s.borders = edges;
+        return s;
+    }
+    CellStyle formatted(const QString &format) const
+    {
+        CellStyle s = *this;
+        s.numberFormat = format;
+        return s;
+    }
 };
 
 // The money format of a spreadsheet's built-in "Currency" style.

@@ -12,8 +12,8 @@ namespace bvst {
 // numbers never change.
 struct CircuitKind {
     int index = 0;
-    QString caption;     // "Door Holder"
-    QString firstName;   // "Door-Holder 1"
+    QString caption;   // "Door Holder"
+    QString firstName; // "Door-Holder 1"
 
     // The word the renumbering works on: the first name up to its first blank.
     QString word() const { return firstName.section(QLatin1Char(' '), 0, 0); }
@@ -23,13 +23,13 @@ struct CircuitKind {
 // option buttons per configurable circuit. Row n (from 1) is the circuit with
 // CircuitID n. Object names and indexes are save-file data.
 struct CircuitOptionFrame {
-    int frameIndex = 0;                 // fraCircuitOptions(i)
-    QString tag;                        // the base part number, "RN4460"
-    QString caption;                    // "Circuit Options (4460)"
-    QString rowPrefix;                  // "opt4460_": rows are opt4460_1 ..
-    QString rowLabelFormat;             // "Circuit #%1 Config:"
+    int frameIndex = 0;     // fraCircuitOptions(i)
+    QString tag;            // the base part number, "RN4460"
+    QString caption;        // "Circuit Options (4460)"
+    QString rowPrefix;      // "opt4460_": rows are opt4460_1 ..
+    QString rowLabelFormat; // "Circuit #%1 Config:"
     int rows = 0;
-    std::vector<int> indexes;           // the kinds every row offers
+    std::vector<int> indexes; // the kinds every row offers
 
     QString rowName(int circuit) const { return rowPrefix + QString::number(circuit); }
     QString rowLabel(int circuit) const { return rowLabelFormat.arg(circuit); }

@@ -1,10 +1,10 @@
 #include "setup/CircuitTypeChange.h"
 
-#include "model/ProjectState.h"
 #include "model/Circuits.h"
 #include "model/ConfigurationDeletion.h"
 #include "model/LoadBook.h"
 #include "model/Project.h"
+#include "model/ProjectState.h"
 #include "model/ProjectWork.h"
 #include "platform/Database.h"
 #include "platform/Prompter.h"
@@ -19,10 +19,7 @@ constexpr int PanelPowerSource = 1;
 
 QString noDependants(Project &, int) { return QString(); }
 
-void refuse(const QString &text, const QString &title)
-{
-    showMessage(text, PromptIcon::Exclamation, title);
-}
+void refuse(const QString &text, const QString &title) { showMessage(text, PromptIcon::Exclamation, title); }
 
 // The first part line on the circuit of that name, from a fresh look at the tables.
 const PartLine *firstLineOn(Project &project, const QString &circuitName)
@@ -60,7 +57,8 @@ QStringList CircuitTypeChange::linkedCircuitsOf(int circuitNumber)
 {
     QStringList names;
     for (const Row &row : project_.database().rows(
-             QStringLiteral("SELECT Circuit FROM Circuit WHERE LinkedCircuitID = ? ORDER BY CircuitID"), {circuitNumber}))
+             QStringLiteral("SELECT Circuit FROM Circuit WHERE LinkedCircuitID = ? ORDER BY CircuitID"),
+             {circuitNumber}))
         names << row.value(QStringLiteral("Circuit")).toString();
     return names;
 }
@@ -161,8 +159,7 @@ void CircuitTypeChange::emptyAndRename(int circuitNumber, const QString &circuit
     // One line at a time, each from a fresh look: taking a line off can take
     // its speaker-strobe partner on this same circuit with it.
     ConfigurationDeletion deletion(project_);
-    for (const PartLine *line = firstLineOn(project_, circuitName); line;
-         line = firstLineOn(project_, circuitName)) {
+    for (const PartLine *line = firstLineOn(project_, circuitName); line; line = firstLineOn(project_, circuitName)) {
         const PartLine snapshot = *line;
         deletion.deletePartLine(snapshot, snapshot.partNumber, snapshot.quantity);
     }

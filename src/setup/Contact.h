@@ -8,9 +8,7 @@ namespace bvst {
 
 // The columns of a saved contact, in the order the address blocks copy them
 // by position (0 to 9 into the job block, 10 into the PO number).
-enum class ContactColumn {
-    Customer, Address1, Address2, Address3, City, State, Zip, Phone, Fax, Email, PONumber
-};
+enum class ContactColumn { Customer, Address1, Address2, Address3, City, State, Zip, Phone, Fax, Email, PONumber };
 
 inline constexpr int ContactColumnCount = 11;
 

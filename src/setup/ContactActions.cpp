@@ -12,15 +12,14 @@ const QString deleteTitle = QStringLiteral("Delete");
 
 bool askedYes(const QString &text, const QString &title, int defaultButton = 0)
 {
-    return showMessage(text, PromptIcon::Question, title, PromptButtons::YesNo, defaultButton)
-           == PromptAnswer::Yes;
+    return showMessage(text, PromptIcon::Question, title, PromptButtons::YesNo, defaultButton) == PromptAnswer::Yes;
 }
 
 // The address columns both blocks fill, Address 1 to Fax (boxes 1 to 8).
 QList<ContactColumn> addressColumns()
 {
     return {ContactColumn::Address1, ContactColumn::Address2, ContactColumn::Address3, ContactColumn::City,
-            ContactColumn::State, ContactColumn::Zip, ContactColumn::Phone, ContactColumn::Fax};
+            ContactColumn::State,    ContactColumn::Zip,      ContactColumn::Phone,    ContactColumn::Fax};
 }
 
 Contact contactFromBlock(const ProjectInformation &info, ProjectInformation::Block block)
@@ -38,8 +37,8 @@ Contact contactFromBlock(const ProjectInformation &info, ProjectInformation::Blo
 bool ContactActions::clearBlock(ProjectInformation &info, ProjectInformation::Block block)
 {
     const QString text = block == ProjectInformation::Block::Job
-                             ? QStringLiteral("Do you wish to clear all Job Information fields?")
-                             : QStringLiteral("Do you wish to clear all Billing Address fields?");
+        ? QStringLiteral("Do you wish to clear all Job Information fields?")
+        : QStringLiteral("Do you wish to clear all Billing Address fields?");
     if (!askedYes(text, clearTitle))
         return false;
     info.clearBlock(block);
@@ -101,8 +100,8 @@ bool ContactActions::deleteContact(ContactsStore &store, const std::optional<Con
     if (!askedYes(question, deleteTitle, 1))
         return false;
     if (store.contactCount() == 1) {
-        showMessage(QStringLiteral("You cannot delete the last contact from the Database."),
-                    PromptIcon::Exclamation, deleteTitle);
+        showMessage(QStringLiteral("You cannot delete the last contact from the Database."), PromptIcon::Exclamation,
+                    deleteTitle);
         return false;
     }
     store.remove(selected->id);

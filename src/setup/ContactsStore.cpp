@@ -3,17 +3,17 @@
 #include "platform/Folders.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace bvst {
 
 namespace {
 
-const QString contactsSelect = QStringLiteral(
-    "SELECT rowid AS ContactId, Customer, Address1, Address2, Address3, City, State, Zip, "
-    "Phone, Fax, Email, \"PO Number\" FROM Contacts");
+const QString contactsSelect =
+    QStringLiteral("SELECT rowid AS ContactId, Customer, Address1, Address2, Address3, City, State, Zip, "
+                   "Phone, Fax, Email, \"PO Number\" FROM Contacts");
 
 QString textOf(const QVariant &value) { return value.isNull() ? QString() : value.toString(); }
 
@@ -98,10 +98,7 @@ std::vector<Contact> ContactsStore::contacts()
     return result;
 }
 
-int ContactsStore::contactCount()
-{
-    return db_.scalar(QStringLiteral("SELECT COUNT(*) FROM Contacts")).toInt();
-}
+int ContactsStore::contactCount() { return db_.scalar(QStringLiteral("SELECT COUNT(*) FROM Contacts")).toInt(); }
 
 std::optional<Contact> ContactsStore::contact(qint64 id)
 {
@@ -150,10 +147,7 @@ void ContactsStore::update(const Contact &contact, const QList<ContactColumn> &c
              values);
 }
 
-void ContactsStore::remove(qint64 id)
-{
-    db_.exec(QStringLiteral("DELETE FROM Contacts WHERE rowid = ?"), {id});
-}
+void ContactsStore::remove(qint64 id) { db_.exec(QStringLiteral("DELETE FROM Contacts WHERE rowid = ?"), {id}); }
 
 SalesRepRecord ContactsStore::salesRep()
 {

@@ -1,13 +1,13 @@
 #include "setup/NewProjectRoads.h"
 
 #include "model/PanelMapping.h"
-#include "model/ProjectState.h"
-#include "platform/RecentFiles.h"
-#include "setup/ShellControl.h"
 #include "model/PanelTemplate.h"
 #include "model/Project.h"
+#include "model/ProjectState.h"
 #include "platform/Prompter.h"
+#include "platform/RecentFiles.h"
 #include "setup/PanelList.h"
+#include "setup/ShellControl.h"
 
 #include <QFileInfo>
 
@@ -16,7 +16,7 @@ namespace bvst {
 const QString NewProjectRoads::MissingSaveFileText = QStringLiteral(
     "Cannot find save file. This file might have been moved or deleted, please select another file to open.");
 
-NewProjectRoads::NewProjectRoads(Project &project, ShellControl *shell) : project_(project), shell_(shell) {}
+NewProjectRoads::NewProjectRoads(Project &project, ShellControl *shell) : project_(project), shell_(shell) { }
 
 NewProjectRoads::Road NewProjectRoads::roadFor(const QString &panelName, bool fromIntelligentList)
 {

@@ -13,37 +13,43 @@ QString amps(float amperes) { return currentText(static_cast<double>(amperes), 7
 
 QString bestPanel(const QString &panel)
 {
-    return QStringLiteral("Based on all your selections the best panel for your needs is the %1 Control Panel.").arg(panel);
+    return QStringLiteral("Based on all your selections the best panel for your needs is the %1 Control Panel.")
+        .arg(panel);
 }
 
 QString byPower(float a, const QString &panel)
 {
-    return QStringLiteral("Based on your NAC power requirement of %1 Amps the best panel for your needs is the %2 Control Panel.")
+    return QStringLiteral(
+               "Based on your NAC power requirement of %1 Amps the best panel for your needs is the %2 Control Panel.")
         .arg(amps(a), panel);
 }
 
 QString transformerReminder(float a)
 {
-    return QStringLiteral(" Remember to add the QV-TRX24 Transformer to fill your need of %1 Amps of NAC power.").arg(amps(a));
+    return QStringLiteral(" Remember to add the QV-TRX24 Transformer to fill your need of %1 Amps of NAC power.")
+        .arg(amps(a));
 }
 
 QString byPoints(qint16 points, const QString &panel)
 {
-    return QStringLiteral("Based on your requirement of %1 points the best panel for your needs is the %2 Control Panel.")
+    return QStringLiteral(
+               "Based on your requirement of %1 points the best panel for your needs is the %2 Control Panel.")
         .arg(points)
         .arg(panel);
 }
 
 PanelRecommendation smallDact()
 {
-    return {QStringLiteral("KL-7RT-3"),
-            QStringLiteral("Based on your requirement for an Internal DACT the best panel for your needs is the KL-7RT-3")};
+    return {
+        QStringLiteral("KL-7RT-3"),
+        QStringLiteral("Based on your requirement for an Internal DACT the best panel for your needs is the KL-7RT-3")};
 }
 
 PanelRecommendation largeDact()
 {
     return {QStringLiteral("KL-12RT-7"),
-            QStringLiteral("Based on your requirement for an Internal DACT the best panel for your needs is the KL-12RT-7")};
+            QStringLiteral(
+                "Based on your requirement for an Internal DACT the best panel for your needs is the KL-12RT-7")};
 }
 
 const QString QV2 = QStringLiteral("QV-2");
@@ -63,9 +69,11 @@ PanelRecommendation fewNacs(qint16 zones, qint16 nacs, float a, bool dact)
         return a <= 3.0f ? smallDact() : largeDact();
     if (zones >= 3)
         return {QV4, a <= 3.0f ? byPower(a, QV4) : byPower(a, QV4) + transformerReminder(a)};
-    return {QV4, QStringLiteral("Based on all your requirement of %1 NAC circuits and %2 Amps of NAC power the best panel for your needs is the QV-4 Control Panel.")
-                     .arg(nacs)
-                     .arg(amps(a))};
+    return {QV4,
+            QStringLiteral("Based on all your requirement of %1 NAC circuits and %2 Amps of NAC power the best panel "
+                           "for your needs is the QV-4 Control Panel.")
+                .arg(nacs)
+                .arg(amps(a))};
 }
 
 } // namespace
@@ -75,7 +83,8 @@ PanelRecommendation conventional(qint16 zones, qint16 nacs, float a, bool dact)
     if (zones >= 6)
         return {KL12RT7, bestPanel(KL12RT7)};
     if (zones == 5 || nacs >= 3)
-        return a <= 3.0f ? PanelRecommendation{KL7RT3, bestPanel(KL7RT3)} : PanelRecommendation{KL12RT7, bestPanel(KL12RT7)};
+        return a <= 3.0f ? PanelRecommendation{KL7RT3, bestPanel(KL7RT3)}
+                         : PanelRecommendation{KL12RT7, bestPanel(KL12RT7)};
     if (zones >= 3 || nacs == 2)
         return fewNacs(zones, nacs, a, dact);
     // At most two zones and at most one NAC circuit.
@@ -105,10 +114,13 @@ PanelRecommendation intelligent(qint16 points, qint16 nacs, float a)
     if (a <= 2.7f) {
         if (nacs <= 2)
             return {KL7030, bestPanel(KL7030)};
-        return {KL7030, bestPanel(KL7030)
-                            + QStringLiteral(" Warning the KL-7030 only has 2 NAC circuits. You have selected that you require %1 NAC circuits, however the %2amps of NAC power you require can be powered by the KL-7030RT.")
-                                  .arg(nacs)
-                                  .arg(amps(a))};
+        return {KL7030,
+                bestPanel(KL7030)
+                    + QStringLiteral(
+                          " Warning the KL-7030 only has 2 NAC circuits. You have selected that you require %1 NAC "
+                          "circuits, however the %2amps of NAC power you require can be powered by the KL-7030RT.")
+                          .arg(nacs)
+                          .arg(amps(a))};
     }
     if (a <= 3.0f)
         return {KL7240, byPower(a, KL7240)};

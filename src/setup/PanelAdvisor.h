@@ -8,8 +8,8 @@ namespace bvst {
 // the system (zones or points, NAC circuits, NAC amperes, DACT) it recommends
 // one panel and the message that explains the choice.
 struct PanelRecommendation {
-    QString panel;    // the panel part number (it names the panel template)
-    QString message;  // shown in an information box titled "Panel Zoredoduv Wizard"
+    QString panel;   // the panel part number (it names the panel template)
+    QString message; // shown in an information box titled "Panel Zoredoduv Wizard"
 };
 
 namespace PanelAdvisor {

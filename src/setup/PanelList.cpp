@@ -23,7 +23,8 @@ bool readEntry(const pugi::xml_node &node, PanelEntry &entry, QString *error)
     entry.description = xml::text(description.text().get());
     entry.information = xml::text(information.text().get());
     if (!PanelList::pictureKeys().contains(entry.pictureKey)) {
-        *error = QStringLiteral("The panel entry \"%1\" has an unknown picture \"%2\".").arg(entry.name, entry.pictureKey);
+        *error =
+            QStringLiteral("The panel entry \"%1\" has an unknown picture \"%2\".").arg(entry.name, entry.pictureKey);
         return false;
     }
     return true;
@@ -33,10 +34,10 @@ bool readEntry(const pugi::xml_node &node, PanelEntry &entry, QString *error)
 
 const QStringList &PanelList::pictureKeys()
 {
-    static const QStringList keys = {
-        QStringLiteral("panel2"),      QStringLiteral("panel4"),      QStringLiteral("panelQV2704"),
-        QStringLiteral("panelRN4340"), QStringLiteral("panelRN4448"), QStringLiteral("panelRN3180"),
-        QStringLiteral("panelRN4460"), QStringLiteral("question")};
+    static const QStringList keys = {QStringLiteral("panel2"),      QStringLiteral("panel4"),
+                                     QStringLiteral("panelQV2704"), QStringLiteral("panelRN4340"),
+                                     QStringLiteral("panelRN4448"), QStringLiteral("panelRN3180"),
+                                     QStringLiteral("panelRN4460"), QStringLiteral("question")};
     return keys;
 }
 

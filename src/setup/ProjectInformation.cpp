@@ -1,7 +1,7 @@
 #include "setup/ProjectInformation.h"
 
-#include "model/ProjectState.h"
 #include "model/JobInfo.h"
+#include "model/ProjectState.h"
 
 namespace bvst {
 
@@ -32,10 +32,7 @@ void ProjectInformation::clearBlock(Block block)
         setValue(PONumber, QString());
 }
 
-void ProjectInformation::clearAll()
-{
-    setValues(Values{});
-}
+void ProjectInformation::clearAll() { setValues(Values{}); }
 
 void ProjectInformation::insertContact(Block block, const bvst::Contact &contact)
 {
@@ -47,8 +44,7 @@ void ProjectInformation::insertContact(Block block, const bvst::Contact &contact
 
 void ProjectInformation::markChangesIn(ProjectState &state)
 {
-    connect(this, &ProjectInformation::fieldChanged, this,
-            [&state] { state.configurationChanged = true; });
+    connect(this, &ProjectInformation::fieldChanged, this, [&state] { state.configurationChanged = true; });
 }
 
 } // namespace bvst

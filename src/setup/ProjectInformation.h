@@ -24,14 +24,14 @@ public:
     using Field = JobInfo::Field;
     using enum JobInfo::Field;
     static constexpr int FieldCount = JobInfo::FieldCount; // the save file's JobInfo section, in this order
-    static constexpr int JobBoxCount = 10;      // Customer to Email
-    static constexpr int BillingBoxCount = 9;   // Customer to Fax
+    static constexpr int JobBoxCount = 10;                 // Customer to Email
+    static constexpr int BillingBoxCount = 9;              // Customer to Fax
 
     enum class Block { Job, Billing };
 
     using Values = std::array<QString, FieldCount>;
 
-    explicit ProjectInformation(QObject *parent = nullptr) : QObject(parent) {}
+    explicit ProjectInformation(QObject *parent = nullptr) : QObject(parent) { }
 
     QString value(Field field) const { return values_[static_cast<size_t>(field)]; }
     void setValue(Field field, const QString &text);

@@ -9,8 +9,18 @@ namespace bvst {
 // The default sales rep and branch of "Data.db" (the table keeps one record).
 // The editor shows the fields in this order; the dealer work-form export reads them.
 struct SalesRepRecord {
-    enum Field { Name, SalesRepCode, TownNumber, StreetAddress, Space, CityStateZip,
-                 PhoneNumber, FaxNumber, LaborRate, LaborCost };
+    enum Field {
+        Name,
+        SalesRepCode,
+        TownNumber,
+        StreetAddress,
+        Space,
+        CityStateZip,
+        PhoneNumber,
+        FaxNumber,
+        LaborRate,
+        LaborCost
+    };
     static constexpr int FieldCount = 10;
 
     std::array<QString, FieldCount> values;

@@ -32,15 +32,15 @@ using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
 // Server replies that mean "I do not know this command" rather than "no".
 bool isUnknownCommandReply(const QString &response)
 {
-    return response.startsWith(QStringLiteral("500")) || response.startsWith(QStringLiteral("502")) ||
-           response.startsWith(QStringLiteral("504"));
+    return response.startsWith(QStringLiteral("500")) || response.startsWith(QStringLiteral("502"))
+        || response.startsWith(QStringLiteral("504"));
 }
 
 } // namespace
 
 struct FtpClient::Session {
     CURL *handle = nullptr;
-    QString entryPath;   // where the server put us at log-in
+    QString entryPath; // where the server put us at log-in
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     // Runs the request, then drops its options: nothing set for one request
@@ -67,8 +67,8 @@ struct FtpClient::Session {
 // What one transfer shares with libcurl's callbacks.
 struct FtpTransfer {
     FtpClient *client = nullptr;
-    AtomicFile *file = nullptr;      // download target, or nullptr
-    QByteArray *memory = nullptr;    // in-memory download target, or nullptr
+    AtomicFile *file = nullptr;   // download target, or nullptr
+    QByteArray *memory = nullptr; // in-memory download target, or nullptr
     const QByteArray *upload = nullptr;
     qint64 uploaded = 0;
     bool writeFailed = false;
@@ -224,8 +224,9 @@ QString FtpClient::errorText(int curlCode, const QString &serverResponse)
 
 void FtpClient::reportFailure(int code)
 {
-    failureDetail_ = session_ && session_->errorBuffer[0] ? QString::fromUtf8(session_->errorBuffer)
-                                                          : QString::fromUtf8(curl_easy_strerror(static_cast<CURLcode>(code)));
+    failureDetail_ = session_ && session_->errorBuffer[0]
+        ? QString::fromUtf8(session_->errorBuffer)
+        : QString::fromUtf8(curl_easy_strerror(static_cast<CURLcode>(code)));
     raise(events_.errorMessage, errorText(code, lastResponse_));
 }
 
@@ -244,7 +245,7 @@ void FtpClient::reportProgress(double bytes)
         return;
     int percent = 0;
     if (expectedSize_ > 0) {
-        const double exact = std::nearbyint(bytesTransferred_ / expectedSize_ * 100.0);   // halves to even
+        const double exact = std::nearbyint(bytesTransferred_ / expectedSize_ * 100.0); // halves to even
         percent = exact > 100.0 ? 100 : static_cast<int>(exact);
     }
     events_.transferProgress(percent, bytesTransferred_, expectedSize_);
@@ -262,8 +263,8 @@ QString FtpClient::absolutePath(const QString &path) const
 QByteArray FtpClient::urlFor(const QString &path, bool directory) const
 {
     QByteArray url = "ftp://";
-    const QString host = remoteHost_.contains(QLatin1Char(':')) ? QLatin1Char('[') + remoteHost_ + QLatin1Char(']')
-                                                                : remoteHost_;
+    const QString host =
+        remoteHost_.contains(QLatin1Char(':')) ? QLatin1Char('[') + remoteHost_ + QLatin1Char(']') : remoteHost_;
     url += QUrl::toAce(host).isEmpty() ? host.toUtf8() : QUrl::toAce(host);
     url += ':' + QByteArray::number(port_ == 0 ? 21 : port_) + '/';
     QString relative = path;
@@ -294,7 +295,7 @@ void configureSession(CURL *handle, const FtpClient &client, const QByteArray &u
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "ftp");
     curl_easy_setopt(handle, CURLOPT_USERNAME, user.constData());
     curl_easy_setopt(handle, CURLOPT_PASSWORD, password.constData());
-    curl_easy_setopt(handle, CURLOPT_PROXY, proxy.constData());   // "" is a direct connection
+    curl_easy_setopt(handle, CURLOPT_PROXY, proxy.constData()); // "" is a direct connection
     curl_easy_setopt(handle, CURLOPT_USE_SSL,
                      security == FtpSecurity::TlsRequired ? static_cast<long>(CURLUSESSL_ALL)
                                                           : static_cast<long>(CURLUSESSL_TRY));
@@ -376,8 +377,8 @@ bool FtpClient::runCommands(const QStringList &commands)
     curl_slist *commandList = nullptr;
     for (const QString &command : commands) {
         // A line break would let a name smuggle a command of its own.
-        if (command.contains(QLatin1Char('\r')) || command.contains(QLatin1Char('\n')) ||
-            command.contains(QChar(u'\0'))) {
+        if (command.contains(QLatin1Char('\r')) || command.contains(QLatin1Char('\n'))
+            || command.contains(QChar(u'\0'))) {
             curl_slist_free_all(commandList);
             raise(events_.errorMessage, errorText(CURLE_BAD_FUNCTION_ARGUMENT, QString()));
             return false;
@@ -497,7 +498,7 @@ bool FtpClient::getFile(const QString &remoteFile, const QString &localFile, boo
     }
     state_ = TransferState::Receiving;
     const bool cancelled = cancelTransfer_;
-    cancelTransfer_ = false;   // a whole-file copy is not cancelled by an earlier download's flag
+    cancelTransfer_ = false; // a whole-file copy is not cancelled by an earlier download's flag
     const bool ok = fetch(absolutePath(remoteFile), nullptr, localFile, transferType_ == TransferType::Ascii);
     cancelTransfer_ = cancelled;
     return ok;
@@ -547,7 +548,7 @@ bool FtpClient::putFile(const QString &localFile, const QString &remoteFile)
     expectedSize_ = static_cast<double>(file.size());
     const QByteArray bytes = file.readAll();
     const bool cancelled = cancelTransfer_;
-    cancelTransfer_ = false;   // a whole-file copy runs to its end
+    cancelTransfer_ = false; // a whole-file copy runs to its end
     const bool ok = send(absolutePath(remoteFile), bytes, transferType_ == TransferType::Ascii);
     cancelTransfer_ = cancelled;
     return ok;
@@ -581,7 +582,7 @@ bool FtpClient::readAsciiFile(const QString &remoteFile, QString &buffer)
     cancelTransfer_ = cancelled;
     state_ = before;
     if (ok)
-        buffer = QString::fromLatin1(bytes);   // one byte per character
+        buffer = QString::fromLatin1(bytes); // one byte per character
     return ok;
 }
 
@@ -641,7 +642,7 @@ bool FtpClient::readListing(const QString &folder, QList<FtpListingEntry> &entri
 
 bool FtpClient::listDir(const QString &pattern, bool noCache)
 {
-    Q_UNUSED(noCache);   // the client keeps no listing cache of its own
+    Q_UNUSED(noCache); // the client keeps no listing cache of its own
     if (!requireSession())
         return false;
     files_.clear();
@@ -657,8 +658,9 @@ bool FtpClient::listDir(const QString &pattern, bool noCache)
     for (const FtpListingEntry &entry : entries) {
         if (!ftpPatternMatches(namePattern, entry.name))
             continue;
-        files_.add(entry.modified, static_cast<quint32>(entry.size >> 32), static_cast<quint32>(entry.size & 0xffffffffu),
-                   entry.name, entry.directory ? FtpAttributeDirectory : FtpAttributeNormal);
+        files_.add(entry.modified, static_cast<quint32>(entry.size >> 32),
+                   static_cast<quint32>(entry.size & 0xffffffffu), entry.name,
+                   entry.directory ? FtpAttributeDirectory : FtpAttributeNormal);
     }
     return true;
 }
@@ -700,8 +702,9 @@ bool FtpClient::deleteDir(const QString &path)
 
 bool FtpClient::renameFile(const QString &oldName, const QString &newName)
 {
-    return requireSession() && runCommands({QStringLiteral("RNFR ") + absolutePath(oldName),
-                                            QStringLiteral("RNTO ") + absolutePath(newName)});
+    return requireSession()
+        && runCommands(
+               {QStringLiteral("RNFR ") + absolutePath(oldName), QStringLiteral("RNTO ") + absolutePath(newName)});
 }
 
 } // namespace bvst

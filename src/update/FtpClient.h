@@ -26,8 +26,8 @@ struct FtpEvents {
 
 // How the client asks for an encrypted connection.
 enum class FtpSecurity {
-    TlsWhenOffered,   // AUTH TLS when the server offers it, plain FTP otherwise
-    TlsRequired,      // refuse a server that cannot encrypt
+    TlsWhenOffered, // AUTH TLS when the server offers it, plain FTP otherwise
+    TlsRequired,    // refuse a server that cannot encrypt
 };
 
 // An FTP client over libcurl: one connection, kept open between operations.
@@ -135,10 +135,10 @@ private:
     qint64 maximumDownload_ = 0;
 
     std::unique_ptr<Session> session_;
-    QString currentDir_;           // relative to the log-in folder, or absolute
+    QString currentDir_; // relative to the log-in folder, or absolute
     QString lastResponse_;
     QString pendingReply_;
-    QString failureDetail_;         // lines of a reply still being received
+    QString failureDetail_; // lines of a reply still being received
     FtpFiles files_;
     double expectedSize_ = 0;
     double bytesTransferred_ = 0;

@@ -14,10 +14,10 @@ QString cutAtNul(const QString &text)
     return nul < 0 ? text : text.left(nul);
 }
 
-const std::array<QString, 12> monthNames = {
-    QStringLiteral("jan"), QStringLiteral("feb"), QStringLiteral("mar"), QStringLiteral("apr"),
-    QStringLiteral("may"), QStringLiteral("jun"), QStringLiteral("jul"), QStringLiteral("aug"),
-    QStringLiteral("sep"), QStringLiteral("oct"), QStringLiteral("nov"), QStringLiteral("dec")};
+const std::array<QString, 12> monthNames = {QStringLiteral("jan"), QStringLiteral("feb"), QStringLiteral("mar"),
+                                            QStringLiteral("apr"), QStringLiteral("may"), QStringLiteral("jun"),
+                                            QStringLiteral("jul"), QStringLiteral("aug"), QStringLiteral("sep"),
+                                            QStringLiteral("oct"), QStringLiteral("nov"), QStringLiteral("dec")};
 
 int monthNumber(const QString &name)
 {
@@ -71,8 +71,8 @@ std::optional<FtpListingEntry> parseUnixLine(const QString &line, const QDateTim
 
 std::optional<FtpListingEntry> parseDosLine(const QString &line)
 {
-    static const QRegularExpression form(QStringLiteral(
-        R"(^(\d{2})-(\d{2})-(\d{2,4})\s+(\d{1,2}):(\d{2})\s*([AaPp][Mm])?\s+(<DIR>|\d+)\s+(.+)$)"));
+    static const QRegularExpression form(
+        QStringLiteral(R"(^(\d{2})-(\d{2})-(\d{2,4})\s+(\d{1,2}):(\d{2})\s*([AaPp][Mm])?\s+(<DIR>|\d+)\s+(.+)$)"));
     const QRegularExpressionMatch match = form.match(line);
     if (!match.hasMatch())
         return std::nullopt;

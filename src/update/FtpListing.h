@@ -21,7 +21,7 @@ public:
     QString uniqueKey(const QString &text);
 
 private:
-    QSet<QString> issued_;   // folded to lower case
+    QSet<QString> issued_; // folded to lower case
 };
 
 // One entry of a directory listing.
@@ -29,7 +29,7 @@ class FtpFile {
 public:
     FtpFile(const QDateTime &date, quint32 sizeHigh, quint32 sizeLow, const QString &name, quint32 attributes);
 
-    QString path() const { return QString(); }   // the listing never sets it
+    QString path() const { return QString(); } // the listing never sets it
     quint32 attributes() const { return attributes_; }
     QString fileName() const { return fileName_; }
     bool isDirectory() const { return (attributes_ & FtpAttributeDirectory) != 0; }
@@ -77,7 +77,7 @@ QString formatByteSize(quint64 bytes);
 struct FtpListingEntry {
     QString name;
     quint64 size = 0;
-    QDateTime modified;   // to the second where the format gives seconds
+    QDateTime modified; // to the second where the format gives seconds
     bool directory = false;
 };
 

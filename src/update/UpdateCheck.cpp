@@ -68,10 +68,10 @@ bool downloadManifest(const UpdateServerSettings &settings, const QString &targe
     client.setExtraCertificates(settings.extraCertificates);
     client.setMaximumDownloadBytes(InputLimits::MaxManifestBytes);
     client.setPort(settings.port);
-    const bool ok = client.connect(settings.host, settings.user, decryptText(settings.scrambledPassword, ApplicationTitle),
-                                   QString()) &&
-                    (client.setTransferType(FtpClient::TransferType::Binary), true) &&
-                    client.changeDir(UpdatePaths::RemoteFolder) && client.downloadFile(UpdatePaths::RemoteFile, target);
+    const bool ok = client.connect(settings.host, settings.user,
+                                   decryptText(settings.scrambledPassword, ApplicationTitle), QString())
+        && (client.setTransferType(FtpClient::TransferType::Binary), true)
+        && client.changeDir(UpdatePaths::RemoteFolder) && client.downloadFile(UpdatePaths::RemoteFile, target);
     *wasCancelled = cancelled.load();
     client.closeConnection();
     return ok;
@@ -130,7 +130,7 @@ UpdateCheckResult checkForUpdates(const UpdateServerSettings &settings, const QS
 {
     if (hooks.isOnline && !hooks.isOnline())
         return result(UpdateCheckOutcome::NoConnection);
-    QDir().mkpath(UpdatePaths::downloadFolder(userDataFolder));   // a failure shows up as a failed download
+    QDir().mkpath(UpdatePaths::downloadFolder(userDataFolder)); // a failure shows up as a failed download
     const QString manifest = UpdatePaths::downloadedManifest(userDataFolder);
     QFile::remove(manifest);
     if (settings.host.isEmpty())
@@ -138,8 +138,8 @@ UpdateCheckResult checkForUpdates(const UpdateServerSettings &settings, const QS
 
     bool wasCancelled = false;
     const bool downloaded = isWebAddress(settings.host)
-                                ? downloadManifestFromWeb(settings, manifest, cancelled, &wasCancelled)
-                                : downloadManifest(settings, manifest, cancelled, hooks, &wasCancelled);
+        ? downloadManifestFromWeb(settings, manifest, cancelled, &wasCancelled)
+        : downloadManifest(settings, manifest, cancelled, hooks, &wasCancelled);
     if (wasCancelled)
         return result(UpdateCheckOutcome::Cancelled);
     if (!downloaded)
@@ -188,8 +188,8 @@ QString outcome(const UpdateCheckResult &result, const QString &webSite)
         return QStringLiteral("There are no updates currently available for Brenvale Zoredoduv Tool. Program is up "
                               "to date!");
     case UpdateCheckOutcome::FullDownload:
-        return QStringLiteral("There is a new version of Brenvale Zoredoduv Tool available for download at ") +
-               webSite + QStringLiteral(". Click OK to download the latest version.");
+        return QStringLiteral("There is a new version of Brenvale Zoredoduv Tool available for download at ") + webSite
+            + QStringLiteral(". Click OK to download the latest version.");
     case UpdateCheckOutcome::FilesToInstall:
         return QStringLiteral("There are updates available for Brenvale Zoredoduv Tool. Brenvale Configuration Tool "
                               "will have to close to download and install these updates. Click OK to update.");
@@ -242,9 +242,10 @@ UpdaterHandOver handOverDownloadedUpdater(const QString &userDataFolder, const Q
         return UpdaterHandOver::CopyFailed;
     if (!AtomicFile::replace(target, content))
         return UpdaterHandOver::CopyFailed;
-    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                      QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                      QFileDevice::ExeOther);
+    QFile::setPermissions(target,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                              | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                              | QFileDevice::ExeOther);
     QFile::remove(download);
     return UpdaterHandOver::Installed;
 }

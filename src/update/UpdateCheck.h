@@ -15,12 +15,12 @@ struct UpdateServerSettings {
     // The FTP server's host name; or an https address of the folder that
     // holds "Update.xml", fetched over the web instead.
     QString host;
-    quint16 port = 0;            // 0: the FTP port 21
+    quint16 port = 0; // 0: the FTP port 21
     QString user;
-    QString scrambledPassword;   // as the settings file keeps it; unscrambled only to log in
+    QString scrambledPassword; // as the settings file keeps it; unscrambled only to log in
     QString webSite;
-    bool requireTls = false;     // "UpdateRequireTls" = "True": refuse a server that cannot encrypt
-    QString extraCertificates;   // "UpdateCertificates": a PEM file to trust instead of the system's
+    bool requireTls = false;   // "UpdateRequireTls" = "True": refuse a server that cannot encrypt
+    QString extraCertificates; // "UpdateCertificates": a PEM file to trust instead of the system's
 
     static UpdateServerSettings read();
 };
@@ -32,13 +32,13 @@ QString decryptText(const QString &text, const QString &key);
 QString encryptText(const QString &text, const QString &key);
 
 enum class UpdateCheckOutcome {
-    NoConnection,      // no network route
-    NoCommunication,   // log-in, folder or download failed
-    Cancelled,         // the user closed the dialog
+    NoConnection,    // no network route
+    NoCommunication, // log-in, folder or download failed
+    Cancelled,       // the user closed the dialog
     UpToDate,
     FullDownload,
     FilesToInstall,
-    CheckFailed,       // the manifests could not be read or compared; `reason` says why
+    CheckFailed, // the manifests could not be read or compared; `reason` says why
 };
 
 struct UpdateCheckResult {
@@ -51,14 +51,14 @@ struct UpdateCheckResult {
 namespace UpdatePaths {
 inline const QString RemoteFolder = QStringLiteral("httpdocs/toolsupdate/BVST");
 inline const QString RemoteFile = QStringLiteral("Update.xml");
-QString downloadFolder(const QString &userDataFolder);          // <data>/Update
-QString downloadedManifest(const QString &userDataFolder);      // <data>/Update/Update.xml
-QString installedManifest();                                    // <program>/Update/Version.xml
-QString updater();                                              // <program>/Update.exe
+QString downloadFolder(const QString &userDataFolder);     // <data>/Update
+QString downloadedManifest(const QString &userDataFolder); // <data>/Update/Update.xml
+QString installedManifest();                               // <program>/Update/Version.xml
+QString updater();                                         // <program>/Update.exe
 } // namespace UpdatePaths
 
 struct UpdateCheckHooks {
-    std::function<bool()> isOnline;   // default: a network route exists
+    std::function<bool()> isOnline; // default: a network route exists
     // Called between blocks of the download (may be called on another thread).
     std::function<void()> betweenBlocks;
 };
@@ -85,12 +85,12 @@ bool launchUpdater(const QString &fileList, QString *error = nullptr);
 
 // What the start-up's hand-over of a downloaded updater did.
 enum class UpdaterHandOver {
-    NothingDownloaded,   // no <data>/Update/Update.exe
-    Installed,           // copied over the program's own and the download removed
-    NoListedHash,        // the kept manifest lists no SHA-256 for it: left alone
-    HashMismatch,        // the file is not the one the manifest lists: left alone
-    FolderNotWritable,   // the program folder cannot take it: left alone
-    CopyFailed,          // writing the copy failed: the old updater stays, the download is left alone
+    NothingDownloaded, // no <data>/Update/Update.exe
+    Installed,         // copied over the program's own and the download removed
+    NoListedHash,      // the kept manifest lists no SHA-256 for it: left alone
+    HashMismatch,      // the file is not the one the manifest lists: left alone
+    FolderNotWritable, // the program folder cannot take it: left alone
+    CopyFailed,        // writing the copy failed: the old updater stays, the download is left alone
 };
 
 // Installs an updater that an earlier run downloaded into the per-user

@@ -48,7 +48,7 @@ std::optional<double> versionNumber(const QString &text)
     if (!form.match(text).hasMatch())
         return std::nullopt;
     bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);   // QString::toDouble always reads the C locale
+    const double value = text.trimmed().toDouble(&ok); // QString::toDouble always reads the C locale
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     // The numbers are compared at single precision, as the manifests were always read.
@@ -112,7 +112,7 @@ UpdateComparison compareManifests(const QString &installedPath, const QString &p
         return result;
     }
 
-    QHash<QString, QString> installedFiles;   // file name → version text
+    QHash<QString, QString> installedFiles; // file name → version text
     for (const pugi::xpath_node &item : xml::select(installed, "//Update/Files/FileObject")) {
         const QString name = xml::text(item.node().text().get());
         if (installedFiles.contains(name))
@@ -123,14 +123,15 @@ UpdateComparison compareManifests(const QString &installedPath, const QString &p
     QString list;
     for (const pugi::xpath_node &item : xml::select(published, "//Update/New/FileName")) {
         const pugi::xml_node node = item.node();
-        if (!appendEntry(list, xml::text(node.text().get()), xml::attr(node, "NewFolder"), xml::attr(node, "NewAppData"),
-                         error))
+        if (!appendEntry(list, xml::text(node.text().get()), xml::attr(node, "NewFolder"),
+                         xml::attr(node, "NewAppData"), error))
             return failed(error);
     }
     for (const pugi::xpath_node &item : xml::select(published, "//Update/Files/FileObject")) {
         const pugi::xml_node node = item.node();
         const QString name = xml::text(node.text().get());
-        const std::optional<double> publishedVersion = versionAttribute(node, "Version", "published file version", error);
+        const std::optional<double> publishedVersion =
+            versionAttribute(node, "Version", "published file version", error);
         if (!publishedVersion)
             return failed(error);
         const auto known = installedFiles.constFind(name);

@@ -11,15 +11,15 @@ namespace bvst {
 // What comparing the installed manifest ("Version.xml") with the published
 // one ("Update.xml") decides.
 enum class UpdateDecision {
-    UpToDate,        // nothing newer is published
-    FullDownload,    // the installed version is too old to be updated file by file
-    FilesToInstall,  // `fileList` names what the updater is to fetch
-    CheckFailed,     // `reason` says why; never shown as "up to date"
+    UpToDate,       // nothing newer is published
+    FullDownload,   // the installed version is too old to be updated file by file
+    FilesToInstall, // `fileList` names what the updater is to fetch
+    CheckFailed,    // `reason` says why; never shown as "up to date"
 };
 
 struct UpdateComparison {
     UpdateDecision decision = UpdateDecision::CheckFailed;
-    QString fileList;   // the updater's whole argument: "A(f1):d1,B():d2"
+    QString fileList; // the updater's whole argument: "A(f1):d1,B():d2"
     QString reason;
 };
 

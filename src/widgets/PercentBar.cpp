@@ -6,10 +6,7 @@
 
 namespace bvst::PercentBar {
 
-int clampedPercent(int percent)
-{
-    return std::clamp(percent, 0, 100);
-}
+int clampedPercent(int percent) { return std::clamp(percent, 0, 100); }
 
 int barWidth(int percent, int cellWidth)
 {

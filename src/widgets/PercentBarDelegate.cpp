@@ -6,8 +6,8 @@
 
 namespace bvst {
 
-void paintPercentBar(QPainter *painter, const QRect &cell, int percent, const PercentBarColours &colours,
-                     bool selected, bool showText)
+void paintPercentBar(QPainter *painter, const QRect &cell, int percent, const PercentBarColours &colours, bool selected,
+                     bool showText)
 {
     if (!painter)
         return;

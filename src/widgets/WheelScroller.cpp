@@ -6,7 +6,7 @@
 
 namespace bvst {
 
-WheelScroller::WheelScroller(QObject *parent) : QObject(parent) {}
+WheelScroller::WheelScroller(QObject *parent) : QObject(parent) { }
 
 void WheelScroller::install(QWidget *form)
 {
@@ -32,7 +32,7 @@ bool WheelScroller::pointInWidget(const QWidget *widget, const QPoint &globalPoi
         return false;
     const QPoint topLeft = widget->mapToGlobal(QPoint(0, 0));
     return globalPoint.x() >= topLeft.x() && globalPoint.x() <= topLeft.x() + widget->width()
-           && globalPoint.y() >= topLeft.y() && globalPoint.y() <= topLeft.y() + widget->height();
+        && globalPoint.y() >= topLeft.y() && globalPoint.y() <= topLeft.y() + widget->height();
 }
 
 void WheelScroller::scrollOneRow(QAbstractItemView *view, int delta)

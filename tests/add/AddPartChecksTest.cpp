@@ -1,9 +1,9 @@
 #include "AddPartFixture.h"
 
+#include "add/AdditionalPowerSetup.h"
 #include "add/CatalogueRules.h"
 #include "add/CircuitPlacement.h"
 #include "add/QuantityLimits.h"
-#include "add/AdditionalPowerSetup.h"
 #include "add/SupplyTemplate.h"
 
 #include <functional>
@@ -59,7 +59,10 @@ TEST_F(AddPartChecksTest, TheFirstFailingCheckRefusesInOrder)
          },
          [](AddPartChecksTest &) { return AddPartOperation::noCircuitMessage(); }, false},
         {"no speaker circuit beats a zero quantity",
-         [&](AddPartChecksTest &t) { return t.withSpeaker(t.request(QStringLiteral("VN-SP-W"), 0, QString()), QString(), QStringLiteral("2 Watt Tap")); },
+         [&](AddPartChecksTest &t) {
+             return t.withSpeaker(t.request(QStringLiteral("VN-SP-W"), 0, QString()), QString(),
+                                  QStringLiteral("2 Watt Tap"));
+         },
          [](AddPartChecksTest &) { return AddPartOperation::noSpeakerCircuitMessage(); }, false},
         {"zero quantity beats the panel limit",
          [](AddPartChecksTest &t) { return t.request(QStringLiteral("LXM-7"), 0, QStringLiteral("Panel Modules")); },
@@ -88,7 +91,8 @@ TEST_F(AddPartChecksTest, TheFirstFailingCheckRefusesInOrder)
          [idc](AddPartChecksTest &t) { return t.request(QStringLiteral("VT-2WPS"), 21, idc); },
          [idc](AddPartChecksTest &t) {
              qint16 limit = 0;
-             EXPECT_FALSE(CircuitPlacement(t.context).checkCircuitMax(QStringLiteral("VT-2WPS"), 21, {}, idc, 0, limit));
+             EXPECT_FALSE(
+                 CircuitPlacement(t.context).checkCircuitMax(QStringLiteral("VT-2WPS"), 21, {}, idc, 0, limit));
              return CircuitPlacement::circuitMaxMessage(limit);
          },
          true},
@@ -98,8 +102,7 @@ TEST_F(AddPartChecksTest, TheFirstFailingCheckRefusesInOrder)
                                   QStringLiteral("99"));
          },
          [](AddPartChecksTest &) { return AddPartOperation::candelaMessage(24); }, false},
-        {"circuit power",
-         [&](AddPartChecksTest &t) { return strobeOn(t, 41, QStringLiteral("NAC 1")); },
+        {"circuit power", [&](AddPartChecksTest &t) { return strobeOn(t, 41, QStringLiteral("NAC 1")); },
          [](AddPartChecksTest &) { return AddPartOperation::powerMessage(); }, true},
     };
     for (const RefusalCase &c : cases) {

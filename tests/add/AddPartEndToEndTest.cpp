@@ -89,8 +89,9 @@ TEST_F(AddPartEndToEndTest, BuildsAConfigurationAddByAdd)
     EXPECT_DOUBLE_EQ(partRow(3).value(QStringLiteral("CircuitDraw")).toDouble(), 0.248);
     expectDraws(accessoryRow(3, QStringLiteral("VN-WBB")), 4, {0, 0, 0, 0, 0}, "back box row");
     expectDraws(accessoryRow(3, QStringLiteral("@ 15/75 Candela")), 4, {0.0, 0.248, 0.0, 0.204, 0.0}, "rating row");
-    EXPECT_EQ(accessoryRow(3, QStringLiteral("@ 15/75 Candela")).value(QStringLiteral("AccessoryDescription")).toString(),
-              QStringLiteral("Candela Rating"));
+    EXPECT_EQ(
+        accessoryRow(3, QStringLiteral("@ 15/75 Candela")).value(QStringLiteral("AccessoryDescription")).toString(),
+        QStringLiteral("Candela Rating"));
     EXPECT_EQ(accessoryCount(3), 2);
     expectDraws(bomRow(QStringLiteral("VN-ST-W")), 4, {0.0, 0.248, 0.0, 0.204, 0.0}, "strobe bill");
     expectDraws(bomRow(QStringLiteral("VN-WBB")), 4, {0, 0, 0, 0, 0}, "back box bill");
@@ -135,8 +136,8 @@ TEST_F(AddPartEndToEndTest, BuildsAConfigurationAddByAdd)
     EXPECT_DOUBLE_EQ(partRow(7).value(QStringLiteral("CircuitDraw")).toDouble(), 4.0);
     expectDraws(accessoryRow(6, QStringLiteral("@ 15 Candela")), 2, {0.0, 0.09, 0.0, 0.074, 0.0}, "candela row");
     expectDraws(accessoryRow(7, QStringLiteral("@ 2 Watt Tap")), 2, {0, 0, 0, 0, 4.0}, "tap row");
-    EXPECT_EQ(accessoryCount(6), 2);   // trim ring, candela
-    EXPECT_EQ(accessoryCount(7), 2);   // trim ring, watt tap
+    EXPECT_EQ(accessoryCount(6), 2); // trim ring, candela
+    EXPECT_EQ(accessoryCount(7), 2); // trim ring, watt tap
     expectDraws(bomRow(QStringLiteral("VN-SPS-W")), 2, {0.0, 0.09, 0.0, 0.074, 4.0}, "speaker/strobe bill");
     EXPECT_FALSE(bomRow(QStringLiteral("VN-TR")).value(QStringLiteral("Include")).toBool());
     expectCircuit(QStringLiteral("NAC 2"), 2.5, 0.09);

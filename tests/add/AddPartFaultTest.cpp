@@ -34,10 +34,10 @@ protected:
         // A configuration with something on every kind of circuit the adds below touch.
         ASSERT_TRUE(add(request(QStringLiteral("QVE-260"), 1, QStringLiteral("Panel Modules"))).added());
         invariants.extendBaseline();
-        ASSERT_TRUE(add(withCandela(request(QStringLiteral("VN-ST-W"), 1, QStringLiteral("NAC 2"),
-                                            {QStringLiteral("VN-TR")}),
-                                    QStringLiteral("15 Candela"), QStringLiteral("15")))
-                        .added());
+        ASSERT_TRUE(
+            add(withCandela(request(QStringLiteral("VN-ST-W"), 1, QStringLiteral("NAC 2"), {QStringLiteral("VN-TR")}),
+                            QStringLiteral("15 Candela"), QStringLiteral("15")))
+                .added());
         state.configurationChanged = false;
         invariants.expectAll();
     }
@@ -61,7 +61,7 @@ protected:
             ASSERT_TRUE(add(request).added());
             writes = fault.writesSinceArmedWithoutFailure();
         }
-        state.configurationChanged = memoryBefore.changed;   // a flag, not part of the rolled-back work
+        state.configurationChanged = memoryBefore.changed; // a flag, not part of the rolled-back work
         ASSERT_GT(writes, 0);
         ASSERT_EQ(tableDump(db()), tablesBefore);
         for (int write = 1; write <= writes; ++write) {
@@ -92,7 +92,8 @@ protected:
     {
         QStringList parts;
         for (const Row &row : db().rows(QStringLiteral("SELECT \"Part Number\", Quantity FROM BOM")))
-            parts << QStringLiteral("%1 x%2").arg(row.value(QStringLiteral("Part Number")).toString())
+            parts << QStringLiteral("%1 x%2")
+                         .arg(row.value(QStringLiteral("Part Number")).toString())
                          .arg(row.value(QStringLiteral("Quantity")).toInt());
         parts.sort();
         return parts;
@@ -112,8 +113,9 @@ TEST_F(AddPartFaultTest, SpeakerStrobeWithOptionsLeavesNothingBehind)
 
 TEST_F(AddPartFaultTest, StrobeRaisingExistingLinesLeavesNothingBehind)
 {
-    failEveryWrite(withCandela(request(QStringLiteral("VN-ST-W"), 3, QStringLiteral("NAC 2"), {QStringLiteral("VN-TR")}),
-                               QStringLiteral("15 Candela"), QStringLiteral("15")));
+    failEveryWrite(
+        withCandela(request(QStringLiteral("VN-ST-W"), 3, QStringLiteral("NAC 2"), {QStringLiteral("VN-TR")}),
+                    QStringLiteral("15 Candela"), QStringLiteral("15")));
     EXPECT_EQ(partRow(2).value(QStringLiteral("Quantity")).toInt(), 4);
 }
 

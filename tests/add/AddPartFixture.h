@@ -6,11 +6,11 @@
 #include "add/AddPartOperation.h"
 #include "add/AddRequest.h"
 #include "add/RuleContext.h"
-#include "model/ProjectState.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueModelLookup.h"
 #include "model/Circuits.h"
 #include "model/Project.h"
+#include "model/ProjectState.h"
 #include "platform/Database.h"
 #include "platform/Folders.h"
 

@@ -2,9 +2,9 @@
 
 #include "add/AddedPartRows.h"
 #include "add/AdditionalPowerSetup.h"
-#include "add/SupplyChoices.h"
 #include "add/ModuleCircuits.h"
 #include "add/PanelChangingParts.h"
+#include "add/SupplyChoices.h"
 #include "add/SupplyTemplate.h"
 #include "model/CurrentArithmetic.h"
 #include "model/RatingLabels.h"
@@ -26,7 +26,8 @@ public:
     }
     AddRequest strobe(qint32 q, const QString &circuit, const QString &candela, const QStringList &options = {})
     {
-        return withCandela(request(QStringLiteral("VN-ST-W"), q, circuit, options), candela + QStringLiteral(" Candela"),
+        return withCandela(request(QStringLiteral("VN-ST-W"), q, circuit, options),
+                           candela + QStringLiteral(" Candela"),
                            candela == QLatin1String("15/75") ? QStringLiteral("1575") : candela);
     }
     AddRequest pair(qint32 q, const QString &nac, const QString &speaker)
@@ -83,7 +84,7 @@ TEST_F(AddPartRowsTest, FirstPartIdIsOneAndAPartOnItsCircuitIsRaised)
     // Two additions of one detector: one bill line, the one-unit draw times the total.
     EXPECT_EQ(bomRow(QStringLiteral("QV-PS")).value(QStringLiteral("Quantity")).toInt(), 5);
     EXPECT_DOUBLE_EQ(bomRow(QStringLiteral("QV-PS")).value(QStringLiteral("C2")).toDouble(), 0.0025);
-    EXPECT_EQ(accessoryCount(1), 0);   // no options, no rating: no accessory row
+    EXPECT_EQ(accessoryCount(1), 0); // no options, no rating: no accessory row
 
     // The same part on another circuit gets a new line with the next id.
     ASSERT_TRUE(add(request(QStringLiteral("LXM-7"), 1, QStringLiteral("Panel Modules"))).added());
@@ -118,7 +119,8 @@ TEST_F(AddPartRowsTest, SpeakerStrobeWithTheSpeakerCircuitFirst)
     addVoiceSystem();
     // A NAC on a supply after the voice system comes after "Speaker 1" in the dictionary.
     db().exec(QStringLiteral("INSERT INTO PowerSource (PowerSourceID, PowerSource, Max) VALUES (3, 'PS-TEST', 6)"));
-    db().exec(QStringLiteral("INSERT INTO Circuit (PowerSourceID, CircuitID, Circuit, Max) VALUES (3, 40, 'NAC 7', 2.5)"));
+    db().exec(
+        QStringLiteral("INSERT INTO Circuit (PowerSourceID, CircuitID, Circuit, Max) VALUES (3, 40, 'NAC 7', 2.5)"));
     project.loadCircuitNames();
     const AddOutcome outcome = add(pair(2, QStringLiteral("NAC 7"), QStringLiteral("Speaker 1")));
     ASSERT_TRUE(outcome.added()) << outcome.message.toStdString();
@@ -129,7 +131,7 @@ TEST_F(AddPartRowsTest, SpeakerStrobeWithTheSpeakerCircuitFirst)
     EXPECT_EQ(partRow(3).value(QStringLiteral("RelationID")).toInt(), 2);
     EXPECT_DOUBLE_EQ(partRow(2).value(QStringLiteral("CircuitDraw")).toDouble(), 4.0);
     EXPECT_DOUBLE_EQ(partRow(3).value(QStringLiteral("CircuitDraw")).toDouble(), 0.09);
-    EXPECT_DOUBLE_EQ(circuitUsed(QStringLiteral("NAC 7")), 0.09);   // amperes, never the watts
+    EXPECT_DOUBLE_EQ(circuitUsed(QStringLiteral("NAC 7")), 0.09); // amperes, never the watts
     EXPECT_DOUBLE_EQ(circuitUsed(QStringLiteral("Speaker 1")), 4.0);
     const SpeakerStrobeRecord &record = project.speakerStrobeEntries().item(1);
     EXPECT_EQ(record.strobeId, 3);
@@ -144,7 +146,7 @@ TEST_F(AddPartRowsTest, SpeakerStrobeWithTheSpeakerCircuitFirst)
 TEST_F(AddPartRowsTest, PairMergedIntoExistingLinesKeepsRealPartners)
 {
     addVoiceSystem();
-    ASSERT_TRUE(add(pair(1, QStringLiteral("NAC 1"), QStringLiteral("Speaker 1"))).added());   // lines 2, 3
+    ASSERT_TRUE(add(pair(1, QStringLiteral("NAC 1"), QStringLiteral("Speaker 1"))).added()); // lines 2, 3
     // Same NAC, other speaker circuit is impossible here, so move to another NAC: the
     // speaker line is raised, the NAC line is new and points at the raised line.
     const AddOutcome outcome = add(pair(1, QStringLiteral("NAC 2"), QStringLiteral("Speaker 1")));
@@ -182,7 +184,8 @@ TEST_F(AddPartRowsTest, AnOptionsSecondCircuitDrawGoesOnItsAccessoryRow)
         return AdditionalPowerSetup(project, request)
             .confirm(QStringLiteral("Constant-Power 1"), WireStyle::ClassB, {});
     };
-    ASSERT_TRUE(add(request(QStringLiteral("QV-DH-PSA"), 1, QStringLiteral("SLC 1"), {QStringLiteral("BSB-24")})).added());
+    ASSERT_TRUE(
+        add(request(QStringLiteral("QV-DH-PSA"), 1, QStringLiteral("SLC 1"), {QStringLiteral("BSB-24")})).added());
     EXPECT_TRUE(partRow(1).value(QStringLiteral("SecondCircuitID")).toString().isEmpty());
     const Row option = accessoryRow(1, QStringLiteral("BSB-24"));
     EXPECT_EQ(option.value(QStringLiteral("SecondCircuitID")).toString(),
@@ -226,7 +229,7 @@ TEST_F(AddPartRowsTest, SpeakerStrobeRefusedOnItsSecondCircuitBooksNothing)
 TEST_F(AddPartRowsTest, SecondLoopNeedsFourHundredMilliamperesOfThePanel)
 {
     struct Case {
-        double usedBefore;   // before the option's own 85 mA
+        double usedBefore; // before the option's own 85 mA
         bool accepted;
     };
     for (const Case c : {Case{2.515, true}, Case{2.525, false}}) {
@@ -275,7 +278,7 @@ TEST_F(AddPartRowsTest, PowerSupplyBringsItsPowerSourceAndWarningsComeLast)
     QStringList events;
     interactions.askPowerSupply = [&events](const QString &part) {
         events << QStringLiteral("supply ") + part;
-        PowerSupplyChoices choices;   // NAC expander, four Class B NACs
+        PowerSupplyChoices choices; // NAC expander, four Class B NACs
         choices.auxiliaryOutputShown = true;
         return choices.resolve(*SupplyTemplate::load(SupplyTemplate::supplyPath(part)));
     };
@@ -319,8 +322,8 @@ TEST_F(AddPartRowsTest, CircuitsThatModulesBring)
         const QString part = QLatin1String(c.part);
         const AddOutcome outcome = add(request(part, c.quantity, QLatin1String(c.circuit)));
         ASSERT_TRUE(outcome.added()) << outcome.message.toStdString();
-        const std::vector<Row> rows = db().rows(
-            QStringLiteral("SELECT * FROM Circuit WHERE ModuleAdd = ? ORDER BY CircuitID"), {part});
+        const std::vector<Row> rows =
+            db().rows(QStringLiteral("SELECT * FROM Circuit WHERE ModuleAdd = ? ORDER BY CircuitID"), {part});
         const ModuleCircuits::Rule *rule = ModuleCircuits::ruleFor(part);
         ASSERT_NE(rule, nullptr);
         EXPECT_EQ(static_cast<int>(rows.size()), c.quantity * rule->perUnit);
@@ -329,7 +332,7 @@ TEST_F(AddPartRowsTest, CircuitsThatModulesBring)
             names << row.value(QStringLiteral("Circuit")).toString();
             EXPECT_DOUBLE_EQ(row.value(QStringLiteral("Max")).toDouble(), c.capacity);
             EXPECT_EQ(row.value(QStringLiteral("PowerSourceID")).toInt(), 1);
-            EXPECT_GE(project.circuitNames().key(names.last()), 1);   // known by name at once
+            EXPECT_GE(project.circuitNames().key(names.last()), 1); // known by name at once
         }
         if (!c.names.isEmpty()) {
             EXPECT_EQ(names, c.names);

@@ -83,13 +83,14 @@ TEST_F(CatalogueDecidesTest, AnInternalAmplifierOfAnyPartNumberRegistersItsSpeak
     const int circuitsBefore = count("Circuit");
     ASSERT_NO_FATAL_FAILURE(expectAdded(request(QStringLiteral("AMP-9000"), 1, QStringLiteral("Panel Modules"))));
     ASSERT_EQ(count("Circuit"), circuitsBefore + 1);
-    const Row added = db().firstRow(QStringLiteral("SELECT CircuitID, Circuit FROM Circuit WHERE ModuleAdd = 'AMP-9000'"));
+    const Row added =
+        db().firstRow(QStringLiteral("SELECT CircuitID, Circuit FROM Circuit WHERE ModuleAdd = 'AMP-9000'"));
     ASSERT_FALSE(added.isEmpty());
     const QString speakerCircuit = added.value(QStringLiteral("Circuit")).toString();
     EXPECT_EQ(project.circuitNames().name(added.value(QStringLiteral("CircuitID")).toInt()), speakerCircuit);
 
-    ASSERT_NO_FATAL_FAILURE(expectAdded(withSpeaker(request(QStringLiteral("SPK-100"), 2, QString()), speakerCircuit,
-                                                    QStringLiteral("1 Watt Tap"))));
+    ASSERT_NO_FATAL_FAILURE(expectAdded(
+        withSpeaker(request(QStringLiteral("SPK-100"), 2, QString()), speakerCircuit, QStringLiteral("1 Watt Tap"))));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT CircuitID FROM Parts WHERE PartNumber = 'SPK-100'")).toInt(),
               added.value(QStringLiteral("CircuitID")).toInt());
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
@@ -110,10 +111,10 @@ TEST_F(CatalogueDecidesTest, PartsThatBringCircuitsAreKnownByTheirCatalogueEntry
         bool brings;
     };
     const Case cases[] = {
-        {"NACMOD-1", "IDAMODULESAD", true},    // "NAC (...)" circuits, by its rule
-        {"ZONEMOD-1", "IDAMODULESAD", true},   // 2-wire IDC circuits, by its rule
+        {"NACMOD-1", "IDAMODULESAD", true},  // "NAC (...)" circuits, by its rule
+        {"ZONEMOD-1", "IDAMODULESAD", true}, // 2-wire IDC circuits, by its rule
         {"QV-PS", "IDAPHOTODETC", false},
-        {"AMP-X", "VSINTRNALAMP", true},       // by type code, even unknown to the catalogue
+        {"AMP-X", "VSINTRNALAMP", true}, // by type code, even unknown to the catalogue
         {"PS-X", "PSMAINPWRSPY", true},
     };
     for (const Case &c : cases)
@@ -135,7 +136,8 @@ TEST_F(CatalogueDecidesTest, ASpeakerWithoutAUsableWattTapIsRefused)
             changeTaps(doc, "VN-SPS-W", removeThem);
         }));
         if (project.circuitNames().key(QStringLiteral("Speaker 1")) < 0) {
-            ASSERT_NO_FATAL_FAILURE(expectAdded(request(QStringLiteral("EVS-INT45W"), 1, QStringLiteral("Panel Modules"))));
+            ASSERT_NO_FATAL_FAILURE(
+                expectAdded(request(QStringLiteral("EVS-INT45W"), 1, QStringLiteral("Panel Modules"))));
         }
         const QStringList before = tableDump(db());
         for (const QString &tap : {QStringLiteral("2 Watt Tap"), QString()}) {
@@ -143,9 +145,10 @@ TEST_F(CatalogueDecidesTest, ASpeakerWithoutAUsableWattTapIsRefused)
                 add(withSpeaker(request(QStringLiteral("VN-SP-W"), 2, QString()), QStringLiteral("Speaker 1"), tap));
             EXPECT_FALSE(speaker.added()) << tap.toStdString();
             EXPECT_EQ(speaker.message, AddPartOperation::wattTapMessage());
-            const AddOutcome pair = add(withSpeaker(withCandela(request(QStringLiteral("VN-SPS-W"), 1, QStringLiteral("NAC 1")),
-                                                                QStringLiteral("15 Candela"), QStringLiteral("15")),
-                                                    QStringLiteral("Speaker 1"), tap));
+            const AddOutcome pair =
+                add(withSpeaker(withCandela(request(QStringLiteral("VN-SPS-W"), 1, QStringLiteral("NAC 1")),
+                                            QStringLiteral("15 Candela"), QStringLiteral("15")),
+                                QStringLiteral("Speaker 1"), tap));
             EXPECT_FALSE(pair.added()) << tap.toStdString();
             EXPECT_EQ(pair.message, AddPartOperation::wattTapMessage());
             EXPECT_EQ(tableDump(db()), before);

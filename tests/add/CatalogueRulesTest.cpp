@@ -73,7 +73,8 @@ TEST_F(CatalogueRulesTest, GroupLimitCountsPartLinesOfTheWholeList)
     };
     const QString b = QStringLiteral("COMBO-B");
     runCases({
-        {"2 A and 1 C, adding 2 B", twoAOneC, QuantityChange::add(b, 2, nac), false, ComboMessage.arg(4).arg(list).arg(5)},
+        {"2 A and 1 C, adding 2 B", twoAOneC, QuantityChange::add(b, 2, nac), false,
+         ComboMessage.arg(4).arg(list).arg(5)},
         {"2 A and 1 C, adding 1 B", twoAOneC, QuantityChange::add(b, 1, nac), true, {}},
         {"nothing configured, adding 5", nullptr, QuantityChange::add(b, 5, nac), false,
          ComboMessage.arg(4).arg(list).arg(5)},
@@ -86,7 +87,9 @@ TEST_F(CatalogueRulesTest, GroupLimitCountsPartLinesOfTheWholeList)
              const int line = t.addPart(t.nac, QStringLiteral("NOMAX"), 1);
              t.addAccessory(line, QStringLiteral("COMBO-A"), 3);
          },
-         QuantityChange::add(b, 4, nac), true, {}},
+         QuantityChange::add(b, 4, nac),
+         true,
+         {}},
     });
 }
 
@@ -181,8 +184,11 @@ TEST_F(CatalogueRulesTest, RatioRulesBetweenAPartAndThePartThatServesIt)
         {"deleting jacks", twoPhones16Jacks, QuantityChange::removal(jack, 16, nac), true, {}},
         {"neither configured", nullptr, QuantityChange::add(jack, 30, nac), true, {}},
         // A list under MustHave asks only for presence, before the Add dialog.
-        {"list under MustHave is no ratio", [](CatalogueRulesTest &t) { t.addPart(t.nac, QStringLiteral("NIC"), 1); },
-         QuantityChange::add(QStringLiteral("NETFIBER"), 3, nac), true, {}},
+        {"list under MustHave is no ratio",
+         [](CatalogueRulesTest &t) { t.addPart(t.nac, QStringLiteral("NIC"), 1); },
+         QuantityChange::add(QStringLiteral("NETFIBER"), 3, nac),
+         true,
+         {}},
     });
 }
 
@@ -192,7 +198,7 @@ TEST_F(CatalogueRulesTest, PowerAndCircuitRulesRunOnAndTheLastRefusalSpeaks)
     struct Case {
         const char *what;
         bool constantPower;
-        qint32 already;   // SPK-15 units on Speaker 1 before
+        qint32 already; // SPK-15 units on Speaker 1 before
         QuantityChange change;
         bool allowed;
         QString message;
@@ -206,13 +212,22 @@ TEST_F(CatalogueRulesTest, PowerAndCircuitRulesRunOnAndTheLastRefusalSpeaks)
          false, circuitMaxMessage(1, speakerPart)},
         {"adding 1 beside 1", true, 1, QuantityChange::add(speakerPart, 1, QStringLiteral("Speaker 1")), false,
          circuitMaxMessage(1, speakerPart)},
-        {"adding 1 to an empty circuit", true, 0, QuantityChange::add(speakerPart, 1, QStringLiteral("Speaker 1")),
-         true, {}},
+        {"adding 1 to an empty circuit",
+         true,
+         0,
+         QuantityChange::add(speakerPart, 1, QStringLiteral("Speaker 1")),
+         true,
+         {}},
         {"fragment matched without letter case", true, 0,
-         QuantityChange::add(speakerPart, 2, QStringLiteral("SPEAKER-LOW 1")), false, circuitMaxMessage(1, speakerPart)},
+         QuantityChange::add(speakerPart, 2, QStringLiteral("SPEAKER-LOW 1")), false,
+         circuitMaxMessage(1, speakerPart)},
         {"not a speaker circuit", true, 1, QuantityChange::add(speakerPart, 5, QStringLiteral("NAC 1")), true, {}},
-        {"editing 1 to 1 on the same circuit", true, 1,
-         QuantityChange::edit(speakerPart, 1, 1, QStringLiteral("Speaker 1"), QStringLiteral("Speaker 1")), true, {}},
+        {"editing 1 to 1 on the same circuit",
+         true,
+         1,
+         QuantityChange::edit(speakerPart, 1, 1, QStringLiteral("Speaker 1"), QStringLiteral("Speaker 1")),
+         true,
+         {}},
         {"moving 1 to a speaker circuit holding 1", true, 1,
          QuantityChange::edit(speakerPart, 1, 1, QStringLiteral("Speaker 1"), QStringLiteral("NAC 1")), false,
          circuitMaxMessage(1, speakerPart)},
@@ -256,10 +271,10 @@ TEST_F(CatalogueRulesTest, DeletionIsNeverRefusedForPowerOrRoom)
     addPart(speaker, QStringLiteral("SPK-15"), 3);
     addPart(speaker, QStringLiteral("COMBO-A"), 9);
     QString message;
-    EXPECT_TRUE(CatalogueRules(context).checkErrorRules(
-        QuantityChange::removal(QStringLiteral("SPK-15"), 3, speaker), message));
-    EXPECT_TRUE(CatalogueRules(context).checkErrorRules(
-        QuantityChange::removal(QStringLiteral("COMBO-A"), 9, speaker), message));
+    EXPECT_TRUE(CatalogueRules(context).checkErrorRules(QuantityChange::removal(QStringLiteral("SPK-15"), 3, speaker),
+                                                        message));
+    EXPECT_TRUE(CatalogueRules(context).checkErrorRules(QuantityChange::removal(QStringLiteral("COMBO-A"), 9, speaker),
+                                                        message));
     EXPECT_TRUE(message.isEmpty());
     // An edit still is.
     EXPECT_FALSE(CatalogueRules(context).checkErrorRules(
@@ -298,18 +313,43 @@ TEST_F(CatalogueRulesTest, PresenceRulesBeforeTheAddDialog)
         {"list, neither present", "RN4460SS", {}, {}, "NETFIBER", false, needNic},
         {"list, second present", "RN4460SS", {QStringLiteral("NICKIT")}, {}, "NETFIBER", true, {}},
         {"list, present only as an option", "RN4460SS", {}, {QStringLiteral("NIC")}, "NETFIBER", false, needNic},
-        {"single part is a presence rule too", "RN4460SS", {}, {}, "JACK", false,
+        {"single part is a presence rule too",
+         "RN4460SS",
+         {},
+         {},
+         "JACK",
+         false,
          QStringLiteral("Cannot add device. You must have a PHONE in your configuration before adding a JACK.")},
-        {"excluded part present", "RN4460SS", {QStringLiteral("NIC")}, {}, "NICKIT", false,
+        {"excluded part present",
+         "RN4460SS",
+         {QStringLiteral("NIC")},
+         {},
+         "NICKIT",
+         false,
          QStringLiteral("Cannot add device. You cannot have a NIC in your configuration if you wish to add a NICKIT.")},
         {"excluded part absent", "RN4460SS", {}, {}, "NICKIT", true, {}},
         {"excluded part only an option", "RN4460SS", {}, {QStringLiteral("NIC")}, "NICKIT", true, {}},
-        {"both rules, present", "RN4460SS", {QStringLiteral("NIC")}, {}, "BOTH", false,
+        {"both rules, present",
+         "RN4460SS",
+         {QStringLiteral("NIC")},
+         {},
+         "BOTH",
+         false,
          QStringLiteral("Cannot add device. You cannot have a NIC in your configuration if you wish to add a BOTH.")},
-        {"both rules, absent", "RN4460SS", {}, {}, "BOTH", false,
+        {"both rules, absent",
+         "RN4460SS",
+         {},
+         {},
+         "BOTH",
+         false,
          QStringLiteral("Cannot add device. You must have a NIC in your configuration before adding a BOTH.")},
         {"no gateway", "RN4460SS", {}, {}, "WL-DEV", false, gateway.arg(QStringLiteral("WL-DEV"))},
-        {"gateway only as an option", "RN4460SS", {}, {QStringLiteral("WQV-WGI")}, "WL-DEV", false,
+        {"gateway only as an option",
+         "RN4460SS",
+         {},
+         {QStringLiteral("WQV-WGI")},
+         "WL-DEV",
+         false,
          gateway.arg(QStringLiteral("WL-DEV"))},
         {"a gateway", "RN4460SS", {QStringLiteral("WXDP-WGI")}, {}, "WL-DEV", true, {}},
         {"part exempt by itself", "RN4460SS", {}, {}, "KCX-110DA", true, {}},

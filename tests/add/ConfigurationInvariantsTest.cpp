@@ -1,5 +1,5 @@
-#include "AddPartFixture.h"
 #include "ConfigurationInvariants.h"
+#include "AddPartFixture.h"
 
 #include "add/AdditionalPowerSetup.h"
 #include "add/SupplyChoices.h"
@@ -17,8 +17,8 @@
 
 #include <algorithm>
 #include <functional>
-#include <random>
 #include <map>
+#include <random>
 
 using namespace bvst;
 using namespace bvst::test;
@@ -48,7 +48,7 @@ protected:
             return SupplyTemplate::load(SupplyTemplate::voicePath(part))->select({0, 1, std::nullopt});
         };
         interactions.askPowerSupply = [](const QString &part) {
-            PowerSupplyChoices choices;   // NAC expander, four Class B NACs
+            PowerSupplyChoices choices; // NAC expander, four Class B NACs
             choices.auxiliaryOutputShown = true;
             return choices.resolve(*SupplyTemplate::load(SupplyTemplate::supplyPath(part)));
         };
@@ -84,7 +84,8 @@ protected:
         project.requery();
         const Row row = db().firstRow(QStringLiteral("SELECT PartID FROM Parts WHERE PartNumber = ? AND CircuitID = ?"),
                                       {part, circuitId(circuit)});
-        const PartLine *line = row.isEmpty() ? nullptr : project.tree().findPart(row.value(QStringLiteral("PartID")).toInt());
+        const PartLine *line =
+            row.isEmpty() ? nullptr : project.tree().findPart(row.value(QStringLiteral("PartID")).toInt());
         if (!line) {
             ADD_FAILURE() << "no line of " << part.toStdString() << " on " << circuit.toStdString();
             return PartLine{};
@@ -106,7 +107,8 @@ protected:
         const PartLine line = lineOf(part, circuitNameOfLine(part));
         ASSERT_NE(line.partId, 0);
         const int powerSourceId =
-            db().scalar(QStringLiteral("SELECT MAX(PowerSourceID) FROM PowerSource WHERE PowerSource = ?"), {part}).toInt();
+            db().scalar(QStringLiteral("SELECT MAX(PowerSourceID) FROM PowerSource WHERE PowerSource = ?"), {part})
+                .toInt();
         ASSERT_GT(powerSourceId, 1);
         deletion.deletePowerSources({powerSourceId}, part, line.partId);
         project.requery();
@@ -114,9 +116,10 @@ protected:
     }
     QString circuitNameOfLine(const QString &part)
     {
-        return db().scalar(QStringLiteral("SELECT Circuit.Circuit FROM Parts INNER JOIN Circuit "
-                                          "ON Parts.CircuitID = Circuit.CircuitID WHERE Parts.PartNumber = ?"),
-                           {part})
+        return db()
+            .scalar(QStringLiteral("SELECT Circuit.Circuit FROM Parts INNER JOIN Circuit "
+                                   "ON Parts.CircuitID = Circuit.CircuitID WHERE Parts.PartNumber = ?"),
+                    {part})
             .toString();
     }
 
@@ -126,9 +129,10 @@ protected:
     {
         // The save file does not keep ModuleAdd: after a load the module's
         // circuits are known by their kind alone.
-        const auto circuits = db().rows(QStringLiteral("SELECT CircuitID FROM Circuit WHERE ModuleAdd = ? OR "
-                                                       "(ModuleAdd = '' AND Circuit LIKE ?) ORDER BY CircuitID DESC LIMIT ?"),
-                                        {part, kind + QStringLiteral(" % (4-Wire/Dry Contact)"), perUnit});
+        const auto circuits =
+            db().rows(QStringLiteral("SELECT CircuitID FROM Circuit WHERE ModuleAdd = ? OR "
+                                     "(ModuleAdd = '' AND Circuit LIKE ?) ORDER BY CircuitID DESC LIMIT ?"),
+                      {part, kind + QStringLiteral(" % (4-Wire/Dry Contact)"), perUnit});
         ASSERT_EQ(static_cast<int>(circuits.size()), perUnit);
         for (const Row &circuit : circuits)
             deletion.deleteCircuit(circuit.value(QStringLiteral("CircuitID")).toInt());
@@ -207,10 +211,11 @@ protected:
 TEST_F(ConfigurationInvariantsTest, EveryOperationKeepsLoadsBillCountersAndRecordsInStep)
 {
     const QString slc = QStringLiteral("SLC 1");
-    const AddRequest strobes = withCandela(request(QStringLiteral("VN-ST-W"), 4, QStringLiteral("NAC 1"), {QStringLiteral("VN-WBB")}),
-                                           QStringLiteral("15/75 Candela"), QStringLiteral("1575"));
-    const AddRequest speakers = withSpeaker(request(QStringLiteral("VN-SP-W"), 3, QString()), QStringLiteral("Speaker 1"),
-                                            QStringLiteral("2 Watt Tap"));
+    const AddRequest strobes =
+        withCandela(request(QStringLiteral("VN-ST-W"), 4, QStringLiteral("NAC 1"), {QStringLiteral("VN-WBB")}),
+                    QStringLiteral("15/75 Candela"), QStringLiteral("1575"));
+    const AddRequest speakers = withSpeaker(request(QStringLiteral("VN-SP-W"), 3, QString()),
+                                            QStringLiteral("Speaker 1"), QStringLiteral("2 Watt Tap"));
     const auto pairs = [this](const QString &nac, qint32 quantity) {
         return withSpeaker(withCandela(request(QStringLiteral("VN-SPS-W"), quantity, nac, {QStringLiteral("VN-TR")}),
                                        QStringLiteral("15 Candela"), QStringLiteral("15")),
@@ -226,21 +231,27 @@ TEST_F(ConfigurationInvariantsTest, EveryOperationKeepsLoadsBillCountersAndRecor
          }},
         {"strobes with back boxes at 15/75 cd", [&] { expectAdded(strobes); }},
         {"more of the same strobes", [&] { expectAdded(strobes); }},
-        {"a voice system", [&] { expectAdded(request(QStringLiteral("QVE-260"), 1, QStringLiteral("Panel Modules"))); }},
+        {"a voice system",
+         [&] { expectAdded(request(QStringLiteral("QVE-260"), 1, QStringLiteral("Panel Modules"))); }},
         {"speakers at 2 W", [&] { expectAdded(speakers); }},
         {"speaker/strobes on NAC 2 and Speaker 1", [&] { expectAdded(pairs(QStringLiteral("NAC 2"), 2)); }},
         {"a 2871 supply", [&] { expectAdded(request(QStringLiteral("2871"), 1, QStringLiteral("Accessories"))); }},
-        {"strobes on the supply's NAC 7", [&] { expectAdded(withCandela(request(QStringLiteral("VN-ST-W"), 2, QStringLiteral("NAC 7")),
-                                                                         QStringLiteral("15/75 Candela"), QStringLiteral("1575"))); }},
+        {"strobes on the supply's NAC 7",
+         [&] {
+             expectAdded(withCandela(request(QStringLiteral("VN-ST-W"), 2, QStringLiteral("NAC 7")),
+                                     QStringLiteral("15/75 Candela"), QStringLiteral("1575")));
+         }},
         {"speaker/strobes on the supply's NAC 8", [&] { expectAdded(pairs(QStringLiteral("NAC 8"), 3)); }},
         {"two detectors off the loop", [&] { deleteUnits(QStringLiteral("QV-PS"), slc, 2); }},
         {"one strobe off NAC 1", [&] { deleteUnits(QStringLiteral("VN-ST-W"), QStringLiteral("NAC 1"), 1); }},
         {"one speaker off Speaker 1", [&] { deleteUnits(QStringLiteral("VN-SP-W"), QStringLiteral("Speaker 1"), 1); }},
-        {"one dual monitor with its two circuits", [&] { deleteModuleUnit(QStringLiteral("QV-MONITOR-2"), QStringLiteral("IDC"), 2); }},
+        {"one dual monitor with its two circuits",
+         [&] { deleteModuleUnit(QStringLiteral("QV-MONITOR-2"), QStringLiteral("IDC"), 2); }},
         {"save, reset and load", [&] { saveResetAndLoad(); }},
         {"the 2871 with everything on it", [&] { deleteSupply(QStringLiteral("2871")); }},
         {"the speakers' line", [&] { deleteUnits(QStringLiteral("VN-SP-W"), QStringLiteral("Speaker 1"), 0); }},
-        {"the strobe half of the speaker/strobes", [&] { deleteUnits(QStringLiteral("VN-SPS-W"), QStringLiteral("NAC 2"), 0); }},
+        {"the strobe half of the speaker/strobes",
+         [&] { deleteUnits(QStringLiteral("VN-SPS-W"), QStringLiteral("NAC 2"), 0); }},
         {"the voice system", [&] { deleteSupply(QStringLiteral("QVE-260")); }},
         {"the last dual monitor", [&] { deleteModuleUnit(QStringLiteral("QV-MONITOR-2"), QStringLiteral("IDC"), 2); }},
         {"the strobes", [&] { deleteUnits(QStringLiteral("VN-ST-W"), QStringLiteral("NAC 1"), 0); }},
@@ -282,13 +293,19 @@ TEST_F(ConfigurationInvariantsTest, ASeededSequenceKeepsThemToo)
         if (kind == 0)
             run = [=, this] { add(request(QStringLiteral("QV-PS"), quantity, QStringLiteral("SLC 1"))); };
         else if (kind == 1)
-            run = [=, this] { add(candela(request(QStringLiteral("VN-ST-W"), quantity, nac(), {QStringLiteral("VN-WBB")}))); };
+            run = [=, this] {
+                add(candela(request(QStringLiteral("VN-ST-W"), quantity, nac(), {QStringLiteral("VN-WBB")})));
+            };
         else if (kind == 2)
-            run = [=, this] { add(withSpeaker(request(QStringLiteral("VN-SP-W"), quantity, QString()), QStringLiteral("Speaker 1"), tap())); };
+            run = [=, this] {
+                add(withSpeaker(request(QStringLiteral("VN-SP-W"), quantity, QString()), QStringLiteral("Speaker 1"),
+                                tap()));
+            };
         else if (kind == 3)
             run = [=, this] {
-                add(withSpeaker(candela(request(QStringLiteral("VN-SPS-W"), quantity, nac(), {QStringLiteral("VN-TR")})),
-                                QStringLiteral("Speaker 1"), tap()));
+                add(withSpeaker(
+                    candela(request(QStringLiteral("VN-SPS-W"), quantity, nac(), {QStringLiteral("VN-TR")})),
+                    QStringLiteral("Speaker 1"), tap()));
             };
         else
             run = deleteSomeLine;
@@ -303,15 +320,16 @@ TEST_F(ConfigurationInvariantsTest, ASeededSequenceKeepsThemToo)
     std::vector<Step> clearing;
     for (const Row &row : db().rows(QStringLiteral("SELECT PartID, VType FROM Parts ORDER BY PartID"))) {
         const int partId = row.value(QStringLiteral("PartID")).toInt();
-        clearing.push_back({"clear line " + std::to_string(partId), [this, partId] {
-                                project.requery();
-                                const PartLine *line = project.tree().findPart(partId);
-                                if (!line || line->vType == QLatin1String("VSVOICESYSTM")
-                                    || (line->vType == QLatin1String("NASPKERSTRBE")
-                                        && !Circuits(project).circuitName(line->circuitId).startsWith(QLatin1String("NAC"))))
-                                    return;   // gone with its partner, or deleted as a supply below
-                                deletion.deletePartLine(*line, line->partNumber, line->quantity);
-                            }});
+        clearing.push_back(
+            {"clear line " + std::to_string(partId), [this, partId] {
+                 project.requery();
+                 const PartLine *line = project.tree().findPart(partId);
+                 if (!line || line->vType == QLatin1String("VSVOICESYSTM")
+                     || (line->vType == QLatin1String("NASPKERSTRBE")
+                         && !Circuits(project).circuitName(line->circuitId).startsWith(QLatin1String("NAC"))))
+                     return; // gone with its partner, or deleted as a supply below
+                 deletion.deletePartLine(*line, line->partNumber, line->quantity);
+             }});
     }
     clearing.push_back({"the voice system", [this] { deleteSupply(QStringLiteral("QVE-260")); }});
     runAndCheck(clearing, false);
@@ -324,9 +342,9 @@ TEST_F(ConfigurationInvariantsTest, ASeededSequenceKeepsThemToo)
 TEST_F(ConfigurationInvariantsTest, ALineDrawTheCatalogueDoesNotGiveIsReported)
 {
     ASSERT_NO_FATAL_FAILURE(expectAdded(request(QStringLiteral("QVE-260"), 1, QStringLiteral("Panel Modules"))));
-    ASSERT_NO_FATAL_FAILURE(expectAdded(withCandela(request(QStringLiteral("VN-ST-W"), 2, QStringLiteral("NAC 1"),
-                                                            {QStringLiteral("VN-WBB")}),
-                                                    QStringLiteral("15/75 Candela"), QStringLiteral("1575"))));
+    ASSERT_NO_FATAL_FAILURE(expectAdded(
+        withCandela(request(QStringLiteral("VN-ST-W"), 2, QStringLiteral("NAC 1"), {QStringLiteral("VN-WBB")}),
+                    QStringLiteral("15/75 Candela"), QStringLiteral("1575"))));
     ASSERT_NO_FATAL_FAILURE(expectAdded(withSpeaker(request(QStringLiteral("VN-SP-W"), 3, QString()),
                                                     QStringLiteral("Speaker 1"), QStringLiteral("2 Watt Tap"))));
     invariants.expectAll();
@@ -338,20 +356,29 @@ TEST_F(ConfigurationInvariantsTest, ALineDrawTheCatalogueDoesNotGiveIsReported)
         QVariantList values;
     };
     const std::vector<Fault> faults{
-        {"strobe line's alarm current", QStringLiteral("UPDATE Parts SET C3 = C3 + 0.001 WHERE PartID = ?"), {strobeLine}},
-        {"speaker line's watts", QStringLiteral("UPDATE Parts SET Speaker = Speaker + 1 WHERE PartID = ?"), {speakerLine}},
-        {"back box row", QStringLiteral("UPDATE Accessory SET C1 = C1 + 0.01 WHERE PartID = ? AND Accessory = 'VN-WBB'"),
+        {"strobe line's alarm current",
+         QStringLiteral("UPDATE Parts SET C3 = C3 + 0.001 WHERE PartID = ?"),
          {strobeLine}},
-        {"candela rating row", QStringLiteral("UPDATE Accessory SET C4 = C4 + 0.002 WHERE PartID = ? AND Accessory LIKE '@%'"),
+        {"speaker line's watts",
+         QStringLiteral("UPDATE Parts SET Speaker = Speaker + 1 WHERE PartID = ?"),
+         {speakerLine}},
+        {"back box row",
+         QStringLiteral("UPDATE Accessory SET C1 = C1 + 0.01 WHERE PartID = ? AND Accessory = 'VN-WBB'"),
          {strobeLine}},
-        {"bill of materials line", QStringLiteral("UPDATE BOM SET C2 = C2 + 0.5 WHERE \"Part Number\" = 'VN-SP-W'"), {}},
+        {"candela rating row",
+         QStringLiteral("UPDATE Accessory SET C4 = C4 + 0.002 WHERE PartID = ? AND Accessory LIKE '@%'"),
+         {strobeLine}},
+        {"bill of materials line",
+         QStringLiteral("UPDATE BOM SET C2 = C2 + 0.5 WHERE \"Part Number\" = 'VN-SP-W'"),
+         {}},
         // Booked consistently, so only the catalogue can tell it is wrong.
         {"circuit draw and its booking",
-         QStringLiteral("UPDATE Parts SET CircuitDraw = CircuitDraw + 0.25 WHERE PartID = ?"), {strobeLine}},
+         QStringLiteral("UPDATE Parts SET CircuitDraw = CircuitDraw + 0.25 WHERE PartID = ?"),
+         {strobeLine}},
     };
     for (const Fault &fault : faults) {
         SCOPED_TRACE(fault.name);
-        ProjectWork work(project);   // rolled back after each fault
+        ProjectWork work(project); // rolled back after each fault
         db().exec(fault.change, fault.values);
         if (QString::fromLatin1(fault.name).startsWith(QLatin1String("circuit draw")))
             LoadBook(project).checkAndAddDraw(0.25, circuitId(QStringLiteral("NAC 1")));
@@ -372,28 +399,32 @@ protected:
 TEST_F(ReleaseMirrorTest, LinkedSpeakerCircuitsAndSecondCircuitOptionsReleaseExactlyWhatTheyBooked)
 {
     interactions.askAdditionalPower = [this](const AdditionalPowerRequest &request) {
-        return AdditionalPowerSetup(project, request).confirm(QStringLiteral("Constant-Power 1"), WireStyle::ClassB, {});
+        return AdditionalPowerSetup(project, request)
+            .confirm(QStringLiteral("Constant-Power 1"), WireStyle::ClassB, {});
     };
     int amplifierCircuit = 0;
     runAndCheck({
         {"an internal amplifier with its speaker circuit",
          [&] {
              expectAdded(request(QStringLiteral("EVS-INT45W"), 1, QStringLiteral("Panel Modules")));
-             amplifierCircuit = db().scalar(QStringLiteral("SELECT CircuitID FROM Circuit WHERE ModuleAdd = 'EVS-INT45W'")).toInt();
+             amplifierCircuit =
+                 db().scalar(QStringLiteral("SELECT CircuitID FROM Circuit WHERE ModuleAdd = 'EVS-INT45W'")).toInt();
          }},
         {"a white speaker at 1/8 W",
          [&] {
-             expectAdded(withSpeaker(request(QStringLiteral("VN-SP-W"), 1, QString()), Circuits(project).circuitName(amplifierCircuit),
-                                     QStringLiteral("1/8 Watt Tap")));
+             expectAdded(withSpeaker(request(QStringLiteral("VN-SP-W"), 1, QString()),
+                                     Circuits(project).circuitName(amplifierCircuit), QStringLiteral("1/8 Watt Tap")));
          }},
         {"a red speaker at 1/8 W",
          [&] {
-             expectAdded(withSpeaker(request(QStringLiteral("VN-SP-R"), 1, QString()), Circuits(project).circuitName(amplifierCircuit),
-                                     QStringLiteral("1/8 Watt Tap")));
+             expectAdded(withSpeaker(request(QStringLiteral("VN-SP-R"), 1, QString()),
+                                     Circuits(project).circuitName(amplifierCircuit), QStringLiteral("1/8 Watt Tap")));
          }},
         {"the speaker circuit", [&] { deletion.deleteCircuit(amplifierCircuit); }},
         {"four door holder modules with a second-circuit option",
-         [&] { expectAdded(request(QStringLiteral("QV-DH-PSA"), 4, QStringLiteral("SLC 1"), {QStringLiteral("BSB-24")})); }},
+         [&] {
+             expectAdded(request(QStringLiteral("QV-DH-PSA"), 4, QStringLiteral("SLC 1"), {QStringLiteral("BSB-24")}));
+         }},
         {"two of them", [&] { deleteUnits(QStringLiteral("QV-DH-PSA"), QStringLiteral("SLC 1"), 2); }},
         {"the rest", [&] { deleteUnits(QStringLiteral("QV-DH-PSA"), QStringLiteral("SLC 1"), 0); }},
     });

@@ -42,7 +42,8 @@ protected:
     void wire(WireStyle style)
     {
         interactions.askAdditionalPower = [this, style](const AdditionalPowerRequest &r) {
-            return AdditionalPowerSetup(project, r).confirm(u"Resettable 1"_s, style, QStringList(6, u"Resettable 1"_s));
+            return AdditionalPowerSetup(project, r)
+                .confirm(u"Resettable 1"_s, style, QStringList(6, u"Resettable 1"_s));
         };
     }
     void expectAdded(const AddRequest &r)

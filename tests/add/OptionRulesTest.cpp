@@ -18,8 +18,9 @@ public:
     // The Edit dialog's scratch table of the edited part's options.
     void writeOptionalRow(const QString &partNumber, bool included)
     {
-        db().exec(QStringLiteral("INSERT INTO Optional (OptionalID, PartNumber, Included) VALUES (?, ?, ?)"),
-                  {db().nextId(QStringLiteral("Optional"), QStringLiteral("OptionalID")), partNumber, included ? 1 : 0});
+        db().exec(
+            QStringLiteral("INSERT INTO Optional (OptionalID, PartNumber, Included) VALUES (?, ?, ?)"),
+            {db().nextId(QStringLiteral("Optional"), QStringLiteral("OptionalID")), partNumber, included ? 1 : 0});
     }
 };
 
@@ -28,7 +29,7 @@ TEST_F(OptionRulesTest, RequiredMustAddOneAndHaveJustOne)
     struct Case {
         const char *part;
         QStringList ticked;
-        QString message;   // empty = passes
+        QString message; // empty = passes
     };
     const QStringList a{QStringLiteral("OPT-A")};
     const QStringList b{QStringLiteral("OPT-B")};
@@ -36,9 +37,9 @@ TEST_F(OptionRulesTest, RequiredMustAddOneAndHaveJustOne)
     const QStringList d{QStringLiteral("OPT-D")};
     const std::vector<Case> cases = {
         {"OPTNONE", a + b, {}},
-        {"OPTSINGLE", {}, {}},                       // rules looked at only when the first option carries a mark
+        {"OPTSINGLE", {}, {}}, // rules looked at only when the first option carries a mark
         {"OPTREQ2", {}, required("OPT-A", "OPTREQ2")},
-        {"OPTREQ2", a, required("OPT-B", "OPTREQ2")},  // a mark counts whatever its value
+        {"OPTREQ2", a, required("OPT-B", "OPTREQ2")}, // a mark counts whatever its value
         {"OPTREQ2", a + b, {}},
         {"OPTMUST", {}, QStringLiteral("Choose a cabinet.")},
         {"OPTMUST", c, QStringLiteral("Choose a cabinet.")},
@@ -47,7 +48,7 @@ TEST_F(OptionRulesTest, RequiredMustAddOneAndHaveJustOne)
         {"OPTJUST", a + b, QStringLiteral("Choose one zone card only.")},
         {"OPTJUST", a + c, {}},
         {"OPTJUST", {}, {}},
-        {"OPTHIDDEN", a, {}},                        // a hidden option still counts when chosen
+        {"OPTHIDDEN", a, {}}, // a hidden option still counts when chosen
         {"OPTHIDDEN", {}, required("OPT-A", "OPTHIDDEN")},
         // Marks after a chosen MustAddOne option still count.
         {"OPTORDER", a + b + d, {}},
@@ -56,7 +57,8 @@ TEST_F(OptionRulesTest, RequiredMustAddOneAndHaveJustOne)
         {"OPTORDER", b + d, QStringLiteral("Choose one of each.")},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1 with %2").arg(QLatin1String(c.part), c.ticked.join(QLatin1Char(' '))).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("%1 with %2").arg(QLatin1String(c.part), c.ticked.join(QLatin1Char(' '))).toStdString());
         const QString part = QLatin1String(c.part);
         // As the part list asks: the part and its ticked options as catalogue entries.
         const QStringList selection =
@@ -79,7 +81,7 @@ TEST_F(OptionRulesTest, OptionsTableRowsChoose)
 {
     writeOptionalRow(QStringLiteral("OPT-A"), false);
     writeOptionalRow(QStringLiteral("OPT-B"), true);
-    writeOptionalRow(QStringLiteral("OPT-A"), true);   // the first row of a number decides
+    writeOptionalRow(QStringLiteral("OPT-A"), true); // the first row of a number decides
     writeOptionalRow(QStringLiteral("OPT-C"), true);
     EXPECT_EQ(ChosenOptions::includedOptions(db()), (QStringList{QStringLiteral("OPT-B"), QStringLiteral("OPT-C")}));
     EXPECT_EQ(ChosenOptions::includedRows(db()),

@@ -24,7 +24,7 @@ TEST_F(QuantityLimitsTest, WirelessDevicesPerGateway)
         const char *what;
         int qvGateways;
         int dxGateways;
-        int devices;     // in one WL-DEV line
+        int devices; // in one WL-DEV line
         const char *part;
         qint32 newQuantity;
         qint32 formerQuantity;
@@ -66,8 +66,8 @@ TEST_F(QuantityLimitsTest, PanelMaximumCountsTheBillOfMaterials)
     struct Case {
         const char *what;
         const char *panel;
-        QList<qint32> lines;       // MAXTEN lines configured
-        qint32 asOption;           // MAXTEN units as a checked option of another part
+        QList<qint32> lines; // MAXTEN lines configured
+        qint32 asOption;     // MAXTEN units as a checked option of another part
         const char *part;
         qint32 quantity;
         bool edit;

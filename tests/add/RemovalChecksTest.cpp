@@ -37,9 +37,9 @@ TEST_F(RemovalChecksTest, SuppliesAndVoiceSystemsOnThePowerSource)
     EXPECT_TRUE(checks.checkPowerSupplyChain(QStringLiteral("SUPPLY"), supply, list));
     addPart(QStringLiteral("NAC 2"), QStringLiteral("SUPPLY-B"), 1);
     addPart(QStringLiteral("NAC 2"), QStringLiteral("STROBE"), 4);
-    addPart(QStringLiteral("Constant-Power 1"), QStringLiteral("SUPPLY"), 1);   // its own number is not named
+    addPart(QStringLiteral("Constant-Power 1"), QStringLiteral("SUPPLY"), 1); // its own number is not named
     addPart(QStringLiteral("Constant-Power 1"), QStringLiteral("VOICE"), 1);
-    addPart(panelNac, QStringLiteral("SUPPLY-B"), 1);                            // another power source's line
+    addPart(panelNac, QStringLiteral("SUPPLY-B"), 1); // another power source's line
     EXPECT_FALSE(checks.checkPowerSupplyChain(QStringLiteral("SUPPLY"), supply, list));
     EXPECT_EQ(list, QStringLiteral("SUPPLY-B, VOICE"));
 }
@@ -61,24 +61,33 @@ TEST_F(RemovalChecksTest, SecondCircuitUsers)
 {
     struct Case {
         const char *what;
-        QString partList;          // the part line's second-circuit ids
+        QString partList;           // the part line's second-circuit ids
         QStringList accessoryLists; // one accessory line each
-        QString partsOfSupply;     // checkSecondCircuitParts of the supply ("" = none)
-        QString usersOfNac;        // checkSecondCircuitUse of "NAC 2"
+        QString partsOfSupply;      // checkSecondCircuitParts of the supply ("" = none)
+        QString usersOfNac;         // checkSecondCircuitUse of "NAC 2"
     };
     const QString nac = QString::number(supplyNac);
     const QString con = QString::number(supplyCon);
     const QString elsewhere = QString::number(circuitId(panelNac));
     const std::vector<Case> cases = {
         {"no second circuits", {}, {}, {}, {}},
-        {"one id of the supply", elsewhere + QLatin1Char(',') + nac, {}, QStringLiteral("STROBE"),
+        {"one id of the supply",
+         elsewhere + QLatin1Char(',') + nac,
+         {},
+         QStringLiteral("STROBE"),
          QStringLiteral("STROBE")},
         {"ids elsewhere only", elsewhere, {}, {}, {}},
         {"from the accessory line", {}, {nac}, QStringLiteral("STROBE"), QStringLiteral("STROBE")},
         {"the part's list wins over the accessory's", elsewhere, {nac}, {}, {}},
-        {"once per accessory line", nac, {QString(), QString()}, QStringLiteral("STROBE, STROBE"),
+        {"once per accessory line",
+         nac,
+         {QString(), QString()},
+         QStringLiteral("STROBE, STROBE"),
          QStringLiteral("STROBE, STROBE")},
-        {"once per circuit of the supply", con + QLatin1Char(',') + nac, {}, QStringLiteral("STROBE, STROBE"),
+        {"once per circuit of the supply",
+         con + QLatin1Char(',') + nac,
+         {},
+         QStringLiteral("STROBE, STROBE"),
          QStringLiteral("STROBE")},
     };
     for (const Case &c : cases) {
@@ -104,10 +113,10 @@ TEST_F(RemovalChecksTest, SecondCircuitUsers)
 TEST_F(RemovalChecksTest, PartsThatAddCircuitsLockTheirCircuit)
 {
     RemovalChecks checks(context);
-    addPart(panelNac, QStringLiteral("QV-ZONE"), 1);   // LockEditQty="True"
+    addPart(panelNac, QStringLiteral("QV-ZONE"), 1); // LockEditQty="True"
     addPart(panelNac, QStringLiteral("STROBE"), 3);
-    addPart(panelNac, QStringLiteral("ZONEEXP"), 1);   // LockEditQty="" still counts
-    addPart(QStringLiteral("NAC 2"), QStringLiteral("PHONE"), 1);     // LockEditQty="False" too
+    addPart(panelNac, QStringLiteral("ZONEEXP"), 1);              // LockEditQty="" still counts
+    addPart(QStringLiteral("NAC 2"), QStringLiteral("PHONE"), 1); // LockEditQty="False" too
     QString list;
     EXPECT_FALSE(checks.checkLockEditQty(circuitId(panelNac), list));
     EXPECT_EQ(list, QStringLiteral("QV-ZONE, ZONEEXP"));

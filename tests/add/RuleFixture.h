@@ -4,11 +4,11 @@
 #include "TestEnvironment.h"
 
 #include "add/RuleContext.h"
-#include "model/ProjectState.h"
 #include "catalogue/Catalogue.h"
 #include "model/BomLines.h"
 #include "model/Circuits.h"
 #include "model/Project.h"
+#include "model/ProjectState.h"
 #include "platform/Database.h"
 #include "platform/Folders.h"
 #include "platform/Xml.h"
@@ -107,8 +107,7 @@ public:
         return partId;
     }
     // Writes an accessory line (a checked option) under a part line.
-    void addAccessory(int partId, const QString &accessory, qint32 quantity,
-                      const QString &secondCircuitId = QString())
+    void addAccessory(int partId, const QString &accessory, qint32 quantity, const QString &secondCircuitId = QString())
     {
         db().exec(QStringLiteral("INSERT INTO Accessory (PartID, Quantity, Accessory, SecondCircuitID) "
                                  "VALUES (?, ?, ?, ?)"),

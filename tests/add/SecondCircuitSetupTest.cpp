@@ -61,8 +61,8 @@ TEST_F(SecondCircuitSetupTest, FragmentsMatchAnywhereInTheNameWhateverTheCaseAnd
     const Case cases[] = {
         {"power", {"Constant-Power 1"}},
         {"Resettable,", {"Resettable 1", "NAC 1", "Constant-Power 1", "Resettable 1", "SLC 1"}},
-        {"NAC,nac", {"NAC 1", "NAC 1"}},   // once per fragment it matches
-        {" 1", {"NAC 1", "Constant-Power 1", "Resettable 1", "SLC 1"}},   // blanks are kept
+        {"NAC,nac", {"NAC 1", "NAC 1"}},                                // once per fragment it matches
+        {" 1", {"NAC 1", "Constant-Power 1", "Resettable 1", "SLC 1"}}, // blanks are kept
         {"Speaker", {}},
     };
     for (const Case &c : cases)
@@ -105,7 +105,7 @@ TEST_F(SecondCircuitSetupTest, EachUnitRepeatsTheChosenPowerSourcesInRowOrder)
     EXPECT_EQ(choice->secondCircuitId, circuitId("Constant-Power 1"));
     EXPECT_EQ(choice->circuitKind, QStringLiteral("NAC"));
     EXPECT_EQ(choice->circuitSuffix, QStringLiteral("(QV-CONTROL)"));
-    EXPECT_FLOAT_EQ(choice->secondCircuitDraw, 0.06f);   // 20 mA secondary alarm current x 3
+    EXPECT_FLOAT_EQ(choice->secondCircuitDraw, 0.06f); // 20 mA secondary alarm current x 3
     EXPECT_TRUE(prompts->messages.isEmpty());
 }
 
@@ -141,24 +141,34 @@ TEST_F(SecondCircuitSetupTest, RefusalsAreShownAndGiveNoChoice)
         PromptIcon icon;
     };
     const Case cases[] = {
-        {"NAC 9", {"NAC 1", "NAC 1"},
+        {"NAC 9",
+         {"NAC 1", "NAC 1"},
          "Error! Cannot find the NAC 9 circuit in the configuration. Select another circuit or exit this screen.",
-         "Program Error", PromptIcon::Critical},
-        {"", {"NAC 1", "NAC 1"},
+         "Program Error",
+         PromptIcon::Critical},
+        {"",
+         {"NAC 1", "NAC 1"},
          "Error! Cannot find the  circuit in the configuration. Select another circuit or exit this screen.",
-         "Program Error", PromptIcon::Critical},
-        {"Constant-Power 1", {"NAC 1", "NAC 1"},
+         "Program Error",
+         PromptIcon::Critical},
+        {"Constant-Power 1",
+         {"NAC 1", "NAC 1"},
          "Cannot add device, the limit of the selected circuit or power supply has been reached. Select another "
          "circuit or add an additional power supply.",
-         "Error", PromptIcon::Exclamation},
-        {"NAC 1", {"NAC 1", ""},
+         "Error",
+         PromptIcon::Exclamation},
+        {"NAC 1",
+         {"NAC 1", ""},
          "You must select a power source for every circuit. Select a power source by using the drop down from the "
          "Power With column of the grid.",
-         "Error", PromptIcon::Exclamation},
-        {"NAC 1", {"", "NAC 2"},
+         "Error",
+         PromptIcon::Exclamation},
+        {"NAC 1",
+         {"", "NAC 2"},
          "You must select a power source for every circuit. Select a power source by using the drop down from the "
          "Power With column of the grid.",
-         "Error", PromptIcon::Exclamation},
+         "Error",
+         PromptIcon::Exclamation},
     };
     const int circuitsBefore = circuitCount();
     for (const Case &c : cases) {
@@ -194,7 +204,7 @@ TEST_F(SecondCircuitSetupTest, TheSecondaryDrawIsCheckedOnTheSupplierOfTheSecond
 TEST_F(SecondCircuitSetupTest, APartWithoutASecondaryDrawHandsBackNoDraw)
 {
     AdditionalPowerRequest request = ruleRequest("NAC");
-    request.partNumber = QStringLiteral("2871");   // no secondary draw set
+    request.partNumber = QStringLiteral("2871"); // no secondary draw set
     request.quantity = 4;
     const auto choice = AdditionalPowerSetup(project, request).confirm("NAC 1", WireStyle::ClassB, {});
     ASSERT_TRUE(choice.has_value());
@@ -234,7 +244,7 @@ TEST_F(SecondCircuitSetupTest, ApplyingCreatesTheCircuitsLinkedAndBooksTheDrawOn
         EXPECT_EQ(rows[i].value("LinkedCircuitID").toInt(), links[static_cast<int>(i % 3)]);
         EXPECT_EQ(rows[i].value("Max").toFloat(), 2.0f);
     }
-    EXPECT_FLOAT_EQ(circuitUsed("Constant-Power 1"), 0.19f);   // 95 mA x 2
+    EXPECT_FLOAT_EQ(circuitUsed("Constant-Power 1"), 0.19f); // 95 mA x 2
     EXPECT_FLOAT_EQ(powerSourceUsed(1), 0.15f + 0.19f);
 }
 

@@ -57,15 +57,15 @@ TEST(SupplyOfferTest, CustomCircuitCountAndStyleShapeEveryCustomCircuit)
     };
     const Case cases[] = {
         {"4", "110101", 4, {true, true, false, true, false, true}, 0},
-        {"3", "001111", 3, {false, false, true, true, true, true}, 2},   // starts on Constant-Power
+        {"3", "001111", 3, {false, false, true, true, true, true}, 2}, // starts on Constant-Power
         {"1", "011111", 1, {false, true, true, true, true, true}, 1},
         {"5", "111111", 5, {true, true, true, true, true, true}, 0},
         {"6", "111111", 6, {true, true, true, true, true, true}, 0},
-        {"0", "111111", 6, {true, true, true, true, true, true}, 0},     // outside 1 to 5: all six
+        {"0", "111111", 6, {true, true, true, true, true, true}, 0}, // outside 1 to 5: all six
         {"9", "111111", 6, {true, true, true, true, true, true}, 0},
-        {"2", "000000", 2, {false, false, false, false, false, false}, 0},   // none left: stays on NAC
-        {"2", "01", 2, {false, true, true, true, true, true}, 1},        // a short style leaves the rest on
-        {"2", "1111110", 2, {true, true, true, true, true, true}, 0},    // only six digits are read
+        {"2", "000000", 2, {false, false, false, false, false, false}, 0}, // none left: stays on NAC
+        {"2", "01", 2, {false, true, true, true, true, true}, 1},          // a short style leaves the rest on
+        {"2", "1111110", 2, {true, true, true, true, true, true}, 0},      // only six digits are read
     };
     for (const Case &c : cases) {
         const PowerSupplyOffer offer =
@@ -82,12 +82,10 @@ TEST(SupplyOfferTest, OnlyTheTwoModelsWithAnAuxiliaryOutputShowItWithTheirManual
                                         "auxiliary power and DIP switch 5 should be in the ON position.");
     const PowerSupplyOffer model2871 = PowerSupplyOffer::defaults(QStringLiteral("2871"));
     EXPECT_TRUE(model2871.auxiliaryOutput);
-    EXPECT_EQ(model2871.note,
-              note + QStringLiteral(" See 2871 installation manual P/N 260418 for more information."));
+    EXPECT_EQ(model2871.note, note + QStringLiteral(" See 2871 installation manual P/N 260418 for more information."));
     const PowerSupplyOffer model2879 = PowerSupplyOffer::fromTemplate(QStringLiteral("2879"), SupplyTemplate{});
     EXPECT_TRUE(model2879.auxiliaryOutput);
-    EXPECT_EQ(model2879.note,
-              note + QStringLiteral(" See 2879 installation manual P/N 260527 for more information."));
+    EXPECT_EQ(model2879.note, note + QStringLiteral(" See 2879 installation manual P/N 260527 for more information."));
     const PowerSupplyOffer other = PowerSupplyOffer::defaults(QStringLiteral("3135XL"));
     EXPECT_FALSE(other.auxiliaryOutput);
     EXPECT_EQ(other.note, note);
@@ -106,8 +104,8 @@ TEST(SupplyChoicesTest, TheQueryFollowsModeArrangementAndTheShownAuxiliaryOutput
     const Case cases[] = {
         {false, 1, true, false, 0, 1, 1},
         {false, 2, true, true, 0, 2, 0},
-        {false, std::nullopt, false, false, 0, 3, std::nullopt},   // no arrangement chosen
-        {true, 2, false, false, 1, 0, std::nullopt},               // custom: arrangement 0 whatever is chosen
+        {false, std::nullopt, false, false, 0, 3, std::nullopt}, // no arrangement chosen
+        {true, 2, false, false, 1, 0, std::nullopt},             // custom: arrangement 0 whatever is chosen
         {true, 1, true, true, 1, 0, 0},
     };
     for (const Case &c : cases) {
@@ -147,7 +145,7 @@ TEST(SupplyChoicesTest, CustomModeRewritesTheFirstFourCircuitsAndTheShownFifthAn
     choices.customMode = true;
     choices.customKinds = {1, 2, 3, 4, 5, 3};
 
-    choices.shownCustomCircuits = 2;   // circuits 3 and 4 hidden, still written
+    choices.shownCustomCircuits = 2; // circuits 3 and 4 hidden, still written
     auto resolved = choices.resolve(supply);
     ASSERT_TRUE(resolved.has_value());
     QStringList texts;
@@ -160,8 +158,9 @@ TEST(SupplyChoicesTest, CustomModeRewritesTheFirstFourCircuitsAndTheShownFifthAn
     texts.clear();
     for (const TemplateCircuit &circuit : resolved->circuits)
         texts << circuit.kindText;
-    EXPECT_EQ(texts, (QStringList{"Resettable", "Constant-Power", "Door-Holder", "IDC", "Sounder-Sync",
-                                  "Door-Holder", "SBUS"}));
+    EXPECT_EQ(
+        texts,
+        (QStringList{"Resettable", "Constant-Power", "Door-Holder", "IDC", "Sounder-Sync", "Door-Holder", "SBUS"}));
 
     // A configuration with fewer circuits gets no more than it has.
     SupplyConfiguration small;
@@ -191,13 +190,13 @@ TEST(VoiceChoicesTest, ModeComesFromThePowerModeOrTheFirstZoneCard)
         {"EVS-90W", {"EVS-90W"}, 0, 0},
         {"EVS-90W", {"EVS-90W", "EVS-90WBU"}, 1, 1},
         {"EVS-90W", {"EVS-90W"}, std::nullopt, 0},
-        {"EVS-90W", {"EVS-90W", "QVE-ZN6"}, 0, 0},       // zone cards do not decide the EVS-90W
+        {"EVS-90W", {"EVS-90W", "QVE-ZN6"}, 0, 0}, // zone cards do not decide the EVS-90W
         {"QVE-260", {"QVE-260", "QVE-ZN6"}, std::nullopt, 2},
         {"QVE-260", {"QVE-260", "QVE-ZN4"}, std::nullopt, 1},
         {"EVS-115W", {"EVS-115W", "EVS-CX4"}, std::nullopt, 1},
-        {"QVE-260", {"QVE-260", "QVE-ZN6", "QVE-ZN4"}, std::nullopt, 2},   // the first in the list decides
+        {"QVE-260", {"QVE-260", "QVE-ZN6", "QVE-ZN4"}, std::nullopt, 2}, // the first in the list decides
         {"QVE-260", {"QVE-260", "QVE-ZN4", "QVE-ZN6"}, std::nullopt, 1},
-        {"QVE-260", {"QVE-260"}, 1, 0},                  // a power mode means nothing to other models
+        {"QVE-260", {"QVE-260"}, 1, 0}, // a power mode means nothing to other models
     };
     for (const Case &c : cases) {
         VoiceSystemChoices choices;
@@ -207,7 +206,7 @@ TEST(VoiceChoicesTest, ModeComesFromThePowerModeOrTheFirstZoneCard)
         EXPECT_EQ(choices.modeId(), c.mode) << c.part << " " << c.nodes.join(',').toStdString();
     }
     VoiceSystemChoices wire;
-    EXPECT_EQ(wire.circuitConfigId(), 1);   // neither style selected reads as Class A
+    EXPECT_EQ(wire.circuitConfigId(), 1); // neither style selected reads as Class A
     wire.classBSelected = true;
     EXPECT_EQ(wire.query().circuitConfigId, 0);
     EXPECT_FALSE(wire.query().auxCircuitId.has_value());

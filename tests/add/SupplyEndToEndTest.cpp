@@ -1,9 +1,9 @@
-#include "model/CurrentArithmetic.h"
 #include "SupplyFixture.h"
+#include "model/CurrentArithmetic.h"
 
 #include "add/InternalAmplifierCircuits.h"
-#include "add/SupplyChoices.h"
 #include "add/SupplyAddition.h"
+#include "add/SupplyChoices.h"
 #include "model/LoadBook.h"
 #include "model/ProjectWork.h"
 
@@ -98,16 +98,18 @@ TEST_F(SupplyEndToEndTest, Two3135XLWithCustomCircuitsNumberOnAcrossTheUnits)
 {
     PowerSupplyChoices choices;
     choices.customMode = true;
-    choices.nacArrangement = 2;   // not looked at in custom mode
+    choices.nacArrangement = 2; // not looked at in custom mode
     choices.customKinds = {0, 1, 4, 3, 5, 2};
     add(QStringLiteral("3135XL"), 2, supplyConfiguration(QStringLiteral("3135XL"), choices));
 
     expectPowerSource(2, "3135XL", 6.0, 0.08);
     expectPowerSource(3, "3135XL", 6.0, 0.08);
-    EXPECT_EQ(circuitNamesOf(2), (QStringList{"NAC 7", "Resettable 2", "IDC 1 (2-Wire)", "Door-Holder 1",
-                                              "Sounder-Sync 1", "Constant-Power 2", "SBUS 1"}));
-    EXPECT_EQ(circuitNamesOf(3), (QStringList{"NAC 8", "Resettable 3", "IDC 2 (2-Wire)", "Door-Holder 2",
-                                              "Sounder-Sync 2", "Constant-Power 3", "SBUS 2"}));
+    EXPECT_EQ(circuitNamesOf(2),
+              (QStringList{"NAC 7", "Resettable 2", "IDC 1 (2-Wire)", "Door-Holder 1", "Sounder-Sync 1",
+                           "Constant-Power 2", "SBUS 1"}));
+    EXPECT_EQ(circuitNamesOf(3),
+              (QStringList{"NAC 8", "Resettable 3", "IDC 2 (2-Wire)", "Door-Holder 2", "Sounder-Sync 2",
+                           "Constant-Power 3", "SBUS 2"}));
     EXPECT_EQ(capacities(3), (QStringList{"2.5", "2.5", "2.5", "2.5", "2.5", "2.5", "1"}));
     // The panel keeps its own circuits and load.
     EXPECT_EQ(circuitNamesOf(1).size(), 12);
@@ -192,8 +194,8 @@ TEST_F(SupplyEndToEndTest, EveryShippedSupplyAndVoiceConfigurationCanBeAdded)
     // Each template of the data set, through the same road, creates one power
     // source per unit with one circuit per template circuit.
     const QStringList supplies{"2870", "2871", "2872", "2879", "3135XL", "GRPS-24QS6", "GRPS-24QS8"};
-    const QStringList voices{"EVS-45W", "EVS-90W", "EVS-115W", "QVE-120", "QVE-130/70", "QVE-260",
-                             "QVE-260-ZN4", "QVE-260-ZN6"};
+    const QStringList voices{"EVS-45W",    "EVS-90W", "EVS-115W",    "QVE-120",
+                             "QVE-130/70", "QVE-260", "QVE-260-ZN4", "QVE-260-ZN6"};
     int powerSources = 1;
     for (const QString &part : supplies + voices) {
         const QString path = voices.contains(part) ? SupplyTemplate::voicePath(part) : SupplyTemplate::supplyPath(part);

@@ -5,12 +5,12 @@
 
 #include "add/AddPowerCheck.h"
 #include "add/AddRequest.h"
-#include "model/ProjectState.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueModelLookup.h"
 #include "model/CatalogueLookup.h"
 #include "model/Circuits.h"
 #include "model/Project.h"
+#include "model/ProjectState.h"
 #include "platform/Database.h"
 #include "platform/Folders.h"
 #include "platform/Xml.h"

@@ -54,21 +54,21 @@ TEST(SupplyTemplateTest, SelectsTheFirstConfigurationByModeArrangementAndAuxilia
     const SupplyTemplate supply = parsed(AuxTemplate);
     struct Case {
         SupplyQuery query;
-        const char *capacity;   // nullptr: nothing matches
+        const char *capacity; // nullptr: nothing matches
     };
     const Case cases[] = {
         {{0, 1, 0}, "6"},
         {{0, 1, 1}, "7"},
-        {{0, 1, std::nullopt}, "6"},   // without the auxiliary term the first in document order
+        {{0, 1, std::nullopt}, "6"}, // without the auxiliary term the first in document order
         {{1, 0, std::nullopt}, "9"},
         {{1, 0, 0}, nullptr},
-        {{1, 2, 0}, nullptr},          // "01" is not the decimal digits of 1
+        {{1, 2, 0}, nullptr}, // "01" is not the decimal digits of 1
         {{0, 3, std::nullopt}, nullptr},
     };
     for (const Case &c : cases) {
         const auto found = supply.select(c.query);
-        const std::string label = std::to_string(c.query.modeId) + "/" + std::to_string(c.query.circuitConfigId) +
-                                  "/" + (c.query.auxCircuitId ? std::to_string(*c.query.auxCircuitId) : "-");
+        const std::string label = std::to_string(c.query.modeId) + "/" + std::to_string(c.query.circuitConfigId) + "/"
+            + (c.query.auxCircuitId ? std::to_string(*c.query.auxCircuitId) : "-");
         if (!c.capacity) {
             EXPECT_FALSE(found.has_value()) << label;
             continue;

@@ -1,6 +1,6 @@
 #include "app/ProjectCommandFlow.h"
-#include "platform/RecentFiles.h"
 #include "ScriptedPrompter.h"
+#include "platform/RecentFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ struct RecordingSession final : ProjectSession {
     SaveOutcome saveAsOutcome = SaveOutcome::Saved;
     ProjectState *state = nullptr;
 
-    void preloadNewProjectDialog() override {}
+    void preloadNewProjectDialog() override { }
     void showNewProjectDialog() override { ++newDialogs; }
     bool loadConfiguration(const QString &path) override
     {
@@ -37,7 +37,7 @@ struct RecordingSession final : ProjectSession {
             state->currentSaveFile = QStringLiteral("/docs/chosen.bvs");
         return saveAsOutcome;
     }
-    void resetProject() override {}
+    void resetProject() override { }
 };
 
 struct RecordingShell final : ShellControl {
@@ -50,14 +50,14 @@ struct RecordingShell final : ShellControl {
     void showMainWindow() override { shown = true; }
     void closeMainWindow() override { shown = false; }
     bool isProjectShown() const override { return shown; }
-    void selectPane(const QString &) override {}
+    void selectPane(const QString &) override { }
     bool launchUpdate() const override { return launching; }
     void setLaunchUpdate(bool value) override { launching = value; }
-    void cancelStartup() override {}
-    void closeFrame() override {}
+    void cancelStartup() override { }
+    void closeFrame() override { }
     QWidget *frameWindow() override { return nullptr; }
     bool currentDrawButtonDown() const override { return false; }
-    void showCurrentDraw(bool) override {}
+    void showCurrentDraw(bool) override { }
 };
 
 class FlowTest : public testing::Test {
@@ -94,18 +94,28 @@ TEST_F(FlowTest, ExitQuestionMatrix)
     const Case cases[] = {
         {"no project", false, true, false, "", PromptAnswer::Yes, SaveOutcome::Saved, true, false, true, 0, 0, 0},
         {"unchanged", true, false, false, "", PromptAnswer::Yes, SaveOutcome::Saved, true, false, true, 0, 0, 0},
-        {"unchanged while launching", true, false, true, "", PromptAnswer::Yes, SaveOutcome::Saved, true, false, true, 0, 0, 0},
+        {"unchanged while launching", true, false, true, "", PromptAnswer::Yes, SaveOutcome::Saved, true, false, true,
+         0, 0, 0},
         {"changed, No", true, true, false, "/p/a.bvs", PromptAnswer::No, SaveOutcome::Saved, true, true, true, 0, 0, 1},
-        {"changed, Cancel", true, true, false, "/p/a.bvs", PromptAnswer::Cancel, SaveOutcome::Saved, true, true, false, 0, 0, 1},
-        {"changed, Yes, file", true, true, false, "/p/a.bvs", PromptAnswer::Yes, SaveOutcome::Saved, true, true, true, 1, 0, 1},
-        {"changed, Yes, file, save fails", true, true, false, "/p/a.bvs", PromptAnswer::Yes, SaveOutcome::Saved, false, true, false, 1, 0, 2},
-        {"changed, Yes, Save As saved", true, true, false, "", PromptAnswer::Yes, SaveOutcome::Saved, true, true, true, 0, 1, 1},
-        {"changed, Yes, Save As cancelled", true, true, false, "", PromptAnswer::Yes, SaveOutcome::Cancelled, true, true, false, 0, 1, 1},
-        {"changed, Yes, Save As failed", true, true, false, "", PromptAnswer::Yes, SaveOutcome::Failed, true, true, false, 0, 1, 2},
+        {"changed, Cancel", true, true, false, "/p/a.bvs", PromptAnswer::Cancel, SaveOutcome::Saved, true, true, false,
+         0, 0, 1},
+        {"changed, Yes, file", true, true, false, "/p/a.bvs", PromptAnswer::Yes, SaveOutcome::Saved, true, true, true,
+         1, 0, 1},
+        {"changed, Yes, file, save fails", true, true, false, "/p/a.bvs", PromptAnswer::Yes, SaveOutcome::Saved, false,
+         true, false, 1, 0, 2},
+        {"changed, Yes, Save As saved", true, true, false, "", PromptAnswer::Yes, SaveOutcome::Saved, true, true, true,
+         0, 1, 1},
+        {"changed, Yes, Save As cancelled", true, true, false, "", PromptAnswer::Yes, SaveOutcome::Cancelled, true,
+         true, false, 0, 1, 1},
+        {"changed, Yes, Save As failed", true, true, false, "", PromptAnswer::Yes, SaveOutcome::Failed, true, true,
+         false, 0, 1, 2},
         {"launching, No", true, true, true, "", PromptAnswer::No, SaveOutcome::Saved, true, true, true, 0, 0, 1},
-        {"launching, Yes, Save As cancelled", true, true, true, "", PromptAnswer::Yes, SaveOutcome::Cancelled, true, true, true, 0, 1, 1},
-        {"launching, Yes, save fails", true, true, true, "/p/a.bvs", PromptAnswer::Yes, SaveOutcome::Saved, false, true, false, 1, 0, 2},
-        {"launching, Yes, Save As failed", true, true, true, "", PromptAnswer::Yes, SaveOutcome::Failed, true, true, false, 0, 1, 2},
+        {"launching, Yes, Save As cancelled", true, true, true, "", PromptAnswer::Yes, SaveOutcome::Cancelled, true,
+         true, true, 0, 1, 1},
+        {"launching, Yes, save fails", true, true, true, "/p/a.bvs", PromptAnswer::Yes, SaveOutcome::Saved, false, true,
+         false, 1, 0, 2},
+        {"launching, Yes, Save As failed", true, true, true, "", PromptAnswer::Yes, SaveOutcome::Failed, true, true,
+         false, 0, 1, 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,8 +136,9 @@ TEST_F(FlowTest, ExitQuestionMatrix)
         ASSERT_EQ(log->messages.size(), c.messages);
         if (c.asked) {
             const MessagePrompt &q = log->messages.first();
-            EXPECT_EQ(q.text, QStringLiteral("Do you wish to save the current Configuration before exiting "
-                                             "Brenvale Zoredoduv Tool?"));
+            EXPECT_EQ(q.text,
+                      QStringLiteral("Do you wish to save the current Configuration before exiting "
+                                     "Brenvale Zoredoduv Tool?"));
             EXPECT_EQ(q.title, QStringLiteral("Exit Brenvale Zoredoduv Tool"));
             EXPECT_EQ(q.icon, PromptIcon::Question);
             EXPECT_EQ(q.buttons, c.launching ? PromptButtons::YesNo : PromptButtons::YesNoCancel);

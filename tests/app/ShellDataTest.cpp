@@ -1,16 +1,16 @@
+#include "TestEnvironment.h"
 #include "app/CategoryTree.h"
 #include "app/HeaderPicture.h"
-#include "widgets/PercentBar.h"
 #include "app/ProjectCommands.h"
 #include "app/ShellLinks.h"
-#include "platform/SplitterPositions.h"
 #include "platform/Settings.h"
-#include "TestEnvironment.h"
+#include "platform/SplitterPositions.h"
+#include "widgets/PercentBar.h"
 
 #include <QFile>
-#include <algorithm>
 #include <QSet>
 #include <QUrlQuery>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -32,8 +32,8 @@ TEST(CategoryTree, HoldsTheThirtyEightCategoriesInOrder)
         EXPECT_EQ(node.key.size() == 12, node.level == 2) << node.key.toStdString();
     }
     EXPECT_EQ(keys.size(), 38);
-    const auto pull = std::find_if(nodes.begin(), nodes.end(),
-                                   [](const auto &n) { return n.key == QStringLiteral("IDCPULLSTATN"); });
+    const auto pull =
+        std::find_if(nodes.begin(), nodes.end(), [](const auto &n) { return n.key == QStringLiteral("IDCPULLSTATN"); });
     ASSERT_NE(pull, nodes.end());
     EXPECT_EQ(pull->text, QStringLiteral("Pull Station"));
     EXPECT_EQ(pull->image, 20);
@@ -55,8 +55,8 @@ TEST(PercentBar, WidthRoundsHalvesToEvenAndClamps)
         int percent, width, expected;
     };
     const Case cases[] = {
-        {0, 101, 0},  {50, 101, 50}, {50, 103, 52}, {100, 101, 101}, {-5, 101, 0},
-        {250, 80, 80}, {33, 100, 33}, {1, 150, 2},  {50, 0, 0},
+        {0, 101, 0},   {50, 101, 50}, {50, 103, 52}, {100, 101, 101}, {-5, 101, 0},
+        {250, 80, 80}, {33, 100, 33}, {1, 150, 2},   {50, 0, 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(PercentBar::barWidth(c.percent, c.width), c.expected) << c.percent << "% of " << c.width;
@@ -97,7 +97,8 @@ protected:
     {
         db = std::make_unique<Database>(test::temporaryRoot() + QStringLiteral("/pictures.db"));
         db->exec(QStringLiteral("DROP TABLE IF EXISTS JobInfo"));
-        db->exec(QStringLiteral("CREATE TABLE JobInfo (HeaderID INTEGER, Image BLOB, ImageSize INTEGER, PictureID INTEGER)"));
+        db->exec(QStringLiteral(
+            "CREATE TABLE JobInfo (HeaderID INTEGER, Image BLOB, ImageSize INTEGER, PictureID INTEGER)"));
         db->exec(QStringLiteral("INSERT INTO JobInfo (HeaderID) VALUES (1)"));
     }
     QString writeFile(const QByteArray &bytes)

@@ -6,10 +6,7 @@ using namespace lumenpick;
 
 namespace {
 
-DrawSet set(std::optional<int> index, QStringList milliamps)
-{
-    return DrawSet{index, std::move(milliamps)};
-}
+DrawSet set(std::optional<int> index, QStringList milliamps) { return DrawSet{index, std::move(milliamps)}; }
 
 } // namespace
 
@@ -60,12 +57,13 @@ TEST(CandelaDrawLookup, ChoosesTheDrawSetOfTheRating)
         set(2, {"30", "30", "30", "30", "30"}),
         set(5, {"50", "50", "50", "50", "50"}),
     };
-    struct Case { int rating; float c1; };
+    struct Case {
+        int rating;
+        float c1;
+    };
     const Case cases[] = {
-        {0, 0.010f},
-        {2, 0.030f}, // two sets with the same index: the later one wins
-        {5, 0.050f},
-        {1, 0.0f},   // no set for the rating: zeros
+        {0, 0.010f}, {2, 0.030f}, // two sets with the same index: the later one wins
+        {5, 0.050f}, {1, 0.0f},   // no set for the rating: zeros
         {11, 0.0f},
     };
     for (const Case &c : cases) {

@@ -45,8 +45,7 @@ QList<int> shownButtons(const OptCandela &selector)
     return shown;
 }
 
-class OptCandelaTest : public testing::Test
-{
+class OptCandelaTest : public testing::Test {
 protected:
     OptCandela selector;
     QSignalSpy clicks{&selector, &OptCandela::ratingClicked};
@@ -79,9 +78,9 @@ TEST_F(OptCandelaTest, StartsWithNothingChosen)
 
 TEST_F(OptCandelaTest, ButtonsCarryTheTwelveRatingsInOrder)
 {
-    const char *captions[] = {"15 Candela", "15/75 Candela", "30 Candela", "60 Candela",
-                              "75 Candela", "95 Candela", "110 Candela", "115 Candela",
-                              "135 Candela", "150 Candela", "177 Candela", "185 Candela"};
+    const char *captions[] = {"15 Candela",  "15/75 Candela", "30 Candela",  "60 Candela",
+                              "75 Candela",  "95 Candela",    "110 Candela", "115 Candela",
+                              "135 Candela", "150 Candela",   "177 Candela", "185 Candela"};
     const char *keys[] = {"15", "1575", "30", "60", "75", "95", "110", "115", "135", "150", "177", "185"};
     for (int index = 0; index < RatingCount; ++index) {
         SCOPED_TRACE(index);

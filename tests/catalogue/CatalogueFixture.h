@@ -1,7 +1,7 @@
 #pragma once
 
-#include "catalogue/Catalogue.h"
 #include "TestEnvironment.h"
+#include "catalogue/Catalogue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "model/ProjectState.h"
-#include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueModelLookup.h"
+#include "catalogue/Catalogue.h"
+#include "model/ProjectState.h"
 
 #include <gtest/gtest.h>
 
@@ -74,8 +74,8 @@ TEST_F(CatalogueModelLookupTest, DrawsFollowTheProjectsVoltageAndSupplyType)
         {24, "Filtered", "1575", "", false, {0.0, 0.057, 0.0, 0.057, 0.0}},
         {12, "", "1575", "", false, {0.0, 0.133, 0.0, 0.109, 0.0}},
         {24, "", "15", "", false, {0.0, 0.044, 0.0, 0.039, 0.0}},
-        {24, "", "", "", false, {0.0, 0.044, 0.0, 0.039, 0.0}},   // no key: the first set of the voltage
-        {24, "", "30", "", false, {}},                             // a rating the part does not offer
+        {24, "", "", "", false, {0.0, 0.044, 0.0, 0.039, 0.0}}, // no key: the first set of the voltage
+        {24, "", "30", "", false, {}},                          // a rating the part does not offer
         {24, "", "15", "0.25", false, {0.0, 0.044, 0.0, 0.039, 0.25}},
     };
     for (const Case &c : cases) {
@@ -91,8 +91,7 @@ TEST_F(CatalogueModelLookupTest, DrawsFollowTheProjectsVoltageAndSupplyType)
     state.powerSupplyType.clear();
     EXPECT_EQ(lookup.currentDraw(QStringLiteral("PS-6"), {}, {}, true),
               (CurrentDrawValues{0.0015, 0.0025, 0.0045, 0.0055, 0.0}));
-    EXPECT_EQ(lookup.currentDraw(QStringLiteral("PS-6"), {}, {}, false),
-              (CurrentDrawValues{0.1, 0.2, 0.1, 0.2, 0.0}));
+    EXPECT_EQ(lookup.currentDraw(QStringLiteral("PS-6"), {}, {}, false), (CurrentDrawValues{0.1, 0.2, 0.1, 0.2, 0.0}));
 }
 
 } // namespace

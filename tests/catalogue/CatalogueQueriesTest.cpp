@@ -1,11 +1,11 @@
 #include "CatalogueFixture.h"
 
+#include "ScriptedPrompter.h"
 #include "catalogue/CatalogueText.h"
 #include "model/CurrentArithmetic.h"
 #include "model/RatingLabels.h"
 #include "platform/Folders.h"
 #include "platform/Xml.h"
-#include "ScriptedPrompter.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,7 +61,7 @@ TEST_F(CatalogueTest, PositionalReadersFindWhatTheFormatPlacesThere)
     EXPECT_EQ(detector.notes(), QStringLiteral("Mount on a base."));
     EXPECT_EQ(detector.optionalEquipmentErrorMessage(), QStringLiteral("Choose one base."));
     EXPECT_TRUE(detector.isCompatibleWith(IntelligentPanel));
-    EXPECT_FALSE(detector.isCompatibleWith(ConventionalPanel)); // "False"
+    EXPECT_FALSE(detector.isCompatibleWith(ConventionalPanel));        // "False"
     EXPECT_FALSE(detector.isCompatibleWith(QStringLiteral("RN3180"))); // missing child
 
     const SlcAddressNeed addresses = detector.slcAddresses();
@@ -94,14 +94,16 @@ TEST_F(CatalogueTest, SelectedNodesCoverThePartAndItsOptionsInDocumentOrder)
 {
     const QStringList picked{QStringLiteral("B-1"), QStringLiteral("PD-1"), QStringLiteral("DUP-1")};
     // Every entry of the numbers, other panels' included.
-    EXPECT_EQ(numbers(catalogue.entriesOfAny(picked)),
-              (QStringList{QStringLiteral("PD-1"), QStringLiteral("B-1"), QStringLiteral("DUP-1"), QStringLiteral("DUP-1")}));
+    EXPECT_EQ(
+        numbers(catalogue.entriesOfAny(picked)),
+        (QStringList{QStringLiteral("PD-1"), QStringLiteral("B-1"), QStringLiteral("DUP-1"), QStringLiteral("DUP-1")}));
     // The list of the part being added: one entry per number, the panel's own.
     const QList<PartEntry> nodes = catalogue.selectPartNodes(picked, IntelligentPanel);
     EXPECT_EQ(numbers(nodes), (QStringList{QStringLiteral("PD-1"), QStringLiteral("B-1"), QStringLiteral("DUP-1")}));
     EXPECT_EQ(nodes[2].picture(), QStringLiteral("dup-b"));
     // No compatible entry: the first one stands in.
-    EXPECT_EQ(catalogue.selectPartNodes({QStringLiteral("DUP-1")}, QStringLiteral("RN3180"))[0].picture(), QStringLiteral("dup-a"));
+    EXPECT_EQ(catalogue.selectPartNodes({QStringLiteral("DUP-1")}, QStringLiteral("RN3180"))[0].picture(),
+              QStringLiteral("dup-a"));
     EXPECT_TRUE(catalogue.selectPartNodes({QStringLiteral("NO-SUCH")}, IntelligentPanel).isEmpty());
 }
 
@@ -114,13 +116,25 @@ TEST_F(CatalogueTest, CategoryAndTypeListsFollowPanelAndManufacturer)
     };
     const Case cases[] = {
         {"category", catalogue.partsOfCategory(QStringLiteral("IDA"), IntelligentPanel), {"PD-1", "SPLIT-1"}},
-        {"accessories list door holders too", catalogue.partsOfCategory(QStringLiteral("MS"), IntelligentPanel), {"DUP-1", "DH-1"}},
+        {"accessories list door holders too",
+         catalogue.partsOfCategory(QStringLiteral("MS"), IntelligentPanel),
+         {"DUP-1", "DH-1"}},
         {"other panel", catalogue.partsOfCategory(QStringLiteral("MS"), ConventionalPanel), {"DUP-1"}},
-        {"appliances of a manufacturer", catalogue.appliancesOfManufacturer(QStringLiteral("Corvanne"), IntelligentPanel), {"SS-1", "ST-1"}},
-        {"notification type", catalogue.partsOfType(QStringLiteral("NASTROBESDVC"), IntelligentPanel, QStringLiteral("Corvanne")), {"ST-1"}},
-        {"notification type, other maker", catalogue.partsOfType(QStringLiteral("NASTROBESDVC"), IntelligentPanel, QStringLiteral("Veltrace")), {}},
-        {"other type ignores the maker", catalogue.partsOfType(QStringLiteral("IDAPHOTODETC"), IntelligentPanel, QStringLiteral("Halstrom")), {"PD-1"}},
-        {"option compatible elsewhere only", catalogue.partsOfType(QStringLiteral("ACBASEDEVICE"), IntelligentPanel, {}), {"B-1", "B-2", "B-3"}},
+        {"appliances of a manufacturer",
+         catalogue.appliancesOfManufacturer(QStringLiteral("Corvanne"), IntelligentPanel),
+         {"SS-1", "ST-1"}},
+        {"notification type",
+         catalogue.partsOfType(QStringLiteral("NASTROBESDVC"), IntelligentPanel, QStringLiteral("Corvanne")),
+         {"ST-1"}},
+        {"notification type, other maker",
+         catalogue.partsOfType(QStringLiteral("NASTROBESDVC"), IntelligentPanel, QStringLiteral("Veltrace")),
+         {}},
+        {"other type ignores the maker",
+         catalogue.partsOfType(QStringLiteral("IDAPHOTODETC"), IntelligentPanel, QStringLiteral("Halstrom")),
+         {"PD-1"}},
+        {"option compatible elsewhere only",
+         catalogue.partsOfType(QStringLiteral("ACBASEDEVICE"), IntelligentPanel, {}),
+         {"B-1", "B-2", "B-3"}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(numbers(c.got), c.expected) << c.what;

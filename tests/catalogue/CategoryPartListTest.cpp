@@ -16,12 +16,19 @@ QStringList rowTexts(const QList<PartListRow> &rows)
     return texts;
 }
 
-CategoryNode category(const char *key, const char *text) { return {1, QString::fromLatin1(key), QString::fromLatin1(text), QStringLiteral("Circuit Options - RN4460SS")}; }
-CategoryNode type(const char *key, const char *text, const char *parent) { return {2, QString::fromLatin1(key), QString::fromLatin1(text), QString::fromLatin1(parent)}; }
+CategoryNode category(const char *key, const char *text)
+{
+    return {1, QString::fromLatin1(key), QString::fromLatin1(text), QStringLiteral("Circuit Options - RN4460SS")};
+}
+CategoryNode type(const char *key, const char *text, const char *parent)
+{
+    return {2, QString::fromLatin1(key), QString::fromLatin1(text), QString::fromLatin1(parent)};
+}
 
 TEST_F(CatalogueTest, CurrentPartsComeFirstThenDiscontinuedEachByCharacterCode)
 {
-    const QList<PartListRow> rows = CategoryPartList::rows(catalogue, category("TF", "Fire Fighter Telephone"), IntelligentPanel, {});
+    const QList<PartListRow> rows =
+        CategoryPartList::rows(catalogue, category("TF", "Fire Fighter Telephone"), IntelligentPanel, {});
     // Dash before digits before capitals before small letters; discontinued ones last.
     EXPECT_EQ(rowTexts(rows), (QStringList{"9TF", "ZB-1", "ab-0", "-1TF", "AB-2"}));
     EXPECT_EQ(rows[1].key, QStringLiteral("#ZB-1"));
@@ -33,14 +40,17 @@ TEST_F(CatalogueTest, CurrentPartsComeFirstThenDiscontinuedEachByCharacterCode)
 
 TEST_F(CatalogueTest, EmptyCategoryGivesThePlaceholderRowAndTheRootGivesNone)
 {
-    const QList<PartListRow> rows = CategoryPartList::rows(catalogue, category("VS", "Voice Systems"), IntelligentPanel, {});
+    const QList<PartListRow> rows =
+        CategoryPartList::rows(catalogue, category("VS", "Voice Systems"), IntelligentPanel, {});
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].partNumber, QStringLiteral("N/A"));
     EXPECT_EQ(rows[0].key, QStringLiteral("N/A"));
     EXPECT_EQ(rows[0].description, QStringLiteral("No parts for this category"));
     EXPECT_EQ(rows[0].icon, QStringLiteral("NONE"));
     EXPECT_TRUE(rows[0].isPlaceholder());
-    EXPECT_TRUE(CategoryPartList::rows(catalogue, {0, QString(), QStringLiteral("Circuit Options - RN4460SS"), {}}, IntelligentPanel, {}).isEmpty());
+    EXPECT_TRUE(CategoryPartList::rows(catalogue, {0, QString(), QStringLiteral("Circuit Options - RN4460SS"), {}},
+                                       IntelligentPanel, {})
+                    .isEmpty());
 }
 
 TEST_F(CatalogueTest, NotificationAppliancesAreFilteredByManufacturer)
@@ -60,7 +70,8 @@ TEST_F(CatalogueTest, NotificationAppliancesAreFilteredByManufacturer)
         {category("MS", "Accessories"), "", {"DH-1", "DUP-1"}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(rowTexts(CategoryPartList::rows(catalogue, c.node, IntelligentPanel, QString::fromLatin1(c.maker))), c.expected)
+        EXPECT_EQ(rowTexts(CategoryPartList::rows(catalogue, c.node, IntelligentPanel, QString::fromLatin1(c.maker))),
+                  c.expected)
             << c.node.key.toStdString() << " " << c.maker;
 }
 

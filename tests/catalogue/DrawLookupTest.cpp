@@ -20,14 +20,14 @@ struct DrawCase {
 
 void PrintTo(const DrawCase &c, std::ostream *out) { *out << c.what; }
 
-class GetCurrentDraw : public CatalogueTest, public ::testing::WithParamInterface<DrawCase> {};
+class GetCurrentDraw : public CatalogueTest, public ::testing::WithParamInterface<DrawCase> { };
 
 TEST_P(GetCurrentDraw, TakesTheDrawSetTheArgumentsName)
 {
     const DrawCase &c = GetParam();
     const DrawLookup lookup(catalogue, c.voltage, QString::fromLatin1(c.supplyType));
-    const CurrentDrawValues got = lookup.getCurrentDraw(QString::fromLatin1(c.partNumber), QString::fromLatin1(c.candela),
-                                                        QString::fromLatin1(c.watts), c.secondary);
+    const CurrentDrawValues got = lookup.getCurrentDraw(
+        QString::fromLatin1(c.partNumber), QString::fromLatin1(c.candela), QString::fromLatin1(c.watts), c.secondary);
     EXPECT_FLOAT_EQ(got.c1, c.expected.c1);
     EXPECT_FLOAT_EQ(got.c2, c.expected.c2);
     EXPECT_FLOAT_EQ(got.c3, c.expected.c3);
@@ -48,10 +48,18 @@ INSTANTIATE_TEST_SUITE_P(
         DrawCase{"by voltage", "HS-1", "15", "", false, 12, "", {0.001f, 0.12f, 0.001f, 0.12f, 0}},
         DrawCase{"35 mA is 0.035 A", "HS-1", "15", "", false, 24, "", {0, 0.035f, 0, 0.036f, 0}},
         DrawCase{"unknown candela gives zeros", "HS-1", "185", "", false, 24, "", {0, 0, 0, 0, 0}},
-        DrawCase{"speaker: empty candela with watts", "SP-1", "", "0.25", false, 24, "", {0.002f, 0.004f, 0.002f, 0.004f, 0.25f}},
+        DrawCase{"speaker: empty candela with watts",
+                 "SP-1",
+                 "",
+                 "0.25",
+                 false,
+                 24,
+                 "",
+                 {0.002f, 0.004f, 0.002f, 0.004f, 0.25f}},
         DrawCase{"watts need an empty Candela attribute", "PS-1", "", "0.25", false, 24, "", {0, 0, 0, 0, 0.25f}},
         DrawCase{"speaker/strobe by candela and watts", "SS-1", "1575", "2", false, 24, "", {0, 0.05f, 0, 0.051f, 2}},
-        DrawCase{"first entry with a matching set", "DUP-1", "", "", false, 24, "", {0.005f, 0.006f, 0.008f, 0.009f, 0}},
+        DrawCase{
+            "first entry with a matching set", "DUP-1", "", "", false, 24, "", {0.005f, 0.006f, 0.008f, 0.009f, 0}},
         DrawCase{"unknown part", "NO-SUCH", "", "0.5", false, 24, "", {0, 0, 0, 0, 0.5f}},
         DrawCase{"apostrophe in the number", "O'Neil-1", "", "", false, 24, "", {0.007f, 0.008f, 0.01f, 0.011f, 0}},
         DrawCase{"bracket in the number", "BT[2]", "", "", false, 24, "", {0.001f, 0.002f, 0.004f, 0.005f, 0}},
@@ -64,9 +72,12 @@ TEST_F(CatalogueTest, SumSpeakerStrobeDrawAddsTheMatchingSideExactly)
 {
     const DrawLookup lookup(catalogue, 24, QString());
     const QList<SpeakerStrobeDrawKey> entries{
-        {QStringLiteral("SS-1"), QStringLiteral("NAC 1"), QStringLiteral("Speaker 1"), QStringLiteral("15/75 Candela"), QStringLiteral("1/4 Watt Tap")},
-        {QStringLiteral("SS-1"), QStringLiteral("NAC 1"), QStringLiteral("Speaker 2"), QStringLiteral("110 Candela"), QStringLiteral("2 Watt Tap")},
-        {QStringLiteral("SS-1"), QStringLiteral("NAC 2"), QStringLiteral("Speaker 1"), QStringLiteral("110 Candela"), QStringLiteral("Odd Tap")},
+        {QStringLiteral("SS-1"), QStringLiteral("NAC 1"), QStringLiteral("Speaker 1"), QStringLiteral("15/75 Candela"),
+         QStringLiteral("1/4 Watt Tap")},
+        {QStringLiteral("SS-1"), QStringLiteral("NAC 1"), QStringLiteral("Speaker 2"), QStringLiteral("110 Candela"),
+         QStringLiteral("2 Watt Tap")},
+        {QStringLiteral("SS-1"), QStringLiteral("NAC 2"), QStringLiteral("Speaker 1"), QStringLiteral("110 Candela"),
+         QStringLiteral("Odd Tap")},
     };
     const CurrentDrawValues nac1 = lookup.sumSpeakerStrobeDraw(QStringLiteral("NAC 1"), entries, false);
     EXPECT_EQ(nac1, (CurrentDrawValues{0.0, 0.2, 0.0, 0.202, 2.25}));

@@ -42,7 +42,8 @@ TEST(ImageListFile, AnUnparseableFileGivesItsReasonAndNoEntries)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(entries.isEmpty());
     // A count that is no number lists nothing for that base.
-    ASSERT_TRUE(ImageListFile::readString(QStringLiteral("<ImageList><Group><Item Max='x'>b</Item></Group></ImageList>"), entries));
+    ASSERT_TRUE(ImageListFile::readString(
+        QStringLiteral("<ImageList><Group><Item Max='x'>b</Item></Group></ImageList>"), entries));
     EXPECT_TRUE(entries.isEmpty());
 }
 

@@ -37,7 +37,11 @@ TEST_F(PartDetailsTest, TheTypeCodeChoosesTheSelectors)
         bool candela;
         bool taps;
     };
-    const Case cases[] = {{"HS-1", true, false}, {"ST-1", true, false}, {"SP-1", false, true}, {"SS-1", true, true}, {"PD-1", false, false}};
+    const Case cases[] = {{"HS-1", true, false},
+                          {"ST-1", true, false},
+                          {"SP-1", false, true},
+                          {"SS-1", true, true},
+                          {"PD-1", false, false}};
     for (const Case &c : cases) {
         const PartDetails d = details(c.partNumber);
         EXPECT_EQ(d.hasCandela, c.candela) << c.partNumber;
@@ -66,7 +70,7 @@ TEST_F(PartDetailsTest, CurrentBoxesOfAPartWithoutSelectors)
     EXPECT_EQ(supply.currents, PartDetails::Currents::Show);
     EXPECT_EQ(supply.shownCurrents, (std::array<QString, 4>{"0.1", "0.2", "0.1", "0.2"}));
     EXPECT_EQ(details("PS-1", QStringLiteral("Filtered")).shownCurrents[1], QStringLiteral("0.25"));
-    EXPECT_EQ(details("B-1").currents, PartDetails::Currents::Clear);     // CurrentDraw "False"
+    EXPECT_EQ(details("B-1").currents, PartDetails::Currents::Clear); // CurrentDraw "False"
     EXPECT_EQ(details("ZB-1").currents, PartDetails::Currents::Clear);
     EXPECT_EQ(PartDetailsBuilder(catalogue, IntelligentPanel, 12, {}).build(QStringLiteral("PD-1")).currents,
               PartDetails::Currents::Leave); // no set at that voltage

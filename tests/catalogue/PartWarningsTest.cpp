@@ -1,8 +1,8 @@
 #include "CatalogueFixture.h"
 
+#include "ScriptedPrompter.h"
 #include "catalogue/PartWarnings.h"
 #include "platform/Folders.h"
-#include "ScriptedPrompter.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -28,22 +28,24 @@ protected:
     void SetUp() override
     {
         log = test::ScriptedPrompter::install();
-        programFolder = test::temporaryRoot() + QStringLiteral("/program-") + QString::fromLatin1(
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        programFolder = test::temporaryRoot() + QStringLiteral("/program-")
+            + QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
         QDir().mkpath(programFolder + QStringLiteral("/Data"));
         cataloguePath = programFolder + QStringLiteral("/Data/Database.xml");
         QFile::remove(cataloguePath);
         ASSERT_TRUE(QFile::copy(test::fixtureCataloguePath(), cataloguePath));
         QFile::setPermissions(cataloguePath, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
         QFile::setPermissions(programFolder + QStringLiteral("/Data"),
-                              QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther);
+                              QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                  | QFileDevice::ExeOther);
         QFile::remove(WarningSuppressions::filePath());
         QDir(WarningSuppressions::filePath()).removeRecursively();
         Folders::setProgramFolderOverride(programFolder);
     }
     void TearDown() override
     {
-        QFile::setPermissions(programFolder + QStringLiteral("/Data"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(programFolder + QStringLiteral("/Data"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         Folders::setProgramFolderOverride(QString());
     }
 
@@ -69,13 +71,16 @@ TEST_F(PartWarningsTest, ShowsThePartsWarningAndEachTickedOptionsInListOrder)
 {
     Catalogue catalogue;
     catalogue.loadCatalog();
-    EXPECT_EQ(showWarnings(catalogue, {QStringLiteral("PD-1"), QStringLiteral("B-1"), QStringLiteral("B-2")}),
-              (QStringList{QStringLiteral("PD-1: Keep covered during construction."), QStringLiteral("B-1: Base warning.")}));
+    EXPECT_EQ(
+        showWarnings(catalogue, {QStringLiteral("PD-1"), QStringLiteral("B-1"), QStringLiteral("B-2")}),
+        (QStringList{QStringLiteral("PD-1: Keep covered during construction."), QStringLiteral("B-1: Base warning.")}));
     // "true" in lower case is shown; "False" and a missing Show are not.
-    EXPECT_EQ(showWarnings(catalogue, {QStringLiteral("WARN-LOW"), QStringLiteral("WARN-OFF"), QStringLiteral("BAD-1")}),
-              (QStringList{QStringLiteral("WARN-LOW: Shown although written in lower case.")}));
+    EXPECT_EQ(
+        showWarnings(catalogue, {QStringLiteral("WARN-LOW"), QStringLiteral("WARN-OFF"), QStringLiteral("BAD-1")}),
+        (QStringList{QStringLiteral("WARN-LOW: Shown although written in lower case.")}));
     // Every element is looked up by number: the first entry's warning counts.
-    EXPECT_EQ(showWarnings(catalogue, {QStringLiteral("DUP-1")}), (QStringList{QStringLiteral("DUP-1: First entry warning.")}));
+    EXPECT_EQ(showWarnings(catalogue, {QStringLiteral("DUP-1")}),
+              (QStringList{QStringLiteral("DUP-1: First entry warning.")}));
     EXPECT_TRUE(log->messages.isEmpty());
 }
 
@@ -83,7 +88,8 @@ TEST_F(PartWarningsTest, ElementsOfOneNumberShowTheWarningUntilItIsSwitchedOff)
 {
     Catalogue catalogue;
     catalogue.loadCatalog();
-    const QList<PartEntry> twice{catalogue.firstEntry(QStringLiteral("B-1")), catalogue.firstEntry(QStringLiteral("B-1"))};
+    const QList<PartEntry> twice{catalogue.firstEntry(QStringLiteral("B-1")),
+                                 catalogue.firstEntry(QStringLiteral("B-1"))};
     int shown = 0;
     PartWarnings::show(catalogue, twice, [&](const WarningMessage &) { return ++shown == 1; });
     EXPECT_EQ(shown, 1);

@@ -12,24 +12,18 @@ QStringList linesOf(const QString &text) { return text.split(QLatin1Char('\n'));
 TEST(SlcLoopSummary, ListsEveryLoopUpToTheHighestWithTotalsAndLimits)
 {
     const QList<SlcLineCount> lines{
-        {QStringLiteral("SLC 1"), 10, 0},
-        {QStringLiteral("SLC 3"), 4, 2},
-        {QStringLiteral("SLC 1"), 5, 3},
-        {QStringLiteral("NAC 1"), 50, 50},          // no loop
-        {QStringLiteral("Panel SLC 9"), 50, 50},    // does not begin with "SLC "
+        {QStringLiteral("SLC 1"), 10, 0},        {QStringLiteral("SLC 3"), 4, 2},
+        {QStringLiteral("SLC 1"), 5, 3},         {QStringLiteral("NAC 1"), 50, 50}, // no loop
+        {QStringLiteral("Panel SLC 9"), 50, 50},                                    // does not begin with "SLC "
     };
-    const QStringList text = linesOf(SlcLoopSummary::text(lines, QStringLiteral("159"), QStringLiteral("159"), QStringLiteral("636")));
+    const QStringList text =
+        linesOf(SlcLoopSummary::text(lines, QStringLiteral("159"), QStringLiteral("159"), QStringLiteral("636")));
     const QStringList expected{
-        QStringLiteral("SLC#  |  Det  |  Mod"),
-        QStringLiteral("-----------------------"),
-        QStringLiteral("   1     15       3"),
-        QStringLiteral("   2      -       -"),
-        QStringLiteral("   3      4       2"),
-        QStringLiteral("-----------------------"),
-        QStringLiteral("Total:   19       5"),
-        QStringLiteral("D/M.Max: 159     159"),
-        QStringLiteral("-----------------------"),
-        QStringLiteral("Total Points:    24"),
+        QStringLiteral("SLC#  |  Det  |  Mod"),    QStringLiteral("-----------------------"),
+        QStringLiteral("   1     15       3"),     QStringLiteral("   2      -       -"),
+        QStringLiteral("   3      4       2"),     QStringLiteral("-----------------------"),
+        QStringLiteral("Total:   19       5"),     QStringLiteral("D/M.Max: 159     159"),
+        QStringLiteral("-----------------------"), QStringLiteral("Total Points:    24"),
         QStringLiteral("Panel Max:      636"),
     };
     EXPECT_EQ(text, expected);
@@ -71,7 +65,7 @@ TEST(SlcLoopSummary, LoopNumbersComeOnlyFromSlcNames)
         int loop;
     };
     const Case cases[] = {{"SLC 1", 1}, {"SLC 64", 64}, {"SLC 999", 999}, {"SLC 1000", 0}, {"SLC 99999999999", 0},
-                          {"SLC", 0},   {"SLC x", 0},   {"slc 2", 0},     {"NAC 2", 0},     {"SLC 2 (Class A)", 2}};
+                          {"SLC", 0},   {"SLC x", 0},   {"slc 2", 0},     {"NAC 2", 0},    {"SLC 2 (Class A)", 2}};
     for (const Case &c : cases)
         EXPECT_EQ(SlcLoopSummary::loopNumber(QString::fromLatin1(c.name)), c.loop) << c.name;
     // A high loop number is listed, with every loop before it.

@@ -21,10 +21,10 @@ TapAvailability slots(std::initializer_list<int> indexes)
 TEST(WattTapChoices, ReadsIndexAndValueOfEachTapElement)
 {
     pugi::xml_document catalogue;
-    ASSERT_TRUE(catalogue.load_string(
-        "<Catalogue><PartObject PartNumber='SPK-1'><CurrentDraw><SpeakerTaps>"
-        "<WattTap Index='0' Value='0.25'/><WattTap Index='1' Value=''/><WattTap Value='2'/>"
-        "</SpeakerTaps></CurrentDraw></PartObject></Catalogue>"));
+    ASSERT_TRUE(
+        catalogue.load_string("<Catalogue><PartObject PartNumber='SPK-1'><CurrentDraw><SpeakerTaps>"
+                              "<WattTap Index='0' Value='0.25'/><WattTap Index='1' Value=''/><WattTap Value='2'/>"
+                              "</SpeakerTaps></CurrentDraw></PartObject></Catalogue>"));
     const QList<WattTapNode> nodes =
         wattTapNodes(catalogue.select_nodes("//PartObject [@PartNumber = 'SPK-1']/CurrentDraw/SpeakerTaps/WattTap"));
     ASSERT_EQ(nodes.size(), 3);
@@ -37,8 +37,7 @@ TEST(WattTapChoices, ReadsIndexAndValueOfEachTapElement)
 TEST(WattTapChoices, AvailableAtTheSlotOfEveryTapWithAValue)
 {
     const QList<WattTapNode> taps{
-        {"0", "0.125"}, {"1", ""},   {"3", "1"},    {"7", "15"},
-        {"8", "2"},     {"-1", "4"}, {"two", "8"},  {"", "0.5"},
+        {"0", "0.125"}, {"1", ""}, {"3", "1"}, {"7", "15"}, {"8", "2"}, {"-1", "4"}, {"two", "8"}, {"", "0.5"},
     };
     EXPECT_EQ(tapAvailabilityOf(taps), slots({0, 3, 7}));
     EXPECT_EQ(tapAvailabilityOf({}), TapAvailability{});
@@ -62,7 +61,7 @@ TEST(WattTapChoices, OffersTheAvailableTapsInSlotOrder)
 TEST(WattTapChoices, SlotsWithoutAUsableTapOfferNothing)
 {
     const QList<WattTapNode> taps{
-        {"1", ""}, {"1", "abc"}, {"1", "0.5"}, {"1", "1"}, // the first usable one counts
+        {"1", ""},         {"1", "abc"}, {"1", "0.5"}, {"1", "1"}, // the first usable one counts
         {"3", "nonsense"},
     };
     const QList<WattTapChoice> offered = offeredTaps(taps, slots({0, 1, 3}));

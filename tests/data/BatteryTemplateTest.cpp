@@ -59,7 +59,8 @@ TEST(BatteryTemplate, EveryShippedPowerSourceHasItsSheetWithTheLabelsTheProgramS
             const CellRange range = labels.contains(u"Speaker # 1"_s) ? *parseCellRange(u"B8:B300") : Labels;
             for (const QString &label : labels)
                 EXPECT_TRUE(book.find(sheet, range, label)) << sheet.toStdString() << ": " << label.toStdString();
-            for (const char *name : {"StandbyHours", "AlarmMinutes", "StandbyTotal", "AlarmTotal", "RequiredAh", "Battery"})
+            for (const char *name :
+                 {"StandbyHours", "AlarmMinutes", "StandbyTotal", "AlarmTotal", "RequiredAh", "Battery"})
                 EXPECT_TRUE(book.namedCell(QString::fromLatin1(name), sheet)) << sheet.toStdString() << ": " << name;
         }
     }

@@ -98,9 +98,9 @@ const QSet<QString> &tapTypes()
 // Rule attributes and which of them name part numbers in their text.
 const QSet<QString> &ruleNames()
 {
-    static const QSet<QString> names{"MustHave", "ExcludeIF", "MustHaveGateway", "MaxPanelCombo", "EditRatio",
-                                     "CircuitMax", "AdditionalPower", "AdditionalCircuits", "AdditionalClassA",
-                                     "AdditionalClassB"};
+    static const QSet<QString> names{"MustHave",         "ExcludeIF",       "MustHaveGateway", "MaxPanelCombo",
+                                     "EditRatio",        "CircuitMax",      "AdditionalPower", "AdditionalCircuits",
+                                     "AdditionalClassA", "AdditionalClassB"};
     return names;
 }
 
@@ -112,7 +112,7 @@ const QSet<QString> &partListRules()
 
 } // namespace
 
-CatalogueChecker::CatalogueChecker(DataSetReport &report) : m_report(report) {}
+CatalogueChecker::CatalogueChecker(DataSetReport &report) : m_report(report) { }
 
 bool CatalogueChecker::isPart(const QString &number) const
 {
@@ -132,8 +132,9 @@ void CatalogueChecker::check()
     for (pugi::xpath_node found : m_doc.select_nodes("//PartObject")) {
         ++index;
         const QString number = text(found.node().attribute("PartNumber").value());
-        checkEntry(found.node(), number.isEmpty() ? QStringLiteral("PartObject #%1").arg(index)
-                                                  : QStringLiteral("PartObject '%1'").arg(number));
+        checkEntry(found.node(),
+                   number.isEmpty() ? QStringLiteral("PartObject #%1").arg(index)
+                                    : QStringLiteral("PartObject '%1'").arg(number));
     }
     checkPanelEntries();
     checkCircuitIdsOfSpecialParts();
@@ -266,7 +267,8 @@ void CatalogueChecker::checkCurrentDraw(pugi::xml_node part, pugi::xml_node draw
         const QString index = text(tap.attribute("Index").value());
         const QString value = text(tap.attribute("Value").value());
         if (!isWholeNumber(index) || index.toInt() > 7 || (!value.isEmpty() && !isNumber(value)))
-            m_report.add(catalogueFile, label, QStringLiteral("WattTap %1 has no index 0 to 7 or no number").arg(index));
+            m_report.add(catalogueFile, label,
+                         QStringLiteral("WattTap %1 has no index 0 to 7 or no number").arg(index));
     }
     const QString type = text(part.child("VType").attribute("ID").value());
     if (candelaTypes().contains(type) && candelaSets.isEmpty())
@@ -280,8 +282,9 @@ void CatalogueChecker::checkCurrentDraw(pugi::xml_node part, pugi::xml_node draw
         for (pugi::xml_node panel : part.child("Compatible").children()) {
             const int voltage = m_report.panelVoltage.value(text(panel.name()));
             if (voltage > 0 && !voltages.contains(QString::number(voltage)))
-                m_report.add(catalogueFile, label,
-                             QStringLiteral("no draw set for %1 V, the voltage of %2").arg(voltage).arg(text(panel.name())));
+                m_report.add(
+                    catalogueFile, label,
+                    QStringLiteral("no draw set for %1 V, the voltage of %2").arg(voltage).arg(text(panel.name())));
         }
     }
 }
@@ -291,7 +294,8 @@ void CatalogueChecker::checkCompatible(pugi::xml_node part, const QString &label
     for (pugi::xml_node panel : part.child("Compatible").children()) {
         if (!m_report.creatablePanels.contains(text(panel.name())))
             m_report.add(catalogueFile, label,
-                         QStringLiteral("Compatible names '%1', which is not a panel of the panel list").arg(text(panel.name())));
+                         QStringLiteral("Compatible names '%1', which is not a panel of the panel list")
+                             .arg(text(panel.name())));
         if (text(panel.child_value()) != QLatin1String("True"))
             m_report.add(catalogueFile, label, QStringLiteral("Compatible '%1' is not True").arg(text(panel.name())));
     }
@@ -349,14 +353,13 @@ void CatalogueChecker::checkRules(pugi::xml_node part, const QString &label)
         if (name == QLatin1String("MaxPanelCombo"))
             number.remove(QLatin1Char('*'));
         const bool numeric = name == QLatin1String("MaxPanelCombo") || name == QLatin1String("EditRatio")
-                             || name == QLatin1String("MustHave") || name == QLatin1String("CircuitMax")
-                             || name.startsWith(QLatin1String("AdditionalClass"));
+            || name == QLatin1String("MustHave") || name == QLatin1String("CircuitMax")
+            || name.startsWith(QLatin1String("AdditionalClass"));
         if (numeric && !isWholeNumber(number))
             m_report.add(catalogueFile, where, QStringLiteral("value '%1' is not a whole number").arg(value));
         if (name.startsWith(QLatin1String("AdditionalClass")) && !isNumber(body))
             m_report.add(catalogueFile, where, QStringLiteral("capacity '%1' is not a number").arg(body));
-        if ((name == QLatin1String("MustHaveGateway") || name == QLatin1String("AdditionalCircuits"))
-            && !isFlag(value))
+        if ((name == QLatin1String("MustHaveGateway") || name == QLatin1String("AdditionalCircuits")) && !isFlag(value))
             m_report.add(catalogueFile, where, QStringLiteral("value is not True or False"));
     }
 }
@@ -383,7 +386,8 @@ void CatalogueChecker::checkPanelEntries()
         const std::string query = "//PartObject[@PartNumber = '" + panel.toStdString() + "']";
         const pugi::xml_node entry = m_doc.select_node(query.c_str()).node();
         if (!entry) {
-            m_report.add(catalogueFile, QStringLiteral("PartObject '%1'").arg(panel), QStringLiteral("no entry for the panel"));
+            m_report.add(catalogueFile, QStringLiteral("PartObject '%1'").arg(panel),
+                         QStringLiteral("no entry for the panel"));
             continue;
         }
         const QString voltage = QString::number(m_report.panelVoltage.value(panel));
@@ -412,8 +416,10 @@ void CatalogueChecker::checkCircuitIdsOfSpecialParts()
         const QString panel = text(found.node().name());
         const QSet<int> ids = m_report.panelCircuitIds.value(panel);
         if (!ids.isEmpty() && *std::max_element(ids.cbegin(), ids.cend()) < 15)
-            m_report.add(QStringLiteral("Template/%1.xml").arg(panel), panel,
-                         QStringLiteral("the highest circuit id is below 15, the QV-2713's IDC circuits would mix with the panel's"));
+            m_report.add(
+                QStringLiteral("Template/%1.xml").arg(panel), panel,
+                QStringLiteral(
+                    "the highest circuit id is below 15, the QV-2713's IDC circuits would mix with the panel's"));
     }
 }
 

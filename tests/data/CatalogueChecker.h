@@ -12,8 +12,7 @@ namespace bvst::test {
 // children and attributes from, the values they read as numbers or flags,
 // and that every name it uses (panel, picture, option, rule part, template)
 // resolves. Problems go into the shared report, named by part number.
-class CatalogueChecker
-{
+class CatalogueChecker {
 public:
     explicit CatalogueChecker(DataSetReport &report);
 

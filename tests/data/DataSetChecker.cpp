@@ -24,8 +24,8 @@ const QString wizardName = QStringLiteral("Panel Zoredoduv Wizard");
 
 const QSet<QString> &panelPictureKeys()
 {
-    static const QSet<QString> keys{"panel2", "panel4", "panelQV2704", "panelRN4340", "panelRN4448",
-                                    "panelRN3180", "panelRN4460", "question"};
+    static const QSet<QString> keys{"panel2",      "panel4",      "panelQV2704", "panelRN4340",
+                                    "panelRN4448", "panelRN3180", "panelRN4460", "question"};
     return keys;
 }
 
@@ -47,7 +47,7 @@ bool isNumber(const QString &value)
 
 } // namespace
 
-DataSetReport::DataSetReport(QString dataFolder) : m_dataFolder(std::move(dataFolder)) {}
+DataSetReport::DataSetReport(QString dataFolder) : m_dataFolder(std::move(dataFolder)) { }
 
 QString DataSetReport::path(const QString &relative) const { return QDir(m_dataFolder).filePath(relative); }
 
@@ -58,7 +58,7 @@ void DataSetReport::add(const QString &file, const QString &entry, const QString
     m_problems << QStringLiteral("%1: %2: %3").arg(file, entry, text);
 }
 
-DataSetChecker::DataSetChecker(const QString &dataFolder) : m_report(dataFolder) {}
+DataSetChecker::DataSetChecker(const QString &dataFolder) : m_report(dataFolder) { }
 
 const QStringList &DataSetChecker::wizardPanels()
 {
@@ -144,7 +144,8 @@ void DataSetChecker::checkPanelTemplate(const QString &panel)
     pugi::xml_document doc;
     const auto parsed = doc.load_file(m_report.path(file).toLocal8Bit().constData());
     if (!parsed) {
-        m_report.add(file, panel, QStringLiteral("panel template missing or unreadable: ") + text(parsed.description()));
+        m_report.add(file, panel,
+                     QStringLiteral("panel template missing or unreadable: ") + text(parsed.description()));
         return;
     }
     const pugi::xml_node root = doc.document_element();
@@ -221,13 +222,14 @@ void DataSetChecker::checkImageList()
                          QStringLiteral("no key or picture Images/%1 is missing").arg(file));
     }
     if (!m_report.imageKeys.contains(QStringLiteral("NONE")))
-        m_report.add(imageListFile, QStringLiteral("document"), QStringLiteral("no key NONE for the empty-category row"));
+        m_report.add(imageListFile, QStringLiteral("document"),
+                     QStringLiteral("no key NONE for the empty-category row"));
 }
 
 void DataSetChecker::checkSaveTemplate()
 {
-    static const QStringList sections{"CircuitOptions", "SLC", "JobInfo", "BOM", "PowerSource",
-                                      "Circuit", "Parts", "Accessory", "MyCollection"};
+    static const QStringList sections{"CircuitOptions", "SLC",   "JobInfo",   "BOM",         "PowerSource",
+                                      "Circuit",        "Parts", "Accessory", "MyCollection"};
     pugi::xml_document doc;
     const auto parsed = doc.load_file(m_report.path(saveTemplateFile).toLocal8Bit().constData(),
                                       pugi::parse_default | pugi::parse_comments | pugi::parse_pi);
@@ -298,9 +300,9 @@ void DataSetChecker::checkReportTemplate()
         probe.jobInfo.insert(column, QStringLiteral("job-") + column);
     probe.lines.push_back({7, QStringLiteral("line-part"), QStringLiteral("line-description")});
     const QString page = layout->html(probe, QString());
-    for (const QString &expected : {QStringLiteral("job-Customer"), QStringLiteral("job-bCustomer"),
-                                    QStringLiteral("line-part"), QStringLiteral("line-description"),
-                                    QStringLiteral(">7<")})
+    for (const QString &expected :
+         {QStringLiteral("job-Customer"), QStringLiteral("job-bCustomer"), QStringLiteral("line-part"),
+          QStringLiteral("line-description"), QStringLiteral(">7<")})
         if (!page.contains(expected))
             m_report.add(file, expected, QStringLiteral("the filled page does not show this field"));
     if (!page.contains(QStringLiteral("<thead>")))

@@ -11,8 +11,7 @@ namespace bvst::test {
 // can create from it, and the list of problems found so far. Each problem
 // reads "<file>: <entry>: <what is wrong>", the file relative to the data
 // folder, so a failing check points straight at the line to mend.
-class DataSetReport
-{
+class DataSetReport {
 public:
     explicit DataSetReport(QString dataFolder);
 
@@ -40,8 +39,7 @@ private:
 // parses, the catalogue keeps the positions its readers rely on, every name
 // the files use (panels, pictures, options, templates) resolves. Returns the
 // problems found; an empty list means the set is sound.
-class DataSetChecker
-{
+class DataSetChecker {
 public:
     explicit DataSetChecker(const QString &dataFolder);
 

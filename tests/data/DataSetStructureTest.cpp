@@ -29,8 +29,16 @@ TEST(ShippedDataSet, ReachesEveryPanelOfEveryRoad)
 {
     // Both lists, the protocol dialog's nine part numbers and the wizard's panels.
     QStringList expected = DataSetChecker::wizardPanels();
-    expected << "RN3180" << "RN4340SS" << "RN4340H" << "RN4448SS" << "RN4448H" << "RN4460SS" << "RN4460H"
-             << "RN4460-EVSSS" << "RN4460-EVSH" << "QV-2704";
+    expected << "RN3180"
+             << "RN4340SS"
+             << "RN4340H"
+             << "RN4448SS"
+             << "RN4448H"
+             << "RN4460SS"
+             << "RN4460H"
+             << "RN4460-EVSSS"
+             << "RN4460-EVSH"
+             << "QV-2704";
     for (const QString &panel : expected)
         EXPECT_TRUE(QFile::exists(bvst::test::shippedDataPath(QStringLiteral("Template/%1.xml").arg(panel))))
             << panel.toStdString();

@@ -29,12 +29,13 @@ bool hasAuxiliaryOutput(const QString &model)
 
 } // namespace
 
-SupplyTemplateChecker::SupplyTemplateChecker(DataSetReport &report) : m_report(report) {}
+SupplyTemplateChecker::SupplyTemplateChecker(DataSetReport &report) : m_report(report) { }
 
 void SupplyTemplateChecker::check(pugi::xml_node part)
 {
     const QString model = text(part.attribute("PartNumber").value());
-    const QString file = QStringLiteral("Template/%1.xml").arg(QString(model).replace(QLatin1Char('/'), QLatin1Char('_')));
+    const QString file =
+        QStringLiteral("Template/%1.xml").arg(QString(model).replace(QLatin1Char('/'), QLatin1Char('_')));
     pugi::xml_document doc;
     const auto parsed = doc.load_file(m_report.path(file).toLocal8Bit().constData());
     if (!parsed) {
@@ -76,13 +77,15 @@ void SupplyTemplateChecker::requireChoice(pugi::xml_node root, const QString &fi
                                           int config, int aux, int circuits)
 {
     std::string query = "//PowerSource/ConfigType [@ModeID = '" + std::to_string(mode) + "' and @CircuitConfigID = '"
-                        + std::to_string(config) + "'";
+        + std::to_string(config) + "'";
     if (aux >= 0)
         query += " and @AuxCircuitID = '" + std::to_string(aux) + "'";
     query += "]";
     const pugi::xml_node match = root.select_node(query.c_str()).node();
     const QString label = QStringLiteral("%1 mode %2 configuration %3%4")
-                              .arg(model).arg(mode).arg(config)
+                              .arg(model)
+                              .arg(mode)
+                              .arg(config)
                               .arg(aux >= 0 ? QStringLiteral(" auxiliary %1").arg(aux) : QString());
     if (!match) {
         m_report.add(file, label, QStringLiteral("no ConfigType for a choice the dialog offers"));

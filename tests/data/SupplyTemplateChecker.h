@@ -13,8 +13,7 @@ namespace bvst::test {
 // configuration element reads as the dialogs and the power-source creation
 // read it, and for every choice the supply or voice dialog can make a
 // configuration matches.
-class SupplyTemplateChecker
-{
+class SupplyTemplateChecker {
 public:
     explicit SupplyTemplateChecker(DataSetReport &report);
 
@@ -24,8 +23,8 @@ private:
     void checkConfigTypes(pugi::xml_node root, const QString &file, const QString &model);
     void checkSupplyChoices(pugi::xml_node root, const QString &file, const QString &model);
     void checkVoiceChoices(pugi::xml_node root, pugi::xml_node part, const QString &file, const QString &model);
-    void requireChoice(pugi::xml_node root, const QString &file, const QString &model, int mode, int config,
-                       int aux, int circuits);
+    void requireChoice(pugi::xml_node root, const QString &file, const QString &model, int mode, int config, int aux,
+                       int circuits);
 
     DataSetReport &m_report;
 };

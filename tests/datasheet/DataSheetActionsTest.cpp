@@ -3,8 +3,8 @@
 #include "datasheet/DataSheetPrintSet.h"
 
 #include "DataSheetStandIns.h"
-#include "ScriptedPrompter.h"
 #include "DataSheetTestPrinters.h"
+#include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
@@ -24,10 +24,9 @@ const QString webAddress = QStringLiteral("https://example.invalid/docs/SD_355.p
 class DataSheetActionsTest : public testing::Test {
 protected:
     DataSheetActionsTest()
-        : root(QDir(test::temporaryRoot()).filePath(QUuid::createUuid().toString(QUuid::Id128)))
-        , cache(root + QStringLiteral("/cache"))
-        , cdOne(root + QStringLiteral("/media/cd1"))
-        , cdTwo(root + QStringLiteral("/media/cd2/"))
+        : root(QDir(test::temporaryRoot()).filePath(QUuid::createUuid().toString(QUuid::Id128))),
+          cache(root + QStringLiteral("/cache")), cdOne(root + QStringLiteral("/media/cd1")),
+          cdTwo(root + QStringLiteral("/media/cd2/"))
     {
         QDir().mkpath(cache.folder());
         QDir().mkpath(cdOne + QStringLiteral("/datasheets"));
@@ -86,8 +85,8 @@ protected:
 
 TEST_F(DataSheetActionsTest, ViewTakesTheCacheBeforeTheCdsBeforeTheWeb)
 {
-    touch(cdTwo + QStringLiteral("DATASHEETS/sd_355.PDF"));   // disc names may differ in case
-    touch(cdOne + QStringLiteral("/datasheets/SD-355.pdf"));  // only the print takes hyphenated names
+    touch(cdTwo + QStringLiteral("DATASHEETS/sd_355.PDF"));  // disc names may differ in case
+    touch(cdOne + QStringLiteral("/datasheets/SD-355.pdf")); // only the print takes hyphenated names
 
     actions().show(facts);
     EXPECT_EQ(opened, QStringList{cdTwo + QStringLiteral("DATASHEETS/sd_355.PDF")});
@@ -105,8 +104,9 @@ TEST_F(DataSheetActionsTest, ViewGoesToTheWebWhenNoCdOpensIt)
     touch(cdTwo + QStringLiteral("DATASHEETS/SD_355.pdf"));
     openerWorks = false;
     actions().show(facts);
-    EXPECT_EQ(opened, (QStringList{cdOne + QStringLiteral("/datasheets/SD_355.pdf"),
-                                   cdTwo + QStringLiteral("DATASHEETS/SD_355.pdf"), webAddress}));
+    EXPECT_EQ(opened,
+              (QStringList{cdOne + QStringLiteral("/datasheets/SD_355.pdf"),
+                           cdTwo + QStringLiteral("DATASHEETS/SD_355.pdf"), webAddress}));
 
     // "NONE" means no CD at all, even with discs in the folders.
     opened.clear();
@@ -140,13 +140,14 @@ TEST_F(DataSheetActionsTest, ViewMessagesWhenNothingCanBeOpened)
 
 TEST_F(DataSheetActionsTest, PrintTakesTheCacheThenTheHyphenatedCdName)
 {
-    touch(cdOne + QStringLiteral("/datasheets/SD_355.pdf"));   // the print looks for hyphens only
+    touch(cdOne + QStringLiteral("/datasheets/SD_355.pdf")); // the print looks for hyphens only
     touch(cdTwo + QStringLiteral("DATASHEETS/SD-355.pdf"));
     actions().print(facts);
     touch(cache.pathFor(QStringLiteral("SD_355.pdf")));
     actions().print(facts);
-    EXPECT_EQ(standIns.runs(), (QStringList{QStringLiteral("lp [%1]").arg(cdTwo + QStringLiteral("DATASHEETS/SD-355.pdf")),
-                                            QStringLiteral("lp [%1]").arg(cache.pathFor(QStringLiteral("SD_355.pdf")))}));
+    EXPECT_EQ(standIns.runs(),
+              (QStringList{QStringLiteral("lp [%1]").arg(cdTwo + QStringLiteral("DATASHEETS/SD-355.pdf")),
+                           QStringLiteral("lp [%1]").arg(cache.pathFor(QStringLiteral("SD_355.pdf")))}));
     EXPECT_TRUE(log->messages.isEmpty());
     EXPECT_TRUE(downloads.isEmpty());
 }
@@ -183,7 +184,8 @@ TEST_F(DataSheetActionsTest, PrintMessagesWhenItCannotDownload)
     const Case cases[] = {
         {false, facts, DataSheetMessages::printNeedsInternet},
         {true, {facts.partNumber, facts.fileName, QString()}, DataSheetMessages::unavailable},
-        {true, {facts.partNumber, QStringLiteral("../../SD_355"), webAddress},
+        {true,
+         {facts.partNumber, QStringLiteral("../../SD_355"), webAddress},
          DataSheetMessages::unusableName(QStringLiteral("../../SD_355.pdf"))},
     };
     for (const Case &c : cases) {
@@ -206,16 +208,17 @@ TEST_F(DataSheetActionsTest, APrintSetTakesCdsThenTheCacheAndDownloadsOnlyWhatIs
         {QStringLiteral("SD355"), QStringLiteral("SD_355"), webAddress},
         {QStringLiteral("X1"), QStringLiteral("x1.PDF"), QStringLiteral("https://example.invalid/x/x1.pdf")},
         {QStringLiteral("P2R"), QStringLiteral("P2R.pdf"), QStringLiteral("https://example.invalid/P2R.pdf")},
-        {QStringLiteral("SD355-2"), QStringLiteral("SD_355.pdf"), webAddress},             // same file: once
-        {QStringLiteral("NOURL"), QStringLiteral("NOURL"), QString()},                     // still downloaded (and reported)
+        {QStringLiteral("SD355-2"), QStringLiteral("SD_355.pdf"), webAddress}, // same file: once
+        {QStringLiteral("NOURL"), QStringLiteral("NOURL"), QString()},         // still downloaded (and reported)
         {QStringLiteral("BAD"), QStringLiteral("../BAD"), QStringLiteral("https://example.invalid/BAD.pdf")},
     };
     const DataSheetPrintSet set = planDataSheetPrintSet(DataSheetLocator(cache, {cdOne, cdTwo}), parts);
-    EXPECT_EQ(set.filesToPrint, (QStringList{cd, cache.pathFor(QStringLiteral("x1.PDF.pdf")), cache.pathFor(QStringLiteral("P2R.pdf")),
-                                             cache.pathFor(QStringLiteral("NOURL.pdf"))}));
+    EXPECT_EQ(set.filesToPrint,
+              (QStringList{cd, cache.pathFor(QStringLiteral("x1.PDF.pdf")), cache.pathFor(QStringLiteral("P2R.pdf")),
+                           cache.pathFor(QStringLiteral("NOURL.pdf"))}));
     ASSERT_EQ(set.downloads.size(), 2);
     EXPECT_EQ(set.downloads[0].address, QStringLiteral("https://example.invalid/x/x1.pdf"));
-    EXPECT_EQ(set.downloads[0].fileName, QStringLiteral("x1.PDF.pdf"));   // the name the print list expects
+    EXPECT_EQ(set.downloads[0].fileName, QStringLiteral("x1.PDF.pdf")); // the name the print list expects
     EXPECT_EQ(set.downloads[1].address, QString());
     EXPECT_EQ(set.downloads[1].fileName, QStringLiteral("NOURL.pdf"));
     EXPECT_EQ(set.unusableNames, QStringList{QStringLiteral("../BAD.pdf")});
@@ -225,7 +228,8 @@ TEST_F(DataSheetActionsTest, APrintSetTakesCdsThenTheCacheAndDownloadsOnlyWhatIs
     EXPECT_EQ(request.filesToPrint, set.filesToPrint);
 
     // With "NONE", everything comes from the cache.
-    const DataSheetPrintSet fromCache = planDataSheetPrintSet(DataSheetLocator(cache, {QStringLiteral("NONE")}), parts.mid(0, 1));
+    const DataSheetPrintSet fromCache =
+        planDataSheetPrintSet(DataSheetLocator(cache, {QStringLiteral("NONE")}), parts.mid(0, 1));
     EXPECT_EQ(fromCache.filesToPrint, QStringList{cache.pathFor(QStringLiteral("SD_355.pdf"))});
 }
 
@@ -235,10 +239,11 @@ TEST_F(DataSheetActionsTest, PrintAllPrintsAtOnceWhenEverySheetIsHere)
     touch(cache.pathFor(QStringLiteral("P2R.pdf")));
     actions().printAll({facts,
                         {QStringLiteral("P2R"), QStringLiteral("P2R"), QString()},
-                        {QStringLiteral("SD355-B"), QStringLiteral("SD_355.pdf"), webAddress}});   // printed once
+                        {QStringLiteral("SD355-B"), QStringLiteral("SD_355.pdf"), webAddress}}); // printed once
     EXPECT_TRUE(log->messages.isEmpty());
-    EXPECT_EQ(standIns.runs(), (QStringList{QStringLiteral("lp [%1]").arg(cdOne + QStringLiteral("/datasheets/SD-355.pdf")),
-                                            QStringLiteral("lp [%1]").arg(cache.pathFor(QStringLiteral("P2R.pdf")))}));
+    EXPECT_EQ(standIns.runs(),
+              (QStringList{QStringLiteral("lp [%1]").arg(cdOne + QStringLiteral("/datasheets/SD-355.pdf")),
+                           QStringLiteral("lp [%1]").arg(cache.pathFor(QStringLiteral("P2R.pdf")))}));
 }
 
 TEST_F(DataSheetActionsTest, PrintAllNamesTheUnreachableOnceAndDownloadsTheRestBeforePrintingAll)
@@ -262,8 +267,8 @@ TEST_F(DataSheetActionsTest, PrintAllNamesTheUnreachableOnceAndDownloadsTheRestB
     ASSERT_EQ(downloads.size(), 1);
     ASSERT_EQ(downloads[0].downloads.size(), 1);
     EXPECT_EQ(downloads[0].downloads[0].address, webAddress);
-    EXPECT_EQ(downloads[0].filesToPrint, (QStringList{cache.pathFor(QStringLiteral("P2R.pdf")),
-                                                      cache.pathFor(QStringLiteral("SD_355.pdf"))}));
+    EXPECT_EQ(downloads[0].filesToPrint,
+              (QStringList{cache.pathFor(QStringLiteral("P2R.pdf")), cache.pathFor(QStringLiteral("SD_355.pdf"))}));
     EXPECT_TRUE(standIns.runs().isEmpty()) << "the download window prints the set";
 }
 

@@ -1,13 +1,13 @@
-#include "datasheet/DataSheetBackgroundDownload.h"
 #include "datasheet/DataSheetDownloader.h"
+#include "datasheet/DataSheetBackgroundDownload.h"
 
-#include "DataSheetTestServer.h"
 #include "DataSheetTestPrinters.h"
+#include "DataSheetTestServer.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
-#include <QFile>
 #include <QEventLoop>
+#include <QFile>
 #include <QTimer>
 #include <QUuid>
 
@@ -25,8 +25,9 @@ namespace {
 class DataSheetDownloaderTest : public testing::Test {
 protected:
     DataSheetDownloaderTest()
-        : cache(QDir(test::temporaryRoot()).filePath(QStringLiteral("cache-") + QUuid::createUuid().toString(QUuid::Id128)))
-        , downloader(cache)
+        : cache(QDir(test::temporaryRoot())
+                    .filePath(QStringLiteral("cache-") + QUuid::createUuid().toString(QUuid::Id128))),
+          downloader(cache)
     {
         server.route(QStringLiteral("/docs/SD355.pdf"), ScriptedReply{200, test::samplePdf(), {}, -1, false});
         server.route(QStringLiteral("/docs/missing.pdf"), ScriptedReply{404, "<html>Not Found</html>", {}, -1, false});
@@ -44,10 +45,7 @@ protected:
     }
 
     // Everything in the cache folder, temporary files included.
-    QStringList cacheContent() const
-    {
-        return QDir(cache.folder()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    }
+    QStringList cacheContent() const { return QDir(cache.folder()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
     LocalHttpServer server;
     DataSheetCache cache;
@@ -113,7 +111,8 @@ TEST_F(DataSheetDownloaderTest, ARedirectIsFollowedAndSavedUnderTheRequestedName
     ASSERT_TRUE(result.saved()) << result.detail.toStdString();
     EXPECT_EQ(result.savedPath, cache.pathFor(QStringLiteral("SD_355.pdf")));
     EXPECT_EQ(cacheContent(), QStringList{QStringLiteral("SD_355.pdf")});
-    EXPECT_EQ(server.requestedPaths(), (QStringList{QStringLiteral("/docs/moved.pdf"), QStringLiteral("/docs/SD355.pdf")}));
+    EXPECT_EQ(server.requestedPaths(),
+              (QStringList{QStringLiteral("/docs/moved.pdf"), QStringLiteral("/docs/SD355.pdf")}));
 }
 
 TEST_F(DataSheetDownloaderTest, UnusableAddressesAndNamesAreRefusedBeforeAnyRequest)
@@ -167,10 +166,16 @@ TEST_F(DataSheetDownloaderTest, WithoutContentLengthTheBarFollowsThePdfsOwnLengt
     std::atomic<bool> cancelled{false};
     QList<int> linearized;
     QList<int> plain;
-    ASSERT_TRUE(downloader.download({server.address(QStringLiteral("/docs/linearized.pdf")), QString()},
-                                    [&](int percent) { linearized << percent; }, cancelled).saved());
-    ASSERT_TRUE(downloader.download({server.address(QStringLiteral("/docs/plain.pdf")), QString()},
-                                    [&](int percent) { plain << percent; }, cancelled).saved());
+    ASSERT_TRUE(downloader
+                    .download(
+                        {server.address(QStringLiteral("/docs/linearized.pdf")), QString()},
+                        [&](int percent) { linearized << percent; }, cancelled)
+                    .saved());
+    ASSERT_TRUE(downloader
+                    .download(
+                        {server.address(QStringLiteral("/docs/plain.pdf")), QString()},
+                        [&](int percent) { plain << percent; }, cancelled)
+                    .saved());
     ASSERT_FALSE(linearized.isEmpty());
     EXPECT_LT(linearized.first(), 100);
     EXPECT_EQ(linearized.last(), 100);

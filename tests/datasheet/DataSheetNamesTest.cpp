@@ -1,5 +1,5 @@
-#include "datasheet/DataSheetCache.h"
 #include "datasheet/DataSheetNames.h"
+#include "datasheet/DataSheetCache.h"
 #include "datasheet/DataSheetProgress.h"
 #include "platform/WebDownload.h"
 
@@ -29,8 +29,10 @@ TEST(DataSheetNames, PdfExtensionIsAddedUnlessTheNameEndsInLowerCasePdf)
 TEST(DataSheetNames, CdNamesAndFolders)
 {
     EXPECT_EQ(DataSheetNames::cdPrintName(QStringLiteral("df_52007_a.pdf")), QStringLiteral("df-52007-a.pdf"));
-    EXPECT_EQ(DataSheetNames::cdDataSheetFolder(QStringLiteral("/media/cdrom")), QStringLiteral("/media/cdrom/datasheets"));
-    EXPECT_EQ(DataSheetNames::cdDataSheetFolder(QStringLiteral("/media/cdrom/")), QStringLiteral("/media/cdrom/datasheets"));
+    EXPECT_EQ(DataSheetNames::cdDataSheetFolder(QStringLiteral("/media/cdrom")),
+              QStringLiteral("/media/cdrom/datasheets"));
+    EXPECT_EQ(DataSheetNames::cdDataSheetFolder(QStringLiteral("/media/cdrom/")),
+              QStringLiteral("/media/cdrom/datasheets"));
 }
 
 TEST(DataSheetNames, OnlyPlainFileNamesAreSafe)
@@ -67,7 +69,8 @@ TEST(DataSheetNames, FileNameOfAnAddressIsItsPathsLastPart)
     };
     for (const auto &[address, name] : cases)
         EXPECT_EQ(DataSheetNames::fileNameOfAddress(address), name) << address.toStdString();
-    EXPECT_EQ(DataSheetNames::shownNameOfAddress(QStringLiteral("http://example.invalid/a/SD355.pdf")), QStringLiteral("SD355.pdf"));
+    EXPECT_EQ(DataSheetNames::shownNameOfAddress(QStringLiteral("http://example.invalid/a/SD355.pdf")),
+              QStringLiteral("SD355.pdf"));
     EXPECT_EQ(DataSheetNames::shownNameOfAddress(QStringLiteral("SD355.pdf")), QStringLiteral("SD355.pdf"));
 }
 
@@ -93,12 +96,12 @@ TEST(DataSheetProgress, LengthAnnouncedByALinearizedPdf)
 {
     const QList<QPair<QByteArray, qint64>> cases = {
         {"%PDF-1.4\n<</Linearized 1 /L 200000 /O 12>>", 200000},
-        {"%PDF-1.4\n<</Linearized 1/L 200000/O 12>>", 200000},       // value ends at the next "/"
-        {"%PDF-1.4\n<</Linearized 1 /l 4711 /O 12>>", 4711},          // letter case ignored
-        {"%PDF-1.4\n<</Length 80/Linearized 1/L 512 >>", 512},        // other "/L" names passed by
-        {"%PDF-1.4\n<</Linearized 1>>", 0},                           // no length entry
-        {"%PDF-1.4\n/L  512 ", 0},                                    // empty value
-        {"%PDF-1.4\n/L 12x4 ", 0},                                    // not a number
+        {"%PDF-1.4\n<</Linearized 1/L 200000/O 12>>", 200000}, // value ends at the next "/"
+        {"%PDF-1.4\n<</Linearized 1 /l 4711 /O 12>>", 4711},   // letter case ignored
+        {"%PDF-1.4\n<</Length 80/Linearized 1/L 512 >>", 512}, // other "/L" names passed by
+        {"%PDF-1.4\n<</Linearized 1>>", 0},                    // no length entry
+        {"%PDF-1.4\n/L  512 ", 0},                             // empty value
+        {"%PDF-1.4\n/L 12x4 ", 0},                             // not a number
         {"", 0},
     };
     for (const auto &[data, length] : cases)

@@ -1,9 +1,9 @@
-#include "datasheet/DataSheetMessages.h"
 #include "datasheet/DataSheetPrinter.h"
+#include "datasheet/DataSheetMessages.h"
 
 #include "DataSheetStandIns.h"
-#include "ScriptedPrompter.h"
 #include "DataSheetTestPrinters.h"
+#include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
@@ -45,8 +45,9 @@ TEST(DataSheetPrinter, PrintsEachFileByArgumentListAndReportsEveryFailure)
     const DataSheetPrinter::Report report = printerWith(standIns).print({first, missing, jammed, last});
 
     // The odd name reaches "lp" as one argument, untouched by any shell.
-    EXPECT_EQ(standIns.runs(), (QStringList{QStringLiteral("lp [%1]").arg(first), QStringLiteral("lp [%1]").arg(jammed),
-                                            QStringLiteral("lp [%1]").arg(last)}));
+    EXPECT_EQ(standIns.runs(),
+              (QStringList{QStringLiteral("lp [%1]").arg(first), QStringLiteral("lp [%1]").arg(jammed),
+                           QStringLiteral("lp [%1]").arg(last)}));
     EXPECT_EQ(report.printed, (QStringList{first, last}));
     EXPECT_EQ(report.missing, QStringList{missing});
     EXPECT_EQ(report.failed, QStringList{jammed});

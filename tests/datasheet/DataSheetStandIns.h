@@ -16,16 +16,19 @@ public:
     // printerAvailable: what the printer-status stand-in answers.
     // A file whose path contains "jam" is refused by the print stand-in.
     explicit PrintStandIns(bool printerAvailable = true)
-        : folder_(QDir(temporaryRoot()).filePath(QStringLiteral("standins-") + QUuid::createUuid().toString(QUuid::Id128)))
+        : folder_(
+            QDir(temporaryRoot()).filePath(QStringLiteral("standins-") + QUuid::createUuid().toString(QUuid::Id128)))
     {
         QDir().mkpath(folder_);
         log_ = QDir(folder_).filePath(QStringLiteral("lp.log"));
         writeScript(QStringLiteral("lp"),
                     QStringLiteral("printf 'lp' >> '%1'\nfor a in \"$@\"; do printf ' [%s]' \"$a\" >> '%1'; done\n"
                                    "echo >> '%1'\ncase \"$*\" in *jam*) echo 'lp: paper jam' >&2; exit 1;; esac\n"
-                                   "exit 0\n").arg(log_));
-        writeScript(QStringLiteral("lpstat"), printerAvailable ? QStringLiteral("exit 0\n")
-                                                               : QStringLiteral("echo 'lpstat: No destinations added.' >&2\nexit 1\n"));
+                                   "exit 0\n")
+                        .arg(log_));
+        writeScript(QStringLiteral("lpstat"),
+                    printerAvailable ? QStringLiteral("exit 0\n")
+                                     : QStringLiteral("echo 'lpstat: No destinations added.' >&2\nexit 1\n"));
     }
 
     QString lp() const { return QDir(folder_).filePath(QStringLiteral("lp")); }

@@ -32,16 +32,16 @@ struct ScriptedReply {
     int status = 200;
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;
-    qint64 announcedLength = -1;   // Content-Length sent; -1 = the body's size, noLength = none
-    bool stallAfterBody = false;   // then stay silent until the client hangs up
+    qint64 announcedLength = -1; // Content-Length sent; -1 = the body's size, noLength = none
+    bool stallAfterBody = false; // then stay silent until the client hangs up
 };
 
 // The start of a real-looking PDF: signature, then a linearization entry
 // announcing the whole length.
 inline QByteArray samplePdf(int size = 20000)
 {
-    QByteArray pdf = QByteArrayLiteral("%PDF-1.4\n1 0 obj <</Linearized 1/L ")
-                   + QByteArray::number(size) + QByteArrayLiteral("/O 3>> endobj\n");
+    QByteArray pdf = QByteArrayLiteral("%PDF-1.4\n1 0 obj <</Linearized 1/L ") + QByteArray::number(size)
+        + QByteArrayLiteral("/O 3>> endobj\n");
     while (pdf.size() < size)
         pdf.append(static_cast<char>('a' + pdf.size() % 26));
     return pdf;
@@ -81,10 +81,7 @@ public:
         routes_[path] = reply;
     }
 
-    QString address(const QString &path) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path);
-    }
+    QString address(const QString &path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path); }
 
     QStringList requestedPaths() const
     {

@@ -46,11 +46,12 @@ TEST_F(EditButtonTest, RefusalTable)
     };
     for (const Case &c : cases) {
         const QString part = QLatin1String(c.part);
-        const EditStart start = EditButton(project).start(plainRow(part, QLatin1String(c.vType), QLatin1String(c.circuit), c.linked));
+        const EditStart start =
+            EditButton(project).start(plainRow(part, QLatin1String(c.vType), QLatin1String(c.circuit), c.linked));
         EXPECT_EQ(start.kind, c.kind) << c.part << " on " << c.circuit;
         if (c.kind == K::Refused) {
-            EXPECT_EQ(start.message, c.notImplemented ? EditButton::notImplementedMessage(part)
-                                                      : EditButton::cannotEditMessage(part));
+            EXPECT_EQ(start.message,
+                      c.notImplemented ? EditButton::notImplementedMessage(part) : EditButton::cannotEditMessage(part));
         }
     }
     EXPECT_EQ(EditButton::cannotEditMessage(QStringLiteral("X")),
@@ -139,7 +140,8 @@ TEST(LinkedCircuits, RecordsOfOneLineAndTheirOtherSide)
     EXPECT_EQ(others, (QStringList{QStringLiteral("Speaker 1"), QStringLiteral("Speaker 2")}));
     EXPECT_EQ(nac1.count(), 2);
     EXPECT_EQ(nac1.item(2).keyId, QStringLiteral("2"));
-    const PairingCollection speaker1 = getLinkedCircuits(records, QStringLiteral("Speaker 1"), QStringLiteral("P"), others);
+    const PairingCollection speaker1 =
+        getLinkedCircuits(records, QStringLiteral("Speaker 1"), QStringLiteral("P"), others);
     EXPECT_EQ(others, (QStringList{QStringLiteral("NAC 1"), QStringLiteral("NAC 2")}));
     EXPECT_EQ(linkedQuantityOnCircuit(speaker1, QStringLiteral("Speaker 1")), 7);
     EXPECT_EQ(linkedQuantityOnCircuit(records, QStringLiteral("NAC 1")), 9);

@@ -63,17 +63,20 @@ TEST_F(EditCommitTest, OkChecksInTheirOrderWithTheirTexts)
         {"zero", handMade(QStringLiteral("VN-B6R"), QStringLiteral("NABELLAPPLNC"), 2, QStringLiteral("0")),
          QStringLiteral("Select a quantity for VN-B6R that is greater than 0."), QStringLiteral("Quantity"),
          std::nullopt, false},
-        {"fixed quantity at zero", handMade(QStringLiteral("4457"), QStringLiteral("IDAMONITORMD"), 2, QStringLiteral("0")),
+        {"fixed quantity at zero",
+         handMade(QStringLiteral("4457"), QStringLiteral("IDAMONITORMD"), 2, QStringLiteral("0")),
          EditOperation::fixedQuantityMessage(), QStringLiteral("Error"), 2, false},
-        {"panel limit", handMade(QStringLiteral("VT-H135"), QStringLiteral("IDCHEATDETCT"), 10, QStringLiteral("201"),
-                                 QStringLiteral("NAC 1")),
+        {"panel limit",
+         handMade(QStringLiteral("VT-H135"), QStringLiteral("IDCHEATDETCT"), 10, QStringLiteral("201"),
+                  QStringLiteral("NAC 1")),
          QuantityLimits::panelMaxMessage(200, QStringLiteral("VT-H135")), QStringLiteral("Error"), 200, true},
         {"required option", required,
          QStringLiteral("The ANN-BB is required equipment for the ANN-80. Select this piece of Optional Equipment "
                         "and try to Add again."),
          QStringLiteral("Error"), std::nullopt, false},
         {"a part that brought circuits does not move", locked,
-         EditOperation::movesItsCircuitsMessage(QStringLiteral("QV-ZONE")), QStringLiteral("Error"), std::nullopt, false},
+         EditOperation::movesItsCircuitsMessage(QStringLiteral("QV-ZONE")), QStringLiteral("Error"), std::nullopt,
+         false},
     };
     const QStringList before = addpart::tableDump(db());
     for (const Case &c : cases) {
@@ -102,7 +105,8 @@ TEST_F(EditCommitTest, RatingSplitsMustAddUpToTheQuantity)
         bool candela;
     };
     const Case cases[] = {
-        {"short", strobes, [](EditState &s) { s.quantity = 6; }, QStringLiteral("Add 2 to the Strobe Candela grid."), true},
+        {"short", strobes, [](EditState &s) { s.quantity = 6; }, QStringLiteral("Add 2 to the Strobe Candela grid."),
+         true},
         {"over", strobes, [](EditState &s) { setRating(s.candelas, S30, 3); },
          QStringLiteral("Subtract 3 from the Strobe Candela grid."), true},
         {"taps over", speakers, [](EditState &s) { setRating(s.wattTaps, QStringLiteral("1/4 Watt Tap"), 2); },
@@ -121,7 +125,8 @@ TEST_F(EditCommitTest, RatingSplitsMustAddUpToTheQuantity)
 
 TEST_F(EditCommitTest, StrobeOnItsCircuitUpDownAndResplit)
 {
-    const qint32 strobes = addStrobes(4, QStringLiteral("NAC 1"), S1575, QStringLiteral("1575"), {QStringLiteral("VN-WBB")});
+    const qint32 strobes =
+        addStrobes(4, QStringLiteral("NAC 1"), S1575, QStringLiteral("1575"), {QStringLiteral("VN-WBB")});
     invariants.expectAll();
     // Up: six units, the back boxes follow.
     expectEdited(strobes, [](EditState &s) {
@@ -162,9 +167,11 @@ TEST_F(EditCommitTest, StrobeOnItsCircuitUpDownAndResplit)
 TEST_F(EditCommitTest, MovesMergesAndSupplyChains)
 {
     // NAC 3 is supplied by NAC 4: its lines charge NAC 4 and NAC 4's power source too.
-    db().exec(QStringLiteral("UPDATE Circuit SET LinkedCircuitID = ? WHERE Circuit = 'NAC 3'"), {circuitId(QStringLiteral("NAC 4"))});
+    db().exec(QStringLiteral("UPDATE Circuit SET LinkedCircuitID = ? WHERE Circuit = 'NAC 3'"),
+              {circuitId(QStringLiteral("NAC 4"))});
     invariants.takeBaseline();
-    const qint32 first = addStrobes(4, QStringLiteral("NAC 1"), S1575, QStringLiteral("1575"), {QStringLiteral("VN-WBB")});
+    const qint32 first =
+        addStrobes(4, QStringLiteral("NAC 1"), S1575, QStringLiteral("1575"), {QStringLiteral("VN-WBB")});
     const qint32 second = addStrobes(2, QStringLiteral("NAC 2"), S30, QStringLiteral("30"), {QStringLiteral("VN-WBB")});
     invariants.expectAll();
     // Move to an empty NAC: the line keeps its id.
@@ -195,10 +202,13 @@ TEST_F(EditCommitTest, LoadLimitsRefuseOnlyWhatRaisesALoad)
     const qint32 strobes = addStrobes(4, QStringLiteral("NAC 1"), S1575, QStringLiteral("1575"));
     // 62 mA each: NAC 1 at 0.3 A holds 4 (0.248), not 5 (0.31).
     setCircuit(QStringLiteral("NAC 1"), 0.3, circuitUsed(QStringLiteral("NAC 1")));
-    expectRefused(strobes, [](EditState &s) {
-        s.quantity = 5;
-        setRating(s.candelas, S1575, 5);
-    }, EditCommit::nacMessage());
+    expectRefused(
+        strobes,
+        [](EditState &s) {
+            s.quantity = 5;
+            setRating(s.candelas, S1575, 5);
+        },
+        EditCommit::nacMessage());
     // Exactly full passes.
     setCircuit(QStringLiteral("NAC 1"), 0.31, circuitUsed(QStringLiteral("NAC 1")));
     expectEdited(strobes, [](EditState &s) {
@@ -213,14 +223,18 @@ TEST_F(EditCommitTest, LoadLimitsRefuseOnlyWhatRaisesALoad)
     });
     // A move to a circuit that cannot hold the line; a power source that cannot.
     setCircuit(QStringLiteral("NAC 2"), 0.1, 0.0);
-    expectRefused(strobes, [](EditState &s) { s.circuit = QStringLiteral("NAC 2"); }, EditCommit::circuitMessage());
+    expectRefused(
+        strobes, [](EditState &s) { s.circuit = QStringLiteral("NAC 2"); }, EditCommit::circuitMessage());
     setCircuit(QStringLiteral("NAC 1"), 2.5, circuitUsed(QStringLiteral("NAC 1")));
     setPowerSource(1, powerSourceRow(1).value(QStringLiteral("Used")).toDouble(),
                    powerSourceRow(1).value(QStringLiteral("Used")).toDouble());
-    expectRefused(strobes, [](EditState &s) {
-        s.quantity = 4;
-        setRating(s.candelas, S1575, 4);
-    }, EditCommit::powerSourceMessage());
+    expectRefused(
+        strobes,
+        [](EditState &s) {
+            s.quantity = 4;
+            setRating(s.candelas, S1575, 4);
+        },
+        EditCommit::powerSourceMessage());
 }
 
 TEST_F(EditCommitTest, AddressableLinesMoveTheirLoopPoints)
@@ -273,16 +287,20 @@ TEST_F(EditCommitTest, SpeakersBookWattsAndTheirOptionsAtTheSystemVoltage)
         setRating(s.wattTaps, QStringLiteral("1/4 Watt Tap"), 2);
     });
     EXPECT_DOUBLE_EQ(circuitUsed(QStringLiteral("Speaker 1")), 6.5);
-    EXPECT_EQ(accessoryRow(speakers, QStringLiteral("@ 1/4 Watt Tap")).value(QStringLiteral("AccessoryDescription")).toString(),
+    EXPECT_EQ(accessoryRow(speakers, QStringLiteral("@ 1/4 Watt Tap"))
+                  .value(QStringLiteral("AccessoryDescription"))
+                  .toString(),
               QStringLiteral("Wattage Tap Rating"));
 }
 
 TEST_F(EditCommitTest, SecondCircuitDrawsFollowTheOptionQuantity)
 {
     interactions.askAdditionalPower = [this](const AdditionalPowerRequest &request) {
-        return AdditionalPowerSetup(project, request).confirm(QStringLiteral("Constant-Power 1"), WireStyle::ClassB, {});
+        return AdditionalPowerSetup(project, request)
+            .confirm(QStringLiteral("Constant-Power 1"), WireStyle::ClassB, {});
     };
-    const qint32 ducts = added(request(QStringLiteral("QV-DH-PSA"), 1, QStringLiteral("SLC 1"), {QStringLiteral("BSB-24")}));
+    const qint32 ducts =
+        added(request(QStringLiteral("QV-DH-PSA"), 1, QStringLiteral("SLC 1"), {QStringLiteral("BSB-24")}));
     invariants.extendBaseline();
     const double before = circuitUsed(QStringLiteral("Constant-Power 1"));
     expectEdited(ducts, [](EditState &s) {
@@ -299,7 +317,8 @@ TEST_F(EditCommitTest, SecondCircuitDrawsFollowTheOptionQuantity)
 TEST_F(EditCommitTest, ANoChangeEditLeavesEveryValueByteIdentical)
 {
     addVoice();
-    const qint32 strobes = addStrobes(4, QStringLiteral("NAC 1"), S1575, QStringLiteral("1575"), {QStringLiteral("VN-WBB")});
+    const qint32 strobes =
+        addStrobes(4, QStringLiteral("NAC 1"), S1575, QStringLiteral("1575"), {QStringLiteral("VN-WBB")});
     addStrobes(2, QStringLiteral("NAC 1"), S30, QStringLiteral("30"));
     const qint32 speakers = addSpeakers(3, QStringLiteral("2 Watt Tap"));
     const qint32 detectors = added(request(QStringLiteral("QV-PS"), 3, QStringLiteral("SLC 1")));

@@ -62,8 +62,10 @@ protected:
 
 TEST_F(EditFaultTest, AStrobeMergedIntoAnotherLineWithOptionsLeavesNothingBehind)
 {
-    const qint32 first = addStrobes(4, QStringLiteral("NAC 1"), S1575(), QStringLiteral("1575"), {QStringLiteral("VN-WBB")});
-    addStrobes(2, QStringLiteral("NAC 2"), QStringLiteral("30 Candela"), QStringLiteral("30"), {QStringLiteral("VN-WBB")});
+    const qint32 first =
+        addStrobes(4, QStringLiteral("NAC 1"), S1575(), QStringLiteral("1575"), {QStringLiteral("VN-WBB")});
+    addStrobes(2, QStringLiteral("NAC 2"), QStringLiteral("30 Candela"), QStringLiteral("30"),
+               {QStringLiteral("VN-WBB")});
     failEveryWrite(first, [](EditState &s) {
         s.circuit = QStringLiteral("NAC 2");
         s.quantity = 5;
@@ -77,9 +79,11 @@ TEST_F(EditFaultTest, AStrobeMergedIntoAnotherLineWithOptionsLeavesNothingBehind
 TEST_F(EditFaultTest, AnAddressableLineWithASecondCircuitLeavesNothingBehind)
 {
     interactions.askAdditionalPower = [this](const AdditionalPowerRequest &request) {
-        return AdditionalPowerSetup(project, request).confirm(QStringLiteral("Constant-Power 1"), WireStyle::ClassB, {});
+        return AdditionalPowerSetup(project, request)
+            .confirm(QStringLiteral("Constant-Power 1"), WireStyle::ClassB, {});
     };
-    const qint32 ducts = added(request(QStringLiteral("QV-DH-PSA"), 2, QStringLiteral("SLC 1"), {QStringLiteral("BSB-24")}));
+    const qint32 ducts =
+        added(request(QStringLiteral("QV-DH-PSA"), 2, QStringLiteral("SLC 1"), {QStringLiteral("BSB-24")}));
     invariants.extendBaseline();
     failEveryWrite(ducts, [](EditState &s) {
         s.quantity = 3;

@@ -34,7 +34,8 @@ public:
         };
         added(request(QStringLiteral("QVE-260"), 1, QStringLiteral("Panel Modules")));
     }
-    qint32 addSpeakers(qint32 quantity, const QString &tapCaption, const QString &speakerCircuit = QStringLiteral("Speaker 1"))
+    qint32 addSpeakers(qint32 quantity, const QString &tapCaption,
+                       const QString &speakerCircuit = QStringLiteral("Speaker 1"))
     {
         return added(withSpeaker(request(QStringLiteral("VN-SP-W"), quantity, QString()), speakerCircuit, tapCaption));
     }
@@ -43,9 +44,9 @@ public:
                                                 const QString &key, const QString &speakerCircuit,
                                                 const QString &tapCaption, const QStringList &options = {})
     {
-        const AddOutcome outcome = add(withSpeaker(
-            withCandela(request(QStringLiteral("VN-SPS-W"), quantity, nac, options), caption, key), speakerCircuit,
-            tapCaption));
+        const AddOutcome outcome =
+            add(withSpeaker(withCandela(request(QStringLiteral("VN-SPS-W"), quantity, nac, options), caption, key),
+                            speakerCircuit, tapCaption));
         EXPECT_TRUE(outcome.added()) << outcome.message.toStdString();
         std::pair<qint32, qint32> ids{0, 0};
         project.requery();

@@ -81,15 +81,15 @@ TEST(EditRatingSplit, MatchSettingMissingMeansSet)
     EXPECT_TRUE(readMatchSetting());
 }
 
-class EditLoadTest : public EditTest {};
+class EditLoadTest : public EditTest { };
 
 // What loading shows per category code: the tab, the grids, which list shows
 // the line's circuit, and where the quantities come from.
 TEST_F(EditLoadTest, LoadingPerCategoryCode)
 {
     const qint32 detectors = added(request(QStringLiteral("QV-PS"), 3, QStringLiteral("SLC 1")));
-    const qint32 strobes = addStrobes(4, QStringLiteral("NAC 1"), QStringLiteral("15/75 Candela"), QStringLiteral("1575"),
-                                      {QStringLiteral("VN-WBB")});
+    const qint32 strobes = addStrobes(4, QStringLiteral("NAC 1"), QStringLiteral("15/75 Candela"),
+                                      QStringLiteral("1575"), {QStringLiteral("VN-WBB")});
     ASSERT_EQ(addStrobes(6, QStringLiteral("NAC 1"), QStringLiteral("30 Candela"), QStringLiteral("30")), strobes);
     const qint32 bells = added(request(QStringLiteral("VN-B6R"), 2, QStringLiteral("NAC 2")));
     addVoiceSystem();
@@ -138,7 +138,9 @@ TEST_F(EditLoadTest, LoadingPerCategoryCode)
     EXPECT_EQ(ratingTotal(strobe.candelas, 10).sum, 10);
     // Its options: the carried back box included with its quantity, the trim ring not.
     ASSERT_EQ(strobe.options.size(), 2u);
-    EXPECT_EQ(strobe.options[0], (OptionRow{QStringLiteral("VN-TR"), catalogue.firstEntry(QStringLiteral("VN-TR")).description(), 0, false}));
+    EXPECT_EQ(
+        strobe.options[0],
+        (OptionRow{QStringLiteral("VN-TR"), catalogue.firstEntry(QStringLiteral("VN-TR")).description(), 0, false}));
     EXPECT_EQ(strobe.options[1].partNumber, QStringLiteral("VN-WBB"));
     EXPECT_EQ(strobe.options[1].quantity, 4);
     EXPECT_TRUE(strobe.options[1].included);
@@ -167,8 +169,9 @@ TEST_F(EditLoadTest, SpeakerStrobeQuantitiesComeFromItsPairingRecords)
     addVoiceSystem();
     const auto first = addSpeakerStrobes(2, QStringLiteral("NAC 2"), QStringLiteral("15 Candela"), QStringLiteral("15"),
                                          QStringLiteral("Speaker 1"), QStringLiteral("2 Watt Tap"));
-    const auto second = addSpeakerStrobes(3, QStringLiteral("NAC 2"), QStringLiteral("75 Candela"), QStringLiteral("75"),
-                                          QStringLiteral("Speaker 1"), QStringLiteral("1/4 Watt Tap"));
+    const auto second =
+        addSpeakerStrobes(3, QStringLiteral("NAC 2"), QStringLiteral("75 Candela"), QStringLiteral("75"),
+                          QStringLiteral("Speaker 1"), QStringLiteral("1/4 Watt Tap"));
     ASSERT_EQ(first, second);
     for (const bool strobeSide : {true, false}) {
         SCOPED_TRACE(strobeSide);

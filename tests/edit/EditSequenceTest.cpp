@@ -46,9 +46,11 @@ protected:
 
     QString circuitNameOfLine(qint32 partId)
     {
-        return db().scalar(QStringLiteral("SELECT Circuit.Circuit FROM Parts INNER JOIN Circuit ON "
-                                          "Parts.CircuitID = Circuit.CircuitID WHERE Parts.PartID = ?"),
-                           {partId}).toString();
+        return db()
+            .scalar(QStringLiteral("SELECT Circuit.Circuit FROM Parts INNER JOIN Circuit ON "
+                                   "Parts.CircuitID = Circuit.CircuitID WHERE Parts.PartID = ?"),
+                    {partId})
+            .toString();
     }
     std::vector<qint32> editableLines()
     {
@@ -75,25 +77,26 @@ protected:
         AddOutcome outcome;
         if (kind == 0) {
             const QString key = pick({QStringLiteral("15"), QStringLiteral("1575"), QStringLiteral("30")});
-            outcome = add(withCandela(request(QStringLiteral("VN-ST-W"), quantity, pick(nacs), options),
-                                      candelaLabel(key), key));
+            outcome = add(
+                withCandela(request(QStringLiteral("VN-ST-W"), quantity, pick(nacs), options), candelaLabel(key), key));
         } else if (kind == 1) {
             outcome = add(withCandela(request(QStringLiteral("VN-HS-W"), quantity, pick(nacs), options),
                                       QStringLiteral("15 Candela"), QStringLiteral("15")));
         } else if (kind == 2) {
             outcome = add(request(QStringLiteral("QV-PS"), quantity, QStringLiteral("SLC 1")));
         } else if (kind == 3) {
-            outcome = add(withSpeaker(request(QStringLiteral("VN-SP-W"), quantity, QString()), QStringLiteral("Speaker 1"),
-                                      pick({QStringLiteral("2 Watt Tap"), QStringLiteral("1/4 Watt Tap")})));
+            outcome =
+                add(withSpeaker(request(QStringLiteral("VN-SP-W"), quantity, QString()), QStringLiteral("Speaker 1"),
+                                pick({QStringLiteral("2 Watt Tap"), QStringLiteral("1/4 Watt Tap")})));
         } else {
             const QString key = pick({QStringLiteral("15"), QStringLiteral("75")});
             QStringList trim;
             if (random() % 2)
                 trim << QStringLiteral("VN-TR");
-            outcome = add(withSpeaker(withCandela(request(QStringLiteral("VN-SPS-W"), quantity, pick(nacs), trim),
-                                                  candelaLabel(key), key),
-                                      pick({QStringLiteral("Speaker 1"), QStringLiteral("Speaker 2")}),
-                                      pick({QStringLiteral("2 Watt Tap"), QStringLiteral("1/4 Watt Tap")})));
+            outcome = add(withSpeaker(
+                withCandela(request(QStringLiteral("VN-SPS-W"), quantity, pick(nacs), trim), candelaLabel(key), key),
+                pick({QStringLiteral("Speaker 1"), QStringLiteral("Speaker 2")}),
+                pick({QStringLiteral("2 Watt Tap"), QStringLiteral("1/4 Watt Tap")})));
         }
         EXPECT_TRUE(outcome.added() || !outcome.message.isEmpty());
     }
@@ -104,8 +107,9 @@ protected:
         const EditButton button(project);
         EditStart start = button.start(row(partId));
         if (start.kind == EditStart::Kind::ChooseCircuit)
-            start = button.choose(start, start.otherCircuits[std::uniform_int_distribution<int>(
-                                             0, static_cast<int>(start.otherCircuits.size()) - 1)(random)]);
+            start = button.choose(start,
+                                  start.otherCircuits[std::uniform_int_distribution<int>(
+                                      0, static_cast<int>(start.otherCircuits.size()) - 1)(random)]);
         if (start.kind == EditStart::Kind::Refused)
             return;
         EditRequest request;
@@ -151,16 +155,17 @@ protected:
         project.requery();
         const PartLine *line = project.tree().findPart(partId);
         if (!line)
-            return;   // the speaker half of a speaker-strobe went with its strobe half
+            return; // the speaker half of a speaker-strobe went with its strobe half
         // Speaker-strobes go whole, strobe half first, which takes its partners along.
         if (line->vType == QLatin1String("NASPKERSTRBE") && !whole)
             return;
         // A partial deletion takes as many option units as line units: only
         // lines whose options match their quantity are cut down, others go whole.
-        const bool matched = std::all_of(line->accessories.begin(), line->accessories.end(),
-                                         [&](const AccessoryLine &a) { return a.isSetting() || a.quantity == line->quantity; });
-        const qint32 units = whole || !matched ? line->quantity
-                                               : std::uniform_int_distribution<qint32>(1, line->quantity)(random);
+        const bool matched =
+            std::all_of(line->accessories.begin(), line->accessories.end(),
+                        [&](const AccessoryLine &a) { return a.isSetting() || a.quantity == line->quantity; });
+        const qint32 units =
+            whole || !matched ? line->quantity : std::uniform_int_distribution<qint32>(1, line->quantity)(random);
         ConfigurationDeletion(project).deletePartLine(*line, line->partNumber, units);
         project.loadCircuitNames();
     }
@@ -171,10 +176,7 @@ TEST_F(EditSequenceTest, RandomAddsEditsAndDeletionsKeepTheInvariantsAndEndWhere
     runSequence(20261214, false);
 }
 
-TEST_F(EditSequenceTest, WithSpeakerStrobesTooTheSequenceEndsWhereItStarted)
-{
-    runSequence(1214, true);
-}
+TEST_F(EditSequenceTest, WithSpeakerStrobesTooTheSequenceEndsWhereItStarted) { runSequence(1214, true); }
 
 void EditSequenceTest::runSequence(unsigned seed, bool speakerStrobes)
 {
@@ -194,7 +196,8 @@ void EditSequenceTest::runSequence(unsigned seed, bool speakerStrobes)
         SCOPED_TRACE(step);
         const std::vector<qint32> lines = editableLines();
         const int action = lines.empty() ? 0 : std::uniform_int_distribution<int>(0, 9)(random);
-        const qint32 line = lines.empty() ? 0 : lines[std::uniform_int_distribution<size_t>(0, lines.size() - 1)(random)];
+        const qint32 line =
+            lines.empty() ? 0 : lines[std::uniform_int_distribution<size_t>(0, lines.size() - 1)(random)];
         if (action < 3)
             randomAdd(random);
         else if (action < 8)
@@ -214,7 +217,7 @@ void EditSequenceTest::runSequence(unsigned seed, bool speakerStrobes)
     EXPECT_TRUE(sameBits(usedByCircuit(), circuitsAtStart));
     EXPECT_TRUE(sameBits(usedByPowerSource(), sourcesAtStart));
     EXPECT_EQ(project.slcCounters().loop(1), (SlcCounters::Loop{0, 0}));
-    EXPECT_EQ(count("BOM"), 1);   // the voice system's own line
+    EXPECT_EQ(count("BOM"), 1); // the voice system's own line
 }
 
 } // namespace

@@ -8,7 +8,7 @@ using namespace bvst::test::edit;
 
 namespace {
 
-class PairedDrawsTest : public EditTest {};
+class PairedDrawsTest : public EditTest { };
 
 TEST_F(PairedDrawsTest, QuantitiesDrawsAndValuesOfTheEditedPairs)
 {

@@ -1,8 +1,8 @@
 #include "EditCommitFixture.h"
 
 #include "WriteFault.h"
-#include "model/RatingLabels.h"
 #include "model/ProjectWork.h"
+#include "model/RatingLabels.h"
 
 using namespace bvst;
 using namespace bvst::test;
@@ -121,8 +121,8 @@ TEST_F(SpeakerStrobeEditTest, PartOfALineMovesAndTheRestStays)
     // From Speaker 1's line, its two units move from NAC 2 to NAC 4: NAC 2 keeps the other three.
     expectEdited(a.second, [](EditState &s) { s.circuit = QStringLiteral("NAC 4"); });
     EXPECT_EQ(lineQuantity(a.first), 3);
-    const Row moved = db().firstRow(QStringLiteral("SELECT * FROM Parts WHERE CircuitID = ?"),
-                                    {circuitId(QStringLiteral("NAC 4"))});
+    const Row moved =
+        db().firstRow(QStringLiteral("SELECT * FROM Parts WHERE CircuitID = ?"), {circuitId(QStringLiteral("NAC 4"))});
     ASSERT_FALSE(moved.isEmpty());
     EXPECT_EQ(moved.value(QStringLiteral("Quantity")).toInt(), 2);
     EXPECT_EQ(records().count(), 2);

@@ -62,8 +62,10 @@ TEST_F(GridModel, EachGroupOfRowsStartsWithAHeaderRowOfItsBand)
 
 TEST_F(GridModel, KeyedRowsAreFoundByKeyAndGiveTheirKeyBack)
 {
-    const GridRowKey keys[] = {{GridBandLevel::PowerSource, 2}, {GridBandLevel::Circuit, 20},
-                               {GridBandLevel::Part, 4}, {GridBandLevel::Part, 3}};
+    const GridRowKey keys[] = {{GridBandLevel::PowerSource, 2},
+                               {GridBandLevel::Circuit, 20},
+                               {GridBandLevel::Part, 4},
+                               {GridBandLevel::Part, 3}};
     for (const GridRowKey &key : keys) {
         const QModelIndex at = model.indexOf(key);
         ASSERT_TRUE(at.isValid()) << key.id;

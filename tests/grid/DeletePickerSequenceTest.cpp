@@ -22,7 +22,7 @@ using namespace Qt::StringLiterals;
 // (when clearing) all of them, then OK.
 class TickingPickers final : public DeletePickers {
 public:
-    TickingPickers(const RuleContext &context, std::mt19937 &random) : context_(context), random_(random) {}
+    TickingPickers(const RuleContext &context, std::mt19937 &random) : context_(context), random_(random) { }
 
     void deletePowerSupply(const PartRowSnapshot &row, const PowerSupplyPickerInput &input) override
     {
@@ -85,7 +85,7 @@ protected:
     }
     void addAndExtend(const AddRequest &r)
     {
-        add(r);   // a refused add changes nothing
+        add(r); // a refused add changes nothing
         invariants.extendBaseline();
     }
     std::vector<std::pair<QString, QString>> lines()
@@ -101,8 +101,8 @@ protected:
     QStringList names(const QString &kind)
     {
         QStringList found;
-        for (const Row &row : db().rows(u"SELECT Circuit FROM Circuit WHERE Circuit LIKE ? ORDER BY CircuitID"_s,
-                                        {kind + u" %"_s}))
+        for (const Row &row :
+             db().rows(u"SELECT Circuit FROM Circuit WHERE Circuit LIKE ? ORDER BY CircuitID"_s, {kind + u" %"_s}))
             found << row.value(u"Circuit"_s).toString();
         return found;
     }
@@ -120,7 +120,9 @@ TEST_F(DeletePickerSequenceTest, RandomAddsAndPickerDeletionsEndAtANewProjectsLo
         invariants.takeBaseline();
         std::mt19937 random(seed);
         TickingPickers tickers(context, random);
-        const auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, std::max(n, 1) - 1)(random); };
+        const auto pick = [&random](int n) {
+            return std::uniform_int_distribution<int>(0, std::max(n, 1) - 1)(random);
+        };
         const auto any = [&pick](const QStringList &list) { return list.value(pick(static_cast<int>(list.size()))); };
         for (int i = 0; i < 60; ++i) {
             const int kind = pick(9);

@@ -72,8 +72,8 @@ TEST(DeleteRulesTest, TheConfirmationIsTheFirstMatchingRowAskedWithOkAndCancel)
 {
     for (const ConfirmationCase &c : ConfirmationCases) {
         SCOPED_TRACE(std::string(c.vType) + " " + c.partNumber);
-        const MessagePrompt prompt = DeleteRules::confirmation(QLatin1String(c.vType), QLatin1String(c.partNumber),
-                                                               u"NAC 1"_s);
+        const MessagePrompt prompt =
+            DeleteRules::confirmation(QLatin1String(c.vType), QLatin1String(c.partNumber), u"NAC 1"_s);
         EXPECT_EQ(prompt.text, QLatin1String(c.text));
         EXPECT_EQ(prompt.title, QLatin1String(c.title));
         EXPECT_EQ(prompt.icon, c.icon);
@@ -134,36 +134,101 @@ struct PickerCase {
 };
 
 const PickerCase PickerCases[] = {
-    {"IDAMODULESAD", "QV-ZONE", 2, {u"%(2-Wire)"_s, 0, 0}, 1, 2,
+    {"IDAMODULESAD",
+     "QV-ZONE",
+     2,
+     {u"%(2-Wire)"_s, 0, 0},
+     1,
+     2,
      "Each IDC circuit represents One QV-ZONE. Select up to 2 Circuits to Delete then Click OK when complete."},
-    {"IDAMODULESAD", "QV-ZONE-6", 2, {u"%(2-Wire)"_s, 0, 0}, 6, 12,
+    {"IDAMODULESAD",
+     "QV-ZONE-6",
+     2,
+     {u"%(2-Wire)"_s, 0, 0},
+     6,
+     12,
      "Six IDC circuit's represent One QV-ZONE-6. Select up to 12 Circuits to delete (in multiples of 6) then Click OK "
      "when complete."},
-    {"IDAMODULESAD", "QV-MINIMON", 1, {u"%(4-Wire/Dry Contact)"_s, 0, 0}, 1, 1,
+    {"IDAMODULESAD",
+     "QV-MINIMON",
+     1,
+     {u"%(4-Wire/Dry Contact)"_s, 0, 0},
+     1,
+     1,
      "Each IDC circuit represents One QV-MINIMON. Select up to 1 Circuits to Delete then Click OK when complete."},
-    {"IDAMODULESAD", "QV-RELAYMON-2", 3, {u"%(4-Wire/Dry Contact)"_s, 0, 0}, 2, 6,
+    {"IDAMODULESAD",
+     "QV-RELAYMON-2",
+     3,
+     {u"%(4-Wire/Dry Contact)"_s, 0, 0},
+     2,
+     6,
      "Two IDC circuits represents One QV-RELAYMON-2. Select up to 6 Circuits to Delete then Click OK when complete."},
-    {"IDAMODULESAD", "QV-MON-10", 3, {u"%(4-Wire/Dry Contact)"_s, 0, 0}, 10, 30,
+    {"IDAMODULESAD",
+     "QV-MON-10",
+     3,
+     {u"%(4-Wire/Dry Contact)"_s, 0, 0},
+     10,
+     30,
      "Ten IDC circuit's represent One QV-MON-10. Select up to 30 Circuits to Delete (in multiples of 10) then Click "
      "OK when complete."},
-    {"IDAMODULESAD", "PX700-ANM", 4, {u"%(PX700-ANM)"_s, 0, 0}, 1, 4,
+    {"IDAMODULESAD",
+     "PX700-ANM",
+     4,
+     {u"%(PX700-ANM)"_s, 0, 0},
+     1,
+     4,
      "One NAC circuit represents One PX700-ANM. Select up to 4 Circuits to Delete then Click OK when complete."},
-    {"IDAMODULESAD", "QV-CONTROL", 1, {u"%(QV-CONTROL)"_s, 0, 0}, 1, 1,
+    {"IDAMODULESAD",
+     "QV-CONTROL",
+     1,
+     {u"%(QV-CONTROL)"_s, 0, 0},
+     1,
+     1,
      "One NAC circuit represents One QV-CONTROL. Select up to 1 Circuits to Delete then Click OK when complete."},
     // The header names no number; the maximum is still six per unit.
-    {"IDAMODULESAD", "QV-CONTROL-6", 2, {u"%(QV-CONTROL-6)"_s, 0, 0}, 6, 12,
+    {"IDAMODULESAD",
+     "QV-CONTROL-6",
+     2,
+     {u"%(QV-CONTROL-6)"_s, 0, 0},
+     6,
+     12,
      "Six NAC circuits (or Three Class A) represent One QV-CONTROL-6. Select up to the maximum number of Circuits to "
      "Delete then Click OK when complete."},
-    {"SBSBUSDEVICE", "QV-2713", 2, {u"IDC%"_s, 15, 0}, 10, 20,
+    {"SBSBUSDEVICE",
+     "QV-2713",
+     2,
+     {u"IDC%"_s, 15, 0},
+     10,
+     20,
      "Ten IDC circuits represents One QV-2713. Select up to 20 Circuits to Delete then Click OK when complete."},
-    {"SBSERIALBRDS", "4457", 1, {u"SLC%"_s, 9, 3}, 1, 1,
+    {"SBSERIALBRDS",
+     "4457",
+     1,
+     {u"SLC%"_s, 9, 3},
+     1,
+     1,
      "One SLC circuit represents One 4457. Select up to 1 Circuits to delete then Click OK when complete."},
-    {"TFTELEPHONES", "QV-FFT", 2, {u"%QV-FFT"_s, 0, 0}, 1, 2,
+    {"TFTELEPHONES",
+     "QV-FFT",
+     2,
+     {u"%QV-FFT"_s, 0, 0},
+     1,
+     2,
      "One QV-FFT (SLC) circuit represents One QV-FFT. Select up to 2 Circuits to Delete then Click OK when complete."},
     // Wildcards in a part number are taken literally.
-    {"TFTELEPHONES", "FF_T%9", 1, {u"%FF\\_T\\%9"_s, 0, 0}, 1, 1,
+    {"TFTELEPHONES",
+     "FF_T%9",
+     1,
+     {u"%FF\\_T\\%9"_s, 0, 0},
+     1,
+     1,
      "One FF_T%9 (SLC) circuit represents One FF_T%9. Select up to 1 Circuits to Delete then Click OK when complete."},
-    {"VSINTRNALAMP", "EVS-INT45W", 2, {u"Speaker%"_s, 0, 3}, 1, 2,
+    {"VSINTRNALAMP",
+     "EVS-INT45W",
+     2,
+     {u"Speaker%"_s, 0, 3},
+     1,
+     2,
      "One EVS-INT45W (Speaker) circuit represents One EVS-INT45W. Select up to 2 Circuits to Delete then Click OK "
      "when complete."},
 };
@@ -172,8 +237,8 @@ TEST(DeleteRulesTest, TheAddedCircuitPickerGetsTypedFiltersFactorsMaximaAndHeade
 {
     for (const PickerCase &c : PickerCases) {
         SCOPED_TRACE(c.partNumber);
-        const auto input = DeleteRules::addedCircuitPicker(QLatin1String(c.vType), QString::fromUtf8(c.partNumber),
-                                                           c.quantity, 3);
+        const auto input =
+            DeleteRules::addedCircuitPicker(QLatin1String(c.vType), QString::fromUtf8(c.partNumber), c.quantity, 3);
         ASSERT_TRUE(input.has_value());
         EXPECT_EQ(input->filter, c.filter) << input->filter.namePattern.toStdString();
         EXPECT_EQ(input->partNumber, QString::fromUtf8(c.partNumber));

@@ -131,9 +131,11 @@ public:
     {
         QStringList values;
         for (const char *table : {"PowerSource", "Circuit"})
-            for (const Row &row : db().rows(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(table))))
+            for (const Row &row :
+                 db().rows(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(table))))
                 values << QStringLiteral("%1 %2 %3 %4")
-                              .arg(QLatin1String(table), row.value(QStringLiteral("%1ID").arg(QLatin1String(table))).toString())
+                              .arg(QLatin1String(table),
+                                   row.value(QStringLiteral("%1ID").arg(QLatin1String(table))).toString())
                               .arg(row.value(QStringLiteral("Used")).toDouble(), 0, 'g', 17)
                               .arg(row.value(QStringLiteral("Max")).toDouble(), 0, 'g', 17);
         return values;

@@ -21,7 +21,7 @@ class GridDeletionSequenceTest : public GridDeletionTest {
 protected:
     void addAndExtend(const AddRequest &r)
     {
-        add(r);   // a refused add changes nothing
+        add(r); // a refused add changes nothing
         invariants.extendBaseline();
     }
     // The lines the button deletes itself (not through a picker), in table order.
@@ -92,7 +92,7 @@ TEST_F(GridDeletionSequenceTest, RandomAddsAndDeletionsEndAtANewProjectsLoads)
                     continue;
                 const auto &[part, circuit] = lines[static_cast<size_t>(pick(static_cast<int>(lines.size())))];
                 if (part == "LXM-7"_L1)
-                    continue;   // goes last
+                    continue; // goes last
                 deleteLine(part, circuit);
             }
             ASSERT_NO_FATAL_FAILURE(

@@ -7,7 +7,6 @@
 #include "model/ConfigurationDeletion.h"
 #include "model/ProjectWork.h"
 
-
 using namespace bvst;
 using namespace bvst::test;
 using namespace bvst::test::addpart;
@@ -23,7 +22,7 @@ TEST_F(GridDeletionTest, AnOrdinaryLineLeavesTheConfigurationAsBeforeItsAdd)
 {
     struct Case {
         const char *name;
-        std::function<void(GridDeletionTest &)> before;   // what stays
+        std::function<void(GridDeletionTest &)> before; // what stays
         std::function<AddRequest(GridDeletionTest &)> line;
         const char *part;
         const char *circuit;
@@ -36,12 +35,10 @@ TEST_F(GridDeletionTest, AnOrdinaryLineLeavesTheConfigurationAsBeforeItsAdd)
              return withCandela(t.request(u"VN-ST-W"_s, 2, u"NAC 2"_s, {u"VN-TR"_s}), u"15 Candela"_s, u"15"_s);
          },
          "VN-ST-W", "NAC 2"},
-        {"an option that draws from a second circuit",
-         [](GridDeletionTest &t) { t.powerOptionsFromConstantPower(); },
+        {"an option that draws from a second circuit", [](GridDeletionTest &t) { t.powerOptionsFromConstantPower(); },
          [](GridDeletionTest &t) { return t.request(u"QV-DH-PSA"_s, 2, u"SLC 1"_s, {u"BSB-24"_s}); }, "QV-DH-PSA",
          "SLC 1"},
-        {"a line on SLC 2",
-         [](GridDeletionTest &t) { t.expectAdded(t.request(u"LXM-7"_s, 1, u"Panel Modules"_s)); },
+        {"a line on SLC 2", [](GridDeletionTest &t) { t.expectAdded(t.request(u"LXM-7"_s, 1, u"Panel Modules"_s)); },
          [](GridDeletionTest &t) { return t.request(u"QV-PS"_s, 4, u"SLC 2"_s); }, "QV-PS", "SLC 2"},
         {"a line beside another of its part",
          [](GridDeletionTest &t) { t.expectAdded(t.request(u"QV-PS"_s, 2, u"SLC 1"_s)); },
@@ -69,8 +66,8 @@ TEST_F(GridDeletionTest, AnOrdinaryLineLeavesTheConfigurationAsBeforeItsAdd)
         invariants.expectBomMatchesLines();
         invariants.expectSlcCountersMatchLines();
         ASSERT_EQ(prompts->messages.size(), 1);
-        EXPECT_EQ(prompts->messages[0].text, u"Do you wish to delete %1 from %2?"_s.arg(QLatin1String(c.part),
-                                                                                        QLatin1String(c.circuit)));
+        EXPECT_EQ(prompts->messages[0].text,
+                  u"Do you wish to delete %1 from %2?"_s.arg(QLatin1String(c.part), QLatin1String(c.circuit)));
         prompts->messages.clear();
     }
 }
@@ -118,7 +115,7 @@ TEST_F(GridDeletionTest, TheSecondLoopWithoutLinesGivesBackItsLoopAndItsLoad)
     EXPECT_EQ(tableDump(db()), atCreation);
     EXPECT_EQ(project.circuitNames().key(u"SLC 2"_s), -1);
     EXPECT_EQ(project.slcCounters().loop(2), SlcCounters::Loop{});
-    EXPECT_EQ(prompts->messages.size(), 1);   // no question about devices on the loop
+    EXPECT_EQ(prompts->messages.size(), 1); // no question about devices on the loop
 }
 
 class SecondLoopWithLines : public GridDeletionTest {
@@ -184,9 +181,9 @@ TEST_F(GridDeletionTest, GatewaysStayWhileOtherWirelessDevicesRemain)
     deleteLine(u"WQV-WGI"_s, u"SLC 1"_s);
     EXPECT_EQ(tableDump(db()), before);
     ASSERT_EQ(prompts->messages.size(), 2);
-    EXPECT_EQ(prompts->messages[0].text, u"Warning! You are going to delete a wireless gateway. Do you wish to continue?"_s);
-    EXPECT_EQ(prompts->messages[1].text,
-              DeleteRules::wirelessRefusal({u"WQV-PS"_s, u"WQV-HFT"_s, u"WQV-PS"_s}));
+    EXPECT_EQ(prompts->messages[0].text,
+              u"Warning! You are going to delete a wireless gateway. Do you wish to continue?"_s);
+    EXPECT_EQ(prompts->messages[1].text, DeleteRules::wirelessRefusal({u"WQV-PS"_s, u"WQV-HFT"_s, u"WQV-PS"_s}));
     for (const auto &[part, circuit] : {std::pair{"WQV-PS", "SLC 1"}, {"WQV-HFT", "SLC 1"}, {"WQV-PS", "NAC 1"}})
         deleteLine(QLatin1String(part), QLatin1String(circuit));
     deleteLine(u"WQV-WGI"_s, u"SLC 1"_s);
@@ -222,8 +219,8 @@ void deleteEveryCircuitOf(Project &project, const PartRowSnapshot &row)
 {
     runProjectOperation(project, [&] {
         ConfigurationDeletion deletion(project);
-        for (const Row &circuit : project.database().rows(u"SELECT CircuitID FROM Circuit WHERE ModuleAdd = ?"_s,
-                                                          {row.line.partNumber}))
+        for (const Row &circuit :
+             project.database().rows(u"SELECT CircuitID FROM Circuit WHERE ModuleAdd = ?"_s, {row.line.partNumber}))
             deletion.deleteCircuit(circuit.value(u"CircuitID"_s).toInt());
         deletion.deletePartLine(row.line, row.line.partNumber, row.line.quantity);
     });

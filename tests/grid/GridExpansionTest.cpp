@@ -100,7 +100,7 @@ TEST_F(GridExpansion, LevelPlansOpenPowerSourcesThenCircuits)
 
     const auto three = GridLevelPlan::forLevel(project.tree(), 3);
     ASSERT_TRUE(three);
-    const std::vector<Key> expected = {Key{PS, 1}, Key{CI, 1}, Key{CI, 2}, Key{CI, 3}, Key{CI, 4}, Key{CI, 5},
+    const std::vector<Key> expected = {Key{PS, 1}, Key{CI, 1}, Key{CI, 2}, Key{CI, 3},  Key{CI, 4}, Key{CI, 5},
                                        Key{CI, 6}, Key{CI, 8}, Key{PS, 2}, Key{CI, 20}, Key{CI, 21}};
     EXPECT_EQ(three->expand, expected);
 

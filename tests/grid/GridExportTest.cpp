@@ -67,12 +67,14 @@ TEST_F(GridExportTest, RowsFollowTheGridsHeaderRules)
         {3, {u"RN4460SS"_s, u""_s, u""_s, u""_s, u"6"_s, u"1.5"_s, u"25"_s}},
         {4, {u""_s, u"Circuit"_s, u""_s, u""_s, u"Max"_s, u"Used"_s, u"Percent Used"_s}},
         {5, {u""_s, u"SLC 1"_s, u""_s, u""_s, u"159"_s, u"3"_s, u"0"_s}},
-        {6, {u""_s, u""_s, u"Quantity"_s, u""_s, u"Part Number"_s, u"Description"_s, u""_s, u""_s,
-             u"AC Non-Alarm"_s, u"AC Alarm"_s, u"Battery Non-Alarm"_s, u"Battery Alarm"_s}},
-        {7, {u""_s, u""_s, u"2"_s, u""_s, u"QV-PHOTO"_s, u"Photo detector"_s, u""_s, u""_s, u"0.0006"_s,
-             u"0.0007"_s, u"0.0008"_s, u"0.0009"_s}},
-        {8, {u""_s, u""_s, u""_s, u"2"_s, u"QV-OPT"_s, u"Relay base"_s, u""_s, u""_s, u"0"_s, u"0"_s,
-             u"0.25"_s, u"0"_s}},
+        {6,
+         {u""_s, u""_s, u"Quantity"_s, u""_s, u"Part Number"_s, u"Description"_s, u""_s, u""_s, u"AC Non-Alarm"_s,
+          u"AC Alarm"_s, u"Battery Non-Alarm"_s, u"Battery Alarm"_s}},
+        {7,
+         {u""_s, u""_s, u"2"_s, u""_s, u"QV-PHOTO"_s, u"Photo detector"_s, u""_s, u""_s, u"0.0006"_s, u"0.0007"_s,
+          u"0.0008"_s, u"0.0009"_s}},
+        {8,
+         {u""_s, u""_s, u""_s, u"2"_s, u"QV-OPT"_s, u"Relay base"_s, u""_s, u""_s, u"0"_s, u"0"_s, u"0.25"_s, u"0"_s}},
         {9, {u""_s, u""_s, u"1"_s, u""_s, u"QV-MOD"_s}},
         {10, {u""_s, u"Circuit"_s}},
         {11, {u""_s, u"NAC 1"_s}},
@@ -108,8 +110,8 @@ TEST_F(GridExportTest, MergesStylesAndWidthsAreTheGrids)
     std::set<QString> merges;
     for (pugi::xml_node m : sheet.child("mergeCells").children("mergeCell"))
         merges.insert(QString::fromUtf8(m.attribute("ref").value()));
-    for (const char *ref : {"B2:E2", "B3:E3", "C4:E4", "C5:E5", "D6:E6", "G6:I6", "D7:E7", "G7:I7", "G8:I8",
-                            "D9:E9", "C11:E11", "C12:E12", "B17:E17", "C21:E21"})
+    for (const char *ref : {"B2:E2", "B3:E3", "C4:E4", "C5:E5", "D6:E6", "G6:I6", "D7:E7", "G7:I7", "G8:I8", "D9:E9",
+                            "C11:E11", "C12:E12", "B17:E17", "C21:E21"})
         EXPECT_TRUE(merges.count(QString::fromLatin1(ref))) << ref;
     EXPECT_FALSE(merges.count(QStringLiteral("D8:E8"))) << "an accessory's quantity stands in E alone";
 
@@ -146,15 +148,20 @@ TEST_F(GridExportTest, MergesStylesAndWidthsAreTheGrids)
         Look look;
         look.bold = nth(styles.child("fonts"), "font", xf.attribute("fontId").as_int()).child("b");
         look.grey = QString::fromUtf8(nth(styles.child("fills"), "fill", xf.attribute("fillId").as_int())
-                                          .child("patternFill").child("fgColor").attribute("rgb").value())
-                    == QStringLiteral("FFC0C0C0");
-        look.centred = QString::fromUtf8(xf.child("alignment").attribute("horizontal").value()) == QStringLiteral("center");
+                                          .child("patternFill")
+                                          .child("fgColor")
+                                          .attribute("rgb")
+                                          .value())
+            == QStringLiteral("FFC0C0C0");
+        look.centred =
+            QString::fromUtf8(xf.child("alignment").attribute("horizontal").value()) == QStringLiteral("center");
         const pugi::xml_node border = nth(styles.child("borders"), "border", xf.attribute("borderId").as_int());
         look.boxed = true;
         for (const char *edge : {"left", "right", "top", "bottom"})
-            look.boxed = look.boxed && QString::fromUtf8(border.child(edge).attribute("style").value()) == QStringLiteral("thin");
-        const pugi::xml_node numFmt = styles.child("numFmts").find_child_by_attribute("numFmt", "numFmtId",
-                                                                                       xf.attribute("numFmtId").value());
+            look.boxed = look.boxed
+                && QString::fromUtf8(border.child(edge).attribute("style").value()) == QStringLiteral("thin");
+        const pugi::xml_node numFmt =
+            styles.child("numFmts").find_child_by_attribute("numFmt", "numFmtId", xf.attribute("numFmtId").value());
         look.format = QString::fromUtf8(numFmt.attribute("formatCode").value());
         return look;
     };

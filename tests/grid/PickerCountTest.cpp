@@ -15,8 +15,8 @@ TEST(PickerCountTest, ACountIsValidAsWholeMultiplesOfTheFactorUpToTheMaximum)
         bool valid;
     };
     const Case cases[] = {
-        {0, 1, 3, true},  {3, 1, 3, true},  {4, 1, 3, false}, {6, 6, 12, true}, {7, 6, 12, false},
-        {18, 6, 12, false}, {2, 0, 3, true}, {2, -4, 3, true}, // a factor below 1 counts as 1
+        {0, 1, 3, true},   {3, 1, 3, true},    {4, 1, 3, false}, {6, 6, 12, true},
+        {7, 6, 12, false}, {18, 6, 12, false}, {2, 0, 3, true},  {2, -4, 3, true}, // a factor below 1 counts as 1
     };
     for (const Case &c : cases)
         EXPECT_EQ(PickerCount::isValid(c.ticked, c.factor, c.maximum), c.valid)

@@ -39,15 +39,17 @@ protected:
     std::vector<int> sourcesOf(const QString &part)
     {
         std::vector<int> ids;
-        for (const Row &row : db().rows(u"SELECT PowerSourceID FROM PowerSource WHERE PowerSource = ? ORDER BY rowid"_s, {part}))
+        for (const Row &row :
+             db().rows(u"SELECT PowerSourceID FROM PowerSource WHERE PowerSource = ? ORDER BY rowid"_s, {part}))
             ids.push_back(row.value(u"PowerSourceID"_s).toInt());
         return ids;
     }
     // The n-th circuit (from 0) of a power source.
     QString circuitOf(int powerSourceId, int n = 0)
     {
-        return db().scalar(u"SELECT Circuit FROM Circuit WHERE PowerSourceID = ? ORDER BY CircuitID LIMIT 1 OFFSET ?"_s,
-                           {powerSourceId, n})
+        return db()
+            .scalar(u"SELECT Circuit FROM Circuit WHERE PowerSourceID = ? ORDER BY CircuitID LIMIT 1 OFFSET ?"_s,
+                    {powerSourceId, n})
             .toString();
     }
     std::unique_ptr<PowerSupplyDeletion> picker(const QString &part, const QString &circuit)
@@ -79,7 +81,7 @@ TEST_F(PowerSupplyDeletionTest, SurplusUnitsComeOffTheClickedLineFirstThenFromTh
 {
     struct Case {
         const char *clicked;
-        qint32 nac1Left;   // 0: the line is gone
+        qint32 nac1Left; // 0: the line is gone
         qint32 nac2Left;
     };
     // Two of three supplies ticked: two units must go.
@@ -103,7 +105,8 @@ TEST_F(PowerSupplyDeletionTest, SurplusUnitsComeOffTheClickedLineFirstThenFromTh
         ASSERT_TRUE(deletion->commit({sources[0], sources[2]}));
 
         EXPECT_EQ(sourcesOf(Supply), std::vector<int>{sources[1]});
-        for (const auto &[circuit, left, before] : {std::tuple{u"NAC 1"_s, c.nac1Left, nac1}, {u"NAC 2"_s, c.nac2Left, nac2}}) {
+        for (const auto &[circuit, left, before] :
+             {std::tuple{u"NAC 1"_s, c.nac1Left, nac1}, {u"NAC 2"_s, c.nac2Left, nac2}}) {
             const Row line = db().firstRow(u"SELECT * FROM Parts WHERE CircuitID = ?"_s, {circuitId(circuit)});
             EXPECT_EQ(line.value(u"Quantity"_s).toInt(), left) << circuit.toStdString();
             if (left > 0) {
@@ -139,7 +142,8 @@ TEST_F(PowerSupplyDeletionTest, UnitsOfASupplyFedByADeletedOneGoBackOntoTheLowes
     ASSERT_TRUE(deletion->commit({first}));
     EXPECT_EQ(sourcesOf(Supply).size(), 3u);
     EXPECT_EQ(rowOf(Supply, u"NAC 1"_s).line.quantity, 3);
-    EXPECT_TRUE(ConfigurationInvariants::sameBits(circuitUsed(u"NAC 1"_s), addCurrents(nac1, multiplyCurrent(u.c2, 2))));
+    EXPECT_TRUE(
+        ConfigurationInvariants::sameBits(circuitUsed(u"NAC 1"_s), addCurrents(nac1, multiplyCurrent(u.c2, 2))));
     EXPECT_EQ(BomLines(project).quantityOf(Supply), 3);
     invariants.expectAll();
 }

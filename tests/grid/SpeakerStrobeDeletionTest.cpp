@@ -41,9 +41,10 @@ protected:
     }
     qint32 lineQuantity(const QString &circuit)
     {
-        return db().scalar(u"SELECT Parts.Quantity FROM Parts INNER JOIN Circuit ON Parts.CircuitID = "
-                           "Circuit.CircuitID WHERE Circuit.Circuit = ? AND Parts.PartNumber = ?"_s,
-                           {circuit, Part})
+        return db()
+            .scalar(u"SELECT Parts.Quantity FROM Parts INNER JOIN Circuit ON Parts.CircuitID = "
+                    "Circuit.CircuitID WHERE Circuit.Circuit = ? AND Parts.PartNumber = ?"_s,
+                    {circuit, Part})
             .toInt();
     }
 };
@@ -71,22 +72,32 @@ TEST_F(SpeakerStrobeDeletionTest, AFullPairGoesWithBothHalvesTheirRowsAndItsReco
     // The rest, from the speaker side: the project is as it was before any speaker-strobe.
     ASSERT_NO_FATAL_FAILURE(deleteWithChoice(u"Speaker 1"_s, std::nullopt));
     EXPECT_TRUE(project.speakerStrobeEntries().empty());
-    EXPECT_EQ(count("Parts"), 1);   // the voice system
+    EXPECT_EQ(count("Parts"), 1); // the voice system
     EXPECT_TRUE(bomRow(Part).isEmpty());
 }
 
 TEST_F(SpeakerStrobeDeletionTest, SomeUnitsThroughTheChooserFromEitherSide)
 {
     struct Case {
-        const char *clicked;    // the line the Delete button is on
+        const char *clicked; // the line the Delete button is on
         const char *keptNac, *keptSpeaker, *goneNac, *goneSpeaker;
         QStringList offered;
         const char *prompt;
     };
     const Case cases[] = {
-        {"NAC 1", "NAC 1", "Speaker 2", "NAC 1", "Speaker 1", {u"Speaker 2"_s, u"Speaker 1"_s},
+        {"NAC 1",
+         "NAC 1",
+         "Speaker 2",
+         "NAC 1",
+         "Speaker 1",
+         {u"Speaker 2"_s, u"Speaker 1"_s},
          "VN-SPS-W has Speakers connected to multiple circuits. Select the circuit(s) to Delete the device from."},
-        {"Speaker 1", "NAC 2", "Speaker 1", "NAC 1", "Speaker 1", {u"NAC 2"_s, u"NAC 1"_s},
+        {"Speaker 1",
+         "NAC 2",
+         "Speaker 1",
+         "NAC 1",
+         "Speaker 1",
+         {u"NAC 2"_s, u"NAC 1"_s},
          "VN-SPS-W has Strobes connected to multiple circuits. Select the circuit(s) to Delete the device from."},
     };
     for (const Case &c : cases) {
@@ -97,8 +108,8 @@ TEST_F(SpeakerStrobeDeletionTest, SomeUnitsThroughTheChooserFromEitherSide)
         const QStringList before = tableDump(db());
         const PairingCollection recordsBefore = project.speakerStrobeEntries();
         // Three more units on the clicked line: five in all, paired with two circuits.
-        addSpeakerStrobes(3, QLatin1String(c.goneNac), u"15 Candela"_s, QLatin1String(c.goneSpeaker),
-                          u"1/2 Watt Tap"_s, {u"VN-RIL"_s, u"VN-TR"_s});
+        addSpeakerStrobes(3, QLatin1String(c.goneNac), u"15 Candela"_s, QLatin1String(c.goneSpeaker), u"1/2 Watt Tap"_s,
+                          {u"VN-RIL"_s, u"VN-TR"_s});
         EXPECT_EQ(lineQuantity(QLatin1String(c.clicked)), 5);
         pickers.circuitChoices.clear();
 
@@ -208,8 +219,8 @@ TEST_F(SpeakerStrobeDeletionTest, AStrobeHalfOnAModulesNacIsReleasedThroughItsSu
     };
     expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s));
     invariants.extendBaseline();
-    const QString nac = db().scalar(u"SELECT Circuit FROM Circuit WHERE Circuit LIKE '%(QV-CONTROL)' ORDER BY CircuitID"_s)
-                            .toString();
+    const QString nac =
+        db().scalar(u"SELECT Circuit FROM Circuit WHERE Circuit LIKE '%(QV-CONTROL)' ORDER BY CircuitID"_s).toString();
     ASSERT_TRUE(nac.startsWith(u"NAC"_s)) << nac.toStdString();
     ASSERT_EQ(circuitRow(nac).value(u"LinkedCircuitID"_s).toInt(), circuitId(u"NAC 5"_s));
     const QStringList before = tableDump(db());

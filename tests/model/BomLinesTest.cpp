@@ -3,7 +3,6 @@
 #include "model/BomLines.h"
 #include "model/CurrentArithmetic.h"
 
-
 using namespace bvst;
 using namespace bvst::test;
 
@@ -24,10 +23,7 @@ protected:
     int lineCount() { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM BOM")).toInt(); }
 
     // How often the bill-of-materials view was told to show the lines again.
-    int rebindCount()
-    {
-        return rebinds;
-    }
+    int rebindCount() { return rebinds; }
     void SetUp() override
     {
         ModelTest::SetUp();
@@ -77,7 +73,7 @@ TEST_F(BomLinesTest, RemovingTakesQuantityAndValuesOffOrDeletesTheLine)
     struct Case {
         const char *name;
         qint32 remove;
-        qint32 left;   // 0: the line is gone
+        qint32 left; // 0: the line is gone
     };
     const Case cases[] = {{"part of the line", 2, 3}, {"exactly the line", 5, 0}, {"more than the line", 7, 0}};
     for (const Case &c : cases) {
@@ -96,7 +92,7 @@ TEST_F(BomLinesTest, RemovingTakesQuantityAndValuesOffOrDeletesTheLine)
 
 TEST_F(BomLinesTest, RemovingAMissingPartChangesNothingButStillRebinds)
 {
-    bom.removeFromBom(QStringLiteral("QV-PHOTO"), 1, perUnit.negated());   // empty bill of materials
+    bom.removeFromBom(QStringLiteral("QV-PHOTO"), 1, perUnit.negated()); // empty bill of materials
     bom.addToBom(QStringLiteral("QV-MOD"), 1, QString(), perUnit);
     const auto before = db().rows(QStringLiteral("SELECT * FROM BOM"));
     bom.removeFromBom(QStringLiteral("QV-PHOTO"), 1, perUnit.negated());

@@ -12,7 +12,8 @@ protected:
     QStringList namesInOrder()
     {
         QStringList names;
-        for (const Row &row : db().rows(QStringLiteral("SELECT Circuit FROM Circuit ORDER BY PowerSourceID, CircuitID")))
+        for (const Row &row :
+             db().rows(QStringLiteral("SELECT Circuit FROM Circuit ORDER BY PowerSourceID, CircuitID")))
             names << row.value(QStringLiteral("Circuit")).toString();
         return names;
     }
@@ -37,8 +38,11 @@ protected:
 TEST_F(CircuitsTest, CircuitNumberReadsTheSecondWordWhenItIsAllDigits)
 {
     const std::pair<const char *, int> table[] = {
-        {"SLC 2", 2}, {"IDC 12 (4-Wire/Dry Contact)", 12}, {"Panel Modules", 1}, {"Option Modules 3", 1},
-        {"Accessories", 1}, {"NAC 1 (2-Wire)", 1}, {"QV-FFT 3 (SLC)", 3}, {"NAC ", 1}, {"NAC x7", 1},
+        {"SLC 2", 2},          {"IDC 12 (4-Wire/Dry Contact)", 12},
+        {"Panel Modules", 1},  {"Option Modules 3", 1},
+        {"Accessories", 1},    {"NAC 1 (2-Wire)", 1},
+        {"QV-FFT 3 (SLC)", 3}, {"NAC ", 1},
+        {"NAC x7", 1},
     };
     for (const auto &[name, number] : table)
         EXPECT_EQ(Circuits::circuitNumber(QString::fromLatin1(name)), number) << name;
@@ -53,10 +57,10 @@ TEST_F(CircuitsTest, PowerSupplyCircuitsAreNumberedOnFromTheHighestOfEachKind)
           <C cMax="1">IDC</C><C cMax="0.5">Resettable</C><C cMax="0.5">Option Modules</C></Config></Supply>)");
     circuits.addPowerSource(QStringLiteral("PS-6"), 2, config);
 
-    EXPECT_EQ(namesOf(2), (QStringList{"NAC 5", "NAC 6", "Speaker 1", "IDC 1 (2-Wire)", "Resettable 1",
-                                       "Option Modules 1"}));
-    EXPECT_EQ(namesOf(3), (QStringList{"NAC 7", "NAC 8", "Speaker 2", "IDC 2 (2-Wire)", "Resettable 2",
-                                       "Option Modules 2"}));
+    EXPECT_EQ(namesOf(2),
+              (QStringList{"NAC 5", "NAC 6", "Speaker 1", "IDC 1 (2-Wire)", "Resettable 1", "Option Modules 1"}));
+    EXPECT_EQ(namesOf(3),
+              (QStringList{"NAC 7", "NAC 8", "Speaker 2", "IDC 2 (2-Wire)", "Resettable 2", "Option Modules 2"}));
     const Row ps = powerSourceRow(3);
     EXPECT_EQ(ps.value(QStringLiteral("PowerSource")).toString(), QStringLiteral("PS-6"));
     EXPECT_EQ(ps.value(QStringLiteral("Max")).toDouble(), 6.0);
@@ -78,11 +82,13 @@ TEST_F(CircuitsTest, NacNamesWithASuffixCountWithTheirNumber)
 {
     db().exec(QStringLiteral("DELETE FROM Circuit WHERE Circuit LIKE 'NAC%'"));
     insertCircuit(1, 2, QStringLiteral("NAC 1 (2-Wire)"), 1.0);
-    circuits.addPowerSource(QStringLiteral("PS-6"), 1, supplyConfig(R"(<S><Config A="6"><C cMax="1">NAC</C></Config></S>)"));
+    circuits.addPowerSource(QStringLiteral("PS-6"), 1,
+                            supplyConfig(R"(<S><Config A="6"><C cMax="1">NAC</C></Config></S>)"));
     EXPECT_EQ(namesOf(2), QStringList{"NAC 2"});
 
     db().exec(QStringLiteral("DELETE FROM Circuit WHERE Circuit LIKE 'NAC%'"));
-    circuits.addPowerSource(QStringLiteral("PS-6"), 1, supplyConfig(R"(<S><Config A="6"><C cMax="1">NAC</C></Config></S>)"));
+    circuits.addPowerSource(QStringLiteral("PS-6"), 1,
+                            supplyConfig(R"(<S><Config A="6"><C cMax="1">NAC</C></Config></S>)"));
     EXPECT_EQ(namesOf(3), QStringList{"NAC 1"}) << "a panel without NAC circuits starts at 1";
 }
 
@@ -103,8 +109,10 @@ TEST_F(CircuitsTest, AddCircuitsCreatesNamedCircuitsWithConsecutiveIdsAndRenumbe
 
     // A second module's circuits start at 1 again and are then renumbered behind the first.
     circuits.addCircuits(QStringLiteral("IDC"), 2, 1, 0.04, QStringLiteral("(4-Wire/Dry Contact)"));
-    EXPECT_EQ(circuitRow(19).value(QStringLiteral("Circuit")).toString(), QStringLiteral("IDC 11 (4-Wire/Dry Contact)"));
-    EXPECT_EQ(circuitRow(20).value(QStringLiteral("Circuit")).toString(), QStringLiteral("IDC 12 (4-Wire/Dry Contact)"));
+    EXPECT_EQ(circuitRow(19).value(QStringLiteral("Circuit")).toString(),
+              QStringLiteral("IDC 11 (4-Wire/Dry Contact)"));
+    EXPECT_EQ(circuitRow(20).value(QStringLiteral("Circuit")).toString(),
+              QStringLiteral("IDC 12 (4-Wire/Dry Contact)"));
 
     // Linked circuits take their links in order.
     circuits.addCircuits(QStringLiteral("Speaker"), 2, 1, 50.0, QString(), std::vector<int>{2, 3});
@@ -131,7 +139,8 @@ TEST_F(CircuitsTest, RenumberingClosesGapsInPowerSourceThenIdOrder)
     // An id lower than the panel's circuits, but on a later power source.
     db().exec(QStringLiteral("UPDATE Circuit SET CircuitID = 0 WHERE CircuitID = 9"));
     circuits.renumberCircuits(QStringLiteral("NAC"));
-    EXPECT_EQ(namesInOrder(), (QStringList{"SLC 1", "NAC 1", "NAC 2", "NAC 3", "Panel Modules", "Accessories", "NAC 4"}));
+    EXPECT_EQ(namesInOrder(),
+              (QStringList{"SLC 1", "NAC 1", "NAC 2", "NAC 3", "Panel Modules", "Accessories", "NAC 4"}));
 }
 
 TEST_F(CircuitsTest, RenumberingSlcLoopsTakesEachLoopsCountersAlongUpOrDown)
@@ -151,7 +160,7 @@ TEST_F(CircuitsTest, RenumberingSlcLoopsTakesEachLoopsCountersAlongUpOrDown)
     project.slcCounters().setLoop(2, {2, 2});
     project.slcCounters().setLoop(3, {3, 3});
     insertCircuit(1, 9, QStringLiteral("SLC 3"), 0.15);
-    db().exec(QStringLiteral("UPDATE Circuit SET CircuitID = 0 WHERE CircuitID = 9"));   // first in id order
+    db().exec(QStringLiteral("UPDATE Circuit SET CircuitID = 0 WHERE CircuitID = 9")); // first in id order
     circuits.renumberCircuits(QStringLiteral("SLC"));
     // Ids 0, 1, 7 were SLC 3, SLC 2, SLC 1 and become SLC 1, SLC 2, SLC 3.
     EXPECT_EQ(namesInOrder().filter(QStringLiteral("SLC")), (QStringList{"SLC 1", "SLC 2", "SLC 3"}));
@@ -165,7 +174,7 @@ TEST_F(CircuitsTest, RenumberingSlcLoopsTakesEachLoopsCountersAlongUpOrDown)
 TEST_F(CircuitsTest, AnAddedLoopStartsEmptyAndTheOthersKeepTheirCounters)
 {
     insertCircuit(1, 7, QStringLiteral("SLC 2"), 0.4);
-    db().exec(QStringLiteral("UPDATE Circuit SET CircuitID = 0 WHERE CircuitID = 7"));   // before the panel's loop
+    db().exec(QStringLiteral("UPDATE Circuit SET CircuitID = 0 WHERE CircuitID = 7")); // before the panel's loop
     project.slcCounters().setLoop(1, {10, 0});
     project.slcCounters().setLoop(2, {3, 0});
     circuits.addCircuits(QStringLiteral("SLC"), 1, 1, 0.15, QString());
@@ -178,7 +187,7 @@ TEST_F(CircuitsTest, AnAddedLoopStartsEmptyAndTheOthersKeepTheirCounters)
 TEST_F(CircuitsTest, RenumberingRenamesThePairingRecordsThatNameTheCircuits)
 {
     insertCircuit(1, 9, QStringLiteral("Speaker 2"), 50.0);
-    db().exec(QStringLiteral("DELETE FROM Circuit WHERE CircuitID = 2"));   // NAC 1 goes
+    db().exec(QStringLiteral("DELETE FROM Circuit WHERE CircuitID = 2")); // NAC 1 goes
     project.addSpeakerStrobeRecord({QString(), 2, QStringLiteral("SPK-STR"), QStringLiteral("NAC 2"),
                                     QStringLiteral("15 Candela"), QStringLiteral("Speaker 2"),
                                     QStringLiteral("1 Watt Tap"), 1, 2});

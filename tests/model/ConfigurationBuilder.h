@@ -101,7 +101,8 @@ protected:
     {
         Everything all;
         for (const char *table : {"PowerSource", "Circuit", "Parts", "Accessory", "BOM"})
-            all.tables.push_back(db().rows(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QString::fromLatin1(table))));
+            all.tables.push_back(
+                db().rows(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QString::fromLatin1(table))));
         all.records = project.speakerStrobeEntries();
         all.counters = project.slcCounters().snapshot();
         all.nextKey = state.nextSpeakerStrobeKey;
@@ -111,7 +112,7 @@ protected:
     ConfigurationInvariants invariants{project};
     std::map<int, double> &baseCircuits = invariants.baseCircuits;
     std::map<int, double> &basePowerSources = invariants.basePowerSources;
-    QStringList &bomExtras = invariants.bomExtras;   // bill-of-materials lines no configured line stands for
+    QStringList &bomExtras = invariants.bomExtras; // bill-of-materials lines no configured line stands for
     ConfigurationDeletion deletion{project};
 };
 

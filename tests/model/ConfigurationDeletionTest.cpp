@@ -39,14 +39,14 @@ protected:
                              QStringLiteral("12"), QStringLiteral("0.1"));
         detectorLine = addLine(2, QStringLiteral("QV-PHOTO"), QStringLiteral("IDAPHOTODETC"), 1, PhotoDraw, {},
                                QStringLiteral("10,12"), QStringLiteral("0.05,0.02"));
-        const CurrentDrawValues strobe = catalogue.currentDraw(QStringLiteral("SPK-STR"), QStringLiteral("15"),
-                                                               QStringLiteral("1"), false);
+        const CurrentDrawValues strobe =
+            catalogue.currentDraw(QStringLiteral("SPK-STR"), QStringLiteral("15"), QStringLiteral("1"), false);
         strobeLine = addLine(12, QStringLiteral("SPK-STR"), QStringLiteral("NASPKERSTRBE"), 3,
                              {strobe.c1, strobe.c2, strobe.c3, strobe.c4, 0.0},
                              {{QStringLiteral("@ 15 Candela"), 3, {}, QString(), QString()}});
-        speakerLine = addLine(11, QStringLiteral("SPK-STR"), QStringLiteral("NASPKERSTRBE"), 3, {0, 0, 0, 0, 1.0},
-                              {{QStringLiteral("@ 1 Watt Tap"), 3, {}, QString(), QString()}}, QString(), QString(),
-                              3.0, false);
+        speakerLine =
+            addLine(11, QStringLiteral("SPK-STR"), QStringLiteral("NASPKERSTRBE"), 3, {0, 0, 0, 0, 1.0},
+                    {{QStringLiteral("@ 1 Watt Tap"), 3, {}, QString(), QString()}}, QString(), QString(), 3.0, false);
         project.addSpeakerStrobeRecord({QString(), 3, QStringLiteral("SPK-STR"), QStringLiteral("NAC 6"),
                                         QStringLiteral("15 Candela"), QStringLiteral("Speaker 1"),
                                         QStringLiteral("1 Watt Tap"), strobeLine, speakerLine});
@@ -85,10 +85,9 @@ TEST_F(CascadeTest, EachCircuitDeletionKeepsLoadsBillAndRecordsConsistent)
         bool recordKept;
     };
     const Case cases[] = {
-        {10, {10}, true},
-        {11, {11}, false},      // the speaker half goes, its strobe partner with it
-        {12, {12}, false},      // the strobe half goes, its speaker partner with it
-        {2, {2, 11}, false},    // NAC 1 supplies Speaker 1, which cannot stay
+        {10, {10}, true},    {11, {11}, false}, // the speaker half goes, its strobe partner with it
+        {12, {12}, false},                      // the strobe half goes, its speaker partner with it
+        {2, {2, 11}, false},                    // NAC 1 supplies Speaker 1, which cannot stay
         {1, {1}, true},
     };
     for (const Case &c : cases) {
@@ -137,22 +136,31 @@ TEST_F(CascadeTest, EiaCircuitsGoHighestIdFirst)
 TEST_F(CascadeTest, ALinkedDeviceShrinksByTheRecordsUnits)
 {
     // A strobe line of 5 with an option of 5 (C2 0.5 in all) loses 2 units.
-    const CurrentDrawValues strobe = catalogue.currentDraw(QStringLiteral("SPK-STR"), QStringLiteral("15"), QString(), false);
+    const CurrentDrawValues strobe =
+        catalogue.currentDraw(QStringLiteral("SPK-STR"), QStringLiteral("15"), QString(), false);
     const int five = addLine(3, QStringLiteral("SPK-STR"), QStringLiteral("NASPKERSTRBE"), 5,
                              {strobe.c1, strobe.c2, strobe.c3, strobe.c4, 0.0},
                              {{QStringLiteral("QV-OPT"), 5, {0, 0.5, 0, 0, 0}, QString(), QString()},
                               {QStringLiteral("@ 15 Candela"), 5, {}, QString(), QString()}});
-    const SpeakerStrobeRecord two{QStringLiteral("90"), 2, QStringLiteral("SPK-STR"), QStringLiteral("NAC 2"),
-                                  QStringLiteral("15 Candela"), QStringLiteral("Speaker 1"), QStringLiteral("1 Watt Tap"),
-                                  five, 0};
+    const SpeakerStrobeRecord two{QStringLiteral("90"),
+                                  2,
+                                  QStringLiteral("SPK-STR"),
+                                  QStringLiteral("NAC 2"),
+                                  QStringLiteral("15 Candela"),
+                                  QStringLiteral("Speaker 1"),
+                                  QStringLiteral("1 Watt Tap"),
+                                  five,
+                                  0};
     deletion.removeLinkedDevice(two, five, true);
     const Row line = db().firstRow(QStringLiteral("SELECT * FROM Parts WHERE PartID = ?"), {five});
     EXPECT_EQ(line.value(QStringLiteral("Quantity")).toInt(), 3);
     EXPECT_TRUE(sameBits(line.value(QStringLiteral("C2")).toDouble(), multiplyCurrent(strobe.c2, 3)));
-    const Row option = db().firstRow(QStringLiteral("SELECT * FROM Accessory WHERE PartID = ? AND Accessory = 'QV-OPT'"), {five});
+    const Row option =
+        db().firstRow(QStringLiteral("SELECT * FROM Accessory WHERE PartID = ? AND Accessory = 'QV-OPT'"), {five});
     EXPECT_EQ(option.value(QStringLiteral("Quantity")).toInt(), 3);
     EXPECT_TRUE(sameBits(option.value(QStringLiteral("C2")).toDouble(), 0.3));
-    const Row setting = db().firstRow(QStringLiteral("SELECT * FROM Accessory WHERE PartID = ? AND Accessory LIKE '@%'"), {five});
+    const Row setting =
+        db().firstRow(QStringLiteral("SELECT * FROM Accessory WHERE PartID = ? AND Accessory LIKE '@%'"), {five});
     EXPECT_EQ(setting.value(QStringLiteral("Quantity")).toInt(), 3);
     expectLoadsMatchBookings();
 
@@ -212,9 +220,10 @@ protected:
         takeBaseline();
         // The baseline keeps what the earlier lines booked; book them again in the checker's eyes.
         rebaseline();
-        supplyLineId = addLine(2, QStringLiteral("PS-6"), QStringLiteral("PSMAINPWRSPY"), 1, {},
-                               {{QStringLiteral("QV-MOD"), 3, catalogue.currentDraw(QStringLiteral("QV-MOD"), {}, {}, false).times(3),
-                                 QString(), QString()}});
+        supplyLineId =
+            addLine(2, QStringLiteral("PS-6"), QStringLiteral("PSMAINPWRSPY"), 1, {},
+                    {{QStringLiteral("QV-MOD"), 3,
+                      catalogue.currentDraw(QStringLiteral("QV-MOD"), {}, {}, false).times(3), QString(), QString()}});
         addLine(10, QStringLiteral("PS-6"), QStringLiteral("PSMAINPWRSPY"), 1, {});
         bomExtras << QStringLiteral("PS-6") << QStringLiteral("QV-MOD");
         project.requery();
@@ -283,7 +292,8 @@ TEST_F(PowerSourceDeletionTest, TheClickedLineAtItsLastUnitGoesWithItsAccessorie
     const qint32 optionsBilled = BomLines(project).quantityOf(QStringLiteral("QV-MOD"));
     deletion.deletePowerSources({3}, QStringLiteral("PS-6"), supplyLineId);
     EXPECT_TRUE(partRow(supplyLineId).isEmpty());
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Accessory WHERE PartID = ?"), {supplyLineId}).toInt(), 0);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Accessory WHERE PartID = ?"), {supplyLineId}).toInt(),
+              0);
     EXPECT_EQ(BomLines(project).quantityOf(QStringLiteral("PS-6")), 1);
     EXPECT_EQ(BomLines(project).quantityOf(QStringLiteral("QV-MOD")), optionsBilled - 3);
     // The other line of the supply keeps its unit.
@@ -299,7 +309,8 @@ TEST_F(PowerSourceDeletionTest, UnitsOfDeletedCircuitsGoBackOntoTheLineOnTheLowe
     insertPowerSource(5, QStringLiteral("PS-6"), 10.0);
     insertPowerSource(6, QStringLiteral("PS-6"), 10.0);
     invariants.extendBaseline();
-    const int chained = db().scalar(QStringLiteral("SELECT PartID FROM Parts WHERE PartNumber = 'PS-6' AND CircuitID = 10")).toInt();
+    const int chained =
+        db().scalar(QStringLiteral("SELECT PartID FROM Parts WHERE PartNumber = 'PS-6' AND CircuitID = 10")).toInt();
     db().exec(QStringLiteral("UPDATE Parts SET Quantity = 3 WHERE PartID = ?"), {chained});
     BomLines(project).addToBom(QStringLiteral("PS-6"), 2, QString(), {});
     expectBomMatchesLinesAndRecordsPointAtLines();
@@ -351,9 +362,10 @@ protected:
 
 TEST_F(PartLineDeletionTest, TheWholeLineTakesItsLoadsAddressesAndBillOfMaterialsWithIt)
 {
-    const int detector = addLine(1, QStringLiteral("QV-PHOTO"), QStringLiteral("IDAPHOTODETC"), 4, PhotoDraw,
-                                 {{QStringLiteral("QV-OPT"), 4, {0, 0.004, 0, 0, 0}, QStringLiteral("3"), QStringLiteral("0.01")}},
-                                 QStringLiteral("2"), QStringLiteral("0.1"));
+    const int detector =
+        addLine(1, QStringLiteral("QV-PHOTO"), QStringLiteral("IDAPHOTODETC"), 4, PhotoDraw,
+                {{QStringLiteral("QV-OPT"), 4, {0, 0.004, 0, 0, 0}, QStringLiteral("3"), QStringLiteral("0.01")}},
+                QStringLiteral("2"), QStringLiteral("0.1"));
     db().exec(QStringLiteral("UPDATE Parts SET Device = 4, Module = 4 WHERE PartID = ?"), {detector});
     project.slcCounters().add(QStringLiteral("SLC 1"), 4, 4);
     deletion.deletePartLine(snapshot(detector), QStringLiteral("QV-PHOTO"), 4);
@@ -368,17 +380,19 @@ TEST_F(PartLineDeletionTest, TheWholeLineTakesItsLoadsAddressesAndBillOfMaterial
 TEST_F(PartLineDeletionTest, AReductionRewritesTheLineFromTheCatalogue)
 {
     const CurrentDrawValues module = catalogue.currentDraw(QStringLiteral("QV-MOD"), {}, {}, false);
-    const int line = addLine(2, QStringLiteral("QV-MOD"), QStringLiteral("NAMODULEXXXX"), 5, module.times(1),
-                             {{QStringLiteral("QV-OPT"), 5, {}, QString(), QString()},
-                              {QStringLiteral("QV-PHOTO"), 2, catalogue.currentDraw(QStringLiteral("QV-PHOTO"), {}, {}, false).times(2),
-                               QStringLiteral("3"), QStringLiteral("0.02")},
-                              {QStringLiteral("@ 15 Candela"), 5, {}, QString(), QString()}});
+    const int line = addLine(
+        2, QStringLiteral("QV-MOD"), QStringLiteral("NAMODULEXXXX"), 5, module.times(1),
+        {{QStringLiteral("QV-OPT"), 5, {}, QString(), QString()},
+         {QStringLiteral("QV-PHOTO"), 2, catalogue.currentDraw(QStringLiteral("QV-PHOTO"), {}, {}, false).times(2),
+          QStringLiteral("3"), QStringLiteral("0.02")},
+         {QStringLiteral("@ 15 Candela"), 5, {}, QString(), QString()}});
     deletion.deletePartLine(snapshot(line), QStringLiteral("QV-MOD"), 3);
     const Row row = db().firstRow(QStringLiteral("SELECT * FROM Parts WHERE PartID = ?"), {line});
     EXPECT_EQ(row.value(QStringLiteral("Quantity")).toInt(), 2);
     EXPECT_TRUE(sameBits(row.value(QStringLiteral("C2")).toDouble(), multiplyCurrent(module.c2, 2)));
     EXPECT_EQ(row.value(QStringLiteral("Speaker")).toDouble(), 0.0);
-    const auto accessories = db().rows(QStringLiteral("SELECT Accessory, Quantity FROM Accessory WHERE PartID = ? ORDER BY rowid"), {line});
+    const auto accessories =
+        db().rows(QStringLiteral("SELECT Accessory, Quantity FROM Accessory WHERE PartID = ? ORDER BY rowid"), {line});
     ASSERT_EQ(accessories.size(), 3u);
     EXPECT_EQ(accessories[0].value(QStringLiteral("Quantity")).toInt(), 2);
     // The option on 2 of 5 units loses its share of 3 units, 1.2, rounded.
@@ -401,8 +415,9 @@ TEST_F(PartLineDeletionTest, AnOptionLosesItsOwnShareOfTheUnitsThatGo)
                           Case{2, 5, 2, 0}, Case{1, 3, 1, 0}, Case{5, 5, 3, 2}}) {
         SCOPED_TRACE(testing::Message() << c.line << " units, " << c.option << " options, " << c.units << " go");
         const CurrentDrawValues option = catalogue.currentDraw(QStringLiteral("QV-PHOTO"), {}, {}, false);
-        const int line = addLine(2, QStringLiteral("QV-MOD"), QStringLiteral("NAMODULEXXXX"), c.line, ModuleDraw,
-                                 {{QStringLiteral("QV-PHOTO"), c.option, option.times(c.option), QString(), QString()}});
+        const int line =
+            addLine(2, QStringLiteral("QV-MOD"), QStringLiteral("NAMODULEXXXX"), c.line, ModuleDraw,
+                    {{QStringLiteral("QV-PHOTO"), c.option, option.times(c.option), QString(), QString()}});
         const double nacBefore = circuitUsed(2);
         deletion.deletePartLine(snapshot(line), QStringLiteral("QV-MOD"), c.units);
         const Row left = db().firstRow(QStringLiteral("SELECT * FROM Accessory WHERE PartID = ?"), {line});
@@ -457,7 +472,9 @@ TEST_F(PartLineDeletionTest, AFailureInTheMiddleLeavesEverythingAsItWas)
     db().exec(QStringLiteral("UPDATE Parts SET Device = 4 WHERE PartID = ?"), {line});
     // The option draws from a circuit that is gone: its release fails after
     // the bill of materials and the counters have changed.
-    db().exec(QStringLiteral("UPDATE Accessory SET SecondCircuitID = '999', SecondCircuitDraw = '0.1' WHERE PartID = ?"), {line});
+    db().exec(
+        QStringLiteral("UPDATE Accessory SET SecondCircuitID = '999', SecondCircuitDraw = '0.1' WHERE PartID = ?"),
+        {line});
     project.slcCounters().setLoop(1, {4, 0});
     const Everything before = everything();
     EXPECT_THROW(deletion.deletePartLine(snapshot(line), QStringLiteral("QV-PHOTO"), 4), DatabaseError);

@@ -1,11 +1,11 @@
 #include "ConfigurationBuilder.h"
 
-#include "model/ConfigurationFile.h"
 #include "SmallDisk.h"
+#include "model/ConfigurationFile.h"
 
-#include <QFileInfo>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <clocale>
@@ -37,8 +37,8 @@ protected:
     void SetUp() override
     {
         ConfigurationTestBase::SetUp();
-        folder = temporaryRoot() + QStringLiteral("/files-") + QString::fromStdString(
-                     testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = temporaryRoot() + QStringLiteral("/files-")
+            + QString::fromStdString(testing::UnitTest::GetInstance()->current_test_info()->name());
         QDir().mkpath(folder);
         buildSmallProject();
     }
@@ -49,13 +49,14 @@ protected:
         insertCircuit(2, 10, QStringLiteral("NAC 5"), 2.5);
         insertCircuit(2, 11, QStringLiteral("Speaker 1"), 50.0, 0.0, 2);
         takeBaseline();
-        const CurrentDrawValues strobe = catalogue.currentDraw(QStringLiteral("SPK-STR"), QStringLiteral("15"), {}, false);
+        const CurrentDrawValues strobe =
+            catalogue.currentDraw(QStringLiteral("SPK-STR"), QStringLiteral("15"), {}, false);
         const int strobeLine = addLine(10, QStringLiteral("SPK-STR"), QStringLiteral("NASPKERSTRBE"), 2,
                                        {strobe.c1, strobe.c2, strobe.c3, strobe.c4, 0.0},
                                        {{QStringLiteral("@ 15 Candela"), 2, {}, QString(), QString()}});
-        const int speakerLine = addLine(11, QStringLiteral("SPK-STR"), QStringLiteral("NASPKERSTRBE"), 2, {0, 0, 0, 0, 0.25},
-                                        {{QStringLiteral("@ 1/4 Watt Tap"), 2, {}, QString(), QString()}}, QString(),
-                                        QString(), 0.5, false);
+        const int speakerLine = addLine(
+            11, QStringLiteral("SPK-STR"), QStringLiteral("NASPKERSTRBE"), 2, {0, 0, 0, 0, 0.25},
+            {{QStringLiteral("@ 1/4 Watt Tap"), 2, {}, QString(), QString()}}, QString(), QString(), 0.5, false);
         const int detector = addLine(1, QStringLiteral("QV-PHOTO"), QStringLiteral("IDAPHOTODETC"), 3, PhotoDraw(),
                                      {{QStringLiteral("QV-OPT"), 3, {0, 0.003, 0, 0, 0}, QString(), QString()}},
                                      QStringLiteral("3"), QStringLiteral("0.1"));
@@ -65,8 +66,9 @@ protected:
         project.addSpeakerStrobeRecord({QString(), 2, QStringLiteral("SPK-STR"), QStringLiteral("NAC 5"),
                                         QStringLiteral("15 Candela"), QStringLiteral("Speaker 1"),
                                         QStringLiteral("1/4 Watt Tap"), strobeLine, speakerLine});
-        forms.circuitOptions = {{QStringLiteral("opt4460_1"), 0}, {QStringLiteral("opt4460_3"), 3},
-                                {QStringLiteral("opt7030_1"), 2}};   // not of this panel's frame
+        forms.circuitOptions = {{QStringLiteral("opt4460_1"), 0},
+                                {QStringLiteral("opt4460_3"), 3},
+                                {QStringLiteral("opt7030_1"), 2}}; // not of this panel's frame
         forms.jobInfo = QStringList{QStringLiteral("Smith & Sons <Fire>"), QStringLiteral("1 Main St")};
         for (int i = 2; i < ProjectFormState::JobInfoCount; ++i)
             forms.jobInfo << (i == 19 ? QStringLiteral("555-0119") : i == 20 ? QStringLiteral("555-0120") : QString());
@@ -78,7 +80,8 @@ protected:
         // The saved columns of every table, as the file carries them.
         std::vector<std::vector<Row>> tables;
         for (const char *query :
-             {"SELECT Quantity, \"Part Number\", Description, DataSheet, C1, C2, C3, C4, Speaker, Include, HeaderID FROM BOM",
+             {"SELECT Quantity, \"Part Number\", Description, DataSheet, C1, C2, C3, C4, Speaker, Include, HeaderID "
+              "FROM BOM",
               "SELECT PowerSourceID, PowerSource, Max, Used, ProgressBar FROM PowerSource",
               "SELECT PowerSourceID, CircuitID, Circuit, Max, Used, ProgressBar, LinkedCircuitID FROM Circuit",
               "SELECT CircuitID, PartID, Quantity, PartNumber, PartDescription, VType, CircuitDraw, C1, C2, C3, C4, "
@@ -115,7 +118,7 @@ TEST_F(ConfigurationFileTest, SavingTwiceAndUnderACommaLocaleGivesTheSameBytes)
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const std::string cLocale = std::setlocale(LC_NUMERIC, nullptr);
-    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");   // when installed; the Qt default is set either way
+    std::setlocale(LC_NUMERIC, "de_DE.UTF-8"); // when installed; the Qt default is set either way
     const bool saved = file.save(path("german.bvs"), forms);
     std::setlocale(LC_NUMERIC, cLocale.c_str());
     QLocale::setDefault(previous);
@@ -139,8 +142,9 @@ TEST_F(ConfigurationFileTest, SaveLoadSaveGivesTheSameFileAndTheSameProject)
     EXPECT_EQ(loaded.jobInfo, forms.jobInfo);
     EXPECT_EQ(loaded.jobInfo.at(19), QStringLiteral("555-0119"));
     EXPECT_EQ(loaded.jobInfo.at(20), QStringLiteral("555-0120"));
-    EXPECT_EQ(loaded.circuitOptions, (std::vector<ProjectFormState::CircuitOption>{{QStringLiteral("opt4460_1"), 0},
-                                                                                   {QStringLiteral("opt4460_3"), 3}}));
+    EXPECT_EQ(loaded.circuitOptions,
+              (std::vector<ProjectFormState::CircuitOption>{{QStringLiteral("opt4460_1"), 0},
+                                                            {QStringLiteral("opt4460_3"), 3}}));
     EXPECT_EQ(ConfigurationFile::readJobInfo(db()), forms.jobInfo);
     EXPECT_EQ(state.nextSpeakerStrobeKey, 42);
     EXPECT_FALSE(state.configurationChanged);
@@ -178,7 +182,9 @@ TEST_F(ConfigurationFileTest, OlderRecordFormsLoadWithTheirDefaults)
     EXPECT_EQ(parts[0].value(QStringLiteral("SecondCircuitID")).toString(), QString());
     EXPECT_EQ(parts[1].value(QStringLiteral("Device")).toDouble(), 0.0);
     EXPECT_EQ(parts[2].value(QStringLiteral("Module")).toDouble(), 2.0);
-    EXPECT_EQ(db().firstRow(QStringLiteral("SELECT SecondCircuitDraw FROM Accessory")).value(QStringLiteral("SecondCircuitDraw")).toString(),
+    EXPECT_EQ(db().firstRow(QStringLiteral("SELECT SecondCircuitDraw FROM Accessory"))
+                  .value(QStringLiteral("SecondCircuitDraw"))
+                  .toString(),
               QString());
     EXPECT_EQ(project.slcCounters().loop(2), (SlcCounters::Loop{4, 1}));
     EXPECT_EQ(project.slcCounters().loop(1), SlcCounters::Loop{});
@@ -239,12 +245,14 @@ TEST_F(ConfigurationFileTest, ABadFileIsRefusedAndLeavesNoProjectAndNoChangedVal
         {"unknown panel", "<Save PanelName=\"RN9999\"/>"},
         {"path-like panel", "<Save PanelName=\"../Template/RN4460SS\"/>"},
         {"short record", "<Save PanelName=\"RN4460SS\"><PowerSource><PSObj><a>1</a></PSObj></PowerSource></Save>"},
-        {"not a number", "<Save PanelName=\"RN4460SS\"><Circuit><CircuitObj><a>1</a><a>x</a><a>NAC</a><a>1</a><a>0</a>"
-                         "<a>0</a><a>0</a></CircuitObj></Circuit></Save>"},
-        {"same key twice", "<Save PanelName=\"RN4460SS\"><MyCollection>"
-                           "<CollObj><a>1</a><a>1</a><a>P</a><a>N</a><a>C</a><a>S</a><a>W</a><a>1</a><a>2</a></CollObj>"
-                           "<CollObj><a>1</a><a>1</a><a>P</a><a>N</a><a>C</a><a>S</a><a>W</a><a>1</a><a>2</a></CollObj>"
-                           "</MyCollection></Save>"},
+        {"not a number",
+         "<Save PanelName=\"RN4460SS\"><Circuit><CircuitObj><a>1</a><a>x</a><a>NAC</a><a>1</a><a>0</a>"
+         "<a>0</a><a>0</a></CircuitObj></Circuit></Save>"},
+        {"same key twice",
+         "<Save PanelName=\"RN4460SS\"><MyCollection>"
+         "<CollObj><a>1</a><a>1</a><a>P</a><a>N</a><a>C</a><a>S</a><a>W</a><a>1</a><a>2</a></CollObj>"
+         "<CollObj><a>1</a><a>1</a><a>P</a><a>N</a><a>C</a><a>S</a><a>W</a><a>1</a><a>2</a></CollObj>"
+         "</MyCollection></Save>"},
     };
     state.currentSaveFile = QStringLiteral("/somewhere/earlier.bvs");
     state.panelPartNumber = QStringLiteral("RN4460SS");
@@ -348,7 +356,8 @@ TEST_F(ConfigurationFileTest, AFullDiskKeepsTheOldFileTheChangedFlagAndSaysWhy)
     EXPECT_TRUE(error.contains(QStringLiteral("No space left on device"))) << error.toStdString();
     EXPECT_EQ(readBytes(target), saved);
     EXPECT_TRUE(state.configurationChanged);
-    EXPECT_EQ(QDir(disk).entryList(QDir::Files), (QStringList{QStringLiteral("filler"), QStringLiteral("project.bvs")}));
+    EXPECT_EQ(QDir(disk).entryList(QDir::Files),
+              (QStringList{QStringLiteral("filler"), QStringLiteral("project.bvs")}));
 }
 
 // A value of 1e63 used to be written as leftover memory bytes, and the
@@ -405,25 +414,28 @@ TEST_F(ConfigurationFileTest, HostileFilesAreRefusedWithAMessageNamingTheRecord)
     };
     const auto circuit = [&](const QString &source, const QString &id, const QString &max = QStringLiteral("2.5"),
                              const QString &linked = QStringLiteral("0")) {
-        return record("CircuitObj", {source, id, QStringLiteral("NAC ") + id, max, QStringLiteral("0"),
-                                     QStringLiteral("0"), linked});
+        return record("CircuitObj",
+                      {source, id, QStringLiteral("NAC ") + id, max, QStringLiteral("0"), QStringLiteral("0"), linked});
     };
     const auto part = [&](const QString &circuitId, const QString &id, const QString &quantity = QStringLiteral("1"),
                           const QString &draw = QStringLiteral("0.1"), const QString &secondIds = QString(),
                           const QString &secondDraws = QString(), const QString &name = QStringLiteral("QV-PHOTO")) {
-        return record("PartObj", {circuitId, id, quantity, name, QStringLiteral("Photo"), QStringLiteral("IDAPHOTODETC"),
-                                  draw, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
-                                  QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0"), secondIds, secondDraws});
+        return record("PartObj",
+                      {circuitId, id, quantity, name, QStringLiteral("Photo"), QStringLiteral("IDAPHOTODETC"), draw,
+                       QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                       QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0"), secondIds, secondDraws});
     };
     const auto accessory = [&](const QString &partId, const QString &quantity = QStringLiteral("1")) {
-        return record("AccessoryObj", {partId, quantity, QStringLiteral("QV-OPT"), QStringLiteral("Base"),
-                                       QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
-                                       QStringLiteral("0"), QString(), QString()});
+        return record("AccessoryObj",
+                      {partId, quantity, QStringLiteral("QV-OPT"), QStringLiteral("Base"), QStringLiteral("0"),
+                       QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QString(),
+                       QString()});
     };
     const auto pairing = [&](const QString &key) {
-        return record("CollObj", {key, QStringLiteral("1"), QStringLiteral("SPK-STR"), QStringLiteral("NAC 2"),
-                                  QStringLiteral("15 Candela"), QStringLiteral("NAC 2"), QStringLiteral("1/4 Watt Tap"),
-                                  QStringLiteral("1"), QStringLiteral("1")});
+        return record("CollObj",
+                      {key, QStringLiteral("1"), QStringLiteral("SPK-STR"), QStringLiteral("NAC 2"),
+                       QStringLiteral("15 Candela"), QStringLiteral("NAC 2"), QStringLiteral("1/4 Watt Tap"),
+                       QStringLiteral("1"), QStringLiteral("1")});
     };
     struct Sections {
         QString slc = QStringLiteral("<Values SLCText=\"SLC 1\">1,0</Values>");
@@ -438,7 +450,8 @@ TEST_F(ConfigurationFileTest, HostileFilesAreRefusedWithAMessageNamingTheRecord)
     };
     Sections valid;
     valid.powerSources = ps(QStringLiteral("1"));
-    valid.circuits = circuit(QStringLiteral("1"), QStringLiteral("1")) + circuit(QStringLiteral("1"), QStringLiteral("2"));
+    valid.circuits =
+        circuit(QStringLiteral("1"), QStringLiteral("1")) + circuit(QStringLiteral("1"), QStringLiteral("2"));
     valid.parts = part(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("0.1"),
                        QStringLiteral("2"), QStringLiteral("0.05"));
     valid.accessories = accessory(QStringLiteral("1"));
@@ -456,63 +469,115 @@ TEST_F(ConfigurationFileTest, HostileFilesAreRefusedWithAMessageNamingTheRecord)
     struct Case {
         const char *name;
         std::function<void(Sections &)> spoil;
-        QByteArray rawAppend;   // after the whole document
-        const char *expected;   // part of the message
+        QByteArray rawAppend; // after the whole document
+        const char *expected; // part of the message
     };
     const QString huge(20000, QLatin1Char('x'));
     const Case cases[] = {
-        {"nan", [&](Sections &s) { s.circuits = circuit(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("nan")); },
-         {}, "CircuitObj 1: The capacity or load \"nan\" is not a number."},
+        {"nan",
+         [&](Sections &s) { s.circuits = circuit(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("nan")); },
+         {},
+         "CircuitObj 1: The capacity or load \"nan\" is not a number."},
         {"inf", [&](Sections &s) { s.powerSources = ps(QStringLiteral("1"), QStringLiteral("inf")); }, {}, "PSObj 1:"},
-        {"1e63", [&](Sections &s) { s.parts = part(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1e63")); },
-         {}, "PartObj 1: The draw \"1e63\" is outside"},
-        {"largest key", [&](Sections &s) { s.pairings = pairing(QStringLiteral("9223372036854775807")); }, {},
+        {"1e63",
+         [&](Sections &s) {
+             s.parts = part(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1e63"));
+         },
+         {},
+         "PartObj 1: The draw \"1e63\" is outside"},
+        {"largest key",
+         [&](Sections &s) { s.pairings = pairing(QStringLiteral("9223372036854775807")); },
+         {},
          "CollObj 1: The pairing key 9223372036854775807 is outside 0 to 1000000000."},
-        {"wide counter", [&](Sections &s) { s.slc = QStringLiteral("<Values SLCText=\"SLC 2\">9999999999,0</Values>"); }, {},
+        {"wide counter",
+         [&](Sections &s) { s.slc = QStringLiteral("<Values SLCText=\"SLC 2\">9999999999,0</Values>"); },
+         {},
          "Values SLC 2: The device counter 9999999999 is outside"},
-        {"negative counter", [&](Sections &s) { s.slc = QStringLiteral("<Values SLCText=\"SLC 1\">3,-1</Values>"); }, {},
+        {"negative counter",
+         [&](Sections &s) { s.slc = QStringLiteral("<Values SLCText=\"SLC 1\">3,-1</Values>"); },
+         {},
          "The module counter -1 is outside"},
-        {"same circuit twice", [&](Sections &s) { s.circuits += circuit(QStringLiteral("1"), QStringLiteral("2")); }, {},
+        {"same circuit twice",
+         [&](Sections &s) { s.circuits += circuit(QStringLiteral("1"), QStringLiteral("2")); },
+         {},
          "CircuitObj 3: The circuit id 2 is given twice."},
-        {"same part twice", [&](Sections &s) { s.parts += part(QStringLiteral("2"), QStringLiteral("1")); }, {},
+        {"same part twice",
+         [&](Sections &s) { s.parts += part(QStringLiteral("2"), QStringLiteral("1")); },
+         {},
          "PartObj 2: The part id 1 is given twice."},
-        {"same power source twice", [&](Sections &s) { s.powerSources += ps(QStringLiteral("1")); }, {},
+        {"same power source twice",
+         [&](Sections &s) { s.powerSources += ps(QStringLiteral("1")); },
+         {},
          "PSObj 2: The power source id 1 is given twice."},
-        {"part on a missing circuit", [&](Sections &s) { s.parts += part(QStringLiteral("9"), QStringLiteral("2")); }, {},
+        {"part on a missing circuit",
+         [&](Sections &s) { s.parts += part(QStringLiteral("9"), QStringLiteral("2")); },
+         {},
          "PartObj 2: The circuit id 9 names no circuit."},
-        {"accessory of a missing part", [&](Sections &s) { s.accessories += accessory(QStringLiteral("5")); }, {},
+        {"accessory of a missing part",
+         [&](Sections &s) { s.accessories += accessory(QStringLiteral("5")); },
+         {},
          "AccessoryObj 2: The part id 5 names no part line."},
         {"link to a missing circuit",
-         [&](Sections &s) { s.circuits += circuit(QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("8")); },
-         {}, "CircuitObj 3: The linked circuit id 8 names no circuit."},
-        {"circuit on a missing source", [&](Sections &s) { s.circuits += circuit(QStringLiteral("4"), QStringLiteral("3")); }, {},
+         [&](Sections &s) {
+             s.circuits += circuit(QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("8"));
+         },
+         {},
+         "CircuitObj 3: The linked circuit id 8 names no circuit."},
+        {"circuit on a missing source",
+         [&](Sections &s) { s.circuits += circuit(QStringLiteral("4"), QStringLiteral("3")); },
+         {},
          "CircuitObj 3: The power source id 4 names no power source."},
-        {"keys 41 and 041", [&](Sections &s) { s.pairings = pairing(QStringLiteral("41")) + pairing(QStringLiteral("041")); }, {},
+        {"keys 41 and 041",
+         [&](Sections &s) { s.pairings = pairing(QStringLiteral("41")) + pairing(QStringLiteral("041")); },
+         {},
          "CollObj 2: The pairing key 41 is given twice."},
         {"second BOM", [&](Sections &s) { s.extra = QStringLiteral("<BOM/>"); }, {}, "The section BOM is given twice."},
-        {"second Parts", [&](Sections &s) { s.extra = QStringLiteral("<Parts>") + part(QStringLiteral("1"), QStringLiteral("9")) + QStringLiteral("</Parts>"); },
-         {}, "The section Parts is given twice."},
-        {"negative quantity", [&](Sections &s) { s.parts = part(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("-3")); }, {},
+        {"second Parts",
+         [&](Sections &s) {
+             s.extra = QStringLiteral("<Parts>") + part(QStringLiteral("1"), QStringLiteral("9"))
+                 + QStringLiteral("</Parts>");
+         },
+         {},
+         "The section Parts is given twice."},
+        {"negative quantity",
+         [&](Sections &s) { s.parts = part(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("-3")); },
+         {},
          "PartObj 1: The quantity -3 is outside"},
-        {"negative accessory quantity", [&](Sections &s) { s.accessories = accessory(QStringLiteral("1"), QStringLiteral("-1")); }, {},
+        {"negative accessory quantity",
+         [&](Sections &s) { s.accessories = accessory(QStringLiteral("1"), QStringLiteral("-1")); },
+         {},
          "AccessoryObj 1: The quantity -1 is outside"},
         {"malformed second circuits",
-         [&](Sections &s) { s.parts = part(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0.1"),
-                                           QStringLiteral("3,x"), QStringLiteral("0.1,0.2")); },
-         {}, "PartObj 1: The second circuit id \"x\" is not a whole number."},
+         [&](Sections &s) {
+             s.parts = part(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0.1"),
+                            QStringLiteral("3,x"), QStringLiteral("0.1,0.2"));
+         },
+         {},
+         "PartObj 1: The second circuit id \"x\" is not a whole number."},
         {"second circuits without draws",
-         [&](Sections &s) { s.parts = part(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0.1"),
-                                           QStringLiteral("2"), QString()); },
-         {}, "PartObj 1: The second-circuit draw \"\" is not a number."},
+         [&](Sections &s) {
+             s.parts = part(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0.1"),
+                            QStringLiteral("2"), QString());
+         },
+         {},
+         "PartObj 1: The second-circuit draw \"\" is not a number."},
         {"NUL reference in a name",
-         [&](Sections &s) { s.parts = part(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0.1"),
-                                           QString(), QString(), QStringLiteral("RN4460SS&#0;../x")); },
-         {}, "The file holds a NUL character."},
-        {"NUL reference in the panel", [&](Sections &s) { s.panel = QStringLiteral("RN4460SS&#x00;../x"); }, {},
+         [&](Sections &s) {
+             s.parts = part(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0.1"),
+                            QString(), QString(), QStringLiteral("RN4460SS&#0;../x"));
+         },
+         {},
          "The file holds a NUL character."},
-        {"two root elements", [](Sections &) {}, "<Save PanelName=\"RN4460SS\"/>", "The file holds 2 top-level elements"},
-        {"huge value", [&](Sections &s) { s.circuits = circuit(QStringLiteral("1"), QStringLiteral("1"), huge); },
-         {}, "CircuitObj 1: The capacity or load \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\" is not a number."},
+        {"NUL reference in the panel",
+         [&](Sections &s) { s.panel = QStringLiteral("RN4460SS&#x00;../x"); },
+         {},
+         "The file holds a NUL character."},
+        {"two root elements", [](Sections &) {}, "<Save PanelName=\"RN4460SS\"/>",
+         "The file holds 2 top-level elements"},
+        {"huge value",
+         [&](Sections &s) { s.circuits = circuit(QStringLiteral("1"), QStringLiteral("1"), huge); },
+         {},
+         "CircuitObj 1: The capacity or load \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\" is not a number."},
     };
     state.currentSaveFile = QStringLiteral("/somewhere/earlier.bvs");
     state.panelPartNumber = QStringLiteral("RN4460SS");

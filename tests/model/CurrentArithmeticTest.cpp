@@ -16,10 +16,10 @@ bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 struct SumCase {
     const char *name;
     double a, b, c;
-    double expected;   // the single-precision value nearest to the exact result
+    double expected; // the single-precision value nearest to the exact result
 };
 
-class AddCurrentsTable : public testing::TestWithParam<SumCase> {};
+class AddCurrentsTable : public testing::TestWithParam<SumCase> { };
 
 TEST_P(AddCurrentsTable, GivesTheNearestSingleOfTheExactMicroUnitSum)
 {
@@ -28,24 +28,23 @@ TEST_P(AddCurrentsTable, GivesTheNearestSingleOfTheExactMicroUnitSum)
         << c.name << ": " << addCurrents(c.a, c.b, c.c) << " vs " << c.expected;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AddCurrentsTable,
-    testing::Values(SumCase{"tenths", 0.1, 0.2, 0.0, 0.3},
-                    // 7812.5 micro-units rounds to the even 7812, 23437.5 to the even 23438.
-                    SumCase{"half goes down to even", 0.0078125, 0.0, 0.0, 0.007812},
-                    SumCase{"half goes up to even", 0.0234375, 0.0, 0.0, 0.023438},
-                    SumCase{"third operand zero", 1.5, 0.25, 0.0, 1.75},
-                    SumCase{"third operand", 1.0, 0.5, 0.25, 1.75},
-                    SumCase{"negative b subtracts", 1.0, -0.4, 0.0, 0.6},
-                    SumCase{"2250 W of speakers", 2000.0, 250.0, 0.0, 2250.0},
-                    SumCase{"well past the 32-bit range", 2147.0, 2147.0, 2147.0, 6441.0}),
-    [](const testing::TestParamInfo<SumCase> &info) {
-        std::string name = info.param.name;
-        for (char &ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, AddCurrentsTable,
+                         testing::Values(SumCase{"tenths", 0.1, 0.2, 0.0, 0.3},
+                                         // 7812.5 micro-units rounds to the even 7812, 23437.5 to the even 23438.
+                                         SumCase{"half goes down to even", 0.0078125, 0.0, 0.0, 0.007812},
+                                         SumCase{"half goes up to even", 0.0234375, 0.0, 0.0, 0.023438},
+                                         SumCase{"third operand zero", 1.5, 0.25, 0.0, 1.75},
+                                         SumCase{"third operand", 1.0, 0.5, 0.25, 1.75},
+                                         SumCase{"negative b subtracts", 1.0, -0.4, 0.0, 0.6},
+                                         SumCase{"2250 W of speakers", 2000.0, 250.0, 0.0, 2250.0},
+                                         SumCase{"well past the 32-bit range", 2147.0, 2147.0, 2147.0, 6441.0}),
+                         [](const testing::TestParamInfo<SumCase> &info) {
+                             std::string name = info.param.name;
+                             for (char &ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
 
 TEST(CurrentArithmetic, AThousandMilliampsAddUpToExactlyOneAmpere)
 {
@@ -91,9 +90,9 @@ TEST(CurrentArithmetic, MultiplyCountsIn64BitsAndFailsOnlyBeyondThatRange)
 
 TEST(CurrentArithmetic, ValuesBeyondTheCountRangeOrNotFiniteFail)
 {
-    EXPECT_THROW(addCurrents(1.0e13f, 0.0), CurrentOverflowError);       // 1e19 micro-units
+    EXPECT_THROW(addCurrents(1.0e13f, 0.0), CurrentOverflowError); // 1e19 micro-units
     EXPECT_THROW(subtractCurrents(-1.0e13f, 0.0), CurrentOverflowError);
-    EXPECT_THROW(addCurrents(9.0e12f, 9.0e12f), CurrentOverflowError);    // each fits, the sum does not
+    EXPECT_THROW(addCurrents(9.0e12f, 9.0e12f), CurrentOverflowError); // each fits, the sum does not
     EXPECT_THROW(addCurrents(std::numeric_limits<double>::infinity(), 0.0), CurrentOverflowError);
     EXPECT_THROW(addCurrents(std::numeric_limits<double>::quiet_NaN(), 0.0), CurrentOverflowError);
     EXPECT_NO_THROW(addCurrents(9.0e12f, 0.0));
@@ -141,10 +140,18 @@ TEST(CurrentDrawValues, TimesAndNegatedActOnAllFiveValues)
 TEST(CurrentText, EveryCurrentReadsInPlainDecimalNotation)
 {
     const std::tuple<double, int, const char *> table[] = {
-        {0.0006, 15, "0.0006"}, {0.00009, 15, "0.00009"}, {0.000001, 15, "0.000001"}, {0.0, 15, "0"},
-        {-0.0, 15, "0"},        {1.5, 15, "1.5"},         {12.0, 15, "12"},          {0.245, 15, "0.245"},
-        {static_cast<double>(0.0006f), 7, "0.0006"},      {static_cast<double>(9e-05f), 7, "0.00009"},
-        {static_cast<double>(62.5f), 7, "62.5"},          {1234567.0, 15, "1234567"},
+        {0.0006, 15, "0.0006"},
+        {0.00009, 15, "0.00009"},
+        {0.000001, 15, "0.000001"},
+        {0.0, 15, "0"},
+        {-0.0, 15, "0"},
+        {1.5, 15, "1.5"},
+        {12.0, 15, "12"},
+        {0.245, 15, "0.245"},
+        {static_cast<double>(0.0006f), 7, "0.0006"},
+        {static_cast<double>(9e-05f), 7, "0.00009"},
+        {static_cast<double>(62.5f), 7, "62.5"},
+        {1234567.0, 15, "1234567"},
     };
     for (const auto &[value, digits, text] : table)
         EXPECT_EQ(bvst::currentText(value, digits), QString::fromLatin1(text)) << value;

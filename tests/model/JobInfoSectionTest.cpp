@@ -82,8 +82,10 @@ TEST(JobInfoSectionTest, ExtraElementsArePassedOverAndMissingOnesAreNotInvented)
     EXPECT_EQ(read.last(), QStringLiteral("x21")) << "the PO number";
 
     pugi::xml_document doc2;
-    EXPECT_EQ(JobInfo::readSection(jobInfoOf(doc2, QStringLiteral(
-                  "<Save><JobInfo>\n  <JobObj>Acme</JobObj>\n  <JobObj>1 Main St</JobObj>\n</JobInfo></Save>"))),
+    EXPECT_EQ(JobInfo::readSection(jobInfoOf(
+                  doc2,
+                  QStringLiteral(
+                      "<Save><JobInfo>\n  <JobObj>Acme</JobObj>\n  <JobObj>1 Main St</JobObj>\n</JobInfo></Save>"))),
               (QStringList{QStringLiteral("Acme"), QStringLiteral("1 Main St")}));
 }
 

@@ -63,7 +63,7 @@ TEST_F(LoadBookTest, ARefusalAnywhereInTheChainLeavesEveryRowUntouched)
 {
     struct Case {
         const char *name;
-        const char *setup;   // makes one link of the chain too small
+        const char *setup; // makes one link of the chain too small
         int circuitId;
         double draw;
     };
@@ -145,7 +145,8 @@ TEST_F(LoadBookTest, ReducingSecondCircuitDrawsKeepsThePairsThatStillDraw)
         book.addDrawToPowerSource(1, 0.2);
         book.addDrawToCircuit(10, 0.3);
         book.addDrawToPowerSource(2, 0.3);
-        const double nac1 = circuitUsed(2), nac5 = circuitUsed(10), panel = powerSourceUsed(1), supply = powerSourceUsed(2);
+        const double nac1 = circuitUsed(2), nac5 = circuitUsed(10), panel = powerSourceUsed(1),
+                     supply = powerSourceUsed(2);
         const SecondCircuitList kept =
             book.reduceSecondCircuitDraw(c.newTotal, QString::fromLatin1(c.ids), QString::fromLatin1(c.draws));
         EXPECT_EQ(kept.idText(), QString::fromLatin1(c.keptIds)) << c.ids << " to " << c.newTotal;
@@ -160,7 +161,7 @@ TEST_F(LoadBookTest, ReducingSecondCircuitDrawsKeepsThePairsThatStillDraw)
 TEST_F(LoadBookTest, ReleasingSecondCircuitDrawsFollowsTheBookingChain)
 {
     ASSERT_TRUE(book.checkAndAddDraw(0.3, 10));
-    ASSERT_TRUE(book.checkAndAddDraw(4.0, 11));   // 4 W on the linked speaker circuit
+    ASSERT_TRUE(book.checkAndAddDraw(4.0, 11)); // 4 W on the linked speaker circuit
     db().exec(QStringLiteral("UPDATE PowerSource SET Max = 0 WHERE PowerSourceID = 2"));
     book.releaseSecondCircuitDraw(QStringLiteral("10,11"), QStringLiteral("0.3,4"));
     EXPECT_EQ(circuitUsed(10), 0.0);
@@ -189,7 +190,7 @@ TEST_F(LoadBookTest, EveryUsedReturnsExactlyToItsStartWhenAllBookingsAreReleased
 {
     db().exec(QStringLiteral("UPDATE PowerSource SET Max = 1000"));
     db().exec(QStringLiteral("UPDATE Circuit SET Max = 1000"));
-    insertCircuit(1, 12, QStringLiteral("Speaker 2"), 1000.0, 0.0, 10);   // linked across power sources
+    insertCircuit(1, 12, QStringLiteral("Speaker 2"), 1000.0, 0.0, 10); // linked across power sources
     const std::vector<int> circuitIds = {1, 2, 3, 6, 8, 10, 11, 12};
 
     const auto snapshot = [this] {
@@ -243,8 +244,8 @@ TEST_F(LoadBookTest, EveryUsedReturnsExactlyToItsStartWhenAllBookingsAreReleased
             if (!b.secondCircuit || b.circuitId == 11 || b.circuitId == 12)
                 continue;
             const double half = static_cast<double>(MicroUnits::from(b.draw).count() / 2 / 1000000.0);
-            const SecondCircuitList kept = book.reduceSecondCircuitDraw(
-                half, QString::number(b.circuitId), SecondCircuitList::formatDraw(b.draw));
+            const SecondCircuitList kept =
+                book.reduceSecondCircuitDraw(half, QString::number(b.circuitId), SecondCircuitList::formatDraw(b.draw));
             b.draw = kept.pairs.front().draw;
         }
         for (const Booking &b : open) {

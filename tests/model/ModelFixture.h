@@ -3,11 +3,11 @@
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 
-#include "model/ProjectState.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueModelLookup.h"
 #include "model/CatalogueLookup.h"
 #include "model/Project.h"
+#include "model/ProjectState.h"
 #include "platform/Database.h"
 #include "platform/Folders.h"
 #include "platform/Xml.h"

@@ -11,8 +11,15 @@ namespace {
 
 SpeakerStrobeRecord record(const char *key, qint32 qty = 1)
 {
-    return {QString::fromLatin1(key), qty, QStringLiteral("SPK-STR"), QStringLiteral("NAC 1"),
-            QStringLiteral("15 Candela"), QStringLiteral("Speaker 1"), QStringLiteral("1 Watt Tap"), 1, 2};
+    return {QString::fromLatin1(key),
+            qty,
+            QStringLiteral("SPK-STR"),
+            QStringLiteral("NAC 1"),
+            QStringLiteral("15 Candela"),
+            QStringLiteral("Speaker 1"),
+            QStringLiteral("1 Watt Tap"),
+            1,
+            2};
 }
 
 TEST(PairingCollection, ANewCollectionIsEmpty)
@@ -88,8 +95,8 @@ TEST_F(PairingRecords, TheDrawOfARecordIsItsQuantityOfTheRatingTimesTheFactor)
     SpeakerStrobeRecord three = record("1", 3);
     three.candela = QStringLiteral("15/75 Candela");
     three.wattTap = QStringLiteral("1/4 Watt Tap");
-    const CurrentDrawValues perUnit = catalogue.currentDraw(QStringLiteral("SPK-STR"), QStringLiteral("1575"),
-                                                            QStringLiteral("0.25"), false);
+    const CurrentDrawValues perUnit =
+        catalogue.currentDraw(QStringLiteral("SPK-STR"), QStringLiteral("1575"), QStringLiteral("0.25"), false);
     ASSERT_TRUE(sameBits(perUnit.c2, 0.075));
     const CurrentDrawValues off = speakerStrobeDraw(catalogue, three, -1);
     EXPECT_EQ(off, perUnit.times(3).negated());

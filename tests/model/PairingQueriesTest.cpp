@@ -52,8 +52,8 @@ struct QueryCase {
     std::vector<Pair> pairs;
     qint32 quantity;
     std::vector<Accessory> accessories;
-    double strobeDraw;         // A on the NAC
-    double speakerDraw;        // W on the speaker circuit
+    double strobeDraw;  // A on the NAC
+    double speakerDraw; // W on the speaker circuit
     QStringList strobeQuestions;
 };
 
@@ -70,19 +70,41 @@ PairingCollection recordsOf(const std::vector<Pair> &pairs)
 TEST(PairingQueries, QuantitiesAndDrawsOfThePairsBeforeAnEdit)
 {
     const std::vector<QueryCase> cases{
-        {"no records", {}, 0,
-         {{"VN-TR", true, 0}, {"@ 15 Candela", true, 0}, {"@ 2 Watt Tap", false, 0}}, 0.0, 0.0, {}},
-        {"one record", {{2, "15 Candela", "2 Watt Tap"}}, 2,
-         {{"VN-TR", true, 2}, {"VN-TR", false, 2}, {"@ 15 Candela", true, 2}, {"@ 15 Candela", false, 0},
-          {"@ 2 Watt Tap", false, 2}, {"@ 15 candela", true, 0}},
-         0.09, 4.0, {u"SPS|15|"_s}},
-        {"several records, one of 15/75 cd", {{2, "15 Candela", "1/4 Watt Tap"}, {1, "15/75 Candela", "1/4 Watt Tap"},
-                                              {3, "75 Candela", "2 Watt Tap"}},
+        {"no records",
+         {},
+         0,
+         {{"VN-TR", true, 0}, {"@ 15 Candela", true, 0}, {"@ 2 Watt Tap", false, 0}},
+         0.0,
+         0.0,
+         {}},
+        {"one record",
+         {{2, "15 Candela", "2 Watt Tap"}},
+         2,
+         {{"VN-TR", true, 2},
+          {"VN-TR", false, 2},
+          {"@ 15 Candela", true, 2},
+          {"@ 15 Candela", false, 0},
+          {"@ 2 Watt Tap", false, 2},
+          {"@ 15 candela", true, 0}},
+         0.09,
+         4.0,
+         {u"SPS|15|"_s}},
+        {"several records, one of 15/75 cd",
+         {{2, "15 Candela", "1/4 Watt Tap"}, {1, "15/75 Candela", "1/4 Watt Tap"}, {3, "75 Candela", "2 Watt Tap"}},
          6,
-         {{"VN-TR", true, 6}, {"VN-RIL", false, 6}, {"@ 15/75 Candela", true, 1}, {"@ 15/75 candela", true, 0},
-          {"@ 1575 Candela", true, 0}, {"@ 15 Candela", true, 2}, {"@ 1/4 Watt Tap", false, 3},
-          {"@ 1/4 Watt Tap", true, 0}, {"@ 2 Watt Tap", false, 3}, {"@ @ 75 Candela", true, 3}},
-         2 * 0.045 + 0.062 + 3 * 0.13, 2 * 0.25 + 0.25 + 3 * 2.0, {u"SPS|15|"_s, u"SPS|1575|"_s, u"SPS|75|"_s}},
+         {{"VN-TR", true, 6},
+          {"VN-RIL", false, 6},
+          {"@ 15/75 Candela", true, 1},
+          {"@ 15/75 candela", true, 0},
+          {"@ 1575 Candela", true, 0},
+          {"@ 15 Candela", true, 2},
+          {"@ 1/4 Watt Tap", false, 3},
+          {"@ 1/4 Watt Tap", true, 0},
+          {"@ 2 Watt Tap", false, 3},
+          {"@ @ 75 Candela", true, 3}},
+         2 * 0.045 + 0.062 + 3 * 0.13,
+         2 * 0.25 + 0.25 + 3 * 2.0,
+         {u"SPS|15|"_s, u"SPS|1575|"_s, u"SPS|75|"_s}},
     };
     for (const QueryCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -122,7 +144,7 @@ TEST(PairingQueries, RatingLabelsGiveTheCatalogueKeysExactly)
         const char *label;
         const char *key;
     } cases[] = {
-        {"15 Candela", "15"}, {"15/75 Candela", "1575"}, {"15/75", "1575"}, {"75 Candela", "75"},
+        {"15 Candela", "15"},       {"15/75 Candela", "1575"},      {"15/75", "1575"}, {"75 Candela", "75"},
         {"15/76 Candela", "15/76"}, {"15/75cd Candela", "15/75cd"}, {"", ""},
     };
     for (const auto &c : cases)

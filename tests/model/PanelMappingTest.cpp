@@ -6,7 +6,12 @@ using namespace bvst;
 
 namespace {
 
-struct DisplayCase { const char *part; const char *display; const char *model; const char *qvPart; };
+struct DisplayCase {
+    const char *part;
+    const char *display;
+    const char *model;
+    const char *qvPart;
+};
 
 TEST(PanelMapping, ConversionsFollowTheTable)
 {
@@ -41,17 +46,23 @@ TEST(PanelMapping, PartNumberByProtocolChoice)
 
 TEST(PanelMapping, ResolvePanelPartUsesTheOpenPanelForAnyModel)
 {
-    EXPECT_EQ(PanelMapping::resolvePanelPart(QStringLiteral("4460"), QStringLiteral("RN4340H")), QStringLiteral("RN4340H"));
-    EXPECT_EQ(PanelMapping::resolvePanelPart(QStringLiteral("RN4460SS"), QStringLiteral("RN4340H")), QStringLiteral("RN4460SS"));
+    EXPECT_EQ(PanelMapping::resolvePanelPart(QStringLiteral("4460"), QStringLiteral("RN4340H")),
+              QStringLiteral("RN4340H"));
+    EXPECT_EQ(PanelMapping::resolvePanelPart(QStringLiteral("RN4460SS"), QStringLiteral("RN4340H")),
+              QStringLiteral("RN4460SS"));
 }
 
 TEST(PanelMapping, FamilyIsTheSameForTheWizardAndTheLoader)
 {
     const std::pair<const char *, PanelFamily> cases[] = {
-        {"RN4460-EVSSS", PanelFamily::Intelligent}, {"RN3180", PanelFamily::Intelligent},
-        {"KL-7030RT", PanelFamily::Intelligent},    {"KL-7240RTVS", PanelFamily::Intelligent},
-        {"KL-7680", PanelFamily::Intelligent},      {"KL-7RT-3", PanelFamily::Conventional},
-        {"QV-2", PanelFamily::Conventional},        {"4460", PanelFamily::Conventional},
+        {"RN4460-EVSSS", PanelFamily::Intelligent},
+        {"RN3180", PanelFamily::Intelligent},
+        {"KL-7030RT", PanelFamily::Intelligent},
+        {"KL-7240RTVS", PanelFamily::Intelligent},
+        {"KL-7680", PanelFamily::Intelligent},
+        {"KL-7RT-3", PanelFamily::Conventional},
+        {"QV-2", PanelFamily::Conventional},
+        {"4460", PanelFamily::Conventional},
         {"", PanelFamily::Conventional},
     };
     for (const auto &[part, family] : cases)

@@ -33,8 +33,8 @@ TEST_F(ProjectCreation, WritesThePanelPowerSourceAndTemplateCircuits)
         double max, used, bar;
     };
     const Expected circuits[] = {
-        {1, "SLC 1", 0.4, 0.2, 50.0}, {2, "NAC 1", 2.5, 0.0, 0.0},        {3, "NAC 2", 2.5, 0.0, 0.0},
-        {4, "NAC 3", 2.5, 0.0, 0.0},  {5, "NAC 4", 2.5, 0.0, 0.0},        {6, "Panel Modules", 0.0, 0.05, 0.0},
+        {1, "SLC 1", 0.4, 0.2, 50.0},         {2, "NAC 1", 2.5, 0.0, 0.0}, {3, "NAC 2", 2.5, 0.0, 0.0},
+        {4, "NAC 3", 2.5, 0.0, 0.0},          {5, "NAC 4", 2.5, 0.0, 0.0}, {6, "Panel Modules", 0.0, 0.05, 0.0},
         {8, "Accessories", 1.0, -0.3, -30.0},
     };
     const auto rows = db().rows(QStringLiteral("SELECT * FROM Circuit ORDER BY CircuitID"));
@@ -118,9 +118,11 @@ TEST_F(ProjectCreation, SeedsTheTemplateDatabaseWithTheSchemaInColumnOrder)
             names << record.fieldName(i);
         return names.join(QLatin1Char(','));
     };
-    EXPECT_EQ(columnsOf(QStringLiteral("PowerSource")), QStringLiteral("PowerSourceID,PowerSource,Max,Used,ProgressBar,Delete"));
-    EXPECT_EQ(columnsOf(QStringLiteral("Circuit")),
-              QStringLiteral("PowerSourceID,CircuitID,Circuit,Max,Used,ProgressBar,LinkedCircuitID,Locked,ModuleAdd,Delete"));
+    EXPECT_EQ(columnsOf(QStringLiteral("PowerSource")),
+              QStringLiteral("PowerSourceID,PowerSource,Max,Used,ProgressBar,Delete"));
+    EXPECT_EQ(
+        columnsOf(QStringLiteral("Circuit")),
+        QStringLiteral("PowerSourceID,CircuitID,Circuit,Max,Used,ProgressBar,LinkedCircuitID,Locked,ModuleAdd,Delete"));
     EXPECT_EQ(columnsOf(QStringLiteral("Parts")),
               QStringLiteral("CircuitID,PartID,Quantity,PartNumber,PartDescription,VType,CircuitDraw,C1,C2,C3,C4,"
                              "Speaker,Device,Module,SecondCircuitID,SecondCircuitDraw,RelationID"));
@@ -164,7 +166,7 @@ TEST_F(ProjectCreation, TreeNestsRowsInKeyOrderAndDropsOrphans)
     insertCircuit(2, 9, QStringLiteral("NAC 5"), 2.5);
     insertPart(9, 4, QStringLiteral("B"), QString(), 1);
     insertPart(9, 3, QStringLiteral("A"), QString(), 2);
-    insertPart(77, 5, QStringLiteral("ORPHAN"), QString(), 1);   // circuit 77 does not exist
+    insertPart(77, 5, QStringLiteral("ORPHAN"), QString(), 1); // circuit 77 does not exist
     db().exec(QStringLiteral("INSERT INTO Accessory (PartID, Quantity, Accessory) VALUES (3, 1, 'Z'), (3, 1, 'Y'), "
                              "(4, 1, '@ 15 Candela'), (99, 1, 'LOST')"));
     project.requery();
@@ -195,7 +197,7 @@ TEST_F(ProjectCreation, AFailedOperationRestoresDatabaseAndInMemoryState)
         project.addSpeakerStrobeRecord({QString(), 1, QStringLiteral("SPK-STR"), QStringLiteral("renamed"),
                                         QStringLiteral("15 Candela"), QStringLiteral("Speaker 1"),
                                         QStringLiteral("1 Watt Tap"), 1, 2});
-        addCurrents(1.0e13f, 0.0);   // overflows
+        addCurrents(1.0e13f, 0.0); // overflows
     });
     EXPECT_FALSE(done);
     EXPECT_EQ(circuitRow(2).value(QStringLiteral("Circuit")).toString(), QStringLiteral("NAC 1"));
@@ -210,9 +212,8 @@ TEST_F(ProjectCreation, AFailedOperationRestoresDatabaseAndInMemoryState)
 
 TEST_F(ProjectCreation, ASuccessfulOperationCommitsAndShowsNothing)
 {
-    EXPECT_TRUE(runProjectOperation(project, [&] {
-        db().exec(QStringLiteral("UPDATE Circuit SET Max = 3 WHERE CircuitID = 2"));
-    }));
+    EXPECT_TRUE(runProjectOperation(
+        project, [&] { db().exec(QStringLiteral("UPDATE Circuit SET Max = 3 WHERE CircuitID = 2")); }));
     EXPECT_EQ(circuitRow(2).value(QStringLiteral("Max")).toDouble(), 3.0);
     EXPECT_TRUE(prompts->messages.isEmpty());
     EXPECT_FALSE(db().inTransaction());

@@ -69,7 +69,7 @@ TEST_F(SlcCheckTest, APartAndItsOptionsAddTheirFixedAddressesTimesTheQuantity)
 TEST_F(SlcCheckTest, ASplitPartAsksForItsAddressesBeforeAnyTest)
 {
     splitAnswer = {16, 8};
-    state.panelPartNumber = QStringLiteral("RN4460SS");   // no combined test
+    state.panelPartNumber = QStringLiteral("RN4460SS"); // no combined test
     project.slcCounters().setLimits({100, 100, 100, QString()});
     EXPECT_TRUE(check.checkSlcAdd(nodes({"QV-SPLIT8"}), QStringLiteral("SLC 1"), 3, needed));
     ASSERT_EQ(asked.size(), 1u);
@@ -100,10 +100,10 @@ struct LimitCase {
     const char *part;
     qint32 quantity;
     const char *loop;
-    const char *message;   // nullptr: the add passes
+    const char *message; // nullptr: the add passes
 };
 
-class SlcLimitTable : public SlcCheckTest, public testing::WithParamInterface<LimitCase> {};
+class SlcLimitTable : public SlcCheckTest, public testing::WithParamInterface<LimitCase> { };
 
 TEST_P(SlcLimitTable, TestsTheLimitsInOrderWithTheirExactMessages)
 {
@@ -130,17 +130,47 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SlcLimitTable,
     testing::Values(
         LimitCase{"DevicesReachTheLimit", "RN4460SS", {{1, 7, 0}}, "QV-PHOTO", 3, "SLC 1", nullptr},
-        LimitCase{"OneDeviceTooMany", "RN4460SS", {{1, 8, 0}}, "QV-PHOTO", 3, "SLC 1",
-                  "Cannot add part. Total devices for SLC 1 will exceed the maximum allowable 10 devices for this SLC loop."},
-        LimitCase{"OneModuleTooMany", "RN4460SS", {{7, 0, 10}}, "QV-MOD", 1, "SLC 2",
-                  "Cannot add part. Total modules for SLC 2 will exceed the maximum allowable 10 modules for this SLC loop."},
+        LimitCase{
+            "OneDeviceTooMany",
+            "RN4460SS",
+            {{1, 8, 0}},
+            "QV-PHOTO",
+            3,
+            "SLC 1",
+            "Cannot add part. Total devices for SLC 1 will exceed the maximum allowable 10 devices for this SLC loop."},
+        LimitCase{
+            "OneModuleTooMany",
+            "RN4460SS",
+            {{7, 0, 10}},
+            "QV-MOD",
+            1,
+            "SLC 2",
+            "Cannot add part. Total modules for SLC 2 will exceed the maximum allowable 10 modules for this SLC loop."},
         LimitCase{"DevicesAndModulesBothFullWithoutH", "RN4460SS", {{1, 9, 10}}, "QV-PHOTO", 1, "SLC 1", nullptr},
-        LimitCase{"CombinedPointsOnAnHPanel", "RN4460H", {{1, 9, 1}}, "QV-PHOTO", 1, "SLC 1",
-                  "Cannot add part. Total devices + modules for SLC 1 will exceed the maximum allowable 10 points for this SLC loop."},
-        LimitCase{"PanelTotalCountsEveryLoop", "RN4460SS", {{1, 10, 10}, {7, 5, 5}}, "QV-PHOTO", 1, "SLC 2",
-                  "Cannot add part. Total devices and modules for all SLC loops will exceed the maximum allowable 30 points per panel."},
-        LimitCase{"PanelTestComesFirst", "RN4460SS", {{1, 10, 10}, {7, 0, 10}}, "QV-PHOTO", 11, "SLC 1",
-                  "Cannot add part. Total devices and modules for all SLC loops will exceed the maximum allowable 30 points per panel."},
+        LimitCase{"CombinedPointsOnAnHPanel",
+                  "RN4460H",
+                  {{1, 9, 1}},
+                  "QV-PHOTO",
+                  1,
+                  "SLC 1",
+                  "Cannot add part. Total devices + modules for SLC 1 will exceed the maximum allowable 10 points for "
+                  "this SLC loop."},
+        LimitCase{"PanelTotalCountsEveryLoop",
+                  "RN4460SS",
+                  {{1, 10, 10}, {7, 5, 5}},
+                  "QV-PHOTO",
+                  1,
+                  "SLC 2",
+                  "Cannot add part. Total devices and modules for all SLC loops will exceed the maximum allowable 30 "
+                  "points per panel."},
+        LimitCase{"PanelTestComesFirst",
+                  "RN4460SS",
+                  {{1, 10, 10}, {7, 0, 10}},
+                  "QV-PHOTO",
+                  11,
+                  "SLC 1",
+                  "Cannot add part. Total devices and modules for all SLC loops will exceed the maximum allowable 30 "
+                  "points per panel."},
         LimitCase{"OtherLoopsDoNotCountForTheLoopTests", "RN4460SS", {{7, 10, 10}}, "QV-PHOTO", 10, "SLC 1", nullptr},
         LimitCase{"LinesOffTheLoopsDoNotCount", "RN4460SS", {{2, 30, 30}}, "QV-PHOTO", 1, "SLC 1", nullptr}),
     [](const testing::TestParamInfo<LimitCase> &info) { return std::string(info.param.name); });
@@ -166,12 +196,15 @@ TEST_F(SlcCheckTest, TheEditCheckLeavesTheEditedLineOutAndUsesTheSameTests)
     EXPECT_FALSE(check.checkSlcEdit(QStringLiteral("SLC 2"), {10, 11}, 99));
     state.panelPartNumber = QStringLiteral("RN4460H");
     EXPECT_FALSE(check.checkSlcEdit(QStringLiteral("SLC 1"), {9, 0}, 1));
-    EXPECT_EQ(messages(),
-              (QStringList{
-                  "Cannot edit part. Total detectors for SLC 1 will exceed the maximum allowable 10 devices for this SLC loop.",
-                  "Cannot edit part. Total modules for SLC 2 will exceed the maximum allowable 10 modules for this SLC loop.",
-                  "Cannot edit part. Total detectors and modules for SLC 2 will exceed the maximum allowable 30 points.",
-                  "Cannot edit part. Total devices + modules for SLC 1 will exceed the maximum allowable 10 points for this SLC loop."}));
+    EXPECT_EQ(
+        messages(),
+        (QStringList{
+            "Cannot edit part. Total detectors for SLC 1 will exceed the maximum allowable 10 devices for this SLC "
+            "loop.",
+            "Cannot edit part. Total modules for SLC 2 will exceed the maximum allowable 10 modules for this SLC loop.",
+            "Cannot edit part. Total detectors and modules for SLC 2 will exceed the maximum allowable 30 points.",
+            "Cannot edit part. Total devices + modules for SLC 1 will exceed the maximum allowable 10 points for this "
+            "SLC loop."}));
 }
 
 TEST_F(SlcCheckTest, WithoutAnAddressDialogASplitPartIsAProgrammingError)

@@ -35,7 +35,7 @@ TEST(WattTapCaptions, TapValuesBecomeCaptions)
         {" 2 ", "2 Watt Tap"},
         {"2.0", "2.0 Watt Tap"}, // other taps as the catalogue writes them
         {"0.3", "0.3 Watt Tap"},
-        {"", ""},                // not offered
+        {"", ""}, // not offered
         {"abc", ""},
         {"0", ""},
         {"-1", ""},

@@ -46,7 +46,8 @@ protected:
     }
     // A voice system hosted on a panel circuit with its cards, and the power
     // source it brings.
-    int addVoice(const QString &part, const QStringList &cards, const QString &host = QStringLiteral("Constant-Power 1"))
+    int addVoice(const QString &part, const QStringList &cards,
+                 const QString &host = QStringLiteral("Constant-Power 1"))
     {
         const int line = addLine(host, part, 1);
         for (const QString &card : cards)
@@ -75,7 +76,10 @@ protected:
         own(id, part);
         return id;
     }
-    void own(int powerSourceId, const QString &model) { book(powerSourceId, catalogue.currentDraw(model, {}, {}, false), 1); }
+    void own(int powerSourceId, const QString &model)
+    {
+        book(powerSourceId, catalogue.currentDraw(model, {}, {}, false), 1);
+    }
     void book(int powerSourceId, const CurrentDrawValues &unit, qint64 quantity)
     {
         for (qint64 i = 0; i < quantity; ++i) {
@@ -161,10 +165,7 @@ protected:
         }
         return text;
     }
-    static QString templatePath()
-    {
-        return shippedDataPath(QStringLiteral("Battery Calculations/BatteryCalc.xlsx"));
-    }
+    static QString templatePath() { return shippedDataPath(QStringLiteral("Battery Calculations/BatteryCalc.xlsx")); }
     // Recalculates the written workbook and compares every sheet's totals
     // and required capacity with the hand computation, printed as a table.
     void expectSheets(const QString &path, const std::map<int, QString> &sheetOf)
@@ -176,8 +177,8 @@ protected:
         for (const auto &[id, sheet] : sheetOf)
             names << sheet;
         EXPECT_EQ(result.sheetNames(), names);
-        std::cout << std::left << std::setw(16) << "sheet" << std::setw(12) << "standby A" << std::setw(12)
-                  << "alarm A" << "required Ah\n";
+        std::cout << std::left << std::setw(16) << "sheet" << std::setw(12) << "standby A" << std::setw(12) << "alarm A"
+                  << "required Ah\n";
         for (const auto &[id, sheet] : sheetOf) {
             SCOPED_TRACE(sheet.toStdString());
             const Expected &e = expected[id];
@@ -241,11 +242,12 @@ TEST_F(BatteryWorkbookTest, PanelSuppliesAndVoiceSystemsTotalWhatIsBookedOnEach)
     const QStringList speakers = circuitNamesOf(first);
     addSpeakers(speakers.first(), QStringLiteral("VN-SP-R"), 12, QStringLiteral("1/2 Watt Tap"), 0.5);
     addSpeakers(circuitNamesOf(second).last(), QStringLiteral("VN-SP-R"), 4, QStringLiteral("2 Watt Tap"), 2);
-    expectSheets(write(), {{1, panelSheet()},
-                           {2, QStringLiteral("2871")},
-                           {3, QStringLiteral("2871 (2)")},
-                           {4, QStringLiteral("QVE-260")},
-                           {5, QStringLiteral("QVE-260 (2)")}});
+    expectSheets(write(),
+                 {{1, panelSheet()},
+                  {2, QStringLiteral("2871")},
+                  {3, QStringLiteral("2871 (2)")},
+                  {4, QStringLiteral("QVE-260")},
+                  {5, QStringLiteral("QVE-260 (2)")}});
     EXPECT_TRUE(warning.isEmpty());
 
     // Each voice system lists its own card, and its speakers by tap.
@@ -260,10 +262,12 @@ TEST_F(BatteryWorkbookTest, PanelSuppliesAndVoiceSystemsTotalWhatIsBookedOnEach)
     EXPECT_TRUE(result.cellText(QStringLiteral("QVE-260"), {other->row, 3}).isEmpty());
     const auto block = result.find(QStringLiteral("QVE-260"), {{32, 2}, {300, 2}}, QStringLiteral("Speaker # 1"));
     ASSERT_TRUE(block);
-    EXPECT_EQ(result.cellText(QStringLiteral("QVE-260"), {block->row + 2, 2}), QStringLiteral("VN-SP-R @ 1/2 Watt Tap"));
+    EXPECT_EQ(result.cellText(QStringLiteral("QVE-260"), {block->row + 2, 2}),
+              QStringLiteral("VN-SP-R @ 1/2 Watt Tap"));
     EXPECT_EQ(result.cellText(QStringLiteral("QVE-260"), {block->row + 2, 7}), QStringLiteral("6"));
     // The miscellaneous rows name their circuits.
-    const auto misc = result.find(panelSheet(), {{7, 2}, {300, 2}}, QStringLiteral("Door-Holder 5, Door-Holder 6, Door-Holder 7"));
+    const auto misc =
+        result.find(panelSheet(), {{7, 2}, {300, 2}}, QStringLiteral("Door-Holder 5, Door-Holder 6, Door-Holder 7"));
     EXPECT_TRUE(misc);
 }
 
@@ -320,7 +324,8 @@ TEST_F(BatteryWorkbookTest, TheVoltageIsAskedOnceForTheInternalAmplifierAndServe
     ASSERT_EQ(prompts->choices.size(), 1);
     EXPECT_EQ(prompts->choices.first().groupCaption, QStringLiteral("EVS-90W Voltage"));
     ASSERT_TRUE(result.open(dir.filePath(QStringLiteral("Battery 2.xlsx"))));
-    EXPECT_EQ(result.cellText(QStringLiteral("EVS-90W"), result.namedCell(QStringLiteral("EVS25"), QStringLiteral("EVS-90W"))->cell),
+    EXPECT_EQ(result.cellText(QStringLiteral("EVS-90W"),
+                              result.namedCell(QStringLiteral("EVS25"), QStringLiteral("EVS-90W"))->cell),
               QStringLiteral("1"));
 }
 
@@ -377,9 +382,9 @@ TEST_F(BatteryWorkbookTest, RepeatedModelsAreNumberedAndEachSourceTakesItsSheetB
     addVoice(QStringLiteral("QVE-130/70"), {});
     write();
     ASSERT_TRUE(result.open(dir.filePath(QStringLiteral("Battery 1.xlsx"))));
-    EXPECT_EQ(result.sheetNames(), (QStringList{panelSheet(), QStringLiteral("2871"), QStringLiteral("2871 (2)"),
-                                                QStringLiteral("2871 (3)"), QStringLiteral("3135XLSS"),
-                                                QStringLiteral("QVE-130-70")}));
+    EXPECT_EQ(result.sheetNames(),
+              (QStringList{panelSheet(), QStringLiteral("2871"), QStringLiteral("2871 (2)"), QStringLiteral("2871 (3)"),
+                           QStringLiteral("3135XLSS"), QStringLiteral("QVE-130-70")}));
     const CellRange labels{{7, 2}, {200, 2}};
     EXPECT_TRUE(result.find(QStringLiteral("3135XLSS"), labels, QStringLiteral("Power Supply")));
     EXPECT_TRUE(result.find(QStringLiteral("QVE-130-70"), labels, QStringLiteral("Voice System")));

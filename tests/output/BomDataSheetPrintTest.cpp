@@ -19,13 +19,14 @@ protected:
     {
         BomTest::SetUp();
         BomTable table(db());
-        table.append({0, 1, 1, QStringLiteral("4460"), QStringLiteral("Panel"), QStringLiteral("DS-RN4460SS"), true, {}});
+        table.append(
+            {0, 1, 1, QStringLiteral("4460"), QStringLiteral("Panel"), QStringLiteral("DS-RN4460SS"), true, {}});
         add(QStringLiteral("QV-PHOTO"), 3);
         add(QStringLiteral("HORN-1"), 2);
         add(QStringLiteral("QV-MOD"), 1);
         storeInclude(QStringLiteral("QV-PHOTO"), false);
         storeInclude(QStringLiteral("HORN-1"), true);
-        storeInclude(QStringLiteral("QV-MOD"), true);   // no data sheet: never printed
+        storeInclude(QStringLiteral("QV-MOD"), true); // no data sheet: never printed
     }
 
     DataSheetActions recordingActions()

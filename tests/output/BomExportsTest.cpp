@@ -68,8 +68,8 @@ TEST(BomWorkbookTest, LinesFormulasAndTotalRowFollowTheLines)
         WorkbookTemplate book;
         ASSERT_TRUE(book.open(writeBom(lines, u"bom%1.xlsx"_s.arg(c.lines))));
         EXPECT_EQ(book.cellText(Sheet, {1, 2}), u"Bill of Materials"_s);
-        const QStringList header = {u"Quantity"_s, u"Part Number"_s, u"Description"_s, u"Data Sheet"_s, u"Price"_s,
-                                    u"Total Price"_s};
+        const QStringList header = {u"Quantity"_s,   u"Part Number"_s, u"Description"_s,
+                                    u"Data Sheet"_s, u"Price"_s,       u"Total Price"_s};
         for (int i = 0; i < header.size(); ++i)
             EXPECT_EQ(book.cellText(Sheet, {4, 2 + i}), header[i]);
         for (size_t i = 0; i < lines.size(); ++i) {
@@ -120,15 +120,21 @@ TEST(BomWorkbookTest, TitleGridCurrencyAndWidthsAreSet)
         const pugi::xml_node xf = xfOf(cell);
         return QString::fromUtf8(styles.child("numFmts")
                                      .find_child_by_attribute("numFmt", "numFmtId", xf.attribute("numFmtId").value())
-                                     .attribute("formatCode").value());
+                                     .attribute("formatCode")
+                                     .value());
     };
-    auto bold = [&](const CellRef &cell) { return bool(nth(styles.child("fonts"), "font", xfOf(cell).attribute("fontId").as_int()).child("b")); };
-    auto align = [&](const CellRef &cell) { return QString::fromUtf8(xfOf(cell).child("alignment").attribute("horizontal").value()); };
+    auto bold = [&](const CellRef &cell) {
+        return bool(nth(styles.child("fonts"), "font", xfOf(cell).attribute("fontId").as_int()).child("b"));
+    };
+    auto align = [&](const CellRef &cell) {
+        return QString::fromUtf8(xfOf(cell).child("alignment").attribute("horizontal").value());
+    };
     auto edges = [&](const CellRef &cell) {
         const pugi::xml_node border = nth(styles.child("borders"), "border", xfOf(cell).attribute("borderId").as_int());
         QString set;
         for (const char *edge : {"left", "top", "right", "bottom"})
-            set += QString::fromUtf8(border.child(edge).attribute("style").value()) == u"thin"_s ? QChar(u'1') : QChar(u'0');
+            set += QString::fromUtf8(border.child(edge).attribute("style").value()) == u"thin"_s ? QChar(u'1')
+                                                                                                 : QChar(u'0');
         return set;
     };
 
@@ -221,7 +227,8 @@ TEST(DatabaseExportTest, AFailedExportLeavesNothingAndKeepsAnEarlierFile)
     const QString folder = freshPath(u"occupied"_s);
     QDir().mkpath(folder + u"/Export.db"_s);
     EXPECT_FALSE(DatabaseExport::write(threeLines(), {}, folder + u"/Export.db"_s, &error));
-    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{u"Export.db"_s});
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{u"Export.db"_s});
 }
 
 TEST(ExportFolderTest, EveryExportGetsANewFile)

@@ -3,12 +3,12 @@
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 
-#include "model/ProjectState.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueModelLookup.h"
 #include "model/BomLines.h"
 #include "model/CatalogueLookup.h"
 #include "model/Project.h"
+#include "model/ProjectState.h"
 #include "platform/Database.h"
 #include "platform/Folders.h"
 #include "platform/Xml.h"
@@ -117,7 +117,8 @@ protected:
     }
     void storeInclude(const QString &partNumber, bool include)
     {
-        db().exec(QStringLiteral("UPDATE BOM SET Include = ? WHERE \"Part Number\" = ?"), {include ? 1 : 0, partNumber});
+        db().exec(QStringLiteral("UPDATE BOM SET Include = ? WHERE \"Part Number\" = ?"),
+                  {include ? 1 : 0, partNumber});
     }
     Row powerSource1() { return db().firstRow(QStringLiteral("SELECT * FROM PowerSource WHERE PowerSourceID = 1")); }
     int lineCount() { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM BOM")).toInt(); }

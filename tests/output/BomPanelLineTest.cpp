@@ -23,7 +23,7 @@ struct PanelCase {
     const char *expectedDataSheet;
 };
 
-class PanelLineCases : public BomPanelLineTest, public testing::WithParamInterface<PanelCase> {};
+class PanelLineCases : public BomPanelLineTest, public testing::WithParamInterface<PanelCase> { };
 
 TEST_P(PanelLineCases, AnEmptyBillOfMaterialsGetsThePanelLineAndPowerSource1ItsAlarmCurrent)
 {
@@ -63,11 +63,10 @@ TEST_P(PanelLineCases, AnEmptyBillOfMaterialsGetsThePanelLineAndPowerSource1ItsA
     EXPECT_EQ(rebinds, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Panels, PanelLineCases,
-    testing::Values(PanelCase{"RN4460SS", "4460", "4460 panel, QV protocol", "DS-RN4460SS"},
-                    PanelCase{"RN4460H", "4460", "4460 panel, PX protocol", "DS-RN4460H"},
-                    PanelCase{"KL-7RT-3", "KL-7RT-3", "Three-zone conventional panel", ""}));
+INSTANTIATE_TEST_SUITE_P(Panels, PanelLineCases,
+                         testing::Values(PanelCase{"RN4460SS", "4460", "4460 panel, QV protocol", "DS-RN4460SS"},
+                                         PanelCase{"RN4460H", "4460", "4460 panel, PX protocol", "DS-RN4460H"},
+                                         PanelCase{"KL-7RT-3", "KL-7RT-3", "Three-zone conventional panel", ""}));
 
 TEST_F(BomPanelLineTest, ASupplyWithoutCapacityKeepsItsBar)
 {

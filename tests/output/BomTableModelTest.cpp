@@ -4,7 +4,6 @@
 #include "grid/ConfigurationGridModel.h"
 #include "output/BomTableModel.h"
 
-
 using namespace bvst;
 using namespace bvst::test;
 
@@ -17,9 +16,9 @@ protected:
     void SetUp() override
     {
         BomTest::SetUp();
-        add(QStringLiteral("QV-PHOTO"), 2);   // row 0, data sheet
-        add(QStringLiteral("QV-MOD"), 1);     // row 1, none
-        add(QStringLiteral("HORN-1"), 4);     // row 2, data sheet
+        add(QStringLiteral("QV-PHOTO"), 2); // row 0, data sheet
+        add(QStringLiteral("QV-MOD"), 1);   // row 1, none
+        add(QStringLiteral("HORN-1"), 4);   // row 2, data sheet
         model = std::make_unique<M>(project);
     }
     QModelIndex at(int row, int column) { return model->index(row, column); }
@@ -32,7 +31,8 @@ protected:
 // boxes show them; the sort keeps the numbers.
 TEST_F(BomTableModelTest, SmallCurrentsShowInPlainDecimalNotationAsInEveryPane)
 {
-    db().exec(QStringLiteral("UPDATE BOM SET C1 = 0.0006, C2 = 0.00009, Speaker = 0.000001 WHERE \"Part Number\" = 'QV-MOD'"));
+    db().exec(QStringLiteral(
+        "UPDATE BOM SET C1 = 0.0006, C2 = 0.00009, Speaker = 0.000001 WHERE \"Part Number\" = 'QV-MOD'"));
     project.notifyBomChanged();
     int row = 0;
     while (row < model->rowCount() && at(row, M::PartNumberColumn).data().toString() != QLatin1String("QV-MOD"))
@@ -56,8 +56,9 @@ TEST_F(BomTableModelTest, ColumnsAreTheTableColumnsWithTheViewOnlyButtonsBetween
         names << M::fieldName(column);
         captions << model->headerData(column, Qt::Horizontal).toString();
     }
-    EXPECT_EQ(names, (QStringList{"HeaderID", "Quantity", "Part Number", "Description", "DataSheet", "View", "Print",
-                                  "Include", "C1", "C2", "C3", "C4", "Speaker"}));
+    EXPECT_EQ(names,
+              (QStringList{"HeaderID", "Quantity", "Part Number", "Description", "DataSheet", "View", "Print",
+                           "Include", "C1", "C2", "C3", "C4", "Speaker"}));
     EXPECT_EQ(captions.mid(M::QuantityColumn, 7),
               (QStringList{"Quantity", "Part Number", "Description", "Data Sheet", "View", "Print", "Print Select"}));
     ASSERT_EQ(model->rowCount(), 3);
@@ -79,7 +80,7 @@ TEST_F(BomTableModelTest, PicturesAndTheEditableTickBelongToLinesWithADataSheet)
         EXPECT_EQ(at(row, M::PrintColumn).data(M::PictureKeyRole).toString(),
                   sheet ? QStringLiteral("print") : QString());
         EXPECT_EQ(bool(at(row, M::IncludeColumn).flags() & Qt::ItemIsUserCheckable), sheet);
-        EXPECT_TRUE(at(row, M::IncludeColumn).data(Qt::CheckStateRole).isValid());   // every line shows its box
+        EXPECT_TRUE(at(row, M::IncludeColumn).data(Qt::CheckStateRole).isValid()); // every line shows its box
         for (int column = 0; column < M::ColumnCount; ++column) {
             if (column != M::IncludeColumn) {
                 EXPECT_FALSE(at(row, column).flags() & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable));
@@ -110,7 +111,7 @@ TEST_F(BomTableModelTest, ATickIsStoredAtOnceAndRefusedOnALineWithoutADataSheet)
 
 TEST_F(BomTableModelTest, SelectAndDeselectAllTouchExactlyTheLinesWithADataSheet)
 {
-    storeInclude(QStringLiteral("QV-MOD"), true);   // a stray tick on a line without a sheet stays
+    storeInclude(QStringLiteral("QV-MOD"), true); // a stray tick on a line without a sheet stays
     model->reload();
     model->deselectAllDataSheets();
     EXPECT_EQ(tick(0), Qt::Unchecked);

@@ -28,7 +28,7 @@ TEST_F(BomTableTest, LinesComeInTheOrderTheyWereAddedWithTheirStoredValues)
     add(QStringLiteral("QV-PHOTO"), 3);
     add(QStringLiteral("HORN-1"), 2);
     add(QStringLiteral("QV-MOD"), 1);
-    add(QStringLiteral("HORN-1"), 1);   // a later addition keeps the line where it is
+    add(QStringLiteral("HORN-1"), 1); // a later addition keeps the line where it is
     EXPECT_FALSE(table().isEmpty());
     EXPECT_EQ(partNumbers(), (QStringList{"QV-PHOTO", "HORN-1", "QV-MOD"}));
 
@@ -54,7 +54,7 @@ TEST_F(BomTableTest, FindTakesThePartNumberAsAValue)
     EXPECT_EQ(found->quantity, 2);
     // Text that would widen a pasted criterion matches nothing.
     EXPECT_FALSE(table().find(QStringLiteral("x' OR '1'='1")));
-    EXPECT_FALSE(table().find(QStringLiteral("qv-photo")));   // exact comparison
+    EXPECT_FALSE(table().find(QStringLiteral("qv-photo"))); // exact comparison
     EXPECT_FALSE(table().find(QString()));
 }
 
@@ -90,7 +90,8 @@ TEST_F(BomTableTest, TicksAreStoredPerLineAndAllAtOnceOnlyOnLinesWithADataSheet)
     add(QStringLiteral("HORN-1"), 1);
     // A line without a data sheet keeps whatever tick it has, even a stray one.
     storeInclude(QStringLiteral("QV-MOD"), true);
-    db().exec(QStringLiteral("INSERT INTO BOM (Quantity, \"Part Number\", DataSheet, Include) VALUES (1, 'NULLSHEET', NULL, 0)"));
+    db().exec(QStringLiteral(
+        "INSERT INTO BOM (Quantity, \"Part Number\", DataSheet, Include) VALUES (1, 'NULLSHEET', NULL, 0)"));
 
     table().setInclude(table().find(QStringLiteral("QV-PHOTO"))->rowKey, false);
     EXPECT_FALSE(storedInclude(QStringLiteral("QV-PHOTO")));

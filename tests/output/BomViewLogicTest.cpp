@@ -16,10 +16,10 @@ using E = BomGridElement;
 struct ToolTipCase {
     const char *name;
     BomPointedElement pointed;
-    const char *expected;   // nullptr: the tooltip stays as it was
+    const char *expected; // nullptr: the tooltip stays as it was
 };
 
-class BomToolTipCases : public testing::TestWithParam<ToolTipCase> {};
+class BomToolTipCases : public testing::TestWithParam<ToolTipCase> { };
 
 TEST_P(BomToolTipCases, SetsKeepsOrClearsTheGridsToolTip)
 {
@@ -55,8 +55,7 @@ TEST(BomGridLayoutTest, GroupsHoldTheShownColumnsInOrderAndWidthsComeFromTwips)
     EXPECT_EQ(groups[0].columns, (QList<int>{M::QuantityColumn, M::PartNumberColumn, M::DescriptionColumn}));
     EXPECT_EQ(groups[1].key, QStringLiteral("ID_Datasheet"));
     EXPECT_EQ(groups[1].caption, QStringLiteral("Data Sheet Information"));
-    EXPECT_EQ(groups[1].columns,
-              (QList<int>{M::DataSheetColumn, M::ViewColumn, M::PrintColumn, M::IncludeColumn}));
+    EXPECT_EQ(groups[1].columns, (QList<int>{M::DataSheetColumn, M::ViewColumn, M::PrintColumn, M::IncludeColumn}));
     for (int column : {M::HeaderIdColumn, M::C1Column, M::C2Column, M::C3Column, M::C4Column, M::SpeakerColumn})
         EXPECT_FALSE(BomGridLayout::isShown(column)) << column;
 
@@ -71,7 +70,7 @@ TEST(BomGridLayoutTest, GroupsHoldTheShownColumnsInOrderAndWidthsComeFromTwips)
     EXPECT_EQ(BomGridLayout::twipsToPixels(650, 120), 54);
 }
 
-class BomDataSheetFactsTest : public BomTest {};
+class BomDataSheetFactsTest : public BomTest { };
 
 TEST_F(BomDataSheetFactsTest, ThePanelLinePassesTheCataloguePartNumberOfItsModel)
 {
@@ -88,7 +87,7 @@ TEST_F(BomDataSheetFactsTest, ThePanelLinePassesTheCataloguePartNumberOfItsModel
     device.dataSheet = QStringLiteral("horn_sheet");
     const DataSheetFacts plain = bomDataSheetFacts(device, &catalogue);
     EXPECT_EQ(plain.partNumber, QStringLiteral("HORN-1"));
-    EXPECT_EQ(plain.webAddress, QString());   // the catalogue gives no address
+    EXPECT_EQ(plain.webAddress, QString()); // the catalogue gives no address
     EXPECT_EQ(bomDataSheetFacts(device, nullptr).webAddress, QString());
 }
 

@@ -107,20 +107,13 @@ TEST(ReportExportTarget, TheSuffixPicksTheFormatAndAMissingOneComesFromTheFilter
         F format;
     };
     const Case cases[] = {
-        {"/out/job.pdf", F::Text, "/out/job.pdf", F::Pdf},
-        {"/out/job.PDF", F::Text, "/out/job.PDF", F::Pdf},
-        {"/out/a.b.pdf", F::Csv, "/out/a.b.pdf", F::Pdf},
-        {"/out/job.Csv", F::Pdf, "/out/job.Csv", F::Csv},
-        {"/out/job.HTML", F::Pdf, "/out/job.HTML", F::Html},
-        {"/out/job.rtf", F::Pdf, "/out/job.rtf", F::Rtf},
-        {"/out/job.txt", F::Pdf, "/out/job.txt", F::Text},
-        {"/out/job", F::Pdf, "/out/job.pdf", F::Pdf},
-        {"/out/job", F::Csv, "/out/job.csv", F::Csv},
-        {"/out/job", F::Html, "/out/job.html", F::Html},
-        {"/out/job", F::Rtf, "/out/job.rtf", F::Rtf},
-        {"/out/job", F::Text, "/out/job.txt", F::Text},
-        {"/out/job.doc", F::Rtf, "/out/job.doc.rtf", F::Rtf},
-        {"/out/job.", F::Csv, "/out/job..csv", F::Csv},
+        {"/out/job.pdf", F::Text, "/out/job.pdf", F::Pdf},      {"/out/job.PDF", F::Text, "/out/job.PDF", F::Pdf},
+        {"/out/a.b.pdf", F::Csv, "/out/a.b.pdf", F::Pdf},       {"/out/job.Csv", F::Pdf, "/out/job.Csv", F::Csv},
+        {"/out/job.HTML", F::Pdf, "/out/job.HTML", F::Html},    {"/out/job.rtf", F::Pdf, "/out/job.rtf", F::Rtf},
+        {"/out/job.txt", F::Pdf, "/out/job.txt", F::Text},      {"/out/job", F::Pdf, "/out/job.pdf", F::Pdf},
+        {"/out/job", F::Csv, "/out/job.csv", F::Csv},           {"/out/job", F::Html, "/out/job.html", F::Html},
+        {"/out/job", F::Rtf, "/out/job.rtf", F::Rtf},           {"/out/job", F::Text, "/out/job.txt", F::Text},
+        {"/out/job.doc", F::Rtf, "/out/job.doc.rtf", F::Rtf},   {"/out/job.", F::Csv, "/out/job..csv", F::Csv},
         {"/out.pdf/job", F::Text, "/out.pdf/job.txt", F::Text},
     };
     for (const Case &c : cases) {
@@ -229,13 +222,14 @@ TEST(ReportTemplate, FillsEscapedValuesAndRepeatsTheLinePart)
         &error);
     ASSERT_TRUE(layout) << error.toStdString();
     const QString page = layout->html(awkwardContent(), QString());
-    EXPECT_EQ(page, QStringLiteral("<h1>Smith &amp; Sons &lt;Fire&gt; &quot;Main&quot;, Müller–Ærø 😀</h1><table>"
-                                   "<tr><td>12</td><td>QV-PHOTO</td><td>Photo detector, &quot;low profile&quot;</td></tr>"
-                                   "<tr><td>3</td><td>A&amp;B&lt;1&gt;</td><td>Two<br>lines</td></tr></table>Zürich"));
+    EXPECT_EQ(page,
+              QStringLiteral("<h1>Smith &amp; Sons &lt;Fire&gt; &quot;Main&quot;, Müller–Ærø 😀</h1><table>"
+                             "<tr><td>12</td><td>QV-PHOTO</td><td>Photo detector, &quot;low profile&quot;</td></tr>"
+                             "<tr><td>3</td><td>A&amp;B&lt;1&gt;</td><td>Two<br>lines</td></tr></table>Zürich"));
     EXPECT_TRUE(layout->html(awkwardContent(), QStringLiteral("pic:1")).contains(QStringLiteral("<img src=\"pic:1\"")));
 }
 
-class ReportContentTest : public BomTest {};
+class ReportContentTest : public BomTest { };
 
 TEST_F(ReportContentTest, ReadsTheJobRowAndEveryLineOfItsBillInOrder)
 {

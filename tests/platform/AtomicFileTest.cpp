@@ -1,10 +1,10 @@
 #include "platform/AtomicFile.h"
-#include "platform/Folders.h"
-#include "platform/Settings.h"
-#include "platform/Xml.h"
 #include "ScriptedPrompter.h"
 #include "SmallDisk.h"
 #include "TestEnvironment.h"
+#include "platform/Folders.h"
+#include "platform/Settings.h"
+#include "platform/Xml.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,7 +111,8 @@ TEST(AtomicFile, ATemporaryLeftByAKilledWriteGoesWithTheNextWrite)
     EXPECT_EQ(readBytes(target), QByteArray("first"));
 
     // A temporary of another target is not this write's to remove.
-    const QString otherLeftover = folder + QStringLiteral("/other.bvs") + AtomicFile::temporaryInfix() + QStringLiteral("Ab12Cd");
+    const QString otherLeftover =
+        folder + QStringLiteral("/other.bvs") + AtomicFile::temporaryInfix() + QStringLiteral("Ab12Cd");
     ASSERT_TRUE(QFile::copy(target, otherLeftover));
 
     ASSERT_TRUE(AtomicFile::replace(target, "third"));
@@ -127,7 +128,8 @@ TEST(AtomicFile, KeepsPermissionsWritesThroughLinksAndRefusesAFolder)
     ASSERT_TRUE(AtomicFile::replace(target, "one"));
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     ASSERT_TRUE(AtomicFile::replace(target, "two"));
-    EXPECT_EQ(QFileInfo(target).permissions() & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther),
+    EXPECT_EQ(QFileInfo(target).permissions()
+                  & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
 
     const QString link = folder + QStringLiteral("/link.bvs");

@@ -1,6 +1,6 @@
+#include "TestEnvironment.h"
 #include "platform/Folders.h"
 #include "platform/Xml.h"
-#include "TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,8 +25,10 @@ TEST(Folders, ResolvesProgramPathsInAnyCaseAndSeparator)
     touch(base + QStringLiteral("/Data/Database.xml"));
     touch(base + QStringLiteral("/Template/QV-2.xml"));
     Folders::setProgramFolderOverride(base);
-    EXPECT_EQ(Folders::resolveProgramPath(QStringLiteral("\\data\\database.xml")), base + QStringLiteral("/Data/Database.xml"));
-    EXPECT_EQ(Folders::resolveProgramPath(QStringLiteral("/template/qv-2.XML")), base + QStringLiteral("/Template/QV-2.xml"));
+    EXPECT_EQ(Folders::resolveProgramPath(QStringLiteral("\\data\\database.xml")),
+              base + QStringLiteral("/Data/Database.xml"));
+    EXPECT_EQ(Folders::resolveProgramPath(QStringLiteral("/template/qv-2.XML")),
+              base + QStringLiteral("/Template/QV-2.xml"));
     // Missing entries keep their spelling below the last folder found.
     EXPECT_EQ(Folders::resolveProgramPath(QStringLiteral("\\DATA\\none.xml")), base + QStringLiteral("/Data/none.xml"));
     // Nothing built from data may leave the folder.
@@ -73,8 +75,7 @@ TEST(Xml, MalformedFilesAreRefusedWithTheirNameAndDoctypesAreIgnored)
     EXPECT_FALSE(xml::load(doc, path, &error));
     EXPECT_TRUE(error.contains(path));
 
-    const QString withEntity = QStringLiteral(
-        "<!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><r>&x;</r>");
+    const QString withEntity = QStringLiteral("<!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><r>&x;</r>");
     ASSERT_TRUE(xml::loadString(doc, withEntity));
     EXPECT_FALSE(xml::childText(doc, "r").contains(QStringLiteral("root:")));
 }

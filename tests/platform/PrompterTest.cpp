@@ -24,14 +24,21 @@ TEST(Prompter, ScriptedAnswersDriveEachBranch)
     QStringList taken;
     for (int i = 0; i < 3; ++i) {
         switch (showMessage(QStringLiteral("Q"), PromptIcon::Question, QString(), PromptButtons::YesNoCancel)) {
-        case PromptAnswer::Yes: taken << QStringLiteral("save"); break;
-        case PromptAnswer::No: taken << QStringLiteral("discard"); break;
-        default: taken << QStringLiteral("stay"); break;
+        case PromptAnswer::Yes:
+            taken << QStringLiteral("save");
+            break;
+        case PromptAnswer::No:
+            taken << QStringLiteral("discard");
+            break;
+        default:
+            taken << QStringLiteral("stay");
+            break;
         }
     }
     EXPECT_EQ(taken, (QStringList{QStringLiteral("save"), QStringLiteral("discard"), QStringLiteral("stay")}));
     // With the queue empty, the default button answers.
-    EXPECT_EQ(showMessage(QStringLiteral("Q"), PromptIcon::Question, QString(), PromptButtons::YesNo, 1), PromptAnswer::No);
+    EXPECT_EQ(showMessage(QStringLiteral("Q"), PromptIcon::Question, QString(), PromptButtons::YesNo, 1),
+              PromptAnswer::No);
     log->paths.append(QStringLiteral("/tmp/a.bvs"));
     EXPECT_EQ(prompter().file(FilePrompt{}), QStringLiteral("/tmp/a.bvs"));
     EXPECT_TRUE(prompter().file(FilePrompt{}).isEmpty());

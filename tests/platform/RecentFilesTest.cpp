@@ -1,7 +1,7 @@
 #include "platform/RecentFiles.h"
+#include "ScriptedPrompter.h"
 #include "platform/Folders.h"
 #include "platform/Settings.h"
-#include "ScriptedPrompter.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
-#include "platform/Folders.h"
-#include "platform/ProfileFile.h"
 #include "platform/Settings.h"
 #include "ScriptedPrompter.h"
+#include "platform/Folders.h"
+#include "platform/ProfileFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,7 +29,7 @@ struct ReadCase {
     QString expected;
 };
 
-class SettingsRead : public testing::TestWithParam<ReadCase> {};
+class SettingsRead : public testing::TestWithParam<ReadCase> { };
 
 TEST_P(SettingsRead, ReadsProfileSemantics)
 {
@@ -148,8 +148,9 @@ TEST(Settings, KeepsBytesItDoesNotChangeAndReadsEveryLineEnd)
     EXPECT_EQ(Settings::read(Settings::ProgramOptions, QStringLiteral("FeedbackAddress")),
               QStringLiteral("caf") + QChar(0xe9) + QStringLiteral("@example.com"));
     Settings::write(Settings::ProgramOptions, QStringLiteral("CheckUpdates"), QStringLiteral("False"));
-    EXPECT_EQ(settingsBytes(), QByteArray("[Program Options]\rFeedbackAddress=caf\xe9@example.com\rCheckUpdates=False\r"
-                                          "[Other]\r\xff\xfe raw=\xe9t\xe9\r"));
+    EXPECT_EQ(settingsBytes(),
+              QByteArray("[Program Options]\rFeedbackAddress=caf\xe9@example.com\rCheckUpdates=False\r"
+                         "[Other]\r\xff\xfe raw=\xe9t\xe9\r"));
 
     writeSettingsFile("[Splitter Bar]\nOutlook_Mid=120\n");
     EXPECT_EQ(Settings::read(Settings::SplitterBar, QStringLiteral("Outlook_Mid")), QStringLiteral("120"));
@@ -161,7 +162,8 @@ TEST(Settings, NumbersThatAreNotFiniteReadAsMissing)
 {
     for (const char *text : {"nan", "inf", "-inf", "NaN"}) {
         writeSettingsFile(QByteArray("[Splitter Bar]\r\nExplorer_Optional=") + text + "\r\n");
-        EXPECT_EQ(Settings::readDouble(Settings::SplitterBar, QStringLiteral("Explorer_Optional"), 3600.0), 3600.0) << text;
+        EXPECT_EQ(Settings::readDouble(Settings::SplitterBar, QStringLiteral("Explorer_Optional"), 3600.0), 3600.0)
+            << text;
     }
 }
 

@@ -1,7 +1,6 @@
 #include "platform/SingleInstance.h"
 #include "TestEnvironment.h"
 
-
 #include <gtest/gtest.h>
 
 using namespace bvst;

@@ -13,7 +13,9 @@ TEST(Utilities, QuickSortOrdersByCharacterCode)
 {
     std::vector<QString> texts{QStringLiteral("b"), QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("B")};
     Utilities::quickSort(texts);
-    EXPECT_EQ(texts, (std::vector<QString>{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(
+        texts,
+        (std::vector<QString>{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("a"), QStringLiteral("b")}));
 
     std::vector<int> one{7};
     Utilities::quickSort(one);
@@ -34,8 +36,8 @@ TEST(Utilities, QuickSortOrdersByCharacterCode)
 
 TEST(Utilities, IsAllDigits)
 {
-    const std::pair<const char *, bool> cases[] = {{"0042", true}, {"", false}, {"-1", false}, {"1.5", false},
-                                                   {" 7", false}, {"12a", false}, {"7", true}};
+    const std::pair<const char *, bool> cases[] = {{"0042", true}, {"", false},    {"-1", false}, {"1.5", false},
+                                                   {" 7", false},  {"12a", false}, {"7", true}};
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(Utilities::isAllDigits(QString::fromLatin1(text)), expected) << text;
     EXPECT_FALSE(Utilities::isAllDigits(QStringLiteral("١٢"))); // other scripts' digits are not 0-9
@@ -50,11 +52,11 @@ TEST(Utilities, FileExistsForFilesAndFolders)
 
 TEST(Utilities, CdRomDrivesAreTheMountedOpticalVolumes)
 {
-    const QString mounts = QStringLiteral(
-        "/dev/vda / ext4 rw 0 0\n"
-        "/dev/sr0 /media/cdrom0 iso9660 ro 0 0\n"
-        "/dev/sr1 /media/My\\040Disc udf ro 0 0\n");
-    EXPECT_EQ(Utilities::cdRomDrives(mounts), (QStringList{QStringLiteral("/media/cdrom0"), QStringLiteral("/media/My Disc")}));
+    const QString mounts = QStringLiteral("/dev/vda / ext4 rw 0 0\n"
+                                          "/dev/sr0 /media/cdrom0 iso9660 ro 0 0\n"
+                                          "/dev/sr1 /media/My\\040Disc udf ro 0 0\n");
+    EXPECT_EQ(Utilities::cdRomDrives(mounts),
+              (QStringList{QStringLiteral("/media/cdrom0"), QStringLiteral("/media/My Disc")}));
     EXPECT_EQ(Utilities::cdRomDrives(QStringLiteral("/dev/vda / ext4 rw 0 0\n")), QStringList{QStringLiteral("NONE")});
 }
 

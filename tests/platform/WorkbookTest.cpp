@@ -26,7 +26,10 @@ QString freshPath(const QString &name)
     return path;
 }
 
-QString attribute(const pugi::xml_node &node, const char *name) { return QString::fromUtf8(node.attribute(name).value()); }
+QString attribute(const pugi::xml_node &node, const char *name)
+{
+    return QString::fromUtf8(node.attribute(name).value());
+}
 
 CellRange range(const char *text) { return *parseCellRange(QString::fromLatin1(text)); }
 
@@ -81,12 +84,16 @@ TEST(WorkbookWriterTest, WrittenCellsFormatsMergesAndWidthsReadBack)
     writer.merge(sheet, range("B1:G2"), QStringLiteral("Bill of Materials"), title);
     writer.writeNumber(sheet, {5, 2}, 3, CellStyle().boxed());
     writer.writeText(sheet, {5, 3}, QStringLiteral("A&B <part>"));
-    writer.writeFormula(sheet, {5, 7}, QStringLiteral("=B5*F5"), CellStyle().formatted(QStringLiteral("General \\%")), 0);
+    writer.writeFormula(sheet, {5, 7}, QStringLiteral("=B5*F5"), CellStyle().formatted(QStringLiteral("General \\%")),
+                        0);
     writer.writeText(sheet, {6, 8}, QStringLiteral("Grey"), CellStyle().filled(0xC0C0C0u));
     writer.writeNumber(sheet, {40000, 2}, 1.25);
     const QString path = freshPath(QStringLiteral("writer.xlsx"));
     ASSERT_TRUE(writer.save(path)) << writer.errorText().toStdString();
-    EXPECT_TRUE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Hidden | QDir::Files).filter(QStringLiteral(".writer")).isEmpty())
+    EXPECT_TRUE(QDir(QFileInfo(path).absolutePath())
+                    .entryList(QDir::Hidden | QDir::Files)
+                    .filter(QStringLiteral(".writer"))
+                    .isEmpty())
         << "no temporary file is left";
 
     WorkbookTemplate book;
@@ -104,7 +111,7 @@ TEST(WorkbookWriterTest, WrittenCellsFormatsMergesAndWidthsReadBack)
     std::map<QString, double> widths;
     for (pugi::xml_node col : sheetXml.child("cols").children("col"))
         widths[attribute(col, "min") + QLatin1Char('-') + attribute(col, "max")] = col.attribute("width").as_double();
-    EXPECT_NEAR(widths[QStringLiteral("2-2")], 9, 0.75);   // the file stores the width with padding
+    EXPECT_NEAR(widths[QStringLiteral("2-2")], 9, 0.75); // the file stores the width with padding
     EXPECT_NEAR(widths[QStringLiteral("6-7")], 13, 0.75);
 
     // Styles: find each written cell's format record.
@@ -140,8 +147,8 @@ TEST(WorkbookWriterTest, WrittenCellsFormatsMergesAndWidthsReadBack)
         }
     }
     const pugi::xml_node percentXf = xfOf({5, 7});
-    const pugi::xml_node numFmt = styles.child("numFmts").find_child_by_attribute("numFmt", "numFmtId",
-                                                                                   percentXf.attribute("numFmtId").value());
+    const pugi::xml_node numFmt =
+        styles.child("numFmts").find_child_by_attribute("numFmt", "numFmtId", percentXf.attribute("numFmtId").value());
     EXPECT_EQ(attribute(numFmt, "formatCode"), QStringLiteral("General \\%"));
     const pugi::xml_node fillXf = xfOf({6, 8});
     int fillIndex = 0;
@@ -193,7 +200,8 @@ TEST(WorkbookTemplateTest, EditsCopiesRenamesAndDeletesReadBack)
     EXPECT_FALSE(book.copySheet(supply, QStringLiteral("QVE-130/70"))) << "not a legal sheet name";
     EXPECT_EQ(book.sheetNames(), (QStringList{supply, QStringLiteral("QV-2"), copy}));
     EXPECT_EQ(book.cellFormula(copy, {20, 3}), QStringLiteral("SUM('2871 (2)'!C7:C8)*Amps"));
-    EXPECT_EQ(book.cellFormula(supply, {20, 3}), QStringLiteral("SUM('2871'!C7:C8)*Amps")) << "the source keeps its own";
+    EXPECT_EQ(book.cellFormula(supply, {20, 3}), QStringLiteral("SUM('2871'!C7:C8)*Amps"))
+        << "the source keeps its own";
     const auto copyName = book.namedCell(QStringLiteral("Amps"), copy);
     ASSERT_TRUE(copyName);
     EXPECT_EQ(copyName->sheet, copy);
@@ -208,7 +216,6 @@ TEST(WorkbookTemplateTest, EditsCopiesRenamesAndDeletesReadBack)
     EXPECT_TRUE(book.setText(copy, {30, 2}, QStringLiteral(" spaced <text> ")));
     EXPECT_TRUE(book.setFormula(copy, {31, 3}, QStringLiteral("=C7*2")));
     EXPECT_FALSE(book.setNumberByName(QStringLiteral("NoSuchName"), 1, copy));
-
 
     ASSERT_TRUE(book.renameSheet(supply, QStringLiteral("Supply")));
     EXPECT_EQ(book.cellFormula(QStringLiteral("QV-2"), {5, 3}), QStringLiteral("'Supply'!C20+1"));
@@ -233,7 +240,8 @@ TEST(WorkbookTemplateTest, EditsCopiesRenamesAndDeletesReadBack)
     EXPECT_EQ(back.cellNumber(QStringLiteral("Supply"), {21, 3}), 2.0);
     EXPECT_EQ(back.cellText(copy, {30, 2}), QStringLiteral(" spaced <text> "));
     EXPECT_EQ(back.cellFormula(copy, {31, 3}), QStringLiteral("C7*2"));
-    EXPECT_TRUE(QString::fromUtf8(back.part(QStringLiteral("xl/workbook.xml"))).contains(QStringLiteral("fullCalcOnLoad=\"1\"")));
+    EXPECT_TRUE(QString::fromUtf8(back.part(QStringLiteral("xl/workbook.xml")))
+                    .contains(QStringLiteral("fullCalcOnLoad=\"1\"")));
 
     BVST_REQUIRE_SPREADSHEET_ENGINE();
     const QString recalculated = test::recalculateWorkbook(saved);
@@ -256,16 +264,34 @@ TEST(WorkbookTemplateTest, FirstFilledRowSeesValuesFormulasAndMergedBlocks)
     };
     const Case cases[] = {
         {"a clear table", [](WorkbookWriter &, int) {}, std::nullopt},
-        {"bordered empty cells", [](WorkbookWriter &w, int s) { w.writeBlank(s, {5, 2}, CellStyle().boxed()); },
+        {"bordered empty cells",
+         [](WorkbookWriter &w, int s) {
+             w.writeBlank(s, {5, 2}, CellStyle().boxed());
+         },
          std::nullopt},
-        {"a value outside the columns", [](WorkbookWriter &w, int s) { w.writeText(s, {6, 4}, QStringLiteral("x")); },
+        {"a value outside the columns",
+         [](WorkbookWriter &w, int s) {
+             w.writeText(s, {6, 4}, QStringLiteral("x"));
+         },
          std::nullopt},
-        {"a value above the table", [](WorkbookWriter &w, int s) { w.writeText(s, {2, 2}, QStringLiteral("Qty")); },
+        {"a value above the table",
+         [](WorkbookWriter &w, int s) {
+             w.writeText(s, {2, 2}, QStringLiteral("Qty"));
+         },
          std::nullopt},
-        {"a value", [](WorkbookWriter &w, int s) { w.writeNumber(s, {9, 3}, 0); }, 9},
-        {"a formula", [](WorkbookWriter &w, int s) { w.writeFormula(s, {8, 2}, QStringLiteral("1+1"), {}, 2); }, 8},
+        {"a value",
+         [](WorkbookWriter &w, int s) {
+             w.writeNumber(s, {9, 3}, 0);
+         },
+         9},
+        {"a formula",
+         [](WorkbookWriter &w, int s) {
+             w.writeFormula(s, {8, 2}, QStringLiteral("1+1"), {}, 2);
+         },
+         8},
         {"a merged block", [](WorkbookWriter &w, int s) { w.merge(s, range("A7:G7"), QStringLiteral("Labor")); }, 7},
-        {"a block begun above", [](WorkbookWriter &w, int s) { w.merge(s, range("C1:C4"), QStringLiteral("Note")); }, 3},
+        {"a block begun above", [](WorkbookWriter &w, int s) { w.merge(s, range("C1:C4"), QStringLiteral("Note")); },
+         3},
     };
     for (const Case &c : cases) {
         WorkbookWriter writer;

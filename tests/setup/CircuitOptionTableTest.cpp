@@ -1,5 +1,5 @@
-#include "setup/CircuitOptionChoices.h"
 #include "setup/CircuitOptionTable.h"
+#include "setup/CircuitOptionChoices.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ TEST(CircuitOptionTable, PanelsFindTheirFrame)
 {
     struct Case {
         const char *panel;
-        const char *tag;       // "" for no frame
+        const char *tag; // "" for no frame
         const char *caption;
     };
     const Case cases[] = {
@@ -23,7 +23,7 @@ TEST(CircuitOptionTable, PanelsFindTheirFrame)
         {"RN4340H", "RN4340", "Circuit Options (4340)"},
         {"RN4448H", "RN4448", "Circuit Options (4448)"},
         {"RN3180", "RN3180", "Circuit Options (3180)"},
-        {"RN4340", "RN4340", "Circuit Options (4340)"},   // a bare base number is its own tag
+        {"RN4340", "RN4340", "Circuit Options (4340)"}, // a bare base number is its own tag
         {"QV-4", "", ""},
         {"KL-7680", "", ""},
     };
@@ -36,7 +36,8 @@ TEST(CircuitOptionTable, PanelsFindTheirFrame)
         ASSERT_NE(frame, nullptr) << c.panel;
         EXPECT_EQ(frame->tag, QString::fromLatin1(c.tag)) << c.panel;
         EXPECT_EQ(CircuitOptionTable::captionForPanel(*frame, QString::fromLatin1(c.panel)),
-                  QString::fromLatin1(c.caption)) << c.panel;
+                  QString::fromLatin1(c.caption))
+            << c.panel;
     }
 }
 
@@ -45,14 +46,13 @@ TEST(CircuitOptionTable, ObjectNamesAndIndexesAreTheFixedSaveFileTable)
     struct Case {
         const char *row;
         int index;
-        int circuit;   // 0: not a button of the pane
+        int circuit; // 0: not a button of the pane
     };
     const Case cases[] = {
-        {"opt4460_1", 4, 1}, {"opt4460_6", 5, 6}, {"opt4460_7", 0, 0},
-        {"opt7030_2", 3, 2}, {"opt7030_2", 5, 0},   // the 3180 rows stop at Door Holder
-        {"opt4340_2", 5, 2}, {"opt4340_1", 4, 0},   // 4340 and 4448 rows have no IDC
-        {"opt4448_4", 0, 4}, {"opt4448_5", 0, 0},
-        {"opt4460_01", 0, 0}, {"lblPanel", 0, 0},
+        {"opt4460_1", 4, 1}, {"opt4460_6", 5, 6}, {"opt4460_7", 0, 0},  {"opt7030_2", 3, 2},
+        {"opt7030_2", 5, 0},                      // the 3180 rows stop at Door Holder
+        {"opt4340_2", 5, 2}, {"opt4340_1", 4, 0}, // 4340 and 4448 rows have no IDC
+        {"opt4448_4", 0, 4}, {"opt4448_5", 0, 0}, {"opt4460_01", 0, 0}, {"lblPanel", 0, 0},
     };
     for (const Case &c : cases) {
         const CircuitOptionPlace place = CircuitOptionTable::place(QString::fromLatin1(c.row), c.index);
@@ -61,8 +61,9 @@ TEST(CircuitOptionTable, ObjectNamesAndIndexesAreTheFixedSaveFileTable)
             EXPECT_EQ(place.circuit, c.circuit) << c.row;
         }
     }
-    const QStringList words = {QStringLiteral("NAC"), QStringLiteral("Resettable"), QStringLiteral("Constant-Power"),
-                               QStringLiteral("Door-Holder"), QStringLiteral("IDC"), QStringLiteral("Sounder-Sync")};
+    const QStringList words = {
+        QStringLiteral("NAC"),         QStringLiteral("Resettable"), QStringLiteral("Constant-Power"),
+        QStringLiteral("Door-Holder"), QStringLiteral("IDC"),        QStringLiteral("Sounder-Sync")};
     for (int i = 0; i < words.size(); ++i)
         EXPECT_EQ(CircuitOptionTable::kind(i)->word(), words[i]);
     EXPECT_EQ(CircuitOptionTable::kind(6), nullptr);
@@ -75,7 +76,7 @@ TEST(CircuitOptionChoices, SectionRoundTripKeepsEveryRow)
     ASSERT_EQ(choices.rowCount(), 4);
     choices.setSelected(2, 5);
     choices.setSelected(4, 3);
-    choices.setSelected(3, 4);   // not offered on this panel: ignored
+    choices.setSelected(3, 4); // not offered on this panel: ignored
     pugi::xml_document doc;
     pugi::xml_node section = doc.append_child("Save").append_child("CircuitOptions");
     choices.writeSection(section);

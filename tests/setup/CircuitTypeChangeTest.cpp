@@ -61,7 +61,7 @@ TEST_F(CircuitTypeChangeTest, RefusalsComeInOrderWithOneMessageAndChangeNothing)
         const char *name;
         QString secondUse;
         QString addedCircuits;
-        bool supplyCounts;   // the circuit is still a NAC
+        bool supplyCounts; // the circuit is still a NAC
         QString title;
         QString textStart;
     };
@@ -105,8 +105,9 @@ TEST_F(CircuitTypeChangeTest, CancelAtTheConfirmationLeavesEverything)
     EXPECT_EQ(change.change(1, 0, 2), CircuitTypeChange::Outcome::Refused);
     ASSERT_EQ(prompts->messages.size(), 1);
     EXPECT_EQ(prompts->messages[0].title, QStringLiteral("Warning"));
-    EXPECT_EQ(prompts->messages[0].text, QStringLiteral("Warning. All devices that are currently located on NAC 1 "
-                                                        "will be removed. Do you wish to continue?"));
+    EXPECT_EQ(prompts->messages[0].text,
+              QStringLiteral("Warning. All devices that are currently located on NAC 1 "
+                             "will be removed. Do you wish to continue?"));
     EXPECT_EQ(prompts->messages[0].buttons, PromptButtons::OkCancel);
     EXPECT_TRUE(everything() == before);
     EXPECT_FALSE(state.configurationChanged);
@@ -114,8 +115,8 @@ TEST_F(CircuitTypeChangeTest, CancelAtTheConfirmationLeavesEverything)
 
 TEST_F(CircuitTypeChangeTest, ConfirmedChangeEmptiesTheCircuitThroughTheDeletionCascade)
 {
-    const CurrentDrawValues strobe = catalogue.currentDraw(QStringLiteral("SPK-STR"), QStringLiteral("15"),
-                                                           QStringLiteral("1"), false);
+    const CurrentDrawValues strobe =
+        catalogue.currentDraw(QStringLiteral("SPK-STR"), QStringLiteral("15"), QStringLiteral("1"), false);
     // A module with a real accessory and a setting row, a strobe half on
     // the circuit and its speaker half on another, and a line elsewhere.
     addLine(1, QStringLiteral("QV-MOD"), QStringLiteral("NAMODULEXXXX"), 2, {0, 0.1f, 0, 0.1f, 0},
@@ -123,18 +124,18 @@ TEST_F(CircuitTypeChangeTest, ConfirmedChangeEmptiesTheCircuitThroughTheDeletion
              {QStringLiteral("@ 15 Candela"), 2, {}, QString(), QString()}});
     const int strobeLine = addLine(1, QStringLiteral("SPK-STR"), QStringLiteral("NASPKERSTRBE"), 3,
                                    {strobe.c1, strobe.c2, strobe.c3, strobe.c4, 0.0f});
-    const int speakerLine = addLine(3, QStringLiteral("SPK-STR"), QStringLiteral("NASPKERSTRBE"), 3,
-                                    {0, 0, 0, 0, 1.0f}, {}, QString(), QString(), 0.0f, false);
+    const int speakerLine = addLine(3, QStringLiteral("SPK-STR"), QStringLiteral("NASPKERSTRBE"), 3, {0, 0, 0, 0, 1.0f},
+                                    {}, QString(), QString(), 0.0f, false);
     project.addSpeakerStrobeRecord({QString(), 3, QStringLiteral("SPK-STR"), QStringLiteral("NAC 1"),
-                                    QStringLiteral("15 Candela"), QStringLiteral("NAC 3"),
-                                    QStringLiteral("1 Watt Tap"), strobeLine, speakerLine});
+                                    QStringLiteral("15 Candela"), QStringLiteral("NAC 3"), QStringLiteral("1 Watt Tap"),
+                                    strobeLine, speakerLine});
     addLine(2, QStringLiteral("QV-PHOTO"), QStringLiteral("NADEVICEXXXX"), 1, {0, 0.05f, 0, 0.05f, 0});
 
     prompts->answers = {PromptAnswer::Ok};
     EXPECT_EQ(change.change(1, 0, 2), CircuitTypeChange::Outcome::Changed);
     EXPECT_EQ(prompts->messages.size(), 1);
     EXPECT_EQ(linesOn(1), 0);
-    EXPECT_EQ(linesOn(3), 0);   // the speaker half went with its strobe
+    EXPECT_EQ(linesOn(3), 0); // the speaker half went with its strobe
     EXPECT_EQ(linesOn(2), 1);
     EXPECT_EQ(project.speakerStrobeEntries().count(), 0);
     EXPECT_EQ(BomLines(project).quantityOf(QStringLiteral("QV-MOD")), 0);

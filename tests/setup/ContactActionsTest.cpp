@@ -1,7 +1,7 @@
 #include "setup/ContactActions.h"
-#include "setup/ContactsStore.h"
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
+#include "setup/ContactsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@ protected:
     void SetUp() override
     {
         prompts = test::ScriptedPrompter::install();
-        store = std::make_unique<ContactsStore>(test::temporaryRoot()
-                                                + QStringLiteral("/actions-%1.db").arg(counter++));
+        store =
+            std::make_unique<ContactsStore>(test::temporaryRoot() + QStringLiteral("/actions-%1.db").arg(counter++));
     }
 
     void fillJob(const QString &customer)
@@ -56,7 +56,11 @@ protected:
 
 TEST_F(ContactActionsTest, ClearAsksAndEmptiesTheBlockOnlyOnYes)
 {
-    struct Case { Block block; QString question; Field probe; };
+    struct Case {
+        Block block;
+        QString question;
+        Field probe;
+    };
     const QList<Case> cases = {
         {Block::Job, QStringLiteral("Do you wish to clear all Job Information fields?"), Field::PONumber},
         {Block::Billing, QStringLiteral("Do you wish to clear all Billing Address fields?"), Field::BillingFax},
@@ -88,8 +92,9 @@ TEST_F(ContactActionsTest, AddWithoutCustomerIsRefusedAndWritesNothing)
     ASSERT_EQ(prompts->messages.size(), 1);
     EXPECT_EQ(prompts->messages[0].title, QStringLiteral("Add to Contacts Error"));
     EXPECT_EQ(prompts->messages[0].icon, PromptIcon::Exclamation);
-    EXPECT_EQ(prompts->messages[0].text, QStringLiteral("In order to save a contact it must have at least a "
-                                                        "Customer name. Input a Customer name and try again."));
+    EXPECT_EQ(prompts->messages[0].text,
+              QStringLiteral("In order to save a contact it must have at least a "
+                             "Customer name. Input a Customer name and try again."));
 }
 
 TEST_F(ContactActionsTest, AddStoresANewContactFromEitherBlock)
@@ -194,7 +199,11 @@ TEST_F(ContactActionsTest, DeleteAsksWithNoAsDefaultAndKeepsTheLastContact)
 
 TEST(ContactRowAfterDeletingTest, FirstStaysFirstOtherwiseThePreviousRow)
 {
-    struct Case { int deleted; int remaining; int expected; };
+    struct Case {
+        int deleted;
+        int remaining;
+        int expected;
+    };
     const Case cases[] = {{0, 3, 0}, {1, 3, 0}, {3, 3, 2}, {2, 2, 1}, {0, 0, -1}};
     for (const Case &c : cases)
         EXPECT_EQ(ContactActions::rowAfterDeleting(c.deleted, c.remaining), c.expected)

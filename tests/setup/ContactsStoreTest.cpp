@@ -1,7 +1,7 @@
-#include "platform/Database.h"
-#include "platform/Folders.h"
 #include "setup/ContactsStore.h"
 #include "TestEnvironment.h"
+#include "platform/Database.h"
+#include "platform/Folders.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -41,8 +41,7 @@ protected:
 TEST_F(ContactsStoreTest, MissingFileIsCreatedWithBothTablesForItsOwnerOnly)
 {
     EXPECT_TRUE(QFileInfo::exists(path));
-    EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup
-                                          | QFile::WriteOther),
+    EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
               QFile::Permissions());
     Database raw(path);
     const auto columns = raw.rows(QStringLiteral("SELECT name FROM pragma_table_info('Contacts')"));

@@ -58,8 +58,8 @@ TEST_F(LinkedCircuitTypeChangeTest, ACircuitThatFeedsLinkedCircuitsKeepsItsKindA
     };
     ASSERT_NO_FATAL_FAILURE(expectAdded(request(QStringLiteral("QV-CONTROL"), 1, QStringLiteral("SLC 1"))));
     const int nac2 = circuitId(QStringLiteral("NAC 2"));
-    const QString linked = db().scalar(QStringLiteral("SELECT Circuit FROM Circuit WHERE LinkedCircuitID = ?"), {nac2})
-                               .toString();
+    const QString linked =
+        db().scalar(QStringLiteral("SELECT Circuit FROM Circuit WHERE LinkedCircuitID = ?"), {nac2}).toString();
     ASSERT_FALSE(linked.isEmpty());
     ASSERT_NO_FATAL_FAILURE(expectAdded(strobes(3, linked)));
     const QStringList before = tableDump(db());

@@ -2,10 +2,10 @@
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 
-#include "model/ProjectState.h"
-#include "platform/RecentFiles.h"
 #include "model/Project.h"
+#include "model/ProjectState.h"
 #include "platform/Folders.h"
+#include "platform/RecentFiles.h"
 #include "setup/NewProjectRoads.h"
 
 #include <QDir>
@@ -84,7 +84,8 @@ TEST_F(NewProjectRoadsTest, DirectRoadsBuildAFreshUnsavedProject)
         EXPECT_GT(project.tree().circuitCount(), 0);
         EXPECT_TRUE(state.currentSaveFile.isEmpty());
         EXPECT_FALSE(state.configurationChanged);
-        EXPECT_EQ(shell.calls, (QStringList{QStringLiteral("close"), QStringLiteral("show"), QStringLiteral("enable")}));
+        EXPECT_EQ(shell.calls,
+                  (QStringList{QStringLiteral("close"), QStringLiteral("show"), QStringLiteral("enable")}));
     }
     EXPECT_EQ(shownHooks, 3);
     EXPECT_TRUE(prompts->messages.isEmpty());
@@ -99,10 +100,14 @@ TEST_F(NewProjectRoadsTest, ProtocolChoiceMapsToThePartNumber)
         const char *partNumber;
     };
     const Case cases[] = {
-        {"4460", true, true, "RN4460-EVSSS"},  {"4460", false, true, "RN4460-EVSH"},
-        {"4460", true, false, "RN4460SS"},     {"4460", false, false, "RN4460H"},
-        {"4340", true, false, "RN4340SS"},     {"4340", false, false, "RN4340H"},
-        {"4448", true, false, "RN4448SS"},     {"4448", false, false, "RN4448H"},
+        {"4460", true, true, "RN4460-EVSSS"},
+        {"4460", false, true, "RN4460-EVSH"},
+        {"4460", true, false, "RN4460SS"},
+        {"4460", false, false, "RN4460H"},
+        {"4340", true, false, "RN4340SS"},
+        {"4340", false, false, "RN4340H"},
+        {"4448", true, false, "RN4448SS"},
+        {"4448", false, false, "RN4448H"},
         // Only the 4460 carries the voice system.
         {"4340", true, true, "RN4340SS"},
     };

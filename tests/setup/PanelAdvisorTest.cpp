@@ -6,10 +6,14 @@ using namespace bvst;
 
 namespace {
 
-const QString M1 = QStringLiteral("Based on all your selections the best panel for your needs is the QV-2 Control Panel.");
-const QString M3 = QStringLiteral("Based on all your selections the best panel for your needs is the KL-12RT-7 Control Panel.");
-const QString SmallDact = QStringLiteral("Based on your requirement for an Internal DACT the best panel for your needs is the KL-7RT-3");
-const QString LargeDact = QStringLiteral("Based on your requirement for an Internal DACT the best panel for your needs is the KL-12RT-7");
+const QString M1 =
+    QStringLiteral("Based on all your selections the best panel for your needs is the QV-2 Control Panel.");
+const QString M3 =
+    QStringLiteral("Based on all your selections the best panel for your needs is the KL-12RT-7 Control Panel.");
+const QString SmallDact =
+    QStringLiteral("Based on your requirement for an Internal DACT the best panel for your needs is the KL-7RT-3");
+const QString LargeDact =
+    QStringLiteral("Based on your requirement for an Internal DACT the best panel for your needs is the KL-12RT-7");
 
 struct ConventionalCase {
     qint16 zones, nacs;
@@ -25,22 +29,34 @@ TEST(PanelAdvisor, ConventionalTable)
         {0, 0, 0.0f, false, "QV-2", M1},
         {2, 1, 2.5f, false, "QV-2", M1},
         {2, 1, 2.5f, true, "KL-7RT-3", SmallDact},
-        {2, 1, 3.0f, false, "KL-7RT-3", "Based on your NAC power requirement of 3 Amps the best panel for your needs is the KL-7RT-3 Control Panel."},
-        {2, 1, 3.0f, true, "KL-7RT-3", "Based on your NAC power requirement of 3 Amps the best panel for your needs is the KL-7RT-3 Control Panel."},
-        {2, 1, 3.01f, false, "QV-4", "Based on your NAC power requirement of 3.01 Amps the best panel for your needs is the QV-4 Control Panel. Remember to add the QV-TRX24 Transformer to fill your need of 3.01 Amps of NAC power."},
-        {2, 1, 7.0f, false, "KL-12RT-7", "Based on your NAC power requirement of 7 Amps the best panel for your needs is the KL-12RT-7 Control Panel."},
+        {2, 1, 3.0f, false, "KL-7RT-3",
+         "Based on your NAC power requirement of 3 Amps the best panel for your needs is the KL-7RT-3 Control Panel."},
+        {2, 1, 3.0f, true, "KL-7RT-3",
+         "Based on your NAC power requirement of 3 Amps the best panel for your needs is the KL-7RT-3 Control Panel."},
+        {2, 1, 3.01f, false, "QV-4",
+         "Based on your NAC power requirement of 3.01 Amps the best panel for your needs is the QV-4 Control Panel. "
+         "Remember to add the QV-TRX24 Transformer to fill your need of 3.01 Amps of NAC power."},
+        {2, 1, 7.0f, false, "KL-12RT-7",
+         "Based on your NAC power requirement of 7 Amps the best panel for your needs is the KL-12RT-7 Control Panel."},
         {4, 2, 6.0f, true, "KL-12RT-7", LargeDact},
-        {4, 2, 6.01f, true, "KL-12RT-7", "Based on your NAC power requirement of 6.01 Amps the best panel for your needs is the KL-12RT-7 Control Panel."},
-        {4, 2, 2.0f, false, "QV-4", "Based on your NAC power requirement of 2 Amps the best panel for your needs is the QV-4 Control Panel."},
-        {5, 0, 3.0f, true, "KL-7RT-3", "Based on all your selections the best panel for your needs is the KL-7RT-3 Control Panel."},
+        {4, 2, 6.01f, true, "KL-12RT-7",
+         "Based on your NAC power requirement of 6.01 Amps the best panel for your needs is the KL-12RT-7 Control "
+         "Panel."},
+        {4, 2, 2.0f, false, "QV-4",
+         "Based on your NAC power requirement of 2 Amps the best panel for your needs is the QV-4 Control Panel."},
+        {5, 0, 3.0f, true, "KL-7RT-3",
+         "Based on all your selections the best panel for your needs is the KL-7RT-3 Control Panel."},
         {5, 4, 3.01f, false, "KL-12RT-7", M3},
         {9, 0, 0.0f, false, "KL-12RT-7", M3},
-        {1, 2, 3.5f, false, "QV-4", "Based on all your requirement of 2 NAC circuits and 3.5 Amps of NAC power the best panel for your needs is the QV-4 Control Panel."},
+        {1, 2, 3.5f, false, "QV-4",
+         "Based on all your requirement of 2 NAC circuits and 3.5 Amps of NAC power the best panel for your needs is "
+         "the QV-4 Control Panel."},
         {1, 3, 3.5f, false, "KL-12RT-7", M3},
         {-3, -1, 1.0f, false, "QV-2", M1},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.zones << " zones " << c.nacs << " NACs " << c.amps << " A dact " << c.dact);
+        SCOPED_TRACE(testing::Message() << c.zones << " zones " << c.nacs << " NACs " << c.amps << " A dact "
+                                        << c.dact);
         const PanelRecommendation r = PanelAdvisor::conventional(c.zones, c.nacs, c.amps, c.dact);
         EXPECT_EQ(r.panel, QString::fromLatin1(c.panel));
         EXPECT_EQ(r.message, c.message);
@@ -57,15 +73,29 @@ struct IntelligentCase {
 TEST(PanelAdvisor, IntelligentTable)
 {
     const IntelligentCase cases[] = {
-        {0, 0, 0.0f, "KL-7030RT", "Based on all your selections the best panel for your needs is the KL-7030RT Control Panel."},
-        {50, 3, 2.7f, "KL-7030RT", "Based on all your selections the best panel for your needs is the KL-7030RT Control Panel. Warning the KL-7030 only has 2 NAC circuits. You have selected that you require 3 NAC circuits, however the 2.7amps of NAC power you require can be powered by the KL-7030RT."},
-        {51, 0, 2.71f, "KL-7240RTVS", "Based on all your selections the best panel for your needs is the KL-7240RTVS Control Panel."},
-        {120, 0, 1.0f, "KL-7240RTVS", "Based on your requirement of 120 points the best panel for your needs is the KL-7240RTVS Control Panel."},
-        {198, 0, 6.0f, "KL-7240RTVS", "Based on all your selections the best panel for your needs is the KL-7240RTVS Control Panel. Remember to add the QV-TRX24 Transformer to fill your need of 6 Amps of NAC power."},
-        {199, 0, 9.0f, "KL-7680", "Based on your requirement of 199 points the best panel for your needs is the KL-7680 Control Panel."},
-        {40, 2, 7.0f, "KL-7680", "Based on your NAC power requirement of 7 Amps the best panel for your needs is the KL-7680 Control Panel."},
-        {40, 2, 2.9f, "KL-7240RTVS", "Based on your NAC power requirement of 2.9 Amps the best panel for your needs is the KL-7240RTVS Control Panel."},
-        {40, 2, 4.5f, "KL-7240RTVS", "Based on your NAC power requirement of 4.5 Amps the best panel for your needs is the KL-7240RTVS Control Panel. Remember to add the QV-TRX24 Transformer to fill your need of 4.5 Amps of NAC power."},
+        {0, 0, 0.0f, "KL-7030RT",
+         "Based on all your selections the best panel for your needs is the KL-7030RT Control Panel."},
+        {50, 3, 2.7f, "KL-7030RT",
+         "Based on all your selections the best panel for your needs is the KL-7030RT Control Panel. Warning the "
+         "KL-7030 only has 2 NAC circuits. You have selected that you require 3 NAC circuits, however the 2.7amps of "
+         "NAC power you require can be powered by the KL-7030RT."},
+        {51, 0, 2.71f, "KL-7240RTVS",
+         "Based on all your selections the best panel for your needs is the KL-7240RTVS Control Panel."},
+        {120, 0, 1.0f, "KL-7240RTVS",
+         "Based on your requirement of 120 points the best panel for your needs is the KL-7240RTVS Control Panel."},
+        {198, 0, 6.0f, "KL-7240RTVS",
+         "Based on all your selections the best panel for your needs is the KL-7240RTVS Control Panel. Remember to add "
+         "the QV-TRX24 Transformer to fill your need of 6 Amps of NAC power."},
+        {199, 0, 9.0f, "KL-7680",
+         "Based on your requirement of 199 points the best panel for your needs is the KL-7680 Control Panel."},
+        {40, 2, 7.0f, "KL-7680",
+         "Based on your NAC power requirement of 7 Amps the best panel for your needs is the KL-7680 Control Panel."},
+        {40, 2, 2.9f, "KL-7240RTVS",
+         "Based on your NAC power requirement of 2.9 Amps the best panel for your needs is the KL-7240RTVS Control "
+         "Panel."},
+        {40, 2, 4.5f, "KL-7240RTVS",
+         "Based on your NAC power requirement of 4.5 Amps the best panel for your needs is the KL-7240RTVS Control "
+         "Panel. Remember to add the QV-TRX24 Transformer to fill your need of 4.5 Amps of NAC power."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.points << " points " << c.nacs << " NACs " << c.amps << " A");

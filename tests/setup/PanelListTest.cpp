@@ -21,13 +21,13 @@ QString writeList(const QByteArray &content)
 
 TEST(PanelList, SplitsEntriesByExactPanelTypeInFileOrder)
 {
-    const QString path = writeList(
-        "<Panels>"
-        "<P PanelType=\"Intelligent\" Name=\"4460\" PicID=\"panelRN4460\"><D>Big</D><I>Head, One, Two</I></P>"
-        "<P PanelType=\"intelligent\" Name=\"QV-2\" PicID=\"panel2\"><D>Small</D><I>Two zones</I></P>"
-        "<P Name=\"KL-7RT-3\" PicID=\"panel4\"><D>d</D><I>i</I></P>"
-        "<P PanelType=\"Intelligent\" Name=\"Panel Zoredoduv Wizard\" PicID=\"question\"><D>d</D><I>i</I></P>"
-        "</Panels>");
+    const QString path =
+        writeList("<Panels>"
+                  "<P PanelType=\"Intelligent\" Name=\"4460\" PicID=\"panelRN4460\"><D>Big</D><I>Head, One, Two</I></P>"
+                  "<P PanelType=\"intelligent\" Name=\"QV-2\" PicID=\"panel2\"><D>Small</D><I>Two zones</I></P>"
+                  "<P Name=\"KL-7RT-3\" PicID=\"panel4\"><D>d</D><I>i</I></P>"
+                  "<P PanelType=\"Intelligent\" Name=\"Panel Zoredoduv Wizard\" PicID=\"question\"><D>d</D><I>i</I></P>"
+                  "</Panels>");
     PanelList list;
     QString error;
     ASSERT_TRUE(list.load(path, &error)) << error.toStdString();
@@ -47,7 +47,8 @@ TEST(PanelList, RefusesMalformedListsWithTheReason)
         {"not well-formed", "<Panels><P>"},
         {"unknown picture", "<Panels><P Name=\"A\" PicID=\"nope\"><D/><I/></P></Panels>"},
         {"one child only", "<Panels><P Name=\"A\" PicID=\"panel2\"><D/></P></Panels>"},
-        {"duplicate name", "<Panels><P Name=\"A\" PicID=\"panel2\"><D/><I/></P><P Name=\"A\" PicID=\"panel2\"><D/><I/></P></Panels>"},
+        {"duplicate name",
+         "<Panels><P Name=\"A\" PicID=\"panel2\"><D/><I/></P><P Name=\"A\" PicID=\"panel2\"><D/><I/></P></Panels>"},
     };
     for (const auto &[name, content] : cases) {
         PanelList list;
@@ -66,7 +67,8 @@ TEST(PanelList, InformationTextBecomesHeadingAndPhrases)
     EXPECT_EQ(informationLines(QStringLiteral("Head, One, Two")),
               (QStringList{QStringLiteral("Head"), QStringLiteral("One"), QStringLiteral("Two")}));
     // The blank after a comma is optional and nothing else is dropped.
-    EXPECT_EQ(informationLines(QStringLiteral("Head,One")), (QStringList{QStringLiteral("Head"), QStringLiteral("One")}));
+    EXPECT_EQ(informationLines(QStringLiteral("Head,One")),
+              (QStringList{QStringLiteral("Head"), QStringLiteral("One")}));
     EXPECT_EQ(informationLines(QStringLiteral("Head,  Two blanks,")),
               (QStringList{QStringLiteral("Head"), QStringLiteral(" Two blanks"), QString()}));
     EXPECT_EQ(informationLines(QStringLiteral("Just a heading")), QStringList{QStringLiteral("Just a heading")});

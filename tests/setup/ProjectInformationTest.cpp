@@ -1,5 +1,5 @@
-#include "model/ProjectState.h"
 #include "setup/ProjectInformation.h"
+#include "model/ProjectState.h"
 #include "setup/UsStates.h"
 
 #include <QSet>
@@ -35,13 +35,17 @@ Contact contactNamed(const QString &prefix)
 
 TEST(ProjectInformationTest, ClearingABlockEmptiesExactlyItsBoxes)
 {
-    struct Case { Block block; QList<Field> emptied; };
+    struct Case {
+        Block block;
+        QList<Field> emptied;
+    };
     const QList<Case> cases = {
-        {Block::Job, {Field::Customer, Field::Address1, Field::Address2, Field::Address3, Field::City, Field::State,
-                      Field::Zip, Field::Phone, Field::Fax, Field::Email, Field::PONumber}},
-        {Block::Billing, {Field::BillingCustomer, Field::BillingAddress1, Field::BillingAddress2,
-                          Field::BillingAddress3, Field::BillingCity, Field::BillingState, Field::BillingZip,
-                          Field::BillingPhone, Field::BillingFax}},
+        {Block::Job,
+         {Field::Customer, Field::Address1, Field::Address2, Field::Address3, Field::City, Field::State, Field::Zip,
+          Field::Phone, Field::Fax, Field::Email, Field::PONumber}},
+        {Block::Billing,
+         {Field::BillingCustomer, Field::BillingAddress1, Field::BillingAddress2, Field::BillingAddress3,
+          Field::BillingCity, Field::BillingState, Field::BillingZip, Field::BillingPhone, Field::BillingFax}},
     };
     for (const Case &c : cases) {
         ProjectInformation info;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "setup/ShellControl.h"
 #include "model/Project.h"
+#include "setup/ShellControl.h"
 
 #include <QStringList>
 
@@ -11,10 +11,14 @@ namespace bvst::test {
 // frame's project reset does.
 class RecordingShell final : public ShellControl {
 public:
-    explicit RecordingShell(Project &project) : project_(project) {}
+    explicit RecordingShell(Project &project) : project_(project) { }
     void enableProjectCommands() override { calls << QStringLiteral("enable"); }
     void disableProjectCommands() override { calls << QStringLiteral("disable"); }
-    void showMainWindow() override { calls << QStringLiteral("show"); shown = true; }
+    void showMainWindow() override
+    {
+        calls << QStringLiteral("show");
+        shown = true;
+    }
     void closeMainWindow() override
     {
         calls << QStringLiteral("close");
@@ -22,14 +26,14 @@ public:
         project_.reset();
     }
     bool isProjectShown() const override { return shown; }
-    void selectPane(const QString &) override {}
+    void selectPane(const QString &) override { }
     bool launchUpdate() const override { return false; }
-    void setLaunchUpdate(bool) override {}
-    void cancelStartup() override {}
-    void closeFrame() override {}
+    void setLaunchUpdate(bool) override { }
+    void cancelStartup() override { }
+    void closeFrame() override { }
     QWidget *frameWindow() override { return nullptr; }
     bool currentDrawButtonDown() const override { return false; }
-    void showCurrentDraw(bool) override {}
+    void showCurrentDraw(bool) override { }
 
     QStringList calls;
     bool shown = false;

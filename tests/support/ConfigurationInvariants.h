@@ -1,13 +1,13 @@
 #pragma once
 
 #include "add/AddDraws.h"
-#include "model/ProjectState.h"
 #include "catalogue/PartEntry.h"
 #include "model/CatalogueLookup.h"
 #include "model/ConfigurationDeletion.h"
 #include "model/CurrentArithmetic.h"
-#include "model/RatingLabels.h"
 #include "model/Project.h"
+#include "model/ProjectState.h"
+#include "model/RatingLabels.h"
 #include "model/SecondCircuitList.h"
 #include "model/SlcCounters.h"
 #include "platform/Database.h"
@@ -27,7 +27,7 @@ namespace bvst::test {
 // booked), bit for bit.
 class ConfigurationInvariants {
 public:
-    explicit ConfigurationInvariants(Project &project) : project_(project) {}
+    explicit ConfigurationInvariants(Project &project) : project_(project) { }
 
     // Records every Used as it stands: the loads the template and the test
     // set directly, before any line is booked.
@@ -45,13 +45,15 @@ public:
     // know yet (those an added supply brought), before anything is booked on them.
     void extendBaseline()
     {
-        for (const Row &row : db().rows(QStringLiteral("SELECT CircuitID, PowerSourceID, LinkedCircuitID, Used FROM Circuit"))) {
+        for (const Row &row :
+             db().rows(QStringLiteral("SELECT CircuitID, PowerSourceID, LinkedCircuitID, Used FROM Circuit"))) {
             const int id = row.value(QStringLiteral("CircuitID")).toInt();
             if (baseCircuits.count(id))
                 continue;
             baseCircuits[id] = row.value(QStringLiteral("Used")).toDouble();
             baseCircuitPowerSource[id] = row.value(QStringLiteral("LinkedCircuitID")).toInt() < 1
-                                             ? row.value(QStringLiteral("PowerSourceID")).toInt() : 0;
+                ? row.value(QStringLiteral("PowerSourceID")).toInt()
+                : 0;
             // A circuit that came with a load of its own (the second loop)
             // put it on a power source the baseline already knew.
             const int powerSource = baseCircuitPowerSource[id];
@@ -95,8 +97,11 @@ public:
                 return;
             }
             ASSERT_TRUE(circuitRows.count(linked)) << "circuit " << circuitId << " is linked to a missing circuit";
-            const double passed = circuit.value(QStringLiteral("Circuit")).toString().contains(QLatin1String("speaker"), Qt::CaseInsensitive)
-                                     ? speakerWattsToAmps(draw) : draw;
+            const double passed = circuit.value(QStringLiteral("Circuit"))
+                                      .toString()
+                                      .contains(QLatin1String("speaker"), Qt::CaseInsensitive)
+                ? speakerWattsToAmps(draw)
+                : draw;
             circuits[linked] = circuits[linked] + MicroUnits::from(passed);
             const int ps = circuitRows[linked].value(QStringLiteral("PowerSourceID")).toInt();
             powerSources[ps] = powerSources[ps] + MicroUnits::from(passed);
@@ -104,15 +109,16 @@ public:
         for (const Row &line : db().rows(QStringLiteral("SELECT * FROM Parts"))) {
             const int circuitId = line.value(QStringLiteral("CircuitID")).toInt();
             if (!ConfigurationDeletion::isExemptFromCircuitLoad(line.value(QStringLiteral("VType")).toString(),
-                                                               circuitNameOf(circuitId)))
+                                                                circuitNameOf(circuitId)))
                 book(circuitId, line.value(QStringLiteral("CircuitDraw")).toDouble());
         }
         for (const char *table : {"Parts", "Accessory"}) {
             for (const Row &row : db().rows(QStringLiteral("SELECT SecondCircuitID, SecondCircuitDraw FROM %1")
                                                 .arg(QString::fromLatin1(table))))
-                for (const auto &pair : SecondCircuitList::parse(row.value(QStringLiteral("SecondCircuitID")).toString(),
-                                                                 row.value(QStringLiteral("SecondCircuitDraw")).toString())
-                                            .pairs)
+                for (const auto &pair :
+                     SecondCircuitList::parse(row.value(QStringLiteral("SecondCircuitID")).toString(),
+                                              row.value(QStringLiteral("SecondCircuitDraw")).toString())
+                         .pairs)
                     book(pair.circuitId, pair.draw);
         }
         for (const auto &[id, expected] : circuits)
@@ -131,12 +137,14 @@ public:
     void expectBomMatchesLines()
     {
         std::map<QString, qint32> configured;
-        for (const Row &row : db().rows(QStringLiteral("SELECT Parts.PartNumber, Parts.Quantity, Parts.VType, Circuit.Circuit "
-                                                       "FROM Parts INNER JOIN Circuit ON Parts.CircuitID = Circuit.CircuitID"))) {
+        for (const Row &row :
+             db().rows(QStringLiteral("SELECT Parts.PartNumber, Parts.Quantity, Parts.VType, Circuit.Circuit "
+                                      "FROM Parts INNER JOIN Circuit ON Parts.CircuitID = Circuit.CircuitID"))) {
             if (row.value(QStringLiteral("VType")).toString() == QLatin1String("NASPKERSTRBE")
                 && !row.value(QStringLiteral("Circuit")).toString().startsWith(QLatin1String("NAC")))
                 continue;
-            configured[row.value(QStringLiteral("PartNumber")).toString()] += row.value(QStringLiteral("Quantity")).toInt();
+            configured[row.value(QStringLiteral("PartNumber")).toString()] +=
+                row.value(QStringLiteral("Quantity")).toInt();
         }
         // The speaker half's accessories are the same physical ones as the strobe half's.
         for (const Row &row : db().rows(QStringLiteral("SELECT Accessory.Accessory, Accessory.Quantity FROM Accessory "
@@ -145,10 +153,12 @@ public:
                                                        "WHERE Accessory.Accessory NOT LIKE '@%' AND NOT "
                                                        "(IFNULL(Parts.VType, '') = 'NASPKERSTRBE' AND "
                                                        "IFNULL(Circuit.Circuit, '') NOT LIKE 'NAC%')")))
-            configured[row.value(QStringLiteral("Accessory")).toString()] += row.value(QStringLiteral("Quantity")).toInt();
+            configured[row.value(QStringLiteral("Accessory")).toString()] +=
+                row.value(QStringLiteral("Quantity")).toInt();
         std::map<QString, qint32> billed;
         for (const Row &row : db().rows(QStringLiteral("SELECT \"Part Number\", Quantity FROM BOM")))
-            billed[row.value(QStringLiteral("Part Number")).toString()] += row.value(QStringLiteral("Quantity")).toInt();
+            billed[row.value(QStringLiteral("Part Number")).toString()] +=
+                row.value(QStringLiteral("Quantity")).toInt();
         for (const auto &[part, quantity] : billed)
             if (!bomExtras.contains(part)) {
                 EXPECT_EQ(quantity, configured[part]) << "bill of materials of " << part.toStdString();
@@ -162,13 +172,18 @@ public:
     {
         for (const SpeakerStrobeRecord &record : project_.speakerStrobeEntries()) {
             const std::string key = record.keyId.toStdString();
-            EXPECT_FALSE(db().firstRow(QStringLiteral("SELECT PartID FROM Parts WHERE PartID = ?"), {record.strobeId}).isEmpty())
+            EXPECT_FALSE(
+                db().firstRow(QStringLiteral("SELECT PartID FROM Parts WHERE PartID = ?"), {record.strobeId}).isEmpty())
                 << "record " << key << " strobe line " << record.strobeId;
-            EXPECT_FALSE(db().firstRow(QStringLiteral("SELECT PartID FROM Parts WHERE PartID = ?"), {record.speakerId}).isEmpty())
+            EXPECT_FALSE(db().firstRow(QStringLiteral("SELECT PartID FROM Parts WHERE PartID = ?"), {record.speakerId})
+                             .isEmpty())
                 << "record " << key << " speaker line " << record.speakerId;
-            EXPECT_FALSE(db().firstRow(QStringLiteral("SELECT CircuitID FROM Circuit WHERE Circuit = ?"), {record.nac}).isEmpty())
+            EXPECT_FALSE(db().firstRow(QStringLiteral("SELECT CircuitID FROM Circuit WHERE Circuit = ?"), {record.nac})
+                             .isEmpty())
                 << "record " << key << " NAC " << record.nac.toStdString();
-            EXPECT_FALSE(db().firstRow(QStringLiteral("SELECT CircuitID FROM Circuit WHERE Circuit = ?"), {record.speaker}).isEmpty())
+            EXPECT_FALSE(
+                db().firstRow(QStringLiteral("SELECT CircuitID FROM Circuit WHERE Circuit = ?"), {record.speaker})
+                    .isEmpty())
                 << "record " << key << " speaker circuit " << record.speaker.toStdString();
         }
     }
@@ -185,7 +200,8 @@ public:
                                              static_cast<qint32>(totals.value(QStringLiteral("Modules")).toDouble())};
             EXPECT_EQ(project_.slcCounters().loop(loop), expected)
                 << "loop " << loop << ": counters " << project_.slcCounters().loop(loop).devices << "/"
-                << project_.slcCounters().loop(loop).modules << ", lines " << expected.devices << "/" << expected.modules;
+                << project_.slcCounters().loop(loop).modules << ", lines " << expected.devices << "/"
+                << expected.modules;
         }
     }
 
@@ -211,8 +227,8 @@ public:
                    addCurrents(sum.c4, draws.c4), addCurrents(sum.speaker, draws.speaker)};
         };
         const double voltage = project_.state().systemVoltage;
-        std::map<int, bool> speakerHalf;   // by PartID: the speaker line of a speaker-strobe
-        std::map<int, std::vector<Row>> options;   // option rows by PartID
+        std::map<int, bool> speakerHalf;         // by PartID: the speaker line of a speaker-strobe
+        std::map<int, std::vector<Row>> options; // option rows by PartID
         for (const Row &row : db().rows(QStringLiteral("SELECT * FROM Accessory")))
             if (!row.value(QStringLiteral("Accessory")).toString().startsWith(QLatin1Char('@')))
                 options[row.value(QStringLiteral("PartID")).toInt()].push_back(row);
@@ -222,9 +238,10 @@ public:
             const QString part = line.value(QStringLiteral("PartNumber")).toString();
             const qint32 quantity = line.value(QStringLiteral("Quantity")).toInt();
             const QString circuit = circuitRows[line.value(QStringLiteral("CircuitID")).toInt()]
-                                        .value(QStringLiteral("Circuit")).toString();
-            const std::string where = "line " + std::to_string(partId) + " " + part.toStdString() + " on "
-                                      + circuit.toStdString();
+                                        .value(QStringLiteral("Circuit"))
+                                        .toString();
+            const std::string where =
+                "line " + std::to_string(partId) + " " + part.toStdString() + " on " + circuit.toStdString();
             const QString category = categoryOf(part);
             // A line raised by adds of different ratings holds each rating's
             // units on a rating row of its own.
@@ -249,7 +266,8 @@ public:
             for (const RatedUnits &group : groups) {
                 const CurrentDrawValues unit = catalogue->currentDraw(
                     part, AddDraws::usesCandela(category) ? group.candelaKey : QString(),
-                    AddDraws::isSpeaker(category) || AddDraws::isSpeakerStrobe(category) ? group.watts : QString(), false);
+                    AddDraws::isSpeaker(category) || AddDraws::isSpeakerStrobe(category) ? group.watts : QString(),
+                    false);
                 const CurrentDrawValues values = unit.times(group.units);
                 expected = {addCurrents(expected.c1, values.c1), addCurrents(expected.c2, values.c2),
                             addCurrents(expected.c3, values.c3), addCurrents(expected.c4, values.c4),
@@ -268,7 +286,8 @@ public:
             for (const Row &option : options[partId]) {
                 const QString number = option.value(QStringLiteral("Accessory")).toString();
                 const qint32 units = option.value(QStringLiteral("Quantity")).toInt();
-                const double current = multiplyCurrent(catalogue->currentDraw(number, QString(), QString(), false).c2, units);
+                const double current =
+                    multiplyCurrent(catalogue->currentDraw(number, QString(), QString(), false).c2, units);
                 circuitDraw = circuitDraw + MicroUnits::from(onSpeakerSide ? current * voltage : current);
             }
             EXPECT_TRUE(sameBits(line.value(QStringLiteral("CircuitDraw")).toDouble(), circuitDraw.toDouble()))
@@ -279,8 +298,9 @@ public:
                 bill(part, expected);
         }
 
-        for (const Row &row : db().rows(QStringLiteral("SELECT Accessory.*, Parts.PartNumber AS LinePart FROM Accessory "
-                                                       "LEFT JOIN Parts ON Accessory.PartID = Parts.PartID"))) {
+        for (const Row &row :
+             db().rows(QStringLiteral("SELECT Accessory.*, Parts.PartNumber AS LinePart FROM Accessory "
+                                      "LEFT JOIN Parts ON Accessory.PartID = Parts.PartID"))) {
             const int partId = row.value(QStringLiteral("PartID")).toInt();
             const QString accessory = row.value(QStringLiteral("Accessory")).toString();
             const QString part = row.value(QStringLiteral("LinePart")).toString();
@@ -295,7 +315,7 @@ public:
             else if (description == QLatin1String("Wattage Tap Rating"))
                 unit = catalogue->currentDraw(part, QString(), wattTapValue(accessory.mid(2)), false);
             else
-                continue;   // a setting row draws nothing of its own
+                continue; // a setting row draws nothing of its own
             expectDraws(row, unit.times(quantity), where);
             if (!accessory.startsWith(QLatin1Char('@'))) {
                 expectSecondCircuitDraw(row, accessory, quantity, where);
@@ -335,9 +355,9 @@ public:
 
     std::map<int, double> baseCircuits;
     std::map<int, double> basePowerSources;
-    std::map<int, int> baseCircuitPowerSource;   // 0 for circuits fed by another circuit
-    QStringList bomExtras;   // bill-of-materials lines no configured line stands for (the supply itself)
-    bool extending = true;   // false while the first baseline is taken
+    std::map<int, int> baseCircuitPowerSource; // 0 for circuits fed by another circuit
+    QStringList bomExtras; // bill-of-materials lines no configured line stands for (the supply itself)
+    bool extending = true; // false while the first baseline is taken
 
 private:
     struct RatedUnits {
@@ -348,11 +368,11 @@ private:
     // The ratings a line was configured with, from its rating rows; a
     // speaker-strobe's two lines share theirs through the pairing record.
     struct Ratings {
-        std::vector<std::pair<QString, qint32>> candela;   // candela key, units
-        std::vector<std::pair<QString, qint32>> taps;      // watts, units
-        QString pairedCandela;   // a speaker-strobe half's other rating, from its pairing record
+        std::vector<std::pair<QString, qint32>> candela; // candela key, units
+        std::vector<std::pair<QString, qint32>> taps;    // watts, units
+        QString pairedCandela; // a speaker-strobe half's other rating, from its pairing record
         QString pairedWatts;
-        std::vector<RatedUnits> pairs;   // a speaker-strobe half's units, record by record
+        std::vector<RatedUnits> pairs; // a speaker-strobe half's units, record by record
     };
     std::map<int, Ratings> lineRatings()
     {
@@ -389,8 +409,11 @@ private:
 
     void expectDraws(const Row &row, const CurrentDrawValues &expected, const std::string &where)
     {
-        const std::pair<const char *, double> values[] = {{"C1", expected.c1}, {"C2", expected.c2}, {"C3", expected.c3},
-                                                          {"C4", expected.c4}, {"Speaker", expected.speaker}};
+        const std::pair<const char *, double> values[] = {{"C1", expected.c1},
+                                                          {"C2", expected.c2},
+                                                          {"C3", expected.c3},
+                                                          {"C4", expected.c4},
+                                                          {"Speaker", expected.speaker}};
         for (const auto &[column, value] : values) {
             const double stored = row.value(QString::fromLatin1(column)).toDouble();
             EXPECT_TRUE(sameBits(stored, value)) << where << ": " << column << " " << stored << " vs " << value;
@@ -401,8 +424,9 @@ private:
     // current for each of its units, however the draw is spread.
     void expectSecondCircuitDraw(const Row &row, const QString &part, qint32 quantity, const std::string &where)
     {
-        const SecondCircuitList list = SecondCircuitList::parse(row.value(QStringLiteral("SecondCircuitID")).toString(),
-                                                                row.value(QStringLiteral("SecondCircuitDraw")).toString());
+        const SecondCircuitList list =
+            SecondCircuitList::parse(row.value(QStringLiteral("SecondCircuitID")).toString(),
+                                     row.value(QStringLiteral("SecondCircuitDraw")).toString());
         if (list.pairs.empty())
             return;
         MicroUnits total;

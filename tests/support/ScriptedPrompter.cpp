@@ -35,8 +35,8 @@ FileChoice ScriptedPrompter::chooseFile(const FilePrompt &prompt)
     const QString path = file(prompt);
     if (path.isEmpty())
         return {};
-    return {path, log_->filters.isEmpty() ? prompt.filter.section(QStringLiteral(";;"), 0, 0)
-                                          : log_->filters.takeFirst()};
+    return {path,
+            log_->filters.isEmpty() ? prompt.filter.section(QStringLiteral(";;"), 0, 0) : log_->filters.takeFirst()};
 }
 
 QString ScriptedPrompter::text(const TextPrompt &prompt)

@@ -4,7 +4,6 @@
 
 #include <QList>
 
-
 namespace bvst::test {
 
 // A prompter for tests: records every prompt and answers from queues.
@@ -16,16 +15,16 @@ public:
     struct Log {
         QList<MessagePrompt> messages;
         QList<FilePrompt> files;
-        QList<PromptAnswer> answers;   // taken from the front
+        QList<PromptAnswer> answers; // taken from the front
         QList<QString> paths;
-        QList<QString> filters;        // the filter chosen with each path; none queued: the first
+        QList<QString> filters; // the filter chosen with each path; none queued: the first
         QList<TextPrompt> texts;
-        QList<QString> typed;          // answers of input boxes; none queued: cancelled
+        QList<QString> typed; // answers of input boxes; none queued: cancelled
         QList<ChoicePrompt> choices;
-        QList<int> chosen;              // taken from the front
+        QList<int> chosen; // taken from the front
     };
 
-    explicit ScriptedPrompter(std::shared_ptr<Log> log) : log_(std::move(log)) {}
+    explicit ScriptedPrompter(std::shared_ptr<Log> log) : log_(std::move(log)) { }
 
     PromptAnswer message(const MessagePrompt &prompt) override;
     QString file(const FilePrompt &prompt) override;

@@ -51,10 +51,8 @@ public:
         if (fd < 0)
             return;
         const QByteArray block(4096, 'x');
-        while (::write(fd, block.constData(), static_cast<size_t>(block.size())) > 0) {
-        }
-        while (::write(fd, block.constData(), 1) > 0) {
-        }
+        while (::write(fd, block.constData(), static_cast<size_t>(block.size())) > 0) { }
+        while (::write(fd, block.constData(), 1) > 0) { }
         ::close(fd);
     }
 

@@ -13,8 +13,8 @@ bool spreadsheetEngineAvailable() { return !QStandardPaths::findExecutable(QStri
 QString recalculateWorkbook(const QString &path)
 {
     const QFileInfo info(path);
-    const QString output = info.absolutePath() + QStringLiteral("/") + info.completeBaseName()
-                           + QStringLiteral(".recalculated.xlsx");
+    const QString output =
+        info.absolutePath() + QStringLiteral("/") + info.completeBaseName() + QStringLiteral(".recalculated.xlsx");
     QProcess engine;
     engine.setProcessChannelMode(QProcess::MergedChannels);
     engine.start(QStandardPaths::findExecutable(QStringLiteral("ssconvert")),

@@ -14,8 +14,8 @@ QString recalculateWorkbook(const QString &path);
 
 } // namespace bvst::test
 
-#define BVST_REQUIRE_SPREADSHEET_ENGINE()                                                        \
-    do {                                                                                         \
-        if (!bvst::test::spreadsheetEngineAvailable())                                           \
-            GTEST_SKIP() << "ssconvert (package gnumeric) is not installed: no recalculation";   \
+#define BVST_REQUIRE_SPREADSHEET_ENGINE()                                                                              \
+    do {                                                                                                               \
+        if (!bvst::test::spreadsheetEngineAvailable())                                                                 \
+            GTEST_SKIP() << "ssconvert (package gnumeric) is not installed: no recalculation";                         \
     } while (false)

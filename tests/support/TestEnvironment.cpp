@@ -17,10 +17,7 @@ QTemporaryDir &root()
 
 QString temporaryRoot() { return root().path(); }
 
-QString fixturePath(const QString &relative)
-{
-    return QDir(QStringLiteral(BVST_TEST_FIXTURES_DIR)).filePath(relative);
-}
+QString fixturePath(const QString &relative) { return QDir(QStringLiteral(BVST_TEST_FIXTURES_DIR)).filePath(relative); }
 
 QString shippedDataPath(const QString &relative)
 {

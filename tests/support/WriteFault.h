@@ -25,11 +25,15 @@ public:
     {
         for (const char *table : {"PowerSource", "Circuit", "Parts", "Accessory", "BOM"})
             for (const char *action : {"INSERT", "UPDATE", "DELETE"})
-                db_.exec(QStringLiteral("DROP TRIGGER temp.Fault_%1_%2").arg(QLatin1String(table), QLatin1String(action)));
+                db_.exec(
+                    QStringLiteral("DROP TRIGGER temp.Fault_%1_%2").arg(QLatin1String(table), QLatin1String(action)));
         db_.exec(QStringLiteral("DROP TABLE temp.FaultCountdown"));
     }
     // The write that fails; 0 for none.
-    void failAt(int write) { db_.exec(QStringLiteral("UPDATE FaultCountdown SET Remaining = ?"), {write > 0 ? write : 1 << 30}); }
+    void failAt(int write)
+    {
+        db_.exec(QStringLiteral("UPDATE FaultCountdown SET Remaining = ?"), {write > 0 ? write : 1 << 30});
+    }
     int writesSinceArmedWithoutFailure()
     {
         return (1 << 30) - db_.scalar(QStringLiteral("SELECT Remaining FROM FaultCountdown")).toInt();

@@ -1,5 +1,5 @@
-#include "FtpTestServer.h"
 #include "update/FtpClient.h"
+#include "FtpTestServer.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -66,7 +66,7 @@ TEST_F(FtpClientTest, WithoutSessionEveryOperationSaysSoAndTouchesNothing)
     FtpClient client;
     Recorder recorder;
     client.setEvents(recorder.events());
-    EXPECT_EQ(client.port(), 21);   // 0 reads as the FTP port
+    EXPECT_EQ(client.port(), 21); // 0 reads as the FTP port
     const QString target = local.filePath(QStringLiteral("kept.xml"));
     writeFile(target, "old");
     EXPECT_FALSE(client.changeDir(QStringLiteral("x")));
@@ -236,7 +236,7 @@ TEST_F(FtpClientTest, ListsInBothListingFormsAndManagesFiles)
         QString back;
         EXPECT_TRUE(client.readAsciiFile(QStringLiteral("text.txt"), back));
         EXPECT_EQ(back, QStringLiteral("abc"));
-        recorder.errors.removeAll(recorder.errors.value(0));   // the refused second deleteDir
+        recorder.errors.removeAll(recorder.errors.value(0)); // the refused second deleteDir
         EXPECT_TRUE(recorder.errors.isEmpty()) << recorder.errors.join(QLatin1Char('|')).toStdString();
 
         // An upload of a missing file opens nothing on the server.
@@ -290,7 +290,7 @@ TEST_F(FtpClientTest, EncryptsWhenOfferedAndVerifiesTheCertificate)
     ASSERT_TRUE(server.running());
     server.put(QStringLiteral("Update.xml"), "secure");
 
-    {   // Trusting the server's certificate: logs in over TLS, encryption required.
+    { // Trusting the server's certificate: logs in over TLS, encryption required.
         FtpClient client;
         Recorder recorder;
         client.setEvents(recorder.events());
@@ -304,12 +304,12 @@ TEST_F(FtpClientTest, EncryptsWhenOfferedAndVerifiesTheCertificate)
         EXPECT_TRUE(client.makeDir(QStringLiteral("made-over-tls")));
         EXPECT_TRUE(QFileInfo(server.root() + QStringLiteral("/made-over-tls")).isDir());
     }
-    {   // An unknown certificate is refused: no log-in in the clear, no silent trust.
+    { // An unknown certificate is refused: no log-in in the clear, no silent trust.
         FtpClient client;
         client.setPassiveSemantic(true);
         EXPECT_FALSE(connect(client, server));
     }
-    {   // Encryption required against a plain server: refused.
+    { // Encryption required against a plain server: refused.
         FtpTestServer plain;
         ASSERT_TRUE(plain.running());
         FtpClient client;

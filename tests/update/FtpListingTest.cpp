@@ -1,5 +1,5 @@
-#include "update/FtpClient.h"
 #include "update/FtpListing.h"
+#include "update/FtpClient.h"
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ TEST(FtpListing, EntriesKeepNamesUnderUniqueKeys)
     EXPECT_EQ(second.fileName(), QStringLiteral("my_file"));
     EXPECT_TRUE(second.isDirectory());
     EXPECT_FALSE(files.item(1)->isDirectory());
-    EXPECT_DOUBLE_EQ(second.fileSize(), 1.5 * 4294967296.0);   // the low half counts as unsigned
+    EXPECT_DOUBLE_EQ(second.fileSize(), 1.5 * 4294967296.0); // the low half counts as unsigned
     EXPECT_EQ(files.item(1)->fileDate(), written);
     EXPECT_EQ(files.item(1)->fileSizeText(), QStringLiteral("10 b"));
     EXPECT_EQ(files.item(0), nullptr);
@@ -48,9 +48,9 @@ TEST(FtpListing, ByteSizesAreCutToThreeDigits)
         quint64 bytes;
         const char *text;
     } cases[] = {
-        {0, "0 bytes"},         {1023, "1023 bytes"},   {1024, "1.00 KB"},        {2500, "2.44 KB"},
-        {1536, "1.50 KB"},      {10239, "9.99 KB"},     {10240, "10.0 KB"},       {153600, "150 KB"},
-        {1048575, "1023 KB"},   {1048576, "1.00 MB"},   {5368709120ull, "5.00 GB"},
+        {0, "0 bytes"},       {1023, "1023 bytes"}, {1024, "1.00 KB"},          {2500, "2.44 KB"},
+        {1536, "1.50 KB"},    {10239, "9.99 KB"},   {10240, "10.0 KB"},         {153600, "150 KB"},
+        {1048575, "1023 KB"}, {1048576, "1.00 MB"}, {5368709120ull, "5.00 GB"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(formatByteSize(c.bytes), QString::fromLatin1(c.text)) << c.bytes;

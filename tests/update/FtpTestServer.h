@@ -18,7 +18,7 @@
 namespace bvst::test {
 
 struct FtpTestServerOptions {
-    QString certificate;   // PEM certificate and key: serve FTPS (AUTH TLS)
+    QString certificate; // PEM certificate and key: serve FTPS (AUTH TLS)
     QString key;
     bool tlsRequired = false;
     bool noMachineListing = false;
@@ -44,15 +44,17 @@ public:
         return QString();
     }
 
-    FtpTestServer() : FtpTestServer(Options()) {}
+    FtpTestServer() : FtpTestServer(Options()) { }
     explicit FtpTestServer(const Options &options)
     {
         const QString interpreter = python();
         if (interpreter.isEmpty())
             return;
-        QStringList arguments{fixturePath(QStringLiteral("update/ftp_server.py")), QStringLiteral("--root"), root_.path()};
+        QStringList arguments{fixturePath(QStringLiteral("update/ftp_server.py")), QStringLiteral("--root"),
+                              root_.path()};
         if (!options.certificate.isEmpty())
-            arguments << QStringLiteral("--tls-cert") << options.certificate << QStringLiteral("--tls-key") << options.key;
+            arguments << QStringLiteral("--tls-cert") << options.certificate << QStringLiteral("--tls-key")
+                      << options.key;
         if (options.tlsRequired)
             arguments << QStringLiteral("--tls-required");
         if (options.noMachineListing)
@@ -114,8 +116,8 @@ inline quint16 closedLoopbackPort()
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     quint16 port = 0;
-    if (::bind(socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
-        ::getsockname(socket, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+    if (::bind(socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+        && ::getsockname(socket, reinterpret_cast<sockaddr *>(&address), &length) == 0)
         port = ntohs(address.sin_port);
     ::close(socket);
     return port;

@@ -1,6 +1,6 @@
+#include "update/UpdateCheck.h"
 #include "FtpTestServer.h"
 #include "platform/Folders.h"
-#include "update/UpdateCheck.h"
 #include "update/UpdateManifest.h"
 
 #include <QCryptographicHash>
@@ -53,7 +53,8 @@ struct ComparisonCase {
 
 TEST(UpdateManifest, ComparesVersionsAndBuildsTheUpdaterList)
 {
-    const char *installedFiles = R"(<FileObject Version="1.10">BVST</FileObject><FileObject Version="2">Database.xml</FileObject>)";
+    const char *installedFiles =
+        R"(<FileObject Version="1.10">BVST</FileObject><FileObject Version="2">Database.xml</FileObject>)";
     const ComparisonCase cases[] = {
         {"installed older than the lowest updatable version", manifest("2.0", "1", installedFiles),
          manifest("3", "2.5", installedFiles), UpdateDecision::FullDownload, ""},
@@ -63,7 +64,8 @@ TEST(UpdateManifest, ComparesVersionsAndBuildsTheUpdaterList)
          manifest("3", "1", R"(<FileObject Version="1.9" Folder="bin" AppData="0">BVST</FileObject>)"),
          UpdateDecision::FilesToInstall, "BVST(bin):0"},
         {"same or lower versions are not listed", manifest("2", "1", installedFiles),
-         manifest("3", "1", R"(<FileObject Version="1.1">BVST</FileObject><FileObject Version="1.5">Database.xml</FileObject>)"),
+         manifest("3", "1",
+                  R"(<FileObject Version="1.1">BVST</FileObject><FileObject Version="1.5">Database.xml</FileObject>)"),
          UpdateDecision::UpToDate, ""},
         {"new files first, missing attributes empty", manifest("2", "1", installedFiles),
          manifest("3", "1", R"(<FileObject Version="1" Folder="x" AppData="y">Extra.dat</FileObject>)",
@@ -168,10 +170,7 @@ protected:
     }
     void TearDown() override { Folders::setProgramFolderOverride(QString()); }
 
-    void publish(const QByteArray &text)
-    {
-        server.put(QStringLiteral("httpdocs/toolsupdate/BVST/Update.xml"), text);
-    }
+    void publish(const QByteArray &text) { server.put(QStringLiteral("httpdocs/toolsupdate/BVST/Update.xml"), text); }
 
     UpdateCheckResult check(const UpdateServerSettings &s)
     {
@@ -224,7 +223,7 @@ TEST_F(UpdateCheckServerTest, EachOutcomeOfTheCheck)
 
 TEST_F(UpdateCheckServerTest, ServerFailuresAreNoCommunicationNeverUpToDate)
 {
-    UpdateCheckResult r = check(settings);   // nothing published: the folder is missing
+    UpdateCheckResult r = check(settings); // nothing published: the folder is missing
     EXPECT_EQ(r.outcome, UpdateCheckOutcome::NoCommunication);
 
     publish(manifest("2", "1", ""));
@@ -282,8 +281,8 @@ TEST(UpdaterHandOver, CopiesOnlyAVerifiedUpdaterIntoAWritableFolder)
         const QString listed = c.rightHash ? hash : QString(64, QLatin1Char('0'));
         const QByteArray attribute = c.listHash ? " SHA256=\"" + listed.toLatin1() + "\"" : QByteArray();
         writeFile(UpdatePaths::downloadedManifest(userData.path()),
-                  "<Update ProgramVersion=\"3\" UpdateFromVersion=\"1\"><New><FileName" + attribute +
-                      ">Update.exe</FileName></New></Update>");
+                  "<Update ProgramVersion=\"3\" UpdateFromVersion=\"1\"><New><FileName" + attribute
+                      + ">Update.exe</FileName></New></Update>");
         // A folder below a plain file can never be written, even by root.
         const QString folder = c.folderUsable ? program.path() : program.filePath(QStringLiteral("Update.exe/sub"));
 

@@ -6,12 +6,12 @@
 #include "add/RuleContext.h"
 #include "add/ui/AddDialog.h"
 #include "add/ui/AddressSplitDialog.h"
-#include "model/ProjectState.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/ui/CandelaChooser.h"
 #include "catalogue/ui/PartListPane.h"
 #include "catalogue/ui/WattTapChooser.h"
 #include "model/Project.h"
+#include "model/ProjectState.h"
 #include "platform/Prompter.h"
 
 #include <QCursor>
@@ -26,18 +26,15 @@ AddCommand::AddCommand(PartListPane &partList, Project &project, Catalogue &cata
     if (!project_.addressSplitAsker())
         // The project outlives this part list (a project reset rebuilds it), so
         // the dialog's owner is held weakly.
-        project_.setAddressSplitAsker([owner = QPointer<QWidget>(&partList)](const QString &partNumber,
-                                                                           qint32 totalNeeded, SlcAddresses preset) {
-            return AddressSplitDialog::ask(partNumber, totalNeeded, preset, owner.data());
-        });
+        project_.setAddressSplitAsker(
+            [owner = QPointer<QWidget>(&partList)](const QString &partNumber, qint32 totalNeeded, SlcAddresses preset) {
+                return AddressSplitDialog::ask(partNumber, totalNeeded, preset, owner.data());
+            });
 }
 
 QString AddCommand::noPartsMessage() { return QStringLiteral("No parts in this category. Cannot add."); }
 
-QString AddCommand::noSelectionMessage()
-{
-    return QStringLiteral("No part currently selected. Select a part to add.");
-}
+QString AddCommand::noSelectionMessage() { return QStringLiteral("No part currently selected. Select a part to add."); }
 
 void AddCommand::run()
 {

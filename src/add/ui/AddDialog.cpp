@@ -12,8 +12,8 @@
 #include "platform/Folders.h"
 #include "platform/Prompter.h"
 
-#include <QDialogButtonBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -134,7 +134,6 @@ void AddDialog::buildForm()
     lblDescription_ = new QLabel(this);
     lblDescription_->setObjectName(QStringLiteral("lblDescription"));
     lblDescription_->hide();
-
 }
 
 void AddDialog::fillCircuitChoices()

@@ -23,10 +23,10 @@ class RuleContext;
 struct AddDialogInput {
     QString partNumber;
     QString description;
-    QList<PartEntry> partNodes;    // the part's entry and its ticked options'
-    QString candelaText;           // "" when the candela selector is not shown
+    QList<PartEntry> partNodes; // the part's entry and its ticked options'
+    QString candelaText;        // "" when the candela selector is not shown
     QString candelaKey;
-    QString wattTapCaption;        // "" when the watt-tap selector is not shown
+    QString wattTapCaption; // "" when the watt-tap selector is not shown
 };
 
 // "Add": how many units of the part, on which circuit and, for a

@@ -1,7 +1,7 @@
 #include "add/ui/AdditionalPowerDialog.h"
 
-#include <QDialogButtonBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -19,15 +19,14 @@ namespace {
 // number and its never-read flag and stay hidden.
 enum Column { PowerIdColumn, UseColumn, CircuitColumn, PowerWithColumn, ColumnCount };
 
-constexpr int DesignedWidth = 386;          // 5790 twips
-constexpr int DesignedHeight = 432;         // 6480 twips
-constexpr int SmallFormHeight = 150;        // 2250 twips: the second circuit alone
+constexpr int DesignedWidth = 386;   // 5790 twips
+constexpr int DesignedHeight = 432;  // 6480 twips
+constexpr int SmallFormHeight = 150; // 2250 twips: the second circuit alone
 
 } // namespace
 
 AdditionalPowerDialog::AdditionalPowerDialog(Project &project, AdditionalPowerRequest request, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      setup_(project, std::move(request))
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), setup_(project, std::move(request))
 {
     setObjectName(QStringLiteral("frmAdditionalPower"));
     setWindowTitle(QStringLiteral("Additional Power..."));
@@ -86,7 +85,7 @@ void AdditionalPowerDialog::buildForm()
         {QStringLiteral("PowerID"), QStringLiteral("Use"), QStringLiteral("Circuit"), QStringLiteral("Power With")});
     gridPower_->setColumnHidden(PowerIdColumn, true);
     gridPower_->setColumnHidden(UseColumn, true);
-    gridPower_->setColumnWidth(CircuitColumn, 153);     // 2300 twips
+    gridPower_->setColumnWidth(CircuitColumn, 153); // 2300 twips
     gridPower_->setColumnWidth(PowerWithColumn, 153);
     gridPower_->setSelectionMode(QAbstractItemView::NoSelection);
     gridPower_->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -86,15 +86,9 @@ AddressSplitDialog::AddressSplitDialog(const QString &headerString, const Addres
     updateTotal();
 }
 
-AddressSplit AddressSplitDialog::split() const
-{
-    return {txtDevices_->value(), txtModules_->value(), totalNeeded_};
-}
+AddressSplit AddressSplitDialog::split() const { return {txtDevices_->value(), txtModules_->value(), totalNeeded_}; }
 
-bool AddressSplitDialog::totalShownInRed() const
-{
-    return txtTotal_->palette().color(QPalette::Text) == Qt::red;
-}
+bool AddressSplitDialog::totalShownInRed() const { return txtTotal_->palette().color(QPalette::Text) == Qt::red; }
 
 void AddressSplitDialog::updateTotal()
 {

@@ -2,9 +2,9 @@
 
 #include "platform/Prompter.h"
 
-#include <QDialogButtonBox>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,8 +17,8 @@ namespace bvst {
 
 namespace {
 
-constexpr int DesignedWidth = 440;    // 6600 twips
-constexpr int DesignedHeight = 526;   // 7890 twips
+constexpr int DesignedWidth = 440;  // 6600 twips
+constexpr int DesignedHeight = 526; // 7890 twips
 
 const char *const NacArrangements[] = {
     "4 Class B (Style Y) NAC Circuits",
@@ -213,12 +213,12 @@ bool PowerSupplyDialog::applyConfiguration()
     configuration_.reset();
     if (!template_) {
         showMessage(templateError_);
-        return true;   // nothing can be chosen: the dialog ends without a configuration
+        return true; // nothing can be chosen: the dialog ends without a configuration
     }
     configuration_ = choices().resolve(*template_);
     if (!configuration_) {
-        showMessage(QStringLiteral("The ") + partNumber_ +
-                        QStringLiteral(" has no configuration for the chosen options. Choose another configuration."),
+        showMessage(QStringLiteral("The ") + partNumber_
+                        + QStringLiteral(" has no configuration for the chosen options. Choose another configuration."),
                     PromptIcon::Exclamation, QStringLiteral("Error"));
         return false;
     }

@@ -12,8 +12,8 @@
 namespace bvst {
 
 namespace {
-constexpr int DesignedWidth = 212;    // 3180 twips
-constexpr int DesignedHeight = 239;   // 3585 twips
+constexpr int DesignedWidth = 212;  // 3180 twips
+constexpr int DesignedHeight = 239; // 3585 twips
 
 QRadioButton *radio(const QString &caption, const QString &name, QWidget *parent)
 {
@@ -107,8 +107,8 @@ void VoiceSystemDialog::confirm()
     }
     configuration_ = voiceTemplate->select(choices().query());
     if (!configuration_) {
-        showMessage(QStringLiteral("The ") + partNumber_ +
-                        QStringLiteral(" has no configuration for the chosen options. Choose another configuration."),
+        showMessage(QStringLiteral("The ") + partNumber_
+                        + QStringLiteral(" has no configuration for the chosen options. Choose another configuration."),
                     PromptIcon::Exclamation, QStringLiteral("Error"));
         return;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "add/SupplyTemplate.h"
 #include "add/SupplyChoices.h"
+#include "add/SupplyTemplate.h"
 
 #include <QDialog>
 #include <QStringList>

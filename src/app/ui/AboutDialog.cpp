@@ -96,11 +96,11 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
 
-    auto *notice = new QLabel(
-        QStringLiteral("Warning: this program is protected by copyright law. Copying or distributing this "
-                       "program, or any part of it, without the permission of its maker is not allowed and "
-                       "may lead to civil and criminal penalties."),
-        this);
+    auto *notice =
+        new QLabel(QStringLiteral("Warning: this program is protected by copyright law. Copying or distributing this "
+                                  "program, or any part of it, without the permission of its maker is not allowed and "
+                                  "may lead to civil and criminal penalties."),
+                   this);
     notice->setObjectName(QStringLiteral("Label3"));
     notice->setWordWrap(true);
 

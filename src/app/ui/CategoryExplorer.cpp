@@ -51,8 +51,7 @@ CategoryExplorer::CategoryExplorer(QWidget *parent) : QWidget(parent)
     views_->setObjectName(QStringLiteral("stackViews"));
     splitter_->setStretchFactor(1, 1);
 
-    connect(tree_, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem *node) { showViewOf(node); });
+    connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *node) { showViewOf(node); });
     connect(tree_, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem *node) { Q_EMIT nodeClicked(infoOf(node)); });
     // Enter on a node is the explorer's second node event; it reports the same way.
@@ -73,8 +72,7 @@ QTreeWidgetItem *CategoryExplorer::addRoot(const QString &text, int image)
     return node;
 }
 
-QTreeWidgetItem *CategoryExplorer::addChild(QTreeWidgetItem *parent, const QString &text, const QString &key,
-                                            int image)
+QTreeWidgetItem *CategoryExplorer::addChild(QTreeWidgetItem *parent, const QString &text, const QString &key, int image)
 {
     auto *node = new QTreeWidgetItem(parent, QStringList{text});
     node->setData(0, KeyRole, key);
@@ -84,7 +82,10 @@ QTreeWidgetItem *CategoryExplorer::addChild(QTreeWidgetItem *parent, const QStri
     return node;
 }
 
-QString CategoryExplorer::keyOf(const QTreeWidgetItem *node) { return node ? node->data(0, KeyRole).toString() : QString(); }
+QString CategoryExplorer::keyOf(const QTreeWidgetItem *node)
+{
+    return node ? node->data(0, KeyRole).toString() : QString();
+}
 int CategoryExplorer::levelOf(const QTreeWidgetItem *node) { return node ? node->data(0, LevelRole).toInt() : -1; }
 int CategoryExplorer::imageOf(const QTreeWidgetItem *node) { return node ? node->data(0, ImageRole).toInt() : -1; }
 

@@ -1,7 +1,7 @@
 #include "app/ui/DisclaimerDialog.h"
 
-#include <QDialogButtonBox>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -21,8 +21,7 @@ QString DisclaimerDialog::termsText()
         "Software.");
 }
 
-DisclaimerDialog::DisclaimerDialog(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+DisclaimerDialog::DisclaimerDialog(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmDisclaimer"));
     setFixedSize(400, 261);

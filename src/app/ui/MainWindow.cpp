@@ -1,15 +1,15 @@
 #include "app/ui/MainWindow.h"
 
-#include "platform/Utilities.h"
 #include "app/ProjectCommands.h"
 #include "app/ShellLinks.h"
 #include "app/ui/AboutDialog.h"
-#include "app/ui/ProjectView.h"
 #include "app/ui/OptionsDialog.h"
+#include "app/ui/ProjectView.h"
 #include "app/ui/ShellPictures.h"
 #include "platform/Folders.h"
 #include "platform/Prompter.h"
 #include "platform/Settings.h"
+#include "platform/Utilities.h"
 #include "platform/ui/DesktopOpener.h"
 
 #include <QApplication>
@@ -26,10 +26,7 @@ namespace bvst {
 namespace {
 const QString HelpFile = QStringLiteral("BVST.html");
 
-QString programOption(const char *key)
-{
-    return Settings::read(Settings::ProgramOptions, QString::fromLatin1(key));
-}
+QString programOption(const char *key) { return Settings::read(Settings::ProgramOptions, QString::fromLatin1(key)); }
 } // namespace
 
 MainWindow::MainWindow(const ShellServices &services, QWidget *parent)
@@ -85,8 +82,9 @@ void MainWindow::buildActions()
     makeAction(QStringLiteral("mnuExit"), QStringLiteral("E&xit"), [this] { close(); });
 
     makeAction(QStringLiteral("mnuExportExcel"), QStringLiteral("To Excel"), [this] { exportToExcel(); });
-    makeAction(QStringLiteral("mnuExport2275"), QStringLiteral("To 2275 Form"), [this] { exportTo2275(); })
-        ->setVisible(false);
+    makeAction(QStringLiteral("mnuExport2275"), QStringLiteral("To 2275 Form"), [this] {
+        exportTo2275();
+    })->setVisible(false);
     makeAction(QStringLiteral("mnuExportAccess"), QStringLiteral("To Access"), [this] { exportToAccess(); });
     makeAction(QStringLiteral("mnuEcomm"), QStringLiteral("To Ecommerce"), [this] { exportToEcommerce(); });
     makeAction(QStringLiteral("mnuExportCircuitGrid"), QStringLiteral("Circuit Grid"),
@@ -115,9 +113,11 @@ void MainWindow::buildActions()
         OptionsDialog dialog(*services_.state, isProjectShown(), this);
         dialog.exec();
     });
-    makeAction(QStringLiteral("mnuProgramHelp"), QStringLiteral("With this Program"), [this] { openProgramHelp(); })
-        ->setShortcut(QKeySequence(Qt::Key_F1));
-    makeAction(QStringLiteral("mnuUpdate"), QStringLiteral("Check for Updates on ") + ShellLinks::webSiteName(programOption("UpdateWebSite")),
+    makeAction(QStringLiteral("mnuProgramHelp"), QStringLiteral("With this Program"), [this] {
+        openProgramHelp();
+    })->setShortcut(QKeySequence(Qt::Key_F1));
+    makeAction(QStringLiteral("mnuUpdate"),
+               QStringLiteral("Check for Updates on ") + ShellLinks::webSiteName(programOption("UpdateWebSite")),
                [this] { openUpdatePage(); });
     makeAction(QStringLiteral("mnuFeedback"), QStringLiteral("Provide Feedback / Report Problems"),
                [this] { openFeedbackMail(); });
@@ -145,7 +145,7 @@ void MainWindow::buildActions()
         {QStringLiteral("Print"), QStringLiteral("Print")},
         {QStringLiteral("Current"), QStringLiteral("Show Current Draw")},
         {QStringLiteral("Battery"), QStringLiteral("Export to Battery Calculations")}};
-    const QStringList pictures = {QStringLiteral("new"), QStringLiteral("open"), QStringLiteral("save"),
+    const QStringList pictures = {QStringLiteral("new"),   QStringLiteral("open"),       QStringLiteral("save"),
                                   QStringLiteral("print"), QStringLiteral("currentoff"), QStringLiteral("battery")};
     for (int i = 0; i < tips.size(); ++i) {
         QAction *button = actions_.value(tips[i].first);
@@ -177,7 +177,8 @@ void MainWindow::buildMenus()
     add(file, "mnuPrint");
     file->addSeparator();
     QMenu *exportMenu = addMenu(file, QStringLiteral("mnuExport"), QStringLiteral("Export"));
-    QMenu *programInfo = addMenu(exportMenu, QStringLiteral("mnuExportProgramInfo"), QStringLiteral("Program Information"));
+    QMenu *programInfo =
+        addMenu(exportMenu, QStringLiteral("mnuExportProgramInfo"), QStringLiteral("Program Information"));
     add(programInfo, "mnuExportExcel");
     add(programInfo, "mnuExport2275");
     add(programInfo, "mnuExportAccess");
@@ -343,8 +344,8 @@ void MainWindow::exportTo2275()
     if (!askExport(QStringLiteral("Do you wish to Export program information to a 2275 Form?"),
                    QStringLiteral("Export")))
         return;
-    const QString path = askExportPath(QStringLiteral("Open 2275 Work Form"),
-                                       QStringLiteral("2275 Work Form (*.xlsx)"), false);
+    const QString path =
+        askExportPath(QStringLiteral("Open 2275 Work Form"), QStringLiteral("2275 Work Form (*.xlsx)"), false);
     if (!path.isEmpty())
         services_.outputs->exportTo2275(path);
 }
@@ -354,9 +355,9 @@ void MainWindow::exportToAccess()
     if (!askExport(QStringLiteral("Do you wish to Export program information to an Access Database?"),
                    QStringLiteral("Export to Access")))
         return;
-    const QString path = askExportPath(QStringLiteral("Export Access Database"),
-                                       QStringLiteral("Database (*.db);;Access Database (*.mdb)"), true,
-                                       QStringLiteral("db"));
+    const QString path =
+        askExportPath(QStringLiteral("Export Access Database"),
+                      QStringLiteral("Database (*.db);;Access Database (*.mdb)"), true, QStringLiteral("db"));
     if (!path.isEmpty())
         services_.outputs->exportToAccess(path);
 }

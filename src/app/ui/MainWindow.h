@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/ProjectCommandFlow.h"
-#include "setup/ShellControl.h"
 #include "app/ui/ProjectView.h"
 #include "app/ui/ShellServices.h"
+#include "setup/ShellControl.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -17,8 +17,6 @@ class QMenu;
 class QToolBar;
 
 namespace bvst {
-
-
 
 // The program's frame: menus, toolbar, an empty status bar and the workspace
 // that holds the main window, maximised and borderless, while a project is

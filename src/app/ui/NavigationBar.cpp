@@ -198,10 +198,7 @@ bool NavigationBar::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-int NavigationBar::splitterPosition(int which) const
-{
-    return which == 0 ? option_ : mid_;
-}
+int NavigationBar::splitterPosition(int which) const { return which == 0 ? option_ : mid_; }
 
 void NavigationBar::setSplitterPosition(int which, int pixels)
 {
@@ -216,9 +213,6 @@ void NavigationBar::setSplitterPosition(int which, int pixels)
         showContentOf(current_);
 }
 
-void NavigationBar::reportSplitters()
-{
-    Q_EMIT splittersMoved(splitterPosition(0), splitterPosition(1));
-}
+void NavigationBar::reportSplitters() { Q_EMIT splittersMoved(splitterPosition(0), splitterPosition(1)); }
 
 } // namespace bvst

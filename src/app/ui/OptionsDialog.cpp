@@ -5,9 +5,9 @@
 #include "platform/Prompter.h"
 #include "platform/Settings.h"
 
-#include <QDialogButtonBox>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -85,9 +85,10 @@ void exportNewWorkbook(const QString &baseName, const QString &title,
 
 void ProgramOutputs::exportToExcel()
 {
-    exportNewWorkbook(QStringLiteral("Bill of Materials"), BomWorkbook::askTitle(), [this](const QString &path, QString *error) {
-        return BomWorkbook::write(BomTable(project_.database()).lines(), path, error);
-    });
+    exportNewWorkbook(QStringLiteral("Bill of Materials"), BomWorkbook::askTitle(),
+                      [this](const QString &path, QString *error) {
+                          return BomWorkbook::write(BomTable(project_.database()).lines(), path, error);
+                      });
 }
 
 void ProgramOutputs::exportCircuitGrid()
@@ -95,9 +96,10 @@ void ProgramOutputs::exportCircuitGrid()
     if (showMessage(GridExport::askText(), PromptIcon::Question, GridExport::askTitle(), PromptButtons::YesNo)
         != PromptAnswer::Yes)
         return;
-    exportNewWorkbook(QStringLiteral("Circuit Grid"), GridExport::askTitle(), [this](const QString &path, QString *error) {
-        return GridExport::writeWorkbook(ConfigurationTree::load(project_.database()), path, error);
-    });
+    exportNewWorkbook(QStringLiteral("Circuit Grid"), GridExport::askTitle(),
+                      [this](const QString &path, QString *error) {
+                          return GridExport::writeWorkbook(ConfigurationTree::load(project_.database()), path, error);
+                      });
 }
 
 void ProgramOutputs::buildBatteryWorkbook()
@@ -130,9 +132,11 @@ void ProgramOutputs::exportToAccess(const QString &databasePath)
         job << info_.value(ProjectInformation::billingField(i));
 
     QString error;
-    if (!guarded([&](QString *reason) {
-            return DatabaseExport::write(BomTable(project_.database()).lines(), job, databasePath, reason);
-        }, &error)) {
+    if (!guarded(
+            [&](QString *reason) {
+                return DatabaseExport::write(BomTable(project_.database()).lines(), job, databasePath, reason);
+            },
+            &error)) {
         showExportError(error);
         return;
     }
@@ -145,10 +149,12 @@ void ProgramOutputs::exportToEcommerce(const QString &workbookPath)
 {
     // The save dialog asked before a file of that name is replaced.
     QString error;
-    if (!guarded([&](QString *reason) {
-            return OrderSheetExport::write(BomTable(project_.database()).lines(), OrderSheetExport::templatePath(),
-                                           workbookPath, reason);
-        }, &error)) {
+    if (!guarded(
+            [&](QString *reason) {
+                return OrderSheetExport::write(BomTable(project_.database()).lines(), OrderSheetExport::templatePath(),
+                                               workbookPath, reason);
+            },
+            &error)) {
         showExportError(error);
         return;
     }
@@ -160,11 +166,13 @@ void ProgramOutputs::exportTo2275(const QString &workFormPath)
     using namespace WorkFormExport;
     Values values;
     QString error;
-    if (!guarded([&](QString *) {
-            values.lines = BomTable(project_.database()).lines();
-            values.salesRep = ContactsStore().salesRep();
-            return true;
-        }, &error)) {
+    if (!guarded(
+            [&](QString *) {
+                values.lines = BomTable(project_.database()).lines();
+                values.salesRep = ContactsStore().salesRep();
+                return true;
+            },
+            &error)) {
         showExportError(error);
         return;
     }

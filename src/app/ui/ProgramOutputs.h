@@ -20,7 +20,7 @@ class ProjectInformation;
 // What is not built yet is handed on to the placeholders.
 class ProgramOutputs final : public ProjectOutputs {
 public:
-    ProgramOutputs(Project &project, ProjectInformation &info) : project_(project), info_(info) {}
+    ProgramOutputs(Project &project, ProjectInformation &info) : project_(project), info_(info) { }
 
     // The report's export and printing run on the report pane.
     void setReportCommands(std::function<void()> exportReport, std::function<void()> printReport)

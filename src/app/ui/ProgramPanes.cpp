@@ -3,8 +3,6 @@
 #include "add/RemovalChecks.h"
 #include "add/RuleContext.h"
 #include "add/ui/AddCommand.h"
-#include "setup/ShellControl.h"
-#include "platform/SplitterPositions.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/SlcLoopSummary.h"
 #include "catalogue/ui/HostedCandelaSelector.h"
@@ -15,12 +13,14 @@
 #include "model/ConfigurationFile.h"
 #include "model/Project.h"
 #include "output/BomDataSheetFacts.h"
-#include "platform/Database.h"
-#include "platform/Prompter.h"
 #include "output/ui/BomPane.h"
 #include "output/ui/ReportPane.h"
+#include "platform/Database.h"
+#include "platform/Prompter.h"
+#include "platform/SplitterPositions.h"
 #include "setup/ContactsStore.h"
 #include "setup/ProjectInformation.h"
+#include "setup/ShellControl.h"
 #include "setup/ui/PanelOptionsPane.h"
 #include "setup/ui/ProjectInfoPane.h"
 
@@ -196,12 +196,12 @@ QWidget *ProgramPanes::createPartListView(QWidget *parent)
     new AddCommand(*partList_, project_, catalogue_, partList_);
     // The popup's data sheet is the one of the row under the pointer: its
     // file name and its part's web address.
-    QObject::connect(partList_, &PartListPane::dataSheetRequested, partList_,
-                     [this](const QString &dataSheet, const QString &partNumber) {
-                         if (showDataSheet_)
-                             showDataSheet_({partNumber, dataSheet,
-                                             dataSheetWebAddress(partNumber, project_.catalogue())});
-                     });
+    QObject::connect(
+        partList_, &PartListPane::dataSheetRequested, partList_,
+        [this](const QString &dataSheet, const QString &partNumber) {
+            if (showDataSheet_)
+                showDataSheet_({partNumber, dataSheet, dataSheetWebAddress(partNumber, project_.catalogue())});
+        });
     return partList_;
 }
 

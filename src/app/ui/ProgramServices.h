@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/ProgramState.h"
-#include "app/ui/ProgramOutputs.h"
 #include "app/ui/ProgramGridActions.h"
+#include "app/ui/ProgramOutputs.h"
 #include "app/ui/ProgramPanes.h"
 #include "app/ui/ProgramSession.h"
 #include "app/ui/ProgramUpdateServices.h"

@@ -2,13 +2,13 @@
 
 #include "add/ModuleCircuitOrigins.h"
 #include "app/ProgramState.h"
-#include "setup/ShellControl.h"
 #include "app/ui/ProgramPanes.h"
 #include "model/ConfigurationFile.h"
 #include "model/Project.h"
 #include "platform/Folders.h"
 #include "platform/Prompter.h"
 #include "setup/ProjectInformation.h"
+#include "setup/ShellControl.h"
 #include "setup/ui/PanelOptionsPane.h"
 
 namespace bvst {
@@ -98,8 +98,8 @@ SaveOutcome ProgramSession::saveFileAs()
 {
     if (!project_.isOpen())
         return SaveOutcome::Failed;
-    const QString path =
-        ConfigurationFile::savePathFor(prompter().file(ConfigurationFile::saveAsPrompt(project_.state().currentSaveFile)));
+    const QString path = ConfigurationFile::savePathFor(
+        prompter().file(ConfigurationFile::saveAsPrompt(project_.state().currentSaveFile)));
     if (path.isEmpty())
         return SaveOutcome::Cancelled;
     if (!saveConfiguration(path))

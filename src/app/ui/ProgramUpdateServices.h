@@ -1,7 +1,7 @@
 #pragma once
 
-#include "setup/ShellControl.h"
 #include "app/UpdateServices.h"
+#include "setup/ShellControl.h"
 #include "update/ui/UpdateDialogs.h"
 
 namespace bvst {

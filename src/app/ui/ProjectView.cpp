@@ -1,11 +1,11 @@
 #include "app/ui/ProjectView.h"
 
 #include "app/CategoryTree.h"
-#include "platform/SplitterPositions.h"
 #include "app/ui/CategoryExplorer.h"
 #include "app/ui/LoadingNotice.h"
 #include "app/ui/NavigationBar.h"
 #include "app/ui/ShellPictures.h"
+#include "platform/SplitterPositions.h"
 
 #include <QApplication>
 #include <QTreeWidgetItem>
@@ -21,8 +21,7 @@ const QString Report = QStringLiteral("Report");
 const QString BatteryCalculations = QStringLiteral("Battery Calculations");
 } // namespace
 
-ProjectView::ProjectView(const ShellServices &services, QWidget *parent)
-    : QWidget(parent), services_(services)
+ProjectView::ProjectView(const ShellServices &services, QWidget *parent) : QWidget(parent), services_(services)
 {
     setObjectName(QStringLiteral("frmMain"));
     // The frame's workspace is dark; the main window and every pane it hosts
@@ -95,8 +94,8 @@ void ProjectView::addItems()
 
 void ProjectView::buildTree()
 {
-    QTreeWidgetItem *root = explorer_->addRoot(CategoryTree::rootText(services_.projectState->panelPartNumber),
-                                               CategoryTree::RootImage);
+    QTreeWidgetItem *root =
+        explorer_->addRoot(CategoryTree::rootText(services_.projectState->panelPartNumber), CategoryTree::RootImage);
     root->setExpanded(true);
     partList_ = services_.panes->createPartListView(explorer_);
     panelOptions_ = services_.panes->createPanelOptionsView(explorer_);
@@ -149,7 +148,7 @@ void ProjectView::onItemChanged(int position)
         services_.panes->focusFirstJobInfoBox();
     if (caption == BatteryCalculations) {
         const bool known = currentPane_ == ProjectInformation || currentPane_ == Configuration
-                           || currentPane_ == BillOfMaterials || currentPane_ == Report;
+            || currentPane_ == BillOfMaterials || currentPane_ == Report;
         bar_->selectKey(known ? currentPane_ : Configuration);
     }
     currentPane_ = caption;

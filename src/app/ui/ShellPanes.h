@@ -20,12 +20,12 @@ public:
     // Start-up: fills the part list's image list and loads the catalogue.
     virtual void preloadPartList() = 0;
 
-    virtual QWidget *createProjectInfoPane(QWidget *parent) = 0;   // project setup
-    virtual QWidget *createGridPane(QWidget *parent) = 0;          // configuration grid
-    virtual QWidget *createBomPane(QWidget *parent) = 0;           // bill of materials
-    virtual QWidget *createReportPane(QWidget *parent) = 0;        // report, built on creation
-    virtual QWidget *createPanelOptionsView(QWidget *parent) = 0;  // circuit options (tree root)
-    virtual QWidget *createPartListView(QWidget *parent) = 0;      // part list (categories)
+    virtual QWidget *createProjectInfoPane(QWidget *parent) = 0;  // project setup
+    virtual QWidget *createGridPane(QWidget *parent) = 0;         // configuration grid
+    virtual QWidget *createBomPane(QWidget *parent) = 0;          // bill of materials
+    virtual QWidget *createReportPane(QWidget *parent) = 0;       // report, built on creation
+    virtual QWidget *createPanelOptionsView(QWidget *parent) = 0; // circuit options (tree root)
+    virtual QWidget *createPartListView(QWidget *parent) = 0;     // part list (categories)
 
     virtual void refreshProjectInfo() = 0;
     virtual void focusFirstJobInfoBox() = 0;

@@ -21,10 +21,7 @@ Startup::Startup(const ShellServices &services, StartupOptions options, QObject 
     connect(timer_, &QTimer::timeout, this, &Startup::onTimer);
 }
 
-Startup::~Startup()
-{
-    delete splash_.data();
-}
+Startup::~Startup() { delete splash_.data(); }
 
 bool Startup::begin()
 {

@@ -17,7 +17,6 @@ namespace bvst {
 class MainWindow;
 class SingleInstance;
 
-
 struct StartupOptions {
     int splashMilliseconds = 3000;
     // The lock that keeps the program to one copy; empty: "BVST.lock" in the data folder.

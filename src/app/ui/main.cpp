@@ -22,9 +22,12 @@ int main(int argc, char *argv[])
         return 0;
     program.attachFrame(*startup.frame());
     QObject::connect(startup.frame(), &bvst::MainWindow::closed, &app, &QApplication::quit, Qt::QueuedConnection);
-    QObject::connect(&startup, &bvst::Startup::finished, &app, [](bool ended) {
-        if (ended)
-            QApplication::quit();
-    }, Qt::QueuedConnection);
+    QObject::connect(
+        &startup, &bvst::Startup::finished, &app,
+        [](bool ended) {
+            if (ended)
+                QApplication::quit();
+        },
+        Qt::QueuedConnection);
     return app.exec();
 }

@@ -5,13 +5,11 @@
 namespace bvst {
 
 namespace {
-const char *const Captions[DrawGroup::CandelaRatingCount] = {"15", "15/75", "30", "60", "75", "95", "110", "115", "135", "150", "177", "185"};
+const char *const Captions[DrawGroup::CandelaRatingCount] = {"15",  "15/75", "30",  "60",  "75",  "95",
+                                                             "110", "115",   "135", "150", "177", "185"};
 }
 
-CandelaChooser::CandelaChooser(QWidget *parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("optCandela1"));
-}
+CandelaChooser::CandelaChooser(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("optCandela1")); }
 
 void CandelaChooser::present(const QList<DrawGroup> &drawSets, const CandelaAvailability &available)
 {

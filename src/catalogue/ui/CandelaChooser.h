@@ -35,8 +35,8 @@ public:
     // ratings; the selector chooses its first offered rating.
     virtual void present(const QList<DrawGroup> &drawSets, const CandelaAvailability &available);
     virtual CandelaReading partCurrentDraw() const;
-    virtual QString candelaText() const;     // "15/75 Candela"
-    virtual QString xmlCandelaText() const;  // "1575"
+    virtual QString candelaText() const;    // "15/75 Candela"
+    virtual QString xmlCandelaText() const; // "1575"
 
 Q_SIGNALS:
     // A rating became chosen (the control's ratingClicked).

@@ -43,7 +43,10 @@ void CurrentDrawStrip::setTexts(const std::array<QString, 4> &texts)
         boxes_[box]->setText(texts[box]);
 }
 
-void CurrentDrawStrip::clear() { setTexts({QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}); }
+void CurrentDrawStrip::clear()
+{
+    setTexts({QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")});
+}
 
 QString CurrentDrawStrip::text(int box) const { return boxes_[static_cast<size_t>(box)]->text(); }
 

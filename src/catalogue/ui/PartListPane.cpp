@@ -1,6 +1,5 @@
 #include "catalogue/ui/PartListPane.h"
 
-#include "model/ProjectState.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/ImageListFile.h"
 #include "catalogue/SlcLoopSummary.h"
@@ -10,6 +9,7 @@
 #include "catalogue/ui/SlcSummaryWindow.h"
 #include "catalogue/ui/Twips.h"
 #include "catalogue/ui/WattTapChooser.h"
+#include "model/ProjectState.h"
 #include "model/SlcCounters.h"
 #include "platform/Folders.h"
 #include "platform/Prompter.h"
@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -25,10 +26,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -60,8 +60,8 @@ void showFolding(QWidget *frame, bool shown, int twips)
 } // namespace
 
 PartListPane::PartListPane(Catalogue &catalogue, ProjectState &state, SlcCounters &slcCounters, QWidget *parent)
-    : QWidget(parent), catalogue_(catalogue), state_(state), slcCounters_(slcCounters),
-      countLoops_([] { return 1; }), slcLines_([] { return QList<SlcLineCount>(); })
+    : QWidget(parent), catalogue_(catalogue), state_(state), slcCounters_(slcCounters), countLoops_([] { return 1; }),
+      slcLines_([] { return QList<SlcLineCount>(); })
 {
     setObjectName(QStringLiteral("frmListView"));
     // The pane paints its own face: hosted on the frame's dark workspace it
@@ -469,7 +469,8 @@ void PartListPane::itemClick(int row)
     setBold(currentPartIndex_, true);
 
     const PartDetails details =
-        PartDetailsBuilder(catalogue_, state_.panelPartNumber, state_.systemVoltage, state_.powerSupplyType).build(partNumber);
+        PartDetailsBuilder(catalogue_, state_.panelPartNumber, state_.systemVoltage, state_.powerSupplyType)
+            .build(partNumber);
     clearOptionChecks();
     showOptions(details.options);
     showSelectors(details);
@@ -543,7 +544,8 @@ void PartListPane::showCandelaCurrentDraw()
 {
     const CandelaReading draw = candela_->partCurrentDraw();
     const bool filtered = state_.powerSupplyType == QLatin1String("Filtered");
-    strip_->setTexts({PartDetailsBuilder::currentText(draw.C1), PartDetailsBuilder::currentText(filtered ? draw.C2R : draw.C2U),
+    strip_->setTexts({PartDetailsBuilder::currentText(draw.C1),
+                      PartDetailsBuilder::currentText(filtered ? draw.C2R : draw.C2U),
                       PartDetailsBuilder::currentText(draw.C3), PartDetailsBuilder::currentText(draw.C4)});
 }
 
@@ -644,10 +646,7 @@ void PartListPane::setWattTapSelector(WattTapChooser *selector)
 
 // --- Layout ---
 
-double PartListPane::splitterPosition() const
-{
-    return Twips::fromPixels(splitter_->sizes().value(0));
-}
+double PartListPane::splitterPosition() const { return Twips::fromPixels(splitter_->sizes().value(0)); }
 
 void PartListPane::setSplitterPosition(double position)
 {

@@ -82,7 +82,7 @@ public:
     // The list column's width in twips: where the splitter stands.
     double splitterPosition() const;
     void setSplitterPosition(double position);
-    void setCurrentDrawShown(bool shown);  // the toolbar button and the menu item
+    void setCurrentDrawShown(bool shown); // the toolbar button and the menu item
     bool isCurrentDrawShown() const;
     // Reopens the strip on a freshly loaded pane when the toolbar button is pressed.
     void restoreCurrentDrawPane(bool currentButtonPressed);
@@ -198,10 +198,9 @@ private:
     QList<PartListRow> rows_;
     bool descending_ = false;
     bool filling_ = false;
-    bool splitterPlaced_ = true;  // by a stored position, the main window or the user
+    bool splitterPlaced_ = true; // by a stored position, the main window or the user
     int currentPartIndex_ = 0;
     int previousPartIndex_ = 0;
-
 };
 
 } // namespace bvst

@@ -28,7 +28,7 @@ public:
     void showSLC2Counters();
     void hideSLC2Counters();
 
-    bool isLoopShown(int loop) const;     // 1..4
+    bool isLoopShown(int loop) const; // 1..4
     QString counterText(int loop, bool modules) const;
     QPushButton *viewMoreButton() const { return viewMore_; }
 

@@ -4,10 +4,7 @@
 
 namespace bvst {
 
-WattTapChooser::WattTapChooser(QWidget *parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("WattTap1"));
-}
+WattTapChooser::WattTapChooser(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("WattTap1")); }
 
 void WattTapChooser::present(const QList<WattTapOffer> &taps, const TapAvailability &available)
 {

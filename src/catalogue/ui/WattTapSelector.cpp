@@ -10,15 +10,11 @@ namespace {
 
 constexpr int TapsPerColumn = 4;
 
-QPoint designCell(int slot)
-{
-    return {slot / TapsPerColumn, slot % TapsPerColumn};
-}
+QPoint designCell(int slot) { return {slot / TapsPerColumn, slot % TapsPerColumn}; }
 
 } // namespace
 
-WattTapSelector::WattTapSelector(QWidget *parent)
-    : QWidget(parent)
+WattTapSelector::WattTapSelector(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("WattTap1"));
     buildButtons();
@@ -57,15 +53,9 @@ void WattTapSelector::placeButtons()
     }
 }
 
-void WattTapSelector::setTapNodes(const QList<WattTapNode> &taps)
-{
-    tapNodes = taps;
-}
+void WattTapSelector::setTapNodes(const QList<WattTapNode> &taps) { tapNodes = taps; }
 
-void WattTapSelector::setTapAvailability(const TapAvailability &available)
-{
-    availability = available;
-}
+void WattTapSelector::setTapAvailability(const TapAvailability &available) { availability = available; }
 
 void WattTapSelector::showAvailableTaps()
 {
@@ -127,19 +117,10 @@ QString WattTapSelector::tapCaption() const
     return tap ? tap->caption : QString();
 }
 
-int WattTapSelector::chosenIndex() const
-{
-    return group->checkedId();
-}
+int WattTapSelector::chosenIndex() const { return group->checkedId(); }
 
-QRadioButton *WattTapSelector::tapButton(int slot) const
-{
-    return buttons.at(static_cast<std::size_t>(slot));
-}
+QRadioButton *WattTapSelector::tapButton(int slot) const { return buttons.at(static_cast<std::size_t>(slot)); }
 
-QPoint WattTapSelector::cellOf(int slot) const
-{
-    return cells.at(static_cast<std::size_t>(slot));
-}
+QPoint WattTapSelector::cellOf(int slot) const { return cells.at(static_cast<std::size_t>(slot)); }
 
 } // namespace bvst

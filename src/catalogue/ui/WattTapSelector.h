@@ -23,8 +23,7 @@ namespace bvst {
 //
 // Calling order: setTapNodes, setTapAvailability, showAvailableTaps,
 // arrangeTaps, show.
-class WattTapSelector : public QWidget
-{
+class WattTapSelector : public QWidget {
     Q_OBJECT
 
 public:

@@ -1,7 +1,7 @@
 #include "datasheet/ui/DataSheetDesktop.h"
 
-#include "platform/Utilities.h"
 #include "datasheet/ui/DataSheetDownloadWindow.h"
+#include "platform/Utilities.h"
 #include "platform/ui/DesktopOpener.h"
 
 #include <QPointer>

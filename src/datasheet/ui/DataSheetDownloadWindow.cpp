@@ -24,9 +24,8 @@ constexpr int progressBarHeight = 28;
 
 DataSheetDownloadWindow::DataSheetDownloadWindow(DataSheetDownloader downloader, DataSheetPrinter printer,
                                                  QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , download_(std::move(downloader))
-    , printer_(std::move(printer))
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), download_(std::move(downloader)),
+      printer_(std::move(printer))
 {
     setObjectName(QStringLiteral("frmDownload"));
     setWindowTitle(QStringLiteral("Documents"));
@@ -156,8 +155,8 @@ void DataSheetDownloadWindow::reportFailure(const DataSheetDownloadItem &item, c
     if (result.outcome == DataSheetDownloadOutcome::Cancelled)
         return;
     const QString text = result.outcome == DataSheetDownloadOutcome::UnusableName
-                             ? DataSheetMessages::unusableName(DataSheetDownloader::targetName(item))
-                             : DataSheetMessages::downloadFailed(DataSheetNames::shownNameOfAddress(item.address));
+        ? DataSheetMessages::unusableName(DataSheetDownloader::targetName(item))
+        : DataSheetMessages::downloadFailed(DataSheetNames::shownNameOfAddress(item.address));
     showMessage(text, PromptIcon::Critical, DataSheetMessages::downloadErrorTitle);
 }
 

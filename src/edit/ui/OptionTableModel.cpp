@@ -47,11 +47,16 @@ QVariant OptionTableModel::headerData(int section, Qt::Orientation orientation, 
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     switch (section) {
-    case PartNumberColumn: return QStringLiteral("Part Number");
-    case DescriptionColumn: return QStringLiteral("Part Description");
-    case QuantityColumn: return QStringLiteral("Quantity");
-    case IncludedColumn: return QStringLiteral("Included");
-    default: return {};
+    case PartNumberColumn:
+        return QStringLiteral("Part Number");
+    case DescriptionColumn:
+        return QStringLiteral("Part Description");
+    case QuantityColumn:
+        return QStringLiteral("Quantity");
+    case IncludedColumn:
+        return QStringLiteral("Included");
+    default:
+        return {};
     }
 }
 

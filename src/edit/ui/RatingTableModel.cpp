@@ -35,8 +35,9 @@ QVariant RatingTableModel::data(const QModelIndex &index, int role) const
             return font;
         }
         if (role == Qt::ForegroundRole)
-            return QBrush(sum.difference > 0 ? QColor(255, 0, 0)
-                                             : sum.difference < 0 ? QColor(0, 0x80, 0) : QColor(Qt::black));
+            return QBrush(sum.difference > 0       ? QColor(255, 0, 0)
+                              : sum.difference < 0 ? QColor(0, 0x80, 0)
+                                                   : QColor(Qt::black));
         if (role == Qt::DisplayRole || role == Qt::EditRole)
             return index.column() == LabelColumn ? QVariant(sum.label) : QVariant(sum.sum);
         return {};

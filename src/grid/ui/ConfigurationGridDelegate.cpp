@@ -1,8 +1,8 @@
 #include "grid/ui/ConfigurationGridDelegate.h"
 
-#include "widgets/PercentBar.h"
 #include "grid/ConfigurationGridModel.h"
 #include "grid/ui/ConfigurationGridView.h"
+#include "widgets/PercentBar.h"
 
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -82,13 +82,13 @@ void ConfigurationGridDelegate::paintText(QPainter *painter, const QStyleOptionV
     painter->fillRect(option.rect, option.palette.color(QPalette::Base));
     const QFont font = view_->cellFont(column);
     painter->setFont(font);
-    const QColor colour = qAlpha(column.textColour) != 0 ? QColor::fromRgba(column.textColour)
-                                                         : option.palette.color(QPalette::Text);
+    const QColor colour =
+        qAlpha(column.textColour) != 0 ? QColor::fromRgba(column.textColour) : option.palette.color(QPalette::Text);
     painter->setPen(colour);
     const QRect area = option.rect.adjusted(TextPadding, 1, -TextPadding, -1);
     const Qt::Alignment vertical = column.verticallyCentred ? Qt::AlignVCenter : Qt::AlignTop;
-    const QString text = QFontMetrics(font).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
-                                                       area.width());
+    const QString text =
+        QFontMetrics(font).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, area.width());
     painter->drawText(area, Qt::AlignLeft | vertical | Qt::TextSingleLine, text);
     painter->restore();
     paintGridLines(painter, option.rect);

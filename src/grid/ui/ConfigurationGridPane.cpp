@@ -1,16 +1,16 @@
 #include "grid/ui/ConfigurationGridPane.h"
 
-#include "model/PanelMapping.h"
-#include "model/ProjectState.h"
-#include "platform/SplitterPositions.h"
-#include "widgets/WheelScroller.h"
 #include "grid/ConfigurationGridModel.h"
 #include "grid/GridActions.h"
 #include "grid/GridLevelPlan.h"
 #include "grid/GridMemory.h"
 #include "grid/ui/ConfigurationGridView.h"
 #include "grid/ui/GridPictures.h"
+#include "model/PanelMapping.h"
 #include "model/Project.h"
+#include "model/ProjectState.h"
+#include "platform/SplitterPositions.h"
+#include "widgets/WheelScroller.h"
 
 #include <QAction>
 #include <QLabel>
@@ -29,7 +29,7 @@ struct ToolbarButton {
     const char *key;
     const char *tooltip;
     const char *picture;
-    int level;    // 1 to 4 for the level buttons, 0 otherwise
+    int level; // 1 to 4 for the level buttons, 0 otherwise
 };
 
 constexpr ToolbarButton LevelButtons[] = {
@@ -91,10 +91,7 @@ ConfigurationGridPane::ConfigurationGridPane(Project &project, GridMemory &memor
     wheel_->install(this);
 }
 
-ConfigurationGridPane::~ConfigurationGridPane()
-{
-    wheel_->uninstall(this);
-}
+ConfigurationGridPane::~ConfigurationGridPane() { wheel_->uninstall(this); }
 
 void ConfigurationGridPane::buildToolbar()
 {
@@ -170,16 +167,12 @@ void ConfigurationGridPane::restoreLayout()
     grid_->setGridLayout(layout);
 }
 
-void ConfigurationGridPane::saveGridLayout()
-{
-    memory_.layoutBuffer = grid_->gridLayout().toBuffer();
-}
+void ConfigurationGridPane::saveGridLayout() { memory_.layoutBuffer = grid_->gridLayout().toBuffer(); }
 
 void ConfigurationGridPane::saveExpandState()
 {
-    memory_.expansion.record(model_->tree(), [this](const GridRowKey &key) {
-        return grid_->isExpanded(model_->indexOf(key));
-    });
+    memory_.expansion.record(model_->tree(),
+                             [this](const GridRowKey &key) { return grid_->isExpanded(model_->indexOf(key)); });
 }
 
 void ConfigurationGridPane::restoreExpandState()

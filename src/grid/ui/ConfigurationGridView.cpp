@@ -5,16 +5,16 @@
 #include "grid/ui/ConfigurationGridDelegate.h"
 
 #include <QHeaderView>
-#include <QStyleOptionHeader>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionHeader>
 #include <QToolTip>
 
 namespace bvst {
 
 namespace {
-constexpr int BorderGrip = 3;       // pixels either side of a header border that start a drag
+constexpr int BorderGrip = 3; // pixels either side of a header border that start a drag
 constexpr int MinimumColumnWidth = 4;
 constexpr int ButtonRowHeight = 20;
 } // namespace
@@ -110,8 +110,8 @@ int ConfigurationGridView::captionPixels(const GridColumn &column) const
 
 void ConfigurationGridView::setColumnPixels(GridBandLevel band, const QString &key, int pixels)
 {
-    if (!layout_.setColumnWidth(band, key, GridLayout::pixelsToTwips(std::max(MinimumColumnWidth, pixels),
-                                                                      logicalDpiX())))
+    if (!layout_.setColumnWidth(band, key,
+                                GridLayout::pixelsToTwips(std::max(MinimumColumnWidth, pixels), logicalDpiX())))
         return;
     refreshGeometry();
     viewport()->update();

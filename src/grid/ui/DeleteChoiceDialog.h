@@ -20,7 +20,10 @@ public:
     DeleteChoiceDialog(const QStringList &circuits, const QString &prompt, QWidget *parent = nullptr);
 
     const std::optional<QStringList> &chosen() const { return chosen_; }
-    static QString noneTickedMessage() { return QStringLiteral("Select the circuit(s) you wish to delete devices from."); }
+    static QString noneTickedMessage()
+    {
+        return QStringLiteral("Select the circuit(s) you wish to delete devices from.");
+    }
 
     void pressOk();
 

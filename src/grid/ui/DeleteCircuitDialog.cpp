@@ -58,10 +58,7 @@ DeleteCircuitDialog::DeleteCircuitDialog(AddedCircuitDeletion &deletion, QWidget
     connect(cmdOK_, &QPushButton::clicked, this, &DeleteCircuitDialog::accept);
 }
 
-std::vector<int> DeleteCircuitDialog::tickedCircuits() const
-{
-    return DeletePickerGrid::tickedIds(*grdDelete_);
-}
+std::vector<int> DeleteCircuitDialog::tickedCircuits() const { return DeletePickerGrid::tickedIds(*grdDelete_); }
 
 void DeleteCircuitDialog::setTicked(int row, bool ticked)
 {

@@ -87,14 +87,8 @@ QIcon toolbar(const QString &key)
     return {};
 }
 
-QIcon editCell()
-{
-    return fileOr(QStringLiteral("Images/edit.gif"), QColor(0, 0, 160), QStringLiteral("E"));
-}
+QIcon editCell() { return fileOr(QStringLiteral("Images/edit.gif"), QColor(0, 0, 160), QStringLiteral("E")); }
 
-QIcon deleteCell()
-{
-    return fileOr(QStringLiteral("Images/delete.gif"), QColor(192, 0, 0), QStringLiteral("X"));
-}
+QIcon deleteCell() { return fileOr(QStringLiteral("Images/delete.gif"), QColor(192, 0, 0), QStringLiteral("X")); }
 
 } // namespace bvst::GridPictures

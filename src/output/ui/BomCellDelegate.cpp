@@ -30,8 +30,7 @@ void BomCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         QStyledItemDelegate::paint(painter, option, index);
 }
 
-void BomCellDelegate::paintButton(QPainter *painter, const QStyleOptionViewItem &option,
-                                  const QModelIndex &index) const
+void BomCellDelegate::paintButton(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const QWidget *widget = option.widget;
     QStyle *style = widget ? widget->style() : QApplication::style();
@@ -57,7 +56,8 @@ void BomCellDelegate::paintTick(QPainter *painter, const QStyleOptionViewItem &o
     box.rect.moveCenter(option.rect.center());
     const bool ticked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
     const bool editable = index.flags() & Qt::ItemIsUserCheckable;
-    box.state = (ticked ? QStyle::State_On : QStyle::State_Off) | (editable ? QStyle::State_Enabled : QStyle::State_None);
+    box.state =
+        (ticked ? QStyle::State_On : QStyle::State_Off) | (editable ? QStyle::State_Enabled : QStyle::State_None);
     style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
 }
 

@@ -47,10 +47,7 @@ QRect BomGroupHeader::groupRect(int groupIndex) const
     return QRect(offset + left, 0, right - left, height());
 }
 
-QSize BomGroupHeader::sizeHint() const
-{
-    return QSize(QWidget::sizeHint().width(), fontMetrics().height() + 8);
-}
+QSize BomGroupHeader::sizeHint() const { return QSize(QWidget::sizeHint().width(), fontMetrics().height() + 8); }
 
 void BomGroupHeader::paintEvent(QPaintEvent *)
 {

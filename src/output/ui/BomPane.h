@@ -11,7 +11,7 @@ namespace bvst {
 // fresh view, which the main window owns and destroys at the project reset.
 class BomPane {
 public:
-    BomPane(Project &project, BomViewActions actions) : project_(project), actions_(std::move(actions)) {}
+    BomPane(Project &project, BomViewActions actions) : project_(project), actions_(std::move(actions)) { }
 
     QWidget *createBomPane(QWidget *parent);
     // Sets the pictures from the grid's first row (the pane is being shown).

@@ -50,8 +50,8 @@ void drawPrinter(QPainter &p, const QRectF &area)
 
 void drawCheckBox(QPainter &p, const QRectF &area, bool ticked)
 {
-    const QRectF box = area.adjusted(area.width() * 0.15, area.height() * 0.15, -area.width() * 0.15,
-                                     -area.height() * 0.15);
+    const QRectF box =
+        area.adjusted(area.width() * 0.15, area.height() * 0.15, -area.width() * 0.15, -area.height() * 0.15);
     p.setPen(QPen(Qt::darkGray, 1.5));
     p.setBrush(Qt::white);
     p.drawRect(box);

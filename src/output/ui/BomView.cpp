@@ -1,6 +1,5 @@
 #include "output/ui/BomView.h"
 
-#include "widgets/WheelScroller.h"
 #include "model/Project.h"
 #include "output/BomDataSheetFacts.h"
 #include "output/BomGridLayout.h"
@@ -9,6 +8,7 @@
 #include "output/ui/BomCellDelegate.h"
 #include "output/ui/BomGroupHeader.h"
 #include "output/ui/BomPictures.h"
+#include "widgets/WheelScroller.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -187,8 +187,8 @@ void BomView::applyColumns()
         if (!shown)
             continue;
         const int twips = BomGridLayout::widthTwips(column);
-        grid_->setColumnWidth(column, twips > 0 ? BomGridLayout::twipsToPixels(twips, dpi)
-                                                : header->defaultSectionSize());
+        grid_->setColumnWidth(column,
+                              twips > 0 ? BomGridLayout::twipsToPixels(twips, dpi) : header->defaultSectionSize());
     }
 }
 

@@ -76,8 +76,7 @@ protected:
 
 private:
     void buildToolbar();
-    void addToolbarButton(const QString &key, const QString &caption, const QString &toolTip,
-                          const QString &picture);
+    void addToolbarButton(const QString &key, const QString &caption, const QString &toolTip, const QString &picture);
     void applyLayout();
     void applyColumns();
     void commitTick();

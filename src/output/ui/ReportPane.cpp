@@ -23,8 +23,8 @@ namespace bvst {
 
 namespace {
 
-constexpr int ZoomBoxWidth = 1275 / 15;   // twips
-constexpr int FirstZoomPosition = 6;      // "100%"
+constexpr int ZoomBoxWidth = 1275 / 15; // twips
+constexpr int FirstZoomPosition = 6;    // "100%"
 constexpr int SmallestZoom = 25;
 constexpr int LargestZoom = 400;
 
@@ -54,15 +54,15 @@ ReportPrintPath dialogPrintPath()
 
 const QList<ReportPane::ZoomEntry> &ReportPane::zoomEntries()
 {
-    static const QList<ZoomEntry> entries{
-        {QStringLiteral("Page Width"), 1}, {QStringLiteral("Whole Page"), 2}, {QStringLiteral("400%"), 400},
-        {QStringLiteral("300%"), 300},     {QStringLiteral("200%"), 200},     {QStringLiteral("150%"), 150},
-        {QStringLiteral("100%"), 100},     {QStringLiteral("75%"), 75},       {QStringLiteral("50%"), 50},
-        {QStringLiteral("25%"), 25}};
+    static const QList<ZoomEntry> entries{{QStringLiteral("Page Width"), 1}, {QStringLiteral("Whole Page"), 2},
+                                          {QStringLiteral("400%"), 400},     {QStringLiteral("300%"), 300},
+                                          {QStringLiteral("200%"), 200},     {QStringLiteral("150%"), 150},
+                                          {QStringLiteral("100%"), 100},     {QStringLiteral("75%"), 75},
+                                          {QStringLiteral("50%"), 50},       {QStringLiteral("25%"), 25}};
     return entries;
 }
 
-ReportPane::ReportPane(Project &project, QWidget *parent) : ReportPane(project, Hooks{}, parent) {}
+ReportPane::ReportPane(Project &project, QWidget *parent) : ReportPane(project, Hooks{}, parent) { }
 
 ReportPane::ReportPane(Project &project, Hooks hooks, QWidget *parent)
     : QWidget(parent), project_(project), hooks_(std::move(hooks)), printer_(std::make_unique<QPrinter>())
@@ -273,10 +273,7 @@ void ReportPane::printReport()
         hooks_.print(*report_, this);
 }
 
-QString ReportPane::exportReport()
-{
-    return hasReport() ? ReportExport::exportReport(*report_) : QString();
-}
+QString ReportPane::exportReport() { return hasReport() ? ReportExport::exportReport(*report_) : QString(); }
 
 void ReportPane::refresh()
 {

@@ -32,9 +32,9 @@ class ReportPane : public QWidget {
     Q_OBJECT
 public:
     struct Hooks {
-        ReportPrintPath print;                  // none: the print dialog
+        ReportPrintPath print; // none: the print dialog
         ReportExport::MailProgram mail;
-        QString templatePath;                   // empty: the program's template
+        QString templatePath; // empty: the program's template
     };
 
     // The zoom box's entries: text and the value given to the viewer

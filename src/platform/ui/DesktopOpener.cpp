@@ -19,14 +19,8 @@ bool isAllowed(const QUrl &url)
     return false;
 }
 
-bool openUrl(const QUrl &url)
-{
-    return isAllowed(url) && QDesktopServices::openUrl(url);
-}
+bool openUrl(const QUrl &url) { return isAllowed(url) && QDesktopServices::openUrl(url); }
 
-bool openLocalFile(const QString &path)
-{
-    return openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
-}
+bool openLocalFile(const QString &path) { return openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())); }
 
 } // namespace bvst::DesktopOpener

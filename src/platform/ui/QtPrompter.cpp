@@ -5,8 +5,8 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QRadioButton>
@@ -21,11 +21,16 @@ namespace {
 QMessageBox::Icon iconOf(PromptIcon icon)
 {
     switch (icon) {
-    case PromptIcon::Critical: return QMessageBox::Critical;
-    case PromptIcon::Question: return QMessageBox::Question;
-    case PromptIcon::Exclamation: return QMessageBox::Warning;
-    case PromptIcon::Information: return QMessageBox::Information;
-    case PromptIcon::None: break;
+    case PromptIcon::Critical:
+        return QMessageBox::Critical;
+    case PromptIcon::Question:
+        return QMessageBox::Question;
+    case PromptIcon::Exclamation:
+        return QMessageBox::Warning;
+    case PromptIcon::Information:
+        return QMessageBox::Information;
+    case PromptIcon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -34,12 +39,16 @@ std::vector<std::pair<QMessageBox::StandardButton, PromptAnswer>> buttonsOf(Prom
 {
     using B = QMessageBox;
     switch (buttons) {
-    case PromptButtons::Ok: return {{B::Ok, PromptAnswer::Ok}};
-    case PromptButtons::OkCancel: return {{B::Ok, PromptAnswer::Ok}, {B::Cancel, PromptAnswer::Cancel}};
-    case PromptButtons::YesNo: return {{B::Yes, PromptAnswer::Yes}, {B::No, PromptAnswer::No}};
+    case PromptButtons::Ok:
+        return {{B::Ok, PromptAnswer::Ok}};
+    case PromptButtons::OkCancel:
+        return {{B::Ok, PromptAnswer::Ok}, {B::Cancel, PromptAnswer::Cancel}};
+    case PromptButtons::YesNo:
+        return {{B::Yes, PromptAnswer::Yes}, {B::No, PromptAnswer::No}};
     case PromptButtons::YesNoCancel:
         return {{B::Yes, PromptAnswer::Yes}, {B::No, PromptAnswer::No}, {B::Cancel, PromptAnswer::Cancel}};
-    case PromptButtons::RetryCancel: return {{B::Retry, PromptAnswer::Retry}, {B::Cancel, PromptAnswer::Cancel}};
+    case PromptButtons::RetryCancel:
+        return {{B::Retry, PromptAnswer::Retry}, {B::Cancel, PromptAnswer::Cancel}};
     case PromptButtons::AbortRetryIgnore:
         return {{B::Abort, PromptAnswer::Abort}, {B::Retry, PromptAnswer::Retry}, {B::Ignore, PromptAnswer::Ignore}};
     }

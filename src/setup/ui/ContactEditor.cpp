@@ -6,8 +6,8 @@
 #include "setup/ui/SelectAllOnFocus.h"
 #include "setup/ui/StateListBinding.h"
 
-#include <QDialogButtonBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,8 +41,7 @@ const EditorBox editorBoxes[ContactEditor::EditedColumnCount] = {
 } // namespace
 
 ContactEditor::ContactEditor(ContactsStore &store, const Contact &contact, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                          | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       store_(store), contact_(contact)
 {
     setObjectName(QStringLiteral("frmContactEntry"));

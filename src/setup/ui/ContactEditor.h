@@ -19,7 +19,7 @@ class ContactsStore;
 class ContactEditor : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int EditedColumnCount = 10;   // Customer to Email
+    static constexpr int EditedColumnCount = 10; // Customer to Email
 
     ContactEditor(ContactsStore &store, const Contact &contact, QWidget *parent = nullptr);
 

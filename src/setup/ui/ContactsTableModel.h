@@ -18,7 +18,7 @@ public:
 
     void setContacts(std::vector<Contact> contacts);
     std::optional<Contact> contactAt(int row) const;
-    int rowOf(qint64 id) const;   // -1 when not shown
+    int rowOf(qint64 id) const; // -1 when not shown
     // The active contact's row is drawn bold, on top of the selection highlight.
     void setActiveRow(int row);
 

@@ -1,8 +1,8 @@
 #include "setup/ui/NewProjectDialog.h"
 
-#include "platform/RecentFiles.h"
 #include "platform/Folders.h"
 #include "platform/Prompter.h"
+#include "platform/RecentFiles.h"
 #include "setup/NewProjectRoads.h"
 #include "setup/ui/BusyScope.h"
 
@@ -28,10 +28,7 @@ namespace {
 const QString ProgramTitle = QStringLiteral("Brenvale Zoredoduv Tool");
 
 // The dialog's own pictures, compiled into the program.
-QIcon panelPicture(const QString &key)
-{
-    return QIcon(QStringLiteral(":/new-project/%1.gif").arg(key));
-}
+QIcon panelPicture(const QString &key) { return QIcon(QStringLiteral(":/new-project/%1.gif").arg(key)); }
 
 // The heading in red, bold and underlined, then each phrase as a bullet.
 QString informationHtml(const QString &information)
@@ -131,9 +128,8 @@ QTreeWidget *NewProjectDialog::buildPanelList(int index, QWidget *parent)
     list->viewport()->installEventFilter(this);
     // Any mouse button picks the item under the pointer; moving with the
     // keyboard picks too, so the information always follows the selection.
-    connect(list, &QTreeWidget::itemPressed, this, [this, list, index](QTreeWidgetItem *item) {
-        clickPanelItem(index, list->indexOfTopLevelItem(item));
-    });
+    connect(list, &QTreeWidget::itemPressed, this,
+            [this, list, index](QTreeWidgetItem *item) { clickPanelItem(index, list->indexOfTopLevelItem(item)); });
     connect(list, &QTreeWidget::currentItemChanged, this, [this, list, index](QTreeWidgetItem *item) {
         if (item)
             clickPanelItem(index, list->indexOfTopLevelItem(item));

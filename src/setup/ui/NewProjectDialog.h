@@ -45,10 +45,10 @@ public:
 
     // The handlers, also for tests.
     void clickPanelItem(int listIndex, int row);
-    void openPanelList(int listIndex);   // double-click of a panel list
-    void openExisting();                 // double-click of the recent-file list
-    void openChosen();                   // Open
-    void setViewMode(int mode);          // 0 large icons, 1 small icons, 2 list, 3 report
+    void openPanelList(int listIndex); // double-click of a panel list
+    void openExisting();               // double-click of the recent-file list
+    void openChosen();                 // Open
+    void setViewMode(int mode);        // 0 large icons, 1 small icons, 2 list, 3 report
 
 Q_SIGNALS:
     void wizardRequested(bool intelligent);
@@ -75,7 +75,7 @@ private:
     QListWidget *existing_ = nullptr;
     QAction *viewMenu_ = nullptr;
     std::array<QAction *, 4> viewChoices_{};
-    int rememberedItem_ = 0;   // position (from 1) of the panel last clicked; 0 none
+    int rememberedItem_ = 0; // position (from 1) of the panel last clicked; 0 none
     QPointer<QWidget> frame_;
 };
 

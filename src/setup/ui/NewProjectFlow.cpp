@@ -1,7 +1,7 @@
 #include "setup/ui/NewProjectFlow.h"
 
-#include "setup/ShellControl.h"
 #include "setup/NewProjectRoads.h"
+#include "setup/ShellControl.h"
 #include "setup/ui/NewProjectDialog.h"
 #include "setup/ui/PanelWizard.h"
 #include "setup/ui/ProtocolOptionsDialog.h"

@@ -1,8 +1,8 @@
 #include "setup/ui/PanelOptionsPane.h"
 
 #include "model/PanelMapping.h"
-#include "model/ProjectState.h"
 #include "model/Project.h"
+#include "model/ProjectState.h"
 #include "platform/Folders.h"
 
 #include <QButtonGroup>
@@ -22,7 +22,8 @@ namespace {
 QString panelTitle(const ProjectState &state)
 {
     if (state.panelFamily == PanelFamily::Intelligent)
-        return PanelMapping::displayName(state.panelPartNumber) + QStringLiteral(" Intelligent Fire Alarm Control Panel");
+        return PanelMapping::displayName(state.panelPartNumber)
+            + QStringLiteral(" Intelligent Fire Alarm Control Panel");
     return state.panelPartNumber + QStringLiteral(" Conventional Fire Alarm Control Panel");
 }
 
@@ -106,7 +107,8 @@ void PanelOptionsPane::showPanel()
     const ProjectState &state = project_.state();
     title_->setText(panelTitle(state));
     description_->setHtml(panelDescription(state.panelPartNumber));
-    picture_->setPixmap(QPixmap(Folders::resolveProgramPath(QStringLiteral("/Images/%1.gif").arg(state.panelPartNumber))));
+    picture_->setPixmap(
+        QPixmap(Folders::resolveProgramPath(QStringLiteral("/Images/%1.gif").arg(state.panelPartNumber))));
     const CircuitOptionFrame *shown = CircuitOptionTable::frameForPanel(state.panelPartNumber);
     for (size_t i = 0; i < frames_.size(); ++i) {
         const CircuitOptionFrame &frame = CircuitOptionTable::frames()[i];

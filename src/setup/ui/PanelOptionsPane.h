@@ -60,8 +60,8 @@ private:
     QTextBrowser *description_ = nullptr;
     QLabel *picture_ = nullptr;
     std::vector<QGroupBox *> frames_;
-    std::vector<Row> rows_;      // the rows of the frame shown
-    bool restoring_ = false;     // set while the pane re-selects an option itself
+    std::vector<Row> rows_;  // the rows of the frame shown
+    bool restoring_ = false; // set while the pane re-selects an option itself
 };
 
 } // namespace bvst

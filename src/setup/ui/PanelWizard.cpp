@@ -5,9 +5,9 @@
 #include "setup/PanelAdvisor.h"
 #include "setup/ui/BusyScope.h"
 
-#include <QDialogButtonBox>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -130,7 +130,8 @@ bool PanelWizard::recommend(PanelRecommendation &recommendation)
     float amperes = 0.0f;
     if (isIntelligent()) {
         if (!readCount(points_, QStringLiteral("number of points"), &count)
-            || !readCount(nac_, QStringLiteral("number of NAC circuits"), &nacCircuits) || !readAmperes(amperes_, &amperes))
+            || !readCount(nac_, QStringLiteral("number of NAC circuits"), &nacCircuits)
+            || !readAmperes(amperes_, &amperes))
             return false;
         recommendation = PanelAdvisor::intelligent(count, nacCircuits, amperes);
         return true;

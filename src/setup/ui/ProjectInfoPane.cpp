@@ -31,11 +31,14 @@ using Field = ProjectInformation::Field;
 using Block = ProjectInformation::Block;
 
 // Labels of the address boxes, by box index.
-const char *const addressLabels[] = {"Customer:", "Address 1:", "Address 2:", "Address 3:", "City:",
-                                     "State:",    "Zip:",       "Phone:",     "Fax:",       "Email:"};
+const char *const addressLabels[] = {
+    "Customer:", "Address 1:", "Address 2:", "Address 3:", "City:", "State:", "Zip:", "Phone:", "Fax:", "Email:"};
 constexpr int stateIndex = 5;
 
-QString indexedName(const char *base, int index) { return QStringLiteral("%1(%2)").arg(QLatin1String(base)).arg(index); }
+QString indexedName(const char *base, int index)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(base)).arg(index);
+}
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QString &tip = QString())
 {
@@ -45,14 +48,10 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption, c
     return b;
 }
 
-QLabel *label(QWidget *parent, const QString &text)
-{
-    return new QLabel(text, parent);
-}
+QLabel *label(QWidget *parent, const QString &text) { return new QLabel(text, parent); }
 
 // Runs one action against the contacts database; a failed statement becomes one message.
-template <typename Action>
-void guarded(Action &&action)
+template <typename Action> void guarded(Action &&action)
 {
     try {
         action();
@@ -195,8 +194,7 @@ QGroupBox *ProjectInfoPane::buildContactsFrame()
     // Stored order is by Customer; a header click re-sorts by that column alone.
     grid_->setSortingEnabled(true);
     grid_->sortByColumn(0, Qt::AscendingOrder);
-    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &ProjectInfoPane::showRecordCount);
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &ProjectInfoPane::showRecordCount);
     connect(sortedContacts_, &QAbstractItemModel::layoutChanged, this, &ProjectInfoPane::showRecordCount);
 
     recordCount_ = new QLabel(QStringLiteral("Record 0 of 0"), frame);
@@ -268,16 +266,13 @@ void ProjectInfoPane::showRecordCount()
     const int row = activeRow();
     contactsModel_->setActiveRow(row < 0 ? -1 : sortedContacts_->mapToSource(grid_->currentIndex()).row());
     if (row < 0)
-        return;   // keeps its text until a row is active
+        return; // keeps its text until a row is active
     const int count = sortedContacts_->rowCount();
     recordCount_->setText(count == 0 ? QStringLiteral("No Records")
                                      : QStringLiteral("%1 of %2 Records").arg(row + 1).arg(count));
 }
 
-void ProjectInfoPane::focusFirstJobField()
-{
-    boxFor(Field::Customer)->setFocus(Qt::OtherFocusReason);
-}
+void ProjectInfoPane::focusFirstJobField() { boxFor(Field::Customer)->setFocus(Qt::OtherFocusReason); }
 
 void ProjectInfoPane::clearJob() { ContactActions::clearBlock(info_, Block::Job); }
 
@@ -303,10 +298,7 @@ void ProjectInfoPane::insertIntoJob() { insertInto(Block::Job); }
 
 void ProjectInfoPane::insertIntoBilling() { insertInto(Block::Billing); }
 
-void ProjectInfoPane::insertInto(Block block)
-{
-    ContactActions::insertContact(info_, block, activeContact());
-}
+void ProjectInfoPane::insertInto(Block block) { ContactActions::insertContact(info_, block, activeContact()); }
 
 void ProjectInfoPane::deleteContact()
 {

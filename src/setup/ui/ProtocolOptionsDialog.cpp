@@ -4,8 +4,8 @@
 #include "setup/NewProjectRoads.h"
 #include "setup/ui/BusyScope.h"
 
-#include <QDialogButtonBox>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -107,6 +107,6 @@ bool ProtocolOptionsDialog::confirm()
     return built;
 }
 
-void ProtocolOptionsDialog::reject() {}
+void ProtocolOptionsDialog::reject() { }
 
 } // namespace bvst

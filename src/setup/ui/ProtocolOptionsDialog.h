@@ -27,7 +27,7 @@ public:
     bool confirm();
 
 protected:
-    void reject() override;   // Escape and the close box do nothing here
+    void reject() override; // Escape and the close box do nothing here
 
 private:
     void showVoiceChoice();

@@ -21,13 +21,15 @@ namespace {
 // The first two fields are the person's, the rest the branch's.
 constexpr int personalFieldCount = 2;
 
-QString indexedName(const char *base, int index) { return QStringLiteral("%1(%2)").arg(QLatin1String(base)).arg(index); }
+QString indexedName(const char *base, int index)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(base)).arg(index);
+}
 
 } // namespace
 
 SalesRepEditor::SalesRepEditor(ContactsStore &store, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                          | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       store_(store)
 {
     setObjectName(QStringLiteral("frmSalesRep"));

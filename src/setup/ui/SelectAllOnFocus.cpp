@@ -6,10 +6,7 @@
 
 namespace bvst {
 
-void SelectAllOnFocus::install(QLineEdit *box)
-{
-    box->installEventFilter(new SelectAllOnFocus(box));
-}
+void SelectAllOnFocus::install(QLineEdit *box) { box->installEventFilter(new SelectAllOnFocus(box)); }
 
 bool SelectAllOnFocus::eventFilter(QObject *watched, QEvent *event)
 {

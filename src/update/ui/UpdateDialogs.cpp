@@ -25,8 +25,8 @@ constexpr int TwipsPerPixel = 15;
 // The dialogs are fixed-size boxes without minimise and maximise buttons.
 void makeFixedBox(QDialog &dialog, int widthTwips, int heightTwips)
 {
-    dialog.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint);
+    dialog.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint);
     dialog.setModal(true);
     dialog.resize(widthTwips / TwipsPerPixel, heightTwips / TwipsPerPixel);
 }

@@ -92,7 +92,7 @@ private:
 // The start-up's two update steps, wired to the real check.
 class UpdateCommands {
 public:
-    explicit UpdateCommands(UpdateShellHooks hooks = {}) : hooks_(std::move(hooks)) {}
+    explicit UpdateCommands(UpdateShellHooks hooks = {}) : hooks_(std::move(hooks)) { }
     void setHooks(UpdateShellHooks hooks) { hooks_ = std::move(hooks); }
 
     // The question, and on Yes the update dialog.

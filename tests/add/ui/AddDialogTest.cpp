@@ -33,8 +33,7 @@ public:
         in.partNodes = catalogue.selectPartNodes(QStringList{part} + options, panel());
         return in;
     }
-    template <typename T>
-    static T *child(const QWidget &parent, const QString &name)
+    template <typename T> static T *child(const QWidget &parent, const QString &name)
     {
         T *widget = parent.findChild<T *>(name);
         EXPECT_NE(widget, nullptr) << name.toStdString();
@@ -173,7 +172,8 @@ TEST_F(AddDialogTest, AddressSplitOpensWithTheTotalOfItsBoxes)
         AddressSplitDialog dialog(QStringLiteral("QV-MONITOR-2"), c.start);
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Assign Addresses"));
         EXPECT_EQ(child<QLineEdit>(dialog, QStringLiteral("txtTotal"))->text(), QLatin1String(c.totalShown));
-        EXPECT_EQ(child<QLabel>(dialog, QStringLiteral("lblTotalNeeded"))->text(), QString::number(c.start.totalNeeded));
+        EXPECT_EQ(child<QLabel>(dialog, QStringLiteral("lblTotalNeeded"))->text(),
+                  QString::number(c.start.totalNeeded));
         EXPECT_EQ(dialog.totalShownInRed(), c.red);
     }
 }
@@ -185,7 +185,7 @@ TEST_F(AddDialogTest, AddressSplitAcceptsOnlyAMatchingTotal)
     child<QPushButton>(dialog, QStringLiteral("cmdOK"))->click();
     EXPECT_EQ(messages(), QStringList{AddressSplit::mismatchMessage()});
     EXPECT_TRUE(dialog.isVisible());
-    dialog.close();   // no way out but OK
+    dialog.close(); // no way out but OK
     EXPECT_TRUE(dialog.isVisible());
     child<QSpinBox>(dialog, QStringLiteral("txtDevices"))->setValue(4);
     child<QSpinBox>(dialog, QStringLiteral("txtModules"))->setValue(2);

@@ -17,8 +17,7 @@ namespace {
 
 class SecondCircuitDialogTest : public SupplyProjectTest {
 protected:
-    template <typename T>
-    T *child(const AdditionalPowerDialog &dialog, const QString &name)
+    template <typename T> T *child(const AdditionalPowerDialog &dialog, const QString &name)
     {
         T *widget = dialog.findChild<T *>(name);
         EXPECT_NE(widget, nullptr) << name.toStdString();

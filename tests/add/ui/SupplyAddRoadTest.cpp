@@ -55,8 +55,8 @@ TEST_F(SupplyAddRoadTest, SuppliesAndVoiceSystemsThroughTheirDialogs)
     click(model3135, "optCircuit3(4)");
     click(model3135, "cmdOK");
     addSupply(QStringLiteral("3135XL"), 1, model3135, model3135.configuration());
-    EXPECT_EQ(circuitNamesOf(3), (QStringList{"Resettable 2", "Door-Holder 2", "IDC 1 (2-Wire)", "NAC 9", "NAC 10",
-                                              "NAC 11", "SBUS 1"}));
+    EXPECT_EQ(circuitNamesOf(3),
+              (QStringList{"Resettable 2", "Door-Holder 2", "IDC 1 (2-Wire)", "NAC 9", "NAC 10", "NAC 11", "SBUS 1"}));
     EXPECT_FLOAT_EQ(powerSourceUsed(3), 0.08f);
 
     VoiceSystemDialog fifty(QStringLiteral("EVS-90W"), {"EVS-90W"});

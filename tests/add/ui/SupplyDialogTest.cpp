@@ -25,8 +25,7 @@ protected:
     }
     void TearDown() override { Folders::setProgramFolderOverride(QString()); }
 
-    template <typename T = QWidget>
-    T *child(const QDialog &dialog, const QString &name)
+    template <typename T = QWidget> T *child(const QDialog &dialog, const QString &name)
     {
         T *widget = dialog.findChild<T *>(name);
         EXPECT_NE(widget, nullptr) << name.toStdString();
@@ -53,8 +52,9 @@ TEST_F(SupplyDialogTest, A2879OffersTheNacExpanderAndItsDoorHolderOutput)
     EXPECT_FALSE(option(dialog, "optMode(1)")->isEnabled());
     EXPECT_FALSE(child(dialog, "fraAux")->isHidden());
     EXPECT_FALSE(child(dialog, "lblNote")->isHidden());
-    EXPECT_TRUE(child<QLabel>(dialog, "lblNote")->text().endsWith(
-        QStringLiteral("See 2879 installation manual P/N 260527 for more information.")));
+    EXPECT_TRUE(child<QLabel>(dialog, "lblNote")
+                    ->text()
+                    .endsWith(QStringLiteral("See 2879 installation manual P/N 260527 for more information.")));
     EXPECT_FALSE(child(dialog, "fraCircuitConfig(0)")->isHidden());
     EXPECT_TRUE(child(dialog, "fraCircuitConfig(1)")->isHidden());
 
@@ -112,8 +112,7 @@ TEST_F(SupplyDialogTest, SwitchingToCustomModeShowsTheCustomFrameAndIgnoresTheNa
     ASSERT_TRUE(dialog.configuration().has_value());
     EXPECT_EQ(dialog.configuration()->modeId, QStringLiteral("1"));
     EXPECT_EQ(dialog.configuration()->circuitConfigId, QStringLiteral("0"));
-    EXPECT_EQ(kinds(*dialog.configuration()),
-              (QStringList{"NAC", "NAC", "NAC", "NAC", "NAC", "Door-Holder", "SBUS"}));
+    EXPECT_EQ(kinds(*dialog.configuration()), (QStringList{"NAC", "NAC", "NAC", "NAC", "NAC", "Door-Holder", "SBUS"}));
 
     click(dialog, "optMode(0)");
     EXPECT_FALSE(child(dialog, "fraCircuitConfig(0)")->isHidden());
@@ -171,7 +170,7 @@ TEST_F(SupplyDialogTest, AMissingTemplateOffersTheDefaultsAndOkEndsWithoutAConfi
 {
     PowerSupplyDialog dialog(QStringLiteral("NO-SUCH-SUPPLY"));
     ASSERT_EQ(prompts->messages.size(), 1);
-    EXPECT_TRUE(prompts->messages[0].title.isEmpty());   // the program's title
+    EXPECT_TRUE(prompts->messages[0].title.isEmpty()); // the program's title
     EXPECT_EQ(prompts->messages[0].buttons, PromptButtons::Ok);
     EXPECT_TRUE(prompts->messages[0].text.contains(QStringLiteral("NO-SUCH-SUPPLY")));
     EXPECT_TRUE(option(dialog, "optMode(0)")->isEnabled());

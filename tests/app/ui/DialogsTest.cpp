@@ -27,7 +27,8 @@ void makeJobInfoDatabase(const QString &path)
 {
     QFile::remove(path);
     Database db(path);
-    db.exec(QStringLiteral("CREATE TABLE JobInfo (HeaderID INTEGER, Image BLOB, ImageSize INTEGER, PictureID INTEGER)"));
+    db.exec(
+        QStringLiteral("CREATE TABLE JobInfo (HeaderID INTEGER, Image BLOB, ImageSize INTEGER, PictureID INTEGER)"));
     db.exec(QStringLiteral("INSERT INTO JobInfo (HeaderID) VALUES (1)"));
 }
 
@@ -197,7 +198,8 @@ TEST(AboutDialog, DoubleClickDuringTypeOutLetsItFinishThenStops)
 
     dialog.toggleCredits(); // a third time starts again
     EXPECT_EQ(egg->text().size(), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return egg->text() != AboutDialog::creditsText().left(egg->text().size()); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return egg->text() != AboutDialog::creditsText().left(egg->text().size()); }, 5000));
     dialog.toggleCredits(); // scrolling: stops and leaves the text
     EXPECT_FALSE(dialog.creditsRunning());
     EXPECT_EQ(egg->text().size(), AboutDialog::CreditsWidth);

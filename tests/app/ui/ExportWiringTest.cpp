@@ -4,8 +4,8 @@
 
 #include "app/ui/MainWindow.h"
 #include "app/ui/NavigationBar.h"
-#include "app/ui/ProjectView.h"
 #include "app/ui/ProgramServices.h"
+#include "app/ui/ProjectView.h"
 #include "output/ExportFolder.h"
 #include "output/ui/BomView.h"
 #include "platform/Database.h"
@@ -90,19 +90,18 @@ protected:
 
 TEST_F(ExportWiringTest, SpreadsheetExportsWriteNewFilesAndOpenThem)
 {
-    const QString bom = runWorkbookExport([this] { frame->action(u"mnuExportExcel"_s)->trigger(); },
-                                          u"Bill of Materials.xlsx"_s);
+    const QString bom =
+        runWorkbookExport([this] { frame->action(u"mnuExportExcel"_s)->trigger(); }, u"Bill of Materials.xlsx"_s);
     EXPECT_EQ(prompts->messages.first().text, u"Do you wish to Export program information to an Excel Spreadsheet?"_s);
     WorkbookTemplate book;
     ASSERT_TRUE(book.open(bom));
     EXPECT_EQ(book.cellText(u"Sheet1"_s, {5, 3}), u"4460"_s);
 
     // The bill-of-materials toolbar runs the same command into a new file.
-    runWorkbookExport([this] { program.panes.bomView()->runToolbarKey(u"Excel"_s); },
-                      u"Bill of Materials (2).xlsx"_s);
+    runWorkbookExport([this] { program.panes.bomView()->runToolbarKey(u"Excel"_s); }, u"Bill of Materials (2).xlsx"_s);
 
-    const QString grid = runWorkbookExport([this] { frame->action(u"mnuExportCircuitGrid"_s)->trigger(); },
-                                           u"Circuit Grid.xlsx"_s);
+    const QString grid =
+        runWorkbookExport([this] { frame->action(u"mnuExportCircuitGrid"_s)->trigger(); }, u"Circuit Grid.xlsx"_s);
     EXPECT_EQ(prompts->messages.first().title, u"Export Circuit Grid"_s);
     ASSERT_TRUE(book.open(grid));
     EXPECT_EQ(book.cellText(u"Sheet1"_s, {3, 2}), u"4460"_s);

@@ -1,19 +1,19 @@
-#include "ShellFakes.h"
 #include "ScriptedPrompter.h"
+#include "ShellFakes.h"
 #include "TestEnvironment.h"
 
 #include "app/CategoryTree.h"
 #include "app/ProjectCommands.h"
-#include "platform/SplitterPositions.h"
 #include "app/ui/CategoryExplorer.h"
 #include "app/ui/MainWindow.h"
-#include "app/ui/ProjectView.h"
 #include "app/ui/NavigationBar.h"
+#include "app/ui/ProjectView.h"
 #include "platform/Folders.h"
 #include "platform/Settings.h"
+#include "platform/SplitterPositions.h"
 
-#include <QLabel>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QTreeWidget>
 
@@ -50,10 +50,10 @@ protected:
 
 TEST_F(FrameTest, ProjectCommandsSwitchExactlyTheirSet)
 {
-    QStringList always = {QStringLiteral("mnuNew"), QStringLiteral("mnuOpen"), QStringLiteral("mnuPrintOptions"),
-                          QStringLiteral("mnuExit"), QStringLiteral("mnuOptions"), QStringLiteral("mnuProgramHelp"),
+    QStringList always = {QStringLiteral("mnuNew"),    QStringLiteral("mnuOpen"),     QStringLiteral("mnuPrintOptions"),
+                          QStringLiteral("mnuExit"),   QStringLiteral("mnuOptions"),  QStringLiteral("mnuProgramHelp"),
                           QStringLiteral("mnuUpdate"), QStringLiteral("mnuFeedback"), QStringLiteral("mnuAbout"),
-                          QStringLiteral("New"), QStringLiteral("Open")};
+                          QStringLiteral("New"),       QStringLiteral("Open")};
     const QStringList project = ProjectCommands::toolbarKeys() + ProjectCommands::menuNames();
     for (bool enabled : {false, true, false}) {
         SCOPED_TRACE(enabled);

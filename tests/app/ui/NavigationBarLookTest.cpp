@@ -17,7 +17,9 @@ namespace {
 // Relative luminance as used for contrast ratios of text and background.
 double luminance(const QColor &colour)
 {
-    auto channel = [](double value) { return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4); };
+    auto channel = [](double value) {
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
     return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
 }
 
@@ -42,7 +44,10 @@ protected:
     }
 
     QWidget *column() const { return bar.findChild<QWidget *>(QStringLiteral("itemColumn")); }
-    QToolButton *item(int position) const { return bar.findChild<QToolButton *>(QStringLiteral("item%1").arg(position)); }
+    QToolButton *item(int position) const
+    {
+        return bar.findChild<QToolButton *>(QStringLiteral("item%1").arg(position));
+    }
 
     NavigationBar bar;
 };

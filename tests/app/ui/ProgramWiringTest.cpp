@@ -1,15 +1,15 @@
+#include "ScriptedPrompter.h"
+#include "TestEnvironment.h"
 #include "add/AddPartOperation.h"
 #include "add/AddRequest.h"
 #include "add/RuleContext.h"
 #include "add/ui/AddCommand.h"
 #include "add/ui/AddDialog.h"
-#include "ScriptedPrompter.h"
-#include "TestEnvironment.h"
 
-#include "app/ui/MainWindow.h"
 #include "app/ui/CategoryExplorer.h"
-#include "app/ui/ProjectView.h"
+#include "app/ui/MainWindow.h"
 #include "app/ui/ProgramServices.h"
+#include "app/ui/ProjectView.h"
 #include "catalogue/ui/HostedCandelaSelector.h"
 #include "catalogue/ui/HostedWattTapSelector.h"
 #include "catalogue/ui/PartListPane.h"
@@ -126,7 +126,7 @@ TEST_F(ProgramWiringTest, ANewProjectIsShownSavedResetAndLoadedBack)
     EXPECT_TRUE(candela->isVisibleTo(parts));
     EXPECT_EQ(candela->candelaText(), QStringLiteral("15/75 Candela"));
     EXPECT_EQ(candela->xmlCandelaText(), QStringLiteral("1575"));
-    EXPECT_EQ(candela->partCurrentDraw().C2U, 0.07);   // whole micro-amperes, no float noise
+    EXPECT_EQ(candela->partCurrentDraw().C2U, 0.07); // whole micro-amperes, no float noise
     EXPECT_EQ(candela->partCurrentDraw().C2R, 0.057);
 
     // The part list's Add command runs the Add dialog on the chosen part and
@@ -154,7 +154,6 @@ TEST_F(ProgramWiringTest, ANewProjectIsShownSavedResetAndLoadedBack)
     EXPECT_FALSE(candela->isVisibleTo(parts));
     EXPECT_EQ(taps->wattTapText(), QStringLiteral("1/8 Watt Tap"));
 
-
     // A circuit option and a job field change the project.
     program.panes.panelOptions()->selectOption(2, 4);
     EXPECT_TRUE(gridTexts().contains(QStringLiteral("IDC 1 (2-Wire)")));
@@ -165,7 +164,7 @@ TEST_F(ProgramWiringTest, ANewProjectIsShownSavedResetAndLoadedBack)
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("job.bvs"));
     prompts->paths << path;
-    frame->flow().save();   // no file yet: Save As
+    frame->flow().save(); // no file yet: Save As
     ASSERT_TRUE(QFile::exists(path));
     const qint64 savedSize = QFile(path).size();
     EXPECT_EQ(program.project.state().currentSaveFile, path);
@@ -249,7 +248,9 @@ TEST_F(ProgramWiringTest, OpeningAFileTellsAgainWhichPartBroughtEachCircuit)
     request.quantity = 2;
     request.circuit = QStringLiteral("SLC 1");
     request.circuitListEnabled = true;
-    program.project.setAddressSplitAsker([](const QString &, qint32 total, SlcAddresses) { return SlcAddresses{total, 0}; });
+    program.project.setAddressSplitAsker([](const QString &, qint32 total, SlcAddresses) {
+        return SlcAddresses{total, 0};
+    });
     const RuleContext context{program.project, program.catalogue};
     ASSERT_TRUE(AddPartOperation(context, AddInteractions{}).run(request).added());
     const auto brought = [this] {
@@ -298,20 +299,21 @@ TEST_F(ProgramWiringTest, ACircuitTypeChangeIsRefusedWhileOtherPartsDependOnTheC
 {
     struct Case {
         const char *partNumber;
-        int circuitId;            // where the part line sits
+        int circuitId; // where the part line sits
         const char *secondCircuits;
         const char *title;
     };
     const Case cases[] = {
-        {"QV-CONTROL-6", 3, "", "Cannot Delete"},            // brought circuits of its own
-        {"PS-6", 1, "3", "Cannot Change Circuit Type"},      // draws second-circuit power from circuit 3
+        {"QV-CONTROL-6", 3, "", "Cannot Delete"},       // brought circuits of its own
+        {"PS-6", 1, "3", "Cannot Change Circuit Type"}, // draws second-circuit power from circuit 3
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.partNumber);
         ASSERT_TRUE(program.session.roads().createWithProtocol(QStringLiteral("4460"), true, false));
         program.project.database().exec(
-            QStringLiteral("INSERT INTO Parts (CircuitID, PartID, Quantity, PartNumber, VType, CircuitDraw, "
-                           "C1, C2, C3, C4, Speaker, SecondCircuitID) VALUES (?, 1, 1, ?, 'IDAMODULESAD', 0, 0, 0, 0, 0, 0, ?)"),
+            QStringLiteral(
+                "INSERT INTO Parts (CircuitID, PartID, Quantity, PartNumber, VType, CircuitDraw, "
+                "C1, C2, C3, C4, Speaker, SecondCircuitID) VALUES (?, 1, 1, ?, 'IDAMODULESAD', 0, 0, 0, 0, 0, 0, ?)"),
             {c.circuitId, QString::fromLatin1(c.partNumber), QString::fromLatin1(c.secondCircuits)});
         prompts->messages.clear();
 
@@ -333,8 +335,8 @@ TEST_F(ProgramWiringTest, ThePartListShowsWholeDescriptionsAndMakerButtonsAtTheF
     frame->selectPane(QStringLiteral("Configuration"));
     auto *window = frame->findChild<ProjectView *>();
     ASSERT_TRUE(window);
-    const QList<QTreeWidgetItem *> nodes =
-        window->explorer()->tree()->findItems(QStringLiteral("Notification Appliances"), Qt::MatchExactly | Qt::MatchRecursive);
+    const QList<QTreeWidgetItem *> nodes = window->explorer()->tree()->findItems(
+        QStringLiteral("Notification Appliances"), Qt::MatchExactly | Qt::MatchRecursive);
     ASSERT_EQ(nodes.size(), 1);
     window->explorer()->selectNode(nodes.first());
     program.panes.categoryNodeClicked(CategoryExplorer::infoOf(nodes.first()));

@@ -2,10 +2,10 @@
 
 #include "app/ProjectOutputs.h"
 #include "app/ProjectSession.h"
-#include "setup/ShellControl.h"
 #include "app/UpdateServices.h"
 #include "app/ui/ShellPanes.h"
 #include "app/ui/ShellServices.h"
+#include "setup/ShellControl.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -40,14 +40,14 @@ struct FakeSession final : ProjectSession {
 struct FakeOutputs final : ProjectOutputs {
     int batteryBuilds = 0;
     int reportPrints = 0;
-    void exportToExcel() override {}
-    void exportTo2275(const QString &) override {}
-    void exportToAccess(const QString &) override {}
-    void exportToEcommerce(const QString &) override {}
-    void exportCircuitGrid() override {}
-    void exportReport() override {}
+    void exportToExcel() override { }
+    void exportTo2275(const QString &) override { }
+    void exportToAccess(const QString &) override { }
+    void exportToEcommerce(const QString &) override { }
+    void exportCircuitGrid() override { }
+    void exportReport() override { }
     void printReport() override { ++reportPrints; }
-    void showPrintOptions() override {}
+    void showPrintOptions() override { }
     void buildBatteryWorkbook() override { ++batteryBuilds; }
 };
 
@@ -87,7 +87,7 @@ struct FakePanes final : ShellPanes {
     }
     QWidget *createPanelOptionsView(QWidget *parent) override { return page("frmPanelOptions", parent); }
     QWidget *createPartListView(QWidget *parent) override { return page("frmListView", parent); }
-    void refreshProjectInfo() override {}
+    void refreshProjectInfo() override { }
     void focusFirstJobInfoBox() override { ++focusCalls; }
     void setBomGridIcons() override { ++bomIconCalls; }
     void saveJobInfo() override { ++jobInfoSaves; }

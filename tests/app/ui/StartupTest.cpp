@@ -1,5 +1,5 @@
-#include "ShellFakes.h"
 #include "ScriptedPrompter.h"
+#include "ShellFakes.h"
 #include "TestEnvironment.h"
 
 #include "app/ui/DisclaimerDialog.h"
@@ -31,10 +31,7 @@ bool anyWindowVisible()
     return false;
 }
 
-void removeCheckUpdates()
-{
-    QFile::remove(Settings::path());
-}
+void removeCheckUpdates() { QFile::remove(Settings::path()); }
 
 class StartupTest : public testing::Test {
 protected:
@@ -172,7 +169,7 @@ TEST_F(StartupTest, AnUpdateThatCancelsTheStartUpSkipsTheNewProjectDialog)
             shell->cancelStartup();
             shell->closeFrame();
         }
-        void handOverDownloadedUpdater(const QString &) override {}
+        void handOverDownloadedUpdater(const QString &) override { }
     } updates;
     world.updates.questions = 0;
     StartupOptions options;

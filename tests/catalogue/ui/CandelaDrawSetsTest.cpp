@@ -36,8 +36,7 @@ pugi::xpath_node_set drawSetsOfVoltage(const pugi::xml_document &catalogue, cons
     return catalogue.select_nodes(query);
 }
 
-class CandelaDrawSetsTest : public testing::Test
-{
+class CandelaDrawSetsTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(catalogue.load_string(hornStrobe)); }
     pugi::xml_document catalogue;

@@ -1,6 +1,6 @@
 #include "../CatalogueFixture.h"
 
-#include "model/ProjectState.h"
+#include "ScriptedPrompter.h"
 #include "catalogue/SlcLoopSummary.h"
 #include "catalogue/ui/CandelaChooser.h"
 #include "catalogue/ui/CurrentDrawStrip.h"
@@ -8,10 +8,10 @@
 #include "catalogue/ui/SlcCountersFrame.h"
 #include "catalogue/ui/SlcSummaryWindow.h"
 #include "catalogue/ui/WattTapChooser.h"
+#include "model/ProjectState.h"
 #include "model/SlcCounters.h"
 #include "platform/Folders.h"
 #include "platform/Settings.h"
-#include "ScriptedPrompter.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -37,8 +37,14 @@ using bvst::test::IntelligentPanel;
 
 namespace {
 
-CategoryNode categoryNode(const char *key, const char *text) { return {1, QString::fromLatin1(key), QString::fromLatin1(text), QStringLiteral("Circuit Options - RN4460SS")}; }
-CategoryNode typeNode(const char *key, const char *text, const char *parent) { return {2, QString::fromLatin1(key), QString::fromLatin1(text), QString::fromLatin1(parent)}; }
+CategoryNode categoryNode(const char *key, const char *text)
+{
+    return {1, QString::fromLatin1(key), QString::fromLatin1(text), QStringLiteral("Circuit Options - RN4460SS")};
+}
+CategoryNode typeNode(const char *key, const char *text, const char *parent)
+{
+    return {2, QString::fromLatin1(key), QString::fromLatin1(text), QString::fromLatin1(parent)};
+}
 
 const CategoryNode Notification = categoryNode("NA", "Notification Appliances");
 const CategoryNode Batteries = categoryNode("BT", "Batteries");
@@ -92,7 +98,8 @@ protected:
 
     std::array<QString, 4> currents() const
     {
-        return {form->currentStrip()->text(0), form->currentStrip()->text(1), form->currentStrip()->text(2), form->currentStrip()->text(3)};
+        return {form->currentStrip()->text(0), form->currentStrip()->text(1), form->currentStrip()->text(2),
+                form->currentStrip()->text(3)};
     }
 
     // Lets the layouts place what changed.
@@ -166,8 +173,8 @@ TEST_F(PartListPaneTest, OptionBoxesSkipAdditionalAndIncompatibleAndPreTickRequi
     EXPECT_TRUE(boxes[0]->isChecked());
     EXPECT_EQ(boxes[1]->objectName(), QStringLiteral("chkOptions1"));
     EXPECT_FALSE(boxes[1]->isChecked());
-    EXPECT_EQ(boxes[0]->y(), 3);                  // 45 twips
-    EXPECT_EQ(boxes[1]->y(), 54);                 // 45 + 630 + 135
+    EXPECT_EQ(boxes[0]->y(), 3);  // 45 twips
+    EXPECT_EQ(boxes[1]->y(), 54); // 45 + 630 + 135
     EXPECT_EQ(form->selectedPartNumbers(), (QStringList{"PD-1", "B-1"}));
     EXPECT_EQ(form->descriptionShown(), QStringLiteral("Photoelectric detector"));
     EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("lblNote"))->text(), QStringLiteral("Mount on a base."));
@@ -192,7 +199,8 @@ TEST_F(PartListPaneTest, TheTypeCodeShowsTheRightSelectorAndTheCurrentBoxes)
     clickPart(QStringLiteral("SP-1")); // a speaker leaves the boxes as they were
     EXPECT_TRUE(form->candelaSelector()->isHidden());
     EXPECT_FALSE(form->wattTapSelector()->isHidden());
-    EXPECT_EQ(form->wattTapSelector()->availability(), (TapAvailability{true, true, false, true, false, false, false, false}));
+    EXPECT_EQ(form->wattTapSelector()->availability(),
+              (TapAvailability{true, true, false, true, false, false, false, false}));
     EXPECT_EQ(form->wattTapSelector()->wattTapText(), QStringLiteral("1/8 Watt Tap"));
     EXPECT_EQ(currents()[1], QStringLiteral("0.035"));
 
@@ -246,7 +254,7 @@ TEST_F(PartListPaneTest, SplitterKeepsBothSidesWholeAndIsRemembered)
     QSplitterHandle *handle = form->splitter()->handle(1);
     struct Case {
         int dragPixels;
-        const QWidget *side;   // the side that the drag squeezes to what it needs
+        const QWidget *side; // the side that the drag squeezes to what it needs
     };
     for (const Case &c : {Case{-2000, form->listColumn()}, Case{+2000, form->tabs()}}) {
         const QPoint grip(handle->width() / 2, 5);
@@ -330,7 +338,7 @@ TEST_F(PartListPaneTest, TheCandelaFrameGrowsToWhatTheCaptionsNeed)
     clickPart(QStringLiteral("SP-1"));
     clickPart(QStringLiteral("HS-1"));
     EXPECT_EQ(form->candelaSelector()->width(), 317); // 4760 twips
-    EXPECT_EQ(frame->width(), 333); // 5000 twips
+    EXPECT_EQ(frame->width(), 333);                   // 5000 twips
 }
 
 TEST_F(PartListPaneTest, TheManufacturerButtonsShowTheirWholeCaptions)
@@ -407,8 +415,8 @@ TEST_F(PartListPaneTest, SlcGroupsFollowTheNumberOfLoops)
         bool viewMore;
     };
     // Loop 1 is left as it is from one loop on, so the case that hides it comes last.
-    const Case cases[] = {{6, {true, true, true, true}, true},    {4, {true, true, true, true}, false},
-                          {3, {true, true, true, false}, false},  {2, {true, true, false, false}, false},
+    const Case cases[] = {{6, {true, true, true, true}, true},     {4, {true, true, true, true}, false},
+                          {3, {true, true, true, false}, false},   {2, {true, true, false, false}, false},
                           {1, {true, false, false, false}, false}, {0, {false, false, false, false}, false}};
     SlcCountersFrame *frame = form->slcFrame();
     for (const Case &c : cases) {
@@ -453,15 +461,18 @@ TEST_F(PartListPaneTest, TheSlcCaptionIsThePanelsEvenWhenItGivesNone)
 TEST_F(PartListPaneTest, ViewMoreShowsTheLoopSummary)
 {
     counters.setLimits({636, 159, 159, QString()});
-    form->setSlcLineSource([] { return QList<SlcLineCount>{{QStringLiteral("SLC 1"), 3, 1}, {QStringLiteral("SLC 5"), 2, 0}}; });
+    form->setSlcLineSource([] {
+        return QList<SlcLineCount>{{QStringLiteral("SLC 1"), 3, 1}, {QStringLiteral("SLC 5"), 2, 0}};
+    });
     QTest::mouseClick(form->slcFrame()->viewMoreButton(), Qt::LeftButton);
     auto *window = form->findChild<SlcSummaryWindow *>(QStringLiteral("frmMoreSLC"));
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->isModal());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("SLC Loop Information"));
-    EXPECT_EQ(window->summary(), SlcLoopSummary::text({{QStringLiteral("SLC 1"), 3, 1}, {QStringLiteral("SLC 5"), 2, 0}},
-                                                      QStringLiteral("159"), QStringLiteral("159"), QStringLiteral("636")));
+    EXPECT_EQ(window->summary(),
+              SlcLoopSummary::text({{QStringLiteral("SLC 1"), 3, 1}, {QStringLiteral("SLC 5"), 2, 0}},
+                                   QStringLiteral("159"), QStringLiteral("159"), QStringLiteral("636")));
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
 }

@@ -43,8 +43,7 @@ std::string tapsQuery(const std::string &part)
     return "//PartObject [@PartNumber = '" + part + "']/CurrentDraw/SpeakerTaps/WattTap";
 }
 
-class RatingSelectorsTest : public testing::Test
-{
+class RatingSelectorsTest : public testing::Test {
 protected:
     void SetUp() override
     {

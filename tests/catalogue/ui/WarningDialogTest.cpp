@@ -1,9 +1,9 @@
 #include "../CatalogueFixture.h"
 
+#include "ScriptedPrompter.h"
 #include "catalogue/PartWarnings.h"
 #include "catalogue/ui/WarningDialog.h"
 #include "platform/Folders.h"
-#include "ScriptedPrompter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -90,7 +90,8 @@ TEST_F(WarningDialogTest, ShowsOneWindowPerWarnedPartAfterHidingTheCaller)
     QWidget addDialog;
     addDialog.show();
     WarningUser user({WarningUser::Action::Ok, WarningUser::Action::Ok, WarningUser::Action::Ok});
-    addWarnings({QStringLiteral("PD-1"), QStringLiteral("B-1"), QStringLiteral("WARN-LOW"), QStringLiteral("B-2")}, user, &addDialog);
+    addWarnings({QStringLiteral("PD-1"), QStringLiteral("B-1"), QStringLiteral("WARN-LOW"), QStringLiteral("B-2")},
+                user, &addDialog);
     ASSERT_EQ(user.seen.size(), 3);
     EXPECT_EQ(user.seen[0].caption, QStringLiteral("Caution"));
     EXPECT_EQ(user.seen[0].text, QStringLiteral("Keep covered during construction."));
@@ -115,7 +116,9 @@ TEST_F(WarningDialogTest, TickAndOkSwitchesTheWarningOffAcrossARestart)
     EXPECT_FALSE(restarted.warningMessage(QStringLiteral("PD-1")).isShown());
     EXPECT_TRUE(restarted.warningMessage(QStringLiteral("B-1")).isShown());
     WarningUser again({WarningUser::Action::Ok});
-    WarningDialog::showPartWarnings(restarted, restarted.selectPartNodes({QStringLiteral("PD-1"), QStringLiteral("B-1")}, IntelligentPanel), nullptr);
+    WarningDialog::showPartWarnings(
+        restarted, restarted.selectPartNodes({QStringLiteral("PD-1"), QStringLiteral("B-1")}, IntelligentPanel),
+        nullptr);
     ASSERT_EQ(again.seen.size(), 1);
     EXPECT_EQ(again.seen[0].text, QStringLiteral("Base warning."));
     EXPECT_TRUE(log->messages.isEmpty());
@@ -140,7 +143,8 @@ TEST(WarningDialogForm, CarriesItsPropertiesAndControls)
     EXPECT_EQ(dialog.headerText(), QStringLiteral("Caution"));
     EXPECT_EQ(dialog.displayMessage(), QStringLiteral("Text"));
     EXPECT_FALSE(dialog.findChild<QCheckBox *>(QStringLiteral("chkNoShow"))->isChecked());
-    EXPECT_EQ(dialog.findChild<QCheckBox *>(QStringLiteral("chkNoShow"))->text(), QStringLiteral("Do not show this message again."));
+    EXPECT_EQ(dialog.findChild<QCheckBox *>(QStringLiteral("chkNoShow"))->text(),
+              QStringLiteral("Do not show this message again."));
     EXPECT_FALSE(dialog.suppressRequested());
 }
 

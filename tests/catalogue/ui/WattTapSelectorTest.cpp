@@ -1,12 +1,12 @@
+#include "catalogue/ui/WattTapSelector.h"
+#include "TestEnvironment.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/DrawLookup.h"
 #include "catalogue/PartDetails.h"
-#include "model/WattTapCaptions.h"
 #include "catalogue/ui/HostedWattTapSelector.h"
 #include "catalogue/ui/WattTapChooser.h"
-#include "catalogue/ui/WattTapSelector.h"
 #include "model/CurrentArithmetic.h"
-#include "TestEnvironment.h"
+#include "model/WattTapCaptions.h"
 
 #include <QRadioButton>
 
@@ -117,13 +117,14 @@ TEST(WattTapSelector, ThreeQuarterTapShowsWhereTheShippedCatalogueOffersIt)
 {
     Catalogue catalogue;
     QString error;
-    ASSERT_TRUE(catalogue.load(test::shippedDataPath(QStringLiteral("Data/Database.xml")), &error)) << error.toStdString();
+    ASSERT_TRUE(catalogue.load(test::shippedDataPath(QStringLiteral("Data/Database.xml")), &error))
+        << error.toStdString();
     const PartDetailsBuilder details(catalogue, QString(), 24, QStringLiteral("Filtered"));
     const DrawLookup draws(catalogue, 24, QStringLiteral("Filtered"));
 
     int speakers = 0;
-    for (const pugi::xpath_node &found : catalogue.document().select_nodes(
-             "//PartObject[.//WattTap[@Value = '0.75']]")) {
+    for (const pugi::xpath_node &found :
+         catalogue.document().select_nodes("//PartObject[.//WattTap[@Value = '0.75']]")) {
         const QString partNumber = QString::fromUtf8(found.node().attribute("PartNumber").value());
         const PartDetails part = details.build(partNumber);
         ASSERT_TRUE(part.hasWattTaps) << partNumber.toStdString();

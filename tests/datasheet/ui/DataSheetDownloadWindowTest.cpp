@@ -1,5 +1,5 @@
-#include "datasheet/DataSheetMessages.h"
 #include "datasheet/ui/DataSheetDownloadWindow.h"
+#include "datasheet/DataSheetMessages.h"
 
 #include "../DataSheetStandIns.h"
 #include "../DataSheetTestPrinters.h"
@@ -25,8 +25,9 @@ namespace {
 class DataSheetDownloadWindowTest : public testing::Test {
 protected:
     DataSheetDownloadWindowTest()
-        : cache(QDir(test::temporaryRoot()).filePath(QStringLiteral("cache-") + QUuid::createUuid().toString(QUuid::Id128)))
-        , window(DataSheetDownloader(cache), DataSheetPrinter({standIns.lp(), standIns.lpstat()}))
+        : cache(QDir(test::temporaryRoot())
+                    .filePath(QStringLiteral("cache-") + QUuid::createUuid().toString(QUuid::Id128))),
+          window(DataSheetDownloader(cache), DataSheetPrinter({standIns.lp(), standIns.lpstat()}))
     {
         server.route(QStringLiteral("/docs/SD355.pdf"), ScriptedReply{200, test::samplePdf(), {}, -1, false});
         server.route(QStringLiteral("/docs/P2R.pdf"), ScriptedReply{200, test::samplePdf(3000), {}, -1, false});
@@ -35,8 +36,7 @@ protected:
         window.setStartDelay(0);
     }
 
-    template <typename T>
-    T *control(const char *name) const
+    template <typename T> T *control(const char *name) const
     {
         return window.findChild<T *>(QString::fromLatin1(name));
     }
@@ -93,7 +93,8 @@ TEST_F(DataSheetDownloadWindowTest, DownloadsInOrderReportsEachFailureThenPrints
                          {QString(), QStringLiteral("NOURL.pdf")},
                          {errorPageAddress, QString()},
                          {server.address(QStringLiteral("/docs/P2R.pdf")), QString()}});
-    const QStringList toPrint = {cache.pathFor(QStringLiteral("SD_355.pdf")), cache.pathFor(QStringLiteral("missing.pdf")),
+    const QStringList toPrint = {cache.pathFor(QStringLiteral("SD_355.pdf")),
+                                 cache.pathFor(QStringLiteral("missing.pdf")),
                                  cache.pathFor(QStringLiteral("P2R.pdf"))};
     window.setFilesToPrint(toPrint);
 
@@ -104,44 +105,51 @@ TEST_F(DataSheetDownloadWindowTest, DownloadsInOrderReportsEachFailureThenPrints
     QStringList texts;
     for (const MessagePrompt &prompt : log->messages)
         texts << prompt.title + QStringLiteral(": ") + prompt.text;
-    EXPECT_EQ(texts, (QStringList{
-                         QStringLiteral("Error: ") + DataSheetMessages::unavailable,
-                         QStringLiteral("Download Error: ") + DataSheetMessages::downloadFailed(QStringLiteral("missing.pdf")),
-                         QStringLiteral("Download Error: ") + DataSheetMessages::downloadFailed(QStringLiteral("error-page.pdf")),
-                         QStringLiteral("Print Error: ") + DataSheetMessages::missingFile(toPrint[1]),
-                     }));
+    EXPECT_EQ(
+        texts,
+        (QStringList{
+            QStringLiteral("Error: ") + DataSheetMessages::unavailable,
+            QStringLiteral("Download Error: ") + DataSheetMessages::downloadFailed(QStringLiteral("missing.pdf")),
+            QStringLiteral("Download Error: ") + DataSheetMessages::downloadFailed(QStringLiteral("error-page.pdf")),
+            QStringLiteral("Print Error: ") + DataSheetMessages::missingFile(toPrint[1]),
+        }));
     EXPECT_EQ(log->messages.value(1).icon, PromptIcon::Critical);
-    EXPECT_EQ(server.requestedPaths(), (QStringList{QStringLiteral("/docs/SD355.pdf"), QStringLiteral("/docs/missing.pdf"),
-                                                    QStringLiteral("/docs/error-page.pdf"), QStringLiteral("/docs/P2R.pdf")}));
+    EXPECT_EQ(server.requestedPaths(),
+              (QStringList{QStringLiteral("/docs/SD355.pdf"), QStringLiteral("/docs/missing.pdf"),
+                           QStringLiteral("/docs/error-page.pdf"), QStringLiteral("/docs/P2R.pdf")}));
     EXPECT_EQ(cacheContent(), (QStringList{QStringLiteral("P2R.pdf"), QStringLiteral("SD_355.pdf")}));
-    EXPECT_EQ(standIns.runs(), (QStringList{QStringLiteral("lp [%1]").arg(toPrint[0]), QStringLiteral("lp [%1]").arg(toPrint[2])}));
+    EXPECT_EQ(standIns.runs(),
+              (QStringList{QStringLiteral("lp [%1]").arg(toPrint[0]), QStringLiteral("lp [%1]").arg(toPrint[2])}));
 
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(control<QLabel>("lblAction")->text(), QStringLiteral("Printing ..."));
     EXPECT_TRUE(control<QLabel>("lblFileName")->text().isEmpty());
     EXPECT_EQ(window.filesToPrint(), toPrint);
     EXPECT_EQ(window.filesToDownload(),
-              (QStringList{server.address(QStringLiteral("/docs/SD355.pdf")), missingAddress, QString(), errorPageAddress,
-                           server.address(QStringLiteral("/docs/P2R.pdf"))}));
+              (QStringList{server.address(QStringLiteral("/docs/SD355.pdf")), missingAddress, QString(),
+                           errorPageAddress, server.address(QStringLiteral("/docs/P2R.pdf"))}));
 }
 
 TEST_F(DataSheetDownloadWindowTest, ShowingAgainWhileWorkingStartsNoSecondRun)
 {
-    window.setFilesToDownload({server.address(QStringLiteral("/docs/SD355.pdf")), server.address(QStringLiteral("/docs/P2R.pdf"))});
+    window.setFilesToDownload(
+        {server.address(QStringLiteral("/docs/SD355.pdf")), server.address(QStringLiteral("/docs/P2R.pdf"))});
     window.setFilesToPrint({cache.pathFor(QStringLiteral("P2R.pdf"))});
     QObject::connect(control<QProgressBar>("pBarDL"), &QProgressBar::valueChanged, &window, [this] {
         window.hide();
         window.show();
     });
     ASSERT_TRUE(runToTheEnd());
-    EXPECT_EQ(server.requestedPaths(), (QStringList{QStringLiteral("/docs/SD355.pdf"), QStringLiteral("/docs/P2R.pdf")}));
+    EXPECT_EQ(server.requestedPaths(),
+              (QStringList{QStringLiteral("/docs/SD355.pdf"), QStringLiteral("/docs/P2R.pdf")}));
     EXPECT_EQ(standIns.runs(), QStringList{QStringLiteral("lp [%1]").arg(cache.pathFor(QStringLiteral("P2R.pdf")))});
     EXPECT_TRUE(log->messages.isEmpty());
 }
 
 TEST_F(DataSheetDownloadWindowTest, UnusableAddressesAreRefusedWithAMessage)
 {
-    window.setFilesToDownload({server.address(QStringLiteral("/docs/")), QStringLiteral("ftp://example.invalid/SD355.pdf")});
+    window.setFilesToDownload(
+        {server.address(QStringLiteral("/docs/")), QStringLiteral("ftp://example.invalid/SD355.pdf")});
     ASSERT_TRUE(runToTheEnd());
     ASSERT_EQ(log->messages.size(), 2);
     EXPECT_EQ(log->messages[0].text, DataSheetMessages::unusableName(QString()));

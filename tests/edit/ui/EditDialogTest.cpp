@@ -12,15 +12,15 @@
 #include "grid/ui/ConfigurationGridView.h"
 
 #include <QAction>
-#include <QBrush>
-#include <QFont>
-#include <QPushButton>
 #include <QApplication>
+#include <QBrush>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -36,7 +36,7 @@ namespace {
 // test drives the dialog from inside the runner, where it is open.
 class EditingActions : public GridActions {
 public:
-    EditingActions(Project &project, const Catalogue &catalogue) : project_(project), catalogue_(catalogue) {}
+    EditingActions(Project &project, const Catalogue &catalogue) : project_(project), catalogue_(catalogue) { }
     void editPart(const PartRowSnapshot &row) override
     {
         EditCommand command(project_, catalogue_);
@@ -48,8 +48,8 @@ public:
         command.setChooser(chooser);
         command.run(row);
     }
-    void deleteRow(const PartRowSnapshot &) override {}
-    void exportGrid() override {}
+    void deleteRow(const PartRowSnapshot &) override { }
+    void exportGrid() override { }
 
     std::function<void(EditDialog &)> drive;
     EditCommand::Chooser chooser;
@@ -79,8 +79,7 @@ protected:
         const QPoint at = form->grid()->cellRect(index, QStringLiteral("Edit")).center();
         QTest::mouseClick(form->grid()->viewport(), Qt::LeftButton, {}, at);
     }
-    template <typename T>
-    static T *child(EditDialog &dialog, const char *name)
+    template <typename T> static T *child(EditDialog &dialog, const char *name)
     {
         T *widget = dialog.findChild<T *>(QLatin1String(name));
         EXPECT_TRUE(widget) << name;
@@ -94,8 +93,8 @@ protected:
 
 TEST_F(EditDialogTest, TheEditCellOpensTheDialogOnTheLineAndCancelChangesNothing)
 {
-    const qint32 strobes = addStrobes(4, QStringLiteral("NAC 1"), QStringLiteral("15/75 Candela"), QStringLiteral("1575"),
-                                      {QStringLiteral("VN-WBB")});
+    const qint32 strobes = addStrobes(4, QStringLiteral("NAC 1"), QStringLiteral("15/75 Candela"),
+                                      QStringLiteral("1575"), {QStringLiteral("VN-WBB")});
     addStrobes(6, QStringLiteral("NAC 1"), QStringLiteral("30 Candela"), QStringLiteral("30"));
     openGrid();
     const QStringList before = addpart::tableDump(db());
@@ -241,7 +240,9 @@ TEST_F(EditDialogTest, TheChooserPicksOneCircuitAndItsCloseBoxOpensNothing)
     EXPECT_EQ(offered, (QStringList{QStringLiteral("NAC 2"), QStringLiteral("NAC 3")}));
     EXPECT_EQ(actions.opened, 0);
 
-    actions.chooser = [](const QStringList &, const QString &) { return std::optional<QString>(QStringLiteral("NAC 3")); };
+    actions.chooser = [](const QStringList &, const QString &) {
+        return std::optional<QString>(QStringLiteral("NAC 3"));
+    };
     actions.drive = [&](EditDialog &dialog) {
         EXPECT_EQ(child<QLineEdit>(dialog, "txtQuantity")->text(), QStringLiteral("3"));
         EXPECT_EQ(child<QComboBox>(dialog, "cmbCircuit")->currentText(), QStringLiteral("NAC 3"));
@@ -273,7 +274,8 @@ TEST_F(EditDialogTest, TheChoiceDialogListsSortedAndRefusesOkWithoutASelection)
 
 TEST_F(EditDialogTest, OkCommitsAndClosesARefusalKeepsTheDialogOpen)
 {
-    const qint32 strobes = addStrobes(4, QStringLiteral("NAC 1"), QStringLiteral("15/75 Candela"), QStringLiteral("1575"));
+    const qint32 strobes =
+        addStrobes(4, QStringLiteral("NAC 1"), QStringLiteral("15/75 Candela"), QStringLiteral("1575"));
     openGrid();
     int shown = 0;
     actions.drive = [&](EditDialog &dialog) {

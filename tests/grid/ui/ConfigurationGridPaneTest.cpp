@@ -1,6 +1,5 @@
 #include "../GridFixture.h"
 
-#include "widgets/PercentBar.h"
 #include "grid/ConfigurationGridModel.h"
 #include "grid/GridActions.h"
 #include "grid/GridMemory.h"
@@ -9,6 +8,7 @@
 #include "grid/ui/ConfigurationGridPane.h"
 #include "grid/ui/ConfigurationGridView.h"
 #include "platform/Settings.h"
+#include "widgets/PercentBar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -102,8 +102,8 @@ TEST_F(GridForm, LoadsWithTheDefaultLayoutThePanelCaptionAndAccessoryPressed)
     EXPECT_EQ(project.circuitNames().name(20), QStringLiteral("NAC 5"));
 
     const std::pair<const char *, const char *> tooltips[] = {
-        {"PowerSource", "Power Source Level"}, {"Circuit", "Circuit Level"},      {"Part", "Part Level"},
-        {"Accessory", "Accessory Level"},      {"Reset", "Reset Grid Format"},     {"Export", "Export Grid to Excel"}};
+        {"PowerSource", "Power Source Level"}, {"Circuit", "Circuit Level"},   {"Part", "Part Level"},
+        {"Accessory", "Accessory Level"},      {"Reset", "Reset Grid Format"}, {"Export", "Export Grid to Excel"}};
     for (const auto &[key, tip] : tooltips)
         EXPECT_EQ(form->toolbarButton(QString::fromLatin1(key))->toolTip(), QString::fromLatin1(tip));
 }
@@ -129,7 +129,8 @@ TEST_F(GridForm, EachBandDrawsItsOwnColumnsLeftToRightWithTheirWidthsAndFonts)
                 continue;
             }
             // The stored width, unless the caption needs more.
-            EXPECT_EQ(cell.width(), std::max(GridLayout::twipsToPixels(column.widthTwips, dpi()), grid()->captionPixels(column)));
+            EXPECT_EQ(cell.width(),
+                      std::max(GridLayout::twipsToPixels(column.widthTwips, dpi()), grid()->captionPixels(column)));
             if (right >= 0) {
                 EXPECT_EQ(cell.left(), right); // next to the one before, in table order
             }
@@ -154,7 +155,7 @@ TEST_F(GridForm, PercentCellsRoundHalvesToEvenAndClampTheBar)
         float value;
         int shown;
     };
-    const Case cases[] = {{1, 62.5f, 62}, {2, 63.5f, 64}, {3, 62.4f, 62}, {4, 0.0f, 0},
+    const Case cases[] = {{1, 62.5f, 62},   {2, 63.5f, 64}, {3, 62.4f, 62}, {4, 0.0f, 0},
                           {5, 150.0f, 100}, {6, -20.0f, 0}, {8, 99.5f, 100}};
     for (const Case &c : cases)
         db().exec(QStringLiteral("UPDATE Circuit SET ProgressBar = ? WHERE CircuitID = ?"), {c.value, c.circuitId});
@@ -243,12 +244,12 @@ TEST_F(GridForm, ResetGoesBackToTheDefaultLayoutAndRecordsIt)
 TEST_F(GridForm, ARequeryKeepsWidthsAndExpansionByKey)
 {
     press("Accessory");
-    grid()->collapse(row(CI, 1));                 // the user closes one circuit
-    grid()->collapse(row(PS, 2));                 // and a power source whose circuit stays open
+    grid()->collapse(row(CI, 1)); // the user closes one circuit
+    grid()->collapse(row(PS, 2)); // and a power source whose circuit stays open
     grid()->setColumnPixels(PA, QStringLiteral("PartDescription"), 420);
     const int widened = GridLayout::pixelsToTwips(420, dpi());
 
-    addPartAndRequery(21, 5, 2);                  // the first line on the empty circuit 21
+    addPartAndRequery(21, 5, 2); // the first line on the empty circuit 21
     insertAccessory(5, QStringLiteral("QV-OPT"), QStringLiteral("Relay base"), 2);
     project.requery();
     settle();
@@ -257,7 +258,7 @@ TEST_F(GridForm, ARequeryKeepsWidthsAndExpansionByKey)
     EXPECT_FALSE(isOpen(CI, 1));
     EXPECT_TRUE(isOpen(PS, 1) && isOpen(CI, 2) && isOpen(PA, 1));
     EXPECT_FALSE(isOpen(PS, 2));
-    EXPECT_TRUE(isOpen(CI, 20));                  // open under its closed power source
+    EXPECT_TRUE(isOpen(CI, 20)); // open under its closed power source
     // New rows get the grid's default, not their neighbours' state.
     EXPECT_FALSE(isOpen(CI, 21));
     EXPECT_FALSE(isOpen(PA, 5));
@@ -309,8 +310,8 @@ TEST_F(GridForm, OneWheelEventScrollsOneRow)
     const QPoint inside(50, 20);
     const QPoint global = grid()->viewport()->mapToGlobal(inside);
     auto turn = [&](int delta) {
-        QWheelEvent wheel(QPointF(inside), QPointF(global), QPoint(), QPoint(0, delta), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(inside), QPointF(global), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
         QApplication::sendEvent(grid()->viewport(), &wheel);
     };
     turn(-360); // three notches towards the user: still one row
@@ -433,6 +434,7 @@ TEST_F(GridForm, EveryColumnIsAtLeastAsWideAsItsCaption)
     GridLayout narrow = grid()->gridLayout();
     ASSERT_TRUE(narrow.setColumnWidth(PA, QStringLiteral("PartNumber"), 150));
     grid()->setGridLayout(narrow);
-    EXPECT_GT(grid()->columnPixels(PA, QStringLiteral("PartNumber")), metrics.horizontalAdvance(QStringLiteral("Part Number")));
+    EXPECT_GT(grid()->columnPixels(PA, QStringLiteral("PartNumber")),
+              metrics.horizontalAdvance(QStringLiteral("Part Number")));
     EXPECT_EQ(grid()->gridLayout().band(PA).column(QStringLiteral("PartNumber"))->widthTwips, 150);
 }

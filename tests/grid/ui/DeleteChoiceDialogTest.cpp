@@ -17,8 +17,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-template <typename T>
-T *control(QDialog &dialog, const char *name)
+template <typename T> T *control(QDialog &dialog, const char *name)
 {
     T *widget = dialog.findChild<T *>(QLatin1String(name));
     EXPECT_TRUE(widget) << name;

@@ -30,8 +30,7 @@ protected:
         });
         GridDeletion(context, dialogs).run(rowOf(part, circuit));
     }
-    template <typename T>
-    static T *control(QDialog &dialog, const char *name)
+    template <typename T> static T *control(QDialog &dialog, const char *name)
     {
         T *widget = dialog.findChild<T *>(QLatin1String(name));
         EXPECT_TRUE(widget) << name;
@@ -70,7 +69,7 @@ TEST_F(DeleteCircuitDialogTest, TicksSelectMaximumOkAndTheCloseBox)
 
     // Ten ticks by hand and OK: one unit and its ten circuits go.
     clickDeleteWith(u"QV-MON-10"_s, u"SLC 1"_s, [](QDialog &dialog) {
-        EXPECT_EQ(text(dialog, "lblSelected"), u"0"_s);   // the earlier ticks are gone
+        EXPECT_EQ(text(dialog, "lblSelected"), u"0"_s); // the earlier ticks are gone
         for (int row = 0; row < 10; ++row)
             tick(dialog, row, true);
         EXPECT_EQ(text(dialog, "lblSelected"), u"10"_s);

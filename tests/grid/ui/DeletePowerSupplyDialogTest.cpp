@@ -40,8 +40,7 @@ protected:
         });
         GridDeletion(context, dialogs).run(rowOf(part, circuit));
     }
-    template <typename T>
-    static T *control(QDialog &dialog, const char *name)
+    template <typename T> static T *control(QDialog &dialog, const char *name)
     {
         T *widget = dialog.findChild<T *>(QLatin1String(name));
         EXPECT_TRUE(widget) << name;
@@ -58,9 +57,10 @@ protected:
     static QString text(QDialog &dialog, const char *label) { return control<QLabel>(dialog, label)->text(); }
     int powerSourceOfRow(int row)
     {
-        return db().scalar(u"SELECT PowerSourceID FROM PowerSource WHERE PowerSource = 'GRPS-24QS6' ORDER BY rowid "
-                           "LIMIT 1 OFFSET ?"_s,
-                           {row})
+        return db()
+            .scalar(u"SELECT PowerSourceID FROM PowerSource WHERE PowerSource = 'GRPS-24QS6' ORDER BY rowid "
+                    "LIMIT 1 OFFSET ?"_s,
+                    {row})
             .toInt();
     }
     int shown = 0;
@@ -72,7 +72,8 @@ TEST_F(DeletePowerSupplyDialogTest, TicksRefusalsOkAndTheCloseBox)
     invariants.extendBaseline();
     // The second supply feeds another model: its tick is refused.
     const QString fedCircuit =
-        db().scalar(u"SELECT Circuit FROM Circuit WHERE PowerSourceID = ? ORDER BY CircuitID LIMIT 1"_s, {powerSourceOfRow(1)})
+        db().scalar(u"SELECT Circuit FROM Circuit WHERE PowerSourceID = ? ORDER BY CircuitID LIMIT 1"_s,
+                    {powerSourceOfRow(1)})
             .toString();
     expectAdded(request(u"GRPS-24QS8"_s, 1, fedCircuit));
     invariants.extendBaseline();
@@ -86,7 +87,8 @@ TEST_F(DeletePowerSupplyDialogTest, TicksRefusalsOkAndTheCloseBox)
         EXPECT_EQ(control<QTableWidget>(dialog, "grdDelete")->rowCount(), 2);
         EXPECT_EQ(control<QTableWidget>(dialog, "grdDelete")->horizontalHeaderItem(0)->text(), u"Power Source"_s);
         EXPECT_EQ(control<QTableWidget>(dialog, "grdDelete")->horizontalHeaderItem(3)->text(), u"Percent Used"_s);
-        EXPECT_TRUE(qobject_cast<PercentBarDelegate *>(control<QTableWidget>(dialog, "grdDelete")->itemDelegateForColumn(3)));
+        EXPECT_TRUE(
+            qobject_cast<PercentBarDelegate *>(control<QTableWidget>(dialog, "grdDelete")->itemDelegateForColumn(3)));
         EXPECT_EQ(text(dialog, "lblMax"), u"2"_s);
         EXPECT_EQ(text(dialog, "lblSelected"), u"0"_s);
         tick(dialog, 0, true);
@@ -100,7 +102,7 @@ TEST_F(DeletePowerSupplyDialogTest, TicksRefusalsOkAndTheCloseBox)
     // A refused tick stays clear and is not counted; the first is ticked anew and OK deletes it.
     prompts->messages.clear();
     clickDeleteWith(u"GRPS-24QS6"_s, u"NAC 1"_s, [this](QDialog &dialog) {
-        EXPECT_FALSE(ticked(dialog, 0));   // the earlier tick is gone
+        EXPECT_FALSE(ticked(dialog, 0)); // the earlier tick is gone
         prompts->messages.clear();
         tick(dialog, 1, true);
         EXPECT_FALSE(ticked(dialog, 1));
@@ -124,7 +126,7 @@ TEST_F(DeletePowerSupplyDialogTest, ASupplyWithoutPowerSourcesSaysSoAndShowsNoDi
     prompts->messages.clear();
     clickDeleteWith(u"GRPS-24QS6"_s, u"NAC 1"_s, [](QDialog &) {});
     EXPECT_EQ(shown, 0);
-    ASSERT_EQ(prompts->messages.size(), 2);   // the question, then why there is nothing
+    ASSERT_EQ(prompts->messages.size(), 2); // the question, then why there is nothing
     EXPECT_EQ(prompts->messages[1].title, u"No Power Supply to Delete"_s);
     EXPECT_EQ(prompts->messages[1].text, PowerSupplyDeletion::emptyListMessage(u"GRPS-24QS6"_s));
     EXPECT_EQ(tableDump(db()), before);

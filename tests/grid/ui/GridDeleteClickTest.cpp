@@ -27,8 +27,8 @@ using namespace Qt::StringLiterals;
 // the grid form's drawing frozen while the tables change.
 class DeletingActions final : public GridActions {
 public:
-    DeletingActions(const RuleContext &context, DeletePickers &pickers) : context_(context), pickers_(pickers) {}
-    void editPart(const PartRowSnapshot &) override {}
+    DeletingActions(const RuleContext &context, DeletePickers &pickers) : context_(context), pickers_(pickers) { }
+    void editPart(const PartRowSnapshot &) override { }
     void deleteRow(const PartRowSnapshot &row) override
     {
         std::optional<RedrawGuard> frozen;
@@ -41,7 +41,7 @@ public:
             }
         }).run(row);
     }
-    void exportGrid() override {}
+    void exportGrid() override { }
 
     QWidget *window = nullptr;
     bool frozenWhileDeleting = false;

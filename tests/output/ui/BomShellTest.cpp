@@ -1,8 +1,8 @@
 #include "../BomFixture.h"
 
-#include "app/ui/ProjectView.h"
 #include "app/ui/NavigationBar.h"
 #include "app/ui/PlaceholderOutputs.h"
+#include "app/ui/ProjectView.h"
 #include "model/CurrentArithmetic.h"
 #include "output/BomTable.h"
 #include "output/BomTableModel.h"
@@ -20,28 +20,28 @@ namespace {
 // the program's wiring forwards it to the bill-of-materials pane.
 class BomOnlyPanes final : public ShellPanes {
 public:
-    explicit BomOnlyPanes(BomPane &bom) : bom_(bom) {}
+    explicit BomOnlyPanes(BomPane &bom) : bom_(bom) { }
 
-    void preloadPartList() override {}
+    void preloadPartList() override { }
     QWidget *createProjectInfoPane(QWidget *parent) override { return new QWidget(parent); }
     QWidget *createGridPane(QWidget *parent) override { return new QWidget(parent); }
     QWidget *createBomPane(QWidget *parent) override { return bom_.createBomPane(parent); }
     QWidget *createReportPane(QWidget *parent) override { return new QWidget(parent); }
     QWidget *createPanelOptionsView(QWidget *parent) override { return new QWidget(parent); }
     QWidget *createPartListView(QWidget *parent) override { return new QWidget(parent); }
-    void refreshProjectInfo() override {}
-    void focusFirstJobInfoBox() override {}
+    void refreshProjectInfo() override { }
+    void focusFirstJobInfoBox() override { }
     void setBomGridIcons() override
     {
         ++gridIconCalls;
         bom_.setBomGridIcons();
     }
-    void saveJobInfo() override {}
+    void saveJobInfo() override { }
     void addPanelToBom(const QString &panelPartNumber) override { bom_.addPanelToBom(panelPartNumber); }
-    void categoryNodeClicked(const CategoryNodeInfo &) override {}
-    void applyPartListSplitter(double) override {}
-    void setCurrentDrawStripVisible(bool) override {}
-    void navigationSplittersMoved(int, int) override {}
+    void categoryNodeClicked(const CategoryNodeInfo &) override { }
+    void applyPartListSplitter(double) override { }
+    void setCurrentDrawStripVisible(bool) override { }
+    void navigationSplittersMoved(int, int) override { }
 
     int gridIconCalls = 0;
 

@@ -107,8 +107,7 @@ protected:
         // Each group spans exactly its columns' headers.
         EXPECT_EQ(groups->groupRect(0).width(), pixels(1000) + header->defaultSectionSize() + pixels(6000));
         EXPECT_EQ(groups->groupRect(1).left(), groups->groupRect(0).right() + 1);
-        EXPECT_EQ(groups->groupRect(1).width(),
-                  pixels(1500) + 2 * pixels(650) + grid()->columnWidth(M::IncludeColumn));
+        EXPECT_EQ(groups->groupRect(1).width(), pixels(1500) + 2 * pixels(650) + grid()->columnWidth(M::IncludeColumn));
     }
 
     Recorder recorder;
@@ -125,8 +124,8 @@ TEST_F(BomViewTest, TheGridShowsTwoColumnGroupsWithTheirCaptionsWidthsAndHiddenC
     EXPECT_EQ(view->gridCaption()->text(), QStringLiteral("Bill Of Materials"));
     EXPECT_TRUE(view->gridCaption()->font().bold());
     QStringList captions;
-    for (int column : {M::QuantityColumn, M::PartNumberColumn, M::DescriptionColumn, M::DataSheetColumn,
-                       M::ViewColumn, M::PrintColumn, M::IncludeColumn})
+    for (int column : {M::QuantityColumn, M::PartNumberColumn, M::DescriptionColumn, M::DataSheetColumn, M::ViewColumn,
+                       M::PrintColumn, M::IncludeColumn})
         captions << grid()->model()->headerData(column, Qt::Horizontal).toString();
     EXPECT_EQ(captions,
               (QStringList{"Quantity", "Part Number", "Description", "Data Sheet", "View", "Print", "Print Select"}));
@@ -143,7 +142,7 @@ TEST_F(BomViewTest, EveryRebindingLaysTheGridOutAgain)
     grid()->setColumnHidden(M::HeaderIdColumn, false);
     grid()->setColumnWidth(M::DescriptionColumn, 50);
 
-    add(QStringLiteral("QV-MOD"), 1);   // another part of the program changes a line
+    add(QStringLiteral("QV-MOD"), 1); // another part of the program changes a line
     ASSERT_EQ(grid()->model()->rowCount(), 3);
     expectLayout();
 
@@ -223,7 +222,7 @@ TEST_F(BomViewTest, ThePaneSeedsTheEmptyBillOfMaterialsWithThePanelAndBooksItsAl
     // The next load of the main window leaves the line alone.
     pane.addPanelToBom(QStringLiteral("RN4460H"));
     EXPECT_EQ(lineCount(), 1);
-    view = nullptr;   // the host owns it
+    view = nullptr; // the host owns it
 }
 
 TEST_F(BomViewTest, TickingWithTheMouseIsStoredAtOnceOnlyOnLinesWithADataSheet)
@@ -268,7 +267,7 @@ TEST_F(BomViewTest, SelectAllAndDeselectAllTickExactlyTheLinesWithADataSheet)
     view->toolbarAction(QStringLiteral("Deselect"))->trigger();
     EXPECT_FALSE(storedInclude(QStringLiteral("QV-PHOTO")));
     EXPECT_FALSE(storedInclude(QStringLiteral("HORN-1")));
-    EXPECT_TRUE(storedInclude(QStringLiteral("QV-MOD")));   // no sheet: keeps its value
+    EXPECT_TRUE(storedInclude(QStringLiteral("QV-MOD"))); // no sheet: keeps its value
     EXPECT_EQ(cell(0, M::IncludeColumn).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
     EXPECT_EQ(cell(1, M::IncludeColumn).data(Qt::CheckStateRole).toInt(), Qt::Checked);
 }
@@ -294,14 +293,15 @@ TEST_F(BomViewTest, TheToolbarKeysRunTheirCommandsInTheirOrder)
     QStringList layout;
     for (QAction *action : toolbar->actions())
         layout << (action->isSeparator() ? QStringLiteral("|") : action->data().toString());
-    EXPECT_EQ(layout, (QStringList{"Excel", "|", "Access", "|", "Ecomm", "|", "PrintAll", "DLX2275", "|", "Select",
-                                   "|", "Deselect", "|"}));
+    EXPECT_EQ(layout,
+              (QStringList{"Excel", "|", "Access", "|", "Ecomm", "|", "PrintAll", "DLX2275", "|", "Select", "|",
+                           "Deselect", "|"}));
 
     struct Button {
         const char *key;
         const char *caption;
         const char *toolTip;
-        const char *command;   // nullptr: the view's own command
+        const char *command; // nullptr: the view's own command
     };
     const Button buttons[] = {
         {"Excel", "Export to Excel", "Export BOM to Excel", "excel"},
@@ -320,8 +320,7 @@ TEST_F(BomViewTest, TheToolbarKeysRunTheirCommandsInTheirOrder)
         EXPECT_EQ(action->toolTip(), QString::fromUtf8(button.toolTip));
         recorder.commands.clear();
         action->trigger();
-        EXPECT_EQ(recorder.commands,
-                  button.command ? QStringList{QString::fromUtf8(button.command)} : QStringList());
+        EXPECT_EQ(recorder.commands, button.command ? QStringList{QString::fromUtf8(button.command)} : QStringList());
     }
     // The work-form button has no caption and no picture and stays out of
     // sight, yet it still runs its export.
@@ -330,7 +329,7 @@ TEST_F(BomViewTest, TheToolbarKeysRunTheirCommandsInTheirOrder)
     EXPECT_FALSE(view->toolbarAction(QStringLiteral("Excel"))->icon().isNull());
 
     recorder.commands.clear();
-    view->runToolbarKey(QStringLiteral("excel"));   // keys are compared exactly
+    view->runToolbarKey(QStringLiteral("excel")); // keys are compared exactly
     view->runToolbarKey(QStringLiteral("Unknown"));
     EXPECT_TRUE(recorder.commands.isEmpty());
 }
@@ -341,14 +340,14 @@ TEST_F(BomViewTest, MovingOverTheGridExplainsTheDataSheetCellsOfLinesThatHaveOne
     makeView();
     moveTo(centre(0, M::IncludeColumn));
     EXPECT_EQ(view->gridToolTip(), QStringLiteral("Uncheck to remove from Print ALL"));
-    moveTo(centre(1, M::ViewColumn));   // no sheet: unchanged
+    moveTo(centre(1, M::ViewColumn)); // no sheet: unchanged
     EXPECT_EQ(view->gridToolTip(), QStringLiteral("Uncheck to remove from Print ALL"));
     click(0, M::IncludeColumn);
     moveTo(centre(0, M::IncludeColumn));
     EXPECT_EQ(view->gridToolTip(), QStringLiteral("Check to add to Print ALL"));
     moveTo(centre(2, M::ViewColumn));
     EXPECT_EQ(view->gridToolTip(), QStringLiteral("View Data Sheet"));
-    moveTo(centre(1, M::DescriptionColumn));   // no sheet: unchanged
+    moveTo(centre(1, M::DescriptionColumn)); // no sheet: unchanged
     EXPECT_EQ(view->gridToolTip(), QStringLiteral("View Data Sheet"));
     moveTo(centre(2, M::PrintColumn));
     EXPECT_EQ(view->gridToolTip(), QStringLiteral("Print Data Sheet"));
@@ -361,7 +360,7 @@ TEST_F(BomViewTest, MovingOverTheGridExplainsTheDataSheetCellsOfLinesThatHaveOne
     moveTo(QPoint(header->sectionViewportPosition(M::ViewColumn) + 5, header->height() / 2), header->viewport());
     EXPECT_EQ(view->gridToolTip(), QString());
     moveTo(centre(0, M::ViewColumn));
-    moveTo(QPoint(5, grid()->viewport()->height() - 3));   // below the last line
+    moveTo(QPoint(5, grid()->viewport()->height() - 3)); // below the last line
     EXPECT_EQ(view->gridToolTip(), QString());
 }
 
@@ -386,7 +385,7 @@ TEST_F(BomViewTest, OneWheelNotchOverTheGridScrollsOneLine)
     view->mouseWheel(-120, overGrid);
     view->mouseWheel(120, overGrid);
     EXPECT_EQ(bar->value(), 1);
-    view->mouseWheel(-120, view->toolbar()->mapToGlobal(QPoint(5, 5)));   // outside the grid
+    view->mouseWheel(-120, view->toolbar()->mapToGlobal(QPoint(5, 5))); // outside the grid
     EXPECT_EQ(bar->value(), 1);
 }
 
@@ -409,7 +408,7 @@ TEST_F(BomViewTest, AHeaderClickSortsByThatColumnAndTheButtonsStillFindTheirLine
     EXPECT_TRUE(storedInclude(QStringLiteral("HORN-1")));
 
     // The tick sorts too: unticked lines first.
-    add(QStringLiteral("QV-MOD"), 1);   // rebinding brings the table's order back
+    add(QStringLiteral("QV-MOD"), 1); // rebinding brings the table's order back
     ASSERT_EQ(partNumberAt(0), QStringLiteral("QV-PHOTO"));
     const QPoint tickSection(header->sectionViewportPosition(M::IncludeColumn) + 10, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, tickSection);

@@ -126,8 +126,8 @@ TEST_F(ReportDocumentTest, AMissingSuffixTakesTheChosenFilterAndAFailedWriteIsSh
 {
     const auto report = build();
     ASSERT_TRUE(report);
-    const QString written = exportAs(*report, QDir(folder).filePath(QStringLiteral("plain")),
-                                     QStringLiteral("Rich Text File (*.rtf)"));
+    const QString written =
+        exportAs(*report, QDir(folder).filePath(QStringLiteral("plain")), QStringLiteral("Rich Text File (*.rtf)"));
     EXPECT_EQ(written, QDir(folder).filePath(QStringLiteral("plain.rtf")));
     EXPECT_TRUE(readAll(written).startsWith("{\\rtf1"));
     EXPECT_EQ(prompts->files.last().title, QStringLiteral("Export Report"));
@@ -182,7 +182,7 @@ TEST_F(ReportDocumentTest, EmailWithoutAMailClientSaysWhatIsMissing)
 {
     const auto report = build();
     ASSERT_TRUE(report);
-    const MailStandIn noClient(3);   // xdg-email: no mail client found
+    const MailStandIn noClient(3); // xdg-email: no mail client found
     const MailStandIn broken(4);
     const QString absent = QDir(folder).filePath(QStringLiteral("no-xdg-email"));
     for (const QString &program : {noClient.program(), absent}) {

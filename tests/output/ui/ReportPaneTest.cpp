@@ -80,8 +80,8 @@ TEST_F(ReportPaneTest, TheZoomBoxZoomsByItsListAndByTypedNumbersOnly)
     QStringList texts;
     for (int i = 0; i < zoom->count(); ++i)
         texts << zoom->itemText(i);
-    EXPECT_EQ(texts, (QStringList{"Page Width", "Whole Page", "400%", "300%", "200%", "150%", "100%", "75%", "50%",
-                                  "25%"}));
+    EXPECT_EQ(texts,
+              (QStringList{"Page Width", "Whole Page", "400%", "300%", "200%", "150%", "100%", "75%", "50%", "25%"}));
 
     zoom->activated(1);
     EXPECT_EQ(pane->zoomValue(), 2);
@@ -94,7 +94,7 @@ TEST_F(ReportPaneTest, TheZoomBoxZoomsByItsListAndByTypedNumbersOnly)
 
     struct Typed {
         const char *text;
-        int zoom;            // 0: nothing happens
+        int zoom; // 0: nothing happens
         const char *shown;
     };
     const Typed cases[] = {{"500", 400, "400%"}, {"10", 25, "25%"}, {"130", 130, "130%"},
@@ -122,7 +122,7 @@ TEST_F(ReportPaneTest, SearchGoesToThePageOfTheTextAndAnEmptyAnswerDoesNothing)
     EXPECT_EQ(prompts->texts[0].label, QStringLiteral("Search For:"));
     EXPECT_EQ(pane->currentPage(), last);
 
-    pane->toolbarAction(QStringLiteral("Search"))->trigger();   // cancelled
+    pane->toolbarAction(QStringLiteral("Search"))->trigger(); // cancelled
     EXPECT_EQ(pane->currentPage(), last);
     EXPECT_TRUE(prompts->messages.isEmpty());
 

@@ -1,7 +1,7 @@
-#include "setup/ContactsStore.h"
 #include "setup/ui/ContactEditor.h"
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
+#include "setup/ContactsStore.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -18,8 +18,7 @@ protected:
     void SetUp() override
     {
         test::ScriptedPrompter::install();
-        store = std::make_unique<ContactsStore>(test::temporaryRoot()
-                                                + QStringLiteral("/editor-%1.db").arg(counter++));
+        store = std::make_unique<ContactsStore>(test::temporaryRoot() + QStringLiteral("/editor-%1.db").arg(counter++));
         original.setValue(ContactColumn::Customer, QStringLiteral("Kelly's Pub"));
         original.setValue(ContactColumn::City, QStringLiteral("Boston"));
         original.setValue(ContactColumn::State, QStringLiteral("CA"));
@@ -28,8 +27,7 @@ protected:
         original.id = store->add(original);
     }
 
-    template <typename T>
-    T *child(ContactEditor &editor, const char *name)
+    template <typename T> T *child(ContactEditor &editor, const char *name)
     {
         T *found = editor.findChild<T *>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << name;
@@ -83,7 +81,10 @@ TEST_F(ContactEditorTest, CancelAndTheCloseBoxLeaveTheStoredContact)
 {
     const QList<std::function<void(ContactEditor &)>> leaves = {
         [this](ContactEditor &e) { child<QPushButton>(e, "cmdCancel")->click(); },
-        [](ContactEditor &e) { e.show(); e.close(); },
+        [](ContactEditor &e) {
+            e.show();
+            e.close();
+        },
     };
     for (const auto &leave : leaves) {
         ContactEditor editor(*store, original);

@@ -3,8 +3,8 @@
 #include "TestEnvironment.h"
 
 #include "model/ProjectState.h"
-#include "platform/RecentFiles.h"
 #include "platform/Folders.h"
+#include "platform/RecentFiles.h"
 #include "setup/NewProjectRoads.h"
 #include "setup/PanelAdvisor.h"
 #include "setup/ui/NewProjectDialog.h"
@@ -173,7 +173,7 @@ TEST_F(NewProjectDialogTest, DirectRoadsBuildTheProjectAndCloseTheDialog)
         EXPECT_TRUE(project.isOpen());
         EXPECT_EQ(shell.calls.mid(shell.calls.size() - 3),
                   (QStringList{QStringLiteral("close"), QStringLiteral("show"), QStringLiteral("enable")}));
-        EXPECT_EQ(flow.dialog(), nullptr);   // closed: the next showing reads the lists again
+        EXPECT_EQ(flow.dialog(), nullptr); // closed: the next showing reads the lists again
         EXPECT_EQ(shown->result(), QDialog::Accepted);
     }
 }
@@ -203,7 +203,7 @@ TEST_F(NewProjectDialogTest, ProtocolDialogOffersTheVoiceSystemTo4460Only)
     struct Case {
         const char *model;
         bool qv;
-        bool voiceClicks;   // check, then uncheck again
+        bool voiceClicks; // check, then uncheck again
         const char *partNumber;
     };
     const Case cases[] = {
@@ -241,7 +241,7 @@ TEST_F(NewProjectDialogTest, WizardFromEitherListIsPresetAndReturnsOnCancel)
         PanelWizard *wizard = flow.wizard();
         ASSERT_NE(wizard, nullptr);
         EXPECT_EQ(wizard->isIntelligent(), list == Intelligent);
-        EXPECT_FALSE(dialog().isVisible());   // hidden, not closed
+        EXPECT_FALSE(dialog().isVisible()); // hidden, not closed
         EXPECT_EQ(shell.calls, QStringList{QStringLiteral("disable")});
         EXPECT_EQ(presented.last(), QStringLiteral("frmWiz1"));
         child<QPushButton>(wizard, QStringLiteral("cmdCancel"))->click();
@@ -288,7 +288,7 @@ TEST_F(NewProjectDialogTest, WizardOkRecommendsBuildsAndClosesEverything)
         EXPECT_TRUE(project.isOpen());
         EXPECT_EQ(shell.calls.last(), QStringLiteral("enable"));
         EXPECT_EQ(flow.dialog(), nullptr);
-        EXPECT_NE(presented.last(), QStringLiteral("frmNew"));   // the close did not count as the user's
+        EXPECT_NE(presented.last(), QStringLiteral("frmNew")); // the close did not count as the user's
     }
 }
 
@@ -296,21 +296,34 @@ TEST_F(NewProjectDialogTest, WizardReadsTheBoxesOfTheChosenType)
 {
     struct Case {
         bool intelligent;
-        QStringList texts;   // count, NAC circuits, amperes
+        QStringList texts; // count, NAC circuits, amperes
         bool dact;
         QString panel;
         QString message;
     };
     const Case cases[] = {
-        {false, {QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("2.5")}, true, QStringLiteral("KL-7RT-3"),
-         QStringLiteral("Based on your requirement for an Internal DACT the best panel for your needs is the KL-7RT-3")},
-        {false, {QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("6.01")}, true, QStringLiteral("KL-12RT-7"),
+        {false,
+         {QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("2.5")},
+         true,
+         QStringLiteral("KL-7RT-3"),
+         QStringLiteral(
+             "Based on your requirement for an Internal DACT the best panel for your needs is the KL-7RT-3")},
+        {false,
+         {QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("6.01")},
+         true,
+         QStringLiteral("KL-12RT-7"),
          QStringLiteral("Based on your NAC power requirement of 6.01 Amps the best panel for your needs is the "
                         "KL-12RT-7 Control Panel.")},
-        {true, {QStringLiteral("199"), QStringLiteral("0"), QStringLiteral("0.0")}, false, QStringLiteral("KL-7680"),
+        {true,
+         {QStringLiteral("199"), QStringLiteral("0"), QStringLiteral("0.0")},
+         false,
+         QStringLiteral("KL-7680"),
          QStringLiteral("Based on your requirement of 199 points the best panel for your needs is the KL-7680 "
                         "Control Panel.")},
-        {true, {QStringLiteral("40"), QStringLiteral("2"), QStringLiteral("7")}, false, QStringLiteral("KL-7680"),
+        {true,
+         {QStringLiteral("40"), QStringLiteral("2"), QStringLiteral("7")},
+         false,
+         QStringLiteral("KL-7680"),
          QStringLiteral("Based on your NAC power requirement of 7 Amps the best panel for your needs is the KL-7680 "
                         "Control Panel.")},
     };

@@ -1,8 +1,8 @@
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 
-#include "model/ProjectState.h"
 #include "model/Project.h"
+#include "model/ProjectState.h"
 #include "platform/Database.h"
 #include "platform/Folders.h"
 #include "setup/ui/PanelOptionsPane.h"
@@ -59,7 +59,8 @@ protected:
     }
     void putPartOn(int circuitId, const QString &vType)
     {
-        const int partId = static_cast<int>(project.database().nextId(QStringLiteral("Parts"), QStringLiteral("PartID")));
+        const int partId =
+            static_cast<int>(project.database().nextId(QStringLiteral("Parts"), QStringLiteral("PartID")));
         project.database().exec(QStringLiteral("INSERT INTO Parts (CircuitID, PartID, Quantity, PartNumber, VType, "
                                                "CircuitDraw, C1, C2, C3, C4, Speaker) "
                                                "VALUES (?, ?, 1, 'PS-6', ?, 0, 0, 0, 0, 0, 0)"),
@@ -120,7 +121,8 @@ TEST_F(PanelOptionsPaneTest, RefusedOrCancelledChangeSelectsThePreviousOptionAga
 
     // The removal checks are the pane's hook.
     prompts->messages.clear();
-    pane->typeChange().setSecondCircuitUseCheck([](Project &, int id) { return id == 2 ? QStringLiteral("X") : QString(); });
+    pane->typeChange().setSecondCircuitUseCheck(
+        [](Project &, int id) { return id == 2 ? QStringLiteral("X") : QString(); });
     option(QStringLiteral("opt7030_2"), 3)->click();
     EXPECT_EQ(prompts->messages.size(), 1);
     EXPECT_TRUE(option(QStringLiteral("opt7030_2"), 0)->isChecked());
@@ -135,7 +137,7 @@ TEST_F(PanelOptionsPaneTest, RefusedOrCancelledChangeSelectsThePreviousOptionAga
     EXPECT_TRUE(option(QStringLiteral("opt7030_2"), 0)->isChecked());
     EXPECT_EQ(circuitName(2), QStringLiteral("NAC 2"));
     EXPECT_FALSE(state.configurationChanged);
-    option(QStringLiteral("opt7030_2"), 3)->click();   // answered OK
+    option(QStringLiteral("opt7030_2"), 3)->click(); // answered OK
     EXPECT_EQ(circuitName(2), QStringLiteral("Door-Holder 1"));
     EXPECT_EQ(project.database().scalar(QStringLiteral("SELECT COUNT(*) FROM Parts WHERE CircuitID = 2")).toInt(), 0);
     EXPECT_TRUE(option(QStringLiteral("opt7030_2"), 3)->isChecked());
@@ -151,9 +153,10 @@ TEST_F(PanelOptionsPaneTest, SavedOptionsSelectedAgainGiveTheSameCircuits)
     QStringList names;
     for (int id = 1; id <= 6; ++id)
         names << circuitName(id);
-    EXPECT_EQ(names, (QStringList{QStringLiteral("NAC 1"), QStringLiteral("IDC 1 (2-Wire)"), QStringLiteral("NAC 2"),
-                                  QStringLiteral("NAC 3"), QStringLiteral("Sounder-Sync 1"),
-                                  QStringLiteral("Constant-Power 1")}));
+    EXPECT_EQ(
+        names,
+        (QStringList{QStringLiteral("NAC 1"), QStringLiteral("IDC 1 (2-Wire)"), QStringLiteral("NAC 2"),
+                     QStringLiteral("NAC 3"), QStringLiteral("Sounder-Sync 1"), QStringLiteral("Constant-Power 1")}));
 
     // A second project with the same panel starts every row at NAC.
     open(QStringLiteral("RN4460SS"), PanelFamily::Intelligent);

@@ -1,10 +1,10 @@
+#include "setup/ui/ProjectInfoPane.h"
+#include "ScriptedPrompter.h"
+#include "TestEnvironment.h"
 #include "model/ProjectState.h"
 #include "platform/Database.h"
 #include "setup/ContactsStore.h"
 #include "setup/ui/ContactEditor.h"
-#include "setup/ui/ProjectInfoPane.h"
-#include "ScriptedPrompter.h"
-#include "TestEnvironment.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -49,8 +49,7 @@ protected:
         return *pane_;
     }
 
-    template <typename T = QWidget>
-    T *child(const QString &name)
+    template <typename T = QWidget> T *child(const QString &name)
     {
         T *found = pane().findChild<T *>(name);
         EXPECT_NE(found, nullptr) << name.toStdString();
@@ -86,10 +85,16 @@ protected:
 
 TEST_F(ProjectInfoPaneTest, BoxesAreBoundBothWaysAndTypingMarksTheProjectChanged)
 {
-    struct Case { Field field; const char *name; };
-    const Case cases[] = {{Field::Customer, "txtInfo(0)"}, {Field::Email, "txtInfo(9)"},
-                          {Field::StoreNumber, "txtStoreNumber"}, {Field::Contact, "txtContact"},
-                          {Field::BillingCustomer, "txtBilling(0)"}, {Field::BillingFax, "txtBilling(8)"},
+    struct Case {
+        Field field;
+        const char *name;
+    };
+    const Case cases[] = {{Field::Customer, "txtInfo(0)"},
+                          {Field::Email, "txtInfo(9)"},
+                          {Field::StoreNumber, "txtStoreNumber"},
+                          {Field::Contact, "txtContact"},
+                          {Field::BillingCustomer, "txtBilling(0)"},
+                          {Field::BillingFax, "txtBilling(8)"},
                           {Field::PONumber, "txtPO"}};
     for (const Case &c : cases) {
         auto *box = child<QLineEdit>(QString::fromLatin1(c.name));
@@ -111,7 +116,10 @@ TEST_F(ProjectInfoPaneTest, BoxesAreBoundBothWaysAndTypingMarksTheProjectChanged
 
 TEST_F(ProjectInfoPaneTest, StateListsFollowTheStateAndWriteTheChosenOne)
 {
-    struct Case { const char *list; Field field; };
+    struct Case {
+        const char *list;
+        Field field;
+    };
     const Case cases[] = {{"cmbState", Field::State}, {"cmbState2", Field::BillingState}};
     for (const Case &c : cases) {
         auto *states = child<QComboBox>(QString::fromLatin1(c.list));
@@ -243,7 +251,10 @@ TEST_F(ProjectInfoPaneTest, EditOpensTheContactEditorAndShowsWhatItSaved)
 {
     store->add(contactFor(QStringLiteral("Acme")));
     pane().setActiveRow(0);
-    struct Case { const char *button; QString expectedCity; };
+    struct Case {
+        const char *button;
+        QString expectedCity;
+    };
     const Case cases[] = {{"cmdCancel", QStringLiteral("Acme c4")}, {"cmdOk", QStringLiteral("Gotham")}};
     for (const Case &c : cases) {
         bool seen = false;
@@ -277,8 +288,8 @@ TEST_F(ProjectInfoPaneTest, AfterSortingByAColumnTheActiveRowIsTheContactShownTh
         contact.setValue(ContactColumn::City, cities[i]);
         store->add(contact);
     }
-    child<QTableView>(QStringLiteral("grdContacts"))->sortByColumn(static_cast<int>(ContactColumn::City),
-                                                                   Qt::AscendingOrder);
+    child<QTableView>(QStringLiteral("grdContacts"))
+        ->sortByColumn(static_cast<int>(ContactColumn::City), Qt::AscendingOrder);
     EXPECT_EQ(gridCell(0, ContactColumn::Customer), QStringLiteral("Charlie"));
 
     pane().setActiveRow(0);
@@ -289,7 +300,8 @@ TEST_F(ProjectInfoPaneTest, AfterSortingByAColumnTheActiveRowIsTheContactShownTh
     EXPECT_EQ(child<QLabel>(QStringLiteral("lblRecordCount"))->text(), QStringLiteral("3 of 3 Records"));
     auto *model = child<QTableView>(QStringLiteral("grdContacts"))->model();
     for (int row = 0; row < 3; ++row)
-        EXPECT_EQ(model->index(row, 0).data(Qt::FontRole).value<QFont>().bold(), row == 2) << "only the active row is bold";
+        EXPECT_EQ(model->index(row, 0).data(Qt::FontRole).value<QFont>().bold(), row == 2)
+            << "only the active row is bold";
     prompts->answers = {PromptAnswer::Yes};
     click(QStringLiteral("cmdDelete"));
     EXPECT_FALSE(store->findByCustomer(QStringLiteral("Alpha")));

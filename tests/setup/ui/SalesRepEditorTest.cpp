@@ -1,8 +1,8 @@
-#include "platform/Database.h"
-#include "setup/ContactsStore.h"
 #include "setup/ui/SalesRepEditor.h"
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
+#include "platform/Database.h"
+#include "setup/ContactsStore.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -62,7 +62,10 @@ TEST_F(SalesRepEditorTest, ShowsTheRecordInItsFramesWithTheLabels)
 
 TEST_F(SalesRepEditorTest, SaveWritesTheOneRecordAndCancelOrCloseDiscards)
 {
-    struct Case { const char *how; bool saves; };
+    struct Case {
+        const char *how;
+        bool saves;
+    };
     const Case cases[] = {{"cmdCancel", false}, {"close", false}, {"cmdSave", true}};
     for (const Case &c : cases) {
         SalesRepEditor editor(*store);

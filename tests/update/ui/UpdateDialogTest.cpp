@@ -18,8 +18,7 @@
 namespace bvst {
 namespace {
 
-template <typename Condition>
-bool waitUntil(Condition condition, int milliseconds = 10000)
+template <typename Condition> bool waitUntil(Condition condition, int milliseconds = 10000)
 {
     QDeadlineTimer deadline(milliseconds);
     while (!condition() && !deadline.hasExpired()) {
@@ -137,7 +136,7 @@ TEST_F(UpdateDialogTest, CancelStopsTheCheckAndShowsNothing)
                 QThread::msleep(5);
             sawCancel = cancelled.load();
             UpdateCheckResult result;
-            result.outcome = UpdateCheckOutcome::FilesToInstall;   // what a late answer would have said
+            result.outcome = UpdateCheckOutcome::FilesToInstall; // what a late answer would have said
             result.fileList = QStringLiteral("A():");
             return result;
         },
@@ -158,7 +157,7 @@ TEST_F(UpdateDialogTest, OkStartsTheUpdaterAndEndsTheProgramOnlyWhenItRuns)
 {
     const QTemporaryDir program;
     Folders::setProgramFolderOverride(program.path());
-    {   // No updater in the program folder: an error, and the program goes on.
+    { // No updater in the program folder: an error, and the program goes on.
         UpdateShellHooks hooks = shell.hooks();
         UpdateDialog dialog(QString(), answering(UpdateCheckOutcome::FilesToInstall, QStringLiteral("A(f):d")), hooks);
         run(dialog);
@@ -188,7 +187,7 @@ TEST_F(UpdateDialogTest, OkStartsTheUpdaterAndEndsTheProgramOnlyWhenItRuns)
         ASSERT_TRUE(waitUntil([&] { return QFile::exists(record) && QFileInfo(record).size() > 0; }));
         QFile recorded(record);
         ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
-        EXPECT_EQ(recorded.readAll(), QByteArray("A(f):d,B():|"));   // one argument, exactly the list
+        EXPECT_EQ(recorded.readAll(), QByteArray("A(f):d,B():|")); // one argument, exactly the list
     }
     Folders::setProgramFolderOverride(QString());
 }
