@@ -1,5 +1,5 @@
 // One add of a speaker/strobe (NAC and speaker circuit, with a trim ring) into
-// a configuration of 2,000 part lines: the checks, every write of the add and
+// a configuration of 200, 2,000 and 20,000 part lines: the checks, every write of the add and
 // the requery of the circuit tree that the grid shows afterwards.
 
 #include "BenchConfiguration.h"
@@ -18,9 +18,9 @@ using namespace bvst;
 
 namespace {
 
-void BM_AddSpeakerStrobeInto2000Lines(benchmark::State &st)
+void BM_AddSpeakerStrobe(benchmark::State &st)
 {
-    bench::BenchConfiguration configuration;
+    bench::BenchConfiguration configuration(static_cast<int>(st.range(0)));
     Project &project = configuration.project();
     Catalogue catalogue;
     if (!catalogue.load(QStringLiteral(BVST_SOURCE_DATA_DIR "/Data/Database.xml")))
@@ -57,9 +57,9 @@ void BM_AddSpeakerStrobeInto2000Lines(benchmark::State &st)
         scope.reset();
         st.ResumeTiming();
     }
-    st.counters["lines"] = bench::BenchConfiguration::lineCount();
+    st.counters["lines"] = configuration.lineCount();
 }
-BENCHMARK(BM_AddSpeakerStrobeInto2000Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddSpeakerStrobe)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -9,21 +9,27 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 namespace bvst::bench {
 
-// A project of a fixed size for the grid benchmarks: five power sources of
-// twenty circuits with twenty part lines each (2,000 lines), every other line
-// with one accessory row. Runs in a temporary per-user and program folder.
+// A project of a given size for the benchmarks: five power sources of twenty
+// circuits, the part lines spread evenly over them (2,000 lines by default:
+// twenty a circuit), every other line with one accessory row. Runs in a
+// temporary per-user and program folder.
 class BenchConfiguration {
 public:
     static constexpr int PowerSources = 5;
     static constexpr int CircuitsPerSource = 20;
-    static constexpr int PartsPerCircuit = 20;
+    static constexpr int DefaultLines = 2000;
 
-    BenchConfiguration()
+    explicit BenchConfiguration(int lines = DefaultLines)
+        : partsPerCircuit_(std::max(1, lines / (PowerSources * CircuitsPerSource)))
     {
         setenv("XDG_DATA_HOME", QDir(root_.path()).filePath(QStringLiteral("data")).toLocal8Bit().constData(), 1);
         const QString program = QDir(root_.path()).filePath(QStringLiteral("program"));
@@ -51,7 +57,7 @@ public:
     }
 
     Project &project() { return *project_; }
-    static int lineCount() { return PowerSources * CircuitsPerSource * PartsPerCircuit; }
+    int lineCount() const { return PowerSources * CircuitsPerSource * partsPerCircuit_; }
 
 private:
     void fill()
@@ -71,7 +77,7 @@ private:
                 db.exec(QStringLiteral("INSERT INTO Circuit (PowerSourceID, CircuitID, Circuit, Max, Used, "
                                        "ProgressBar) VALUES (?, ?, ?, 2.5, 1.25, 50)"),
                         {s, circuitId, QStringLiteral("NAC %1").arg(circuitId)});
-                for (int p = 0; p < PartsPerCircuit; ++p) {
+                for (int p = 0; p < partsPerCircuit_; ++p) {
                     ++partId;
                     db.exec(QStringLiteral("INSERT INTO Parts (CircuitID, PartID, Quantity, PartNumber, "
                                            "PartDescription, VType) VALUES (?, ?, 2, ?, ?, 'NASTROBEXXXX')"),
@@ -87,8 +93,23 @@ private:
         work.commit();
     }
 
+    int partsPerCircuit_;
     QTemporaryDir root_;
     std::unique_ptr<Project> project_;
 };
+
+// The sizes every configuration benchmark runs at: a small job, the usual
+// large one and a campus or high-rise job, so the cost per line shows.
+inline void lineCounts(benchmark::internal::Benchmark *b) { b->Arg(200)->Arg(2000)->Arg(20000); }
+
+// One configuration of each size, built on first use and kept for the run.
+inline BenchConfiguration &sharedConfiguration(int lines)
+{
+    static std::map<int, std::unique_ptr<BenchConfiguration>> made;
+    std::unique_ptr<BenchConfiguration> &slot = made[lines];
+    if (!slot)
+        slot = std::make_unique<BenchConfiguration>(lines);
+    return *slot;
+}
 
 } // namespace bvst::bench

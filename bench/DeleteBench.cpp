@@ -1,4 +1,4 @@
-// One ordinary deletion from the grid in a configuration of 2,000 part lines:
+// One ordinary deletion from the grid in a configuration of 200, 2,000 and 20,000 part lines:
 // the confirmation (answered OK), the catalogue rules, every write of the
 // deletion (a strobe with an option and a candela row) and the requery of the
 // circuit tree and the circuit names that the grid shows afterwards. Sits
@@ -34,9 +34,9 @@ public:
     int choice(const ChoicePrompt &) override { std::abort(); }
 };
 
-void BM_DeleteStrobeFrom2000Lines(benchmark::State &st)
+void BM_DeleteStrobe(benchmark::State &st)
 {
-    bench::BenchConfiguration configuration;
+    bench::BenchConfiguration configuration(static_cast<int>(st.range(0)));
     Project &project = configuration.project();
     Catalogue catalogue;
     if (!catalogue.load(QStringLiteral(BVST_SOURCE_DATA_DIR "/Data/Database.xml")))
@@ -78,10 +78,10 @@ void BM_DeleteStrobeFrom2000Lines(benchmark::State &st)
             std::abort();
         st.ResumeTiming();
     }
-    st.counters["lines"] = bench::BenchConfiguration::lineCount();
+    st.counters["lines"] = configuration.lineCount();
     installPrompter(nullptr);
 }
-BENCHMARK(BM_DeleteStrobeFrom2000Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteStrobe)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

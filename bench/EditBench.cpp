@@ -1,4 +1,4 @@
-// One quantity edit of a strobe line in a configuration of 2,000 part lines:
+// One quantity edit of a strobe line in a configuration of 200, 2,000 and 20,000 part lines:
 // OK's checks, the commit (release, booking, line, bill of materials, rating
 // and option rows) and the requery of the circuit tree that the grid shows
 // afterwards.
@@ -21,9 +21,9 @@ using namespace bvst;
 
 namespace {
 
-void BM_EditQuantityIn2000Lines(benchmark::State &st)
+void BM_EditQuantity(benchmark::State &st)
 {
-    bench::BenchConfiguration configuration;
+    bench::BenchConfiguration configuration(static_cast<int>(st.range(0)));
     Project &project = configuration.project();
     Catalogue catalogue;
     if (!catalogue.load(QStringLiteral(BVST_SOURCE_DATA_DIR "/Data/Database.xml")))
@@ -73,9 +73,9 @@ void BM_EditQuantityIn2000Lines(benchmark::State &st)
         scope.reset();
         st.ResumeTiming();
     }
-    st.counters["lines"] = bench::BenchConfiguration::lineCount();
+    st.counters["lines"] = configuration.lineCount();
 }
-BENCHMARK(BM_EditQuantityIn2000Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditQuantity)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -9,46 +9,45 @@ namespace {
 
 using bvst::bench::BenchConfiguration;
 
-BenchConfiguration &configuration()
+BenchConfiguration &configuration(const benchmark::State &state)
 {
-    static BenchConfiguration config;
-    return config;
+    return bvst::bench::sharedConfiguration(static_cast<int>(state.range(0)));
 }
 
 // The requery every change of the configuration ends with: four ordered
 // queries shaped into the tree.
 void BM_GridRequeryTree(benchmark::State &state)
 {
-    bvst::Project &project = configuration().project();
+    bvst::Project &project = configuration(state).project();
     for (auto _ : state)
         project.requery();
-    state.counters["lines"] = BenchConfiguration::lineCount();
+    state.counters["lines"] = configuration(state).lineCount();
 }
-BENCHMARK(BM_GridRequeryTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridRequeryTree)->Apply(bvst::bench::lineCounts)->Unit(benchmark::kMillisecond);
 
 // The grid model rebuilt over the requeried tree (the rebind).
 void BM_GridModelRebuild(benchmark::State &state)
 {
-    const bvst::ConfigurationTree &tree = configuration().project().tree();
+    const bvst::ConfigurationTree &tree = configuration(state).project().tree();
     bvst::ConfigurationGridModel model;
     for (auto _ : state) {
         model.setTree(tree);
         benchmark::DoNotOptimize(model.rowCount());
     }
-    state.counters["lines"] = BenchConfiguration::lineCount();
+    state.counters["lines"] = configuration(state).lineCount();
 }
-BENCHMARK(BM_GridModelRebuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridModelRebuild)->Apply(bvst::bench::lineCounts)->Unit(benchmark::kMillisecond);
 
 // One recording of every row's expansion (after every expand or collapse).
 void BM_GridExpansionRecord(benchmark::State &state)
 {
-    const bvst::ConfigurationTree &tree = configuration().project().tree();
+    const bvst::ConfigurationTree &tree = configuration(state).project().tree();
     bvst::GridExpansionMemory memory;
     for (auto _ : state)
         memory.record(tree, [](const bvst::GridRowKey &key) { return key.id % 2 == 0; });
     state.counters["entries"] = memory.size();
 }
-BENCHMARK(BM_GridExpansionRecord)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridExpansionRecord)->Apply(bvst::bench::lineCounts)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

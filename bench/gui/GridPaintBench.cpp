@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 namespace {
@@ -22,7 +23,7 @@ struct OpenGrid {
     bvst::GridMemory memory;
     bvst::ConfigurationGridPane form{config.project(), memory, nullptr};
 
-    OpenGrid()
+    explicit OpenGrid(int lines) : config(lines)
     {
         form.resize(1200, 800);
         form.show();
@@ -30,14 +31,17 @@ struct OpenGrid {
     }
 };
 
-// Made on first use and closed before the application object goes.
-std::unique_ptr<OpenGrid> sharedGrid;
+// One open grid of each size, made on first use and closed before the
+// application object goes.
+std::map<int, std::unique_ptr<OpenGrid>> sharedGrids;
 
-OpenGrid &openGrid()
+OpenGrid &openGrid(const benchmark::State &state)
 {
-    if (!sharedGrid)
-        sharedGrid = std::make_unique<OpenGrid>();
-    return *sharedGrid;
+    const int lines = static_cast<int>(state.range(0));
+    std::unique_ptr<OpenGrid> &grid = sharedGrids[lines];
+    if (!grid)
+        grid = std::make_unique<OpenGrid>(lines);
+    return *grid;
 }
 
 void openAllLevels(OpenGrid &grid)
@@ -50,48 +54,48 @@ void openAllLevels(OpenGrid &grid)
 // grid rebinds and opens every remembered row again, then paints.
 void BM_GridRequeryAndFirstPaint(benchmark::State &state)
 {
-    OpenGrid &grid = openGrid();
+    OpenGrid &grid = openGrid(state);
     openAllLevels(grid);
     for (auto _ : state) {
         grid.config.project().requery();
         QPixmap shot = grid.form.grid()->viewport()->grab();
         benchmark::DoNotOptimize(shot);
     }
-    state.counters["lines"] = BenchConfiguration::lineCount();
+    state.counters["lines"] = grid.config.lineCount();
 }
-BENCHMARK(BM_GridRequeryAndFirstPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridRequeryAndFirstPaint)->Apply(bvst::bench::lineCounts)->Unit(benchmark::kMillisecond);
 
 // The rebind alone (model reset, layout and expansion restore), no paint.
 void BM_GridRequeryRebind(benchmark::State &state)
 {
-    OpenGrid &grid = openGrid();
+    OpenGrid &grid = openGrid(state);
     openAllLevels(grid);
     for (auto _ : state) {
         grid.config.project().requery();
         grid.form.grid()->doItemsLayout();
     }
-    state.counters["lines"] = BenchConfiguration::lineCount();
+    state.counters["lines"] = grid.config.lineCount();
 }
-BENCHMARK(BM_GridRequeryRebind)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridRequeryRebind)->Apply(bvst::bench::lineCounts)->Unit(benchmark::kMillisecond);
 
 // The grid's own share of a requery: the rebind on an unchanged tree
 // (model rebuild, layout and expansion restore, items laid out), no database.
 void BM_GridRebindOnly(benchmark::State &state)
 {
-    OpenGrid &grid = openGrid();
+    OpenGrid &grid = openGrid(state);
     openAllLevels(grid);
     for (auto _ : state) {
         Q_EMIT grid.config.project().treeRequeried();
         grid.form.grid()->doItemsLayout();
     }
-    state.counters["lines"] = BenchConfiguration::lineCount();
+    state.counters["lines"] = grid.config.lineCount();
 }
-BENCHMARK(BM_GridRebindOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridRebindOnly)->Apply(bvst::bench::lineCounts)->Unit(benchmark::kMillisecond);
 
 // The paint of an already laid-out, fully opened grid.
 void BM_GridPaint(benchmark::State &state)
 {
-    OpenGrid &grid = openGrid();
+    OpenGrid &grid = openGrid(state);
     openAllLevels(grid);
     grid.form.grid()->doItemsLayout();
     for (auto _ : state) {
@@ -99,19 +103,19 @@ void BM_GridPaint(benchmark::State &state)
         benchmark::DoNotOptimize(shot);
     }
 }
-BENCHMARK(BM_GridPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridPaint)->Apply(bvst::bench::lineCounts)->Unit(benchmark::kMillisecond);
 
-// The level 4 button on 2,000 lines: expand all and record once.
+// The level 4 button: expand all and record once.
 void BM_GridLevelFourButton(benchmark::State &state)
 {
-    OpenGrid &grid = openGrid();
+    OpenGrid &grid = openGrid(state);
     for (auto _ : state) {
         grid.form.toolbarButton(QStringLiteral("PowerSource"))->trigger();
         grid.form.toolbarButton(QStringLiteral("Accessory"))->trigger();
         grid.form.grid()->doItemsLayout();
     }
 }
-BENCHMARK(BM_GridLevelFourButton)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridLevelFourButton)->Apply(bvst::bench::lineCounts)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -123,6 +127,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    sharedGrid.reset();
+    sharedGrids.clear();
     return 0;
 }
