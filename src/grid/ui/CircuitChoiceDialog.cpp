@@ -1,42 +1,16 @@
 #include "grid/ui/CircuitChoiceDialog.h"
 
-#include "catalogue/ui/Twips.h"
 #include "platform/Prompter.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QListWidget>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace bvst {
 
 CircuitChoiceDialog::CircuitChoiceDialog(const QStringList &circuits, const QString &prompt, QWidget *parent)
-    : QDialog(parent)
+    : CircuitListDialog({QStringLiteral("frmChoice"), QStringLiteral("Select Circuit"), 2535}, circuits, false, prompt,
+                        parent)
 {
-    setObjectName(QStringLiteral("frmChoice"));
-    setWindowTitle(QStringLiteral("Select Circuit"));
-    setWindowFlags(Qt::Dialog | Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    auto *layout = new QVBoxLayout(this);
-    lblChoiceText_ = new QLabel(prompt, this);
-    lblChoiceText_->setObjectName(QStringLiteral("lblChoiceText"));
-    lblChoiceText_->setWordWrap(true);
-    lstCircuits_ = new QListWidget(this);
-    lstCircuits_->setObjectName(QStringLiteral("lstCircuits"));
-    lstCircuits_->addItems(circuits);
-    lstCircuits_->sortItems();
-    auto *cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addStretch();
-    layout->addWidget(lblChoiceText_);
-    layout->addWidget(lstCircuits_, 1);
-    layout->addLayout(buttons);
-    resize(Twips::toPixels(3675), Twips::toPixels(2535));
-    connect(cmdOK, &QPushButton::clicked, this, &CircuitChoiceDialog::pressOk);
-    connect(lstCircuits_, &QListWidget::itemDoubleClicked, this, &CircuitChoiceDialog::choose);
+    connect(circuitList(), &QListWidget::itemDoubleClicked, this, &CircuitChoiceDialog::choose);
 }
 
 std::optional<QString> CircuitChoiceDialog::ask(const QStringList &circuits, const QString &prompt, QWidget *parent)
@@ -48,7 +22,8 @@ std::optional<QString> CircuitChoiceDialog::ask(const QStringList &circuits, con
 
 void CircuitChoiceDialog::pressOk()
 {
-    if (!lstCircuits_->currentItem() || !lstCircuits_->currentItem()->isSelected()) {
+    const QListWidgetItem *current = circuitList()->currentItem();
+    if (!current || !current->isSelected()) {
         showMessage(noSelectionMessage(), PromptIcon::Exclamation, QStringLiteral("Error"));
         return;
     }
@@ -57,9 +32,9 @@ void CircuitChoiceDialog::pressOk()
 
 void CircuitChoiceDialog::choose()
 {
-    if (!lstCircuits_->currentItem())
+    if (!circuitList()->currentItem())
         return;
-    chosen_ = lstCircuits_->currentItem()->text();
+    chosen_ = circuitList()->currentItem()->text();
     accept();
 }
 

@@ -1,19 +1,14 @@
 #pragma once
 
-#include <QDialog>
-#include <QStringList>
+#include "grid/ui/CircuitListDialog.h"
 
 #include <optional>
-
-class QLabel;
-class QListWidget;
 
 namespace bvst {
 
 // "Select Circuit": the one other-side circuit of a speaker-strobe line that
-// an edit is to act on. The circuits are listed sorted; OK (or a double
-// click) takes the selected one; the close box chooses nothing.
-class CircuitChoiceDialog : public QDialog {
+// an edit is to act on. OK (or a double click) takes the selected one.
+class CircuitChoiceDialog : public CircuitListDialog {
     Q_OBJECT
 public:
     CircuitChoiceDialog(const QStringList &circuits, const QString &prompt, QWidget *parent = nullptr);
@@ -24,13 +19,11 @@ public:
     const std::optional<QString> &chosen() const { return chosen_; }
     static QString noSelectionMessage() { return QStringLiteral("No Circuit Selected. Select a Circuit."); }
 
-    void pressOk();
+    void pressOk() override;
 
 private:
     void choose();
 
-    QLabel *lblChoiceText_ = nullptr;
-    QListWidget *lstCircuits_ = nullptr;
     std::optional<QString> chosen_;
 };
 

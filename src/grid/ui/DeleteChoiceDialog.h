@@ -1,20 +1,15 @@
 #pragma once
 
-#include <QDialog>
-#include <QStringList>
+#include "grid/ui/CircuitListDialog.h"
 
 #include <optional>
-
-class QLabel;
-class QListWidget;
 
 namespace bvst {
 
 // "Select Circuit(s)": the other-side circuits of a speaker-strobe line that
-// the devices are deleted from. The circuits are listed sorted, each with a
-// check box; OK takes the ticked ones in list order (and refuses none); the
-// close box chooses nothing.
-class DeleteChoiceDialog : public QDialog {
+// the devices are deleted from, each with a check box; OK takes the ticked
+// ones in list order (and refuses none).
+class DeleteChoiceDialog : public CircuitListDialog {
     Q_OBJECT
 public:
     DeleteChoiceDialog(const QStringList &circuits, const QString &prompt, QWidget *parent = nullptr);
@@ -25,11 +20,9 @@ public:
         return QStringLiteral("Select the circuit(s) you wish to delete devices from.");
     }
 
-    void pressOk();
+    void pressOk() override;
 
 private:
-    QLabel *lblChoiceText_ = nullptr;
-    QListWidget *lstCircuits_ = nullptr;
     std::optional<QStringList> chosen_;
 };
 

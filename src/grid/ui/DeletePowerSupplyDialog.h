@@ -1,41 +1,27 @@
 #pragma once
 
 #include "grid/PowerSupplyDeletion.h"
-
-#include <QDialog>
-
-class QLabel;
-class QPushButton;
-class QTableWidget;
-class QTableWidgetItem;
+#include "grid/ui/DeletePickerDialog.h"
 
 namespace bvst {
 
-// "Delete Power Supply": the power sources of the clicked supply, with a
-// tick for each. A tick on a power source that other parts still draw on is
-// refused and cleared; the Selected count turns red and bold, and OK is
-// disabled, while it is not a valid count. OK deletes the ticked power
-// sources and the units they stood for in one unit of work; the close box
-// changes nothing. The ticks live in the dialog only.
-class DeletePowerSupplyDialog : public QDialog {
+// "Delete Power Supply": the power sources of the clicked supply. A tick on a
+// power source that other parts still draw on is refused.
+class DeletePowerSupplyDialog : public DeletePickerDialog {
     Q_OBJECT
 public:
     // `deletion` has been loaded and lists at least one power source.
     explicit DeletePowerSupplyDialog(PowerSupplyDeletion &deletion, QWidget *parent = nullptr);
 
-    QTableWidget *grid() const { return grdDelete_; }
-    std::vector<int> tickedPowerSources() const;
-    void accept() override;
+    std::vector<int> tickedPowerSources() const { return tickedIds(); }
+
+protected:
+    QString tickRefusal(int id) const override { return deletion_.tickRefusal(id); }
+    bool countValid(int count) const override { return deletion_.countValid(count); }
+    bool commitTicked(const std::vector<int> &ids) override { return deletion_.commit(ids); }
 
 private:
-    void onItemChanged(QTableWidgetItem *item);
-    void recount();
-
     PowerSupplyDeletion &deletion_;
-    QTableWidget *grdDelete_ = nullptr;
-    QLabel *label1_ = nullptr;
-    QLabel *lblSelected_ = nullptr;
-    QPushButton *cmdOK_ = nullptr;
 };
 
 } // namespace bvst
