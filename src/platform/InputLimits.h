@@ -17,8 +17,10 @@ namespace bvst::InputLimits {
 // suppressed warnings): the shipped catalogue is 0.4 MB.
 inline constexpr qint64 MaxDocumentBytes = 32 * 1024 * 1024;
 
-// A ".bvs" save file: a project of 2,000 part lines is about 1 MB.
-inline constexpr qint64 MaxSaveFileBytes = 8 * 1024 * 1024;
+// A ".bvs" save file: a project of 2,000 part lines is about 1.4 MB, a
+// campus or high-rise job of 20,000 lines about 14 MB. The program must
+// open every file it saves.
+inline constexpr qint64 MaxSaveFileBytes = 32 * 1024 * 1024;
 
 // The settings file: nine keys and eight recent files are under 2 KB.
 inline constexpr qint64 MaxSettingsFileBytes = 1024 * 1024;

@@ -603,12 +603,12 @@ TEST_F(ConfigurationFileTest, HostileFilesAreRefusedWithAMessageNamingTheRecord)
 TEST_F(ConfigurationFileTest, AFileBeyondTheSizeLimitIsRefusedBeforeItIsParsed)
 {
     QByteArray big = "<Save PanelName=\"RN4460SS\"><JobInfo><JobObj>";
-    big += QByteArray(9 * 1024 * 1024, 'x');
+    big += QByteArray(33 * 1024 * 1024, 'x');
     big += "</JobObj></JobInfo></Save>";
     writeBytes(path("big.bvs"), big);
     EXPECT_FALSE(file.load(path("big.bvs")));
     ASSERT_EQ(prompts->messages.size(), 1);
-    EXPECT_TRUE(prompts->messages.first().text.contains(QStringLiteral("larger than 8 MB")))
+    EXPECT_TRUE(prompts->messages.first().text.contains(QStringLiteral("larger than 32 MB")))
         << prompts->messages.first().text.toStdString();
     EXPECT_FALSE(project.isOpen());
 }
