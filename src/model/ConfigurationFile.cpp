@@ -16,14 +16,18 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <map>
-
+#include <span>
 #include <stdexcept>
+#include <string_view>
 
 namespace bvst {
 
@@ -46,26 +50,128 @@ const OptionFrame OptionFrames[] = {
     {"opt4448_", "RN4448", 4, {0, 1, 2, 3, 5}},
 };
 
-// Numbers as the file holds them: C locale, shortest text that reads back the same.
-QString numberText(const QVariant &value, bool single)
+// How a saved column is written: a whole number, a single value (plain
+// decimal, the fewest digits that read back the same) or a text.
+enum class SavedKind { Whole, Single, Text };
+
+struct SavedColumn {
+    const char *name;
+    SavedKind kind;
+};
+
+constexpr SavedColumn BomColumns[] = {
+    {"Quantity", SavedKind::Whole}, {"Part Number", SavedKind::Text}, {"Description", SavedKind::Text},
+    {"DataSheet", SavedKind::Text}, {"C1", SavedKind::Single},        {"C2", SavedKind::Single},
+    {"C3", SavedKind::Single},      {"C4", SavedKind::Single},        {"Speaker", SavedKind::Single},
+};
+
+constexpr SavedColumn PowerSourceColumns[] = {
+    {"PowerSourceID", SavedKind::Whole}, {"PowerSource", SavedKind::Text},   {"Max", SavedKind::Single},
+    {"Used", SavedKind::Single},         {"ProgressBar", SavedKind::Single},
+};
+
+constexpr SavedColumn CircuitColumns[] = {
+    {"PowerSourceID", SavedKind::Whole},   {"CircuitID", SavedKind::Whole},
+    {"Circuit", SavedKind::Text},          {"Max", SavedKind::Single},
+    {"Used", SavedKind::Single},           {"ProgressBar", SavedKind::Single},
+    {"LinkedCircuitID", SavedKind::Whole},
+};
+
+constexpr SavedColumn PartsColumns[] = {
+    {"CircuitID", SavedKind::Whole},
+    {"PartID", SavedKind::Whole},
+    {"Quantity", SavedKind::Whole},
+    {"PartNumber", SavedKind::Text},
+    {"PartDescription", SavedKind::Text},
+    {"VType", SavedKind::Text},
+    {"CircuitDraw", SavedKind::Single},
+    {"C1", SavedKind::Single},
+    {"C2", SavedKind::Single},
+    {"C3", SavedKind::Single},
+    {"C4", SavedKind::Single},
+    {"Speaker", SavedKind::Single},
+    {"Device", SavedKind::Single},
+    {"Module", SavedKind::Single},
+    {"SecondCircuitID", SavedKind::Text},
+    {"SecondCircuitDraw", SavedKind::Text},
+};
+
+constexpr SavedColumn AccessoryColumns[] = {
+    {"PartID", SavedKind::Whole},
+    {"Quantity", SavedKind::Whole},
+    {"Accessory", SavedKind::Text},
+    {"AccessoryDescription", SavedKind::Text},
+    {"C1", SavedKind::Single},
+    {"C2", SavedKind::Single},
+    {"C3", SavedKind::Single},
+    {"C4", SavedKind::Single},
+    {"Speaker", SavedKind::Single},
+    {"SecondCircuitID", SavedKind::Text},
+    {"SecondCircuitDraw", SavedKind::Text},
+};
+
+// Writes one saved value as the element's text: numbers in the C locale, an
+// empty text for a missing number. Never writes what the loader would
+// refuse: the user would lose the project.
+void setSavedValue(pugi::xml_node element, const QVariant &value, SavedKind kind)
 {
-    if (value.isNull())
-        return {};
-    if (!single)
-        return QString::number(value.toLongLong());
-    // Never write what the loader would refuse: the user would lose the project.
-    const double number = value.toDouble();
-    if (!std::isfinite(number) || std::fabs(number) > InputLimits::MaxMagnitude)
-        throw std::range_error(
-            QStringLiteral("the value %1 is larger than a save file holds").arg(number).toStdString());
-    return SecondCircuitList::formatDraw(number);
+    if (kind == SavedKind::Text) {
+        element.text().set(value.toString().toUtf8().constData());
+        return;
+    }
+    if (value.isNull()) {
+        element.text().set("");
+        return;
+    }
+    SecondCircuitList::DrawText buffer;
+    std::string_view text;
+    if (kind == SavedKind::Whole) {
+        const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value.toLongLong());
+        text = {buffer.data(), static_cast<size_t>(result.ptr - buffer.data())};
+    } else {
+        const double number = value.toDouble();
+        if (!std::isfinite(number) || std::fabs(number) > InputLimits::MaxMagnitude)
+            throw std::range_error(
+                QStringLiteral("the value %1 is larger than a save file holds").arg(number).toStdString());
+        text = SecondCircuitList::formatDraw(number, buffer);
+    }
+    buffer[text.size()] = '\0';
+    element.text().set(buffer.data());
+}
+
+// Appends one record per row of the table, its values in the columns' order.
+void writeTable(Database &db, pugi::xml_node section, const char *table, const char *recordName, const char *valueName,
+                std::span<const SavedColumn> columns)
+{
+    QStringList names;
+    for (const SavedColumn &column : columns)
+        names << Database::quoteIdentifier(QString::fromLatin1(column.name));
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                            .arg(names.join(QStringLiteral(", ")), QString::fromLatin1(table));
+    QSqlQuery query(db.connection());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql) || !query.exec())
+        throw DatabaseError(QStringLiteral("%1 (%2)").arg(query.lastError().text(), sql));
+    while (query.next()) {
+        pugi::xml_node record = section.append_child(recordName);
+        for (size_t i = 0; i < columns.size(); ++i) {
+            try {
+                setSavedValue(record.append_child(valueName), query.value(static_cast<int>(i)), columns[i].kind);
+            } catch (const std::exception &e) {
+                throw std::runtime_error(QStringLiteral("%1, column %2: %3")
+                                             .arg(QString::fromLatin1(table), QString::fromLatin1(columns[i].name),
+                                                  QString::fromUtf8(e.what()))
+                                             .toStdString());
+            }
+        }
+    }
 }
 
 void appendValues(pugi::xml_node section, const char *recordName, const char *valueName, const QStringList &values)
 {
     pugi::xml_node record = section.append_child(recordName);
     for (const QString &value : values)
-        record.append_child(valueName).text().set(xml::utf8(value).c_str());
+        record.append_child(valueName).text().set(value.toUtf8().constData());
 }
 
 bool isPlainName(const QString &name)
@@ -222,76 +328,11 @@ bool ConfigurationFile::save(const QString &path, const ProjectFormState &forms,
         }
         JobInfo::writeSection(sections[2], forms.jobInfo.isEmpty() ? readJobInfo(db) : forms.jobInfo);
 
-        const auto writeTable = [&db](pugi::xml_node section, const char *table, const char *recordName,
-                                      const char *valueName,
-                                      const std::vector<std::pair<const char *, char>> &columns) {
-            db.forEachRow(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QString::fromLatin1(table)), {},
-                          [&](const Row &row) {
-                              QStringList values;
-                              for (const auto &[column, kind] : columns) {
-                                  const QVariant value = row.value(QString::fromLatin1(column));
-                                  try {
-                                      values << (kind == 't' ? value.toString() : numberText(value, kind == 's'));
-                                  } catch (const std::exception &e) {
-                                      throw std::runtime_error(QStringLiteral("%1, column %2: %3")
-                                                                   .arg(QString::fromLatin1(table),
-                                                                        QString::fromLatin1(column),
-                                                                        QString::fromUtf8(e.what()))
-                                                                   .toStdString());
-                                  }
-                              }
-                              appendValues(section, recordName, valueName, values);
-                          });
-        };
-        writeTable(sections[3], "BOM", "BOMObj", "ItemBOM",
-                   {{"Quantity", 'w'},
-                    {"Part Number", 't'},
-                    {"Description", 't'},
-                    {"DataSheet", 't'},
-                    {"C1", 's'},
-                    {"C2", 's'},
-                    {"C3", 's'},
-                    {"C4", 's'},
-                    {"Speaker", 's'}});
-        writeTable(sections[4], "PowerSource", "PSObj", "ItemPS",
-                   {{"PowerSourceID", 'w'}, {"PowerSource", 't'}, {"Max", 's'}, {"Used", 's'}, {"ProgressBar", 's'}});
-        writeTable(sections[5], "Circuit", "CircuitObj", "ItemCircuit",
-                   {{"PowerSourceID", 'w'},
-                    {"CircuitID", 'w'},
-                    {"Circuit", 't'},
-                    {"Max", 's'},
-                    {"Used", 's'},
-                    {"ProgressBar", 's'},
-                    {"LinkedCircuitID", 'w'}});
-        writeTable(sections[6], "Parts", "PartObj", "ItemPart",
-                   {{"CircuitID", 'w'},
-                    {"PartID", 'w'},
-                    {"Quantity", 'w'},
-                    {"PartNumber", 't'},
-                    {"PartDescription", 't'},
-                    {"VType", 't'},
-                    {"CircuitDraw", 's'},
-                    {"C1", 's'},
-                    {"C2", 's'},
-                    {"C3", 's'},
-                    {"C4", 's'},
-                    {"Speaker", 's'},
-                    {"Device", 's'},
-                    {"Module", 's'},
-                    {"SecondCircuitID", 't'},
-                    {"SecondCircuitDraw", 't'}});
-        writeTable(sections[7], "Accessory", "AccessoryObj", "ItemAcc",
-                   {{"PartID", 'w'},
-                    {"Quantity", 'w'},
-                    {"Accessory", 't'},
-                    {"AccessoryDescription", 't'},
-                    {"C1", 's'},
-                    {"C2", 's'},
-                    {"C3", 's'},
-                    {"C4", 's'},
-                    {"Speaker", 's'},
-                    {"SecondCircuitID", 't'},
-                    {"SecondCircuitDraw", 't'}});
+        writeTable(db, sections[3], "BOM", "BOMObj", "ItemBOM", BomColumns);
+        writeTable(db, sections[4], "PowerSource", "PSObj", "ItemPS", PowerSourceColumns);
+        writeTable(db, sections[5], "Circuit", "CircuitObj", "ItemCircuit", CircuitColumns);
+        writeTable(db, sections[6], "Parts", "PartObj", "ItemPart", PartsColumns);
+        writeTable(db, sections[7], "Accessory", "AccessoryObj", "ItemAcc", AccessoryColumns);
         for (const SpeakerStrobeRecord &record : project_.speakerStrobeEntries()) {
             appendValues(sections[8], "CollObj", "ItemColl",
                          {record.keyId, QString::number(record.qty), record.partNumber, record.nac, record.candela,
@@ -467,6 +508,34 @@ void placeSplitAddresses(Database &db, const std::vector<SplitLine> &lines, cons
     }
 }
 
+// A statement of the loader that is prepared once and run for every record
+// of a section, each time with that record's values bound in order.
+class KeptStatement {
+public:
+    KeptStatement(Database &db, const QString &sql) : query_(db.connection()), sql_(sql)
+    {
+        query_.setForwardOnly(true);
+        if (!query_.prepare(sql_))
+            fail();
+    }
+    void run(const QVariantList &params)
+    {
+        for (int i = 0; i < params.size(); ++i)
+            query_.bindValue(i, params.at(i));
+        if (!query_.exec())
+            fail();
+    }
+
+private:
+    [[noreturn]] void fail() const
+    {
+        throw DatabaseError(QStringLiteral("%1 (%2)").arg(query_.lastError().text(), sql_));
+    }
+
+    QSqlQuery query_;
+    QString sql_;
+};
+
 } // namespace
 
 void ConfigurationFile::loadRecords(const LoadedDocument &document)
@@ -484,39 +553,50 @@ void ConfigurationFile::loadRecords(const LoadedDocument &document)
             static_cast<qint32>(wholeValue(comma < 0 ? QStringLiteral("0") : text.mid(comma + 1), "module counter"))};
     }
 
+    KeptStatement insertBom(
+        db,
+        QStringLiteral("INSERT INTO BOM (HeaderID, Quantity, \"Part Number\", Description, DataSheet, "
+                       "C1, C2, C3, C4, Speaker, Include) VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const pugi::xml_node record : document.section("BOM").children("BOMObj")) {
         const QStringList v = valuesOf(record);
         requireCount(v, {9}, "BOMObj");
-        db.exec(QStringLiteral("INSERT INTO BOM (HeaderID, Quantity, \"Part Number\", Description, DataSheet, "
-                               "C1, C2, C3, C4, Speaker, Include) VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {wholeValue(v[0], "quantity"), v[1], v[2], v[3], singleValue(v[4], "C1"), singleValue(v[5], "C2"),
-                 singleValue(v[6], "C3"), singleValue(v[7], "C4"), singleValue(v[8], "speaker value"),
-                 v[3].isEmpty() ? 0 : 1});
+        insertBom.run({wholeValue(v[0], "quantity"), v[1], v[2], v[3], singleValue(v[4], "C1"), singleValue(v[5], "C2"),
+                       singleValue(v[6], "C3"), singleValue(v[7], "C4"), singleValue(v[8], "speaker value"),
+                       v[3].isEmpty() ? 0 : 1});
     }
 
     db.exec(QStringLiteral("DELETE FROM PowerSource"));
+    KeptStatement insertPowerSource(
+        db,
+        QStringLiteral("INSERT INTO PowerSource (PowerSourceID, PowerSource, Max, Used, ProgressBar) "
+                       "VALUES (?, ?, ?, ?, ?)"));
     for (const pugi::xml_node record : document.section("PowerSource").children("PSObj")) {
         const QStringList v = valuesOf(record);
         requireCount(v, {5}, "PSObj");
-        db.exec(QStringLiteral("INSERT INTO PowerSource (PowerSourceID, PowerSource, Max, Used, ProgressBar) "
-                               "VALUES (?, ?, ?, ?, ?)"),
-                {wholeValue(v[0], "power source id"), v[1], singleValue(v[2], "capacity"), singleValue(v[3], "load"),
-                 singleValue(v[4], "percent used")});
+        insertPowerSource.run({wholeValue(v[0], "power source id"), v[1], singleValue(v[2], "capacity"),
+                               singleValue(v[3], "load"), singleValue(v[4], "percent used")});
     }
 
     db.exec(QStringLiteral("DELETE FROM Circuit"));
+    KeptStatement insertCircuit(
+        db,
+        QStringLiteral("INSERT INTO Circuit (PowerSourceID, CircuitID, Circuit, Max, Used, ProgressBar, "
+                       "LinkedCircuitID) VALUES (?, ?, ?, ?, ?, ?, ?)"));
     for (const pugi::xml_node record : document.section("Circuit").children("CircuitObj")) {
         const QStringList v = valuesOf(record);
         requireCount(v, {7, 6}, "CircuitObj");
-        db.exec(QStringLiteral("INSERT INTO Circuit (PowerSourceID, CircuitID, Circuit, Max, Used, ProgressBar, "
-                               "LinkedCircuitID) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                {wholeValue(v[0], "power source id"), wholeValue(v[1], "circuit id"), v[2],
-                 singleValue(v[3], "capacity"), singleValue(v[4], "load"), singleValue(v[5], "percent used"),
-                 v.size() >= 7 ? wholeValue(v[6], "linked circuit id") : 0});
+        insertCircuit.run({wholeValue(v[0], "power source id"), wholeValue(v[1], "circuit id"), v[2],
+                           singleValue(v[3], "capacity"), singleValue(v[4], "load"), singleValue(v[5], "percent used"),
+                           v.size() >= 7 ? wholeValue(v[6], "linked circuit id") : 0});
     }
 
     db.exec(QStringLiteral("DELETE FROM Parts"));
     std::vector<SplitLine> splitLines;
+    KeptStatement insertPart(
+        db,
+        QStringLiteral("INSERT INTO Parts (CircuitID, PartID, Quantity, PartNumber, PartDescription, VType, "
+                       "CircuitDraw, C1, C2, C3, C4, Speaker, Device, Module, SecondCircuitID, SecondCircuitDraw) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const pugi::xml_node record : document.section("Parts").children("PartObj")) {
         const QStringList v = valuesOf(record);
         requireCount(v, {16, 14, 12}, "PartObj");
@@ -542,29 +622,27 @@ void ConfigurationFile::loadRecords(const LoadedDocument &document)
             }
         }
         const bool hasSecond = v.size() >= 15;
-        db.exec(
-            QStringLiteral("INSERT INTO Parts (CircuitID, PartID, Quantity, PartNumber, PartDescription, VType, "
-                           "CircuitDraw, C1, C2, C3, C4, Speaker, Device, Module, SecondCircuitID, SecondCircuitDraw) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {wholeValue(v[0], "circuit id"), wholeValue(v[1], "part id"), quantity, v[3], v[4], v[5],
-             singleValue(v[6], "circuit draw"), singleValue(v[7], "C1"), singleValue(v[8], "C2"),
-             singleValue(v[9], "C3"), singleValue(v[10], "C4"), singleValue(v[11], "speaker value"), device, module,
-             hasSecond ? v[14] : QString(), hasSecond ? v[15] : QString()});
+        insertPart.run({wholeValue(v[0], "circuit id"), wholeValue(v[1], "part id"), quantity, v[3], v[4], v[5],
+                        singleValue(v[6], "circuit draw"), singleValue(v[7], "C1"), singleValue(v[8], "C2"),
+                        singleValue(v[9], "C3"), singleValue(v[10], "C4"), singleValue(v[11], "speaker value"), device,
+                        module, hasSecond ? v[14] : QString(), hasSecond ? v[15] : QString()});
     }
 
     placeSplitAddresses(db, splitLines, counters);
 
     db.exec(QStringLiteral("DELETE FROM Accessory"));
+    KeptStatement insertAccessory(
+        db,
+        QStringLiteral("INSERT INTO Accessory (PartID, Quantity, Accessory, AccessoryDescription, C1, C2, C3, "
+                       "C4, Speaker, SecondCircuitID, SecondCircuitDraw) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const pugi::xml_node record : document.section("Accessory").children("AccessoryObj")) {
         const QStringList v = valuesOf(record);
         requireCount(v, {11, 9}, "AccessoryObj");
         const bool hasSecond = v.size() >= 10;
-        db.exec(
-            QStringLiteral("INSERT INTO Accessory (PartID, Quantity, Accessory, AccessoryDescription, C1, C2, C3, "
-                           "C4, Speaker, SecondCircuitID, SecondCircuitDraw) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {wholeValue(v[0], "part id"), wholeValue(v[1], "quantity"), v[2], v[3], singleValue(v[4], "C1"),
-             singleValue(v[5], "C2"), singleValue(v[6], "C3"), singleValue(v[7], "C4"),
-             singleValue(v[8], "speaker value"), hasSecond ? v[9] : QString(), hasSecond ? v[10] : QString()});
+        insertAccessory.run({wholeValue(v[0], "part id"), wholeValue(v[1], "quantity"), v[2], v[3],
+                             singleValue(v[4], "C1"), singleValue(v[5], "C2"), singleValue(v[6], "C3"),
+                             singleValue(v[7], "C4"), singleValue(v[8], "speaker value"), hasSecond ? v[9] : QString(),
+                             hasSecond ? v[10] : QString()});
     }
 
     PairingCollection records;

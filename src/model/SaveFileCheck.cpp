@@ -4,9 +4,9 @@
 #include "platform/InputLimits.h"
 #include "platform/Xml.h"
 
-#include <QRegularExpression>
 #include <QSet>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -57,13 +57,60 @@ void checkSecondCircuits(const QString &ids, const QString &draws)
         singleValue(item, "second-circuit draw");
 }
 
+// A character reference to NUL: "&#", any number of zeros at least one
+// (after an "x" or "X" in the hexadecimal form), then ";".
+bool holdsNulReference(const QByteArray &raw)
+{
+    for (qsizetype at = raw.indexOf("&#"); at >= 0; at = raw.indexOf("&#", at + 2)) {
+        qsizetype i = at + 2;
+        if (i < raw.size() && (raw[i] == 'x' || raw[i] == 'X'))
+            ++i;
+        const qsizetype zeros = i;
+        while (i < raw.size() && raw[i] == '0')
+            ++i;
+        if (i > zeros && i < raw.size() && raw[i] == ';')
+            return true;
+    }
+    return false;
+}
+
 void checkRaw(const QByteArray &raw)
 {
     // The parser turns "&#0;" into the end of the text, so "RN4460SS&#0;../x"
     // would read as "RN4460SS": no save file holds a NUL in any form.
-    static const QRegularExpression nulReference(QStringLiteral("&#(0+|[xX]0+);"));
-    if (raw.contains('\0') || nulReference.match(QString::fromLatin1(raw)).hasMatch())
+    if (raw.contains('\0') || holdsNulReference(raw))
         refuse(QStringLiteral("The file holds a NUL character."));
+}
+
+// The plain forms a saved number takes ("-12", "0.0925"), read without the
+// general conversion's locale machinery: the digits as Latin-1 text, or
+// false for any other form, which the general conversion then reads.
+constexpr qsizetype PlainNumberMaximum = 64;
+bool plainNumberText(const QString &text, bool fraction, char (&latin1)[PlainNumberMaximum + 1], qsizetype *length)
+{
+    const qsizetype size = text.size();
+    if (size == 0 || size > PlainNumberMaximum)
+        return false;
+    const QChar *chars = text.constData();
+    qsizetype i = chars[0] == QLatin1Char('-') ? 1 : 0;
+    const qsizetype digitsStart = i;
+    while (i < size && chars[i] >= QLatin1Char('0') && chars[i] <= QLatin1Char('9'))
+        ++i;
+    if (i == digitsStart)
+        return false;
+    if (fraction && i < size && chars[i] == QLatin1Char('.')) {
+        const qsizetype fractionStart = ++i;
+        while (i < size && chars[i] >= QLatin1Char('0') && chars[i] <= QLatin1Char('9'))
+            ++i;
+        if (i == fractionStart)
+            return false;
+    }
+    if (i != size)
+        return false;
+    for (qsizetype c = 0; c < size; ++c)
+        latin1[c] = static_cast<char>(chars[c].unicode());
+    *length = size;
+    return true;
 }
 
 } // namespace
@@ -90,7 +137,15 @@ void requireCount(const QStringList &values, std::initializer_list<int> accepted
 qint64 wholeValue(const QString &text, const char *what, qint64 minimum, qint64 maximum)
 {
     bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok);
+    qint64 value = 0;
+    char latin1[PlainNumberMaximum + 1];
+    qsizetype length = 0;
+    if (plainNumberText(text, false, latin1, &length)) {
+        const auto result = std::from_chars(latin1, latin1 + length, value);
+        ok = result.ec == std::errc() && result.ptr == latin1 + length;
+    }
+    if (!ok)
+        value = text.trimmed().toLongLong(&ok);
     if (!ok)
         refuse(QStringLiteral("The %1 \"%2\" is not a whole number.").arg(name(what), InputLimits::quoted(text)));
     if (value < minimum || value > maximum)
@@ -101,7 +156,16 @@ qint64 wholeValue(const QString &text, const char *what, qint64 minimum, qint64 
 double singleValue(const QString &text, const char *what)
 {
     bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
+    double value = 0.0;
+    char latin1[PlainNumberMaximum + 1];
+    qsizetype length = 0;
+    // Both conversions give the nearest double, so the plain forms read the same either way.
+    if (plainNumberText(text, true, latin1, &length)) {
+        const auto result = std::from_chars(latin1, latin1 + length, value);
+        ok = result.ec == std::errc() && result.ptr == latin1 + length;
+    }
+    if (!ok)
+        value = text.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(value))
         refuse(QStringLiteral("The %1 \"%2\" is not a number.").arg(name(what), InputLimits::quoted(text)));
     if (std::fabs(value) > InputLimits::MaxMagnitude)

@@ -42,17 +42,23 @@ QString SecondCircuitList::drawText() const
 
 QString SecondCircuitList::formatDraw(double draw)
 {
+    DrawText buffer;
+    const std::string_view text = formatDraw(draw, buffer);
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string_view SecondCircuitList::formatDraw(double draw, DrawText &buffer)
+{
     // Plain decimal notation (never "9e-04"), the fewest digits that read back
     // as the same single value; independent of any locale. The buffer holds
     // every finite value (the longest, 2^-1074, takes 327 characters); a value
     // that cannot be written is an error, never leftover bytes.
     if (!std::isfinite(draw))
         throw std::domain_error("A current that is not a finite number cannot be written.");
-    char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, draw, std::chars_format::fixed);
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), draw, std::chars_format::fixed);
     if (result.ec != std::errc())
         throw std::range_error("A current could not be written as text.");
-    return QString::fromLatin1(buffer, static_cast<qsizetype>(result.ptr - buffer));
+    return {buffer.data(), static_cast<size_t>(result.ptr - buffer.data())};
 }
 
 } // namespace bvst

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <array>
+#include <string_view>
 #include <vector>
 
 namespace bvst {
@@ -24,6 +26,10 @@ struct SecondCircuitList {
 
     // Throws std::domain_error for a value that is not finite.
     static QString formatDraw(double draw);
+    // The same text in a buffer of the caller's (every finite value fits),
+    // for writers that need no QString.
+    using DrawText = std::array<char, 400>;
+    static std::string_view formatDraw(double draw, DrawText &buffer);
 
     bool operator==(const SecondCircuitList &) const = default;
 };

@@ -6,8 +6,6 @@
 #include <QDebug>
 #include <QFile>
 
-#include <sstream>
-
 namespace bvst::xml {
 
 namespace {
@@ -71,15 +69,26 @@ bool loadString(pugi::xml_document &doc, const QString &content, QString *error,
 
 bool saveAtomically(const pugi::xml_document &doc, const QString &path, QString *error)
 {
-    std::ostringstream out;
-    doc.save(out, "\t", pugi::format_default, pugi::encoding_utf8);
-    if (!out) {
-        if (error)
-            *error = QStringLiteral("%1: the document could not be written out").arg(path);
-        return false;
+    // The text goes to the file in the writer's own pieces, without a copy of
+    // the whole document in memory; the file stays a temporary until commit.
+    struct FileWriter : pugi::xml_writer {
+        AtomicFile &file;
+        explicit FileWriter(AtomicFile &target) : file(target) { }
+        void write(const void *data, size_t size) override
+        {
+            file.write(static_cast<const char *>(data), static_cast<qint64>(size));
+        }
+    };
+    AtomicFile file(path);
+    if (file.open()) {
+        FileWriter writer(file);
+        doc.save(writer, "\t", pugi::format_default, pugi::encoding_utf8);
+        if (file.commit())
+            return true;
     }
-    const std::string bytes = out.str();
-    return AtomicFile::replace(path, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), error);
+    if (error)
+        *error = file.errorString();
+    return false;
 }
 
 pugi::xpath_node_set select(const pugi::xml_node &context, const char *query, Variables variables)

@@ -155,6 +155,41 @@ TEST_F(ConfigurationFileTest, SaveLoadSaveGivesTheSameFileAndTheSameProject)
     EXPECT_EQ(readBytes(path("a.bvs")), readBytes(path("b.bvs")));
 }
 
+// Many sources, circuits and lines with accessories, second-circuit draws,
+// sums that are not short decimals and texts beyond ASCII: the reader and the
+// writer keep every value and its order.
+TEST_F(ConfigurationFileTest, ALargeProjectOfManySourcesSavesLoadsAndSavesToTheSameBytes)
+{
+    const CurrentDrawValues strobe = catalogue.currentDraw(QStringLiteral("SPK-STR"), QStringLiteral("15"), {}, false);
+    int circuitId = 100;
+    for (int source = 3; source <= 5; ++source) {
+        insertPowerSource(source, QStringLiteral("PS-%1 Überwachung").arg(source), 1000.0);
+        for (int c = 0; c < 8; ++c, ++circuitId) {
+            insertCircuit(source, circuitId, QStringLiteral("NAC %1").arg(circuitId), 500.0);
+            for (int line = 0; line < 6; ++line) {
+                const QString second = line % 3 == 0 ? QStringLiteral("100") : QString();
+                const QString secondDraw = line % 3 == 0 ? QStringLiteral("0.1") : QString();
+                addLine(circuitId, QStringLiteral("SPK-STR"), QStringLiteral("NASPKERSTRBE"), 1 + line % 4,
+                        {strobe.c1 * 1.1, strobe.c2 + 0.2, strobe.c3 / 3, strobe.c4, 0.0},
+                        {{QStringLiteral("@ 15 Candela"), 1 + line % 4, {}, QString(), QString()},
+                         {QStringLiteral("QV-OPT"), 1, {0, 0.003 * (line + 1), 0, 0, 0}, second, secondDraw}});
+            }
+        }
+    }
+    ASSERT_TRUE(file.save(path("large.bvs"), forms));
+    const auto tables = savedTables();
+    ASSERT_GT(tables.at(3).size(), 140u);
+
+    ProjectFormState loaded;
+    ASSERT_TRUE(file.load(path("large.bvs"), &loaded));
+    EXPECT_EQ(savedTables(), tables);
+    EXPECT_EQ(project.tree().partCount(), static_cast<int>(tables.at(3).size()));
+    EXPECT_EQ(project.circuitNames().name(107), QStringLiteral("NAC 107"));
+    expectLoadsMatchBookings();
+    ASSERT_TRUE(file.save(path("again.bvs"), loaded));
+    EXPECT_EQ(readBytes(path("large.bvs")), readBytes(path("again.bvs")));
+}
+
 TEST_F(ConfigurationFileTest, OlderRecordFormsLoadWithTheirDefaults)
 {
     const QByteArray old = R"(<?xml version="1.0"?>
@@ -570,6 +605,13 @@ TEST_F(ConfigurationFileTest, HostileFilesAreRefusedWithAMessageNamingTheRecord)
          "The file holds a NUL character."},
         {"NUL reference in the panel",
          [&](Sections &s) { s.panel = QStringLiteral("RN4460SS&#x00;../x"); },
+         {},
+         "The file holds a NUL character."},
+        {"NUL reference in capitals after a harmless one",
+         [&](Sections &s) {
+             s.parts = part(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0.1"),
+                            QString(), QString(), QStringLiteral("QV&#48;&#x;&#X000;"));
+         },
          {},
          "The file holds a NUL character."},
         {"two root elements", [](Sections &) {}, "<Save PanelName=\"RN4460SS\"/>",
