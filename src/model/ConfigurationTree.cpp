@@ -9,16 +9,16 @@ namespace bvst {
 
 namespace {
 
-// Reads a row of a working table by column position.
+// Reads a row of a working table by column position: the queries list every
+// column of the table in table order, so the positions are the table's own.
 class TableRow {
 public:
-    TableRow(const WorkingTable &table, const Row &row) : table_(table), row_(row) { }
+    explicit TableRow(const RowReader &row) : row_(row) { }
 
-    QVariant at(int column) const { return row_.value(table_.column(column)); }
-    double single(int column) const { return at(column).toDouble(); }
-    int whole(int column) const { return at(column).toInt(); }
-    QString text(int column) const { return at(column).toString(); }
-    bool flag(int column) const { return at(column).toInt() != 0; }
+    double single(int column) const { return row_.real(column); }
+    int whole(int column) const { return static_cast<int>(row_.integer(column)); }
+    QString text(int column) const { return row_.text(column); }
+    bool flag(int column) const { return row_.integer(column) != 0; }
 
     // The five draw columns, which follow each other from `c1` on.
     CurrentDrawValues draw(int c1) const
@@ -27,8 +27,7 @@ public:
     }
 
 private:
-    const WorkingTable &table_;
-    const Row &row_;
+    const RowReader &row_;
 };
 
 static_assert(PartsColumn::Speaker == PartsColumn::C1 + 4 && AccessoryColumn::Speaker == AccessoryColumn::C1 + 4);
@@ -53,9 +52,9 @@ QVariant drawValue(const CurrentDrawValues &d, int offset)
     }
 }
 
-PartLine partLineOf(const Row &values)
+PartLine partLineOf(const RowReader &values)
 {
-    const TableRow row(WorkingTables::Parts, values);
+    const TableRow row(values);
     PartLine line;
     line.circuitId = row.whole(PartsColumn::CircuitID);
     line.partId = row.whole(PartsColumn::PartID);
@@ -73,9 +72,9 @@ PartLine partLineOf(const Row &values)
     return line;
 }
 
-AccessoryLine accessoryLineOf(const Row &values)
+AccessoryLine accessoryLineOf(const RowReader &values)
 {
-    const TableRow row(WorkingTables::Accessory, values);
+    const TableRow row(values);
     AccessoryLine line;
     line.partId = row.whole(AccessoryColumn::PartID);
     line.quantity = row.whole(AccessoryColumn::Quantity);
@@ -201,22 +200,23 @@ ConfigurationTree ConfigurationTree::load(Database &db)
     QHash<int, std::pair<size_t, size_t>> circuitAt;
     QHash<int, std::tuple<size_t, size_t, size_t>> partAt;
 
-    db.forEachRow(WorkingTables::PowerSource.selectAll(QStringLiteral("PowerSourceID")), {}, [&](const Row &values) {
-        const TableRow row(WorkingTables::PowerSource, values);
-        PowerSourceNode node;
-        node.powerSourceId = row.whole(PowerSourceColumn::PowerSourceID);
-        node.name = row.text(PowerSourceColumn::PowerSource);
-        node.max = row.single(PowerSourceColumn::Max);
-        node.used = row.single(PowerSourceColumn::Used);
-        node.progressBar = row.single(PowerSourceColumn::ProgressBar);
-        node.deleteTick = row.flag(PowerSourceColumn::Delete);
-        if (!powerSourceAt.contains(node.powerSourceId))
-            powerSourceAt.insert(node.powerSourceId, tree.powerSources_.size());
-        tree.powerSources_.push_back(std::move(node));
-    });
+    db.forEachRow(WorkingTables::PowerSource.selectAll(QStringLiteral("PowerSourceID")), {},
+                  [&](const RowReader &values) {
+                      const TableRow row(values);
+                      PowerSourceNode node;
+                      node.powerSourceId = row.whole(PowerSourceColumn::PowerSourceID);
+                      node.name = row.text(PowerSourceColumn::PowerSource);
+                      node.max = row.single(PowerSourceColumn::Max);
+                      node.used = row.single(PowerSourceColumn::Used);
+                      node.progressBar = row.single(PowerSourceColumn::ProgressBar);
+                      node.deleteTick = row.flag(PowerSourceColumn::Delete);
+                      if (!powerSourceAt.contains(node.powerSourceId))
+                          powerSourceAt.insert(node.powerSourceId, tree.powerSources_.size());
+                      tree.powerSources_.push_back(std::move(node));
+                  });
 
-    db.forEachRow(WorkingTables::Circuit.selectAll(QStringLiteral("CircuitID")), {}, [&](const Row &values) {
-        const TableRow row(WorkingTables::Circuit, values);
+    db.forEachRow(WorkingTables::Circuit.selectAll(QStringLiteral("CircuitID")), {}, [&](const RowReader &values) {
+        const TableRow row(values);
         CircuitNode node;
         node.powerSourceId = row.whole(CircuitColumn::PowerSourceID);
         const auto parent = powerSourceAt.constFind(node.powerSourceId);
@@ -237,7 +237,7 @@ ConfigurationTree ConfigurationTree::load(Database &db)
         circuits.push_back(std::move(node));
     });
 
-    db.forEachRow(WorkingTables::Parts.selectAll(QStringLiteral("PartID")), {}, [&](const Row &values) {
+    db.forEachRow(WorkingTables::Parts.selectAll(QStringLiteral("PartID")), {}, [&](const RowReader &values) {
         PartLine line = partLineOf(values);
         const auto parent = circuitAt.constFind(line.circuitId);
         if (parent == circuitAt.cend())
@@ -248,7 +248,7 @@ ConfigurationTree ConfigurationTree::load(Database &db)
         parts.push_back(std::move(line));
     });
 
-    db.forEachRow(WorkingTables::Accessory.selectAll(QStringLiteral("rowid")), {}, [&](const Row &values) {
+    db.forEachRow(WorkingTables::Accessory.selectAll(QStringLiteral("rowid")), {}, [&](const RowReader &values) {
         AccessoryLine line = accessoryLineOf(values);
         const auto parent = partAt.constFind(line.partId);
         if (parent == partAt.cend())
@@ -262,12 +262,17 @@ ConfigurationTree ConfigurationTree::load(Database &db)
 
 std::optional<PartLine> ConfigurationTree::loadPart(Database &db, int partId)
 {
-    const Row row = db.firstRow(QStringLiteral("SELECT * FROM Parts WHERE PartID = ?"), {partId});
-    if (row.isEmpty())
+    std::optional<PartLine> line;
+    // The first line with the id, should the table hold it twice.
+    db.forEachRow(WorkingTables::Parts.selectWhere(QStringLiteral("PartID = ?")), {partId},
+                  [&line](const RowReader &row) {
+                      if (!line)
+                          line = partLineOf(row);
+                  });
+    if (!line)
         return std::nullopt;
-    PartLine line = partLineOf(row);
-    db.forEachRow(QStringLiteral("SELECT * FROM Accessory WHERE PartID = ? ORDER BY rowid"), {partId},
-                  [&line](const Row &accessory) { line.accessories.push_back(accessoryLineOf(accessory)); });
+    db.forEachRow(WorkingTables::Accessory.selectWhere(QStringLiteral("PartID = ?"), QStringLiteral("rowid")), {partId},
+                  [&line](const RowReader &accessory) { line->accessories.push_back(accessoryLineOf(accessory)); });
     return line;
 }
 

@@ -154,12 +154,25 @@ QStringList WorkingTable::columnNames() const
 
 QString WorkingTable::selectAll(const QString &orderBy) const
 {
+    return QStringLiteral("%1 ORDER BY %2").arg(selectColumns(), orderBy);
+}
+
+QString WorkingTable::selectWhere(const QString &condition, const QString &orderBy) const
+{
+    QString sql = QStringLiteral("%1 WHERE %2").arg(selectColumns(), condition);
+    if (!orderBy.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + orderBy;
+    return sql;
+}
+
+QString WorkingTable::selectColumns() const
+{
     // Brackets, not double quotes: a bracketed name that a table lacks is an
     // error, never a text literal.
     QStringList quoted;
     for (const WorkingColumn &c : columns)
         quoted << QLatin1Char('[') + QString::fromLatin1(c.name) + QLatin1Char(']');
-    return QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(quoted.join(QStringLiteral(", ")), tableName(), orderBy);
+    return QStringLiteral("SELECT %1 FROM %2").arg(quoted.join(QStringLiteral(", ")), tableName());
 }
 
 QString WorkingTable::createStatement() const

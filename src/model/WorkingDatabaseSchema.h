@@ -29,7 +29,14 @@ struct WorkingTable {
     QStringList columnNames() const;
     // "SELECT <every column, in table order> FROM <table> ORDER BY <order>".
     QString selectAll(const QString &orderBy) const;
+    // The same with "WHERE <condition>" (its values bound, never written in),
+    // ordered only when an order is given.
+    QString selectWhere(const QString &condition, const QString &orderBy = QString()) const;
     QString createStatement() const;
+
+private:
+    // "SELECT <every column, in table order> FROM <table>".
+    QString selectColumns() const;
 };
 
 // Column positions of the tables that the configuration tree reads, in table

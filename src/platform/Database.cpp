@@ -7,6 +7,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+#include <numeric>
+
 namespace bvst {
 
 namespace {
@@ -17,29 +20,147 @@ QString nextConnectionName()
     return QStringLiteral("bvst-db-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
-QSqlQuery prepared(QSqlDatabase &db, const QString &sql, const QVariantList &params)
+DatabaseError failure(const QSqlQuery &query, const QString &sql)
 {
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw DatabaseError(QStringLiteral("%1 (%2)").arg(query.lastError().text(), sql));
-    for (int i = 0; i < params.size(); ++i)
-        query.bindValue(i, params.at(i));
-    if (!query.exec())
-        throw DatabaseError(QStringLiteral("%1 (%2)").arg(query.lastError().text(), sql));
-    return query;
+    return DatabaseError(QStringLiteral("%1 (%2)").arg(query.lastError().text(), sql));
 }
 
-Row rowOf(const QSqlQuery &query)
+// Statements after which a kept statement may no longer match its tables
+// (SQLite prepares it again, but a "SELECT *" could change its columns).
+bool changesTables(const QString &sql)
 {
-    Row row;
-    const QSqlRecord record = query.record();
-    for (int i = 0; i < record.count(); ++i)
-        row.insert(record.fieldName(i), query.value(i));
-    return row;
+    const QStringView text = QStringView(sql).trimmed();
+    for (const QLatin1StringView word :
+         {QLatin1StringView("CREATE"), QLatin1StringView("DROP"), QLatin1StringView("ALTER"),
+          QLatin1StringView("ROLLBACK"), QLatin1StringView("ATTACH"), QLatin1StringView("DETACH")}) {
+        if (text.startsWith(word, Qt::CaseInsensitive)
+            && (text.size() == word.size() || !text.at(word.size()).isLetterOrNumber()))
+            return true;
+    }
+    return false;
 }
+
+// How many statements one connection keeps; the program's own statement
+// texts are far fewer, so the limit only guards against texts built from
+// names in a loop.
+constexpr std::size_t KeptStatements = 256;
+
+// The column names of a query, taken once per call, and the order that
+// inserts them into a Row (a sorted map) at its end, so building a Row
+// compares no names.
+struct RowShape {
+    QStringList names;
+    std::vector<int> order;
+
+    explicit RowShape(const QSqlRecord &record)
+    {
+        for (int i = 0; i < record.count(); ++i)
+            names << record.fieldName(i);
+        order.resize(static_cast<std::size_t>(names.size()));
+        std::iota(order.begin(), order.end(), 0);
+        // Stable: of two columns with one name the later one wins, as a plain insert would have it.
+        std::stable_sort(order.begin(), order.end(), [this](int a, int b) { return names.at(a) < names.at(b); });
+    }
+
+    Row rowOf(const QSqlQuery &query) const
+    {
+        Row row;
+        for (const int column : order)
+            row.insert(row.cend(), names.at(column), query.value(column));
+        return row;
+    }
+};
 
 } // namespace
+
+struct Database::Statement {
+    explicit Statement(const QSqlDatabase &db) : query(db) { query.setForwardOnly(true); }
+
+    QSqlQuery query;
+    // The number of values the statement takes, known once it has run.
+    qsizetype parameters = -1;
+    // Being stepped: a call for the same text meanwhile prepares its own.
+    bool busy = false;
+};
+
+// One call's use of a statement: the kept one when it is free, otherwise one
+// of its own; executed with the call's values on construction, reset (its
+// read lock let go) on destruction, however the call ends.
+class Database::StatementRun {
+public:
+    StatementRun(Database &db, const QString &sql, const QVariantList &params) : db_(db), sql_(sql)
+    {
+        if (changesTables(sql))
+            db.forgetStatements();
+        else if (const auto kept = db.statements_.find(sql); kept != db.statements_.end()) {
+            if (!kept->second->busy && kept->second->parameters == params.size())
+                statement_ = kept->second;
+        } else {
+            keep_ = true;
+        }
+        if (!statement_) {
+            statement_ = std::make_shared<Statement>(db.db_);
+            if (!statement_->query.prepare(sql))
+                throw failure(statement_->query, sql);
+        }
+        QSqlQuery &q = statement_->query;
+        for (int i = 0; i < params.size(); ++i)
+            q.bindValue(i, params.at(i));
+        if (!q.exec()) {
+            forget();
+            throw failure(q, sql);
+        }
+        statement_->parameters = params.size();
+        statement_->busy = true;
+        if (keep_) {
+            if (db.statements_.size() >= KeptStatements)
+                db.forgetStatements();
+            db.statements_.emplace(sql, statement_);
+        }
+    }
+
+    ~StatementRun()
+    {
+        statement_->query.finish();
+        statement_->busy = false;
+    }
+
+    StatementRun(const StatementRun &) = delete;
+    StatementRun &operator=(const StatementRun &) = delete;
+
+    QSqlQuery &query() { return statement_->query; }
+    RowShape rowShape() const { return RowShape(statement_->query.record()); }
+
+    // Throws when stepping stopped on an error rather than at the last row.
+    void checkStepped()
+    {
+        if (statement_->query.lastError().isValid()) {
+            forget();
+            throw failure(statement_->query, sql_);
+        }
+    }
+
+private:
+    // A statement that failed is not kept: the next call prepares it afresh.
+    void forget()
+    {
+        const auto kept = db_.statements_.find(sql_);
+        if (kept != db_.statements_.end() && kept->second == statement_)
+            db_.statements_.erase(kept);
+        keep_ = false;
+    }
+
+    Database &db_;
+    const QString &sql_;
+    std::shared_ptr<Statement> statement_;
+    bool keep_ = false;
+};
+
+QVariant RowReader::value(int column) const { return query_.value(column); }
+bool RowReader::isNull(int column) const { return query_.isNull(column); }
+qint64 RowReader::integer(int column) const { return query_.value(column).toLongLong(); }
+double RowReader::real(int column) const { return query_.value(column).toDouble(); }
+QString RowReader::text(int column) const { return query_.value(column).toString(); }
 
 Database::Database(const QString &path) : connectionName_(nextConnectionName()), path_(path)
 {
@@ -61,8 +182,8 @@ Database::Database(const QString &path) : connectionName_(nextConnectionName()),
 Database::~Database() { close(); }
 
 Database::Database(Database &&other) noexcept
-    : db_(std::move(other.db_)), connectionName_(std::move(other.connectionName_)), path_(std::move(other.path_)),
-      depth_(other.depth_), workEnded_(std::move(other.workEnded_))
+    : db_((other.forgetStatements(), std::move(other.db_))), connectionName_(std::move(other.connectionName_)),
+      path_(std::move(other.path_)), depth_(other.depth_), workEnded_(std::move(other.workEnded_))
 {
     other.db_ = QSqlDatabase();
     other.connectionName_.clear();
@@ -73,6 +194,7 @@ Database &Database::operator=(Database &&other) noexcept
 {
     if (this != &other) {
         close();
+        other.forgetStatements();
         db_ = std::move(other.db_);
         connectionName_ = std::move(other.connectionName_);
         path_ = std::move(other.path_);
@@ -87,8 +209,11 @@ Database &Database::operator=(Database &&other) noexcept
 
 bool Database::isOpen() const { return db_.isValid() && db_.isOpen(); }
 
+void Database::forgetStatements() { statements_.clear(); }
+
 void Database::close()
 {
+    forgetStatements();
     if (connectionName_.isEmpty())
         return;
     if (db_.isOpen())
@@ -101,34 +226,56 @@ void Database::close()
 
 int Database::exec(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery query = prepared(db_, sql, params);
-    return query.numRowsAffected();
+    StatementRun run(*this, sql, params);
+    return run.query().numRowsAffected();
 }
 
 std::vector<Row> Database::rows(const QString &sql, const QVariantList &params)
 {
     std::vector<Row> result;
-    forEachRow(sql, params, [&result](const Row &row) { result.push_back(row); });
+    StatementRun run(*this, sql, params);
+    const RowShape shape = run.rowShape();
+    while (run.query().next())
+        result.push_back(shape.rowOf(run.query()));
+    run.checkStepped();
     return result;
 }
 
 Row Database::firstRow(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery query = prepared(db_, sql, params);
-    return query.next() ? rowOf(query) : Row();
+    StatementRun run(*this, sql, params);
+    if (run.query().next())
+        return run.rowShape().rowOf(run.query());
+    run.checkStepped();
+    return Row();
 }
 
 QVariant Database::scalar(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery query = prepared(db_, sql, params);
-    return query.next() ? query.value(0) : QVariant();
+    StatementRun run(*this, sql, params);
+    if (run.query().next())
+        return run.query().value(0);
+    run.checkStepped();
+    return QVariant();
 }
 
 void Database::forEachRow(const QString &sql, const QVariantList &params, const std::function<void(const Row &)> &visit)
 {
-    QSqlQuery query = prepared(db_, sql, params);
-    while (query.next())
-        visit(rowOf(query));
+    StatementRun run(*this, sql, params);
+    const RowShape shape = run.rowShape();
+    while (run.query().next())
+        visit(shape.rowOf(run.query()));
+    run.checkStepped();
+}
+
+void Database::forEachRow(const QString &sql, const QVariantList &params,
+                          const std::function<void(const RowReader &)> &visit)
+{
+    StatementRun run(*this, sql, params);
+    const RowReader reader(run.query(), run.query().record().count());
+    while (run.query().next())
+        visit(reader);
+    run.checkStepped();
 }
 
 qint64 Database::nextId(const QString &table, const QString &column)

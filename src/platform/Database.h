@@ -7,8 +7,12 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
+
+class QSqlQuery;
 
 namespace bvst {
 
@@ -25,8 +29,37 @@ private:
 
 using Row = QVariantMap;
 
+// The row a query stands on, read by column position (0 = the first column of
+// the SELECT). For readers that know their column list: no names are looked
+// up and nothing is copied but the values asked for. Valid only inside the
+// visit it is handed to.
+class RowReader {
+public:
+    int columnCount() const { return columns_; }
+    QVariant value(int column) const;
+    bool isNull(int column) const;
+    // The value as a whole number, a number and a text (0, 0.0 and "" for NULL).
+    qint64 integer(int column) const;
+    double real(int column) const;
+    QString text(int column) const;
+
+private:
+    friend class Database;
+    RowReader(const QSqlQuery &query, int columns) : query_(query), columns_(columns) { }
+
+    const QSqlQuery &query_;
+    int columns_;
+};
+
 // One SQLite file opened through Qt SQL. Every value reaches SQL as a bound
 // parameter ("?" placeholders, in order); statement text never carries data.
+//
+// Statements are prepared once per connection and kept by their text; each
+// call binds its values to the kept statement and resets it when done, so no
+// statement holds a read lock between calls. A call that meets its statement
+// still being stepped (a visitor running the same query) gets a statement of
+// its own. Statements that change the tables (CREATE, DROP, ALTER, ROLLBACK)
+// let go of every kept statement.
 class Database {
 public:
     Database() = default;
@@ -52,6 +85,9 @@ public:
     QVariant scalar(const QString &sql, const QVariantList &params = {});
     // Visits each row in order without building a list.
     void forEachRow(const QString &sql, const QVariantList &params, const std::function<void(const Row &)> &visit);
+    // Visits each row in order, read by column position.
+    void forEachRow(const QString &sql, const QVariantList &params,
+                    const std::function<void(const RowReader &)> &visit);
 
     // The table's largest value of the column plus 1, or 1 when the table is empty.
     // The names are the program's own, never data.
@@ -80,7 +116,14 @@ public:
     static QString quoteIdentifier(const QString &name);
 
 private:
+    struct Statement;
+    class StatementRun;
+    friend class StatementRun;
+
+    void forgetStatements();
+
     QSqlDatabase db_;
+    std::unordered_map<QString, std::shared_ptr<Statement>> statements_;
     QString connectionName_;
     QString path_;
     int depth_ = 0;
