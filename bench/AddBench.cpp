@@ -2,9 +2,9 @@
 // a configuration of 200, 2,000 and 20,000 part lines: the checks, every write of the add and
 // the requery of the circuit tree that the grid shows afterwards.
 
+#include "BenchActions.h"
 #include "BenchConfiguration.h"
 
-#include "add/AddPartOperation.h"
 #include "add/RuleContext.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueModelLookup.h"
@@ -34,18 +34,7 @@ void BM_AddSpeakerStrobe(benchmark::State &st)
     project.loadCircuitNames();
     const RuleContext context(project, catalogue);
 
-    AddRequest request;
-    request.partNumber = QStringLiteral("VN-SPS-W");
-    request.description = catalogue.firstEntry(request.partNumber).description();
-    request.partNodes =
-        catalogue.selectPartNodes({request.partNumber, QStringLiteral("VN-TR")}, QStringLiteral("RN4460SS"));
-    request.quantity = 1;
-    request.circuit = QStringLiteral("NAC 1");
-    request.speakerCircuit = QStringLiteral("Speaker 1");
-    request.speakerListEnabled = true;
-    request.candelaText = QStringLiteral("15 Candela");
-    request.candelaKey = QStringLiteral("15");
-    request.wattTapCaption = QStringLiteral("2 Watt Tap");
+    const AddRequest request = bench::speakerStrobeAdd(catalogue);
 
     for (auto _ : st) {
         // Each add is taken back afterwards (untimed) so every one meets the same configuration.

@@ -4,9 +4,9 @@
 // circuit tree and the circuit names that the grid shows afterwards. Sits
 // beside the add's benchmark of the same configuration.
 
+#include "BenchActions.h"
 #include "BenchConfiguration.h"
 
-#include "add/AddPartOperation.h"
 #include "add/RuleContext.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueModelLookup.h"
@@ -20,20 +20,6 @@ using namespace bvst;
 
 namespace {
 
-// Answers every question with OK and lets the benchmark see any other box.
-class AnsweringPrompter final : public Prompter {
-public:
-    PromptAnswer message(const MessagePrompt &prompt) override
-    {
-        if (prompt.buttons != PromptButtons::OkCancel)
-            std::abort();
-        return PromptAnswer::Ok;
-    }
-    QString file(const FilePrompt &) override { return {}; }
-    QString text(const TextPrompt &) override { return {}; }
-    int choice(const ChoicePrompt &) override { std::abort(); }
-};
-
 void BM_DeleteStrobe(benchmark::State &st)
 {
     bench::BenchConfiguration configuration(static_cast<int>(st.range(0)));
@@ -44,19 +30,11 @@ void BM_DeleteStrobe(benchmark::State &st)
     CatalogueModelLookup lookup(catalogue, project.state());
     project.setCatalogue(&lookup);
     project.loadCircuitNames();
-    installPrompter(std::make_unique<AnsweringPrompter>());
+    installPrompter(std::make_unique<bench::AnsweringPrompter>());
     const RuleContext context(project, catalogue);
     UnbuiltDeletePickers pickers;
 
-    AddRequest request;
-    request.partNumber = QStringLiteral("VN-ST-W");
-    request.description = catalogue.firstEntry(request.partNumber).description();
-    request.partNodes =
-        catalogue.selectPartNodes({request.partNumber, QStringLiteral("VN-TR")}, QStringLiteral("RN4460SS"));
-    request.quantity = 2;
-    request.circuit = QStringLiteral("NAC 1");
-    request.candelaText = QStringLiteral("15 Candela");
-    request.candelaKey = QStringLiteral("15");
+    const AddRequest request = bench::strobeAdd(catalogue, QStringLiteral("NAC 1"), 2);
 
     for (auto _ : st) {
         // Each deletion takes away a line added just before (untimed), so every one meets the same configuration.

@@ -3,14 +3,12 @@
 // and option rows) and the requery of the circuit tree that the grid shows
 // afterwards.
 
+#include "BenchActions.h"
 #include "BenchConfiguration.h"
 
-#include "add/AddPartOperation.h"
 #include "add/RuleContext.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueModelLookup.h"
-#include "edit/EditLoad.h"
-#include "edit/EditOperation.h"
 #include "model/ProjectWork.h"
 
 #include <benchmark/benchmark.h>
@@ -33,14 +31,7 @@ void BM_EditQuantity(benchmark::State &st)
     project.loadCircuitNames();
     const RuleContext context(project, catalogue);
 
-    AddRequest add;
-    add.partNumber = QStringLiteral("VN-ST-W");
-    add.description = catalogue.firstEntry(add.partNumber).description();
-    add.partNodes = catalogue.selectPartNodes({add.partNumber, QStringLiteral("VN-TR")}, QStringLiteral("RN4460SS"));
-    add.quantity = 2;
-    add.circuit = QStringLiteral("NAC 1");
-    add.candelaText = QStringLiteral("15 Candela");
-    add.candelaKey = QStringLiteral("15");
+    const AddRequest add = bench::strobeAdd(catalogue, QStringLiteral("NAC 1"), 2);
     const AddOutcome added = AddPartOperation(context).run(add);
     if (!added.added())
         std::abort();
@@ -48,20 +39,9 @@ void BM_EditQuantity(benchmark::State &st)
     const PartLine *line = project.tree().findPart(added.partIds.front());
     if (!line)
         std::abort();
-    EditRequest request;
-    request.snapshot.row.line = *line;
-    request.snapshot.row.circuit = *project.tree().findCircuit(line->circuitId);
-    request.snapshot.row.circuit.parts.clear();
-    request.edited = EditLoad(context).load(request.snapshot);
-    request.initialCircuit = request.edited.circuit;
-    request.edited.quantity = 3;
-    for (RatingRow &row : request.edited.candelas)
-        if (row.label == QLatin1String("15 Candela"))
-            row.quantity = 3;
-    for (OptionRow &row : request.edited.options)
-        if (row.included)
-            row.quantity = 3;
-    request.quantityText = QStringLiteral("3");
+    PartRowSnapshot row{*line, *project.tree().findCircuit(line->circuitId)};
+    row.circuit.parts.clear();
+    const EditRequest request = bench::strobeQuantityEdit(context, row);
 
     for (auto _ : st) {
         // Each edit is taken back afterwards (untimed) so every one meets the same configuration.

@@ -5,6 +5,7 @@
 #include "grid/GridTableColumns.h"
 
 #include <array>
+#include <utility>
 
 namespace bvst {
 
@@ -29,6 +30,38 @@ const QStringList &columnKeys(GridBandLevel band)
         GridTableColumns::of(GridBandLevel::PowerSource), GridTableColumns::of(GridBandLevel::Circuit),
         GridTableColumns::of(GridBandLevel::Part), GridTableColumns::of(GridBandLevel::Accessory)};
     return keys[static_cast<size_t>(band)];
+}
+
+// Whether two snapshots of one row hold the same values in every column the
+// row's value() gives, field by field: making every cell a QVariant to
+// compare would cost more than all the rest of a refresh.
+bool sameValues(const PowerSourceNode &a, const PowerSourceNode &b)
+{
+    return a.powerSourceId == b.powerSourceId && a.name == b.name && a.max == b.max && a.used == b.used
+        && a.progressBar == b.progressBar && a.deleteTick == b.deleteTick;
+}
+
+bool sameValues(const CircuitNode &a, const CircuitNode &b)
+{
+    return a.powerSourceId == b.powerSourceId && a.circuitId == b.circuitId && a.name == b.name && a.max == b.max
+        && a.used == b.used && a.progressBar == b.progressBar && a.linkedCircuitId == b.linkedCircuitId
+        && a.locked == b.locked && a.moduleAdd == b.moduleAdd && a.deleteTick == b.deleteTick;
+}
+
+bool sameValues(const PartLine &a, const PartLine &b)
+{
+    return a.circuitId == b.circuitId && a.partId == b.partId && a.quantity == b.quantity
+        && a.partNumber == b.partNumber && a.description == b.description && a.vType == b.vType
+        && a.circuitDraw == b.circuitDraw && a.draw == b.draw && a.device == b.device && a.module == b.module
+        && a.secondCircuitId == b.secondCircuitId && a.secondCircuitDraw == b.secondCircuitDraw
+        && a.relationId == b.relationId;
+}
+
+bool sameValues(const AccessoryLine &a, const AccessoryLine &b)
+{
+    return a.partId == b.partId && a.quantity == b.quantity && a.accessory == b.accessory
+        && a.description == b.description && a.draw == b.draw && a.secondCircuitId == b.secondCircuitId
+        && a.secondCircuitDraw == b.secondCircuitDraw;
 }
 
 } // namespace
@@ -97,6 +130,92 @@ void ConfigurationGridModel::setTree(ConfigurationTree tree)
             keyed_.insert(*key, static_cast<int>(i));
     }
     endResetModel();
+}
+
+bool ConfigurationGridModel::updateTree(ConfigurationTree tree)
+{
+    if (!sameRows(tree_, tree)) {
+        setTree(std::move(tree));
+        return true;
+    }
+    const ConfigurationTree before = std::exchange(tree_, std::move(tree));
+    reportChangedValues(before);
+    return false;
+}
+
+bool ConfigurationGridModel::sameRows(const ConfigurationTree &a, const ConfigurationTree &b)
+{
+    const auto &sourcesA = a.powerSources();
+    const auto &sourcesB = b.powerSources();
+    if (sourcesA.size() != sourcesB.size())
+        return false;
+    for (size_t s = 0; s < sourcesA.size(); ++s) {
+        const auto &circuitsA = sourcesA[s].circuits;
+        const auto &circuitsB = sourcesB[s].circuits;
+        if (sourcesA[s].powerSourceId != sourcesB[s].powerSourceId || circuitsA.size() != circuitsB.size())
+            return false;
+        for (size_t c = 0; c < circuitsA.size(); ++c) {
+            const auto &partsA = circuitsA[c].parts;
+            const auto &partsB = circuitsB[c].parts;
+            if (circuitsA[c].circuitId != circuitsB[c].circuitId || partsA.size() != partsB.size())
+                return false;
+            for (size_t p = 0; p < partsA.size(); ++p) {
+                if (partsA[p].partId != partsB[p].partId
+                    || partsA[p].accessories.size() != partsB[p].accessories.size())
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool ConfigurationGridModel::sameValues(const ConfigurationTree &before, const Node &node) const
+{
+    const PowerSourceNode &was = before.powerSources()[static_cast<size_t>(node.source)];
+    const PowerSourceNode &is = tree_.powerSources()[static_cast<size_t>(node.source)];
+    if (node.band == GridBandLevel::PowerSource)
+        return bvst::sameValues(was, is);
+    const CircuitNode &wasCircuit = was.circuits[static_cast<size_t>(node.circuit)];
+    const CircuitNode &isCircuit = is.circuits[static_cast<size_t>(node.circuit)];
+    if (node.band == GridBandLevel::Circuit)
+        return bvst::sameValues(wasCircuit, isCircuit);
+    const PartLine &wasPart = wasCircuit.parts[static_cast<size_t>(node.part)];
+    const PartLine &isPart = isCircuit.parts[static_cast<size_t>(node.part)];
+    if (node.band == GridBandLevel::Part)
+        return bvst::sameValues(wasPart, isPart);
+    return bvst::sameValues(wasPart.accessories[static_cast<size_t>(node.accessory)],
+                            isPart.accessories[static_cast<size_t>(node.accessory)]);
+}
+
+void ConfigurationGridModel::reportChangedValues(const ConfigurationTree &before)
+{
+    // Siblings sit next to each other among the nodes, so a run of changed
+    // siblings goes out as one range.
+    int first = -1;
+    int last = -1;
+    const auto flush = [&] {
+        if (first < 0)
+            return;
+        const Node &top = nodes_[static_cast<size_t>(first)];
+        const Node &bottom = nodes_[static_cast<size_t>(last)];
+        Q_EMIT dataChanged(createIndex(top.row, 0, static_cast<quintptr>(first)),
+                           createIndex(bottom.row, columnTotal(bottom.band) - 1, static_cast<quintptr>(last)),
+                           {Qt::DisplayRole, ValueRole});
+        first = -1;
+    };
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+        const Node &node = nodes_[i];
+        if (node.header || sameValues(before, node)) {
+            flush();
+            continue;
+        }
+        if (first >= 0 && nodes_[static_cast<size_t>(last)].parent != node.parent)
+            flush();
+        if (first < 0)
+            first = static_cast<int>(i);
+        last = static_cast<int>(i);
+    }
+    flush();
 }
 
 void ConfigurationGridModel::addChildren(std::vector<int> &list, int parent, GridBandLevel band, int count,

@@ -33,6 +33,13 @@ public:
 
     // Rebuilds the rows from a snapshot of the tree (a reset of the model).
     void setTree(ConfigurationTree tree);
+    // Takes a new snapshot of the tree. When it has the rows shown now (the
+    // same keys in the same order under the same parents, the same number of
+    // accessory rows under each part line), only the values are replaced and
+    // the rows whose values differ are reported changed, so a view keeps its
+    // open rows, current row and scroll position; otherwise the rows are
+    // rebuilt as setTree does. Gives whether the rows were rebuilt.
+    bool updateTree(ConfigurationTree tree);
     const ConfigurationTree &tree() const { return tree_; }
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
@@ -80,6 +87,9 @@ private:
     const Node *nodeOf(const QModelIndex &index) const;
     const std::vector<int> &childrenOf(const QModelIndex &parent) const;
     QVariant cellValue(const Node &node, int column) const;
+    static bool sameRows(const ConfigurationTree &a, const ConfigurationTree &b);
+    bool sameValues(const ConfigurationTree &before, const Node &node) const;
+    void reportChangedValues(const ConfigurationTree &before);
 
     ConfigurationTree tree_;
     std::vector<Node> nodes_;

@@ -2,6 +2,11 @@
 
 #include "grid/ConfigurationGridModel.h"
 #include "grid/GridTableColumns.h"
+#include "platform/Database.h"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 using namespace bvst;
 using namespace bvst::test;
@@ -116,6 +121,139 @@ TEST_F(GridModel, APartRowSnapshotCarriesTheLineItsAccessoriesAndItsCircuit)
     EXPECT_EQ(snapshot->circuit.powerSourceId, 1);
     EXPECT_TRUE(snapshot->circuit.parts.empty());
     EXPECT_FALSE(model.partRow(model.indexOf({GridBandLevel::Circuit, 1})).has_value());
+}
+
+// What a model told its views while it took a new tree.
+// Accessory rows, which have no key, are counted apart.
+struct ModelSignals {
+    explicit ModelSignals(Model &model)
+    {
+        QObject::connect(&model, &Model::modelReset, &context, [this] { ++resets; });
+        QObject::connect(&model, &Model::dataChanged, &context,
+                         [this, &model](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                             EXPECT_EQ(topLeft.parent(), bottomRight.parent());
+                             EXPECT_EQ(topLeft.column(), 0);
+                             EXPECT_EQ(bottomRight.column(), model.columnCount(topLeft.parent()) - 1);
+                             for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+                                 if (const auto key = model.rowKey(model.index(row, 0, topLeft.parent())))
+                                     changed.push_back(*key);
+                                 else
+                                     ++changedWithoutKey;
+                             }
+                         });
+    }
+    QObject context;
+    int resets = 0;
+    std::vector<GridRowKey> changed;
+    int changedWithoutKey = 0;
+};
+
+TEST_F(GridModel, ATreeWithTheSameRowsChangesOnlyTheValuesOfTheRowsThatDiffer)
+{
+    const QPersistentModelIndex part3 = model.indexOf({GridBandLevel::Part, 3});
+    const QPersistentModelIndex accessory = model.index(1, 0, model.indexOf({GridBandLevel::Part, 4}));
+    const QPersistentModelIndex header = model.index(0, 0, model.indexOf({GridBandLevel::Circuit, 1}));
+    ModelSignals heard(model);
+
+    db().exec(QStringLiteral("UPDATE Parts SET Quantity = 9 WHERE PartID = 3"));
+    db().exec(QStringLiteral("UPDATE Circuit SET Used = 1.5, ProgressBar = 50 WHERE CircuitID IN (2, 3)"));
+    db().exec(QStringLiteral("UPDATE Accessory SET Quantity = 7 WHERE PartID = 4"));
+    project.requery();
+    EXPECT_FALSE(model.updateTree(project.tree()));
+
+    EXPECT_EQ(heard.resets, 0);
+    // Circuits 2 and 3 are neighbours under one parent: one range for both.
+    const std::vector<GridRowKey> expected = {
+        {GridBandLevel::Circuit, 2}, {GridBandLevel::Circuit, 3}, {GridBandLevel::Part, 3}};
+    ASSERT_EQ(heard.changed.size(), expected.size());
+    EXPECT_EQ(heard.changedWithoutKey, 1); // part 4's accessory row
+    for (const GridRowKey &key : expected)
+        EXPECT_NE(std::find(heard.changed.begin(), heard.changed.end(), key), heard.changed.end()) << key.id;
+    // The rows stay where they were and show the new values.
+    ASSERT_TRUE(part3.isValid() && accessory.isValid() && header.isValid());
+    EXPECT_EQ(QModelIndex(part3), model.indexOf({GridBandLevel::Part, 3}));
+    EXPECT_EQ(cell(part3, QStringLiteral("Quantity")), QStringLiteral("9"));
+    EXPECT_EQ(cell(model.indexOf({GridBandLevel::Circuit, 3}), QStringLiteral("Used")), QStringLiteral("1.5"));
+    EXPECT_EQ(cell(accessory, QStringLiteral("Quantity")), QStringLiteral("7"));
+    EXPECT_TRUE(model.isHeaderRow(header));
+    EXPECT_EQ(model.partRow(part3)->line.quantity, 9);
+
+    // The same tree again changes nothing.
+    heard.changed.clear();
+    EXPECT_FALSE(model.updateTree(project.tree()));
+    EXPECT_TRUE(heard.changed.empty());
+    EXPECT_EQ(heard.resets, 0);
+}
+
+TEST_F(GridModel, ATreeWithOtherRowsRebuildsThem)
+{
+    struct Case {
+        const char *change;
+        std::function<void()> apply;
+        GridRowKey shown;    // a row that shows afterwards
+        GridRowKey notShown; // and one that no longer does
+    };
+    const Case cases[] = {
+        {"a part line added",
+         [&] { insertPart(21, 5, QStringLiteral("NOADDR"), QStringLiteral("IDAHEATDETCT"), 1); },
+         {GridBandLevel::Part, 5},
+         {GridBandLevel::Part, 99}},
+        {"a part line deleted",
+         [&] { db().exec(QStringLiteral("DELETE FROM Parts WHERE PartID = 2")); },
+         {GridBandLevel::Part, 1},
+         {GridBandLevel::Part, 2}},
+        {"a line moved to another circuit",
+         [&] { db().exec(QStringLiteral("UPDATE Parts SET CircuitID = 21 WHERE PartID = 4")); },
+         {GridBandLevel::Part, 4},
+         {GridBandLevel::Part, 99}},
+        {"an accessory row added",
+         [&] { db().exec(QStringLiteral("INSERT INTO Accessory (PartID, Quantity, Accessory) VALUES (3, 1, 'X')")); },
+         {GridBandLevel::Part, 3},
+         {GridBandLevel::Part, 99}},
+        {"an accessory row deleted",
+         [&] { db().exec(QStringLiteral("DELETE FROM Accessory WHERE PartID = 4")); },
+         {GridBandLevel::Part, 4},
+         {GridBandLevel::Part, 99}},
+        {"a circuit added",
+         [&] { insertCircuit(2, 22, QStringLiteral("NAC 7"), 3.0); },
+         {GridBandLevel::Circuit, 22},
+         {GridBandLevel::Circuit, 99}},
+        {"a power source added",
+         [&] { insertPowerSource(3, QStringLiteral("QV-PS6"), 6.0); },
+         {GridBandLevel::PowerSource, 3},
+         {GridBandLevel::PowerSource, 99}},
+        {"a power source deleted",
+         [&] {
+             db().exec(QStringLiteral("DELETE FROM Parts WHERE PartID = 4"));
+             db().exec(QStringLiteral("DELETE FROM Circuit WHERE PowerSourceID = 2"));
+             db().exec(QStringLiteral("DELETE FROM PowerSource WHERE PowerSourceID = 2"));
+         },
+         {GridBandLevel::PowerSource, 1},
+         {GridBandLevel::Circuit, 20}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.change);
+        UnitOfWork work(db()); // each case starts from the fixture's rows
+        c.apply();
+        project.requery();
+        ModelSignals heard(model);
+        EXPECT_TRUE(model.updateTree(project.tree()));
+        EXPECT_EQ(heard.resets, 1);
+        EXPECT_TRUE(heard.changed.empty());
+        const QModelIndex shown = model.indexOf(c.shown);
+        ASSERT_TRUE(shown.isValid());
+        EXPECT_EQ(model.rowKey(shown), c.shown);
+        EXPECT_FALSE(model.indexOf(c.notShown).isValid());
+        // The rows under a parent are the new tree's.
+        if (const CircuitNode *nac6 = project.tree().findCircuit(21)) {
+            EXPECT_EQ(model.rowCount(model.indexOf({GridBandLevel::Circuit, 21})),
+                      nac6->parts.empty() ? 0 : static_cast<int>(nac6->parts.size()) + 1);
+        }
+        // the work rolls back here
+    }
+    project.requery();
+    EXPECT_TRUE(model.updateTree(project.tree()));
+    EXPECT_EQ(model.rowCount(model.indexOf({GridBandLevel::Part, 1})), 3);
 }
 
 TEST(GridModelText, NumbersShowWhatASinglePrecisionValueHolds)

@@ -136,14 +136,18 @@ void ConfigurationGridPane::populateGrid()
 
 void ConfigurationGridPane::rebind()
 {
-    model_->setTree(project_.tree());
-    initializeLayout();
+    if (!layoutInitialized_ || loadingSaveFile_) {
+        model_->setTree(project_.tree());
+        applyDefaultLayout();
+        return;
+    }
+    restoreLayout(model_->updateTree(project_.tree()));
 }
 
 void ConfigurationGridPane::initializeLayout()
 {
     if (layoutInitialized_ && !loadingSaveFile_)
-        restoreLayout();
+        restoreLayout(true);
     else
         applyDefaultLayout();
 }
@@ -158,13 +162,16 @@ void ConfigurationGridPane::applyDefaultLayout()
     loadingSaveFile_ = false;
 }
 
-void ConfigurationGridPane::restoreLayout()
+void ConfigurationGridPane::restoreLayout(bool rebuilt)
 {
     GridLayout layout = grid_->gridLayout();
     layout.loadFromBuffer(memory_.layoutBuffer);
     restoreExpandState();
     layout.restoreButtonColumns();
-    grid_->setGridLayout(layout);
+    // Rows kept in place keep their layout; the same one again would only lay
+    // every row out anew.
+    if (rebuilt || !(layout == grid_->gridLayout()))
+        grid_->setGridLayout(layout);
 }
 
 void ConfigurationGridPane::saveGridLayout() { memory_.layoutBuffer = grid_->gridLayout().toBuffer(); }
@@ -177,10 +184,16 @@ void ConfigurationGridPane::saveExpandState()
 
 void ConfigurationGridPane::restoreExpandState()
 {
-    restoringExpandState_ = true;
-    memory_.expansion.restore(model_->tree(), [this](const GridRowKey &key, bool expanded) {
-        grid_->setExpanded(model_->indexOf(key), expanded);
+    // Only rows whose state differs are touched, all at once: after a rebuild
+    // the open ones, after a change in place normally none.
+    std::vector<std::pair<QModelIndex, bool>> rows;
+    memory_.expansion.restore(model_->tree(), [this, &rows](const GridRowKey &key, bool expanded) {
+        const QModelIndex row = model_->indexOf(key);
+        if (row.isValid() && grid_->isExpanded(row) != expanded)
+            rows.emplace_back(row, expanded);
     });
+    restoringExpandState_ = true;
+    grid_->setRowsExpanded(rows);
     restoringExpandState_ = false;
 }
 
@@ -202,8 +215,11 @@ void ConfigurationGridPane::expandGridLevel(int level)
         grid_->expandAll();
     } else {
         grid_->collapseAll();
+        std::vector<std::pair<QModelIndex, bool>> rows;
+        rows.reserve(plan->expand.size());
         for (const GridRowKey &key : plan->expand)
-            grid_->setExpanded(model_->indexOf(key), true);
+            rows.emplace_back(model_->indexOf(key), true);
+        grid_->setRowsExpanded(rows);
     }
     restoringExpandState_ = false;
 }

@@ -25,7 +25,9 @@ struct GridMemory;
 // four-level grid under a caption, with a narrow toolbar at its left that
 // expands the grid to a level, resets its format and exports it. The grid
 // follows every requery of the project: it rebinds and puts back the user's
-// column widths and the expansion of every row, by key. One form lives as
+// column widths and the expansion of every row, by key. A requery that
+// leaves every row where it was only changes the values shown, so the view
+// stays as it is, scroll position included. One form lives as
 // long as one open project; the memory it records into outlives it.
 class ConfigurationGridPane : public QWidget {
     Q_OBJECT
@@ -72,7 +74,7 @@ private:
     void rebind();
     void initializeLayout();
     void applyDefaultLayout();
-    void restoreLayout();
+    void restoreLayout(bool rebuilt);
     void onToolbarAction(QAction *action);
     void showLevelPressed(const QString &key);
     void onCellButton(const QModelIndex &cell);

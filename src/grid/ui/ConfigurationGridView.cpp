@@ -205,6 +205,16 @@ QString ConfigurationGridView::toolTipAt(const QPoint &viewportPoint) const
     return cell.data(Qt::ToolTipRole).toString();
 }
 
+void ConfigurationGridView::setRowsExpanded(const std::vector<std::pair<QModelIndex, bool>> &rows)
+{
+    if (rows.empty())
+        return;
+    // With a layout pending, opening or closing a row only notes it.
+    scheduleDelayedItemsLayout();
+    for (const auto &[row, expanded] : rows)
+        setExpanded(row, expanded);
+}
+
 void ConfigurationGridView::setCellPictures(const QIcon &edit, const QIcon &remove)
 {
     editPicture_ = edit;
@@ -219,6 +229,16 @@ QIcon ConfigurationGridView::cellPicture(const QString &key) const
     if (key == GridTableColumns::Delete)
         return deletePicture_;
     return {};
+}
+
+void ConfigurationGridView::dataChanged(const QModelIndex &, const QModelIndex &, const QList<int> &)
+{
+    // A row's height goes by its band alone, a change of values never adds
+    // or takes away child rows, and no cell has an editor: nothing is left
+    // but drawing again. The views' own handling would measure every row
+    // between the two corners (the open rows under a range of circuits
+    // included) to find what to draw.
+    viewport()->update();
 }
 
 void ConfigurationGridView::drawRow(QPainter *painter, const QStyleOptionViewItem &option,

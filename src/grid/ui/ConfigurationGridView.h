@@ -7,6 +7,8 @@
 
 #include <array>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace bvst {
 
@@ -51,6 +53,10 @@ public:
     QFont cellFont(const GridColumn &column) const;
     int bandRowHeight(GridBandLevel band, bool headerRow) const;
 
+    // Opens or closes each row as given, laying the rows out once afterwards
+    // rather than after each row.
+    void setRowsExpanded(const std::vector<std::pair<QModelIndex, bool>> &rows);
+
     void setCellPictures(const QIcon &edit, const QIcon &remove);
     QIcon cellPicture(const QString &key) const;
 
@@ -61,6 +67,8 @@ Q_SIGNALS:
     void cellButtonClicked(const QModelIndex &cell);
 
 protected:
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = QList<int>()) override;
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     bool viewportEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

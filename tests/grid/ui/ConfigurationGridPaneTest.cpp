@@ -7,18 +7,23 @@
 #include "grid/ui/ConfigurationGridDelegate.h"
 #include "grid/ui/ConfigurationGridPane.h"
 #include "grid/ui/ConfigurationGridView.h"
+#include "platform/Database.h"
 #include "platform/Settings.h"
 #include "widgets/PercentBar.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
 #include <QWheelEvent>
+
+#include <functional>
 
 using namespace bvst;
 using namespace bvst::test;
@@ -268,6 +273,98 @@ TEST_F(GridForm, ARequeryKeepsWidthsAndExpansionByKey)
     EXPECT_TRUE(grid()->visualRect(row(PA, 4)).isValid()); // circuit 20's line shows at once
     // Buttons stay buttons after a restore.
     EXPECT_EQ(grid()->gridLayout().band(PA).column(QStringLiteral("Edit"))->kind, GridColumnKind::CellButton);
+}
+
+TEST_F(GridForm, AChangeThatKeepsEveryRowKeepsTheViewAndShowsTheNewValues)
+{
+    form->resize(1000, 160);
+    press("Accessory");
+    grid()->collapse(row(PA, 1)); // the user closes one line
+    grid()->setCurrentIndex(row(PA, 4));
+    settle();
+    QScrollBar *bar = grid()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 3);
+    bar->setValue(3);
+    settle();
+    const QPersistentModelIndex part3 = row(PA, 3);
+    const QRect quantityCell = grid()->cellRect(part3, QStringLiteral("Quantity"));
+    ASSERT_FALSE(quantityCell.isNull());
+    const auto drawnQuantity = [&] { return grid()->viewport()->grab().toImage().copy(quantityCell); };
+    const QImage before = drawnQuantity();
+    QSignalSpy resets(model(), &QAbstractItemModel::modelReset);
+
+    db().exec(QStringLiteral("UPDATE Parts SET Quantity = 9 WHERE PartID = 3"));
+    db().exec(QStringLiteral("UPDATE Circuit SET Used = 2.5, ProgressBar = 50 WHERE CircuitID = 2"));
+    project.requery();
+    settle();
+
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(bar->value(), 3);
+    EXPECT_EQ(grid()->currentIndex(), row(PA, 4));
+    EXPECT_FALSE(isOpen(PA, 1));
+    EXPECT_TRUE(isOpen(PS, 1) && isOpen(CI, 1) && isOpen(CI, 20) && isOpen(PA, 4));
+    EXPECT_EQ(QModelIndex(part3), row(PA, 3));
+    const int quantity = static_cast<int>(GridTableColumns::of(PA).indexOf(QStringLiteral("Quantity")));
+    EXPECT_EQ(QModelIndex(part3).siblingAtColumn(quantity).data().toString(), QStringLiteral("9"));
+    const int used = static_cast<int>(GridTableColumns::of(CI).indexOf(QStringLiteral("Used")));
+    EXPECT_EQ(row(CI, 2).siblingAtColumn(used).data().toString(), QStringLiteral("2.5"));
+    // The cell is drawn again with the new value, and with the old one once it is back.
+    EXPECT_EQ(grid()->cellRect(part3, QStringLiteral("Quantity")), quantityCell);
+    EXPECT_NE(drawnQuantity(), before);
+    db().exec(QStringLiteral("UPDATE Parts SET Quantity = 4 WHERE PartID = 3"));
+    project.requery();
+    settle();
+    EXPECT_EQ(drawnQuantity(), before);
+    EXPECT_EQ(resets.count(), 0);
+    // The remembered expansion is still the view's.
+    EXPECT_EQ(memory.expansion.recorded({PA, 1}), false);
+    EXPECT_EQ(memory.expansion.recorded({CI, 1}), true);
+}
+
+TEST_F(GridForm, AChangeOfRowsRebuildsTheGridAndOpensTheRememberedRowsAgain)
+{
+    struct Case {
+        const char *change;
+        std::function<void()> apply;
+    };
+    const Case cases[] = {
+        {"a line added", [&] { insertPart(1, 5, QStringLiteral("NOADDR"), QStringLiteral("IDAHEATDETCT"), 1); }},
+        {"a line deleted", [&] { db().exec(QStringLiteral("DELETE FROM Parts WHERE PartID = 2")); }},
+        {"a circuit's lines changed",
+         [&] { db().exec(QStringLiteral("UPDATE Parts SET CircuitID = 21 WHERE PartID = 4")); }},
+        {"a power source added", [&] { insertPowerSource(3, QStringLiteral("QV-PS6"), 6.0); }},
+    };
+    press("Accessory");
+    grid()->collapse(row(CI, 2));
+    grid()->collapse(row(PS, 2));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.change);
+        QSignalSpy resets(model(), &QAbstractItemModel::modelReset);
+        {
+            UnitOfWork work(db());
+            c.apply();
+            project.requery();
+            work.commit();
+        }
+        settle();
+        EXPECT_EQ(resets.count(), 1);
+        EXPECT_FALSE(isOpen(CI, 2));
+        EXPECT_FALSE(isOpen(PS, 2));
+        EXPECT_TRUE(isOpen(PS, 1) && isOpen(CI, 1) && isOpen(PA, 1));
+        EXPECT_EQ(isOpen(CI, 20), !project.tree().findCircuit(20)->parts.empty()); // open under its closed source
+        // Nothing the restore did was taken for the user's doing.
+        EXPECT_EQ(memory.expansion.recorded({CI, 2}), false);
+        EXPECT_EQ(memory.expansion.recorded({PS, 1}), true);
+        // The rows are the new tree's and are laid out.
+        EXPECT_EQ(model()->rowCount(row(CI, 1)), static_cast<int>(project.tree().findCircuit(1)->parts.size()) + 1);
+        EXPECT_TRUE(grid()->visualRect(model()->index(1, 0, row(PA, 1))).isValid());
+    }
+    EXPECT_TRUE(row(PS, 3).isValid());
+    EXPECT_FALSE(isOpen(PS, 3)); // a new row starts closed
+    EXPECT_FALSE(row(PA, 2).isValid());
+    // Circuit 21 had no lines when the rows were opened, so nothing was
+    // remembered of it: with its first line it starts closed.
+    EXPECT_FALSE(isOpen(CI, 21));
 }
 
 TEST_F(GridForm, LoadingAFileAppliesTheDefaultLayoutNotThePreviousProjects)

@@ -1,0 +1,482 @@
+// One user action as the window sees it, in configurations of 200, 2,000 and
+// 20,000 part lines: a real configuration grid (every level open) and
+// bill-of-materials window follow the project; each action runs its own unit
+// of work as the program runs it, and the time runs until the refresh after
+// the work has ended has been drawn (the grid's rebind, the bill's reload,
+// then the events that lay out and paint both windows). Each action is taken
+// back afterwards, untimed, by putting the database and the project's
+// in-memory state back as they were, so every iteration meets the same
+// configuration.
+//
+// Counters split each action's time: "operation" (checks, writes and the
+// requeries inside the work), "grid" (the grid's rebind), "bom" (the bill's
+// reload), "events" (lay-out and paint), all in ms per action; "requeries"
+// is how many tree reads the action made. Beside each action, its floor:
+// the same action's database writes alone, replayed through the SQLite C API
+// in one transaction, with no requery and no view; and the tree read alone.
+
+#include "../BenchActions.h"
+#include "../BenchConfiguration.h"
+
+#include "add/RemovalChecks.h"
+#include "add/RuleContext.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/CatalogueModelLookup.h"
+#include "grid/GridDeletion.h"
+#include "grid/GridMemory.h"
+#include "grid/ui/ConfigurationGridPane.h"
+#include "grid/ui/ConfigurationGridView.h"
+#include "model/BomLines.h"
+#include "model/ConfigurationTree.h"
+#include "output/ui/BomView.h"
+#include "platform/Prompter.h"
+#include "setup/CircuitTypeChange.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QSqlDriver>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+using namespace bvst;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+sqlite3 *handleOf(Project &project)
+{
+    const QVariant handle = project.database().connection().driver()->handle();
+    sqlite3 *db = handle.isValid() ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
+    if (!db)
+        std::abort();
+    return db;
+}
+
+// Watches the statements run on the project's connection: records the
+// writes with their values and counts the tree reads (by the text of the
+// tree's first query).
+class StatementLog {
+public:
+    explicit StatementLog(sqlite3 *db) : db_(db) { }
+    ~StatementLog() { stop(); }
+
+    void start(std::string treeQuery = {})
+    {
+        writes_.clear();
+        treeReads_ = 0;
+        firstQuery_.clear();
+        treeQuery_ = std::move(treeQuery);
+        sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &StatementLog::traced, this);
+    }
+    void stop() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
+
+    const std::vector<std::string> &writes() const { return writes_; }
+    int treeReads() const { return treeReads_; }
+    const std::string &firstQuery() const { return firstQuery_; }
+
+private:
+    static int traced(unsigned, void *context, void *statement, void *text)
+    {
+        auto *log = static_cast<StatementLog *>(context);
+        auto *stmt = static_cast<sqlite3_stmt *>(statement);
+        const std::string sql = static_cast<const char *>(text);
+        if (sql.rfind("--", 0) == 0) // a trigger's statement
+            return 0;
+        if (log->firstQuery_.empty())
+            log->firstQuery_ = sql;
+        if (!log->treeQuery_.empty() && sql == log->treeQuery_)
+            ++log->treeReads_;
+        if (!sqlite3_stmt_readonly(stmt) && changesRows(sql)) {
+            char *expanded = sqlite3_expanded_sql(stmt);
+            log->writes_.emplace_back(expanded ? expanded : sql.c_str());
+            sqlite3_free(expanded);
+        }
+        return 0;
+    }
+
+    // Not the transaction's own statements (BEGIN IMMEDIATE counts as a write).
+    static bool changesRows(const std::string &sql)
+    {
+        for (const char *verb : {"INSERT", "UPDATE", "DELETE", "REPLACE"}) {
+            if (sql.size() >= std::strlen(verb) && strncasecmp(sql.c_str(), verb, std::strlen(verb)) == 0)
+                return true;
+        }
+        return false;
+    }
+
+    sqlite3 *db_;
+    std::vector<std::string> writes_;
+    std::string treeQuery_;
+    std::string firstQuery_;
+    int treeReads_ = 0;
+};
+
+// The database and the project's in-memory state as they were when taken;
+// putting them back is the untimed undo of an action.
+class UndoPoint {
+public:
+    explicit UndoPoint(Project &project) : project_(project)
+    {
+        if (sqlite3_open(":memory:", &copy_) != SQLITE_OK)
+            std::abort();
+        copyDatabase(handleOf(project_), copy_);
+        counters_ = project_.slcCounters().snapshot();
+        entries_ = project_.speakerStrobeEntries();
+        editEntries_ = project_.editSpeakerStrobeEntries();
+        nextKey_ = project_.state().nextSpeakerStrobeKey;
+        changed_ = project_.state().configurationChanged;
+        names_ = project_.circuitNames();
+    }
+    ~UndoPoint() { sqlite3_close(copy_); }
+
+    void restore()
+    {
+        copyDatabase(copy_, handleOf(project_));
+        project_.slcCounters().restore(counters_);
+        project_.speakerStrobeEntries() = entries_;
+        project_.editSpeakerStrobeEntries() = editEntries_;
+        project_.state().nextSpeakerStrobeKey = nextKey_;
+        project_.state().configurationChanged = changed_;
+        project_.restoreCircuitNames(names_);
+        project_.requery();
+        project_.notifyBomChanged();
+    }
+
+private:
+    static void copyDatabase(sqlite3 *from, sqlite3 *to)
+    {
+        sqlite3_backup *backup = sqlite3_backup_init(to, "main", from, "main");
+        if (!backup || sqlite3_backup_step(backup, -1) != SQLITE_DONE || sqlite3_backup_finish(backup) != SQLITE_OK)
+            std::abort();
+    }
+
+    Project &project_;
+    sqlite3 *copy_ = nullptr;
+    SlcCounters::Snapshot counters_;
+    PairingCollection entries_;
+    PairingCollection editEntries_;
+    int nextKey_ = 0;
+    bool changed_ = false;
+    CircuitNames names_;
+};
+
+enum class Action { Add, QuantityEdit, Deletion, CircuitTypeChange };
+
+// A configuration with both windows open on it, and what each action needs.
+class ActionWindows {
+public:
+    explicit ActionWindows(int lines) : config_(lines)
+    {
+        Project &project = config_.project();
+        if (!catalogue_.load(QStringLiteral(BVST_SOURCE_DATA_DIR "/Data/Database.xml")))
+            std::abort();
+        lookup_ = std::make_unique<CatalogueModelLookup>(catalogue_, project.state());
+        project.setCatalogue(lookup_.get());
+        installPrompter(std::make_unique<bench::AnsweringPrompter>());
+        Database &db = project.database();
+        // The add's speaker circuit, as the add benchmark has it.
+        db.exec(QStringLiteral("INSERT INTO PowerSource (PowerSourceID, PowerSource, Max) "
+                               "VALUES (6, 'QVE-260', 100000)"));
+        db.exec(QStringLiteral("INSERT INTO Circuit (PowerSourceID, CircuitID, Circuit, Max) "
+                               "VALUES (6, 500, 'Speaker 1', 100000)"));
+        // The panel's first circuit is emptied so that its kind can change
+        // without a confirmation; its lines go to the next circuit.
+        db.exec(QStringLiteral("UPDATE Parts SET CircuitID = 2 WHERE CircuitID = 1"));
+        // A bill of materials of the configuration's part numbers.
+        {
+            UnitOfWork work(db);
+            for (int n = 0; n < 37; ++n)
+                BomLines(project).addToBom(QStringLiteral("PN-%1").arg(n), 2 * lines / 37,
+                                           QStringLiteral("Strobe, wall mount, red"), {});
+            work.commit();
+        }
+        context_ = std::make_unique<RuleContext>(project, catalogue_);
+
+        // The time stamps around each window's refresh: connected before and
+        // after the windows' own connections, so they run first and last.
+        connect(&Project::treeRequeried, treeStarted_, true);
+        connect(&Project::bomChanged, bomStarted_, true);
+        grid_ = std::make_unique<ConfigurationGridPane>(project, memory_, nullptr);
+        grid_->resize(1200, 800);
+        grid_->show();
+        bom_ = std::make_unique<BomView>(project, BomViewActions{});
+        bom_->resize(1000, 400);
+        bom_->show();
+        connect(&Project::treeRequeried, treeStarted_, false, &gridMs_);
+        connect(&Project::bomChanged, bomStarted_, false, &bomMs_);
+        grid_->toolbarButton(QStringLiteral("Accessory"))->trigger();
+        settle();
+
+        // The line the edit and the deletion act on.
+        const AddRequest strobe = bench::strobeAdd(catalogue_, QStringLiteral("NAC 2"), 2);
+        const AddOutcome added = AddPartOperation(*context_).run(strobe);
+        if (!added.added())
+            std::abort();
+        settle();
+        const PartLine *line = project.tree().findPart(added.partIds.front());
+        if (!line)
+            std::abort();
+        row_ = PartRowSnapshot{*line, *project.tree().findCircuit(line->circuitId)};
+        row_.circuit.parts.clear();
+        edit_ = bench::strobeQuantityEdit(*context_, row_);
+        add_ = bench::speakerStrobeAdd(catalogue_);
+
+        undo_ = std::make_unique<UndoPoint>(project);
+        log_ = std::make_unique<StatementLog>(handleOf(project));
+        log_->start();
+        ConfigurationTree::load(project.database());
+        log_->stop();
+        treeQuery_ = log_->firstQuery();
+    }
+    ~ActionWindows()
+    {
+        log_.reset();
+        undo_.reset();
+        bom_.reset();
+        grid_.reset();
+        installPrompter(nullptr);
+    }
+
+    Project &project() { return config_.project(); }
+    int lineCount() const { return config_.lineCount(); }
+
+    // Runs the action once through its refresh; adds each share to the totals.
+    void run(Action action)
+    {
+        gridMs_ = 0.0;
+        bomMs_ = 0.0;
+        const Clock::time_point start = Clock::now();
+        perform(action);
+        const double work = msSince(start);
+        const Clock::time_point events = Clock::now();
+        settle();
+        eventsTotal_ += msSince(events);
+        operationTotal_ += work - gridMs_ - bomMs_;
+        gridTotal_ += gridMs_;
+        bomTotal_ += bomMs_;
+    }
+
+    void undo()
+    {
+        undo_->restore();
+        settle();
+    }
+
+    // The writes and tree reads of one run of the action (then taken back).
+    void record(Action action)
+    {
+        log_->start(treeQuery_);
+        perform(action);
+        log_->stop();
+        writes_[action] = log_->writes();
+        treeReads_[action] = log_->treeReads();
+        undo();
+    }
+    const std::vector<std::string> &writes(Action action) const { return writes_.at(action); }
+    int treeReads(Action action) const { return treeReads_.at(action); }
+
+    void resetTotals() { operationTotal_ = gridTotal_ = bomTotal_ = eventsTotal_ = 0.0; }
+    void report(benchmark::State &state)
+    {
+        const auto perAction = benchmark::Counter::kAvgIterations;
+        state.counters["operation"] = benchmark::Counter(operationTotal_, perAction);
+        state.counters["grid"] = benchmark::Counter(gridTotal_, perAction);
+        state.counters["bom"] = benchmark::Counter(bomTotal_, perAction);
+        state.counters["events"] = benchmark::Counter(eventsTotal_, perAction);
+        state.counters["lines"] = lineCount();
+    }
+
+    static void settle()
+    {
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+
+private:
+    void connect(void (Project::*signal)(), Clock::time_point &stamp, bool starts, double *total = nullptr)
+    {
+        if (starts)
+            QObject::connect(&project(), signal, [&stamp] { stamp = Clock::now(); });
+        else
+            QObject::connect(&project(), signal, [&stamp, total] { *total += msSince(stamp); });
+    }
+
+    void perform(Action action)
+    {
+        switch (action) {
+        case Action::Add:
+            if (!AddPartOperation(*context_).run(add_).added())
+                std::abort();
+            break;
+        case Action::QuantityEdit:
+            if (!EditOperation(*context_).run(edit_).committed())
+                std::abort();
+            break;
+        case Action::Deletion: {
+            const int before = project().tree().partCount();
+            GridDeletion(*context_, pickers_).run(row_);
+            if (project().tree().partCount() != before - 1)
+                std::abort();
+            break;
+        }
+        case Action::CircuitTypeChange: {
+            // The panel options pane's change, with the removal checks the program plugs into it.
+            CircuitTypeChange change(project());
+            const Catalogue &catalogue = catalogue_;
+            change.setSecondCircuitUseCheck([&catalogue](Project &p, int circuitId) {
+                QString list;
+                RemovalChecks(RuleContext(p, catalogue)).checkSecondCircuitUse(circuitId, list);
+                return list;
+            });
+            change.setAddedCircuitsCheck([&catalogue](Project &p, int circuitId) {
+                QString list;
+                RemovalChecks(RuleContext(p, catalogue)).checkLockEditQty(circuitId, list);
+                return list;
+            });
+            if (change.change(1, 0, 1) != CircuitTypeChange::Outcome::Changed) // NAC 1 becomes Resettable 1
+                std::abort();
+            break;
+        }
+        }
+    }
+
+    bench::BenchConfiguration config_;
+    Catalogue catalogue_;
+    std::unique_ptr<CatalogueModelLookup> lookup_;
+    std::unique_ptr<RuleContext> context_;
+    UnbuiltDeletePickers pickers_;
+    GridMemory memory_;
+    std::unique_ptr<ConfigurationGridPane> grid_;
+    std::unique_ptr<BomView> bom_;
+    PartRowSnapshot row_;
+    AddRequest add_;
+    EditRequest edit_;
+    std::unique_ptr<UndoPoint> undo_;
+    std::unique_ptr<StatementLog> log_;
+    std::string treeQuery_;
+    std::map<Action, std::vector<std::string>> writes_;
+    std::map<Action, int> treeReads_;
+    Clock::time_point treeStarted_;
+    Clock::time_point bomStarted_;
+    double gridMs_ = 0.0;
+    double bomMs_ = 0.0;
+    double operationTotal_ = 0.0;
+    double gridTotal_ = 0.0;
+    double bomTotal_ = 0.0;
+    double eventsTotal_ = 0.0;
+};
+
+// One pair of windows of each size, made on first use and closed before the
+// application object goes.
+std::map<int, std::unique_ptr<ActionWindows>> sharedWindows;
+
+ActionWindows &windowsFor(const benchmark::State &state)
+{
+    const int lines = static_cast<int>(state.range(0));
+    std::unique_ptr<ActionWindows> &windows = sharedWindows[lines];
+    if (!windows)
+        windows = std::make_unique<ActionWindows>(lines);
+    return *windows;
+}
+
+void runAction(benchmark::State &state, Action action)
+{
+    ActionWindows &windows = windowsFor(state);
+    windows.record(action);
+    windows.resetTotals();
+    for (auto _ : state) {
+        windows.run(action);
+        state.PauseTiming();
+        windows.undo();
+        state.ResumeTiming();
+    }
+    windows.report(state);
+    state.counters["requeries"] = windows.treeReads(action);
+}
+
+// The action's writes alone: the statements it wrote, with their values,
+// replayed in one transaction through the C API (and rolled back).
+void runFloor(benchmark::State &state, Action action)
+{
+    ActionWindows &windows = windowsFor(state);
+    windows.record(action);
+    sqlite3 *db = handleOf(windows.project());
+    const std::vector<std::string> &writes = windows.writes(action);
+    const auto run = [db](const char *sql) {
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "%s: %s\n", sql, sqlite3_errmsg(db));
+            std::abort();
+        }
+    };
+    for (auto _ : state) {
+        run("BEGIN IMMEDIATE");
+        for (const std::string &sql : writes)
+            run(sql.c_str());
+        run("ROLLBACK");
+    }
+    state.counters["statements"] = static_cast<double>(writes.size());
+    state.counters["lines"] = windows.lineCount();
+}
+
+void BM_ActionAdd(benchmark::State &state) { runAction(state, Action::Add); }
+void BM_ActionAddFloor(benchmark::State &state) { runFloor(state, Action::Add); }
+void BM_ActionQuantityEdit(benchmark::State &state) { runAction(state, Action::QuantityEdit); }
+void BM_ActionQuantityEditFloor(benchmark::State &state) { runFloor(state, Action::QuantityEdit); }
+void BM_ActionDeletion(benchmark::State &state) { runAction(state, Action::Deletion); }
+void BM_ActionDeletionFloor(benchmark::State &state) { runFloor(state, Action::Deletion); }
+void BM_ActionCircuitTypeChange(benchmark::State &state) { runAction(state, Action::CircuitTypeChange); }
+void BM_ActionCircuitTypeChangeFloor(benchmark::State &state) { runFloor(state, Action::CircuitTypeChange); }
+
+// One read of the tree, as every requery of the actions makes it.
+void BM_ActionTreeRead(benchmark::State &state)
+{
+    ActionWindows &windows = windowsFor(state);
+    Database &db = windows.project().database();
+    for (auto _ : state) {
+        ConfigurationTree tree = ConfigurationTree::load(db);
+        benchmark::DoNotOptimize(tree);
+    }
+    state.counters["lines"] = windows.lineCount();
+}
+
+BENCHMARK(BM_ActionAdd)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ActionAddFloor)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ActionQuantityEdit)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ActionQuantityEditFloor)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ActionDeletion)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ActionDeletionFloor)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ActionCircuitTypeChange)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ActionCircuitTypeChangeFloor)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ActionTreeRead)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    sharedWindows.clear();
+    return 0;
+}
