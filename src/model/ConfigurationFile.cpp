@@ -208,13 +208,13 @@ qint64 wholeValue(const QString &text, const char *what)
 }
 using SaveFileCheck::requireCount;
 using SaveFileCheck::singleValue;
-using SaveFileCheck::valuesOf;
 
 } // namespace
 
 struct LoadedDocument {
     pugi::xml_document doc;
     pugi::xml_node root;
+    SaveFileCheck::CheckedRecords records;
     pugi::xml_node section(const char *name) const { return root.child(name); }
 };
 
@@ -412,7 +412,7 @@ bool ConfigurationFile::load(const QString &path, ProjectFormState *forms)
         return refuse(QStringLiteral("%1 is no BVST save file.").arg(path));
     // The whole file is checked before the open project is touched.
     try {
-        SaveFileCheck::check(raw, document.doc);
+        document.records = SaveFileCheck::check(raw, document.doc);
     } catch (const SaveFileError &e) {
         return refuse(QStringLiteral("%1: %2").arg(path, e.message()));
     }
@@ -557,8 +557,7 @@ void ConfigurationFile::loadRecords(const LoadedDocument &document)
         db,
         QStringLiteral("INSERT INTO BOM (HeaderID, Quantity, \"Part Number\", Description, DataSheet, "
                        "C1, C2, C3, C4, Speaker, Include) VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (const pugi::xml_node record : document.section("BOM").children("BOMObj")) {
-        const QStringList v = valuesOf(record);
+    for (const QStringList &v : document.records.bom) {
         requireCount(v, {9}, "BOMObj");
         insertBom.run({wholeValue(v[0], "quantity"), v[1], v[2], v[3], singleValue(v[4], "C1"), singleValue(v[5], "C2"),
                        singleValue(v[6], "C3"), singleValue(v[7], "C4"), singleValue(v[8], "speaker value"),
@@ -570,8 +569,7 @@ void ConfigurationFile::loadRecords(const LoadedDocument &document)
         db,
         QStringLiteral("INSERT INTO PowerSource (PowerSourceID, PowerSource, Max, Used, ProgressBar) "
                        "VALUES (?, ?, ?, ?, ?)"));
-    for (const pugi::xml_node record : document.section("PowerSource").children("PSObj")) {
-        const QStringList v = valuesOf(record);
+    for (const QStringList &v : document.records.powerSources) {
         requireCount(v, {5}, "PSObj");
         insertPowerSource.run({wholeValue(v[0], "power source id"), v[1], singleValue(v[2], "capacity"),
                                singleValue(v[3], "load"), singleValue(v[4], "percent used")});
@@ -582,8 +580,7 @@ void ConfigurationFile::loadRecords(const LoadedDocument &document)
         db,
         QStringLiteral("INSERT INTO Circuit (PowerSourceID, CircuitID, Circuit, Max, Used, ProgressBar, "
                        "LinkedCircuitID) VALUES (?, ?, ?, ?, ?, ?, ?)"));
-    for (const pugi::xml_node record : document.section("Circuit").children("CircuitObj")) {
-        const QStringList v = valuesOf(record);
+    for (const QStringList &v : document.records.circuits) {
         requireCount(v, {7, 6}, "CircuitObj");
         insertCircuit.run({wholeValue(v[0], "power source id"), wholeValue(v[1], "circuit id"), v[2],
                            singleValue(v[3], "capacity"), singleValue(v[4], "load"), singleValue(v[5], "percent used"),
@@ -597,8 +594,7 @@ void ConfigurationFile::loadRecords(const LoadedDocument &document)
         QStringLiteral("INSERT INTO Parts (CircuitID, PartID, Quantity, PartNumber, PartDescription, VType, "
                        "CircuitDraw, C1, C2, C3, C4, Speaker, Device, Module, SecondCircuitID, SecondCircuitDraw) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (const pugi::xml_node record : document.section("Parts").children("PartObj")) {
-        const QStringList v = valuesOf(record);
+    for (const QStringList &v : document.records.parts) {
         requireCount(v, {16, 14, 12}, "PartObj");
         const qint64 quantity = wholeValue(v[2], "quantity");
         double device = 0.0;
@@ -635,8 +631,7 @@ void ConfigurationFile::loadRecords(const LoadedDocument &document)
         db,
         QStringLiteral("INSERT INTO Accessory (PartID, Quantity, Accessory, AccessoryDescription, C1, C2, C3, "
                        "C4, Speaker, SecondCircuitID, SecondCircuitDraw) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (const pugi::xml_node record : document.section("Accessory").children("AccessoryObj")) {
-        const QStringList v = valuesOf(record);
+    for (const QStringList &v : document.records.accessories) {
         requireCount(v, {11, 9}, "AccessoryObj");
         const bool hasSecond = v.size() >= 10;
         insertAccessory.run({wholeValue(v[0], "part id"), wholeValue(v[1], "quantity"), v[2], v[3],
@@ -646,8 +641,7 @@ void ConfigurationFile::loadRecords(const LoadedDocument &document)
     }
 
     PairingCollection records;
-    for (const pugi::xml_node record : document.section("MyCollection").children("CollObj")) {
-        const QStringList v = valuesOf(record);
+    for (const QStringList &v : document.records.pairings) {
         requireCount(v, {9}, "CollObj");
         wholeValue(v[0], "pairing key");
         records.add({v[0], static_cast<qint32>(wholeValue(v[1], "quantity")), v[2], v[3], v[4], v[5], v[6],

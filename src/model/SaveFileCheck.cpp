@@ -23,15 +23,17 @@ QString name(const char *text) { return QString::fromLatin1(text); }
 [[noreturn]] void refuse(const QString &what) { throw SaveFileError(what); }
 
 // Runs the check of each record of the section, naming the record (by its
-// element name and position, counted from 1) in front of any fault found.
-void forEachRecord(const pugi::xml_node &section, const char *recordName,
+// element name and position, counted from 1) in front of any fault found,
+// and keeps the checked records' values.
+void forEachRecord(const pugi::xml_node &section, const char *recordName, std::vector<QStringList> &kept,
                    const std::function<void(const QStringList &)> &checkRecord)
 {
     int position = 0;
     for (const pugi::xml_node record : section.children(recordName)) {
         ++position;
+        kept.push_back(valuesOf(record));
         try {
-            checkRecord(valuesOf(record));
+            checkRecord(kept.back());
         } catch (const SaveFileError &e) {
             refuse(QStringLiteral("%1 %2: %3").arg(name(recordName)).arg(position).arg(e.message()));
         }
@@ -175,8 +177,9 @@ double singleValue(const QString &text, const char *what)
     return value;
 }
 
-void check(const QByteArray &raw, const pugi::xml_document &document)
+CheckedRecords check(const QByteArray &raw, const pugi::xml_document &document)
 {
+    CheckedRecords records;
     checkRaw(raw);
     int roots = 0;
     for (const pugi::xml_node child : document.children())
@@ -202,7 +205,7 @@ void check(const QByteArray &raw, const pugi::xml_document &document)
         }
     }
 
-    forEachRecord(root.child("BOM"), "BOMObj", [](const QStringList &v) {
+    forEachRecord(root.child("BOM"), "BOMObj", records.bom, [](const QStringList &v) {
         requireCount(v, {9}, "BOMObj");
         count(v[0], "quantity");
         for (int i = 4; i < 9; ++i)
@@ -210,7 +213,7 @@ void check(const QByteArray &raw, const pugi::xml_document &document)
     });
 
     QSet<qint64> powerSources;
-    forEachRecord(root.child("PowerSource"), "PSObj", [&](const QStringList &v) {
+    forEachRecord(root.child("PowerSource"), "PSObj", records.powerSources, [&](const QStringList &v) {
         requireCount(v, {5}, "PSObj");
         const qint64 source = id(v[0], "power source id");
         if (powerSources.contains(source))
@@ -222,7 +225,7 @@ void check(const QByteArray &raw, const pugi::xml_document &document)
 
     QSet<qint64> circuits;
     QList<qint64> linked;
-    forEachRecord(root.child("Circuit"), "CircuitObj", [&](const QStringList &v) {
+    forEachRecord(root.child("Circuit"), "CircuitObj", records.circuits, [&](const QStringList &v) {
         requireCount(v, {7, 6}, "CircuitObj");
         const qint64 source = id(v[0], "power source id");
         if (!powerSources.contains(source))
@@ -244,7 +247,7 @@ void check(const QByteArray &raw, const pugi::xml_document &document)
     }
 
     QSet<qint64> parts;
-    forEachRecord(root.child("Parts"), "PartObj", [&](const QStringList &v) {
+    forEachRecord(root.child("Parts"), "PartObj", records.parts, [&](const QStringList &v) {
         requireCount(v, {16, 14, 12}, "PartObj");
         const qint64 circuit = id(v[0], "circuit id");
         if (!circuits.contains(circuit))
@@ -269,7 +272,7 @@ void check(const QByteArray &raw, const pugi::xml_document &document)
             checkSecondCircuits(v[14], v[15]);
     });
 
-    forEachRecord(root.child("Accessory"), "AccessoryObj", [&](const QStringList &v) {
+    forEachRecord(root.child("Accessory"), "AccessoryObj", records.accessories, [&](const QStringList &v) {
         requireCount(v, {11, 9}, "AccessoryObj");
         const qint64 part = id(v[0], "part id");
         if (!parts.contains(part))
@@ -282,7 +285,7 @@ void check(const QByteArray &raw, const pugi::xml_document &document)
     });
 
     QSet<qint64> keys;
-    forEachRecord(root.child("MyCollection"), "CollObj", [&](const QStringList &v) {
+    forEachRecord(root.child("MyCollection"), "CollObj", records.pairings, [&](const QStringList &v) {
         requireCount(v, {9}, "CollObj");
         // Keys are compared as text elsewhere, as numbers when the next key is
         // chosen: "41" and "041" would be two records and one number.
@@ -294,6 +297,7 @@ void check(const QByteArray &raw, const pugi::xml_document &document)
         id(v[7], "strobe line id");
         id(v[8], "speaker line id");
     });
+    return records;
 }
 
 } // namespace bvst::SaveFileCheck

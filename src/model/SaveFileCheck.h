@@ -8,6 +8,7 @@
 
 #include <initializer_list>
 #include <stdexcept>
+#include <vector>
 
 namespace bvst {
 
@@ -34,10 +35,21 @@ private:
 // and malformed second-circuit lists.
 namespace SaveFileCheck {
 
+// The values of the records of a checked document's sections, record by
+// record in file order, as the loader reads them.
+struct CheckedRecords {
+    std::vector<QStringList> bom;
+    std::vector<QStringList> powerSources;
+    std::vector<QStringList> circuits;
+    std::vector<QStringList> parts;
+    std::vector<QStringList> accessories;
+    std::vector<QStringList> pairings;
+};
+
 // Throws SaveFileError for the first fault found. `raw` is the file's bytes,
 // looked at for what the parser hides (a character reference to NUL cuts a
-// name short).
-void check(const QByteArray &raw, const pugi::xml_document &document);
+// name short). Gives the checked records, so they are read only once.
+CheckedRecords check(const QByteArray &raw, const pugi::xml_document &document);
 
 // The reading rules the check and the loader share.
 QStringList valuesOf(const pugi::xml_node &record);

@@ -204,23 +204,17 @@ void WorkingDatabaseSchema::create(Database &db)
 
 bool WorkingDatabaseSchema::matches(Database &db)
 {
-    // The tables and their columns as a fresh database has them; an older or
-    // damaged file differs in some table, or cannot even be read.
-    Database expected(QStringLiteral(":memory:"));
-    for (const QString &statement : createStatements())
-        expected.exec(statement);
-    const auto columnsOf = [](Database &database, const QString &table) {
-        QStringList names;
-        for (const Row &row :
-             database.rows(QStringLiteral("PRAGMA table_info(%1)").arg(Database::quoteIdentifier(table))))
-            names << row.value(QStringLiteral("name")).toString();
-        return names;
-    };
+    // The tables and their columns as a fresh database has them (the column
+    // tables its CREATE statements are made from); an older or damaged file
+    // differs in some table, or cannot even be read.
     if (db.scalar(QStringLiteral("PRAGMA quick_check")).toString() != QStringLiteral("ok"))
         return false;
-    for (const Row &table : expected.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
-        const QString name = table.value(QStringLiteral("name")).toString();
-        if (columnsOf(db, name) != columnsOf(expected, name))
+    for (const WorkingTable *table : WorkingTables::all()) {
+        QStringList names;
+        for (const Row &row :
+             db.rows(QStringLiteral("PRAGMA table_info(%1)").arg(Database::quoteIdentifier(table->tableName()))))
+            names << row.value(QStringLiteral("name")).toString();
+        if (names != table->columnNames())
             return false;
     }
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM JobInfo")).toInt() >= 1;
