@@ -8,6 +8,7 @@
 #include "model/ProjectState.h"
 #include "model/SaveFileCheck.h"
 #include "model/SecondCircuitList.h"
+#include "platform/BulkInsert.h"
 #include "platform/Database.h"
 #include "platform/Folders.h"
 #include "platform/InputLimits.h"
@@ -508,34 +509,6 @@ void placeSplitAddresses(Database &db, const std::vector<SplitLine> &lines, cons
     }
 }
 
-// A statement of the loader that is prepared once and run for every record
-// of a section, each time with that record's values bound in order.
-class KeptStatement {
-public:
-    KeptStatement(Database &db, const QString &sql) : query_(db.connection()), sql_(sql)
-    {
-        query_.setForwardOnly(true);
-        if (!query_.prepare(sql_))
-            fail();
-    }
-    void run(const QVariantList &params)
-    {
-        for (int i = 0; i < params.size(); ++i)
-            query_.bindValue(i, params.at(i));
-        if (!query_.exec())
-            fail();
-    }
-
-private:
-    [[noreturn]] void fail() const
-    {
-        throw DatabaseError(QStringLiteral("%1 (%2)").arg(query_.lastError().text(), sql_));
-    }
-
-    QSqlQuery query_;
-    QString sql_;
-};
-
 } // namespace
 
 void ConfigurationFile::loadRecords(const LoadedDocument &document)
@@ -553,43 +526,59 @@ void ConfigurationFile::loadRecords(const LoadedDocument &document)
             static_cast<qint32>(wholeValue(comma < 0 ? QStringLiteral("0") : text.mid(comma + 1), "module counter"))};
     }
 
-    KeptStatement insertBom(
-        db,
-        QStringLiteral("INSERT INTO BOM (HeaderID, Quantity, \"Part Number\", Description, DataSheet, "
-                       "C1, C2, C3, C4, Speaker, Include) VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    BulkInsert insertBom(db,
+                         QStringLiteral("INSERT INTO BOM (HeaderID, Quantity, \"Part Number\", Description, DataSheet, "
+                                        "C1, C2, C3, C4, Speaker, Include) VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const QStringList &v : document.records.bom) {
         requireCount(v, {9}, "BOMObj");
-        insertBom.run({wholeValue(v[0], "quantity"), v[1], v[2], v[3], singleValue(v[4], "C1"), singleValue(v[5], "C2"),
-                       singleValue(v[6], "C3"), singleValue(v[7], "C4"), singleValue(v[8], "speaker value"),
-                       v[3].isEmpty() ? 0 : 1});
+        insertBom.integer(wholeValue(v[0], "quantity"))
+            .text(v[1])
+            .text(v[2])
+            .text(v[3])
+            .real(singleValue(v[4], "C1"))
+            .real(singleValue(v[5], "C2"))
+            .real(singleValue(v[6], "C3"))
+            .real(singleValue(v[7], "C4"))
+            .real(singleValue(v[8], "speaker value"))
+            .integer(v[3].isEmpty() ? 0 : 1)
+            .run();
     }
 
     db.exec(QStringLiteral("DELETE FROM PowerSource"));
-    KeptStatement insertPowerSource(
+    BulkInsert insertPowerSource(
         db,
         QStringLiteral("INSERT INTO PowerSource (PowerSourceID, PowerSource, Max, Used, ProgressBar) "
                        "VALUES (?, ?, ?, ?, ?)"));
     for (const QStringList &v : document.records.powerSources) {
         requireCount(v, {5}, "PSObj");
-        insertPowerSource.run({wholeValue(v[0], "power source id"), v[1], singleValue(v[2], "capacity"),
-                               singleValue(v[3], "load"), singleValue(v[4], "percent used")});
+        insertPowerSource.integer(wholeValue(v[0], "power source id"))
+            .text(v[1])
+            .real(singleValue(v[2], "capacity"))
+            .real(singleValue(v[3], "load"))
+            .real(singleValue(v[4], "percent used"))
+            .run();
     }
 
     db.exec(QStringLiteral("DELETE FROM Circuit"));
-    KeptStatement insertCircuit(
+    BulkInsert insertCircuit(
         db,
         QStringLiteral("INSERT INTO Circuit (PowerSourceID, CircuitID, Circuit, Max, Used, ProgressBar, "
                        "LinkedCircuitID) VALUES (?, ?, ?, ?, ?, ?, ?)"));
     for (const QStringList &v : document.records.circuits) {
         requireCount(v, {7, 6}, "CircuitObj");
-        insertCircuit.run({wholeValue(v[0], "power source id"), wholeValue(v[1], "circuit id"), v[2],
-                           singleValue(v[3], "capacity"), singleValue(v[4], "load"), singleValue(v[5], "percent used"),
-                           v.size() >= 7 ? wholeValue(v[6], "linked circuit id") : 0});
+        insertCircuit.integer(wholeValue(v[0], "power source id"))
+            .integer(wholeValue(v[1], "circuit id"))
+            .text(v[2])
+            .real(singleValue(v[3], "capacity"))
+            .real(singleValue(v[4], "load"))
+            .real(singleValue(v[5], "percent used"))
+            .integer(v.size() >= 7 ? wholeValue(v[6], "linked circuit id") : 0)
+            .run();
     }
 
     db.exec(QStringLiteral("DELETE FROM Parts"));
     std::vector<SplitLine> splitLines;
-    KeptStatement insertPart(
+    BulkInsert insertPart(
         db,
         QStringLiteral("INSERT INTO Parts (CircuitID, PartID, Quantity, PartNumber, PartDescription, VType, "
                        "CircuitDraw, C1, C2, C3, C4, Speaker, Device, Module, SecondCircuitID, SecondCircuitDraw) "
@@ -618,26 +607,47 @@ void ConfigurationFile::loadRecords(const LoadedDocument &document)
             }
         }
         const bool hasSecond = v.size() >= 15;
-        insertPart.run({wholeValue(v[0], "circuit id"), wholeValue(v[1], "part id"), quantity, v[3], v[4], v[5],
-                        singleValue(v[6], "circuit draw"), singleValue(v[7], "C1"), singleValue(v[8], "C2"),
-                        singleValue(v[9], "C3"), singleValue(v[10], "C4"), singleValue(v[11], "speaker value"), device,
-                        module, hasSecond ? v[14] : QString(), hasSecond ? v[15] : QString()});
+        insertPart.integer(wholeValue(v[0], "circuit id"))
+            .integer(wholeValue(v[1], "part id"))
+            .integer(quantity)
+            .text(v[3])
+            .text(v[4])
+            .text(v[5])
+            .real(singleValue(v[6], "circuit draw"))
+            .real(singleValue(v[7], "C1"))
+            .real(singleValue(v[8], "C2"))
+            .real(singleValue(v[9], "C3"))
+            .real(singleValue(v[10], "C4"))
+            .real(singleValue(v[11], "speaker value"))
+            .real(device)
+            .real(module)
+            .text(hasSecond ? v[14] : QString())
+            .text(hasSecond ? v[15] : QString())
+            .run();
     }
 
     placeSplitAddresses(db, splitLines, counters);
 
     db.exec(QStringLiteral("DELETE FROM Accessory"));
-    KeptStatement insertAccessory(
+    BulkInsert insertAccessory(
         db,
         QStringLiteral("INSERT INTO Accessory (PartID, Quantity, Accessory, AccessoryDescription, C1, C2, C3, "
                        "C4, Speaker, SecondCircuitID, SecondCircuitDraw) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const QStringList &v : document.records.accessories) {
         requireCount(v, {11, 9}, "AccessoryObj");
         const bool hasSecond = v.size() >= 10;
-        insertAccessory.run({wholeValue(v[0], "part id"), wholeValue(v[1], "quantity"), v[2], v[3],
-                             singleValue(v[4], "C1"), singleValue(v[5], "C2"), singleValue(v[6], "C3"),
-                             singleValue(v[7], "C4"), singleValue(v[8], "speaker value"), hasSecond ? v[9] : QString(),
-                             hasSecond ? v[10] : QString()});
+        insertAccessory.integer(wholeValue(v[0], "part id"))
+            .integer(wholeValue(v[1], "quantity"))
+            .text(v[2])
+            .text(v[3])
+            .real(singleValue(v[4], "C1"))
+            .real(singleValue(v[5], "C2"))
+            .real(singleValue(v[6], "C3"))
+            .real(singleValue(v[7], "C4"))
+            .real(singleValue(v[8], "speaker value"))
+            .text(hasSecond ? v[9] : QString())
+            .text(hasSecond ? v[10] : QString())
+            .run();
     }
 
     PairingCollection records;

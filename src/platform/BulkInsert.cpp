@@ -1,0 +1,94 @@
+#include "platform/BulkInsert.h"
+
+#include "platform/Database.h"
+
+#include <QSqlDriver>
+
+#include <sqlite3.h>
+
+#include <cstring>
+
+namespace bvst {
+
+namespace {
+
+sqlite3 *connectionOf(Database &db)
+{
+    const QSqlDriver *driver = db.connection().driver();
+    const QVariant handle = driver ? driver->handle() : QVariant();
+    if (!handle.isValid() || std::strcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+} // namespace
+
+BulkInsert::BulkInsert(Database &db, const QString &sql) : connection_(connectionOf(db)), sql_(sql)
+{
+    if (!connection_)
+        throw DatabaseError(QStringLiteral("No SQLite connection is open (%1)").arg(sql_));
+    const QByteArray text = sql_.toUtf8();
+    if (sqlite3_prepare_v2(connection_, text.constData(), static_cast<int>(text.size()), &statement_, nullptr)
+            != SQLITE_OK
+        || !statement_)
+        fail(QString::fromUtf8(sqlite3_errmsg(connection_)) + QStringLiteral(" Unable to execute statement"));
+}
+
+BulkInsert::~BulkInsert() { sqlite3_finalize(statement_); }
+
+void BulkInsert::check(int result)
+{
+    // The first failure is kept and reported when the row is run.
+    if (result != SQLITE_OK && bindFailure_ == SQLITE_OK)
+        bindFailure_ = result;
+}
+
+BulkInsert &BulkInsert::integer(qint64 value)
+{
+    check(sqlite3_bind_int64(statement_, next_++, value));
+    return *this;
+}
+
+BulkInsert &BulkInsert::real(double value)
+{
+    check(sqlite3_bind_double(statement_, next_++, value));
+    return *this;
+}
+
+BulkInsert &BulkInsert::text(const QString &value)
+{
+    // A null text is stored as NULL, as the Qt driver stores it.
+    if (value.isNull())
+        check(sqlite3_bind_null(statement_, next_++));
+    else
+        check(sqlite3_bind_text16(statement_, next_++, value.utf16(), static_cast<int>(value.size() * 2),
+                                  SQLITE_TRANSIENT));
+    return *this;
+}
+
+void BulkInsert::run()
+{
+    const int bound = next_ - 1;
+    const int failure = bindFailure_;
+    next_ = 1;
+    bindFailure_ = SQLITE_OK;
+    if (bound != sqlite3_bind_parameter_count(statement_))
+        fail(QStringLiteral("Parameter count mismatch"));
+    if (failure != SQLITE_OK)
+        fail(QStringLiteral("%1 Unable to bind parameters").arg(QString::fromUtf8(sqlite3_errstr(failure))));
+    const int result = sqlite3_step(statement_);
+    if (result != SQLITE_DONE && result != SQLITE_ROW) {
+        const QString reason = QString::fromUtf8(sqlite3_errmsg(connection_));
+        sqlite3_reset(statement_);
+        fail(reason + QStringLiteral(" Unable to fetch row"));
+    }
+    sqlite3_reset(statement_);
+}
+
+void BulkInsert::fail(const QString &reason)
+{
+    // Worded as a failed statement of Database reads: the reason, then the statement.
+    throw DatabaseError(QStringLiteral("%1 (%2)").arg(reason, sql_));
+}
+
+} // namespace bvst
