@@ -17,8 +17,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <algorithm>
 #include <charconv>
@@ -149,15 +147,11 @@ void writeTable(Database &db, pugi::xml_node section, const char *table, const c
         names << Database::quoteIdentifier(QString::fromLatin1(column.name));
     const QString sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
                             .arg(names.join(QStringLiteral(", ")), QString::fromLatin1(table));
-    QSqlQuery query(db.connection());
-    query.setForwardOnly(true);
-    if (!query.prepare(sql) || !query.exec())
-        throw DatabaseError(QStringLiteral("%1 (%2)").arg(query.lastError().text(), sql));
-    while (query.next()) {
+    db.forEachRow(sql, {}, [&](const RowReader &row) {
         pugi::xml_node record = section.append_child(recordName);
         for (size_t i = 0; i < columns.size(); ++i) {
             try {
-                setSavedValue(record.append_child(valueName), query.value(static_cast<int>(i)), columns[i].kind);
+                setSavedValue(record.append_child(valueName), row.value(static_cast<int>(i)), columns[i].kind);
             } catch (const std::exception &e) {
                 throw std::runtime_error(QStringLiteral("%1, column %2: %3")
                                              .arg(QString::fromLatin1(table), QString::fromLatin1(columns[i].name),
@@ -165,7 +159,7 @@ void writeTable(Database &db, pugi::xml_node section, const char *table, const c
                                              .toStdString());
             }
         }
-    }
+    });
 }
 
 void appendValues(pugi::xml_node section, const char *recordName, const char *valueName, const QStringList &values)
@@ -202,11 +196,12 @@ QString canonicalPanelName(const QString &panel)
 }
 
 // The check has refused anything out of range before the loader runs: these only convert.
-qint64 wholeValue(const QString &text, const char *what)
+template <typename Text> qint64 wholeValue(const Text &text, const char *what)
 {
     return SaveFileCheck::wholeValue(text, what, std::numeric_limits<qint64>::min(),
                                      std::numeric_limits<qint64>::max());
 }
+QString textOf(const char *utf8) { return QString::fromUtf8(utf8); }
 using SaveFileCheck::requireCount;
 using SaveFileCheck::singleValue;
 
@@ -529,18 +524,18 @@ void ConfigurationFile::loadRecords(const LoadedDocument &document)
     BulkInsert insertBom(db,
                          QStringLiteral("INSERT INTO BOM (HeaderID, Quantity, \"Part Number\", Description, DataSheet, "
                                         "C1, C2, C3, C4, Speaker, Include) VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (const QStringList &v : document.records.bom) {
+    for (const SaveFileCheck::RecordValues &v : document.records.bom) {
         requireCount(v, {9}, "BOMObj");
         insertBom.integer(wholeValue(v[0], "quantity"))
-            .text(v[1])
-            .text(v[2])
-            .text(v[3])
+            .utf8Text(v[1])
+            .utf8Text(v[2])
+            .utf8Text(v[3])
             .real(singleValue(v[4], "C1"))
             .real(singleValue(v[5], "C2"))
             .real(singleValue(v[6], "C3"))
             .real(singleValue(v[7], "C4"))
             .real(singleValue(v[8], "speaker value"))
-            .integer(v[3].isEmpty() ? 0 : 1)
+            .integer(*v[3] == '\0' ? 0 : 1)
             .run();
     }
 
@@ -549,10 +544,10 @@ void ConfigurationFile::loadRecords(const LoadedDocument &document)
         db,
         QStringLiteral("INSERT INTO PowerSource (PowerSourceID, PowerSource, Max, Used, ProgressBar) "
                        "VALUES (?, ?, ?, ?, ?)"));
-    for (const QStringList &v : document.records.powerSources) {
+    for (const SaveFileCheck::RecordValues &v : document.records.powerSources) {
         requireCount(v, {5}, "PSObj");
         insertPowerSource.integer(wholeValue(v[0], "power source id"))
-            .text(v[1])
+            .utf8Text(v[1])
             .real(singleValue(v[2], "capacity"))
             .real(singleValue(v[3], "load"))
             .real(singleValue(v[4], "percent used"))
@@ -564,11 +559,11 @@ void ConfigurationFile::loadRecords(const LoadedDocument &document)
         db,
         QStringLiteral("INSERT INTO Circuit (PowerSourceID, CircuitID, Circuit, Max, Used, ProgressBar, "
                        "LinkedCircuitID) VALUES (?, ?, ?, ?, ?, ?, ?)"));
-    for (const QStringList &v : document.records.circuits) {
+    for (const SaveFileCheck::RecordValues &v : document.records.circuits) {
         requireCount(v, {7, 6}, "CircuitObj");
         insertCircuit.integer(wholeValue(v[0], "power source id"))
             .integer(wholeValue(v[1], "circuit id"))
-            .text(v[2])
+            .utf8Text(v[2])
             .real(singleValue(v[3], "capacity"))
             .real(singleValue(v[4], "load"))
             .real(singleValue(v[5], "percent used"))
@@ -583,7 +578,7 @@ void ConfigurationFile::loadRecords(const LoadedDocument &document)
         QStringLiteral("INSERT INTO Parts (CircuitID, PartID, Quantity, PartNumber, PartDescription, VType, "
                        "CircuitDraw, C1, C2, C3, C4, Speaker, Device, Module, SecondCircuitID, SecondCircuitDraw) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (const QStringList &v : document.records.parts) {
+    for (const SaveFileCheck::RecordValues &v : document.records.parts) {
         requireCount(v, {16, 14, 12}, "PartObj");
         const qint64 quantity = wholeValue(v[2], "quantity");
         double device = 0.0;
@@ -591,16 +586,16 @@ void ConfigurationFile::loadRecords(const LoadedDocument &document)
         if (v.size() >= 13) {
             device = singleValue(v[12], "device count");
             module = singleValue(v[13], "module count");
-        } else if (v[5].startsWith(QLatin1String("IDA"))) {
+        } else if (std::strncmp(v[5], "IDA", 3) == 0) {
             // The oldest form kept no addresses: one unit's come from the catalogue.
             const CatalogueLookup *catalogue = project_.catalogue();
-            const pugi::xml_node node = catalogue ? catalogue->partNode(v[3]) : pugi::xml_node();
+            const pugi::xml_node node = catalogue ? catalogue->partNode(textOf(v[3])) : pugi::xml_node();
             const pugi::xml_node currentDraw = node.child("CurrentDraw");
             const auto attributes = currentDraw.attributes();
             if (std::distance(attributes.begin(), attributes.end()) >= 2) {
                 const QString devices = xml::attr(currentDraw, "Devices").trimmed();
                 if (devices.startsWith(QLatin1Char('?')))
-                    splitLines.push_back({wholeValue(v[1], "part id"), wholeValue(v[0], "circuit id"), v[3],
+                    splitLines.push_back({wholeValue(v[1], "part id"), wholeValue(v[0], "circuit id"), textOf(v[3]),
                                           devices.mid(1).toLongLong() * quantity});
                 device = static_cast<double>(devices.toInt() * quantity);
                 module = static_cast<double>(xml::attr(currentDraw, "Modules").trimmed().toInt() * quantity);
@@ -610,9 +605,9 @@ void ConfigurationFile::loadRecords(const LoadedDocument &document)
         insertPart.integer(wholeValue(v[0], "circuit id"))
             .integer(wholeValue(v[1], "part id"))
             .integer(quantity)
-            .text(v[3])
-            .text(v[4])
-            .text(v[5])
+            .utf8Text(v[3])
+            .utf8Text(v[4])
+            .utf8Text(v[5])
             .real(singleValue(v[6], "circuit draw"))
             .real(singleValue(v[7], "C1"))
             .real(singleValue(v[8], "C2"))
@@ -621,8 +616,8 @@ void ConfigurationFile::loadRecords(const LoadedDocument &document)
             .real(singleValue(v[11], "speaker value"))
             .real(device)
             .real(module)
-            .text(hasSecond ? v[14] : QString())
-            .text(hasSecond ? v[15] : QString())
+            .utf8Text(hasSecond ? v[14] : nullptr)
+            .utf8Text(hasSecond ? v[15] : nullptr)
             .run();
     }
 
@@ -633,29 +628,29 @@ void ConfigurationFile::loadRecords(const LoadedDocument &document)
         db,
         QStringLiteral("INSERT INTO Accessory (PartID, Quantity, Accessory, AccessoryDescription, C1, C2, C3, "
                        "C4, Speaker, SecondCircuitID, SecondCircuitDraw) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (const QStringList &v : document.records.accessories) {
+    for (const SaveFileCheck::RecordValues &v : document.records.accessories) {
         requireCount(v, {11, 9}, "AccessoryObj");
         const bool hasSecond = v.size() >= 10;
         insertAccessory.integer(wholeValue(v[0], "part id"))
             .integer(wholeValue(v[1], "quantity"))
-            .text(v[2])
-            .text(v[3])
+            .utf8Text(v[2])
+            .utf8Text(v[3])
             .real(singleValue(v[4], "C1"))
             .real(singleValue(v[5], "C2"))
             .real(singleValue(v[6], "C3"))
             .real(singleValue(v[7], "C4"))
             .real(singleValue(v[8], "speaker value"))
-            .text(hasSecond ? v[9] : QString())
-            .text(hasSecond ? v[10] : QString())
+            .utf8Text(hasSecond ? v[9] : nullptr)
+            .utf8Text(hasSecond ? v[10] : nullptr)
             .run();
     }
 
     PairingCollection records;
-    for (const QStringList &v : document.records.pairings) {
+    for (const SaveFileCheck::RecordValues &v : document.records.pairings) {
         requireCount(v, {9}, "CollObj");
         wholeValue(v[0], "pairing key");
-        records.add({v[0], static_cast<qint32>(wholeValue(v[1], "quantity")), v[2], v[3], v[4], v[5], v[6],
-                     static_cast<qint32>(wholeValue(v[7], "strobe line id")),
+        records.add({textOf(v[0]), static_cast<qint32>(wholeValue(v[1], "quantity")), textOf(v[2]), textOf(v[3]),
+                     textOf(v[4]), textOf(v[5]), textOf(v[6]), static_cast<qint32>(wholeValue(v[7], "strobe line id")),
                      static_cast<qint32>(wholeValue(v[8], "speaker line id"))});
     }
 

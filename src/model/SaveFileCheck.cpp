@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <string_view>
 
 namespace bvst::SaveFileCheck {
 
@@ -25,8 +26,8 @@ QString name(const char *text) { return QString::fromLatin1(text); }
 // Runs the check of each record of the section, naming the record (by its
 // element name and position, counted from 1) in front of any fault found,
 // and keeps the checked records' values.
-void forEachRecord(const pugi::xml_node &section, const char *recordName, std::vector<QStringList> &kept,
-                   const std::function<void(const QStringList &)> &checkRecord)
+void forEachRecord(const pugi::xml_node &section, const char *recordName, std::vector<RecordValues> &kept,
+                   const std::function<void(const RecordValues &)> &checkRecord)
 {
     int position = 0;
     for (const pugi::xml_node record : section.children(recordName)) {
@@ -40,14 +41,22 @@ void forEachRecord(const pugi::xml_node &section, const char *recordName, std::v
     }
 }
 
-qint64 count(const QString &text, const char *what) { return wholeValue(text, what, 0, InputLimits::MaxCount); }
-qint64 id(const QString &text, const char *what) { return wholeValue(text, what, 0, InputLimits::MaxId); }
+template <typename Text> qint64 count(const Text &text, const char *what)
+{
+    return wholeValue(text, what, 0, InputLimits::MaxCount);
+}
+template <typename Text> qint64 id(const Text &text, const char *what)
+{
+    return wholeValue(text, what, 0, InputLimits::MaxId);
+}
 
 // "3,7" with "0.1,0.25": ids and draws in pairs, or both empty.
-void checkSecondCircuits(const QString &ids, const QString &draws)
+void checkSecondCircuits(const char *idText, const char *drawText)
 {
-    if (ids.isEmpty() && draws.isEmpty())
+    if (*idText == '\0' && *drawText == '\0')
         return;
+    const QString ids = QString::fromUtf8(idText);
+    const QString draws = QString::fromUtf8(drawText);
     const QStringList idItems = ids.split(QLatin1Char(','));
     const QStringList drawItems = draws.split(QLatin1Char(','));
     if (ids.isEmpty() || idItems.size() != drawItems.size())
@@ -84,97 +93,108 @@ void checkRaw(const QByteArray &raw)
         refuse(QStringLiteral("The file holds a NUL character."));
 }
 
-// The plain forms a saved number takes ("-12", "0.0925"), read without the
-// general conversion's locale machinery: the digits as Latin-1 text, or
-// false for any other form, which the general conversion then reads.
-constexpr qsizetype PlainNumberMaximum = 64;
-bool plainNumberText(const QString &text, bool fraction, char (&latin1)[PlainNumberMaximum + 1], qsizetype *length)
+// The plain forms a saved number takes ("-12", "0.0925"), which are read
+// without the general conversion's locale machinery; any other form is
+// read by the general conversion.
+bool isPlainNumber(std::string_view text, bool fraction)
 {
-    const qsizetype size = text.size();
-    if (size == 0 || size > PlainNumberMaximum)
+    if (text.empty() || text.size() > 64)
         return false;
-    const QChar *chars = text.constData();
-    qsizetype i = chars[0] == QLatin1Char('-') ? 1 : 0;
-    const qsizetype digitsStart = i;
-    while (i < size && chars[i] >= QLatin1Char('0') && chars[i] <= QLatin1Char('9'))
-        ++i;
-    if (i == digitsStart)
-        return false;
-    if (fraction && i < size && chars[i] == QLatin1Char('.')) {
-        const qsizetype fractionStart = ++i;
-        while (i < size && chars[i] >= QLatin1Char('0') && chars[i] <= QLatin1Char('9'))
+    size_t i = text[0] == '-' ? 1 : 0;
+    const auto digits = [&] {
+        const size_t start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
             ++i;
-        if (i == fractionStart)
+        return i > start;
+    };
+    if (!digits())
+        return false;
+    if (fraction && i < text.size() && text[i] == '.') {
+        ++i;
+        if (!digits())
             return false;
     }
-    if (i != size)
-        return false;
-    for (qsizetype c = 0; c < size; ++c)
-        latin1[c] = static_cast<char>(chars[c].unicode());
-    *length = size;
-    return true;
+    return i == text.size();
 }
 
-} // namespace
+QString textOf(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
-QStringList valuesOf(const pugi::xml_node &record)
-{
-    QStringList values;
-    for (const pugi::xml_node child : record.children()) {
-        if (child.type() == pugi::node_element)
-            values << xml::text(child.text().get());
-    }
-    return values;
-}
-
-void requireCount(const QStringList &values, std::initializer_list<int> accepted, const char *record)
-{
-    for (int accepted_count : accepted) {
-        if (values.size() == accepted_count)
-            return;
-    }
-    refuse(QStringLiteral("A %1 record holds %2 values.").arg(name(record)).arg(values.size()));
-}
-
-qint64 wholeValue(const QString &text, const char *what, qint64 minimum, qint64 maximum)
+qint64 wholeValueOf(std::string_view utf8, const char *what, qint64 minimum, qint64 maximum)
 {
     bool ok = false;
     qint64 value = 0;
-    char latin1[PlainNumberMaximum + 1];
-    qsizetype length = 0;
-    if (plainNumberText(text, false, latin1, &length)) {
-        const auto result = std::from_chars(latin1, latin1 + length, value);
-        ok = result.ec == std::errc() && result.ptr == latin1 + length;
+    if (isPlainNumber(utf8, false)) {
+        const auto result = std::from_chars(utf8.data(), utf8.data() + utf8.size(), value);
+        ok = result.ec == std::errc() && result.ptr == utf8.data() + utf8.size();
     }
     if (!ok)
-        value = text.trimmed().toLongLong(&ok);
+        value = textOf(utf8).trimmed().toLongLong(&ok);
     if (!ok)
-        refuse(QStringLiteral("The %1 \"%2\" is not a whole number.").arg(name(what), InputLimits::quoted(text)));
+        refuse(
+            QStringLiteral("The %1 \"%2\" is not a whole number.").arg(name(what), InputLimits::quoted(textOf(utf8))));
     if (value < minimum || value > maximum)
         refuse(QStringLiteral("The %1 %2 is outside %3 to %4.").arg(name(what)).arg(value).arg(minimum).arg(maximum));
     return value;
 }
 
-double singleValue(const QString &text, const char *what)
+double singleValueOf(std::string_view utf8, const char *what)
 {
     bool ok = false;
     double value = 0.0;
-    char latin1[PlainNumberMaximum + 1];
-    qsizetype length = 0;
     // Both conversions give the nearest double, so the plain forms read the same either way.
-    if (plainNumberText(text, true, latin1, &length)) {
-        const auto result = std::from_chars(latin1, latin1 + length, value);
-        ok = result.ec == std::errc() && result.ptr == latin1 + length;
+    if (isPlainNumber(utf8, true)) {
+        const auto result = std::from_chars(utf8.data(), utf8.data() + utf8.size(), value);
+        ok = result.ec == std::errc() && result.ptr == utf8.data() + utf8.size();
     }
     if (!ok)
-        value = text.trimmed().toDouble(&ok);
+        value = textOf(utf8).trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(value))
-        refuse(QStringLiteral("The %1 \"%2\" is not a number.").arg(name(what), InputLimits::quoted(text)));
+        refuse(QStringLiteral("The %1 \"%2\" is not a number.").arg(name(what), InputLimits::quoted(textOf(utf8))));
     if (std::fabs(value) > InputLimits::MaxMagnitude)
         refuse(QStringLiteral("The %1 \"%2\" is outside -%3 to %3.")
-                   .arg(name(what), InputLimits::quoted(text))
+                   .arg(name(what), InputLimits::quoted(textOf(utf8)))
                    .arg(InputLimits::MaxMagnitude, 0, 'g', 3));
     return value;
+}
+
+} // namespace
+
+RecordValues valuesOf(const pugi::xml_node &record)
+{
+    RecordValues values;
+    for (const pugi::xml_node child : record.children()) {
+        if (child.type() == pugi::node_element)
+            values.push_back(child.text().get());
+    }
+    return values;
+}
+
+void requireCount(const RecordValues &values, std::initializer_list<int> accepted, const char *record)
+{
+    for (int accepted_count : accepted) {
+        if (values.size() == static_cast<size_t>(accepted_count))
+            return;
+    }
+    refuse(QStringLiteral("A %1 record holds %2 values.").arg(name(record)).arg(values.size()));
+}
+
+qint64 wholeValue(const char *text, const char *what, qint64 minimum, qint64 maximum)
+{
+    return wholeValueOf(text, what, minimum, maximum);
+}
+
+qint64 wholeValue(const QString &text, const char *what, qint64 minimum, qint64 maximum)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return wholeValueOf({utf8.constData(), static_cast<size_t>(utf8.size())}, what, minimum, maximum);
+}
+
+double singleValue(const char *text, const char *what) { return singleValueOf(text, what); }
+
+double singleValue(const QString &text, const char *what)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return singleValueOf({utf8.constData(), static_cast<size_t>(utf8.size())}, what);
 }
 
 CheckedRecords check(const QByteArray &raw, const pugi::xml_document &document)
@@ -205,7 +225,7 @@ CheckedRecords check(const QByteArray &raw, const pugi::xml_document &document)
         }
     }
 
-    forEachRecord(root.child("BOM"), "BOMObj", records.bom, [](const QStringList &v) {
+    forEachRecord(root.child("BOM"), "BOMObj", records.bom, [](const RecordValues &v) {
         requireCount(v, {9}, "BOMObj");
         count(v[0], "quantity");
         for (int i = 4; i < 9; ++i)
@@ -213,7 +233,7 @@ CheckedRecords check(const QByteArray &raw, const pugi::xml_document &document)
     });
 
     QSet<qint64> powerSources;
-    forEachRecord(root.child("PowerSource"), "PSObj", records.powerSources, [&](const QStringList &v) {
+    forEachRecord(root.child("PowerSource"), "PSObj", records.powerSources, [&](const RecordValues &v) {
         requireCount(v, {5}, "PSObj");
         const qint64 source = id(v[0], "power source id");
         if (powerSources.contains(source))
@@ -225,7 +245,7 @@ CheckedRecords check(const QByteArray &raw, const pugi::xml_document &document)
 
     QSet<qint64> circuits;
     QList<qint64> linked;
-    forEachRecord(root.child("Circuit"), "CircuitObj", records.circuits, [&](const QStringList &v) {
+    forEachRecord(root.child("Circuit"), "CircuitObj", records.circuits, [&](const RecordValues &v) {
         requireCount(v, {7, 6}, "CircuitObj");
         const qint64 source = id(v[0], "power source id");
         if (!powerSources.contains(source))
@@ -247,7 +267,7 @@ CheckedRecords check(const QByteArray &raw, const pugi::xml_document &document)
     }
 
     QSet<qint64> parts;
-    forEachRecord(root.child("Parts"), "PartObj", records.parts, [&](const QStringList &v) {
+    forEachRecord(root.child("Parts"), "PartObj", records.parts, [&](const RecordValues &v) {
         requireCount(v, {16, 14, 12}, "PartObj");
         const qint64 circuit = id(v[0], "circuit id");
         if (!circuits.contains(circuit))
@@ -264,7 +284,7 @@ CheckedRecords check(const QByteArray &raw, const pugi::xml_document &document)
                 const double addresses = singleValue(v[i], "address count");
                 if (addresses < 0 || addresses > InputLimits::MaxCount)
                     refuse(QStringLiteral("The address count %1 is outside 0 to %2.")
-                               .arg(InputLimits::quoted(v[i]))
+                               .arg(InputLimits::quoted(QString::fromUtf8(v[i])))
                                .arg(InputLimits::MaxCount));
             }
         }
@@ -272,7 +292,7 @@ CheckedRecords check(const QByteArray &raw, const pugi::xml_document &document)
             checkSecondCircuits(v[14], v[15]);
     });
 
-    forEachRecord(root.child("Accessory"), "AccessoryObj", records.accessories, [&](const QStringList &v) {
+    forEachRecord(root.child("Accessory"), "AccessoryObj", records.accessories, [&](const RecordValues &v) {
         requireCount(v, {11, 9}, "AccessoryObj");
         const qint64 part = id(v[0], "part id");
         if (!parts.contains(part))
@@ -285,7 +305,7 @@ CheckedRecords check(const QByteArray &raw, const pugi::xml_document &document)
     });
 
     QSet<qint64> keys;
-    forEachRecord(root.child("MyCollection"), "CollObj", records.pairings, [&](const QStringList &v) {
+    forEachRecord(root.child("MyCollection"), "CollObj", records.pairings, [&](const RecordValues &v) {
         requireCount(v, {9}, "CollObj");
         // Keys are compared as text elsewhere, as numbers when the next key is
         // chosen: "41" and "041" would be two records and one number.

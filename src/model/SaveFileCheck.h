@@ -35,15 +35,19 @@ private:
 // and malformed second-circuit lists.
 namespace SaveFileCheck {
 
+// The texts of a record's value elements in order, as the parsed document
+// holds them (UTF-8, valid while the document lives).
+using RecordValues = std::vector<const char *>;
+
 // The values of the records of a checked document's sections, record by
 // record in file order, as the loader reads them.
 struct CheckedRecords {
-    std::vector<QStringList> bom;
-    std::vector<QStringList> powerSources;
-    std::vector<QStringList> circuits;
-    std::vector<QStringList> parts;
-    std::vector<QStringList> accessories;
-    std::vector<QStringList> pairings;
+    std::vector<RecordValues> bom;
+    std::vector<RecordValues> powerSources;
+    std::vector<RecordValues> circuits;
+    std::vector<RecordValues> parts;
+    std::vector<RecordValues> accessories;
+    std::vector<RecordValues> pairings;
 };
 
 // Throws SaveFileError for the first fault found. `raw` is the file's bytes,
@@ -52,11 +56,13 @@ struct CheckedRecords {
 CheckedRecords check(const QByteArray &raw, const pugi::xml_document &document);
 
 // The reading rules the check and the loader share.
-QStringList valuesOf(const pugi::xml_node &record);
-void requireCount(const QStringList &values, std::initializer_list<int> accepted, const char *record);
+RecordValues valuesOf(const pugi::xml_node &record);
+void requireCount(const RecordValues &values, std::initializer_list<int> accepted, const char *record);
 // A whole number in [minimum, maximum]; what names the value in the message.
+qint64 wholeValue(const char *utf8, const char *what, qint64 minimum, qint64 maximum);
 qint64 wholeValue(const QString &text, const char *what, qint64 minimum, qint64 maximum);
 // A finite number no larger in size than InputLimits::MaxMagnitude.
+double singleValue(const char *utf8, const char *what);
 double singleValue(const QString &text, const char *what);
 
 } // namespace SaveFileCheck

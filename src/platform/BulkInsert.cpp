@@ -66,6 +66,21 @@ BulkInsert &BulkInsert::text(const QString &value)
     return *this;
 }
 
+BulkInsert &BulkInsert::utf8Text(const char *utf8)
+{
+    if (!utf8)
+        return text(QString());
+    // Plain ASCII is stored as it is; anything else goes the way of a
+    // QString, which also stands in U+FFFD for bytes that are not UTF-8.
+    const char *end = utf8;
+    while (*end != '\0' && static_cast<unsigned char>(*end) < 0x80)
+        ++end;
+    if (*end != '\0')
+        return text(QString::fromUtf8(utf8));
+    check(sqlite3_bind_text(statement_, next_++, utf8, static_cast<int>(end - utf8), SQLITE_TRANSIENT));
+    return *this;
+}
+
 void BulkInsert::run()
 {
     const int bound = next_ - 1;

@@ -29,6 +29,9 @@ public:
     BulkInsert &integer(qint64 value);
     BulkInsert &real(double value);
     BulkInsert &text(const QString &value);
+    // A text as UTF-8 (a null pointer is NULL), stored as text() stores the
+    // same text read with QString::fromUtf8.
+    BulkInsert &utf8Text(const char *utf8);
 
     // Writes the bound row and starts the next one. Throws DatabaseError
     // when the row is not written or a value could not be bound.

@@ -15,6 +15,7 @@ protected:
         db = std::make_unique<Database>(test::temporaryRoot() + QStringLiteral("/bulk-%1.db").arg(counter++));
         db->exec(QStringLiteral("CREATE TABLE Lines (Id INTEGER DEFAULT 0, Draw REAL DEFAULT 0, Name TEXT DEFAULT '', "
                                 "Note TEXT DEFAULT '', UNIQUE (Id))"));
+        db->exec(QStringLiteral("CREATE TABLE Plain (Id INTEGER)"));
     }
     std::vector<Row> lines() { return db->rows(QStringLiteral("SELECT * FROM Lines ORDER BY rowid")); }
 
@@ -55,6 +56,27 @@ TEST_F(BulkInsertTest, RowsReadBackAsTheQtDriverStoresThem)
     EXPECT_EQ(bulkRows[1].value(QStringLiteral("Note")).toString(), QString());
     EXPECT_FALSE(bulkRows[1].value(QStringLiteral("Note")).isNull());
     EXPECT_EQ(bulkRows[1].value(QStringLiteral("Id")).toLongLong(), -9007199254740993);
+}
+
+// UTF-8 texts are stored as the same texts read into a QString would be:
+// characters beyond ASCII alike, bytes that are not UTF-8 as U+FFFD.
+TEST_F(BulkInsertTest, Utf8TextsAreStoredAsTheirQStrings)
+{
+    const char *const texts[] = {"plain", "",
+                                 "\xc3\x9c"
+                                 "berwachung \xe2\x9c\x93",
+                                 "bad \xff\xfe bytes", "cut \xe2\x9c"};
+    BulkInsert bulk(*db, QStringLiteral("INSERT INTO Lines (Id, Name, Note) VALUES (?, ?, ?)"));
+    int id = 0;
+    for (const char *text : texts)
+        bulk.integer(++id).utf8Text(text).text(QString::fromUtf8(text)).run();
+    bulk.integer(++id).utf8Text(nullptr).text(QString()).run();
+    for (const Row &row : lines()) {
+        EXPECT_EQ(row.value(QStringLiteral("Name")), row.value(QStringLiteral("Note")));
+        EXPECT_EQ(row.value(QStringLiteral("Name")).isNull(), row.value(QStringLiteral("Note")).isNull());
+    }
+    EXPECT_EQ(lines().at(3).value(QStringLiteral("Name")).toString(), QStringLiteral("bad \uFFFD\uFFFD bytes"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM Lines WHERE Name IS NULL")).toInt(), 1);
 }
 
 TEST_F(BulkInsertTest, FaultsAreDatabaseErrorsAndRollBackWithTheUnitOfWork)
