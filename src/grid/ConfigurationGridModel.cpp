@@ -121,12 +121,9 @@ void ConfigurationGridModel::setTree(ConfigurationTree tree)
             }
         }
     }
+    keyed_.reserve(static_cast<qsizetype>(tree_.partCount() + tree_.circuitCount() + sources.size()));
     for (size_t i = 0; i < nodes_.size(); ++i) {
-        const Node &n = nodes_[i];
-        if (n.header || n.band == GridBandLevel::Accessory)
-            continue;
-        const QModelIndex at = createIndex(n.row, 0, static_cast<quintptr>(i));
-        if (const auto key = rowKey(at))
+        if (const auto key = keyOf(nodes_[i]))
             keyed_.insert(*key, static_cast<int>(i));
     }
     endResetModel();
@@ -386,18 +383,22 @@ QModelIndex ConfigurationGridModel::indexOf(const GridRowKey &key) const
 std::optional<GridRowKey> ConfigurationGridModel::rowKey(const QModelIndex &index) const
 {
     const Node *node = nodeOf(index);
-    if (!node || node->header)
+    return node ? keyOf(*node) : std::nullopt;
+}
+
+std::optional<GridRowKey> ConfigurationGridModel::keyOf(const Node &node) const
+{
+    if (node.header)
         return std::nullopt;
-    const PowerSourceNode &source = tree_.powerSources()[static_cast<size_t>(node->source)];
-    switch (node->band) {
+    const PowerSourceNode &source = tree_.powerSources()[static_cast<size_t>(node.source)];
+    switch (node.band) {
     case GridBandLevel::PowerSource:
-        return GridRowKey{node->band, source.powerSourceId};
+        return GridRowKey{node.band, source.powerSourceId};
     case GridBandLevel::Circuit:
-        return GridRowKey{node->band, source.circuits[static_cast<size_t>(node->circuit)].circuitId};
+        return GridRowKey{node.band, source.circuits[static_cast<size_t>(node.circuit)].circuitId};
     case GridBandLevel::Part:
         return GridRowKey{
-            node->band,
-            source.circuits[static_cast<size_t>(node->circuit)].parts[static_cast<size_t>(node->part)].partId};
+            node.band, source.circuits[static_cast<size_t>(node.circuit)].parts[static_cast<size_t>(node.part)].partId};
     case GridBandLevel::Accessory:
         return std::nullopt;
     }

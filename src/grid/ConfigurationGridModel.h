@@ -85,6 +85,7 @@ private:
                      const std::function<void(Node &, int)> &place);
     int addNode(Node node);
     const Node *nodeOf(const QModelIndex &index) const;
+    std::optional<GridRowKey> keyOf(const Node &node) const;
     const std::vector<int> &childrenOf(const QModelIndex &parent) const;
     QVariant cellValue(const Node &node, int column) const;
     static bool sameRows(const ConfigurationTree &a, const ConfigurationTree &b);

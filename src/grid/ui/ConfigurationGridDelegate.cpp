@@ -36,14 +36,21 @@ void ConfigurationGridDelegate::paint(QPainter *painter, const QStyleOptionViewI
     const GridColumn *column = band.column(model->columnKey(index));
     if (!column)
         return;
-    if (model->isHeaderRow(index)) {
-        paintHeader(painter, option, *column);
+    QStyleOptionViewItem cell = option;
+    cell.font = view_->cellFont(*column);
+    paintCell(painter, cell, index, *column, model->isHeaderRow(index));
+}
+
+void ConfigurationGridDelegate::paintCell(QPainter *painter, const QStyleOptionViewItem &option,
+                                          const QModelIndex &index, const GridColumn &column, bool headerRow) const
+{
+    if (headerRow) {
+        paintHeader(painter, option, column);
         return;
     }
-    switch (column->kind) {
+    switch (column.kind) {
     case GridColumnKind::PercentBar: {
         QStyleOptionViewItem bar = option;
-        bar.font = view_->cellFont(*column);
         bar.state &= ~QStyle::State_Selected;
         // The bar delegate reads the cell's number; hand it the unrounded value.
         percentBar_.paint(painter, bar, index);
@@ -51,10 +58,10 @@ void ConfigurationGridDelegate::paint(QPainter *painter, const QStyleOptionViewI
         break;
     }
     case GridColumnKind::CellButton:
-        paintButton(painter, option, *column);
+        paintButton(painter, option, column);
         break;
     case GridColumnKind::Text:
-        paintText(painter, option, index, *column);
+        paintText(painter, option, index, column);
         break;
     }
 }
@@ -80,7 +87,7 @@ void ConfigurationGridDelegate::paintText(QPainter *painter, const QStyleOptionV
 {
     painter->save();
     painter->fillRect(option.rect, option.palette.color(QPalette::Base));
-    const QFont font = view_->cellFont(column);
+    const QFont &font = option.font;
     painter->setFont(font);
     const QColor colour =
         qAlpha(column.textColour) != 0 ? QColor::fromRgba(column.textColour) : option.palette.color(QPalette::Text);

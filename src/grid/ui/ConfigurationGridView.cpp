@@ -37,7 +37,7 @@ ConfigurationGridView::ConfigurationGridView(QWidget *parent) : QTreeView(parent
     cells.setPointSize(GridLayout::CellPointSize);
     setFont(cells);
     layout_ = GridLayout::defaults();
-    updateRowHeights();
+    columnsChanged();
 }
 
 ConfigurationGridView::~ConfigurationGridView() = default;
@@ -54,7 +54,7 @@ void ConfigurationGridView::setGridModel(ConfigurationGridModel *model)
 void ConfigurationGridView::setGridLayout(const GridLayout &layout)
 {
     layout_ = layout;
-    updateRowHeights();
+    columnsChanged();
     refreshGeometry();
     scheduleDelayedItemsLayout(); // row heights may have changed
     viewport()->update();
@@ -90,12 +90,39 @@ int ConfigurationGridView::bandRowHeight(GridBandLevel band, bool headerRow) con
 
 int ConfigurationGridView::columnPixels(GridBandLevel band, const QString &key) const
 {
-    const GridColumn *column = layout_.band(band).column(key);
-    if (!column || column->hidden)
-        return 0;
+    for (const DrawnColumn &drawn : drawn_[static_cast<size_t>(band)]) {
+        if (drawn.column->key == key)
+            return drawn.pixels;
+    }
+    return 0;
+}
+
+int ConfigurationGridView::columnPixels(const GridColumn &column) const
+{
     // The stored width stays as it is; the view only refuses to draw a column
     // narrower than its header caption needs at the grid's font.
-    return std::max(GridLayout::twipsToPixels(column->widthTwips, logicalDpiX()), captionPixels(*column));
+    return std::max(GridLayout::twipsToPixels(column.widthTwips, logicalDpiX()), captionPixels(column));
+}
+
+void ConfigurationGridView::columnsChanged()
+{
+    for (int b = 0; b < GridBandCount; ++b) {
+        const GridBand &band = layout_.band(static_cast<GridBandLevel>(b));
+        std::vector<DrawnColumn> &drawn = drawn_[static_cast<size_t>(b)];
+        drawn.clear();
+        for (const GridColumn *column : band.visibleColumns())
+            drawn.push_back({column, band.columnIndex(column->key), columnPixels(*column), cellFont(*column)});
+    }
+    updateRowHeights();
+}
+
+void ConfigurationGridView::changeEvent(QEvent *event)
+{
+    QTreeView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        columnsChanged();
+        refreshGeometry();
+    }
 }
 
 int ConfigurationGridView::captionPixels(const GridColumn &column) const
@@ -113,6 +140,7 @@ void ConfigurationGridView::setColumnPixels(GridBandLevel band, const QString &k
     if (!layout_.setColumnWidth(band, key,
                                 GridLayout::pixelsToTwips(std::max(MinimumColumnWidth, pixels), logicalDpiX())))
         return;
+    columnsChanged();
     refreshGeometry();
     viewport()->update();
     Q_EMIT columnSized();
@@ -231,14 +259,27 @@ QIcon ConfigurationGridView::cellPicture(const QString &key) const
     return {};
 }
 
-void ConfigurationGridView::dataChanged(const QModelIndex &, const QModelIndex &, const QList<int> &)
+void ConfigurationGridView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &)
 {
     // A row's height goes by its band alone, a change of values never adds
     // or takes away child rows, and no cell has an editor: nothing is left
-    // but drawing again. The views' own handling would measure every row
-    // between the two corners (the open rows under a range of circuits
-    // included) to find what to draw.
-    viewport()->update();
+    // but drawing the changed rows that show again. The views' own handling
+    // would measure every row between the two corners (the open rows under
+    // a range of circuits included) to find what to draw.
+    constexpr int ManyRows = 64; // past this, drawing everything costs less than finding the rows
+    const QRect shown = viewport()->rect();
+    if (bottomRight.row() - topLeft.row() >= ManyRows) {
+        viewport()->update();
+        return;
+    }
+    QRegion changed;
+    for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+        const QRect drawn = visualRect(topLeft.siblingAtRow(row));
+        if (drawn.isValid() && drawn.intersects(shown))
+            changed += QRect(shown.left(), drawn.top(), shown.width(), drawn.height());
+    }
+    if (!changed.isEmpty())
+        viewport()->update(changed);
 }
 
 void ConfigurationGridView::drawRow(QPainter *painter, const QStyleOptionViewItem &option,
@@ -253,18 +294,17 @@ void ConfigurationGridView::drawRow(QPainter *painter, const QStyleOptionViewIte
     painter->fillRect(row, option.palette.color(QPalette::Base));
     drawBranches(painter, QRect(-offset, row.top(), bandLeft(band), row.height()), first);
 
-    const GridBand &definition = layout_.band(band);
+    const bool header = model_->isHeaderRow(first);
     int x = bandLeft(band) - offset;
-    for (const GridColumn *column : definition.visibleColumns()) {
-        const int width = columnPixels(band, column->key);
-        if (x + width >= 0 && x <= viewport()->width()) {
-            QStyleOptionViewItem cell = option;
-            cell.rect = QRect(x, row.top(), width, row.height());
-            cell.font = cellFont(*column);
-            cell.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-            delegate_->paint(painter, cell, first.siblingAtColumn(definition.columnIndex(column->key)));
+    QStyleOptionViewItem cell = option;
+    cell.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    for (const DrawnColumn &drawn : drawn_[static_cast<size_t>(band)]) {
+        if (x + drawn.pixels >= 0 && x <= viewport()->width()) {
+            cell.rect = QRect(x, row.top(), drawn.pixels, row.height());
+            cell.font = drawn.font;
+            delegate_->paintCell(painter, cell, first.siblingAtColumn(drawn.modelColumn), *drawn.column, header);
         }
-        x += width;
+        x += drawn.pixels;
     }
 }
 
@@ -323,6 +363,7 @@ void ConfigurationGridView::mouseMoveEvent(QMouseEvent *event)
     if (drag_) {
         const int width = std::max(MinimumColumnWidth, drag_->startWidth + at.x() - drag_->startX);
         layout_.setColumnWidth(drag_->band, drag_->key, GridLayout::pixelsToTwips(width, logicalDpiX()));
+        columnsChanged();
         refreshGeometry();
         viewport()->update();
         return;

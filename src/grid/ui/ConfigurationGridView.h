@@ -67,6 +67,7 @@ Q_SIGNALS:
     void cellButtonClicked(const QModelIndex &cell);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                      const QList<int> &roles = QList<int>()) override;
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -77,6 +78,15 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    // A shown column of a band as the rows draw it, worked out once per
+    // layout, font and style rather than for every cell of every paint.
+    struct DrawnColumn {
+        const GridColumn *column;
+        int modelColumn;
+        int pixels;
+        QFont font;
+    };
+
     struct ColumnDrag {
         GridBandLevel band;
         QString key;
@@ -85,6 +95,8 @@ private:
     };
 
     int bandLeft(GridBandLevel band) const;
+    int columnPixels(const GridColumn &column) const;
+    void columnsChanged();
     int contentWidth() const;
     void refreshGeometry();
     void updateRowHeights();
@@ -95,6 +107,7 @@ private:
     ConfigurationGridModel *model_ = nullptr;
     ConfigurationGridDelegate *delegate_ = nullptr;
     GridLayout layout_;
+    std::array<std::vector<DrawnColumn>, GridBandCount> drawn_;
     std::array<int, GridBandCount> rowHeights_{};
     int headerRowHeight_ = 0;
     std::optional<ColumnDrag> drag_;
