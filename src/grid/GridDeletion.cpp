@@ -72,11 +72,17 @@ void GridDeletion::run(const PartRowSnapshot &row)
             return pickers_.chooseSpeakerStrobeCircuits(circuits, prompt);
         });
         return;
-    case DeleteRoute::PowerSupplyPicker:
+    case DeleteRoute::PowerSupplyPicker: {
+        const quint64 requeries = project.requeryCount();
         pickers_.deletePowerSupply(row, DeleteRules::powerSupplyPicker(line.partNumber, line.quantity));
-        // Whatever the picker did, the names and the loops shown follow the tables.
-        project.loadCircuitNames();
+        // Whatever the picker did, the names and the loops shown follow the
+        // tables: from the picker's own requery when it made one.
+        if (project.requeryCount() == requeries)
+            project.loadCircuitNames();
+        else
+            project.rebuildCircuitNames();
         return;
+    }
     case DeleteRoute::AddedCircuitPicker:
     case DeleteRoute::ZoneExpander: {
         const int powerSourceId = Circuits(project).circuitPowerSourceId(line.circuitId);

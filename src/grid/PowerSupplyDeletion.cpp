@@ -132,7 +132,9 @@ bool PowerSupplyDeletion::commit(const std::vector<int> &ticked)
     const bool done = runProjectOperation(project, [&] {
         ConfigurationDeletion(project).deletePowerSources(ticked, input_.powerSourceName, row_.line.partId);
     });
-    project.loadCircuitNames();
+    // A rollback has put the names back and requeried already.
+    if (done)
+        project.loadCircuitNames();
     project.notifyBomChanged();
     return done;
 }

@@ -118,10 +118,15 @@ bool Project::insideWork() const { return db_ && db_->inTransaction(); }
 void Project::requery()
 {
     tree_ = isOpen() ? ConfigurationTree::load(*db_) : ConfigurationTree();
-    if (insideWork())
+    ++requeryCount_;
+    if (insideWork()) {
         treeChangePending_ = true;
-    else
+    } else {
+        // Read after the work ended (a rollback's undo step): the end of the
+        // work has nothing left to read again.
+        treeChangePending_ = false;
         Q_EMIT treeRequeried();
+    }
 }
 
 void Project::notifyBomChanged()
@@ -138,8 +143,10 @@ void Project::workEnded(bool committed)
     const bool bom = std::exchange(bomChangePending_, false);
     try {
         // A rolled-back work may have left the tree as it stood inside it.
-        if (tree && !committed)
+        if (tree && !committed) {
             tree_ = ConfigurationTree::load(*db_);
+            ++requeryCount_;
+        }
         if (tree)
             Q_EMIT treeRequeried();
         if (bom)
@@ -152,7 +159,7 @@ void Project::workEnded(bool committed)
 void Project::loadCircuitNames()
 {
     requery();
-    circuitNames_.rebuild(tree_);
+    rebuildCircuitNames();
 }
 
 const SpeakerStrobeRecord &Project::addSpeakerStrobeRecord(SpeakerStrobeRecord record)

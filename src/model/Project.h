@@ -66,10 +66,16 @@ public:
     // when the work has ended.
     const ConfigurationTree &tree() const { return tree_; }
     void requery();
+    // How many times the tree has been read: an action that hands over to
+    // another one (a picker dialog) tells from it whether that one has
+    // requeried already, so it does not read the tables a second time.
+    quint64 requeryCount() const { return requeryCount_; }
 
     const CircuitNames &circuitNames() const { return circuitNames_; }
     // Requeries the tree and rebuilds the dictionary from it.
     void loadCircuitNames();
+    // Rebuilds the dictionary from the tree as it stands, without a requery.
+    void rebuildCircuitNames() { circuitNames_.rebuild(tree_); }
     void restoreCircuitNames(const CircuitNames &names) { circuitNames_ = names; }
 
     SlcCounters &slcCounters() { return slcCounters_; }
@@ -110,6 +116,7 @@ private:
     PairingCollection editSpeakerStrobeEntries_;
     SlcAddresses slcAssignment_;
     AddressSplitAsker addressSplitAsker_;
+    quint64 requeryCount_ = 0;
     bool treeChangePending_ = false;
     bool bomChangePending_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "model/Circuits.h"
 #include "model/ConfigurationDeletion.h"
+#include "model/ConfigurationTree.h"
 #include "model/LoadBook.h"
 #include "model/Project.h"
 #include "model/ProjectState.h"
@@ -21,17 +22,22 @@ QString noDependants(Project &, int) { return QString(); }
 
 void refuse(const QString &text, const QString &title) { showMessage(text, PromptIcon::Exclamation, title); }
 
-// The first part line on the circuit of that name, from a fresh look at the tables.
-const PartLine *firstLineOn(Project &project, const QString &circuitName)
+// The first part line on the circuit of that name, from a fresh look at the
+// tables: the circuit where the tree shows it (the first of that name under
+// an existing power source, by power source and circuit id), its line with
+// the lowest id. Read directly, not through a requery of the whole tree.
+std::optional<PartLine> firstLineOn(Project &project, const QString &circuitName)
 {
-    project.requery();
-    for (const PowerSourceNode &source : project.tree().powerSources()) {
-        for (const CircuitNode &circuit : source.circuits) {
-            if (circuit.name == circuitName)
-                return circuit.parts.empty() ? nullptr : &circuit.parts.front();
-        }
-    }
-    return nullptr;
+    Database &db = project.database();
+    const QVariant partId =
+        db.scalar(QStringLiteral("SELECT PartID FROM Parts WHERE CircuitID = "
+                                 "(SELECT CircuitID FROM Circuit WHERE Circuit = ? AND PowerSourceID IN "
+                                 "(SELECT PowerSourceID FROM PowerSource) ORDER BY PowerSourceID, CircuitID LIMIT 1) "
+                                 "ORDER BY PartID LIMIT 1"),
+                  {circuitName});
+    if (partId.isNull())
+        return std::nullopt;
+    return ConfigurationTree::loadPart(db, partId.toInt());
 }
 
 } // namespace
@@ -140,10 +146,9 @@ CircuitTypeChange::Outcome CircuitTypeChange::change(int circuitNumber, int oldI
             rename(circuitNumber, newKind->firstName);
         finish(oldKind->word(), newKind->word());
     });
-    if (!done) {
-        project_.loadCircuitNames();
+    // A rollback has put the names back and requeried already.
+    if (!done)
         return Outcome::Refused;
-    }
     project_.state().configurationChanged = true;
     return Outcome::Changed;
 }
@@ -159,10 +164,9 @@ void CircuitTypeChange::emptyAndRename(int circuitNumber, const QString &circuit
     // One line at a time, each from a fresh look: taking a line off can take
     // its speaker-strobe partner on this same circuit with it.
     ConfigurationDeletion deletion(project_);
-    for (const PartLine *line = firstLineOn(project_, circuitName); line; line = firstLineOn(project_, circuitName)) {
-        const PartLine snapshot = *line;
-        deletion.deletePartLine(snapshot, snapshot.partNumber, snapshot.quantity);
-    }
+    for (std::optional<PartLine> line = firstLineOn(project_, circuitName); line;
+         line = firstLineOn(project_, circuitName))
+        deletion.deletePartLine(*line, line->partNumber, line->quantity);
     Database &db = project_.database();
     // The cascade gives the loads back by the road they were booked, so the
     // circuit normally stands at 0; whatever is left still leaves the panel.

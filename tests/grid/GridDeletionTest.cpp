@@ -3,6 +3,7 @@
 #include "add/SupplyChoices.h"
 #include "add/SupplyTemplate.h"
 #include "grid/PartDeletion.h"
+#include "grid/PowerSupplyDeletion.h"
 #include "model/BomLines.h"
 #include "model/ConfigurationDeletion.h"
 #include "model/ProjectWork.h"
@@ -212,6 +213,56 @@ TEST_F(GridDeletionTest, PartsThatBroughtCircuitsGoToTheirPickerWithFreshInputs)
     deleteLine(u"FFT-7"_s, u"Accessories"_s);
     EXPECT_EQ(pickers.addedCircuits.size(), 1u);
     EXPECT_EQ(tableDump(db()), before);
+}
+
+// A supply's deletion reads the tree once whatever its picker did: a picker
+// that deleted has requeried already and its tree gives the names; one that
+// was closed leaves the one requery to the deletion.
+TEST_F(GridDeletionTest, ASupplyDeletionReadsTheTreeOnceWhateverThePickerDid)
+{
+    class DeletingPickers final : public DeletePickers {
+    public:
+        explicit DeletingPickers(const RuleContext &context) : context_(context) { }
+        void deletePowerSupply(const PartRowSnapshot &row, const PowerSupplyPickerInput &input) override
+        {
+            PowerSupplyDeletion deletion(context_, row, input);
+            ASSERT_FALSE(deletion.load());
+            std::vector<int> all;
+            for (const PowerSupplyDeletion::Source &source : deletion.sources())
+                all.push_back(source.powerSourceId);
+            EXPECT_TRUE(deletion.commit(all));
+        }
+        void deleteAddedCircuits(const PartRowSnapshot &, const AddedCircuitPickerInput &) override { }
+        std::optional<QStringList> chooseSpeakerStrobeCircuits(const QStringList &, const QString &) override
+        {
+            return std::nullopt;
+        }
+
+    private:
+        const RuleContext &context_;
+    };
+    interactions.askPowerSupply = [](const QString &part) {
+        return PowerSupplyChoices{}.resolve(*SupplyTemplate::load(SupplyTemplate::supplyPath(part)));
+    };
+    expectAdded(request(u"GRPS-24QS6"_s, 1, u"NAC 1"_s));
+    const QStringList withSupply = tableDump(db());
+
+    PartRowSnapshot row = rowOf(u"GRPS-24QS6"_s, u"NAC 1"_s);
+    quint64 reads = project.requeryCount();
+    clickDelete(row); // the picker is closed
+    EXPECT_EQ(project.requeryCount() - reads, 1u);
+    EXPECT_EQ(tableDump(db()), withSupply);
+
+    DeletingPickers deleting(context);
+    row = rowOf(u"GRPS-24QS6"_s, u"NAC 1"_s);
+    reads = project.requeryCount();
+    GridDeletion(context, deleting).run(row);
+    EXPECT_EQ(project.requeryCount() - reads, 1u);
+    EXPECT_NE(tableDump(db()), withSupply);
+    CircuitNames fresh;
+    fresh.rebuild(ConfigurationTree::load(db()));
+    EXPECT_EQ(project.circuitNames(), fresh);
+    invariants.expectAll();
 }
 
 // What the added-circuit picker's OK does for a zone expander: all its circuits and its line.

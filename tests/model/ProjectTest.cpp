@@ -210,6 +210,29 @@ TEST_F(ProjectCreation, AFailedOperationRestoresDatabaseAndInMemoryState)
     EXPECT_EQ(prompts->messages[0].title, QStringLiteral("Error"));
 }
 
+// An operation that rebuilds the tree and names inside its work: the views
+// hear of the tree once after the work, and a rollback reads the tables once
+// more to put the tree back, not twice.
+TEST_F(ProjectCreation, AnOperationReadsTheTreeOnceAndARollbackOnceMore)
+{
+    int told = 0;
+    QObject::connect(&project, &Project::treeRequeried, [&told] { ++told; });
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "rolled back" : "committed");
+        told = 0;
+        const quint64 reads = project.requeryCount();
+        runProjectOperation(project, [&] {
+            db().exec(QStringLiteral("UPDATE Circuit SET Max = Max + 1 WHERE CircuitID = 2"));
+            project.loadCircuitNames();
+            if (fails)
+                throw DatabaseError(QStringLiteral("disk full"));
+        });
+        EXPECT_EQ(project.requeryCount() - reads, fails ? 2u : 1u);
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(project.tree().findCircuit(2)->max, circuitRow(2).value(QStringLiteral("Max")).toDouble());
+    }
+}
+
 TEST_F(ProjectCreation, ASuccessfulOperationCommitsAndShowsNothing)
 {
     EXPECT_TRUE(runProjectOperation(

@@ -132,7 +132,11 @@ TEST_F(CircuitTypeChangeTest, ConfirmedChangeEmptiesTheCircuitThroughTheDeletion
     addLine(2, QStringLiteral("QV-PHOTO"), QStringLiteral("NADEVICEXXXX"), 1, {0, 0.05f, 0, 0.05f, 0});
 
     prompts->answers = {PromptAnswer::Ok};
+    const quint64 reads = project.requeryCount();
     EXPECT_EQ(change.change(1, 0, 2), CircuitTypeChange::Outcome::Changed);
+    // The lines are found one by one without reading the whole tree; the
+    // tree and the names are read once, at the end.
+    EXPECT_EQ(project.requeryCount() - reads, 1u);
     EXPECT_EQ(prompts->messages.size(), 1);
     EXPECT_EQ(linesOn(1), 0);
     EXPECT_EQ(linesOn(3), 0); // the speaker half went with its strobe
