@@ -69,17 +69,31 @@ void ConfigurationGridDelegate::paintCell(QPainter *painter, const QStyleOptionV
 void ConfigurationGridDelegate::paintHeader(QPainter *painter, const QStyleOptionViewItem &option,
                                             const GridColumn &column) const
 {
+    constexpr qsizetype MostPictures = 256; // many more only after many width changes: start again
     QStyleOptionHeader header;
     header.initFrom(view_);
-    header.rect = option.rect;
     header.text = column.caption;
     header.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     header.position = QStyleOptionHeader::Middle;
     header.state |= QStyle::State_Raised;
-    painter->save();
-    painter->setFont(view_->font());
-    view_->style()->drawControl(QStyle::CE_Header, &header, painter, view_);
-    painter->restore();
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const HeaderPicture key{column.caption, option.rect.size(), static_cast<int>(header.state),
+                            header.palette.cacheKey(), ratio};
+    auto found = headerPictures_.constFind(key);
+    if (found == headerPictures_.cend()) {
+        if (headerPictures_.size() >= MostPictures)
+            headerPictures_.clear();
+        QPixmap picture(option.rect.size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(option.palette.color(QPalette::Base));
+        QPainter drawing(&picture);
+        drawing.setFont(view_->font());
+        header.rect = QRect(QPoint(0, 0), option.rect.size());
+        view_->style()->drawControl(QStyle::CE_Header, &header, &drawing, view_);
+        drawing.end();
+        found = headerPictures_.insert(key, picture);
+    }
+    painter->drawPixmap(option.rect.topLeft(), *found);
 }
 
 void ConfigurationGridDelegate::paintText(QPainter *painter, const QStyleOptionViewItem &option,

@@ -2,6 +2,8 @@
 
 #include "widgets/PercentBarDelegate.h"
 
+#include <QHash>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 
 namespace bvst {
@@ -24,6 +26,9 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
+    // Forgets the drawn header cells (the columns, the font or the style changed).
+    void forgetHeaderPictures() { headerPictures_.clear(); }
+
     // The whole percentage a "ProgressBar" cell shows (rounded halves to even, clamped to 0..100).
     static int shownPercent(const QModelIndex &index);
 
@@ -34,8 +39,24 @@ private:
     void paintButton(QPainter *painter, const QStyleOptionViewItem &option, const GridColumn &column) const;
     void paintGridLines(QPainter *painter, const QRect &cell) const;
 
+    // A header cell as the style draws it; every group of rows repeats the
+    // same few, so each is drawn once and copied from then on.
+    struct HeaderPicture {
+        QString caption;
+        QSize size;
+        int state;
+        qint64 palette;
+        qreal ratio;
+        bool operator==(const HeaderPicture &) const = default;
+        friend size_t qHash(const HeaderPicture &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.caption, key.size.width(), key.size.height(), key.state, key.palette);
+        }
+    };
+
     ConfigurationGridView *view_;
     PercentBarDelegate percentBar_;
+    mutable QHash<HeaderPicture, QPixmap> headerPictures_;
 };
 
 } // namespace bvst

@@ -106,6 +106,8 @@ int ConfigurationGridView::columnPixels(const GridColumn &column) const
 
 void ConfigurationGridView::columnsChanged()
 {
+    if (delegate_)
+        delegate_->forgetHeaderPictures();
     for (int b = 0; b < GridBandCount; ++b) {
         const GridBand &band = layout_.band(static_cast<GridBandLevel>(b));
         std::vector<DrawnColumn> &drawn = drawn_[static_cast<size_t>(b)];
@@ -119,6 +121,8 @@ void ConfigurationGridView::columnsChanged()
 void ConfigurationGridView::changeEvent(QEvent *event)
 {
     QTreeView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && delegate_)
+        delegate_->forgetHeaderPictures();
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         columnsChanged();
         refreshGeometry();

@@ -367,6 +367,38 @@ TEST_F(GridForm, AChangeOfRowsRebuildsTheGridAndOpensTheRememberedRowsAgain)
     EXPECT_FALSE(isOpen(CI, 21));
 }
 
+TEST_F(GridForm, HeaderCellsFollowTheirColumnsWidthAndThePalette)
+{
+    press("Part");
+    const QModelIndex header = model()->index(0, 0, row(CI, 1));
+    ASSERT_TRUE(model()->isHeaderRow(header));
+    const auto drawn = [&] {
+        const QRect cell = grid()->cellRect(header, QStringLiteral("PartNumber"));
+        return grid()->viewport()->grab().toImage().copy(cell);
+    };
+    const auto rightEdge = [](const QImage &image) {
+        QList<QRgb> edge;
+        for (int y = 0; y < image.height(); ++y)
+            edge << image.pixel(image.width() - 1, y);
+        return edge;
+    };
+    const QImage before = drawn();
+    EXPECT_EQ(drawn(), before); // drawn again, the same
+
+    grid()->setColumnPixels(PA, QStringLiteral("PartNumber"), before.width() + 40);
+    settle();
+    const QImage wider = drawn();
+    ASSERT_EQ(wider.width(), before.width() + 40);
+    EXPECT_EQ(rightEdge(wider), rightEdge(before)); // the border moved with the width
+
+    QPalette palette = grid()->palette();
+    palette.setColor(QPalette::Button, QColor(200, 40, 40));
+    palette.setColor(QPalette::Window, QColor(200, 40, 40));
+    grid()->setPalette(palette);
+    settle();
+    EXPECT_NE(drawn(), wider);
+}
+
 TEST_F(GridForm, LoadingAFileAppliesTheDefaultLayoutNotThePreviousProjects)
 {
     press("Accessory");
