@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string_view>
 
 namespace bvst::SaveFileCheck {
@@ -29,8 +30,10 @@ QString name(const char *text) { return QString::fromLatin1(text); }
 void forEachRecord(const pugi::xml_node &section, const char *recordName, std::vector<RecordValues> &kept,
                    const std::function<void(const RecordValues &)> &checkRecord)
 {
+    const auto records = section.children(recordName);
+    kept.reserve(static_cast<size_t>(std::distance(records.begin(), records.end())));
     int position = 0;
-    for (const pugi::xml_node record : section.children(recordName)) {
+    for (const pugi::xml_node record : records) {
         ++position;
         kept.push_back(valuesOf(record));
         try {
@@ -72,14 +75,18 @@ void checkSecondCircuits(const char *idText, const char *drawText)
 // (after an "x" or "X" in the hexadecimal form), then ";".
 bool holdsNulReference(const QByteArray &raw)
 {
-    for (qsizetype at = raw.indexOf("&#"); at >= 0; at = raw.indexOf("&#", at + 2)) {
-        qsizetype i = at + 2;
-        if (i < raw.size() && (raw[i] == 'x' || raw[i] == 'X'))
+    const char *const begin = raw.constData();
+    const char *const end = begin + raw.size();
+    for (const char *at = begin; (at = static_cast<const char *>(std::memchr(at, '&', end - at))) != nullptr;) {
+        const char *i = ++at;
+        if (i == end || *i++ != '#')
+            continue;
+        if (i != end && (*i == 'x' || *i == 'X'))
             ++i;
-        const qsizetype zeros = i;
-        while (i < raw.size() && raw[i] == '0')
+        const char *const zeros = i;
+        while (i != end && *i == '0')
             ++i;
-        if (i > zeros && i < raw.size() && raw[i] == ';')
+        if (i != zeros && i != end && *i == ';')
             return true;
     }
     return false;
@@ -172,7 +179,7 @@ RecordValues valuesOf(const pugi::xml_node &record)
 void requireCount(const RecordValues &values, std::initializer_list<int> accepted, const char *record)
 {
     for (int accepted_count : accepted) {
-        if (values.size() == static_cast<size_t>(accepted_count))
+        if (values.size() == accepted_count)
             return;
     }
     refuse(QStringLiteral("A %1 record holds %2 values.").arg(name(record)).arg(values.size()));

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <pugixml.hpp>
 
@@ -36,8 +37,9 @@ private:
 namespace SaveFileCheck {
 
 // The texts of a record's value elements in order, as the parsed document
-// holds them (UTF-8, valid while the document lives).
-using RecordValues = std::vector<const char *>;
+// holds them (UTF-8, valid while the document lives); the longest record
+// form fits without a heap allocation.
+using RecordValues = QVarLengthArray<const char *, 16>;
 
 // The values of the records of a checked document's sections, record by
 // record in file order, as the loader reads them.

@@ -70,6 +70,9 @@ inline QString quoted(const QString &value)
 inline QByteArray readAtMost(QIODevice &device, qint64 maxBytes, bool *tooLarge)
 {
     QByteArray bytes;
+    // A file's size is known: room for it at once instead of growing piece by piece.
+    if (!device.isSequential())
+        bytes.reserve(std::min(device.size(), maxBytes + 1));
     constexpr qint64 Piece = 64 * 1024;
     while (bytes.size() <= maxBytes) {
         const QByteArray piece = device.read(std::min(Piece, maxBytes + 1 - bytes.size()));
