@@ -1,13 +1,19 @@
 #include "platform/Database.h"
 
 #include <QAtomicInteger>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QUuid>
+
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 namespace bvst {
@@ -156,11 +162,238 @@ private:
     bool keep_ = false;
 };
 
-QVariant RowReader::value(int column) const { return query_.value(column); }
-bool RowReader::isNull(int column) const { return query_.isNull(column); }
-qint64 RowReader::integer(int column) const { return query_.value(column).toLongLong(); }
-double RowReader::real(int column) const { return query_.value(column).toDouble(); }
-QString RowReader::text(int column) const { return query_.value(column).toString(); }
+// A statement stepped through SQLite itself for a row reader.
+struct Database::ReadStatement {
+    ReadStatement() = default;
+    ~ReadStatement() { sqlite3_finalize(statement); }
+    ReadStatement(const ReadStatement &) = delete;
+    ReadStatement &operator=(const ReadStatement &) = delete;
+
+    sqlite3_stmt *statement = nullptr;
+    bool busy = false;
+};
+
+namespace {
+
+sqlite3 *connectionOf(QSqlDatabase &db)
+{
+    const QSqlDriver *driver = db.driver();
+    const QVariant handle = driver ? driver->handle() : QVariant();
+    if (!handle.isValid() || std::strcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+// A value the Qt driver binds as NULL: none, or a null text, bytes, date or time.
+bool isNullValue(const QVariant &value)
+{
+    if (value.isNull())
+        return true;
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString *>(value.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray *>(value.constData())->isNull();
+    case QMetaType::QDateTime:
+        return static_cast<const QDateTime *>(value.constData())->isNull();
+    case QMetaType::QDate:
+        return static_cast<const QDate *>(value.constData())->isNull();
+    case QMetaType::QTime:
+        return static_cast<const QTime *>(value.constData())->isNull();
+    case QMetaType::QUuid:
+        return static_cast<const QUuid *>(value.constData())->isNull();
+    default:
+        return false;
+    }
+}
+
+// Binds one value as the Qt driver binds it, so a query gives the same rows
+// whichever way it runs.
+int bindValue(sqlite3_stmt *statement, int index, const QVariant &value)
+{
+    if (isNullValue(value))
+        return sqlite3_bind_null(statement, index);
+    QString text;
+    switch (value.typeId()) {
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return sqlite3_bind_blob(statement, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return sqlite3_bind_int(statement, index, value.toInt());
+    case QMetaType::Double:
+        return sqlite3_bind_double(statement, index, value.toDouble());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(statement, index, value.toLongLong());
+    case QMetaType::QDateTime:
+        text = value.toDateTime().toString(Qt::ISODateWithMs);
+        break;
+    case QMetaType::QTime:
+        text = value.toTime().toString(QStringLiteral("hh:mm:ss.zzz"));
+        break;
+    default:
+        text = value.toString();
+        break;
+    }
+    return sqlite3_bind_text16(statement, index, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
+}
+
+} // namespace
+
+// One call's use of a read statement, as StatementRun for Qt's: the kept one
+// when free, reset and its values cleared however the call ends.
+class Database::ReadRun {
+public:
+    ReadRun(Database &db, const QString &sql, const QVariantList &params) : db_(db), sql_(sql)
+    {
+        bool keep = false;
+        if (changesTables(sql))
+            db.forgetStatements();
+        else if (const auto kept = db.readStatements_.find(sql); kept != db.readStatements_.end()) {
+            if (!kept->second->busy)
+                statement_ = kept->second;
+        } else {
+            keep = true;
+        }
+        if (!statement_) {
+            sqlite3 *connection = connectionOf(db.db_);
+            if (!connection)
+                throw DatabaseError(QStringLiteral("No database is open (%1)").arg(sql));
+            auto prepared = std::make_shared<ReadStatement>();
+            const char *tail = nullptr;
+            const QByteArray text = sql.toUtf8();
+            if (sqlite3_prepare_v2(connection, text.constData(), static_cast<int>(text.size()), &prepared->statement,
+                                   &tail)
+                    != SQLITE_OK
+                || !prepared->statement)
+                throw DatabaseError(QStringLiteral("%1 Unable to execute statement (%2)")
+                                        .arg(QString::fromUtf8(sqlite3_errmsg(connection)), sql));
+            if (tail && !QByteArrayView(tail).trimmed().isEmpty())
+                throw DatabaseError(QStringLiteral("Unable to execute multiple statements at a time (%1)").arg(sql));
+            statement_ = std::move(prepared);
+        }
+        sqlite3_stmt *statement = statement_->statement;
+        if (sqlite3_bind_parameter_count(statement) != params.size())
+            throw DatabaseError(QStringLiteral("Parameter count mismatch (%1)").arg(sql));
+        for (int i = 0; i < params.size(); ++i) {
+            if (const int result = bindValue(statement, i + 1, params.at(i)); result != SQLITE_OK) {
+                sqlite3_clear_bindings(statement);
+                throw DatabaseError(QStringLiteral("%1 Unable to bind parameters (%2)")
+                                        .arg(QString::fromUtf8(sqlite3_errstr(result)), sql));
+            }
+        }
+        statement_->busy = true;
+        if (keep) {
+            if (db.readStatements_.size() >= KeptStatements)
+                db.forgetStatements();
+            db.readStatements_.emplace(sql, statement_);
+        }
+    }
+
+    ~ReadRun()
+    {
+        sqlite3_reset(statement_->statement);
+        sqlite3_clear_bindings(statement_->statement);
+        statement_->busy = false;
+    }
+
+    ReadRun(const ReadRun &) = delete;
+    ReadRun &operator=(const ReadRun &) = delete;
+
+    sqlite3_stmt *statement() const { return statement_->statement; }
+
+    // Steps to the next row; false after the last. Throws when stepping fails.
+    bool next()
+    {
+        const int result = sqlite3_step(statement_->statement);
+        if (result == SQLITE_ROW)
+            return true;
+        if (result == SQLITE_DONE)
+            return false;
+        const QString reason = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(statement_->statement)));
+        // A statement that failed is not kept: the next call prepares it afresh.
+        const auto kept = db_.readStatements_.find(sql_);
+        if (kept != db_.readStatements_.end() && kept->second == statement_)
+            db_.readStatements_.erase(kept);
+        throw DatabaseError(QStringLiteral("%1 Unable to fetch row (%2)").arg(reason, sql_));
+    }
+
+private:
+    Database &db_;
+    const QString &sql_;
+    std::shared_ptr<ReadStatement> statement_;
+};
+
+int RowReader::typeOf(int column) const
+{
+    return column >= 0 && column < columns_ ? sqlite3_column_type(statement_, column) : SQLITE_NULL;
+}
+
+QString RowReader::storedText(int column) const
+{
+    // As the Qt driver reads it: SQLite's UTF-16 form of the text.
+    const void *text = sqlite3_column_text16(statement_, column);
+    return QString(static_cast<const QChar *>(text), sqlite3_column_bytes16(statement_, column) / 2);
+}
+
+QVariant RowReader::value(int column) const
+{
+    switch (typeOf(column)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qint64>(sqlite3_column_int64(statement_, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(statement_, column));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(statement_, column)),
+                          sqlite3_column_bytes(statement_, column));
+    default:
+        return storedText(column);
+    }
+}
+
+bool RowReader::isNull(int column) const { return typeOf(column) == SQLITE_NULL; }
+
+qint64 RowReader::integer(int column) const
+{
+    switch (typeOf(column)) {
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(statement_, column);
+    case SQLITE_NULL:
+        return 0;
+    default:
+        return value(column).toLongLong();
+    }
+}
+
+double RowReader::real(int column) const
+{
+    switch (typeOf(column)) {
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement_, column);
+    case SQLITE_INTEGER:
+        return static_cast<double>(sqlite3_column_int64(statement_, column));
+    case SQLITE_NULL:
+        return 0.0;
+    default:
+        return value(column).toDouble();
+    }
+}
+
+QString RowReader::text(int column) const
+{
+    switch (typeOf(column)) {
+    case SQLITE_TEXT:
+        return storedText(column);
+    case SQLITE_NULL:
+        return QString();
+    default:
+        return value(column).toString();
+    }
+}
 
 Database::Database(const QString &path) : connectionName_(nextConnectionName()), path_(path)
 {
@@ -209,7 +442,11 @@ Database &Database::operator=(Database &&other) noexcept
 
 bool Database::isOpen() const { return db_.isValid() && db_.isOpen(); }
 
-void Database::forgetStatements() { statements_.clear(); }
+void Database::forgetStatements()
+{
+    statements_.clear();
+    readStatements_.clear();
+}
 
 void Database::close()
 {
@@ -271,11 +508,10 @@ void Database::forEachRow(const QString &sql, const QVariantList &params, const 
 void Database::forEachRow(const QString &sql, const QVariantList &params,
                           const std::function<void(const RowReader &)> &visit)
 {
-    StatementRun run(*this, sql, params);
-    const RowReader reader(run.query(), run.query().record().count());
-    while (run.query().next())
+    ReadRun run(*this, sql, params);
+    const RowReader reader(run.statement(), sqlite3_column_count(run.statement()));
+    while (run.next())
         visit(reader);
-    run.checkStepped();
 }
 
 qint64 Database::nextId(const QString &table, const QString &column)

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QSqlQuery;
+struct sqlite3_stmt;
 
 namespace bvst {
 
@@ -31,8 +32,10 @@ using Row = QVariantMap;
 
 // The row a query stands on, read by column position (0 = the first column of
 // the SELECT). For readers that know their column list: no names are looked
-// up and nothing is copied but the values asked for. Valid only inside the
-// visit it is handed to.
+// up and nothing is copied but the values asked for, straight from SQLite.
+// The values are those the Qt driver gives for the same row (whole numbers
+// as qint64, numbers as double, texts as QString, NULL as a null QString).
+// Valid only inside the visit it is handed to.
 class RowReader {
 public:
     int columnCount() const { return columns_; }
@@ -45,9 +48,12 @@ public:
 
 private:
     friend class Database;
-    RowReader(const QSqlQuery &query, int columns) : query_(query), columns_(columns) { }
+    RowReader(sqlite3_stmt *statement, int columns) : statement_(statement), columns_(columns) { }
+    // The SQLite type of the column's value; NULL outside the row.
+    int typeOf(int column) const;
+    QString storedText(int column) const;
 
-    const QSqlQuery &query_;
+    sqlite3_stmt *statement_;
     int columns_;
 };
 
@@ -119,11 +125,17 @@ private:
     struct Statement;
     class StatementRun;
     friend class StatementRun;
+    // Queries read by position are stepped through SQLite itself, on the same
+    // connection, without Qt's per-row copy of every value.
+    struct ReadStatement;
+    class ReadRun;
+    friend class ReadRun;
 
     void forgetStatements();
 
     QSqlDatabase db_;
     std::unordered_map<QString, std::shared_ptr<Statement>> statements_;
+    std::unordered_map<QString, std::shared_ptr<ReadStatement>> readStatements_;
     QString connectionName_;
     QString path_;
     int depth_ = 0;

@@ -6,6 +6,9 @@
 #include "TestEnvironment.h"
 #include "platform/Database.h"
 
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
@@ -44,6 +47,22 @@ protected:
         }
     }
 
+    // The values of a query's one row as the Qt driver gives them, by position.
+    using QSqlRecordLike = QVariantList;
+    QSqlRecordLike recordOf(const QString &sql, const QVariantList &params)
+    {
+        QSqlQuery query(db->connection());
+        EXPECT_TRUE(query.prepare(sql));
+        for (int i = 0; i < params.size(); ++i)
+            query.bindValue(i, params.at(i));
+        EXPECT_TRUE(query.exec());
+        EXPECT_TRUE(query.next());
+        QVariantList values;
+        for (int i = 0; i < query.record().count(); ++i)
+            values << query.value(i);
+        return values;
+    }
+
     QString path;
     std::unique_ptr<Database> db;
     static inline int counter = 0;
@@ -69,6 +88,48 @@ TEST_F(DatabaseStatementTest, RowReaderGivesColumnsByPositionAndTypedValues)
         EXPECT_EQ(row.real(1), 0.0);
         EXPECT_EQ(row.text(2), QString());
     });
+}
+
+// The reader steps SQLite itself: every kind of stored value, and every kind
+// of bound value, reads back as through the Qt driver's rows, typed readers
+// converting as QVariant does.
+TEST_F(DatabaseStatementTest, RowReaderGivesWhatTheQtDriverGives)
+{
+    const QString stored =
+        QStringLiteral("SELECT 42, -7.5, 2.5, 'abc', '12abc', '3.25', '', NULL, X'0102', 9223372036854775807, 1e300, "
+                       "'\u00e9\u4e2d\u6587', ' 17 '");
+    const QString bound = QStringLiteral("SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?");
+    const QVariantList values = {3,
+                                 qint64(1) << 40,
+                                 0.1,
+                                 true,
+                                 QStringLiteral("O'Brien"),
+                                 QString(),
+                                 QVariant(),
+                                 QDateTime(),
+                                 QByteArray("\0x", 3),
+                                 QDateTime(QDate(2026, 12, 14), QTime(9, 30, 1, 5)),
+                                 QStringLiteral("\u00e9\u4e2d")};
+    for (const auto &[sql, params] : {std::pair{stored, QVariantList()}, std::pair{bound, values}}) {
+        const QSqlRecordLike expected = recordOf(sql, params);
+        int rows = 0;
+        db->forEachRow(sql, params, [&](const RowReader &row) {
+            ++rows;
+            ASSERT_EQ(row.columnCount(), expected.size());
+            for (int i = 0; i < row.columnCount(); ++i) {
+                SCOPED_TRACE(i);
+                const QVariant &want = expected.at(i);
+                EXPECT_EQ(row.value(i).typeId(), want.typeId());
+                EXPECT_EQ(row.value(i), want);
+                EXPECT_EQ(row.isNull(i), want.isNull());
+                EXPECT_EQ(row.integer(i), want.toLongLong());
+                EXPECT_EQ(row.real(i), want.toDouble());
+                EXPECT_EQ(row.text(i), want.toString());
+            }
+        });
+        EXPECT_EQ(rows, 1);
+    }
+    EXPECT_THROW(db->forEachRow(bound, {1}, [](const RowReader &) {}), DatabaseError);
 }
 
 // Rows keep their name-keyed form: names in any column order, and of two
@@ -157,18 +218,24 @@ TEST_F(DatabaseStatementTest, TheSameQueryRunsAgainInsideItsOwnVisit)
     const QString sql = QStringLiteral("SELECT PartID FROM Parts WHERE PartID >= ? ORDER BY PartID");
     std::vector<qint64> outer;
     std::vector<qint64> inner;
+    std::vector<qint64> innerRead;
     db->forEachRow(sql, {1}, [&](const RowReader &row) {
         outer.push_back(row.integer(0));
         db->forEachRow(sql, {row.integer(0)}, [&](const Row &nested) {
             inner.push_back(nested.value(QStringLiteral("PartID")).toLongLong());
+            db->forEachRow(sql, {3}, [&](const RowReader &read) { innerRead.push_back(read.integer(0)); });
         });
         EXPECT_EQ(db->scalar(sql, {3}).toInt(), 3);
     });
     EXPECT_EQ(outer, (std::vector<qint64>{1, 2, 3}));
     EXPECT_EQ(inner, (std::vector<qint64>{1, 2, 3, 2, 3, 3}));
+    EXPECT_EQ(innerRead, std::vector<qint64>(6, 3));
     EXPECT_TRUE(otherConnectionCanWrite());
-    // The kept statement is free again.
+    // The kept statements are free again.
     EXPECT_EQ(db->rows(sql, {2}).size(), 2u);
+    int read = 0;
+    db->forEachRow(sql, {2}, [&read](const RowReader &) { ++read; });
+    EXPECT_EQ(read, 2);
 }
 
 // A failing statement throws with its text and leaves the connection's kept
