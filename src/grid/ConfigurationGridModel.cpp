@@ -70,14 +70,19 @@ ConfigurationGridModel::ConfigurationGridModel(QObject *parent) : QAbstractItemM
 
 void ConfigurationGridModel::setTree(ConfigurationTree tree)
 {
+    setTree(std::make_shared<const ConfigurationTree>(std::move(tree)));
+}
+
+void ConfigurationGridModel::setTree(std::shared_ptr<const ConfigurationTree> tree)
+{
     beginResetModel();
     tree_ = std::move(tree);
     nodes_.clear();
     topLevel_.clear();
     keyed_.clear();
-    nodes_.reserve(static_cast<size_t>(tree_.partCount() * 2 + tree_.circuitCount() * 2 + 16));
+    nodes_.reserve(static_cast<size_t>(tree_->partCount() * 2 + tree_->circuitCount() * 2 + 16));
 
-    const auto &sources = tree_.powerSources();
+    const auto &sources = tree_->powerSources();
     addChildren(topLevel_, -1, GridBandLevel::PowerSource, static_cast<int>(sources.size()),
                 [](Node &n, int i) { n.source = i; });
     for (const int sourceNode : topLevel_) {
@@ -121,7 +126,7 @@ void ConfigurationGridModel::setTree(ConfigurationTree tree)
             }
         }
     }
-    keyed_.reserve(static_cast<qsizetype>(tree_.partCount() + tree_.circuitCount() + sources.size()));
+    keyed_.reserve(static_cast<qsizetype>(tree_->partCount() + tree_->circuitCount() + sources.size()));
     for (size_t i = 0; i < nodes_.size(); ++i) {
         if (const auto key = keyOf(nodes_[i]))
             keyed_.insert(*key, static_cast<int>(i));
@@ -131,12 +136,17 @@ void ConfigurationGridModel::setTree(ConfigurationTree tree)
 
 bool ConfigurationGridModel::updateTree(ConfigurationTree tree)
 {
-    if (!sameRows(tree_, tree)) {
+    return updateTree(std::make_shared<const ConfigurationTree>(std::move(tree)));
+}
+
+bool ConfigurationGridModel::updateTree(std::shared_ptr<const ConfigurationTree> tree)
+{
+    if (!sameRows(*tree_, *tree)) {
         setTree(std::move(tree));
         return true;
     }
-    const ConfigurationTree before = std::exchange(tree_, std::move(tree));
-    reportChangedValues(before);
+    const std::shared_ptr<const ConfigurationTree> before = std::exchange(tree_, std::move(tree));
+    reportChangedValues(*before);
     return false;
 }
 
@@ -169,7 +179,7 @@ bool ConfigurationGridModel::sameRows(const ConfigurationTree &a, const Configur
 bool ConfigurationGridModel::sameValues(const ConfigurationTree &before, const Node &node) const
 {
     const PowerSourceNode &was = before.powerSources()[static_cast<size_t>(node.source)];
-    const PowerSourceNode &is = tree_.powerSources()[static_cast<size_t>(node.source)];
+    const PowerSourceNode &is = tree_->powerSources()[static_cast<size_t>(node.source)];
     if (node.band == GridBandLevel::PowerSource)
         return bvst::sameValues(was, is);
     const CircuitNode &wasCircuit = was.circuits[static_cast<size_t>(node.circuit)];
@@ -296,7 +306,7 @@ QVariant ConfigurationGridModel::cellValue(const Node &node, int column) const
 {
     // A grid column's position is its table column's; the part lines' Edit
     // and Delete columns lie beyond the table and hold nothing.
-    const PowerSourceNode &source = tree_.powerSources()[static_cast<size_t>(node.source)];
+    const PowerSourceNode &source = tree_->powerSources()[static_cast<size_t>(node.source)];
     switch (node.band) {
     case GridBandLevel::PowerSource:
         return source.value(column);
@@ -390,7 +400,7 @@ std::optional<GridRowKey> ConfigurationGridModel::keyOf(const Node &node) const
 {
     if (node.header)
         return std::nullopt;
-    const PowerSourceNode &source = tree_.powerSources()[static_cast<size_t>(node.source)];
+    const PowerSourceNode &source = tree_->powerSources()[static_cast<size_t>(node.source)];
     switch (node.band) {
     case GridBandLevel::PowerSource:
         return GridRowKey{node.band, source.powerSourceId};
@@ -411,7 +421,7 @@ std::optional<PartRowSnapshot> ConfigurationGridModel::partRow(const QModelIndex
     if (!node || node->header || node->band != GridBandLevel::Part)
         return std::nullopt;
     const CircuitNode &circuit =
-        tree_.powerSources()[static_cast<size_t>(node->source)].circuits[static_cast<size_t>(node->circuit)];
+        tree_->powerSources()[static_cast<size_t>(node->source)].circuits[static_cast<size_t>(node->circuit)];
     PartRowSnapshot snapshot;
     snapshot.line = circuit.parts[static_cast<size_t>(node->part)];
     snapshot.circuit = circuit;

@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -33,6 +34,7 @@ public:
 
     // Rebuilds the rows from a snapshot of the tree (a reset of the model).
     void setTree(ConfigurationTree tree);
+    void setTree(std::shared_ptr<const ConfigurationTree> tree);
     // Takes a new snapshot of the tree. When it has the rows shown now (the
     // same keys in the same order under the same parents, the same number of
     // accessory rows under each part line), only the values are replaced and
@@ -40,7 +42,8 @@ public:
     // open rows, current row and scroll position; otherwise the rows are
     // rebuilt as setTree does. Gives whether the rows were rebuilt.
     bool updateTree(ConfigurationTree tree);
-    const ConfigurationTree &tree() const { return tree_; }
+    bool updateTree(std::shared_ptr<const ConfigurationTree> tree);
+    const ConfigurationTree &tree() const { return *tree_; }
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     QModelIndex parent(const QModelIndex &child) const override;
@@ -92,7 +95,7 @@ private:
     bool sameValues(const ConfigurationTree &before, const Node &node) const;
     void reportChangedValues(const ConfigurationTree &before);
 
-    ConfigurationTree tree_;
+    std::shared_ptr<const ConfigurationTree> tree_ = std::make_shared<const ConfigurationTree>();
     std::vector<Node> nodes_;
     std::vector<int> topLevel_;
     QHash<GridRowKey, int> keyed_;

@@ -93,7 +93,7 @@ void Project::reset()
         db_.reset();
     }
     QFile::remove(workingDatabasePath());
-    tree_ = ConfigurationTree();
+    tree_ = std::make_shared<const ConfigurationTree>();
     circuitNames_.clear();
     speakerStrobeEntries_.clear();
     editSpeakerStrobeEntries_.clear();
@@ -117,7 +117,7 @@ bool Project::insideWork() const { return db_ && db_->inTransaction(); }
 
 void Project::requery()
 {
-    tree_ = isOpen() ? ConfigurationTree::load(*db_) : ConfigurationTree();
+    tree_ = std::make_shared<const ConfigurationTree>(isOpen() ? ConfigurationTree::load(*db_) : ConfigurationTree());
     ++requeryCount_;
     if (insideWork()) {
         treeChangePending_ = true;
@@ -144,7 +144,7 @@ void Project::workEnded(bool committed)
     try {
         // A rolled-back work may have left the tree as it stood inside it.
         if (tree && !committed) {
-            tree_ = ConfigurationTree::load(*db_);
+            tree_ = std::make_shared<const ConfigurationTree>(ConfigurationTree::load(*db_));
             ++requeryCount_;
         }
         if (tree)

@@ -64,7 +64,10 @@ public:
     // The circuit tree as of the last requery. Inside a unit of work the tree
     // is rebuilt at once for the operation, while the views hear of it only
     // when the work has ended.
-    const ConfigurationTree &tree() const { return tree_; }
+    const ConfigurationTree &tree() const { return *tree_; }
+    // The same tree, shared: a view keeps showing it while the project has
+    // moved on to the next requery, without a copy of its own.
+    std::shared_ptr<const ConfigurationTree> sharedTree() const { return tree_; }
     void requery();
     // How many times the tree has been read: an action that hands over to
     // another one (a picker dialog) tells from it whether that one has
@@ -75,7 +78,7 @@ public:
     // Requeries the tree and rebuilds the dictionary from it.
     void loadCircuitNames();
     // Rebuilds the dictionary from the tree as it stands, without a requery.
-    void rebuildCircuitNames() { circuitNames_.rebuild(tree_); }
+    void rebuildCircuitNames() { circuitNames_.rebuild(*tree_); }
     void restoreCircuitNames(const CircuitNames &names) { circuitNames_ = names; }
 
     SlcCounters &slcCounters() { return slcCounters_; }
@@ -109,7 +112,7 @@ private:
     ProjectState state_;
     const CatalogueLookup *catalogue_ = nullptr;
     std::unique_ptr<Database> db_;
-    ConfigurationTree tree_;
+    std::shared_ptr<const ConfigurationTree> tree_ = std::make_shared<const ConfigurationTree>();
     CircuitNames circuitNames_;
     SlcCounters slcCounters_;
     PairingCollection speakerStrobeEntries_;

@@ -129,7 +129,7 @@ QString ConfigurationGridPane::caption() const { return caption_->text(); }
 
 void ConfigurationGridPane::populateGrid()
 {
-    model_->setTree(project_.tree());
+    model_->setTree(project_.sharedTree());
     caption_->setText(PanelMapping::displayName(project_.state().panelPartNumber) + QStringLiteral(" Configuration"));
     initializeLayout();
 }
@@ -137,11 +137,11 @@ void ConfigurationGridPane::populateGrid()
 void ConfigurationGridPane::rebind()
 {
     if (!layoutInitialized_ || loadingSaveFile_) {
-        model_->setTree(project_.tree());
+        model_->setTree(project_.sharedTree());
         applyDefaultLayout();
         return;
     }
-    restoreLayout(model_->updateTree(project_.tree()));
+    restoreLayout(model_->updateTree(project_.sharedTree()));
 }
 
 void ConfigurationGridPane::initializeLayout()

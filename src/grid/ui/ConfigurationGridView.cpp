@@ -269,17 +269,16 @@ void ConfigurationGridView::dataChanged(const QModelIndex &topLeft, const QModel
     // or takes away child rows, and no cell has an editor: nothing is left
     // but drawing the changed rows that show again. The views' own handling
     // would measure every row between the two corners (the open rows under
-    // a range of circuits included) to find what to draw.
-    constexpr int ManyRows = 64; // past this, drawing everything costs less than finding the rows
+    // a range of circuits included) to find what to draw; the rows that show
+    // are few, so they are the ones looked at.
+    const QModelIndex parent = topLeft.parent();
     const QRect shown = viewport()->rect();
-    if (bottomRight.row() - topLeft.row() >= ManyRows) {
-        viewport()->update();
-        return;
-    }
     QRegion changed;
-    for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
-        const QRect drawn = visualRect(topLeft.siblingAtRow(row));
-        if (drawn.isValid() && drawn.intersects(shown))
+    for (QModelIndex at = indexAt(QPoint(1, shown.top())); at.isValid(); at = indexBelow(at)) {
+        const QRect drawn = visualRect(at);
+        if (!drawn.isValid() || drawn.top() > shown.bottom())
+            break;
+        if (at.row() >= topLeft.row() && at.row() <= bottomRight.row() && at.parent() == parent)
             changed += QRect(shown.left(), drawn.top(), shown.width(), drawn.height());
     }
     if (!changed.isEmpty())
