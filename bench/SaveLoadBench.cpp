@@ -95,13 +95,16 @@ class SizedProject {
 public:
     static SizedProject &of(int lines)
     {
-        static std::unique_ptr<SizedProject> current;
-        if (!current || current->lines_ != lines) {
-            current.reset();
-            current = std::make_unique<SizedProject>(lines);
+        std::unique_ptr<SizedProject> &made = current();
+        if (!made || made->lines_ != lines) {
+            made.reset();
+            made = std::make_unique<SizedProject>(lines);
         }
-        return *current;
+        return *made;
     }
+    // Closes the project while Qt's database connections still exist: at
+    // exit they are gone before the statics of this file.
+    static void release() { current().reset(); }
 
     explicit SizedProject(int lines) : lines_(lines), configuration_(lines)
     {
@@ -114,6 +117,12 @@ public:
     const ProjectFormState &forms() const { return forms_; }
 
 private:
+    static std::unique_ptr<SizedProject> &current()
+    {
+        static std::unique_ptr<SizedProject> made;
+        return made;
+    }
+
     int lines_;
     bench::BenchConfiguration configuration_;
     ProjectFormState forms_;
@@ -309,4 +318,13 @@ BENCHMARK(BM_SaveFloor)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_Load)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFloor)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    SizedProject::release();
+    return 0;
+}

@@ -6,7 +6,7 @@ BVST_BUILD_DIR=${BVST_BUILD_DIR:-$BVST_ROOT/build}
 
 BVST_PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
   libpugixml-dev libcurl4-openssl-dev libxlsxwriter-dev libzip-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libsqlite3-dev
   cups-client xdg-utils ccache poppler-utils

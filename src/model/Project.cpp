@@ -13,6 +13,34 @@
 
 namespace bvst {
 
+namespace {
+
+// The working database starts as a copy of the template. It is scratch (the
+// save file is what persists), so the copy is not flushed to the disk as
+// QFile::copy flushes it: that flush was most of the time a new project or a
+// load waited for on a busy disk. Made for the owner only from the start.
+bool copyScratchDatabase(const QString &from, const QString &to)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError)
+        return false;
+    QFile target(to);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
+    const bool written = target.write(bytes) == bytes.size() && target.flush();
+    target.close();
+    if (!written || target.error() != QFileDevice::NoError) {
+        QFile::remove(to);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 Project::Project(const CatalogueLookup *catalogue, QObject *parent) : QObject(parent), catalogue_(catalogue) { }
 
 Project::~Project() { reset(); }
@@ -40,7 +68,7 @@ bool Project::createNewConfig(const QString &panelPartNumber, QString *error)
         const QString working = workingDatabasePath();
         if (QFile::exists(working) && !QFile::remove(working))
             throw DatabaseError(QStringLiteral("Cannot replace %1").arg(working));
-        if (!QFile::copy(templateDatabasePath(), working))
+        if (!copyScratchDatabase(templateDatabasePath(), working))
             throw DatabaseError(QStringLiteral("Cannot copy %1 to %2").arg(templateDatabasePath(), working));
         QFile::setPermissions(working, QFile::ReadOwner | QFile::WriteOwner);
         db_ = std::make_unique<Database>(working);
