@@ -102,14 +102,33 @@ private:
 // large one and a campus or high-rise job, so the cost per line shows.
 inline void lineCounts(benchmark::internal::Benchmark *b) { b->Arg(200)->Arg(2000)->Arg(20000); }
 
+// The configurations of each size built so far.
+inline std::map<int, std::unique_ptr<BenchConfiguration>> &sharedConfigurations()
+{
+    static std::map<int, std::unique_ptr<BenchConfiguration>> made;
+    return made;
+}
+
 // One configuration of each size, built on first use and kept for the run.
 inline BenchConfiguration &sharedConfiguration(int lines)
 {
-    static std::map<int, std::unique_ptr<BenchConfiguration>> made;
-    std::unique_ptr<BenchConfiguration> &slot = made[lines];
+    std::unique_ptr<BenchConfiguration> &slot = sharedConfigurations()[lines];
     if (!slot)
         slot = std::make_unique<BenchConfiguration>(lines);
     return *slot;
+}
+
+// Runs the benchmarks, then closes the shared configurations while Qt's
+// database connections are still there (they go with the program's statics).
+inline int runBenchmarks(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    sharedConfigurations().clear();
+    return 0;
 }
 
 } // namespace bvst::bench

@@ -51,4 +51,4 @@ BENCHMARK(BM_GridExpansionRecord)->Apply(bvst::bench::lineCounts)->Unit(benchmar
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) { return bvst::bench::runBenchmarks(argc, argv); }

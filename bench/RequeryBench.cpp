@@ -150,4 +150,4 @@ BENCHMARK(BM_RequeryWithCircuitNames)->Apply(bench::lineCounts)->Unit(benchmark:
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) { return bvst::bench::runBenchmarks(argc, argv); }
