@@ -2,28 +2,11 @@
 
 #include "platform/Database.h"
 
-#include <QSqlDriver>
-
 #include <sqlite3.h>
-
-#include <cstring>
 
 namespace bvst {
 
-namespace {
-
-sqlite3 *connectionOf(Database &db)
-{
-    const QSqlDriver *driver = db.connection().driver();
-    const QVariant handle = driver ? driver->handle() : QVariant();
-    if (!handle.isValid() || std::strcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
-
-} // namespace
-
-BulkInsert::BulkInsert(Database &db, const QString &sql) : connection_(connectionOf(db)), sql_(sql)
+BulkInsert::BulkInsert(Database &db, const QString &sql) : connection_(db.sqliteHandle()), sql_(sql)
 {
     if (!connection_)
         throw DatabaseError(QStringLiteral("No SQLite connection is open (%1)").arg(sql_));

@@ -175,15 +175,6 @@ struct Database::ReadStatement {
 
 namespace {
 
-sqlite3 *connectionOf(QSqlDatabase &db)
-{
-    const QSqlDriver *driver = db.driver();
-    const QVariant handle = driver ? driver->handle() : QVariant();
-    if (!handle.isValid() || std::strcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
-
 // A value the Qt driver binds as NULL: none, or a null text, bytes, date or time.
 bool isNullValue(const QVariant &value)
 {
@@ -258,7 +249,7 @@ public:
             keep = true;
         }
         if (!statement_) {
-            sqlite3 *connection = connectionOf(db.db_);
+            sqlite3 *connection = db.sqliteHandle();
             if (!connection)
                 throw DatabaseError(QStringLiteral("No database is open (%1)").arg(sql));
             auto prepared = std::make_shared<ReadStatement>();
@@ -441,6 +432,15 @@ Database &Database::operator=(Database &&other) noexcept
 }
 
 bool Database::isOpen() const { return db_.isValid() && db_.isOpen(); }
+
+sqlite3 *Database::sqliteHandle()
+{
+    const QSqlDriver *driver = db_.driver();
+    const QVariant handle = driver ? driver->handle() : QVariant();
+    if (!handle.isValid() || std::strcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
 
 void Database::forgetStatements()
 {

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QSqlQuery;
+struct sqlite3;
 struct sqlite3_stmt;
 
 namespace bvst {
@@ -117,6 +118,9 @@ public:
     }
 
     QSqlDatabase &connection() { return db_; }
+    // The SQLite connection under the Qt driver, for statements stepped
+    // straight through SQLite; null when none is open.
+    sqlite3 *sqliteHandle();
 
     // Quotes an identifier such as "Part Number" for use in statement text.
     static QString quoteIdentifier(const QString &name);
