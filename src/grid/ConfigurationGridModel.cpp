@@ -80,7 +80,7 @@ void ConfigurationGridModel::setTree(std::shared_ptr<const ConfigurationTree> tr
     nodes_.clear();
     topLevel_.clear();
     keyed_.clear();
-    nodes_.reserve(static_cast<size_t>(tree_->partCount() * 2 + tree_->circuitCount() * 2 + 16));
+    nodes_.reserve(static_cast<size_t>(tree_->partCount()) * 2 + static_cast<size_t>(tree_->circuitCount()) * 2 + 16);
 
     const auto &sources = tree_->powerSources();
     addChildren(topLevel_, -1, GridBandLevel::PowerSource, static_cast<int>(sources.size()),
@@ -126,7 +126,7 @@ void ConfigurationGridModel::setTree(std::shared_ptr<const ConfigurationTree> tr
             }
         }
     }
-    keyed_.reserve(static_cast<qsizetype>(tree_->partCount() + tree_->circuitCount() + sources.size()));
+    keyed_.reserve(qsizetype{tree_->partCount()} + tree_->circuitCount() + static_cast<qsizetype>(sources.size()));
     for (size_t i = 0; i < nodes_.size(); ++i) {
         if (const auto key = keyOf(nodes_[i]))
             keyed_.insert(*key, static_cast<int>(i));

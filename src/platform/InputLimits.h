@@ -15,19 +15,19 @@ namespace bvst::InputLimits {
 
 // Any XML document read (catalogue, panel list, templates, image list,
 // suppressed warnings): the shipped catalogue is 0.4 MB.
-inline constexpr qint64 MaxDocumentBytes = 32 * 1024 * 1024;
+inline constexpr qint64 MaxDocumentBytes = qint64{32} * 1024 * 1024;
 
 // A ".bvs" save file: a project of 2,000 part lines is about 1.4 MB, a
 // campus or high-rise job of 20,000 lines about 14 MB. The program must
 // open every file it saves.
-inline constexpr qint64 MaxSaveFileBytes = 32 * 1024 * 1024;
+inline constexpr qint64 MaxSaveFileBytes = qint64{32} * 1024 * 1024;
 
 // The settings file: nine keys and eight recent files are under 2 KB.
-inline constexpr qint64 MaxSettingsFileBytes = 1024 * 1024;
+inline constexpr qint64 MaxSettingsFileBytes = qint64{1024} * 1024;
 
 // An update manifest ("Update.xml", "Version.xml"): real ones list a few
 // dozen files in a few kilobytes.
-inline constexpr qint64 MaxManifestBytes = 1024 * 1024;
+inline constexpr qint64 MaxManifestBytes = qint64{1024} * 1024;
 
 // Names the image list expands to (base names times numbered keys): the
 // shipped list has a few dozen.
@@ -73,7 +73,7 @@ inline QByteArray readAtMost(QIODevice &device, qint64 maxBytes, bool *tooLarge)
     // A file's size is known: room for it at once instead of growing piece by piece.
     if (!device.isSequential())
         bytes.reserve(std::min(device.size(), maxBytes + 1));
-    constexpr qint64 Piece = 64 * 1024;
+    constexpr qint64 Piece = qint64{64} * 1024;
     while (bytes.size() <= maxBytes) {
         const QByteArray piece = device.read(std::min(Piece, maxBytes + 1 - bytes.size()));
         if (piece.isEmpty())
@@ -88,7 +88,7 @@ inline QString tooLarge(const QString &what, qint64 maxBytes)
 {
     return QStringLiteral("%1 is larger than %2 MB, which is more than this program reads.")
         .arg(what)
-        .arg(maxBytes / (1024 * 1024));
+        .arg(maxBytes / (qint64{1024} * 1024));
 }
 
 } // namespace bvst::InputLimits
