@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <ranges>
 
 namespace bvst {
 
@@ -419,7 +420,7 @@ Database &Database::operator=(Database &&other) noexcept
     if (this != &other) {
         close();
         other.forgetStatements();
-        db_ = std::move(other.db_);
+        db_ = other.db_;
         connectionName_ = std::move(other.connectionName_);
         path_ = std::move(other.path_);
         depth_ = other.depth_;
@@ -568,8 +569,8 @@ UnitOfWork::~UnitOfWork()
     } catch (const DatabaseError &) {
         // The connection is gone; the in-memory state is still restored below.
     }
-    for (auto it = undo_.rbegin(); it != undo_.rend(); ++it)
-        (*it)();
+    for (const std::function<void()> &undo : std::ranges::reverse_view(undo_))
+        undo();
     if (!db_.inTransaction())
         db_.workEnded(false);
 }
