@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
-#include <ranges>
 
 namespace bvst {
 
@@ -569,8 +568,9 @@ UnitOfWork::~UnitOfWork()
     } catch (const DatabaseError &) {
         // The connection is gone; the in-memory state is still restored below.
     }
-    for (const std::function<void()> &undo : std::ranges::reverse_view(undo_))
-        undo();
+    // Newest first. (No ranges view here: clang 14, which builds the fuzzers,
+    // cannot compile libstdc++ 12's.)
+    std::for_each(undo_.rbegin(), undo_.rend(), [](const std::function<void()> &undo) { undo(); });
     if (!db_.inTransaction())
         db_.workEnded(false);
 }
