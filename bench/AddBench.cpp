@@ -5,10 +5,10 @@
 #include "BenchActions.h"
 #include "BenchConfiguration.h"
 
-#include "add/RuleContext.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueModelLookup.h"
 #include "model/ProjectWork.h"
+#include "rules/RuleContext.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,10 +7,10 @@
 #include "BenchActions.h"
 #include "BenchConfiguration.h"
 
-#include "add/RuleContext.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueModelLookup.h"
 #include "grid/GridDeletion.h"
+#include "rules/RuleContext.h"
 
 #include <benchmark/benchmark.h>
 

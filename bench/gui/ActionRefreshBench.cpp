@@ -18,8 +18,6 @@
 #include "../BenchActions.h"
 #include "../BenchConfiguration.h"
 
-#include "add/RemovalChecks.h"
-#include "add/RuleContext.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueModelLookup.h"
 #include "grid/GridDeletion.h"
@@ -30,6 +28,8 @@
 #include "model/ConfigurationTree.h"
 #include "output/ui/BomView.h"
 #include "platform/Prompter.h"
+#include "rules/RemovalChecks.h"
+#include "rules/RuleContext.h"
 #include "setup/CircuitTypeChange.h"
 
 #include <QAction>

@@ -1,6 +1,7 @@
 #include "add/AddDraws.h"
 
 #include "model/CatalogueLookup.h"
+#include "model/CategoryCodes.h"
 
 namespace bvst {
 
@@ -9,21 +10,10 @@ AddDraws::AddDraws(const CatalogueLookup &catalogue, const AddRequest &request)
 {
 }
 
-bool AddDraws::isStrobe(const QString &categoryCode)
-{
-    return categoryCode == QLatin1String("NACHIMESTROB") || categoryCode == QLatin1String("NAHORNSTROBE")
-        || categoryCode == QLatin1String("NASTROBESDVC");
-}
-
-bool AddDraws::usesCandela(const QString &categoryCode)
-{
-    return isStrobe(categoryCode) || isSpeakerStrobe(categoryCode);
-}
-
 CurrentDrawValues AddDraws::ownUnit() const
 {
-    const QString candela = usesCandela(category_) ? request_.candelaKey : QString();
-    const QString watts = isSpeaker(category_) || isSpeakerStrobe(category_) ? request_.wattValue() : QString();
+    const QString candela = category::usesCandela(category_) ? request_.candelaKey : QString();
+    const QString watts = category::usesWattTap(category_) ? request_.wattValue() : QString();
     return catalogue_.currentDraw(request_.partNumber, candela, watts, false);
 }
 

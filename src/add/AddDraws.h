@@ -15,11 +15,6 @@ class AddDraws {
 public:
     AddDraws(const CatalogueLookup &catalogue, const AddRequest &request);
 
-    static bool isStrobe(const QString &categoryCode);    // chime-, horn- or plain strobe
-    static bool usesCandela(const QString &categoryCode); // strobes and speaker-strobes
-    static bool isSpeaker(const QString &categoryCode) { return categoryCode == QLatin1String("NASPEAKERDVC"); }
-    static bool isSpeakerStrobe(const QString &categoryCode) { return categoryCode == QLatin1String("NASPKERSTRBE"); }
-
     // One unit of the part itself.
     CurrentDrawValues ownUnit() const;
     // One unit of an option.

@@ -4,21 +4,23 @@
 #include "add/AddPowerCheck.h"
 #include "add/AddedPartRows.h"
 #include "add/AdditionalPowerSetup.h"
-#include "add/CatalogueRules.h"
-#include "add/CircuitPlacement.h"
-#include "add/ModuleCircuits.h"
-#include "add/PanelChangingParts.h"
-#include "add/QuantityLimits.h"
-#include "add/RuleContext.h"
+#include "add/BroughtCircuits.h"
 #include "add/SupplyAddition.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/DrawLookup.h"
 #include "model/BomLines.h"
 #include "model/CatalogueLookup.h"
+#include "model/CategoryCodes.h"
 #include "model/Project.h"
 #include "model/ProjectState.h"
 #include "model/ProjectWork.h"
 #include "model/SlcAddressCheck.h"
+#include "rules/CatalogueRules.h"
+#include "rules/CircuitPlacement.h"
+#include "rules/ModuleCircuits.h"
+#include "rules/PanelChangingParts.h"
+#include "rules/QuantityLimits.h"
+#include "rules/RuleContext.h"
 
 #include <algorithm>
 
@@ -109,7 +111,7 @@ std::optional<AddOutcome> AddPartOperation::refusalBeforeWriting(const AddReques
         return outcome;
     }
     // A strobe must not be configured with a rating the system voltage has no draw for.
-    if (AddDraws::usesCandela(category)) {
+    if (category::usesCandela(category)) {
         const ProjectState &state = context_.project().state();
         const DrawLookup draws(context_.catalogue(), state.systemVoltage, state.powerSupplyType);
         if (request.candelaKey.isEmpty()
@@ -118,7 +120,7 @@ std::optional<AddOutcome> AddPartOperation::refusalBeforeWriting(const AddReques
     }
     // Nor a speaker without a watt tap it offers: it would book no watts, or
     // the watts of a tap chosen for another speaker.
-    if ((AddDraws::isSpeaker(category) || AddDraws::isSpeakerStrobe(category))
+    if ((category::isSpeaker(category) || category::isSpeakerStrobe(category))
         && !offersTap(context_.catalogue().wattTaps(request.partNumber), request.wattValue()))
         return AddOutcome::refused(wattTapMessage(), false);
     if (request.circuit.startsWith(QLatin1String("SLC")) && category.startsWith(QLatin1String("IDA"))) {
@@ -218,7 +220,7 @@ AddOutcome AddPartOperation::write(const AddRequest &request, const SlcAddresses
         }
         addSupplyPowerSources(project, request.partNumber, q, *configuration);
     }
-    ModuleCircuits::add(project, request.partNumber, category, q, circuits.ids.value(0));
+    addBroughtCircuits(project, request.partNumber, category, q, circuits.ids.value(0));
 
     const PanelChangingParts::Result special = PanelChangingParts::apply(project, request.partNumber);
     if (special.refused)

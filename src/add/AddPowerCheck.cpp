@@ -2,6 +2,7 @@
 
 #include "add/AddDraws.h"
 #include "model/CatalogueLookup.h"
+#include "model/CategoryCodes.h"
 #include "model/CurrentArithmetic.h"
 #include "model/LoadBook.h"
 #include "model/Project.h"
@@ -71,11 +72,11 @@ bool AddPowerCheck::checkCircuitPower(const QList<int> &circuitIds, Draws &draws
     const CircuitNames &names = project_.circuitNames();
     const int first = circuitIds.value(0);
 
-    if (AddDraws::isSpeaker(category)) {
+    if (category::isSpeaker(category)) {
         draws.speaker = addCurrents(multiplyCurrent(request_.wattValue().toDouble(), q), optionPower(q));
         return book.checkAndAddDraw(draws.speaker, first);
     }
-    if (AddDraws::isSpeakerStrobe(category)) {
+    if (category::isSpeakerStrobe(category)) {
         const CurrentDrawValues own = unit.ownUnit();
         draws.main = multiplyCurrent(own.c2, q);
         draws.speaker = multiplyCurrent(request_.wattValue().toDouble(), q);
@@ -93,7 +94,7 @@ bool AddPowerCheck::checkCircuitPower(const QList<int> &circuitIds, Draws &draws
         }
         return true;
     }
-    if (AddDraws::isStrobe(category)) {
+    if (category::isStrobe(category)) {
         draws.main = addCurrents(multiplyCurrent(unit.ownUnit().c2, q), optionCurrent(q));
         return book.checkAndAddDraw(draws.main, first);
     }

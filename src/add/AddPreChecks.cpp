@@ -1,9 +1,9 @@
 #include "add/AddPreChecks.h"
 
-#include "add/CatalogueRules.h"
-#include "add/ChosenOptions.h"
-#include "add/CircuitPlacement.h"
-#include "add/OptionRules.h"
+#include "rules/CatalogueRules.h"
+#include "rules/ChosenOptions.h"
+#include "rules/CircuitPlacement.h"
+#include "rules/OptionRules.h"
 
 namespace bvst {
 

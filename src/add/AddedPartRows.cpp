@@ -2,6 +2,7 @@
 
 #include "add/AddDraws.h"
 #include "model/CatalogueLookup.h"
+#include "model/CategoryCodes.h"
 #include "model/CurrentArithmetic.h"
 #include "model/Project.h"
 #include "model/RatingLabels.h"
@@ -46,9 +47,9 @@ qint32 AddedPartRows::nextPartId()
 double AddedPartRows::lineDraw(int circuitId, const AddPowerCheck::Draws &draws) const
 {
     const QString category = request_.categoryCode();
-    if (AddDraws::isSpeaker(category))
+    if (category::isSpeaker(category))
         return draws.speaker;
-    if (AddDraws::isSpeakerStrobe(category))
+    if (category::isSpeakerStrobe(category))
         return project_.circuitNames().name(circuitId).startsWith(QLatin1String("NAC")) ? draws.main : draws.speaker;
     return draws.main;
 }
@@ -79,7 +80,7 @@ QList<qint32> AddedPartRows::addParts(const ChosenCircuits &circuits, const AddP
             QString ids = line.value(QStringLiteral("SecondCircuitID")).toString();
             QString secondDraws = line.value(QStringLiteral("SecondCircuitDraw")).toString();
             if (pending.partDraw > 0) {
-                mergeSecondCircuit(ids, secondDraws, pending.circuitId, pending.partDraw);
+                SecondCircuitList::merge(ids, secondDraws, pending.circuitId, pending.partDraw);
                 pending.partDraw = 0.0;
             }
             params << ids << secondDraws << line.value(QStringLiteral("RowKey"));
@@ -94,7 +95,7 @@ QList<qint32> AddedPartRows::addParts(const ChosenCircuits &circuits, const AddP
         QString ids;
         QString secondDraws;
         if (pending.partDraw > 0) {
-            mergeSecondCircuit(ids, secondDraws, pending.circuitId, pending.partDraw);
+            SecondCircuitList::merge(ids, secondDraws, pending.circuitId, pending.partDraw);
             pending.partDraw = 0.0;
         }
         QVariantList params{circuitId, nextId, q, request_.partNumber, request_.description, request_.categoryCode()};
@@ -118,7 +119,7 @@ QList<qint32> AddedPartRows::addParts(const ChosenCircuits &circuits, const AddP
                 db.exec(QStringLiteral("UPDATE Parts SET RelationID = ? WHERE PartID = ?"),
                         {partIds[1 - i], partIds[i]});
     }
-    if (AddDraws::isSpeakerStrobe(request_.categoryCode()) && partIds.size() == 2)
+    if (category::isSpeakerStrobe(request_.categoryCode()) && partIds.size() == 2)
         addPairingRecord(circuits, partIds);
     return partIds;
 }
@@ -137,23 +138,6 @@ void AddedPartRows::addPairingRecord(const ChosenCircuits &circuits, const QList
     record.strobeId = partIds[nacIndex];
     record.speakerId = partIds[1 - nacIndex];
     project_.addSpeakerStrobeRecord(record);
-}
-
-void AddedPartRows::mergeSecondCircuit(QString &ids, QString &draws, int circuitId, double draw)
-{
-    SecondCircuitList list = SecondCircuitList::parse(ids, draws);
-    bool merged = false;
-    for (SecondCircuitList::Pair &pair : list.pairs) {
-        if (pair.circuitId == circuitId) {
-            pair.draw = addCurrents(pair.draw, draw);
-            merged = true;
-            break;
-        }
-    }
-    if (!merged)
-        list.pairs.push_back({circuitId, addCurrents(0.0, draw)});
-    ids = list.idText();
-    draws = list.drawText();
 }
 
 void AddedPartRows::writeAccessoryRow(qint32 partId, const QString &accessory, const QString &description,
@@ -177,7 +161,7 @@ void AddedPartRows::writeAccessoryRow(qint32 partId, const QString &accessory, c
         QString ids = row.value(QStringLiteral("SecondCircuitID")).toString();
         QString draws = row.value(QStringLiteral("SecondCircuitDraw")).toString();
         if (recordsSecondCircuit) {
-            mergeSecondCircuit(ids, draws, pending->circuitId, pending->accessoryDraw);
+            SecondCircuitList::merge(ids, draws, pending->circuitId, pending->accessoryDraw);
             pending->accessoryDraw = 0.0;
         }
         params << ids << draws << row.value(QStringLiteral("RowKey"));
@@ -189,7 +173,7 @@ void AddedPartRows::writeAccessoryRow(qint32 partId, const QString &accessory, c
     QString ids;
     QString draws;
     if (recordsSecondCircuit) {
-        mergeSecondCircuit(ids, draws, pending->circuitId, pending->accessoryDraw);
+        SecondCircuitList::merge(ids, draws, pending->circuitId, pending->accessoryDraw);
         pending->accessoryDraw = 0.0;
     }
     QVariantList params{partId, q, accessory, description};

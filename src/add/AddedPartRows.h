@@ -44,9 +44,6 @@ public:
                            const SlcAddresses &addresses, PendingSecondCircuit &pending);
     void addAccessories(const ChosenCircuits &circuits, const QList<qint32> &partIds, PendingSecondCircuit &pending);
 
-    // Adds a draw on a circuit to a line's parallel second-circuit lists.
-    static void mergeSecondCircuit(QString &ids, QString &draws, int circuitId, double draw);
-
 private:
     double lineDraw(int circuitId, const AddPowerCheck::Draws &draws) const;
     void addPairingRecord(const ChosenCircuits &circuits, const QList<qint32> &partIds);

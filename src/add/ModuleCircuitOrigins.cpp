@@ -3,13 +3,12 @@
 #include "add/AddPowerCheck.h"
 #include "add/AddRequest.h"
 #include "add/AdditionalPowerSetup.h"
-#include "add/InternalAmplifierCircuits.h"
-#include "add/ModuleCircuits.h"
 #include "catalogue/PartEntry.h"
 #include "model/CatalogueLookup.h"
 #include "model/Project.h"
 #include "model/ProjectWork.h"
 #include "platform/Database.h"
+#include "rules/ModuleCircuits.h"
 
 #include <QRegularExpression>
 
@@ -93,7 +92,7 @@ std::optional<Signature> signatureOf(Project &project, const QString &partNumber
     if (lines.vType == "VSINTRNALAMP"_L1) {
         // A speaker circuit per unit, supplied by the circuit the amplifiers stand on.
         s.name = namePattern(u"Speaker"_s, QString());
-        s.capacities = {InternalAmplifierCircuitWatts};
+        s.capacities = {ModuleCircuits::InternalAmplifierCircuitWatts};
         s.linked = true;
         s.linkedTo = lines.circuits;
         s.fewest = s.most = lines.units;

@@ -1,5 +1,6 @@
 #include "catalogue/PartDetails.h"
 
+#include "model/CategoryCodes.h"
 #include "model/CurrentArithmetic.h"
 
 #include "catalogue/Catalogue.h"
@@ -7,18 +8,6 @@
 #include "catalogue/CatalogueText.h"
 
 namespace bvst {
-
-bool PartDetailsBuilder::hasCandelaSelector(const QString &typeCode)
-{
-    static const QStringList codes{QStringLiteral("NASTROBESDVC"), QStringLiteral("NACHIMESTROB"),
-                                   QStringLiteral("NAHORNSTROBE"), QStringLiteral("NASPKERSTRBE")};
-    return codes.contains(typeCode);
-}
-
-bool PartDetailsBuilder::hasWattTapSelector(const QString &typeCode)
-{
-    return typeCode == QLatin1String("NASPEAKERDVC") || typeCode == QLatin1String("NASPKERSTRBE");
-}
 
 QString PartDetailsBuilder::currentText(double amperes) { return bvst::currentText(amperes); }
 QString PartDetailsBuilder::currentText(float amperes) { return bvst::currentText(static_cast<double>(amperes), 7); }
@@ -54,8 +43,8 @@ PartDetails PartDetailsBuilder::build(const QString &partNumber) const
     details.drawSets = catalogue_.drawSets(partNumber, voltage_);
 
     const QString typeCode = CatalogueNode::attributeTextAt(catalogue_.firstChild(partNumber, "VType"), 0);
-    details.hasCandela = hasCandelaSelector(typeCode);
-    details.hasWattTaps = hasWattTapSelector(typeCode);
+    details.hasCandela = category::usesCandela(typeCode);
+    details.hasWattTaps = category::usesWattTap(typeCode);
 
     if (details.hasCandela)
         for (const DrawGroup &set : details.drawSets)

@@ -58,10 +58,6 @@ public:
 
     PartDetails build(const QString &partNumber) const;
 
-    // The type codes with a candela selector, with watt taps.
-    static bool hasCandelaSelector(const QString &typeCode);
-    static bool hasWattTapSelector(const QString &typeCode);
-
     // How a current box writes amperes read from the catalogue (double
     // precision) and amperes handed over by the candela selector (single).
     static QString currentText(double amperes);

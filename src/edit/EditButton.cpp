@@ -1,6 +1,6 @@
 #include "edit/EditButton.h"
 
-#include "add/AddDraws.h"
+#include "model/CategoryCodes.h"
 #include "model/Circuits.h"
 #include "model/LinkedCircuits.h"
 #include "model/Project.h"
@@ -64,7 +64,7 @@ EditStart EditButton::start(const PartRowSnapshot &row) const
     EditStart start;
     start.kind = EditStart::Kind::Open;
     start.snapshot.row = row;
-    if (!AddDraws::isSpeakerStrobe(category))
+    if (!category::isSpeakerStrobe(category))
         return start;
 
     QStringList others;

@@ -1,11 +1,9 @@
 #include "edit/EditCommit.h"
 
-#include "add/AddDraws.h"
-#include "add/AddedPartRows.h"
-#include "add/RuleContext.h"
 #include "edit/EditLoads.h"
 #include "model/BomLines.h"
 #include "model/CatalogueLookup.h"
+#include "model/CategoryCodes.h"
 #include "model/ConfigurationDeletion.h"
 #include "model/CurrentArithmetic.h"
 #include "model/LoadBook.h"
@@ -14,6 +12,7 @@
 #include "model/ProjectWork.h"
 #include "model/SlcAddressCheck.h"
 #include "platform/Database.h"
+#include "rules/RuleContext.h"
 
 namespace bvst {
 
@@ -69,7 +68,7 @@ void bookSecondCircuit(LoadBook &book, const QString &ids, const QString &draws)
 void mergeLists(QString &ids, QString &draws, const QString &moreIds, const QString &moreDraws)
 {
     for (const SecondCircuitList::Pair &pair : SecondCircuitList::parse(moreIds, moreDraws).pairs)
-        AddedPartRows::mergeSecondCircuit(ids, draws, pair.circuitId, pair.draw);
+        SecondCircuitList::merge(ids, draws, pair.circuitId, pair.draw);
 }
 
 } // namespace
@@ -150,8 +149,8 @@ EditOutcome EditCommit::commit(const EditRequest &request, qint32 quantity) cons
     const QString &part = edited.partNumber;
     const QString &category = edited.categoryCode;
     const int partId = request.snapshot.line().partId;
-    const bool speaker = AddDraws::isSpeaker(category);
-    const bool strobe = AddDraws::isStrobe(category);
+    const bool speaker = category::isSpeaker(category);
+    const bool strobe = category::isStrobe(category);
     const QString oldCircuit = request.snapshot.circuitName();
     const QString newCircuit = speaker ? edited.speakerCircuit : edited.circuit;
     const bool moved = newCircuit != oldCircuit;

@@ -1,15 +1,15 @@
 #include "edit/EditLoad.h"
 
-#include "add/AddDraws.h"
-#include "add/ChosenOptions.h"
-#include "add/EligibleCircuits.h"
-#include "add/RuleContext.h"
 #include "catalogue/Catalogue.h"
+#include "model/CategoryCodes.h"
 #include "model/LinkedCircuits.h"
 #include "model/Project.h"
 #include "model/ProjectState.h"
 #include "model/RatingLabels.h"
 #include "model/WattTapCaptions.h"
+#include "rules/ChosenOptions.h"
+#include "rules/EligibleCircuits.h"
+#include "rules/RuleContext.h"
 
 namespace bvst {
 
@@ -50,11 +50,9 @@ void show(QStringList &names, int &selected, const QString &name)
 
 } // namespace
 
-bool EditLoad::isStrobe(const QString &categoryCode) { return AddDraws::isStrobe(categoryCode); }
-
 bool EditLoad::hasDeviceSettings(const QString &categoryCode)
 {
-    return isStrobe(categoryCode) || AddDraws::isSpeaker(categoryCode) || AddDraws::isSpeakerStrobe(categoryCode);
+    return category::isStrobe(categoryCode) || category::usesWattTap(categoryCode);
 }
 
 std::vector<RatingRow> EditLoad::candelaRows(const QString &partNumber) const
@@ -103,9 +101,9 @@ void EditLoad::fillCircuits(const EditSnapshot &snapshot, EditState &state) cons
         state.partNumber, state.categoryCode, ChosenOptions::accessoriesOf(snapshot.line()), state.choices, ignored);
     CircuitChoices &choices = state.choices;
     const QString &own = snapshot.circuitName();
-    if (AddDraws::isSpeaker(state.categoryCode)) {
+    if (category::isSpeaker(state.categoryCode)) {
         show(choices.speakers, choices.selectedSpeaker, own);
-    } else if (AddDraws::isSpeakerStrobe(state.categoryCode)) {
+    } else if (category::isSpeakerStrobe(state.categoryCode)) {
         if (isStrobeSideCircuit(own)) {
             show(choices.circuits, choices.selectedCircuit, own);
             show(choices.speakers, choices.selectedSpeaker, snapshot.selectedCircuit);
@@ -141,7 +139,7 @@ EditState EditLoad::load(const EditSnapshot &snapshot) const
 
     const QString &category = state.categoryCode;
     state.deviceSettingsVisible = hasDeviceSettings(category);
-    if (AddDraws::isSpeakerStrobe(category)) {
+    if (category::isSpeakerStrobe(category)) {
         state.quantity = 0;
         for (const SpeakerStrobeRecord &record : snapshot.records)
             state.quantity += record.qty;
@@ -151,12 +149,12 @@ EditState EditLoad::load(const EditSnapshot &snapshot) const
         state.wattTaps = wattTapRows(line.partNumber);
         for (RatingRow &row : state.wattTaps)
             row.quantity = pairedQuantity(snapshot.records, &SpeakerStrobeRecord::wattTap, row.label);
-    } else if (AddDraws::isSpeaker(category)) {
+    } else if (category::isSpeaker(category)) {
         state.candelaEnabled = false;
         state.wattTaps = wattTapRows(line.partNumber);
         for (RatingRow &row : state.wattTaps)
             row.quantity = accessoryQuantity(line, ratingRowName(row.label));
-    } else if (isStrobe(category)) {
+    } else if (category::isStrobe(category)) {
         state.wattTapEnabled = false;
         state.candelas = candelaRows(line.partNumber);
         for (RatingRow &row : state.candelas)
@@ -165,7 +163,7 @@ EditState EditLoad::load(const EditSnapshot &snapshot) const
     state.options = optionRows(line);
     // A speaker-strobe line may carry units paired with other circuits: the
     // edited pairs stand for at most their own units of each option.
-    if (AddDraws::isSpeakerStrobe(category))
+    if (category::isSpeakerStrobe(category))
         for (OptionRow &option : state.options) {
             option.quantity = std::min(option.quantity, state.quantity);
             option.included = option.quantity > 0;

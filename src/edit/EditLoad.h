@@ -25,7 +25,6 @@ public:
     std::vector<RatingRow> wattTapRows(const QString &partNumber) const;
     std::vector<OptionRow> optionRows(const PartLine &line) const;
 
-    static bool isStrobe(const QString &categoryCode);
     static bool hasDeviceSettings(const QString &categoryCode);
 
 private:

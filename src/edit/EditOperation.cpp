@@ -1,15 +1,15 @@
 #include "edit/EditOperation.h"
 
-#include "add/AddDraws.h"
-#include "add/CatalogueRules.h"
-#include "add/CircuitPlacement.h"
-#include "add/OptionRules.h"
-#include "add/QuantityLimits.h"
-#include "add/RuleContext.h"
 #include "edit/EditCommit.h"
 #include "edit/EditSplit.h"
 #include "edit/RatingSplit.h"
 #include "edit/SpeakerStrobeEdit.h"
+#include "model/CategoryCodes.h"
+#include "rules/CatalogueRules.h"
+#include "rules/CircuitPlacement.h"
+#include "rules/OptionRules.h"
+#include "rules/QuantityLimits.h"
+#include "rules/RuleContext.h"
 
 namespace bvst {
 
@@ -57,7 +57,7 @@ std::optional<EditOutcome> EditOperation::refusal(const EditRequest &request, qi
     const qint32 stored = request.snapshot.line().quantity;
     // A speaker-strobe is judged on the units the edited pairs stand for,
     // old and new alike; every other line on its whole quantity.
-    const qint32 former = AddDraws::isSpeakerStrobe(category) ? pairedQuantity(request.snapshot.records) : stored;
+    const qint32 former = category::isSpeakerStrobe(category) ? pairedQuantity(request.snapshot.records) : stored;
 
     if ((part == QLatin1String("4457") || part == QLatin1String("3157XL")) && quantity != former) {
         EditOutcome outcome = EditOutcome::refused(fixedQuantityMessage());
@@ -74,9 +74,9 @@ std::optional<EditOutcome> EditOperation::refusal(const EditRequest &request, qi
         outcome.focusQuantity = true;
         return outcome;
     }
-    const QString circuit = AddDraws::isSpeaker(category) ? edited.speakerCircuit : edited.circuit;
+    const QString circuit = category::isSpeaker(category) ? edited.speakerCircuit : edited.circuit;
     const QString startingCircuit =
-        AddDraws::isSpeaker(category) ? request.initialSpeakerCircuit : request.initialCircuit;
+        category::isSpeaker(category) ? request.initialSpeakerCircuit : request.initialCircuit;
     QString message;
     if (!CatalogueRules(context_).checkErrorRules(
             QuantityChange::edit(part, quantity, former, circuit, startingCircuit), message))
@@ -98,8 +98,8 @@ std::optional<EditOutcome> EditOperation::refusal(const EditRequest &request, qi
     if (edited.quantityLocked && circuit != request.snapshot.circuitName())
         return EditOutcome::refused(movesItsCircuitsMessage(part));
 
-    const bool candela = AddDraws::usesCandela(category);
-    const bool taps = AddDraws::isSpeaker(category) || AddDraws::isSpeakerStrobe(category);
+    const bool candela = category::usesCandela(category);
+    const bool taps = category::isSpeaker(category) || category::isSpeakerStrobe(category);
     if (candela)
         if (const auto wrong = EditSplit::totalRefusal(edited.candelas, quantity, true))
             return EditOutcome::refused(*wrong);
@@ -116,7 +116,7 @@ EditOutcome EditOperation::run(const EditRequest &request) const
         return EditOutcome::refused(notANumberMessage(request.edited.partNumber), QStringLiteral("Quantity"));
     if (auto refused = refusal(request, *quantity))
         return *refused;
-    if (AddDraws::isSpeakerStrobe(request.edited.categoryCode))
+    if (category::isSpeakerStrobe(request.edited.categoryCode))
         return SpeakerStrobeEdit(context_).commit(request, *quantity);
     return EditCommit(context_).commit(request, *quantity);
 }

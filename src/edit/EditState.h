@@ -1,8 +1,8 @@
 #pragma once
 
-#include "add/CircuitChoices.h"
 #include "grid/PartRowSnapshot.h"
 #include "model/PairingCollection.h"
+#include "rules/CircuitChoices.h"
 
 #include <QString>
 

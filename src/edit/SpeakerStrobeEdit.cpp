@@ -1,6 +1,5 @@
 #include "edit/SpeakerStrobeEdit.h"
 
-#include "add/RuleContext.h"
 #include "edit/EditButton.h"
 #include "edit/EditCommit.h"
 #include "edit/EditLoads.h"
@@ -17,6 +16,7 @@
 #include "model/ProjectWork.h"
 #include "model/RatingLabels.h"
 #include "platform/Database.h"
+#include "rules/RuleContext.h"
 
 #include <map>
 

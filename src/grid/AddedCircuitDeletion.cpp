@@ -1,7 +1,5 @@
 #include "grid/AddedCircuitDeletion.h"
 
-#include "add/RemovalChecks.h"
-#include "add/RuleContext.h"
 #include "catalogue/PartEntry.h"
 #include "model/BomLines.h"
 #include "model/Circuits.h"
@@ -10,6 +8,8 @@
 #include "model/ProjectWork.h"
 #include "platform/Database.h"
 #include "platform/Prompter.h"
+#include "rules/RemovalChecks.h"
+#include "rules/RuleContext.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #include "grid/DeleteRules.h"
 
-#include "add/QuantityLimits.h"
+#include "rules/QuantityLimits.h"
 
 #include <array>
 #include <initializer_list>

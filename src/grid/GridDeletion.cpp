@@ -1,15 +1,15 @@
 #include "grid/GridDeletion.h"
 
-#include "add/CatalogueRules.h"
-#include "add/ModuleCircuits.h"
-#include "add/QuantityChange.h"
-#include "add/RuleContext.h"
 #include "grid/SpeakerStrobeDeletion.h"
 #include "model/BomLines.h"
 #include "model/Circuits.h"
 #include "model/Project.h"
 #include "platform/Database.h"
 #include "platform/Prompter.h"
+#include "rules/CatalogueRules.h"
+#include "rules/ModuleCircuits.h"
+#include "rules/QuantityChange.h"
+#include "rules/RuleContext.h"
 
 namespace bvst {
 

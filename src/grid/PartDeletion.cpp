@@ -1,6 +1,5 @@
 #include "grid/PartDeletion.h"
 
-#include "add/ModuleCircuits.h"
 #include "model/BomLines.h"
 #include "model/ConfigurationDeletion.h"
 #include "model/CurrentArithmetic.h"
@@ -8,6 +7,7 @@
 #include "model/ProjectWork.h"
 #include "platform/Database.h"
 #include "platform/Prompter.h"
+#include "rules/ModuleCircuits.h"
 
 #include <stdexcept>
 

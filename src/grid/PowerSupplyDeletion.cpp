@@ -1,13 +1,13 @@
 #include "grid/PowerSupplyDeletion.h"
 
-#include "add/RemovalChecks.h"
-#include "add/RuleContext.h"
 #include "grid/PickerCount.h"
 #include "model/ConfigurationDeletion.h"
 #include "model/Project.h"
 #include "model/ProjectWork.h"
 #include "platform/Database.h"
 #include "platform/Prompter.h"
+#include "rules/RemovalChecks.h"
+#include "rules/RuleContext.h"
 
 #include <algorithm>
 #include <set>

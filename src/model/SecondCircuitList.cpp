@@ -61,4 +61,21 @@ std::string_view SecondCircuitList::formatDraw(double draw, DrawText &buffer)
     return {buffer.data(), static_cast<size_t>(result.ptr - buffer.data())};
 }
 
+void SecondCircuitList::merge(QString &ids, QString &draws, int circuitId, double draw)
+{
+    SecondCircuitList list = SecondCircuitList::parse(ids, draws);
+    bool merged = false;
+    for (SecondCircuitList::Pair &pair : list.pairs) {
+        if (pair.circuitId == circuitId) {
+            pair.draw = addCurrents(pair.draw, draw);
+            merged = true;
+            break;
+        }
+    }
+    if (!merged)
+        list.pairs.push_back({circuitId, addCurrents(0.0, draw)});
+    ids = list.idText();
+    draws = list.drawText();
+}
+
 } // namespace bvst

@@ -21,6 +21,9 @@ struct SecondCircuitList {
     // An empty id list is no pairs; a missing draw reads as 0.
     static SecondCircuitList parse(const QString &ids, const QString &draws);
     QString idText() const;
+    // Adds a draw on a circuit to a line's parallel lists (to the circuit's
+    // pair when it has one), in exact current arithmetic.
+    static void merge(QString &ids, QString &draws, int circuitId, double draw);
     // Shortest plain decimal text (C locale) that reads back as the same single value.
     QString drawText() const;
 

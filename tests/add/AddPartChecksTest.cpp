@@ -1,10 +1,10 @@
 #include "AddPartFixture.h"
 
 #include "add/AdditionalPowerSetup.h"
-#include "add/CatalogueRules.h"
-#include "add/CircuitPlacement.h"
-#include "add/QuantityLimits.h"
 #include "add/SupplyTemplate.h"
+#include "rules/CatalogueRules.h"
+#include "rules/CircuitPlacement.h"
+#include "rules/QuantityLimits.h"
 
 #include <functional>
 

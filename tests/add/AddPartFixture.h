@@ -5,7 +5,6 @@
 
 #include "add/AddPartOperation.h"
 #include "add/AddRequest.h"
-#include "add/RuleContext.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueModelLookup.h"
 #include "model/Circuits.h"
@@ -13,6 +12,7 @@
 #include "model/ProjectState.h"
 #include "platform/Database.h"
 #include "platform/Folders.h"
+#include "rules/RuleContext.h"
 
 #include <gtest/gtest.h>
 

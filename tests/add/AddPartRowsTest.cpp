@@ -2,12 +2,13 @@
 
 #include "add/AddedPartRows.h"
 #include "add/AdditionalPowerSetup.h"
-#include "add/ModuleCircuits.h"
-#include "add/PanelChangingParts.h"
 #include "add/SupplyChoices.h"
 #include "add/SupplyTemplate.h"
 #include "model/CurrentArithmetic.h"
 #include "model/RatingLabels.h"
+#include "model/SecondCircuitList.h"
+#include "rules/ModuleCircuits.h"
+#include "rules/PanelChangingParts.h"
 
 using namespace bvst;
 using namespace bvst::test;
@@ -56,7 +57,7 @@ TEST(AddPartListsTest, MergesASecondCircuitDrawIntoTheLists)
     for (const Case &c : cases) {
         QString ids = QLatin1String(c.ids);
         QString draws = QLatin1String(c.draws);
-        AddedPartRows::mergeSecondCircuit(ids, draws, c.circuit, c.draw);
+        SecondCircuitList::merge(ids, draws, c.circuit, c.draw);
         EXPECT_EQ(ids, QLatin1String(c.newIds)) << c.ids << " + " << c.circuit;
         EXPECT_EQ(draws, QLatin1String(c.newDraws)) << c.ids << " + " << c.circuit;
     }

@@ -1,8 +1,8 @@
 #include "AddPartFixture.h"
 #include "ConfigurationInvariants.h"
 
-#include "add/ModuleCircuits.h"
 #include "platform/Xml.h"
+#include "rules/ModuleCircuits.h"
 
 #include <cstring>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "SupplyFixture.h"
 #include "model/CurrentArithmetic.h"
 
-#include "add/InternalAmplifierCircuits.h"
+#include "add/BroughtCircuits.h"
 #include "add/SupplyAddition.h"
 #include "add/SupplyChoices.h"
 #include "model/LoadBook.h"

@@ -1,10 +1,10 @@
 #include "EditCommitFixture.h"
 
 #include "add/AdditionalPowerSetup.h"
-#include "add/CircuitPlacement.h"
-#include "add/QuantityLimits.h"
 #include "edit/EditCommit.h"
 #include "model/SecondCircuitList.h"
+#include "rules/CircuitPlacement.h"
+#include "rules/QuantityLimits.h"
 
 using namespace bvst;
 using namespace bvst::test;

@@ -3,7 +3,7 @@
 #   cmake -DSOURCE_DIR=<checkout>/src -P CheckLayers.cmake
 #
 # The layers, bottom to top; a file may include its own layer and those below:
-#   platform < model < catalogue, datasheet < setup, add, grid, edit, output, update
+#   platform < model < catalogue, datasheet < rules < setup, add, grid, edit, output, update
 #   < widgets < the forms (every <folder>/ui) < app (app and app/ui).
 # Lumenpick (candela) is a library of its own: it includes nothing of the
 # program, and only the forms and the app include it.
@@ -12,13 +12,14 @@ set(rank_platform 0)
 set(rank_model 1)
 set(rank_catalogue 2)
 set(rank_datasheet 2)
+set(rank_rules 3)
 foreach(feature setup add grid edit output update)
-  set(rank_${feature} 3)
+  set(rank_${feature} 4)
 endforeach()
-set(rank_widgets 4)
-set(rank_candela 4)
-set(rank_forms 5)
-set(rank_app 6)
+set(rank_widgets 5)
+set(rank_candela 5)
+set(rank_forms 6)
+set(rank_app 7)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "Give -DSOURCE_DIR=<the src folder>")

@@ -2,7 +2,7 @@
 #include "ConfigurationInvariants.h"
 
 #include "add/AdditionalPowerSetup.h"
-#include "add/RemovalChecks.h"
+#include "rules/RemovalChecks.h"
 #include "setup/CircuitTypeChange.h"
 
 using namespace bvst;

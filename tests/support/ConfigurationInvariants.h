@@ -1,8 +1,8 @@
 #pragma once
 
-#include "add/AddDraws.h"
 #include "catalogue/PartEntry.h"
 #include "model/CatalogueLookup.h"
+#include "model/CategoryCodes.h"
 #include "model/ConfigurationDeletion.h"
 #include "model/CurrentArithmetic.h"
 #include "model/Project.h"
@@ -245,17 +245,17 @@ public:
             const QString category = categoryOf(part);
             // A line raised by adds of different ratings holds each rating's
             // units on a rating row of its own.
-            const bool onSpeakerSide = AddDraws::isSpeaker(category)
-                || (AddDraws::isSpeakerStrobe(category) && !circuit.startsWith(QLatin1String("NAC")));
+            const bool onSpeakerSide = category::isSpeaker(category)
+                || (category::isSpeakerStrobe(category) && !circuit.startsWith(QLatin1String("NAC")));
             const Ratings &rating = ratings[partId];
             std::vector<RatedUnits> groups;
-            if (AddDraws::isSpeakerStrobe(category) && !rating.pairs.empty()) {
+            if (category::isSpeakerStrobe(category) && !rating.pairs.empty()) {
                 // Each pairing record stands for its units with both of their ratings.
                 groups = rating.pairs;
-            } else if (AddDraws::usesCandela(category) && !rating.candela.empty()) {
+            } else if (category::usesCandela(category) && !rating.candela.empty()) {
                 for (const auto &[key, units] : rating.candela)
                     groups.push_back({key, rating.pairedWatts, units});
-            } else if ((AddDraws::isSpeaker(category) || AddDraws::isSpeakerStrobe(category)) && !rating.taps.empty()) {
+            } else if ((category::isSpeaker(category) || category::isSpeakerStrobe(category)) && !rating.taps.empty()) {
                 for (const auto &[watts, units] : rating.taps)
                     groups.push_back({rating.pairedCandela, watts, units});
             } else {
@@ -265,8 +265,8 @@ public:
             MicroUnits circuitDraw;
             for (const RatedUnits &group : groups) {
                 const CurrentDrawValues unit = catalogue->currentDraw(
-                    part, AddDraws::usesCandela(category) ? group.candelaKey : QString(),
-                    AddDraws::isSpeaker(category) || AddDraws::isSpeakerStrobe(category) ? group.watts : QString(),
+                    part, category::usesCandela(category) ? group.candelaKey : QString(),
+                    category::isSpeaker(category) || category::isSpeakerStrobe(category) ? group.watts : QString(),
                     false);
                 const CurrentDrawValues values = unit.times(group.units);
                 expected = {addCurrents(expected.c1, values.c1), addCurrents(expected.c2, values.c2),
@@ -275,14 +275,14 @@ public:
                 // What the line books on its circuit: amperes, or watts on a speaker circuit.
                 if (onSpeakerSide)
                     circuitDraw = circuitDraw + MicroUnits::from(group.watts.toDouble()) * group.units;
-                else if (AddDraws::usesCandela(category))
+                else if (category::usesCandela(category))
                     circuitDraw = circuitDraw + MicroUnits::from(unit.c2) * group.units;
                 else if (circuit != QLatin1String("Accessories"))
                     circuitDraw = circuitDraw
                         + MicroUnits::from(category == QLatin1String("DHDOORHOLDER") ? unit.c1 : unit.c2) * group.units;
             }
             expectDraws(line, expected, where);
-            speakerHalf[partId] = AddDraws::isSpeakerStrobe(category) && onSpeakerSide;
+            speakerHalf[partId] = category::isSpeakerStrobe(category) && onSpeakerSide;
             for (const Row &option : options[partId]) {
                 const QString number = option.value(QStringLiteral("Accessory")).toString();
                 const qint32 units = option.value(QStringLiteral("Quantity")).toInt();

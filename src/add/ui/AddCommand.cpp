@@ -3,7 +3,6 @@
 #include <QPointer>
 
 #include "add/AddPreChecks.h"
-#include "add/RuleContext.h"
 #include "add/ui/AddDialog.h"
 #include "add/ui/AddressSplitDialog.h"
 #include "catalogue/Catalogue.h"
@@ -13,6 +12,7 @@
 #include "model/Project.h"
 #include "model/ProjectState.h"
 #include "platform/Prompter.h"
+#include "rules/RuleContext.h"
 
 #include <QCursor>
 

@@ -1,9 +1,6 @@
 #include "add/ui/AddDialog.h"
 
 #include "add/AddPartOperation.h"
-#include "add/ChosenOptions.h"
-#include "add/EligibleCircuits.h"
-#include "add/RuleContext.h"
 #include "add/ui/AdditionalPowerDialog.h"
 #include "add/ui/CircuitChoiceLists.h"
 #include "add/ui/PowerSupplyDialog.h"
@@ -11,6 +8,9 @@
 #include "catalogue/ui/WarningDialog.h"
 #include "platform/Folders.h"
 #include "platform/Prompter.h"
+#include "rules/ChosenOptions.h"
+#include "rules/EligibleCircuits.h"
+#include "rules/RuleContext.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

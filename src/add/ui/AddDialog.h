@@ -1,7 +1,7 @@
 #pragma once
 
 #include "add/AddRequest.h"
-#include "add/CircuitChoices.h"
+#include "rules/CircuitChoices.h"
 
 #include <QDialog>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "add/CircuitChoices.h"
+#include "rules/CircuitChoices.h"
 
 class QComboBox;
 class QLabel;

@@ -1,10 +1,10 @@
 #include "app/ui/ProgramGridActions.h"
 
-#include "add/RuleContext.h"
 #include "app/ProjectOutputs.h"
 #include "edit/ui/EditCommand.h"
 #include "grid/ui/DialogDeletePickers.h"
 #include "platform/ui/RedrawGuard.h"
+#include "rules/RuleContext.h"
 
 #include <QApplication>
 

@@ -1,7 +1,5 @@
 #include "app/ui/ProgramPanes.h"
 
-#include "add/RemovalChecks.h"
-#include "add/RuleContext.h"
 #include "add/ui/AddCommand.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/SlcLoopSummary.h"
@@ -18,6 +16,8 @@
 #include "platform/Database.h"
 #include "platform/Prompter.h"
 #include "platform/SplitterPositions.h"
+#include "rules/RemovalChecks.h"
+#include "rules/RuleContext.h"
 #include "setup/ContactsStore.h"
 #include "setup/ProjectInformation.h"
 #include "setup/ShellControl.h"

@@ -1,12 +1,12 @@
 #include "edit/ui/EditCommand.h"
 
-#include "add/RuleContext.h"
 #include "edit/EditButton.h"
 #include "edit/EditLoad.h"
 #include "edit/EditOperation.h"
 #include "edit/ui/EditDialog.h"
 #include "grid/ui/CircuitChoiceDialog.h"
 #include "platform/Prompter.h"
+#include "rules/RuleContext.h"
 
 namespace bvst {
 

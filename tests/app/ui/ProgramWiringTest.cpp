@@ -2,9 +2,9 @@
 #include "TestEnvironment.h"
 #include "add/AddPartOperation.h"
 #include "add/AddRequest.h"
-#include "add/RuleContext.h"
 #include "add/ui/AddCommand.h"
 #include "add/ui/AddDialog.h"
+#include "rules/RuleContext.h"
 
 #include "app/ui/CategoryExplorer.h"
 #include "app/ui/MainWindow.h"

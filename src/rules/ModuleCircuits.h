@@ -5,7 +5,6 @@
 namespace bvst {
 
 class CatalogueLookup;
-class Project;
 
 // The circuits that modules bring when they are added: monitor modules their
 // 4-wire IDC circuits, loop expanders an SLC loop, the telephone module its
@@ -13,6 +12,9 @@ class Project;
 // expander ten IDC circuits, an internal amplifier a speaker circuit per unit.
 class ModuleCircuits {
 public:
+    // The capacity of each speaker circuit an internal amplifier brings, in watts.
+    static constexpr float InternalAmplifierCircuitWatts = 50.0f;
+
     struct Rule {
         const char *kind;
         int perUnit;
@@ -22,11 +24,6 @@ public:
     };
     // The rule for a part number; null when the part brings no circuits this way.
     static const Rule *ruleFor(const QString &partNumber);
-
-    // Runs inside the add's unit of work; firstCircuitId is the first chosen circuit.
-    // Gives whether circuits were added.
-    static bool add(Project &project, const QString &partNumber, const QString &categoryCode, int quantity,
-                    int firstCircuitId);
 
     // The parts that bring circuits of their own (here, through the
     // second-circuit dialog, or as supplies): the circuit names are rebuilt

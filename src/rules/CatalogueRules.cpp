@@ -1,9 +1,9 @@
-#include "add/CatalogueRules.h"
+#include "rules/CatalogueRules.h"
 
-#include "add/RuleContext.h"
 #include "catalogue/CatalogueNode.h"
 #include "catalogue/CatalogueText.h"
 #include "platform/Database.h"
+#include "rules/RuleContext.h"
 
 namespace bvst {
 

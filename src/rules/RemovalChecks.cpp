@@ -1,7 +1,7 @@
-#include "add/RemovalChecks.h"
+#include "rules/RemovalChecks.h"
 
-#include "add/RuleContext.h"
 #include "platform/Database.h"
+#include "rules/RuleContext.h"
 
 #include <QStringList>
 

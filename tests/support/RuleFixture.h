@@ -3,7 +3,6 @@
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 
-#include "add/RuleContext.h"
 #include "catalogue/Catalogue.h"
 #include "model/BomLines.h"
 #include "model/Circuits.h"
@@ -12,6 +11,7 @@
 #include "platform/Database.h"
 #include "platform/Folders.h"
 #include "platform/Xml.h"
+#include "rules/RuleContext.h"
 
 #include <gtest/gtest.h>
 

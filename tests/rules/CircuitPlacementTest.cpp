@@ -1,7 +1,7 @@
 #include "RuleFixture.h"
 
-#include "add/ChosenOptions.h"
-#include "add/CircuitPlacement.h"
+#include "rules/ChosenOptions.h"
+#include "rules/CircuitPlacement.h"
 
 namespace bvst::test {
 namespace {

@@ -1,6 +1,6 @@
 #include "RuleFixture.h"
 
-#include "add/QuantityLimits.h"
+#include "rules/QuantityLimits.h"
 
 namespace bvst::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "add/RuleContext.h"
+#include "rules/RuleContext.h"
 
 #include "catalogue/Catalogue.h"
 #include "model/Project.h"

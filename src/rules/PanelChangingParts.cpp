@@ -1,4 +1,4 @@
-#include "add/PanelChangingParts.h"
+#include "rules/PanelChangingParts.h"
 
 #include "model/Circuits.h"
 #include "model/CurrentArithmetic.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "add/QuantityChange.h"
+#include "rules/QuantityChange.h"
 
 #include <QString>
 #include <QStringList>

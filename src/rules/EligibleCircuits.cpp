@@ -1,8 +1,8 @@
-#include "add/EligibleCircuits.h"
+#include "rules/EligibleCircuits.h"
 
-#include "add/RuleContext.h"
 #include "catalogue/CatalogueNode.h"
 #include "catalogue/CatalogueText.h"
+#include "rules/RuleContext.h"
 
 namespace bvst {
 

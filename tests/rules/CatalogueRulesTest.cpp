@@ -1,6 +1,6 @@
 #include "RuleFixture.h"
 
-#include "add/CatalogueRules.h"
+#include "rules/CatalogueRules.h"
 
 #include <functional>
 

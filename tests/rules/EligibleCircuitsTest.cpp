@@ -1,6 +1,6 @@
 #include "RuleFixture.h"
 
-#include "add/EligibleCircuits.h"
+#include "rules/EligibleCircuits.h"
 
 namespace bvst::test {
 namespace {

@@ -1,10 +1,10 @@
-#include "add/QuantityLimits.h"
+#include "rules/QuantityLimits.h"
 
-#include "add/RuleContext.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueText.h"
 #include "model/BomLines.h"
 #include "platform/Database.h"
+#include "rules/RuleContext.h"
 
 namespace bvst {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "add/CircuitChoices.h"
 #include "catalogue/PartEntry.h"
+#include "rules/CircuitChoices.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "add/ChosenOptions.h"
+#include "rules/ChosenOptions.h"
 
 #include "model/ConfigurationTree.h"
 #include "platform/Database.h"

@@ -1,9 +1,7 @@
-#include "add/ModuleCircuits.h"
+#include "rules/ModuleCircuits.h"
 
-#include "add/InternalAmplifierCircuits.h"
 #include "catalogue/PartEntry.h"
 #include "model/CatalogueLookup.h"
-#include "model/Circuits.h"
 
 #include <array>
 #include <utility>
@@ -38,23 +36,6 @@ const ModuleCircuits::Rule *ModuleCircuits::ruleFor(const QString &partNumber)
         if (partNumber == QLatin1String(number))
             return &rule;
     return nullptr;
-}
-
-bool ModuleCircuits::add(Project &project, const QString &partNumber, const QString &categoryCode, int quantity,
-                         int firstCircuitId)
-{
-    Circuits circuits(project);
-    if (const Rule *rule = ruleFor(partNumber)) {
-        const int powerSource = rule->onChosenCircuitsSource ? circuits.circuitPowerSourceId(firstCircuitId) : 1;
-        circuits.addCircuits(QLatin1String(rule->kind), quantity * rule->perUnit, powerSource, rule->capacity,
-                             QLatin1String(rule->suffix), std::nullopt, partNumber);
-        return true;
-    }
-    if (categoryCode == QLatin1String("VSINTRNALAMP")) {
-        addInternalAmplifierCircuits(project, partNumber, quantity, firstCircuitId);
-        return true;
-    }
-    return false;
 }
 
 bool ModuleCircuits::bringsCircuits(const CatalogueLookup *catalogue, const QString &partNumber,

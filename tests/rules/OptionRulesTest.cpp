@@ -1,7 +1,7 @@
 #include "RuleFixture.h"
 
-#include "add/ChosenOptions.h"
-#include "add/OptionRules.h"
+#include "rules/ChosenOptions.h"
+#include "rules/OptionRules.h"
 
 namespace bvst::test {
 namespace {

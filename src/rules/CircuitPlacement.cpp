@@ -1,9 +1,9 @@
-#include "add/CircuitPlacement.h"
+#include "rules/CircuitPlacement.h"
 
-#include "add/RuleContext.h"
 #include "catalogue/CatalogueText.h"
 #include "model/Project.h"
 #include "platform/Database.h"
+#include "rules/RuleContext.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "RuleFixture.h"
 
-#include "add/RemovalChecks.h"
+#include "rules/RemovalChecks.h"
 
 namespace bvst::test {
 namespace {

@@ -1,7 +1,7 @@
-#include "add/OptionRules.h"
+#include "rules/OptionRules.h"
 
-#include "add/RuleContext.h"
 #include "catalogue/CatalogueNode.h"
+#include "rules/RuleContext.h"
 
 namespace bvst {
 

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QLatin1String>
+#include <QString>
+
+namespace bvst {
+
+// What a part's catalogue category code ("VType") says about the part, for
+// every layer that decides by it.
+namespace category {
+
+// Chime-, horn- and plain strobes.
+inline bool isStrobe(const QString &code)
+{
+    return code == QLatin1String("NACHIMESTROB") || code == QLatin1String("NAHORNSTROBE")
+        || code == QLatin1String("NASTROBESDVC");
+}
+inline bool isSpeaker(const QString &code) { return code == QLatin1String("NASPEAKERDVC"); }
+inline bool isSpeakerStrobe(const QString &code) { return code == QLatin1String("NASPKERSTRBE"); }
+// Strobes and speaker-strobes: a candela rating is chosen for them.
+inline bool usesCandela(const QString &code) { return isStrobe(code) || isSpeakerStrobe(code); }
+// Speakers and speaker-strobes: a watt tap is chosen for them.
+inline bool usesWattTap(const QString &code) { return isSpeaker(code) || isSpeakerStrobe(code); }
+
+} // namespace category
+} // namespace bvst
