@@ -9,7 +9,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueModelLookup.h"
-#include "grid/GridDeletion.h"
+#include "delete/RowDeletion.h"
 #include "rules/RuleContext.h"
 
 #include <benchmark/benchmark.h>
@@ -50,7 +50,7 @@ void BM_DeleteStrobe(benchmark::State &st)
         row.circuit.parts.clear();
         const int before = project.tree().partCount();
         st.ResumeTiming();
-        GridDeletion(context, pickers).run(row);
+        RowDeletion(context, pickers).run(row);
         st.PauseTiming();
         if (project.tree().partCount() != before - 1)
             std::abort();

@@ -20,7 +20,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueModelLookup.h"
-#include "grid/GridDeletion.h"
+#include "delete/RowDeletion.h"
 #include "grid/GridMemory.h"
 #include "grid/ui/ConfigurationGridPane.h"
 #include "grid/ui/ConfigurationGridView.h"
@@ -332,7 +332,7 @@ private:
             break;
         case Action::Deletion: {
             const int before = project().tree().partCount();
-            GridDeletion(*context_, pickers_).run(row_);
+            RowDeletion(*context_, pickers_).run(row_);
             if (project().tree().partCount() != before - 1)
                 std::abort();
             break;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "grid/PartRowSnapshot.h"
 #include "model/PairingCollection.h"
+#include "model/PartRowSnapshot.h"
 #include "rules/CircuitChoices.h"
 
 #include <QString>

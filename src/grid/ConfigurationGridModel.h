@@ -1,8 +1,8 @@
 #pragma once
 
 #include "grid/GridRowKey.h"
-#include "grid/PartRowSnapshot.h"
 #include "model/ConfigurationTree.h"
+#include "model/PartRowSnapshot.h"
 
 #include <QAbstractItemModel>
 #include <QHash>

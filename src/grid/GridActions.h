@@ -1,6 +1,6 @@
 #pragma once
 
-#include "grid/PartRowSnapshot.h"
+#include "model/PartRowSnapshot.h"
 
 namespace bvst {
 

@@ -2,7 +2,6 @@
 
 #include "add/AddPartOperation.h"
 #include "add/ui/AdditionalPowerDialog.h"
-#include "add/ui/CircuitChoiceLists.h"
 #include "add/ui/PowerSupplyDialog.h"
 #include "add/ui/VoiceSystemDialog.h"
 #include "catalogue/ui/WarningDialog.h"
@@ -11,6 +10,7 @@
 #include "rules/ChosenOptions.h"
 #include "rules/EligibleCircuits.h"
 #include "rules/RuleContext.h"
+#include "widgets/CircuitChoiceLists.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,8 +1,8 @@
 #include "app/ui/ProgramGridActions.h"
 
 #include "app/ProjectOutputs.h"
+#include "delete/ui/DialogDeletePickers.h"
 #include "edit/ui/EditCommand.h"
-#include "grid/ui/DialogDeletePickers.h"
 #include "platform/ui/RedrawGuard.h"
 #include "rules/RuleContext.h"
 
@@ -23,7 +23,7 @@ void ProgramGridActions::deleteRow(const PartRowSnapshot &row)
     QWidget *window = gridWindow_ ? gridWindow_() : nullptr;
     DialogDeletePickers pickers(context, window);
     std::optional<RedrawGuard> frozenGrid;
-    GridDeletion(context, pickers, [window, &frozenGrid](bool frozen) {
+    RowDeletion(context, pickers, [window, &frozenGrid](bool frozen) {
         if (frozen)
             frozenGrid.emplace(window);
         else

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "delete/RowDeletion.h"
 #include "grid/GridActions.h"
-#include "grid/GridDeletion.h"
 
 #include <functional>
 

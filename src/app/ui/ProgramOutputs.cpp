@@ -1,6 +1,5 @@
 #include "app/ui/ProgramOutputs.h"
 
-#include "grid/GridExport.h"
 #include "model/ConfigurationTree.h"
 #include "model/Project.h"
 #include "output/BatteryWorkbook.h"
@@ -8,6 +7,7 @@
 #include "output/BomWorkbook.h"
 #include "output/DatabaseExport.h"
 #include "output/ExportFolder.h"
+#include "output/GridExport.h"
 #include "output/OrderSheetExport.h"
 #include "output/WorkFormExport.h"
 #include "platform/Database.h"

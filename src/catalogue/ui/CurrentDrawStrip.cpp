@@ -1,6 +1,6 @@
 #include "catalogue/ui/CurrentDrawStrip.h"
 
-#include "catalogue/ui/Twips.h"
+#include "widgets/Twips.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -7,13 +7,13 @@
 #include "catalogue/ui/CurrentDrawStrip.h"
 #include "catalogue/ui/SlcCountersFrame.h"
 #include "catalogue/ui/SlcSummaryWindow.h"
-#include "catalogue/ui/Twips.h"
 #include "catalogue/ui/WattTapChooser.h"
 #include "model/ProjectState.h"
 #include "model/SlcCounters.h"
 #include "platform/Folders.h"
 #include "platform/Prompter.h"
 #include "platform/Settings.h"
+#include "widgets/Twips.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #include "catalogue/ui/SlcCountersFrame.h"
 
-#include "catalogue/ui/Twips.h"
 #include "model/SlcCounters.h"
+#include "widgets/Twips.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "catalogue/ui/SlcSummaryWindow.h"
 
-#include "catalogue/ui/Twips.h"
+#include "widgets/Twips.h"
 
 #include <QFont>
 #include <QPlainTextEdit>

@@ -1,8 +1,8 @@
 #include "catalogue/ui/WarningDialog.h"
 
 #include "catalogue/PartWarnings.h"
-#include "catalogue/ui/Twips.h"
 #include "platform/Folders.h"
+#include "widgets/Twips.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -3,8 +3,8 @@
 #include "edit/EditButton.h"
 #include "edit/EditLoad.h"
 #include "edit/EditOperation.h"
+#include "edit/ui/CircuitChoiceDialog.h"
 #include "edit/ui/EditDialog.h"
-#include "grid/ui/CircuitChoiceDialog.h"
 #include "platform/Prompter.h"
 #include "rules/RuleContext.h"
 

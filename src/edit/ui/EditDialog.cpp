@@ -1,11 +1,11 @@
 #include "edit/ui/EditDialog.h"
 
-#include "add/ui/CircuitChoiceLists.h"
-#include "catalogue/ui/Twips.h"
 #include "edit/RatingSplit.h"
 #include "edit/ui/OptionTableModel.h"
 #include "edit/ui/QuantityDelegate.h"
 #include "edit/ui/RatingTableModel.h"
+#include "widgets/CircuitChoiceLists.h"
+#include "widgets/Twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,5 +1,6 @@
 #include "../EditFixture.h"
 
+#include "edit/ui/CircuitChoiceDialog.h"
 #include "edit/ui/EditCommand.h"
 #include "edit/ui/EditDialog.h"
 #include "edit/ui/OptionTableModel.h"
@@ -7,7 +8,6 @@
 #include "grid/ConfigurationGridModel.h"
 #include "grid/GridActions.h"
 #include "grid/GridMemory.h"
-#include "grid/ui/CircuitChoiceDialog.h"
 #include "grid/ui/ConfigurationGridPane.h"
 #include "grid/ui/ConfigurationGridView.h"
 

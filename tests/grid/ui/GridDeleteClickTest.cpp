@@ -1,4 +1,4 @@
-#include "../GridDeletionFixture.h"
+#include "DeletionFixture.h"
 
 #include "grid/ConfigurationGridModel.h"
 #include "grid/GridActions.h"
@@ -32,7 +32,7 @@ public:
     void deleteRow(const PartRowSnapshot &row) override
     {
         std::optional<RedrawGuard> frozen;
-        GridDeletion(context_, pickers_, [this, &frozen](bool freeze) {
+        RowDeletion(context_, pickers_, [this, &frozen](bool freeze) {
             if (freeze) {
                 frozen.emplace(window);
                 frozenWhileDeleting = RedrawGuard::anyFrozen();

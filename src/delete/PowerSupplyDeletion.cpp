@@ -1,0 +1,142 @@
+#include "delete/PowerSupplyDeletion.h"
+
+#include "delete/PickerCount.h"
+#include "model/ConfigurationDeletion.h"
+#include "model/Project.h"
+#include "model/ProjectWork.h"
+#include "platform/Database.h"
+#include "platform/Prompter.h"
+#include "rules/RemovalChecks.h"
+#include "rules/RuleContext.h"
+
+#include <algorithm>
+#include <set>
+
+namespace bvst {
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+QString refusalText(const QString &front, const QString &list)
+{
+    return front + list + u" in order to delete this power supply."_s;
+}
+
+} // namespace
+
+PowerSupplyDeletion::PowerSupplyDeletion(const RuleContext &context, PartRowSnapshot row, PowerSupplyPickerInput input)
+    : context_(context), row_(std::move(row)), input_(std::move(input))
+{
+}
+
+QString PowerSupplyDeletion::emptyListTitle() { return u"No Power Supply to Delete"_s; }
+
+QString PowerSupplyDeletion::emptyListMessage(const QString &partNumber)
+{
+    return u"No power supplies can be deleted. In order to delete any "_s + partNumber
+        + u" power supplies you must remove connections to other power supplies that are on the "_s + partNumber
+        + u" power supplies in the configuration."_s;
+}
+
+QString PowerSupplyDeletion::chainRefusal(const QString &list)
+{
+    return refusalText(u"Cannot Delete Power Supply! This power supply currently has other power supplies connected to "
+                       "it. You will have to remove "_s,
+                       list);
+}
+
+QString PowerSupplyDeletion::linkedRefusal(const QString &list)
+{
+    return refusalText(u"Cannot Delete Power Supply! This power supply currently has other circuits from intelligent "
+                       "devices getting power from this power supply. You will have to remove "_s,
+                       list);
+}
+
+QString PowerSupplyDeletion::secondCircuitRefusal(const QString &list)
+{
+    return refusalText(
+        u"Cannot Delete Power Supply! This power supply currently has parts or accessories from "
+        "another power source drawing power from this power supplies circuits. You will have to remove "_s,
+        list);
+}
+
+QString PowerSupplyDeletion::notListedMessage()
+{
+    return u"A power supply selected is no longer in the configuration as it was listed. Nothing was deleted."_s;
+}
+
+QString PowerSupplyDeletion::countMessage(int factor, int maximum)
+{
+    return u"Select up to %1 power supplies, in multiples of %2."_s.arg(maximum).arg(std::max(factor, 1));
+}
+
+std::optional<QString> PowerSupplyDeletion::load()
+{
+    sources_.clear();
+    context_.database().forEachRow(
+        u"SELECT PowerSourceID, PowerSource, Max, Used, ProgressBar FROM PowerSource WHERE PowerSource = ? "
+        "ORDER BY rowid"_s,
+        {input_.powerSourceName}, [this](const Row &row) {
+            sources_.push_back({row.value(u"PowerSourceID"_s).toInt(), row.value(u"PowerSource"_s).toString(),
+                                row.value(u"Max"_s).toDouble(), row.value(u"Used"_s).toDouble(),
+                                row.value(u"ProgressBar"_s).toDouble()});
+        });
+    if (sources_.empty())
+        return emptyListMessage(input_.powerSourceName);
+    return std::nullopt;
+}
+
+// In order: supplies of other part numbers fed from it, circuits of other
+// power sources fed from it, lines drawing second-circuit power from it.
+QString PowerSupplyDeletion::tickRefusal(int powerSourceId) const
+{
+    const RemovalChecks checks(context_);
+    QString list;
+    if (!checks.checkPowerSupplyChain(input_.powerSourceName, powerSourceId, list))
+        return chainRefusal(list);
+    if (!checks.checkLinkedCircuits(powerSourceId, list))
+        return linkedRefusal(list);
+    if (!checks.checkSecondCircuitParts(powerSourceId, list))
+        return secondCircuitRefusal(list);
+    return {};
+}
+
+bool PowerSupplyDeletion::countValid(int ticked) const
+{
+    return PickerCount::isValid(ticked, input_.factor, maximum());
+}
+
+bool PowerSupplyDeletion::commit(const std::vector<int> &ticked)
+{
+    Project &project = context_.project();
+    // Checked again against the configuration as it is now.
+    const std::set<int> distinct(ticked.begin(), ticked.end());
+    for (const int id : ticked) {
+        const bool listed =
+            std::any_of(sources_.begin(), sources_.end(), [id](const Source &s) { return s.powerSourceId == id; });
+        const QString refusal = listed && distinct.size() == ticked.size() ? tickRefusal(id) : notListedMessage();
+        if (!refusal.isEmpty()) {
+            showMessage(refusal, PromptIcon::Exclamation, u"Cannot Delete"_s);
+            return false;
+        }
+    }
+    if (!countValid(static_cast<int>(ticked.size()))) {
+        showMessage(countMessage(input_.factor, maximum()), PromptIcon::Exclamation, u"Cannot Delete"_s);
+        return false;
+    }
+    if (ticked.empty()) {
+        project.requery();
+        return true;
+    }
+    const bool done = runProjectOperation(project, [&] {
+        ConfigurationDeletion(project).deletePowerSources(ticked, input_.powerSourceName, row_.line.partId);
+    });
+    // A rollback has put the names back and requeried already.
+    if (done)
+        project.loadCircuitNames();
+    project.notifyBomChanged();
+    return done;
+}
+
+} // namespace bvst

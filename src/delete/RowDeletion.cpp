@@ -1,0 +1,136 @@
+#include "delete/RowDeletion.h"
+
+#include "delete/SpeakerStrobeDeletion.h"
+#include "model/BomLines.h"
+#include "model/Circuits.h"
+#include "model/Project.h"
+#include "platform/Database.h"
+#include "platform/Prompter.h"
+#include "rules/CatalogueRules.h"
+#include "rules/ModuleCircuits.h"
+#include "rules/QuantityChange.h"
+#include "rules/RuleContext.h"
+
+namespace bvst {
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+QVariantList asParams(const QStringList &values)
+{
+    QVariantList params;
+    for (const QString &value : values)
+        params.append(value);
+    return params;
+}
+
+} // namespace
+
+void UnbuiltDeletePickers::deletePowerSupply(const PartRowSnapshot &, const PowerSupplyPickerInput &)
+{
+    showNotImplemented();
+}
+
+void UnbuiltDeletePickers::deleteAddedCircuits(const PartRowSnapshot &, const AddedCircuitPickerInput &)
+{
+    showNotImplemented();
+}
+
+std::optional<QStringList> UnbuiltDeletePickers::chooseSpeakerStrobeCircuits(const QStringList &, const QString &)
+{
+    showNotImplemented();
+    return std::nullopt;
+}
+
+DeleteRoute RowDeletion::routeOf(const PartLine &line) const
+{
+    return DeleteRules::route(
+        line.vType, line.partNumber,
+        ModuleCircuits::bringsCircuits(context_.project().catalogue(), line.partNumber, line.vType));
+}
+
+void RowDeletion::run(const PartRowSnapshot &row)
+{
+    const PartLine &line = row.line;
+    const QString &circuitName = row.circuit.name;
+    if (prompter().message(DeleteRules::confirmation(line.vType, line.partNumber, circuitName)) != PromptAnswer::Ok)
+        return;
+
+    QString message;
+    if (!CatalogueRules(context_).checkErrorRules(QuantityChange::removal(line.partNumber, line.quantity, circuitName),
+                                                  message)) {
+        showMessage(message, PromptIcon::Information, u"Error"_s);
+        return;
+    }
+
+    Project &project = context_.project();
+    PartDeletion deletion(project, redraw_);
+    switch (routeOf(line)) {
+    case DeleteRoute::SpeakerStrobe:
+        SpeakerStrobeDeletion(project, redraw_).run(row, [this](const QStringList &circuits, const QString &prompt) {
+            return pickers_.chooseSpeakerStrobeCircuits(circuits, prompt);
+        });
+        return;
+    case DeleteRoute::PowerSupplyPicker: {
+        const quint64 requeries = project.requeryCount();
+        pickers_.deletePowerSupply(row, DeleteRules::powerSupplyPicker(line.partNumber, line.quantity));
+        // Whatever the picker did, the names and the loops shown follow the
+        // tables: from the picker's own requery when it made one.
+        if (project.requeryCount() == requeries)
+            project.loadCircuitNames();
+        else
+            project.rebuildCircuitNames();
+        return;
+    }
+    case DeleteRoute::AddedCircuitPicker:
+    case DeleteRoute::ZoneExpander: {
+        const int powerSourceId = Circuits(project).circuitPowerSourceId(line.circuitId);
+        if (const auto input =
+                DeleteRules::addedCircuitPicker(line.vType, line.partNumber, line.quantity, powerSourceId))
+            pickers_.deleteAddedCircuits(row, *input);
+        // The 4-wire detectors on the SBUS need a zone expander: they go with the last one.
+        if (routeOf(line) == DeleteRoute::ZoneExpander && BomLines(project).quantityOf(line.partNumber) == 0)
+            deletion.deleteSbusDetectors();
+        return;
+    }
+    case DeleteRoute::AnnunciatorGateway:
+        deletion.deleteAnnunciatorGateway(line);
+        return;
+    case DeleteRoute::WirelessGateway:
+    case DeleteRoute::NetworkCard:
+        if (refusedForOthers(line.vType, line.partNumber))
+            return;
+        break;
+    case DeleteRoute::Ordinary:
+        break;
+    }
+    deletion.deletePart(line);
+}
+
+// A gateway or network card stays while other devices of its kind remain
+// (other gateways and cards do not count); the box names them.
+bool RowDeletion::refusedForOthers(const QString &vType, const QString &partNumber) const
+{
+    const bool wireless = DeleteRules::isWirelessGateway(partNumber);
+    const QStringList &exempt = wireless ? DeleteRules::wirelessGateways() : DeleteRules::networkCards();
+    const QStringList others = otherPartNumbers(vType, exempt);
+    const QString refusal = wireless ? DeleteRules::wirelessRefusal(others) : DeleteRules::networkRefusal(others);
+    if (refusal.isEmpty())
+        return false;
+    prompter().message(DeleteRules::refusalPrompt(refusal));
+    return true;
+}
+
+QStringList RowDeletion::otherPartNumbers(const QString &vType, const QStringList &exempt) const
+{
+    QStringList parts;
+    context_.database().forEachRow(
+        u"SELECT PartNumber FROM Parts WHERE VType = ? AND PartNumber NOT IN (%1) ORDER BY PartID"_s.arg(
+            RuleContext::placeholders(static_cast<int>(exempt.size()))),
+        QVariantList{vType} + asParams(exempt),
+        [&parts](const Row &row) { parts << row.value(u"PartNumber"_s).toString(); });
+    return parts;
+}
+
+} // namespace bvst

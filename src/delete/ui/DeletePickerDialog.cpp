@@ -1,0 +1,160 @@
+#include "delete/ui/DeletePickerDialog.h"
+
+#include "platform/Prompter.h"
+#include "widgets/PercentBarDelegate.h"
+
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace bvst {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum Column { NameColumn, MaxColumn, UsedColumn, PercentColumn, ColumnCount = DeletePickerDialog::DeleteColumn + 1 };
+
+QTableWidgetItem *readOnly(const QString &text)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled);
+    return item;
+}
+
+// A label the tests find by its control name.
+QLabel *namedLabel(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+QTableWidget *pickerGrid(const QString &nameHeader, const QString &percentHeader,
+                         const std::vector<DeletePickerDialog::Row> &rows, QWidget *parent)
+{
+    auto *grid = new QTableWidget(static_cast<int>(rows.size()), ColumnCount, parent);
+    grid->setObjectName(u"grdDelete"_s);
+    grid->setHorizontalHeaderLabels({nameHeader, u"Max"_s, u"Used"_s, percentHeader, u"Delete"_s});
+    grid->verticalHeader()->hide();
+    grid->setSelectionMode(QAbstractItemView::NoSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
+    int index = 0;
+    for (const DeletePickerDialog::Row &row : rows) {
+        grid->setItem(index, NameColumn, readOnly(row.name));
+        grid->setItem(index, MaxColumn, readOnly(QString::number(row.max)));
+        grid->setItem(index, UsedColumn, readOnly(QString::number(row.used)));
+        grid->setItem(index, PercentColumn, readOnly(QString::number(row.percentUsed)));
+        auto *tick = new QTableWidgetItem;
+        tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        tick->setCheckState(Qt::Unchecked);
+        tick->setData(Qt::UserRole, row.id);
+        grid->setItem(index, DeletePickerDialog::DeleteColumn, tick);
+        ++index;
+    }
+    // The percent used drawn as a bar, as in the configuration grid.
+    grid->setItemDelegateForColumn(PercentColumn, new PercentBarDelegate(grid));
+    return grid;
+}
+
+} // namespace
+
+DeletePickerDialog::DeletePickerDialog(const Captions &captions, const std::vector<Row> &rows, QWidget *parent)
+    : QDialog(parent, Qt::Tool)
+{
+    setModal(true);
+    auto *layout = new QVBoxLayout(this);
+
+    auto *lblMsg = namedLabel(u"lblMsg"_s, captions.message, this);
+    lblMsg->setAlignment(Qt::AlignCenter);
+    lblMsg->setWordWrap(true);
+    layout->addWidget(lblMsg);
+
+    grdDelete_ = pickerGrid(captions.nameHeader, captions.percentHeader, rows, this);
+    layout->addWidget(grdDelete_);
+
+    // Row 0 is left for a picker's own controls; an empty row takes no room.
+    counts_ = new QGridLayout;
+    label1_ = namedLabel(u"Label1"_s, u"Selected:"_s, this);
+    lblSelected_ = namedLabel(u"lblSelected"_s, u"0"_s, this);
+    counts_->addWidget(label1_, 1, 0);
+    counts_->addWidget(lblSelected_, 1, 1);
+    counts_->addWidget(namedLabel(u"Label2"_s, u"Maximum:"_s, this), 2, 0);
+    counts_->addWidget(namedLabel(u"lblMax"_s, QString::number(captions.maximum), this), 2, 1);
+    cmdOK_ = new QPushButton(u"OK"_s, this);
+    cmdOK_->setObjectName(u"cmdOK"_s);
+    counts_->addWidget(cmdOK_, 1, 2, 2, 1);
+    counts_->setColumnStretch(2, 1);
+    layout->addLayout(counts_);
+
+    connect(grdDelete_, &QTableWidget::itemChanged, this, &DeletePickerDialog::onItemChanged);
+    connect(cmdOK_, &QPushButton::clicked, this, &DeletePickerDialog::accept);
+}
+
+std::vector<int> DeletePickerDialog::tickedIds() const
+{
+    std::vector<int> ids;
+    for (int row = 0; row < grdDelete_->rowCount(); ++row) {
+        const QTableWidgetItem *tick = grdDelete_->item(row, DeleteColumn);
+        if (tick->checkState() == Qt::Checked)
+            ids.push_back(tick->data(Qt::UserRole).toInt());
+    }
+    return ids;
+}
+
+void DeletePickerDialog::setTickedIds(const std::vector<int> &ids)
+{
+    updating_ = true;
+    for (int row = 0; row < grdDelete_->rowCount(); ++row) {
+        QTableWidgetItem *tick = grdDelete_->item(row, DeleteColumn);
+        const bool on = std::find(ids.begin(), ids.end(), tick->data(Qt::UserRole).toInt()) != ids.end();
+        tick->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    }
+    updating_ = false;
+    recount();
+}
+
+void DeletePickerDialog::onItemChanged(QTableWidgetItem *item)
+{
+    if (updating_ || item->column() != DeleteColumn)
+        return;
+    // Setting a tick is checked; clearing one never is.
+    if (item->checkState() == Qt::Checked) {
+        const QString refusal = tickRefusal(item->data(Qt::UserRole).toInt());
+        if (!refusal.isEmpty()) {
+            {
+                const QSignalBlocker blocker(grdDelete_);
+                item->setCheckState(Qt::Unchecked);
+            }
+            showMessage(refusal, PromptIcon::Exclamation, u"Cannot Delete"_s);
+            return;
+        }
+    }
+    recount();
+}
+
+void DeletePickerDialog::recount()
+{
+    const int count = static_cast<int>(tickedIds().size());
+    const bool valid = countValid(count);
+    lblSelected_->setText(QString::number(count));
+    const QString style = valid ? QString() : u"color: rgb(255, 0, 0); font-weight: bold;"_s;
+    lblSelected_->setStyleSheet(style);
+    label1_->setStyleSheet(style);
+    cmdOK_->setEnabled(valid);
+}
+
+void DeletePickerDialog::accept()
+{
+    if (commitTicked(tickedIds()))
+        QDialog::accept();
+}
+
+} // namespace bvst

@@ -1,0 +1,92 @@
+#include "DeletionFixture.h"
+
+#include "delete/AddedCircuitDeletion.h"
+#include "delete/ui/DeleteCircuitDialog.h"
+#include "delete/ui/DialogDeletePickers.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace bvst;
+using namespace bvst::test;
+using namespace bvst::test::griddelete;
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// The Delete button with the dialog pickers; each dialog is driven by its control names.
+class DeleteCircuitDialogTest : public GridDeletionTest {
+protected:
+    void clickDeleteWith(const QString &part, const QString &circuit, const std::function<void(QDialog &)> &drive)
+    {
+        DialogDeletePickers dialogs(context, nullptr, [&](QDialog &dialog) {
+            ++shown;
+            dialog.show();
+            QApplication::processEvents();
+            drive(dialog);
+        });
+        RowDeletion(context, dialogs).run(rowOf(part, circuit));
+    }
+    template <typename T> static T *control(QDialog &dialog, const char *name)
+    {
+        T *widget = dialog.findChild<T *>(QLatin1String(name));
+        EXPECT_TRUE(widget) << name;
+        return widget;
+    }
+    static void tick(QDialog &dialog, int row, bool on)
+    {
+        control<QTableWidget>(dialog, "grdDelete")->item(row, 4)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    }
+    static QString text(QDialog &dialog, const char *label) { return control<QLabel>(dialog, label)->text(); }
+    int shown = 0;
+};
+
+TEST_F(DeleteCircuitDialogTest, TicksSelectMaximumOkAndTheCloseBox)
+{
+    expectAdded(request(u"QV-MON-10"_s, 2, u"SLC 1"_s));
+    const QStringList before = tableDump(db());
+
+    // The close box after ticking: nothing changes.
+    clickDeleteWith(u"QV-MON-10"_s, u"SLC 1"_s, [](QDialog &dialog) {
+        EXPECT_EQ(dialog.objectName(), u"frmDeleteCircuit"_s);
+        EXPECT_EQ(dialog.windowTitle(), u"Delete Circuit"_s);
+        EXPECT_EQ(control<QTableWidget>(dialog, "grdDelete")->rowCount(), 20);
+        EXPECT_EQ(text(dialog, "lblMax"), u"20"_s);
+        EXPECT_EQ(text(dialog, "lblMsg"),
+                  u"Ten IDC circuit's represent One QV-MON-10. Select up to 20 Circuits to Delete (in multiples of 10) "
+                  "then Click OK when complete."_s);
+        tick(dialog, 0, true);
+        EXPECT_EQ(text(dialog, "lblSelected"), u"1"_s);
+        EXPECT_FALSE(control<QPushButton>(dialog, "cmdOK")->isEnabled());
+        EXPECT_TRUE(text(dialog, "lblSelected").size() > 0);
+        dialog.close();
+    });
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(tableDump(db()), before);
+
+    // Ten ticks by hand and OK: one unit and its ten circuits go.
+    clickDeleteWith(u"QV-MON-10"_s, u"SLC 1"_s, [](QDialog &dialog) {
+        EXPECT_EQ(text(dialog, "lblSelected"), u"0"_s); // the earlier ticks are gone
+        for (int row = 0; row < 10; ++row)
+            tick(dialog, row, true);
+        EXPECT_EQ(text(dialog, "lblSelected"), u"10"_s);
+        EXPECT_TRUE(control<QPushButton>(dialog, "cmdOK")->isEnabled());
+        control<QPushButton>(dialog, "cmdOK")->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    });
+    EXPECT_EQ(rowOf(u"QV-MON-10"_s, u"SLC 1"_s).line.quantity, 1);
+    invariants.expectAll();
+
+    // Select Maximum and OK: the rest goes.
+    clickDeleteWith(u"QV-MON-10"_s, u"SLC 1"_s, [](QDialog &dialog) {
+        control<QPushButton>(dialog, "cmdSelectMax")->click();
+        EXPECT_EQ(text(dialog, "lblSelected"), u"10"_s);
+        control<QPushButton>(dialog, "cmdOK")->click();
+    });
+    EXPECT_EQ(tableDump(db()), atCreation);
+}
+
+} // namespace

@@ -1,0 +1,135 @@
+#include "DeletionFixture.h"
+
+#include "add/SupplyChoices.h"
+#include "add/SupplyTemplate.h"
+#include "delete/PowerSupplyDeletion.h"
+#include "delete/ui/DialogDeletePickers.h"
+#include "widgets/PercentBarDelegate.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace bvst;
+using namespace bvst::test;
+using namespace bvst::test::griddelete;
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// The Delete button with the dialog pickers; "Delete Power Supply" is driven by its control names.
+class DeletePowerSupplyDialogTest : public GridDeletionTest {
+protected:
+    void SetUp() override
+    {
+        GridDeletionTest::SetUp();
+        interactions.askPowerSupply = [](const QString &part) {
+            return PowerSupplyChoices{}.resolve(*SupplyTemplate::load(SupplyTemplate::supplyPath(part)));
+        };
+    }
+    void clickDeleteWith(const QString &part, const QString &circuit, const std::function<void(QDialog &)> &drive)
+    {
+        DialogDeletePickers dialogs(context, nullptr, [&](QDialog &dialog) {
+            ++shown;
+            dialog.show();
+            QApplication::processEvents();
+            drive(dialog);
+        });
+        RowDeletion(context, dialogs).run(rowOf(part, circuit));
+    }
+    template <typename T> static T *control(QDialog &dialog, const char *name)
+    {
+        T *widget = dialog.findChild<T *>(QLatin1String(name));
+        EXPECT_TRUE(widget) << name;
+        return widget;
+    }
+    static void tick(QDialog &dialog, int row, bool on)
+    {
+        control<QTableWidget>(dialog, "grdDelete")->item(row, 4)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    }
+    static bool ticked(QDialog &dialog, int row)
+    {
+        return control<QTableWidget>(dialog, "grdDelete")->item(row, 4)->checkState() == Qt::Checked;
+    }
+    static QString text(QDialog &dialog, const char *label) { return control<QLabel>(dialog, label)->text(); }
+    int powerSourceOfRow(int row)
+    {
+        return db()
+            .scalar(u"SELECT PowerSourceID FROM PowerSource WHERE PowerSource = 'GRPS-24QS6' ORDER BY rowid "
+                    "LIMIT 1 OFFSET ?"_s,
+                    {row})
+            .toInt();
+    }
+    int shown = 0;
+};
+
+TEST_F(DeletePowerSupplyDialogTest, TicksRefusalsOkAndTheCloseBox)
+{
+    expectAdded(request(u"GRPS-24QS6"_s, 2, u"NAC 1"_s));
+    invariants.extendBaseline();
+    // The second supply feeds another model: its tick is refused.
+    const QString fedCircuit =
+        db().scalar(u"SELECT Circuit FROM Circuit WHERE PowerSourceID = ? ORDER BY CircuitID LIMIT 1"_s,
+                    {powerSourceOfRow(1)})
+            .toString();
+    expectAdded(request(u"GRPS-24QS8"_s, 1, fedCircuit));
+    invariants.extendBaseline();
+    const QStringList before = tableDump(db());
+
+    // The close box after ticking: nothing changes.
+    clickDeleteWith(u"GRPS-24QS6"_s, u"NAC 1"_s, [](QDialog &dialog) {
+        EXPECT_EQ(dialog.objectName(), u"frmDeletePowerSupply"_s);
+        EXPECT_EQ(dialog.windowTitle(), u"Delete Power Supply"_s);
+        EXPECT_EQ(text(dialog, "lblMsg"), u"Select Power Supplies to delete. Click OK when complete."_s);
+        EXPECT_EQ(control<QTableWidget>(dialog, "grdDelete")->rowCount(), 2);
+        EXPECT_EQ(control<QTableWidget>(dialog, "grdDelete")->horizontalHeaderItem(0)->text(), u"Power Source"_s);
+        EXPECT_EQ(control<QTableWidget>(dialog, "grdDelete")->horizontalHeaderItem(3)->text(), u"Percent Used"_s);
+        EXPECT_TRUE(
+            qobject_cast<PercentBarDelegate *>(control<QTableWidget>(dialog, "grdDelete")->itemDelegateForColumn(3)));
+        EXPECT_EQ(text(dialog, "lblMax"), u"2"_s);
+        EXPECT_EQ(text(dialog, "lblSelected"), u"0"_s);
+        tick(dialog, 0, true);
+        EXPECT_EQ(text(dialog, "lblSelected"), u"1"_s);
+        EXPECT_TRUE(control<QPushButton>(dialog, "cmdOK")->isEnabled());
+        dialog.close();
+    });
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(tableDump(db()), before);
+
+    // A refused tick stays clear and is not counted; the first is ticked anew and OK deletes it.
+    prompts->messages.clear();
+    clickDeleteWith(u"GRPS-24QS6"_s, u"NAC 1"_s, [this](QDialog &dialog) {
+        EXPECT_FALSE(ticked(dialog, 0)); // the earlier tick is gone
+        prompts->messages.clear();
+        tick(dialog, 1, true);
+        EXPECT_FALSE(ticked(dialog, 1));
+        EXPECT_EQ(text(dialog, "lblSelected"), u"0"_s);
+        ASSERT_EQ(prompts->messages.size(), 1);
+        EXPECT_EQ(prompts->messages[0].text, PowerSupplyDeletion::chainRefusal(u"GRPS-24QS8"_s));
+        EXPECT_EQ(prompts->messages[0].title, u"Cannot Delete"_s);
+        tick(dialog, 0, true);
+        control<QPushButton>(dialog, "cmdOK")->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    });
+    EXPECT_EQ(rowOf(u"GRPS-24QS6"_s, u"NAC 1"_s).line.quantity, 1);
+    invariants.expectAll();
+}
+
+TEST_F(DeletePowerSupplyDialogTest, ASupplyWithoutPowerSourcesSaysSoAndShowsNoDialog)
+{
+    expectAdded(request(u"GRPS-24QS6"_s, 1, u"NAC 1"_s));
+    db().exec(u"UPDATE PowerSource SET PowerSource = 'elsewhere' WHERE PowerSource = 'GRPS-24QS6'"_s);
+    const QStringList before = tableDump(db());
+    prompts->messages.clear();
+    clickDeleteWith(u"GRPS-24QS6"_s, u"NAC 1"_s, [](QDialog &) {});
+    EXPECT_EQ(shown, 0);
+    ASSERT_EQ(prompts->messages.size(), 2); // the question, then why there is nothing
+    EXPECT_EQ(prompts->messages[1].title, u"No Power Supply to Delete"_s);
+    EXPECT_EQ(prompts->messages[1].text, PowerSupplyDeletion::emptyListMessage(u"GRPS-24QS6"_s));
+    EXPECT_EQ(tableDump(db()), before);
+}
+
+} // namespace

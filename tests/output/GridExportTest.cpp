@@ -1,0 +1,195 @@
+#include "output/GridExport.h"
+#include "model/ConfigurationTree.h"
+#include "platform/WorkbookTemplate.h"
+
+#include "../model/ModelFixture.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <set>
+
+using namespace Qt::StringLiterals;
+
+namespace bvst::test {
+namespace {
+
+// The configuration the export walks, replacing the fixture panel's own:
+//   power source 1 (RN4460SS): SLC 1 holds two part lines, the first with an
+//     accessory; NAC 1 and NAC 2 hold nothing; NAC 3 holds one part line;
+//   power source 2 (QV-PS6): no circuits;
+//   power source 3 (2871): NAC 5 holds nothing.
+class GridExportTest : public ModelTest {
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        for (const char *table : {"PowerSource", "Circuit", "Parts", "Accessory"})
+            db().exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
+        insertPowerSource(1, QStringLiteral("RN4460SS"), 6.0, 1.5);
+        db().exec(QStringLiteral("UPDATE PowerSource SET ProgressBar = 25 WHERE PowerSourceID = 1"));
+        insertCircuit(1, 1, QStringLiteral("SLC 1"), 159, 3);
+        insertCircuit(1, 2, QStringLiteral("NAC 1"), 3.0);
+        insertCircuit(1, 3, QStringLiteral("NAC 2"), 3.0);
+        insertCircuit(1, 4, QStringLiteral("NAC 3"), 3.0, 0.5);
+        insertPart(1, 1, QStringLiteral("QV-PHOTO"), QStringLiteral("IDAPHOTODETC"), 2);
+        db().exec(QStringLiteral("UPDATE Parts SET PartDescription = 'Photo detector', C1 = 0.0006, C2 = 0.0007, "
+                                 "C3 = 0.0008, C4 = 0.0009 WHERE PartID = 1"));
+        db().exec(QStringLiteral("INSERT INTO Accessory (PartID, Quantity, Accessory, AccessoryDescription, C3) "
+                                 "VALUES (1, 2, 'QV-OPT', 'Relay base', 0.25)"));
+        insertPart(1, 2, QStringLiteral("QV-MOD"), QStringLiteral("IDAMONITORMD"), 1);
+        insertPart(4, 3, QStringLiteral("HORN-1"), QStringLiteral("NAHORN"), 5);
+        insertPowerSource(2, QStringLiteral("QV-PS6"), 6.0);
+        insertPowerSource(3, QStringLiteral("2871"), 6.0);
+        insertCircuit(3, 20, QStringLiteral("NAC 5"), 3.0);
+    }
+
+    QString writeExport()
+    {
+        QDir().mkpath(temporaryRoot() + QStringLiteral("/grid"));
+        const QString path = temporaryRoot() + QStringLiteral("/grid/grid.xlsx");
+        QFile::remove(path);
+        QString error;
+        EXPECT_TRUE(GridExport::writeWorkbook(ConfigurationTree::load(db()), path, &error)) << error.toStdString();
+        return path;
+    }
+};
+
+const QString Sheet = QStringLiteral("Sheet1");
+
+TEST_F(GridExportTest, RowsFollowTheGridsHeaderRules)
+{
+    WorkbookTemplate book;
+    ASSERT_TRUE(book.open(writeExport()));
+    // Row: the texts of B..M ("" for an empty cell), as the sheet shows them.
+    const std::vector<std::pair<int, QStringList>> expected = {
+        {2, {u"Power Source"_s, u""_s, u""_s, u""_s, u"Max"_s, u"Used"_s, u"Percent Used"_s}},
+        {3, {u"RN4460SS"_s, u""_s, u""_s, u""_s, u"6"_s, u"1.5"_s, u"25"_s}},
+        {4, {u""_s, u"Circuit"_s, u""_s, u""_s, u"Max"_s, u"Used"_s, u"Percent Used"_s}},
+        {5, {u""_s, u"SLC 1"_s, u""_s, u""_s, u"159"_s, u"3"_s, u"0"_s}},
+        {6,
+         {u""_s, u""_s, u"Quantity"_s, u""_s, u"Part Number"_s, u"Description"_s, u""_s, u""_s, u"AC Non-Alarm"_s,
+          u"AC Alarm"_s, u"Battery Non-Alarm"_s, u"Battery Alarm"_s}},
+        {7,
+         {u""_s, u""_s, u"2"_s, u""_s, u"QV-PHOTO"_s, u"Photo detector"_s, u""_s, u""_s, u"0.0006"_s, u"0.0007"_s,
+          u"0.0008"_s, u"0.0009"_s}},
+        {8,
+         {u""_s, u""_s, u""_s, u"2"_s, u"QV-OPT"_s, u"Relay base"_s, u""_s, u""_s, u"0"_s, u"0"_s, u"0.25"_s, u"0"_s}},
+        {9, {u""_s, u""_s, u"1"_s, u""_s, u"QV-MOD"_s}},
+        {10, {u""_s, u"Circuit"_s}},
+        {11, {u""_s, u"NAC 1"_s}},
+        {12, {u""_s, u"NAC 2"_s}},
+        {13, {u""_s, u"NAC 3"_s, u""_s, u""_s, u"3"_s, u"0.5"_s}},
+        {14, {u""_s, u""_s, u"Quantity"_s}},
+        {15, {u""_s, u""_s, u"5"_s, u""_s, u"HORN-1"_s}},
+        {16, {u"Power Source"_s}},
+        {17, {u"QV-PS6"_s}},
+        {18, {u"Power Source"_s}},
+        {19, {u"2871"_s}},
+        {20, {u""_s, u"Circuit"_s}},
+        {21, {u""_s, u"NAC 5"_s}},
+    };
+    for (const auto &[row, cells] : expected) {
+        for (int i = 0; i < cells.size(); ++i)
+            EXPECT_EQ(book.cellText(Sheet, {row, 2 + i}), cells[i]) << "row " << row << " column " << 2 + i;
+    }
+    for (int column = 1; column <= 13; ++column) {
+        EXPECT_TRUE(book.cellText(Sheet, {1, column}).isEmpty()) << "row 1 stays empty";
+        EXPECT_TRUE(book.cellText(Sheet, {22, column}).isEmpty()) << "nothing after the last row";
+    }
+    EXPECT_EQ(book.cellNumber(Sheet, {7, 4}), 2.0) << "quantities are numbers";
+    EXPECT_EQ(book.cellNumber(Sheet, {3, 8}), 25.0) << "percentages are numbers";
+}
+
+TEST_F(GridExportTest, MergesStylesAndWidthsAreTheGrids)
+{
+    WorkbookTemplate book;
+    ASSERT_TRUE(book.open(writeExport()));
+    const pugi::xml_node sheet = book.sheetDocument(Sheet)->child("worksheet");
+
+    std::set<QString> merges;
+    for (pugi::xml_node m : sheet.child("mergeCells").children("mergeCell"))
+        merges.insert(QString::fromUtf8(m.attribute("ref").value()));
+    for (const char *ref : {"B2:E2", "B3:E3", "C4:E4", "C5:E5", "D6:E6", "G6:I6", "D7:E7", "G7:I7", "G8:I8", "D9:E9",
+                            "C11:E11", "C12:E12", "B17:E17", "C21:E21"})
+        EXPECT_TRUE(merges.count(QString::fromLatin1(ref))) << ref;
+    EXPECT_FALSE(merges.count(QStringLiteral("D8:E8"))) << "an accessory's quantity stands in E alone";
+
+    std::map<int, double> widths;
+    for (pugi::xml_node col : sheet.child("cols").children("col")) {
+        for (int c = col.attribute("min").as_int(); c <= col.attribute("max").as_int(); ++c)
+            widths[c] = col.attribute("width").as_double();
+    }
+    const double expectedWidths[] = {4, 2, 2, 2, 12, 15, 15, 15, 20, 15, 15, 17, 15};
+    for (int c = 1; c <= 13; ++c)
+        EXPECT_NEAR(widths[c], expectedWidths[c - 1], 0.75) << "column " << c;
+
+    // The style record of a cell, and the parts of it the grid sets.
+    const pugi::xml_node styles = book.stylesDocument()->child("styleSheet");
+    auto nth = [](pugi::xml_node parent, const char *name, int index) {
+        for (pugi::xml_node n : parent.children(name)) {
+            if (index-- == 0)
+                return n;
+        }
+        return pugi::xml_node();
+    };
+    struct Look {
+        bool bold = false;
+        bool grey = false;
+        bool centred = false;
+        bool boxed = false;
+        QString format;
+    };
+    auto lookOf = [&](const CellRef &cell) {
+        const pugi::xml_node c = sheet.find_node([&](pugi::xml_node n) {
+            return std::string(n.name()) == "c" && QString::fromUtf8(n.attribute("r").value()) == cellAddress(cell);
+        });
+        const pugi::xml_node xf = nth(styles.child("cellXfs"), "xf", c.attribute("s").as_int());
+        Look look;
+        look.bold = nth(styles.child("fonts"), "font", xf.attribute("fontId").as_int()).child("b");
+        look.grey = QString::fromUtf8(nth(styles.child("fills"), "fill", xf.attribute("fillId").as_int())
+                                          .child("patternFill")
+                                          .child("fgColor")
+                                          .attribute("rgb")
+                                          .value())
+            == QStringLiteral("FFC0C0C0");
+        look.centred =
+            QString::fromUtf8(xf.child("alignment").attribute("horizontal").value()) == QStringLiteral("center");
+        const pugi::xml_node border = nth(styles.child("borders"), "border", xf.attribute("borderId").as_int());
+        look.boxed = true;
+        for (const char *edge : {"left", "right", "top", "bottom"})
+            look.boxed = look.boxed
+                && QString::fromUtf8(border.child(edge).attribute("style").value()) == QStringLiteral("thin");
+        const pugi::xml_node numFmt =
+            styles.child("numFmts").find_child_by_attribute("numFmt", "numFmtId", xf.attribute("numFmtId").value());
+        look.format = QString::fromUtf8(numFmt.attribute("formatCode").value());
+        return look;
+    };
+
+    const Look header = lookOf({2, 2});
+    EXPECT_TRUE(header.bold && header.grey && header.boxed);
+    EXPECT_TRUE(lookOf({2, 8}).centred && lookOf({2, 8}).grey);
+    const Look name = lookOf({3, 2});
+    EXPECT_TRUE(name.boxed && !name.bold && !name.grey);
+    EXPECT_TRUE(lookOf({3, 6}).centred);
+    EXPECT_EQ(lookOf({3, 8}).format, QStringLiteral("General \\%"));
+    EXPECT_EQ(lookOf({5, 8}).format, QStringLiteral("General \\%"));
+    EXPECT_TRUE(lookOf({5, 7}).centred);
+    EXPECT_TRUE(lookOf({6, 10}).centred) << "the part header's loads are centred";
+    EXPECT_FALSE(lookOf({6, 6}).centred);
+    EXPECT_TRUE(lookOf({6, 4}).grey && lookOf({6, 13}).grey);
+    EXPECT_FALSE(lookOf({7, 10}).centred) << "part data rows have no alignment";
+    EXPECT_TRUE(lookOf({7, 13}).boxed && lookOf({8, 5}).boxed);
+    EXPECT_TRUE(lookOf({8, 5}).format.isEmpty());
+}
+
+TEST_F(GridExportTest, AnUnwritableTargetFailsWithItsReason)
+{
+    QString error;
+    EXPECT_FALSE(GridExport::writeWorkbook(ConfigurationTree::load(db()),
+                                           temporaryRoot() + QStringLiteral("/missing folder/grid.xlsx"), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+} // namespace
+} // namespace bvst::test

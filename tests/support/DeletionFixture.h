@@ -1,0 +1,151 @@
+#pragma once
+
+#include "../add/AddPartFixture.h"
+#include "ConfigurationInvariants.h"
+
+#include "add/AdditionalPowerSetup.h"
+#include "add/SupplyTemplate.h"
+#include "delete/RowDeletion.h"
+
+#include <functional>
+#include <vector>
+
+namespace bvst::test::griddelete {
+
+using addpart::tableDump;
+
+// Records what each picker was given; a test may have a picker do what its OK would.
+class RecordingPickers final : public DeletePickers {
+public:
+    void deletePowerSupply(const PartRowSnapshot &row, const PowerSupplyPickerInput &input) override
+    {
+        supplies.push_back({row.line.partId, input});
+    }
+    void deleteAddedCircuits(const PartRowSnapshot &row, const AddedCircuitPickerInput &input) override
+    {
+        addedCircuits.push_back({row.line.partId, input});
+        if (onAddedCircuits)
+            onAddedCircuits(row, input);
+    }
+    // Closed unless a test answers.
+    std::optional<QStringList> chooseSpeakerStrobeCircuits(const QStringList &circuits, const QString &prompt) override
+    {
+        circuitChoices.push_back({circuits, prompt});
+        return onChooseCircuits ? onChooseCircuits(circuits) : std::nullopt;
+    }
+
+    std::vector<std::pair<int, PowerSupplyPickerInput>> supplies;
+    std::vector<std::pair<int, AddedCircuitPickerInput>> addedCircuits;
+    std::vector<std::pair<QStringList, QString>> circuitChoices;
+    std::function<std::optional<QStringList>(const QStringList &)> onChooseCircuits;
+    std::function<void(const PartRowSnapshot &, const AddedCircuitPickerInput &)> onAddedCircuits;
+};
+
+// A new project of a shipped panel with the shipped catalogue; lines are
+// added through the add and deleted through the Delete button's flow, with
+// every box answered by its default (OK) unless a test queues answers.
+class GridDeletionTest : public addpart::AddPartTest {
+public:
+    void SetUp() override
+    {
+        AddPartTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        atCreation = tableDump(db());
+        loadsAtCreation = loads();
+        invariants.takeBaseline();
+    }
+
+    // The clicked row: the line and its circuit as the grid shows them.
+    PartRowSnapshot rowOf(const QString &part, const QString &circuit)
+    {
+        project.requery();
+        for (const PowerSourceNode &source : project.tree().powerSources())
+            for (const CircuitNode &node : source.circuits)
+                if (node.name == circuit)
+                    for (const PartLine &line : node.parts)
+                        if (line.partNumber == part) {
+                            PartRowSnapshot row{line, node};
+                            row.circuit.parts.clear();
+                            return row;
+                        }
+        ADD_FAILURE() << "no line of " << part.toStdString() << " on " << circuit.toStdString();
+        return {};
+    }
+    void clickDelete(const PartRowSnapshot &row)
+    {
+        RowDeletion(context, pickers, [this](bool frozen) { frozenDepth += frozen ? 1 : -1; }).run(row);
+        EXPECT_EQ(frozenDepth, 0) << "the grid's drawing stays frozen";
+    }
+    void deleteLine(const QString &part, const QString &circuit) { clickDelete(rowOf(part, circuit)); }
+
+    void expectAdded(const AddRequest &r)
+    {
+        const AddOutcome outcome = add(r);
+        ASSERT_TRUE(outcome.added()) << r.partNumber.toStdString() << ": " << outcome.message.toStdString();
+    }
+
+    // The second-circuit dialog's answer: the module's power from "Resettable 1".
+    void powerModulesFromResettable()
+    {
+        interactions.askAdditionalPower = [this](const AdditionalPowerRequest &r) {
+            return AdditionalPowerSetup(project, r)
+                .confirm(QStringLiteral("Resettable 1"), WireStyle::ClassB, {QStringLiteral("Resettable 1")});
+        };
+    }
+    void powerOptionsFromConstantPower()
+    {
+        interactions.askAdditionalPower = [this](const AdditionalPowerRequest &r) {
+            return AdditionalPowerSetup(project, r).confirm(QStringLiteral("Constant-Power 1"), WireStyle::ClassB, {});
+        };
+    }
+
+    // A voice system with its speaker circuit "Speaker 1", and a second
+    // speaker circuit "Speaker 2" (60 W) on the same power source.
+    void addVoiceSystemWithTwoSpeakerCircuits()
+    {
+        interactions.askVoiceSystem = [](const QString &part) {
+            return SupplyTemplate::load(SupplyTemplate::voicePath(part))->select({0, 1, std::nullopt});
+        };
+        expectAdded(request(QStringLiteral("QVE-260"), 1, QStringLiteral("Panel Modules")));
+        const int powerSource = circuitRow(QStringLiteral("Speaker 1")).value(QStringLiteral("PowerSourceID")).toInt();
+        db().exec(QStringLiteral("INSERT INTO Circuit (PowerSourceID, CircuitID, Circuit, Max, Used, ProgressBar) "
+                                 "VALUES (?, ?, 'Speaker 2', 60, 0, 0)"),
+                  {powerSource, db().nextId(QStringLiteral("Circuit"), QStringLiteral("CircuitID"))});
+        project.loadCircuitNames();
+        invariants.extendBaseline();
+    }
+    // Speaker-strobes "VN-SPS-W" between a NAC and a speaker circuit.
+    void addSpeakerStrobes(qint32 quantity, const QString &nac, const QString &candela, const QString &speaker,
+                           const QString &tap, const QStringList &options = {})
+    {
+        QString key = candela.section(QLatin1Char(' '), 0, 0);
+        if (key == QLatin1String("15/75"))
+            key = QStringLiteral("1575");
+        expectAdded(withSpeaker(withCandela(request(QStringLiteral("VN-SPS-W"), quantity, nac, options), candela, key),
+                                speaker, tap));
+    }
+
+    // Used of every circuit and power source: a new project's loads.
+    QStringList loads()
+    {
+        QStringList values;
+        for (const char *table : {"PowerSource", "Circuit"})
+            for (const Row &row :
+                 db().rows(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(table))))
+                values << QStringLiteral("%1 %2 %3 %4")
+                              .arg(QLatin1String(table),
+                                   row.value(QStringLiteral("%1ID").arg(QLatin1String(table))).toString())
+                              .arg(row.value(QStringLiteral("Used")).toDouble(), 0, 'g', 17)
+                              .arg(row.value(QStringLiteral("Max")).toDouble(), 0, 'g', 17);
+        return values;
+    }
+
+    ConfigurationInvariants invariants{project};
+    RecordingPickers pickers;
+    QStringList atCreation;
+    QStringList loadsAtCreation;
+    int frozenDepth = 0;
+};
+
+} // namespace bvst::test::griddelete
