@@ -64,7 +64,7 @@ void completeProject(Project &project)
                         QStringLiteral("jobs@smith-sons.example"),
                         QStringLiteral("4711"),
                         QStringLiteral("Dana Müller")};
-        for (int i = job.size(); i < JobInfo::FieldCount; ++i)
+        for (qsizetype i = job.size(); i < JobInfo::FieldCount; ++i)
             job << QStringLiteral("Billing %1").arg(i);
         ConfigurationFile::writeJobInfo(db, job);
         work.commit();

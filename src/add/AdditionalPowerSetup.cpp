@@ -48,7 +48,7 @@ QStringList AdditionalPowerSetup::powerWithChoices() const
 
 std::pair<QString, QString> AdditionalPowerSetup::splitCircuitType(const QString &type)
 {
-    const int blank = type.indexOf(QLatin1Char(' '));
+    const qsizetype blank = type.indexOf(QLatin1Char(' '));
     if (blank < 0)
         return {type, QString()};
     return {type.left(blank), type.mid(blank + 1)};
@@ -60,7 +60,7 @@ float AdditionalPowerSetup::secondCircuitDraw() const
     if (!catalogue)
         return 0.0f;
     const CurrentDrawValues perUnit = catalogue->currentDraw(request_.partNumber, QString(), QString(), true);
-    return multiplyCurrent(perUnit.c2, request_.quantity);
+    return static_cast<float>(multiplyCurrent(perUnit.c2, request_.quantity));
 }
 
 std::optional<std::vector<int>> AdditionalPowerSetup::unitLinks(int secondCircuitId, int rows,

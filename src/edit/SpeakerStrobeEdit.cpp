@@ -322,17 +322,17 @@ EditOutcome SpeakerStrobeEdit::commit(const EditRequest &request, qint32 quantit
 
         // The pairing records: rebuilt from the two splits unless nothing about the pairs changed.
         const auto labelUnits = [&](bool candela) {
-            std::map<QString, qint32> units;
+            std::map<QString, qint32> byLabel;
             for (const SpeakerStrobeRecord &record : records)
-                units[candela ? record.candela : record.wattTap] += record.qty;
-            return units;
+                byLabel[candela ? record.candela : record.wattTap] += record.qty;
+            return byLabel;
         };
         const auto splitUnits = [](const std::vector<RatingRow> &rows) {
-            std::map<QString, qint32> units;
+            std::map<QString, qint32> byLabel;
             for (const RatingRow &row : rows)
                 if (row.quantity > 0)
-                    units[row.label] += row.quantity;
-            return units;
+                    byLabel[row.label] += row.quantity;
+            return byLabel;
         };
         const bool samePairs = newNac == oldNac && newSpeaker == oldSpeaker && strobeLine == strobeId
             && speakerLine == speakerId && labelUnits(true) == splitUnits(edited.candelas)

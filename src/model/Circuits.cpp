@@ -59,7 +59,7 @@ int Circuits::highestNumberOf(const QString &kind)
         QString name = row.value(QStringLiteral("Circuit")).toString();
         int number = 0;
         if (kind == QLatin1String("NAC")) {
-            const int paren = name.indexOf(QLatin1Char('('), 0, Qt::CaseInsensitive);
+            const qsizetype paren = name.indexOf(QLatin1Char('('), 0, Qt::CaseInsensitive);
             if (paren >= 0)
                 name = name.left(qMax(0, paren - 1));
             number = leadingNumber(name.remove(QStringLiteral("NAC ")));
@@ -174,7 +174,7 @@ void Circuits::renumber(const QString &kind, const QSet<int> &newCircuitIds)
         if (current != n) {
             QString rest = name.mid(kind.size());
             const QString currentText = QString::number(current);
-            const int at = rest.indexOf(currentText);
+            const qsizetype at = rest.indexOf(currentText);
             if (at >= 0)
                 rest.replace(at, currentText.size(), QString::number(n));
             const QString newName = kind + rest;
@@ -205,10 +205,10 @@ void Circuits::renumber(const QString &kind, const QSet<int> &newCircuitIds)
 
 int Circuits::circuitNumber(const QString &name)
 {
-    const int firstBlank = name.indexOf(QLatin1Char(' '));
+    const qsizetype firstBlank = name.indexOf(QLatin1Char(' '));
     if (firstBlank < 0)
         return 1;
-    const int secondBlank = name.indexOf(QLatin1Char(' '), firstBlank + 1);
+    const qsizetype secondBlank = name.indexOf(QLatin1Char(' '), firstBlank + 1);
     const QString word =
         secondBlank < 0 ? name.mid(firstBlank + 1) : name.mid(firstBlank + 1, secondBlank - firstBlank - 1);
     if (word.isEmpty())

@@ -515,7 +515,7 @@ void ConfigurationFile::loadRecords(const LoadedDocument &document)
         if (loop == 0)
             continue;
         const QString text = xml::text(values.text().get());
-        const int comma = text.indexOf(QLatin1Char(','));
+        const qsizetype comma = text.indexOf(QLatin1Char(','));
         counters[static_cast<size_t>(loop - 1)] = {
             static_cast<qint32>(wholeValue(comma < 0 ? text : text.left(comma), "device counter")),
             static_cast<qint32>(wholeValue(comma < 0 ? QStringLiteral("0") : text.mid(comma + 1), "module counter"))};

@@ -223,7 +223,7 @@ CheckedRecords check(const QByteArray &raw, const pugi::xml_document &document)
         if (SlcCounters::loopNumber(xml::attr(values, "SLCText")) == 0)
             continue; // the loader passes other loops over
         const QString text = xml::text(values.text().get());
-        const int comma = text.indexOf(QLatin1Char(','));
+        const qsizetype comma = text.indexOf(QLatin1Char(','));
         try {
             count(comma < 0 ? text : text.left(comma), "device counter");
             count(comma < 0 ? QStringLiteral("0") : text.mid(comma + 1), "module counter");

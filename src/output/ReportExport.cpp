@@ -89,13 +89,14 @@ void emailReport(const ReportDocument &report, const MailProgram &mail, std::fun
     auto *process = new QProcess;
     process->setProgram(program);
     process->setArguments({QStringLiteral("--attach"), pdf});
-    QObject::connect(process, &QProcess::errorOccurred, process, [process, finish](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart)
-            return;
-        mailFailed(NoMailProgram);
-        finish(false);
-        process->deleteLater();
-    });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, finish](QProcess::ProcessError processError) {
+                         if (processError != QProcess::FailedToStart)
+                             return;
+                         mailFailed(NoMailProgram);
+                         finish(false);
+                         process->deleteLater();
+                     });
     QObject::connect(process, &QProcess::finished, process,
                      [process, finish](int exitCode, QProcess::ExitStatus status) {
                          const bool ok = status == QProcess::NormalExit && exitCode == 0;

@@ -18,7 +18,7 @@ std::optional<QString> sectionOf(const QString &line)
     const QString trimmed = line.trimmed();
     if (trimmed.size() < 2 || !trimmed.startsWith(QLatin1Char('[')))
         return std::nullopt;
-    const int close = trimmed.indexOf(QLatin1Char(']'));
+    const qsizetype close = trimmed.indexOf(QLatin1Char(']'));
     if (close < 0)
         return std::nullopt;
     return trimmed.mid(1, close - 1).trimmed();
@@ -31,7 +31,7 @@ struct KeyLine {
 
 std::optional<KeyLine> keyOf(const QString &line)
 {
-    const int equals = line.indexOf(QLatin1Char('='));
+    const qsizetype equals = line.indexOf(QLatin1Char('='));
     if (equals < 0)
         return std::nullopt;
     const QString key = line.left(equals).trimmed();

@@ -97,8 +97,8 @@ QStringList PanelList::allNames() const
 QStringList informationLines(const QString &information)
 {
     QStringList lines;
-    int start = 0;
-    for (int comma = information.indexOf(QLatin1Char(',')); comma >= 0;
+    qsizetype start = 0;
+    for (qsizetype comma = information.indexOf(QLatin1Char(',')); comma >= 0;
          comma = information.indexOf(QLatin1Char(','), start)) {
         lines << information.mid(start, comma - start);
         start = comma + 1;

@@ -183,9 +183,9 @@ TEST(CatalogueLoad, DefaultPathFindsTheFileInAnyLetterCase)
 
 TEST(CatalogueText, ValuesReadWithoutFailing)
 {
-    EXPECT_FLOAT_EQ(CatalogueText::amperes(QStringLiteral("35")), 0.035f);
-    EXPECT_FLOAT_EQ(CatalogueText::amperes(QStringLiteral("abc")), 0.0f);
-    EXPECT_FLOAT_EQ(CatalogueText::amperes(QStringLiteral("1e999")), 0.0f);
+    EXPECT_FLOAT_EQ(static_cast<float>(CatalogueText::amperes(QStringLiteral("35"))), 0.035f);
+    EXPECT_FLOAT_EQ(static_cast<float>(CatalogueText::amperes(QStringLiteral("abc"))), 0.0f);
+    EXPECT_FLOAT_EQ(static_cast<float>(CatalogueText::amperes(QStringLiteral("1e999"))), 0.0f);
     EXPECT_TRUE(CatalogueText::boolean(QStringLiteral("true")));
     EXPECT_TRUE(CatalogueText::boolean(QStringLiteral("-1")));
     EXPECT_FALSE(CatalogueText::boolean(QStringLiteral("maybe")));

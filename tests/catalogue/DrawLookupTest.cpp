@@ -28,11 +28,11 @@ TEST_P(GetCurrentDraw, TakesTheDrawSetTheArgumentsName)
     const DrawLookup lookup(catalogue, c.voltage, QString::fromLatin1(c.supplyType));
     const CurrentDrawValues got = lookup.getCurrentDraw(
         QString::fromLatin1(c.partNumber), QString::fromLatin1(c.candela), QString::fromLatin1(c.watts), c.secondary);
-    EXPECT_FLOAT_EQ(got.c1, c.expected.c1);
-    EXPECT_FLOAT_EQ(got.c2, c.expected.c2);
-    EXPECT_FLOAT_EQ(got.c3, c.expected.c3);
-    EXPECT_FLOAT_EQ(got.c4, c.expected.c4);
-    EXPECT_FLOAT_EQ(got.speaker, c.expected.speaker);
+    EXPECT_FLOAT_EQ(static_cast<float>(got.c1), static_cast<float>(c.expected.c1));
+    EXPECT_FLOAT_EQ(static_cast<float>(got.c2), static_cast<float>(c.expected.c2));
+    EXPECT_FLOAT_EQ(static_cast<float>(got.c3), static_cast<float>(c.expected.c3));
+    EXPECT_FLOAT_EQ(static_cast<float>(got.c4), static_cast<float>(c.expected.c4));
+    EXPECT_FLOAT_EQ(static_cast<float>(got.speaker), static_cast<float>(c.expected.speaker));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         DrawCase{"malformed numbers and missing children read as 0", "BAD-1", "15", "", false, 24, "", {0, 0, 0, 0, 0}},
         DrawCase{"malformed watts read as 0", "SP-1", "", "lots", false, 24, "", {0.002f, 0.004f, 0.002f, 0.004f, 0}},
         DrawCase{"no set at the voltage", "PD-1", "", "", false, 12, "", {0, 0, 0, 0, 0}}),
-    [](const ::testing::TestParamInfo<DrawCase> &info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<DrawCase> &paramInfo) { return "case" + std::to_string(paramInfo.index); });
 
 TEST_F(CatalogueTest, SumSpeakerStrobeDrawAddsTheMatchingSideExactly)
 {

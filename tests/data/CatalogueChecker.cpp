@@ -250,7 +250,7 @@ void CatalogueChecker::checkCurrentDraw(pugi::xml_node part, pugi::xml_node draw
             if (!isNumber(text(childAt(group, i).child_value())))
                 m_report.add(catalogueFile, where, QStringLiteral("current %1 is not a number").arg(i));
         if (!candela.isEmpty()) {
-            const int index = candelaKeys().indexOf(candela);
+            const qsizetype index = candelaKeys().indexOf(candela);
             if (index < 0 || text(group.attribute("CandelaIndex").value()) != QString::number(index))
                 m_report.add(catalogueFile, where, QStringLiteral("Candela and CandelaIndex do not match"));
             candelaSets.insert(voltage);

@@ -115,17 +115,17 @@ TEST_F(EditLoadTest, LoadingPerCategoryCode)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const EditState state = loaded(c.partId);
-        EXPECT_EQ(state.deviceSettingsVisible, c.deviceSettings);
-        EXPECT_EQ(state.candelaEnabled, c.candela);
-        EXPECT_EQ(state.wattTapEnabled, c.wattTap);
-        EXPECT_EQ(state.circuit, QLatin1String(c.circuit));
-        EXPECT_EQ(state.speakerCircuit, QLatin1String(c.speaker));
-        EXPECT_EQ(state.quantity, c.quantity);
-        EXPECT_EQ(state.storedQuantity, c.quantity);
-        EXPECT_EQ(state.candelas.size(), c.candelaRows);
-        EXPECT_EQ(state.wattTaps.size(), c.wattTapRows);
-        EXPECT_FALSE(state.quantityLocked);
+        const EditState loadedState = loaded(c.partId);
+        EXPECT_EQ(loadedState.deviceSettingsVisible, c.deviceSettings);
+        EXPECT_EQ(loadedState.candelaEnabled, c.candela);
+        EXPECT_EQ(loadedState.wattTapEnabled, c.wattTap);
+        EXPECT_EQ(loadedState.circuit, QLatin1String(c.circuit));
+        EXPECT_EQ(loadedState.speakerCircuit, QLatin1String(c.speaker));
+        EXPECT_EQ(loadedState.quantity, c.quantity);
+        EXPECT_EQ(loadedState.storedQuantity, c.quantity);
+        EXPECT_EQ(loadedState.candelas.size(), c.candelaRows);
+        EXPECT_EQ(loadedState.wattTaps.size(), c.wattTapRows);
+        EXPECT_FALSE(loadedState.quantityLocked);
     }
 
     // The strobe's split comes from its rating rows; every other offered rating shows 0.
@@ -158,10 +158,10 @@ TEST_F(EditLoadTest, AdditionalOptionsGetNoRow)
     // The horn/strobe offers a trim ring, a back box and an "Additional" sync plate.
     const qint32 horns = added(withCandela(request(QStringLiteral("VN-HS-W"), 2, QStringLiteral("NAC 1")),
                                            QStringLiteral("15 Candela"), QStringLiteral("15")));
-    const EditState state = loaded(horns);
-    ASSERT_EQ(state.options.size(), 2u);
-    EXPECT_EQ(state.options[0].partNumber, QStringLiteral("VN-TR"));
-    EXPECT_EQ(state.options[1].partNumber, QStringLiteral("VN-WBB"));
+    const EditState loadedState = loaded(horns);
+    ASSERT_EQ(loadedState.options.size(), 2u);
+    EXPECT_EQ(loadedState.options[0].partNumber, QStringLiteral("VN-TR"));
+    EXPECT_EQ(loadedState.options[1].partNumber, QStringLiteral("VN-WBB"));
 }
 
 TEST_F(EditLoadTest, SpeakerStrobeQuantitiesComeFromItsPairingRecords)
@@ -175,17 +175,17 @@ TEST_F(EditLoadTest, SpeakerStrobeQuantitiesComeFromItsPairingRecords)
     ASSERT_EQ(first, second);
     for (const bool strobeSide : {true, false}) {
         SCOPED_TRACE(strobeSide);
-        const EditState state = loaded(strobeSide ? first.first : first.second);
-        EXPECT_TRUE(state.deviceSettingsVisible);
-        EXPECT_TRUE(state.candelaEnabled);
-        EXPECT_TRUE(state.wattTapEnabled);
-        EXPECT_EQ(state.circuit, QStringLiteral("NAC 2"));
-        EXPECT_EQ(state.speakerCircuit, QStringLiteral("Speaker 1"));
-        EXPECT_EQ(state.quantity, 5);
-        EXPECT_EQ(quantityOf(state.candelas, QStringLiteral("15 Candela")), 2);
-        EXPECT_EQ(quantityOf(state.candelas, QStringLiteral("75 Candela")), 3);
-        EXPECT_EQ(quantityOf(state.wattTaps, QStringLiteral("2 Watt Tap")), 2);
-        EXPECT_EQ(quantityOf(state.wattTaps, QStringLiteral("1/4 Watt Tap")), 3);
+        const EditState loadedState = loaded(strobeSide ? first.first : first.second);
+        EXPECT_TRUE(loadedState.deviceSettingsVisible);
+        EXPECT_TRUE(loadedState.candelaEnabled);
+        EXPECT_TRUE(loadedState.wattTapEnabled);
+        EXPECT_EQ(loadedState.circuit, QStringLiteral("NAC 2"));
+        EXPECT_EQ(loadedState.speakerCircuit, QStringLiteral("Speaker 1"));
+        EXPECT_EQ(loadedState.quantity, 5);
+        EXPECT_EQ(quantityOf(loadedState.candelas, QStringLiteral("15 Candela")), 2);
+        EXPECT_EQ(quantityOf(loadedState.candelas, QStringLiteral("75 Candela")), 3);
+        EXPECT_EQ(quantityOf(loadedState.wattTaps, QStringLiteral("2 Watt Tap")), 2);
+        EXPECT_EQ(quantityOf(loadedState.wattTaps, QStringLiteral("1/4 Watt Tap")), 3);
     }
     // The quantity shown is the records', not the line's stored one.
     db().exec(QStringLiteral("UPDATE Parts SET Quantity = 9 WHERE PartID = ?"), {first.first});
@@ -224,9 +224,9 @@ TEST_F(EditLoadTest, ABaseDependentPartLocksItsOptionsOnly)
     snapshot.row.line.vType = QStringLiteral("IDCPHOTODETC");
     snapshot.row.line.quantity = 2;
     snapshot.row.circuit.name = QStringLiteral("IDC 1");
-    const EditState state = EditLoad(context).load(snapshot);
-    EXPECT_TRUE(state.optionsLocked);
-    EXPECT_FALSE(state.quantityLocked);
+    const EditState loadedState = EditLoad(context).load(snapshot);
+    EXPECT_TRUE(loadedState.optionsLocked);
+    EXPECT_FALSE(loadedState.quantityLocked);
 }
 
 TEST_F(EditLoadTest, TheLinesOwnCircuitIsShownEvenWhenNotOffered)
@@ -234,9 +234,9 @@ TEST_F(EditLoadTest, TheLinesOwnCircuitIsShownEvenWhenNotOffered)
     const qint32 strobes = addStrobes(2, QStringLiteral("NAC 1"), QStringLiteral("15 Candela"), QStringLiteral("15"));
     EditSnapshot snapshot = editSnapshot(strobes);
     snapshot.row.circuit.name = QStringLiteral("Somewhere 9");
-    const EditState state = EditLoad(context).load(snapshot);
-    EXPECT_EQ(state.circuit, QStringLiteral("Somewhere 9"));
-    EXPECT_TRUE(state.choices.circuits.contains(QStringLiteral("NAC 1")));
+    const EditState loadedState = EditLoad(context).load(snapshot);
+    EXPECT_EQ(loadedState.circuit, QStringLiteral("Somewhere 9"));
+    EXPECT_TRUE(loadedState.choices.circuits.contains(QStringLiteral("NAC 1")));
 }
 
 } // namespace

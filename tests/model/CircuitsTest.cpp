@@ -65,7 +65,7 @@ TEST_F(CircuitsTest, PowerSupplyCircuitsAreNumberedOnFromTheHighestOfEachKind)
     EXPECT_EQ(ps.value(QStringLiteral("PowerSource")).toString(), QStringLiteral("PS-6"));
     EXPECT_EQ(ps.value(QStringLiteral("Max")).toDouble(), 6.0);
     EXPECT_EQ(ps.value(QStringLiteral("Used")).toDouble(), 0.25);
-    EXPECT_FLOAT_EQ(ps.value(QStringLiteral("ProgressBar")).toDouble(), 0.25 / 6.0 * 100.0);
+    EXPECT_FLOAT_EQ(ps.value(QStringLiteral("ProgressBar")).toFloat(), static_cast<float>(0.25 / 6.0 * 100.0));
     // New circuit ids continue after the largest (21).
     EXPECT_EQ(circuitRow(22).value(QStringLiteral("Circuit")).toString(), QStringLiteral("NAC 5"));
     EXPECT_EQ(circuitRow(22).value(QStringLiteral("Max")).toDouble(), 2.5);

@@ -38,8 +38,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, AddCurrentsTable,
                                          SumCase{"negative b subtracts", 1.0, -0.4, 0.0, 0.6},
                                          SumCase{"2250 W of speakers", 2000.0, 250.0, 0.0, 2250.0},
                                          SumCase{"well past the 32-bit range", 2147.0, 2147.0, 2147.0, 6441.0}),
-                         [](const testing::TestParamInfo<SumCase> &info) {
-                             std::string name = info.param.name;
+                         [](const testing::TestParamInfo<SumCase> &paramInfo) {
+                             std::string name = paramInfo.param.name;
                              for (char &ch : name)
                                  if (!std::isalnum(static_cast<unsigned char>(ch)))
                                      ch = '_';
@@ -118,8 +118,8 @@ TEST(CurrentArithmetic, WattTapCaptionsAreExactAndCaseSensitive)
 TEST(CurrentArithmetic, PercentUsedIsZeroWithoutCapacityAndUnbounded)
 {
     EXPECT_EQ(percentUsed(0.5, 0.0), 0.0);
-    EXPECT_FLOAT_EQ(percentUsed(0.5, 2.0), 25.0);
-    EXPECT_FLOAT_EQ(percentUsed(3.0, 2.0), 150.0);
+    EXPECT_FLOAT_EQ(static_cast<float>(percentUsed(0.5, 2.0)), 25.0f);
+    EXPECT_FLOAT_EQ(static_cast<float>(percentUsed(3.0, 2.0)), 150.0f);
 }
 
 TEST(CurrentDrawValues, TimesAndNegatedActOnAllFiveValues)

@@ -93,7 +93,7 @@ TEST_F(LoadBookTest, ALinkedSpeakerCircuitPassesItsWattsOnAsAmperes)
     EXPECT_TRUE(sameBits(circuitUsed(2), static_cast<double>(0.515)));
     EXPECT_TRUE(sameBits(powerSourceUsed(1), addCurrents(panelBefore, static_cast<double>(0.515))));
     EXPECT_EQ(powerSourceUsed(2), 0.0) << "the speaker circuit's own power source is not charged";
-    EXPECT_FLOAT_EQ(circuitBar(11), 20.0);
+    EXPECT_FLOAT_EQ(static_cast<float>(circuitBar(11)), 20.0f);
 
     book.subtractCircuitDraw(11, 10.0);
     EXPECT_EQ(circuitUsed(11), 0.0);
@@ -116,7 +116,7 @@ TEST_F(LoadBookTest, DirectBookingsSkipChecksAndChains)
     EXPECT_EQ(circuitUsed(10), -0.5);
     EXPECT_EQ(powerSourceUsed(2), 0.0);
     book.addDrawToCircuit(10, 3.5);
-    EXPECT_FLOAT_EQ(circuitBar(10), 150.0);
+    EXPECT_FLOAT_EQ(static_cast<float>(circuitBar(10)), 150.0f);
     book.addDrawToPowerSource(2, 0.25);
     EXPECT_EQ(powerSourceUsed(2), 0.25);
     EXPECT_THROW(book.addDrawToCircuit(99, 1.0), DatabaseError);
@@ -243,7 +243,7 @@ TEST_F(LoadBookTest, EveryUsedReturnsExactlyToItsStartWhenAllBookingsAreReleased
         for (Booking &b : open) {
             if (!b.secondCircuit || b.circuitId == 11 || b.circuitId == 12)
                 continue;
-            const double half = static_cast<double>(MicroUnits::from(b.draw).count() / 2 / 1000000.0);
+            const double half = static_cast<double>(MicroUnits::from(b.draw).count() / 2) / 1000000.0;
             const SecondCircuitList kept =
                 book.reduceSecondCircuitDraw(half, QString::number(b.circuitId), SecondCircuitList::formatDraw(b.draw));
             b.draw = kept.pairs.front().draw;

@@ -25,7 +25,7 @@ TEST_F(ProjectCreation, WritesThePanelPowerSourceAndTemplateCircuits)
     // Only the positive template loads (0.2 and 0.05, not -0.3) reach the power source.
     const double expectedUsed = addCurrents(0.0, 0.2 + 0.05);
     EXPECT_TRUE(sameBits(ps.value(QStringLiteral("Used")).toDouble(), expectedUsed));
-    EXPECT_FLOAT_EQ(ps.value(QStringLiteral("ProgressBar")).toDouble(), expectedUsed / 6.0 * 100.0);
+    EXPECT_FLOAT_EQ(ps.value(QStringLiteral("ProgressBar")).toFloat(), static_cast<float>(expectedUsed / 6.0 * 100.0));
 
     struct Expected {
         int id;
@@ -47,7 +47,7 @@ TEST_F(ProjectCreation, WritesThePanelPowerSourceAndTemplateCircuits)
         EXPECT_EQ(row.value(QStringLiteral("Circuit")).toString(), QString::fromLatin1(e.name));
         EXPECT_EQ(row.value(QStringLiteral("Max")).toDouble(), e.max) << e.name;
         EXPECT_EQ(row.value(QStringLiteral("Used")).toDouble(), e.used) << e.name;
-        EXPECT_FLOAT_EQ(row.value(QStringLiteral("ProgressBar")).toDouble(), e.bar) << e.name;
+        EXPECT_FLOAT_EQ(row.value(QStringLiteral("ProgressBar")).toFloat(), static_cast<float>(e.bar)) << e.name;
         EXPECT_EQ(row.value(QStringLiteral("LinkedCircuitID")).toInt(), 0);
         EXPECT_EQ(row.value(QStringLiteral("ModuleAdd")).toString(), QString());
     }

@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "points per panel."},
         LimitCase{"OtherLoopsDoNotCountForTheLoopTests", "RN4460SS", {{7, 10, 10}}, "QV-PHOTO", 10, "SLC 1", nullptr},
         LimitCase{"LinesOffTheLoopsDoNotCount", "RN4460SS", {{2, 30, 30}}, "QV-PHOTO", 1, "SLC 1", nullptr}),
-    [](const testing::TestParamInfo<LimitCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<LimitCase> &paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST_F(SlcCheckTest, NonAddressableLinesOnALoopDoNotCount)
 {

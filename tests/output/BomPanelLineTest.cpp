@@ -13,7 +13,7 @@ class BomPanelLineTest : public BomTest {
 protected:
     float used() { return powerSource1().value(QStringLiteral("Used")).toFloat(); }
     float bar() { return powerSource1().value(QStringLiteral("ProgressBar")).toFloat(); }
-    float treeUsed() { return project.tree().powerSources().front().used; }
+    float treeUsed() { return static_cast<float>(project.tree().powerSources().front().used); }
 };
 
 struct PanelCase {
@@ -52,7 +52,7 @@ TEST_P(PanelLineCases, AnEmptyBillOfMaterialsGetsThePanelLineAndPowerSource1ItsA
     EXPECT_EQ(bomRow(line.partNumber).value(QStringLiteral("HeaderID")).toInt(), 1);
 
     // Exactly the previous value plus the AC alarm current, in micro-units.
-    EXPECT_TRUE(sameBits(used(), addCurrents(usedBefore, draw.c2)));
+    EXPECT_TRUE(sameBits(used(), static_cast<float>(addCurrents(usedBefore, draw.c2))));
     EXPECT_NE(used(), usedBefore);
     if (max > 0.0f)
         EXPECT_FLOAT_EQ(bar(), used() / max * 100.0f);

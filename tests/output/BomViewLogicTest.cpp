@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         ToolTipCase{"TextWithoutSheet", {E::CellText, M::QuantityColumn, false, false}, nullptr},
         ToolTipCase{"HeaderText", {E::FreeText, M::ViewColumn, true, false}, ""},
         ToolTipCase{"Nothing", {E::Other, -1, false, false}, ""}),
-    [](const testing::TestParamInfo<ToolTipCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ToolTipCase> &paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(BomGridLayoutTest, GroupsHoldTheShownColumnsInOrderAndWidthsComeFromTwips)
 {

@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"VerbatimStillFillsItems", text("@{0}\\t"), {7}, text("7\\t")},
         FormatCase{"NamedEscapeInsideArgument", text("{0}"), {text("a\\tb")}, text("a\tb")},
         FormatCase{"OctalOnlyFromPattern", text("{0}"), {text("\\101")}, text("\\101")}),
-    [](const testing::TestParamInfo<FormatCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FormatCase> &paramInfo) { return std::string(paramInfo.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Items, StringFormatResult,
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"DoubleTextForm", text("{0}"), {0.1 + 0.2}, text("0.3")},
                     FormatCase{"NullArgumentIsEmpty", text("[{0}]"), {QVariant()}, text("[]")},
                     FormatCase{"EmptyValueIgnoresCode", text("[{0:Z}]"), {QString()}, text("[]")}),
-    [](const testing::TestParamInfo<FormatCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FormatCase> &paramInfo) { return std::string(paramInfo.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     NumberCodes, StringFormatResult,
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"ZeroDigitsPattern", text("{0:000}"), {7}, text("007")},
                     FormatCase{"NumericText", text("{0:N2}"), {text("1,234.5")}, text("1,234.50")},
                     FormatCase{"NonNumericTextUnchanged", text("{0:N2}"), {text("abc")}, text("abc")}),
-    [](const testing::TestParamInfo<FormatCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FormatCase> &paramInfo) { return std::string(paramInfo.param.name); });
 
 // Rounding goes to the nearest digit and, on an exact tie, to the even one.
 INSTANTIATE_TEST_SUITE_P(BankersRounding, StringFormatResult,
@@ -123,7 +123,9 @@ INSTANTIATE_TEST_SUITE_P(BankersRounding, StringFormatResult,
                                          FormatCase{"MoreThanHalf", text("{0:N0}"), {text("2.5000001")}, text("3")},
                                          FormatCase{"ScientificTie", text("{0:e3}"), {1234.5}, text("1.234e3")},
                                          FormatCase{"NegativeRoundsToZero", text("{0:F1}"), {-0.04}, text("0.0")}),
-                         [](const testing::TestParamInfo<FormatCase> &info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<FormatCase> &paramInfo) {
+                             return std::string(paramInfo.param.name);
+                         });
 
 // Whole numbers stay whole; a double goes scientific when its exponent is at
 // least its written decimals (or below -4), else fixed.
@@ -138,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"TinyNumber", text("{0:G}"), {0.00001234}, text("1.23400E-5")},
                     FormatCase{"PrecisionGivesFixedDecimals", text("{0:G3}"), {12.5}, text("12.500")},
                     FormatCase{"TextUnchanged", text("{0:G}"), {text("abc")}, text("abc")}),
-    [](const testing::TestParamInfo<FormatCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FormatCase> &paramInfo) { return std::string(paramInfo.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     DateCodes, StringFormatResult,
@@ -160,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"DateOnlySortable", text("{0:s}"), {QDate(2026, 3, 7)}, text("2026-03-07T00:00:00")},
         FormatCase{"DateWithoutCode", text("{0}"), {QDate(2026, 3, 7)}, text("3/7/26")},
         FormatCase{"DateTimeWithoutCode", text("{0}"), {kAfternoon}, text("3/7/26 2:05:09 PM")}),
-    [](const testing::TestParamInfo<FormatCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FormatCase> &paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(StringFormat, UsesTheGivenConventions)
 {
@@ -216,7 +218,9 @@ INSTANTIATE_TEST_SUITE_P(Index, StringFormatFailure,
                                          FailureCase{"NoArguments", text("{0}"), {}, kIndex},
                                          FailureCase{"IndexTooLarge", text("{1}{2}"), {1, 2}, kIndex},
                                          FailureCase{"IndexOfLetters", text("{a}"), {1}, kIndex}),
-                         [](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<FailureCase> &paramInfo) {
+                             return std::string(paramInfo.param.name);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(
     Format, StringFormatFailure,
@@ -232,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"OctalDigitsNotOctal", text("\\189"), {}, kFormat},
                     FailureCase{"OctalAbove255", text("\\400"), {}, kFormat},
                     FailureCase{"HexDigitsNotHex", text("\\xZZ"), {}, kFormat}),
-    [](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FailureCase> &paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(StringFormatError, DescriptionsAreTheFixedTexts)
 {

@@ -195,7 +195,7 @@ TEST_F(CatalogueRulesTest, RatioRulesBetweenAPartAndThePartThatServesIt)
 TEST_F(CatalogueRulesTest, PowerAndCircuitRulesRunOnAndTheLastRefusalSpeaks)
 {
     const QString speakerPart = QStringLiteral("SPK-15");
-    struct Case {
+    struct PowerCase {
         const char *what;
         bool constantPower;
         qint32 already; // SPK-15 units on Speaker 1 before
@@ -203,7 +203,7 @@ TEST_F(CatalogueRulesTest, PowerAndCircuitRulesRunOnAndTheLastRefusalSpeaks)
         bool allowed;
         QString message;
     };
-    const std::vector<Case> cases = {
+    const std::vector<PowerCase> cases = {
         {"no constant power", false, 0, QuantityChange::add(speakerPart, 1, QStringLiteral("Speaker 1")), false,
          PowerMessage},
         {"circuit limit replaces the power message", false, 0,
@@ -233,7 +233,7 @@ TEST_F(CatalogueRulesTest, PowerAndCircuitRulesRunOnAndTheLastRefusalSpeaks)
          circuitMaxMessage(1, speakerPart)},
         {"deleting the line", true, 1, QuantityChange::removal(speakerPart, 1, QStringLiteral("Speaker 1")), true, {}},
     };
-    for (const Case &c : cases) {
+    for (const PowerCase &c : cases) {
         SCOPED_TRACE(c.what);
         open(IntelligentQv);
         addCircuit(QStringLiteral("NAC"));
@@ -296,7 +296,7 @@ TEST_F(CatalogueRulesTest, EntryWithoutRulesPassesBothChecks)
 
 TEST_F(CatalogueRulesTest, PresenceRulesBeforeTheAddDialog)
 {
-    struct Case {
+    struct PresenceCase {
         const char *what;
         const char *panel;
         QStringList configured;
@@ -309,7 +309,7 @@ TEST_F(CatalogueRulesTest, PresenceRulesBeforeTheAddDialog)
         "Cannot add device. You must have a NIC or a NICKIT in your configuration before adding a NETFIBER.");
     const QString gateway = QStringLiteral(
         "Cannot add device. You must have a WQV-WGI or a WXDP-WGI in your configuration before adding a %1.");
-    const std::vector<Case> cases = {
+    const std::vector<PresenceCase> cases = {
         {"list, neither present", "RN4460SS", {}, {}, "NETFIBER", false, needNic},
         {"list, second present", "RN4460SS", {QStringLiteral("NICKIT")}, {}, "NETFIBER", true, {}},
         {"list, present only as an option", "RN4460SS", {}, {QStringLiteral("NIC")}, "NETFIBER", false, needNic},
@@ -356,7 +356,7 @@ TEST_F(CatalogueRulesTest, PresenceRulesBeforeTheAddDialog)
         {"other exempt part", "RN4460SS", {}, {}, "KCX-40DA", true, {}},
         {"panel exempts every part", "KCX-40_80SA", {}, {}, "WL-DEV", true, {}},
     };
-    for (const Case &c : cases) {
+    for (const PresenceCase &c : cases) {
         SCOPED_TRACE(c.what);
         open(QLatin1String(c.panel));
         const QString circuit = addCircuit(QStringLiteral("NAC"));

@@ -56,24 +56,25 @@ TEST_F(OptionRulesTest, RequiredMustAddOneAndHaveJustOne)
         {"OPTORDER", a + b + c + d, QStringLiteral("Choose one of each.")},
         {"OPTORDER", b + d, QStringLiteral("Choose one of each.")},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(
-            QStringLiteral("%1 with %2").arg(QLatin1String(c.part), c.ticked.join(QLatin1Char(' '))).toStdString());
-        const QString part = QLatin1String(c.part);
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 with %2")
+                         .arg(QLatin1String(testCase.part), testCase.ticked.join(QLatin1Char(' ')))
+                         .toStdString());
+        const QString part = QLatin1String(testCase.part);
         // As the part list asks: the part and its ticked options as catalogue entries.
         const QStringList selection =
-            ChosenOptions::partNumbersOf(catalogue.selectPartNodes(QStringList{part} + c.ticked, IntelligentQv));
+            ChosenOptions::partNumbersOf(catalogue.selectPartNodes(QStringList{part} + testCase.ticked, IntelligentQv));
         QString message;
-        EXPECT_EQ(OptionRules(context).checkOptionalEquipment(part, selection, message), c.message.isEmpty());
-        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(OptionRules(context).checkOptionalEquipment(part, selection, message), testCase.message.isEmpty());
+        EXPECT_EQ(message, testCase.message);
         // As the Edit dialog asks: from its options table.
         db().exec(QStringLiteral("DELETE FROM Optional"));
         for (const OptionalPart &option : catalogue.firstEntry(part).optionalEquipment())
-            writeOptionalRow(option.partNumber(), c.ticked.contains(option.partNumber()));
+            writeOptionalRow(option.partNumber(), testCase.ticked.contains(option.partNumber()));
         QString editMessage;
         EXPECT_EQ(OptionRules(context).checkOptionalEquipment(part, ChosenOptions::includedOptions(db()), editMessage),
-                  c.message.isEmpty());
-        EXPECT_EQ(editMessage, c.message);
+                  testCase.message.isEmpty());
+        EXPECT_EQ(editMessage, testCase.message);
     }
 }
 

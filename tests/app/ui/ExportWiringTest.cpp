@@ -138,8 +138,8 @@ TEST_F(ExportWiringTest, TheThreeBatteryCommandsEachWriteAndOpenANewWorkbook)
 
 TEST_F(ExportWiringTest, ABatteryTemplateThatCannotBeReadShowsOneErrorAndLeavesNoFile)
 {
-    QTemporaryDir program;
-    Folders::setProgramFolderOverride(program.path());
+    QTemporaryDir programFolder;
+    Folders::setProgramFolderOverride(programFolder.path());
     frame->action(u"Battery"_s)->trigger();
     Folders::setProgramFolderOverride(QString());
     ASSERT_EQ(prompts->messages.size(), 1);

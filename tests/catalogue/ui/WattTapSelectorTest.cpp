@@ -146,8 +146,10 @@ TEST(WattTapSelector, ThreeQuarterTapShowsWhereTheShippedCatalogueOffersIt)
 
         // The caption that is stored turns back into the watts that are booked.
         EXPECT_EQ(wattTapValue(plain.wattTapText()), QStringLiteral("0.75"));
-        EXPECT_FLOAT_EQ(draws.getCurrentDraw(partNumber, QString(), wattTapValue(plain.wattTapText()), false).speaker,
-                        0.75f);
+        EXPECT_FLOAT_EQ(
+            static_cast<float>(
+                draws.getCurrentDraw(partNumber, QString(), wattTapValue(plain.wattTapText()), false).speaker),
+            0.75f);
     }
     EXPECT_GT(speakers, 0) << "the shipped catalogue offers a 3/4 watt tap";
 }

@@ -77,9 +77,11 @@ TEST_F(BomShellTest, LoadingTheMainWindowSeedsANewConfigurationWithThePanelLine)
     ASSERT_EQ(rowsShown(), 1);
     EXPECT_EQ(bom.view()->grid()->model()->index(0, BomTableModel::PartNumberColumn).data().toString(),
               QStringLiteral("4460"));
-    const float alarm = catalogue.currentDraw(QStringLiteral("RN4460SS"), {}, {}, false).c2;
-    EXPECT_TRUE(sameBits(powerSource1().value(QStringLiteral("Used")).toFloat(), addCurrents(usedBefore, alarm)));
-    EXPECT_TRUE(sameBits(project.tree().powerSources().front().used, addCurrents(usedBefore, alarm)));
+    const float alarm = static_cast<float>(catalogue.currentDraw(QStringLiteral("RN4460SS"), {}, {}, false).c2);
+    EXPECT_TRUE(sameBits(powerSource1().value(QStringLiteral("Used")).toFloat(),
+                         static_cast<float>(addCurrents(usedBefore, alarm))));
+    EXPECT_TRUE(sameBits(static_cast<float>(project.tree().powerSources().front().used),
+                         static_cast<float>(addCurrents(usedBefore, alarm))));
 
     // Showing the pane sets the pictures again.
     window->selectPane(QStringLiteral("Bill of Materials"));

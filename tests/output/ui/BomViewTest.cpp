@@ -208,8 +208,9 @@ TEST_F(BomViewTest, ThePaneSeedsTheEmptyBillOfMaterialsWithThePanelAndBooksItsAl
     EXPECT_EQ(cell(0, M::DescriptionColumn).data().toString(), QStringLiteral("4460 panel, PX protocol"));
     EXPECT_EQ(cell(0, M::IncludeColumn).data(Qt::CheckStateRole).toInt(), Qt::Checked);
     EXPECT_EQ(cell(0, M::ViewColumn).data(M::PictureKeyRole).toString(), QStringLiteral("pdf"));
-    const float alarm = catalogue.currentDraw(QStringLiteral("RN4460H"), {}, {}, false).c2;
-    EXPECT_TRUE(sameBits(powerSource1().value(QStringLiteral("Used")).toFloat(), addCurrents(usedBefore, alarm)));
+    const float alarm = static_cast<float>(catalogue.currentDraw(QStringLiteral("RN4460H"), {}, {}, false).c2);
+    EXPECT_TRUE(sameBits(powerSource1().value(QStringLiteral("Used")).toFloat(),
+                         static_cast<float>(addCurrents(usedBefore, alarm))));
     expectLayout();
 
     // The panel's sheet is viewed under the catalogue part number of its model.
