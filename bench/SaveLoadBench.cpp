@@ -66,7 +66,7 @@ void completeProject(Project &project)
                         QStringLiteral("Dana Müller")};
         for (qsizetype i = job.size(); i < JobInfo::FieldCount; ++i)
             job << QStringLiteral("Billing %1").arg(i);
-        ConfigurationFile::writeJobInfo(db, job);
+        JobInfo::writeRow(db, job);
         work.commit();
     }
     const int lines = db.scalar(QStringLiteral("SELECT COUNT(*) FROM Parts")).toInt();
@@ -110,7 +110,7 @@ public:
     {
         installSaveTemplate();
         completeProject(configuration_.project());
-        forms_.jobInfo = ConfigurationFile::readJobInfo(configuration_.project().database());
+        forms_.jobInfo = JobInfo::readRow(configuration_.project().database());
     }
 
     Project &project() { return configuration_.project(); }

@@ -1,5 +1,7 @@
 #include "model/JobInfo.h"
 
+#include "model/WorkingDatabaseSchema.h"
+#include "platform/Database.h"
 #include "platform/Xml.h"
 
 #include <array>
@@ -8,10 +10,14 @@ namespace bvst::JobInfo {
 
 namespace {
 
-constexpr std::array<const char *, FieldCount> Columns = {
-    "Customer", "Address1", "Address2",    "Address3", "City",      "State",     "Zip",       "Phone",
-    "Fax",      "Email",    "StoreNumber", "Contact",  "bCustomer", "bAddress1", "bAddress2", "bAddress3",
-    "bCity",    "bState",   "bZip",        "bPhone",   "bFax",      "PONumber"};
+// The JobInfo row's column of each text, in the save file's order.
+constexpr std::array<int, FieldCount> Columns = {
+    JobInfoColumn::Customer,  JobInfoColumn::Address1,  JobInfoColumn::Address2,    JobInfoColumn::Address3,
+    JobInfoColumn::City,      JobInfoColumn::State,     JobInfoColumn::Zip,         JobInfoColumn::Phone,
+    JobInfoColumn::Fax,       JobInfoColumn::Email,     JobInfoColumn::StoreNumber, JobInfoColumn::Contact,
+    JobInfoColumn::bCustomer, JobInfoColumn::bAddress1, JobInfoColumn::bAddress2,   JobInfoColumn::bAddress3,
+    JobInfoColumn::bCity,     JobInfoColumn::bState,    JobInfoColumn::bZip,        JobInfoColumn::bPhone,
+    JobInfoColumn::bFax,      JobInfoColumn::PONumber};
 
 } // namespace
 
@@ -19,7 +25,29 @@ QString column(int position)
 {
     if (position < 0 || position >= FieldCount)
         return {};
-    return QString::fromLatin1(Columns[static_cast<std::size_t>(position)]);
+    return WorkingTables::JobInfo.column(Columns[static_cast<std::size_t>(position)]);
+}
+
+QStringList readRow(Database &db)
+{
+    const Row row = db.firstRow(QStringLiteral("SELECT * FROM JobInfo ORDER BY rowid LIMIT 1"));
+    QStringList values;
+    for (int i = 0; i < FieldCount; ++i)
+        values << row.value(column(i)).toString();
+    return values;
+}
+
+void writeRow(Database &db, const QStringList &values)
+{
+    QStringList assignments{QStringLiteral("HeaderID = 1")};
+    QVariantList params;
+    for (int i = 0; i < FieldCount && i < values.size(); ++i) {
+        assignments << column(i) + QStringLiteral(" = ?");
+        params << values.at(i);
+    }
+    db.exec(QStringLiteral("UPDATE JobInfo SET %1 WHERE rowid = (SELECT MIN(rowid) FROM JobInfo)")
+                .arg(assignments.join(QStringLiteral(", "))),
+            params);
 }
 
 void writeSection(pugi::xml_node section, const QStringList &texts)

@@ -5,6 +5,10 @@
 
 #include <pugixml.hpp>
 
+namespace bvst {
+class Database;
+}
+
 namespace bvst::JobInfo {
 
 // The project's job information as the save file and the working database's
@@ -41,6 +45,11 @@ enum Field {
 
 // The JobInfo row's column that holds the text at a position; empty outside 0..21.
 QString column(int position);
+
+// The JobInfo row's texts in save-file order, and writing them back (texts
+// beyond the 22nd are passed over; fewer leave the rest as they are).
+QStringList readRow(Database &db);
+void writeRow(Database &db, const QStringList &texts);
 
 // Appends the 22 `JobObj` elements to the save file's `JobInfo` section.
 // Texts missing at the end are written empty; texts beyond the 22nd are not written.

@@ -1,5 +1,6 @@
 #include "model/SaveFileCheck.h"
 
+#include "model/SaveFileLayout.h"
 #include "model/SlcCounters.h"
 #include "platform/InputLimits.h"
 #include "platform/Xml.h"
@@ -16,9 +17,6 @@
 namespace bvst::SaveFileCheck {
 
 namespace {
-
-const char *const SectionNames[] = {"CircuitOptions", "SLC",   "JobInfo",   "BOM",         "PowerSource",
-                                    "Circuit",        "Parts", "Accessory", "MyCollection"};
 
 QString name(const char *text) { return QString::fromLatin1(text); }
 
@@ -214,7 +212,7 @@ CheckedRecords check(const QByteArray &raw, const pugi::xml_document &document)
     if (roots != 1)
         refuse(QStringLiteral("The file holds %1 top-level elements instead of one.").arg(roots));
     const pugi::xml_node root = document.document_element();
-    for (const char *section : SectionNames) {
+    for (const char *section : SaveFileLayout::SectionNames) {
         if (root.child(section).next_sibling(section))
             refuse(QStringLiteral("The section %1 is given twice.").arg(name(section)));
     }

@@ -13,9 +13,12 @@ namespace {
 
 // Numbers that other code adds to default to 0 and texts to "", so a row
 // written with only some columns never carries NULLs into the arithmetic.
-constexpr const char *Whole = "INTEGER DEFAULT 0";
-constexpr const char *Real = "REAL DEFAULT 0";
-constexpr const char *Text = "TEXT DEFAULT ''";
+constexpr ColumnType Whole{ColumnKind::Whole, "INTEGER DEFAULT 0"};
+constexpr ColumnType Real{ColumnKind::Real, "REAL DEFAULT 0"};
+constexpr ColumnType Text{ColumnKind::Text, "TEXT DEFAULT ''"};
+// The single row of a one-row table.
+constexpr ColumnType HeaderId{ColumnKind::Whole, "INTEGER DEFAULT 1"};
+constexpr ColumnType Blob{ColumnKind::Blob, "BLOB"};
 
 constexpr WorkingColumn PowerSourceColumns[] = {
     {"PowerSourceID", Whole}, {"PowerSource", Text}, {"Max", Real},
@@ -58,44 +61,16 @@ constexpr WorkingColumn AccessoryColumns[] = {
     {"SecondCircuitDraw", Text},
 };
 constexpr WorkingColumn BomColumns[] = {
-    {"HeaderID", "INTEGER DEFAULT 1"},
-    {"Quantity", Whole},
-    {"Part Number", Text},
-    {"Description", Text},
-    {"DataSheet", Text},
-    {"C1", Real},
-    {"C2", Real},
-    {"C3", Real},
-    {"C4", Real},
-    {"Speaker", Real},
-    {"Include", Whole},
+    {"HeaderID", HeaderId}, {"Quantity", Whole}, {"Part Number", Text}, {"Description", Text},
+    {"DataSheet", Text},    {"C1", Real},        {"C2", Real},          {"C3", Real},
+    {"C4", Real},           {"Speaker", Real},   {"Include", Whole},
 };
 constexpr WorkingColumn JobInfoColumns[] = {
-    {"HeaderID", "INTEGER DEFAULT 1"},
-    {"Customer", Text},
-    {"Address1", Text},
-    {"Address2", Text},
-    {"Address3", Text},
-    {"City", Text},
-    {"State", Text},
-    {"Zip", Text},
-    {"Phone", Text},
-    {"Fax", Text},
-    {"Email", Text},
-    {"Contact", Text},
-    {"StoreNumber", Text},
-    {"PONumber", Text},
-    {"bCustomer", Text},
-    {"bAddress1", Text},
-    {"bAddress2", Text},
-    {"bAddress3", Text},
-    {"bCity", Text},
-    {"bState", Text},
-    {"bZip", Text},
-    {"bPhone", Text},
-    {"bFax", Text},
-    {"PictureID", Whole},
-    {"Image", "BLOB"},
+    {"HeaderID", HeaderId}, {"Customer", Text},  {"Address1", Text},    {"Address2", Text},   {"Address3", Text},
+    {"City", Text},         {"State", Text},     {"Zip", Text},         {"Phone", Text},      {"Fax", Text},
+    {"Email", Text},        {"Contact", Text},   {"StoreNumber", Text}, {"PONumber", Text},   {"bCustomer", Text},
+    {"bAddress1", Text},    {"bAddress2", Text}, {"bAddress3", Text},   {"bCity", Text},      {"bState", Text},
+    {"bZip", Text},         {"bPhone", Text},    {"bFax", Text},        {"PictureID", Whole}, {"Image", Blob},
     {"ImageSize", Whole},
 };
 constexpr WorkingColumn BillingColumns[] = {
@@ -152,27 +127,48 @@ QStringList WorkingTable::columnNames() const
     return names;
 }
 
-QString WorkingTable::selectAll(const QString &orderBy) const
+namespace {
+
+// Brackets, not double quotes: a bracketed name that a table lacks is an
+// error, never a text literal.
+QString bracketedNames(std::span<const WorkingColumn> columns, ColumnRange range)
 {
-    return QStringLiteral("%1 ORDER BY %2").arg(selectColumns(), orderBy);
+    QStringList quoted;
+    for (const WorkingColumn &c :
+         columns.subspan(static_cast<std::size_t>(range.first), static_cast<std::size_t>(range.count)))
+        quoted << QLatin1Char('[') + QString::fromLatin1(c.name) + QLatin1Char(']');
+    return quoted.join(QStringLiteral(", "));
 }
+
+} // namespace
+
+QString WorkingTable::selectAll(const QString &orderBy) const { return selectRange(everyColumn(), orderBy); }
 
 QString WorkingTable::selectWhere(const QString &condition, const QString &orderBy) const
 {
-    QString sql = QStringLiteral("%1 WHERE %2").arg(selectColumns(), condition);
+    QString sql = QStringLiteral("%1 WHERE %2").arg(selectColumns(everyColumn()), condition);
     if (!orderBy.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + orderBy;
     return sql;
 }
 
-QString WorkingTable::selectColumns() const
+QString WorkingTable::selectRange(ColumnRange range, const QString &orderBy) const
 {
-    // Brackets, not double quotes: a bracketed name that a table lacks is an
-    // error, never a text literal.
-    QStringList quoted;
-    for (const WorkingColumn &c : columns)
-        quoted << QLatin1Char('[') + QString::fromLatin1(c.name) + QLatin1Char(']');
-    return QStringLiteral("SELECT %1 FROM %2").arg(quoted.join(QStringLiteral(", ")), tableName());
+    return QStringLiteral("%1 ORDER BY %2").arg(selectColumns(range), orderBy);
+}
+
+QString WorkingTable::selectColumns(ColumnRange range) const
+{
+    return QStringLiteral("SELECT %1 FROM %2").arg(bracketedNames(columns, range), tableName());
+}
+
+QString WorkingTable::insertStatement(ColumnRange range) const
+{
+    QStringList placeholders;
+    for (int i = 0; i < range.count; ++i)
+        placeholders << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(tableName(), bracketedNames(columns, range), placeholders.join(QStringLiteral(", ")));
 }
 
 QString WorkingTable::createStatement() const
@@ -180,7 +176,7 @@ QString WorkingTable::createStatement() const
     QStringList definitions;
     for (const WorkingColumn &c : columns)
         definitions << Database::quoteIdentifier(QString::fromLatin1(c.name)) + QLatin1Char(' ')
-                + QString::fromLatin1(c.declaration);
+                + QString::fromLatin1(c.type.declaration);
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(tableName(), definitions.join(QStringLiteral(", ")));
 }
 

@@ -9,10 +9,26 @@ namespace bvst {
 
 class Database;
 
-// One column of a working-database table: its name and its SQL type with default.
+// What a column holds, as the save file writes and reads its values: a
+// whole number, a number (single precision in the file), a text or bytes.
+enum class ColumnKind { Whole, Real, Text, Blob };
+
+// A column's kind and its SQL type with default.
+struct ColumnType {
+    ColumnKind kind;
+    const char *declaration;
+};
+
+// One column of a working-database table: its name and its type.
 struct WorkingColumn {
     const char *name;
-    const char *declaration;
+    ColumnType type;
+};
+
+// A run of a table's columns that follow each other: [first, first + count).
+struct ColumnRange {
+    int first = 0;
+    int count = 0;
 };
 
 // A table of the working database with its columns in table order. This is
@@ -32,11 +48,16 @@ struct WorkingTable {
     // The same with "WHERE <condition>" (its values bound, never written in),
     // ordered only when an order is given.
     QString selectWhere(const QString &condition, const QString &orderBy = QString()) const;
+    // "SELECT <the columns of the range, in table order> FROM <table> ORDER BY <order>".
+    QString selectRange(ColumnRange range, const QString &orderBy) const;
+    // "INSERT INTO <table> (<the columns of the range>) VALUES (?, ...)".
+    QString insertStatement(ColumnRange range) const;
     QString createStatement() const;
+    ColumnRange everyColumn() const { return {0, columnCount()}; }
 
 private:
-    // "SELECT <every column, in table order> FROM <table>".
-    QString selectColumns() const;
+    // "SELECT <the columns of the range, in table order> FROM <table>".
+    QString selectColumns(ColumnRange range) const;
 };
 
 // Column positions of the tables that the configuration tree reads, in table
@@ -66,6 +87,39 @@ enum : int {
     SecondCircuitID,
     SecondCircuitDraw,
     RelationID
+};
+}
+namespace BomColumn {
+enum : int { HeaderID, Quantity, PartNumber, Description, DataSheet, C1, C2, C3, C4, Speaker, Include };
+}
+namespace JobInfoColumn {
+enum : int {
+    HeaderID,
+    Customer,
+    Address1,
+    Address2,
+    Address3,
+    City,
+    State,
+    Zip,
+    Phone,
+    Fax,
+    Email,
+    Contact,
+    StoreNumber,
+    PONumber,
+    bCustomer,
+    bAddress1,
+    bAddress2,
+    bAddress3,
+    bCity,
+    bState,
+    bZip,
+    bPhone,
+    bFax,
+    PictureID,
+    Image,
+    ImageSize
 };
 }
 namespace AccessoryColumn {

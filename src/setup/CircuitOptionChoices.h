@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/ConfigurationFile.h"
+#include "model/ProjectFormState.h"
 #include "setup/CircuitOptionTable.h"
 
 #include <QString>

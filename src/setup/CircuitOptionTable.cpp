@@ -1,5 +1,7 @@
 #include "setup/CircuitOptionTable.h"
 
+#include "model/SaveFileLayout.h"
+
 #include <algorithm>
 
 namespace bvst {
@@ -72,24 +74,11 @@ bool isEvs(const QString &panelPartNumber)
     return panelPartNumber == QLatin1String("RN4460-EVSSS") || panelPartNumber == QLatin1String("RN4460-EVSH");
 }
 
-QString frameTagFor(const QString &panelPartNumber)
-{
-    static const QStringList served4460 = {QStringLiteral("RN4460H"), QStringLiteral("RN4460SS"),
-                                           QStringLiteral("RN4460-EVSSS"), QStringLiteral("RN4460-EVSH")};
-    if (served4460.contains(panelPartNumber))
-        return QStringLiteral("RN4460");
-    if (panelPartNumber == QLatin1String("RN4340H") || panelPartNumber == QLatin1String("RN4340SS"))
-        return QStringLiteral("RN4340");
-    if (panelPartNumber == QLatin1String("RN4448H") || panelPartNumber == QLatin1String("RN4448SS"))
-        return QStringLiteral("RN4448");
-    return panelPartNumber;
-}
-
 } // namespace
 
 const CircuitOptionFrame *frameForPanel(const QString &panelPartNumber)
 {
-    const QString tag = frameTagFor(panelPartNumber);
+    const QString tag = SaveFileLayout::frameTagFor(panelPartNumber);
     for (const CircuitOptionFrame &frame : frames()) {
         if (frame.tag == tag)
             return &frame;

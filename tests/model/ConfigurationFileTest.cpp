@@ -145,7 +145,7 @@ TEST_F(ConfigurationFileTest, SaveLoadSaveGivesTheSameFileAndTheSameProject)
     EXPECT_EQ(loaded.circuitOptions,
               (std::vector<ProjectFormState::CircuitOption>{{QStringLiteral("opt4460_1"), 0},
                                                             {QStringLiteral("opt4460_3"), 3}}));
-    EXPECT_EQ(ConfigurationFile::readJobInfo(db()), forms.jobInfo);
+    EXPECT_EQ(JobInfo::readRow(db()), forms.jobInfo);
     EXPECT_EQ(state.nextSpeakerStrobeKey, 42);
     EXPECT_FALSE(state.configurationChanged);
     EXPECT_EQ(project.circuitNames().name(11), QStringLiteral("Speaker 1"));

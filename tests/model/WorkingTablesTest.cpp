@@ -73,4 +73,54 @@ TEST_F(WorkingTablesTest, TheTreeGivesEveryColumnBackAtItsPosition)
     expectRowEqualsNode(WorkingTables::Accessory, accessory);
 }
 
+TEST_F(WorkingTablesTest, TheNamedColumnPositionsNameTheColumnsThere)
+{
+    // The readers and the save file reach columns by these positions.
+    const struct {
+        const WorkingTable &table;
+        int position;
+        const char *name;
+    } cases[] = {
+        {WorkingTables::PowerSource, PowerSourceColumn::ProgressBar, "ProgressBar"},
+        {WorkingTables::PowerSource, PowerSourceColumn::Delete, "Delete"},
+        {WorkingTables::Circuit, CircuitColumn::LinkedCircuitID, "LinkedCircuitID"},
+        {WorkingTables::Circuit, CircuitColumn::Delete, "Delete"},
+        {WorkingTables::Parts, PartsColumn::VType, "VType"},
+        {WorkingTables::Parts, PartsColumn::Device, "Device"},
+        {WorkingTables::Parts, PartsColumn::SecondCircuitDraw, "SecondCircuitDraw"},
+        {WorkingTables::Parts, PartsColumn::RelationID, "RelationID"},
+        {WorkingTables::Accessory, AccessoryColumn::SecondCircuitID, "SecondCircuitID"},
+        {WorkingTables::Accessory, AccessoryColumn::SecondCircuitDraw, "SecondCircuitDraw"},
+        {WorkingTables::BOM, BomColumn::Quantity, "Quantity"},
+        {WorkingTables::BOM, BomColumn::DataSheet, "DataSheet"},
+        {WorkingTables::BOM, BomColumn::Speaker, "Speaker"},
+        {WorkingTables::BOM, BomColumn::Include, "Include"},
+        {WorkingTables::JobInfo, JobInfoColumn::Email, "Email"},
+        {WorkingTables::JobInfo, JobInfoColumn::Contact, "Contact"},
+        {WorkingTables::JobInfo, JobInfoColumn::PONumber, "PONumber"},
+        {WorkingTables::JobInfo, JobInfoColumn::bFax, "bFax"},
+        {WorkingTables::JobInfo, JobInfoColumn::ImageSize, "ImageSize"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.table.column(c.position), QString::fromLatin1(c.name)) << c.table.name << " " << c.position;
+}
+
+TEST_F(WorkingTablesTest, ARangeOfColumnsIsWrittenAndReadInTableOrder)
+{
+    // The BOM's columns from "Part Number" to "DataSheet": a name with a blank among them.
+    const ColumnRange range{BomColumn::PartNumber, 3};
+    EXPECT_EQ(WorkingTables::BOM.insertStatement(range),
+              QStringLiteral("INSERT INTO BOM ([Part Number], [Description], [DataSheet]) VALUES (?, ?, ?)"));
+    db->exec(WorkingTables::BOM.insertStatement(range),
+             {QStringLiteral("P-2"), QStringLiteral("Second"), QStringLiteral("p2.pdf")});
+    db->exec(WorkingTables::BOM.insertStatement(range), {QStringLiteral("P-1"), QStringLiteral("First"), QString()});
+    const std::vector<Row> rows = db->rows(WorkingTables::BOM.selectRange(range, QStringLiteral("rowid")));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].value(QStringLiteral("Part Number")).toString(), QStringLiteral("P-2"));
+    EXPECT_EQ(rows[1].value(QStringLiteral("Description")).toString(), QStringLiteral("First"));
+    EXPECT_EQ(rows[0].size(), 3) << "only the range's columns";
+    // The columns outside the range keep their defaults.
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT HeaderID FROM BOM ORDER BY rowid LIMIT 1")).toInt(), 1);
+}
+
 } // namespace

@@ -1,6 +1,6 @@
 #include "BomFixture.h"
 
-#include "model/ConfigurationFile.h"
+#include "model/ProjectFormState.h"
 #include "output/BomTable.h"
 #include "output/ReportContent.h"
 #include "output/ReportFormats.h"
@@ -236,7 +236,7 @@ TEST_F(ReportContentTest, ReadsTheJobRowAndEveryLineOfItsBillInOrder)
     QStringList job(ProjectFormState::JobInfoCount);
     job[0] = Awkward;
     job[21] = QStringLiteral("PO-77");
-    ConfigurationFile::writeJobInfo(db(), job);
+    JobInfo::writeRow(db(), job);
     add(QStringLiteral("QV-PHOTO"), 4);
     add(QStringLiteral("HORN-1"), 2);
     // A line of another header is not this job's.

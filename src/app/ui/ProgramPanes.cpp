@@ -8,7 +8,7 @@
 #include "catalogue/ui/PartListPane.h"
 #include "catalogue/ui/SlcCountersFrame.h"
 #include "grid/ui/ConfigurationGridPane.h"
-#include "model/ConfigurationFile.h"
+#include "model/JobInfo.h"
 #include "model/Project.h"
 #include "output/BomDataSheetFacts.h"
 #include "output/ui/BomPane.h"
@@ -225,7 +225,7 @@ void ProgramPanes::saveJobInfo()
 {
     // The report reads the project information from the JobInfo row.
     if (project_.isOpen())
-        ConfigurationFile::writeJobInfo(project_.database(), jobInfoList(info_));
+        JobInfo::writeRow(project_.database(), jobInfoList(info_));
 }
 
 void ProgramPanes::addPanelToBom(const QString &panelPartNumber) { bom_->addPanelToBom(panelPartNumber); }

@@ -65,7 +65,7 @@ inline void writeCustomer(Database &db, const QString &customer)
     job[1] = QStringLiteral("1 Main St");
     job[12] = QStringLiteral("Billing & Co");
     job[21] = QStringLiteral("PO-4711");
-    ConfigurationFile::writeJobInfo(db, job);
+    JobInfo::writeRow(db, job);
 }
 
 // Stands in for xdg-email: logs its arguments one per line and ends with
