@@ -3,7 +3,9 @@
 The program fills it: {{Field}} takes a job field of the JobInfo row
 (Customer, Address1..3, City, State, Zip, Phone, Fax, Email, Contact,
 StoreNumber, PONumber, and the billing fields bCustomer..bFax);
-{{HeaderPicture}} becomes the header picture; the part between the LINE
+{{HeaderPicture}} becomes the header picture; {{#A,B}} ... {{/}} encloses
+what is shown only when field A or B holds something, so that an empty field
+leaves neither its caption nor an empty line behind; the part between the LINE
 markers is repeated for every bill-of-materials line with {{Quantity}},
 {{PartNumber}} and {{Description}}. The page is laid out by Qt's rich-text
 engine, so the HTML keeps to what it draws: tables with attributes, a small
@@ -15,15 +17,26 @@ FILE_NAME = "Report1.html"
 FIELD_CAPTION = '<span style="font-size: 7pt; color: #5a6478;">%s</span>'
 
 
-def _address(prefix, caption):
+def _shown(fields, text):
+    """The text, shown only when one of the fields holds something."""
+    return "{{#%s}}%s{{/}}" % (",".join(fields), text)
+
+
+def _address(prefix, caption, phone_fields):
     p = prefix
-    return ("<td width=\"50%%\" valign=\"top\">%s<br><b>{{%sCustomer}}</b><br>{{%sAddress1}}<br>{{%sAddress2}}"
-            "<br>{{%sAddress3}}<br>{{%sCity}} {{%sState}} {{%sZip}}</td>"
-            % (FIELD_CAPTION % caption, p, p, p, p, p, p, p))
+    names = [p + n for n in ("Customer", "Address1", "Address2", "Address3", "City", "State", "Zip")]
+    lines = [_shown([p + "Customer"], "<br><b>{{%sCustomer}}</b>" % p)]
+    lines += [_shown([p + n], "<br>{{%s%s}}" % (p, n)) for n in ("Address1", "Address2", "Address3")]
+    lines.append(_shown([p + "City", p + "State", p + "Zip"], "<br>{{%sCity}} {{%sState}} {{%sZip}}" % (p, p, p)))
+    phone = [_shown([p + "Phone"], "<br>Phone {{%sPhone}}" % p), _shown([p + "Fax"], "<br>Fax {{%sFax}}" % p)]
+    if not prefix:
+        phone.append(_shown(["Email"], "<br>{{Email}}"))
+    return ("<td width=\"50%%\" valign=\"top\">%s</td>"
+            % _shown(names + phone_fields, FIELD_CAPTION % caption + "".join(lines) + "".join(phone)))
 
 
 def _field(caption, field):
-    return "<td valign=\"top\">%s<br>{{%s}}</td>" % (FIELD_CAPTION % caption, field)
+    return "<td valign=\"top\">%s</td>" % _shown([field], "%s<br>{{%s}}" % (FIELD_CAPTION % caption, field))
 
 
 TEMPLATE = """<!DOCTYPE html>
@@ -44,8 +57,7 @@ th { background-color: #1f3a68; color: #ffffff; font-weight: bold; }
 </table>
 <hr>
 <table width="100%" cellspacing="0" cellpadding="4">
-<tr>""" + _address("", "JOB") + _address("b", "BILL TO") + """</tr>
-<tr><td>Phone {{Phone}} &nbsp; Fax {{Fax}}<br>{{Email}}</td><td>Phone {{bPhone}} &nbsp; Fax {{bFax}}</td></tr>
+<tr>""" + _address("", "JOB", ["Phone", "Fax", "Email"]) + _address("b", "BILL TO", ["bPhone", "bFax"]) + """</tr>
 </table>
 <table width="100%" cellspacing="0" cellpadding="4">
 <tr>""" + _field("ATTENTION", "Contact") + _field("PO NUMBER", "PONumber") + _field("STORE NUMBER", "StoreNumber") \

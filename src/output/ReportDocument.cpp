@@ -52,6 +52,13 @@ ReportDocument::ReportDocument(const ReportTemplate &layout, ReportContent conte
     if (hasPicture)
         document_->addResource(QTextDocument::ImageResource, QUrl(pictureResource()), picture);
     document_->setHtml(layout.html(content_, hasPicture ? pictureResource() : QString()));
+    // Every letter its own glyph: a ligature ("fi", "fl") would reach the PDF
+    // as one glyph without its letters, and "fire" could not be found in it.
+    QTextCursor whole(document_.get());
+    whole.select(QTextCursor::Document);
+    QTextCharFormat unligated;
+    unligated.setFontStyleStrategy(QFont::PreferNoShaping);
+    whole.mergeCharFormat(unligated);
     standaloneHtml_ = layout.html(content_, hasPicture ? dataAddress(content_.headerPicture) : QString());
 }
 

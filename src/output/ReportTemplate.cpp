@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <vector>
+
 namespace bvst {
 
 namespace {
@@ -41,15 +43,72 @@ template <typename Lookup> QString fill(const QString &text, Lookup lookup)
     return out;
 }
 
-// The first field of the part that the part may not use.
-QString unknownField(const QString &text, const QStringList &allowed)
+// The fields a tag names: a field, or a section's "#A,B"; none for a section's end.
+QStringList tagFields(const QString &tag)
 {
+    if (tag.startsWith(QLatin1Char('#')))
+        return tag.mid(1).split(QLatin1Char(','));
+    if (tag == QLatin1String("/"))
+        return {};
+    return {tag};
+}
+
+// What is wrong with a part of the template: the first field it may not use,
+// or a section it does not close or may not have; empty when nothing is.
+QString layoutFault(const QString &text, const QStringList &allowed, bool sections, const QString &part)
+{
+    QStringList open;
     for (auto it = fieldPattern().globalMatch(text); it.hasNext();) {
-        const QString name = it.next().captured(1);
-        if (!allowed.contains(name))
-            return name;
+        const QString tag = it.next().captured(1);
+        const bool sectionTag = tag.startsWith(QLatin1Char('#')) || tag == QLatin1String("/");
+        if (sectionTag && !sections)
+            return QStringLiteral("%1 may hold no section {{%2}}.").arg(part, tag);
+        if (tag == QLatin1String("/")) {
+            if (open.isEmpty())
+                return QStringLiteral("%1 ends a section with {{/}} that it did not start.").arg(part);
+            open.removeLast();
+            continue;
+        }
+        if (tag.startsWith(QLatin1Char('#')))
+            open << tag;
+        for (const QString &name : tagFields(tag))
+            if (!allowed.contains(name))
+                return QStringLiteral("%1 names the unknown field {{%2}}.").arg(part, name);
     }
+    if (!open.isEmpty())
+        return QStringLiteral("%1 does not end its section {{%2}} with {{/}}.").arg(part, open.last());
     return {};
+}
+
+// The text without the sections whose fields are all blank (and without
+// every section's tags).
+QString withFilledSections(const QString &text, const ReportContent &content)
+{
+    QString out;
+    out.reserve(text.size());
+    std::vector<bool> shown{true};
+    qsizetype last = 0;
+    for (auto it = fieldPattern().globalMatch(text); it.hasNext();) {
+        const auto match = it.next();
+        const QString tag = match.captured(1);
+        const bool start = tag.startsWith(QLatin1Char('#'));
+        if (!start && tag != QLatin1String("/"))
+            continue;
+        if (shown.back())
+            out += QStringView(text).mid(last, match.capturedStart() - last);
+        last = match.capturedEnd();
+        if (start) {
+            bool filled = false;
+            for (const QString &name : tagFields(tag))
+                filled = filled || !content.job(name).trimmed().isEmpty();
+            shown.push_back(shown.back() && filled);
+        } else if (shown.size() > 1) {
+            shown.pop_back();
+        }
+    }
+    if (shown.back())
+        out += QStringView(text).mid(last);
+    return out;
 }
 
 } // namespace
@@ -82,13 +141,13 @@ std::optional<ReportTemplate> ReportTemplate::parse(const QString &text, QString
     QStringList jobFields = ReportContent::jobColumns();
     jobFields << Picture;
     for (const QString &part : {result.head_, result.tail_}) {
-        const QString unknown = unknownField(part, jobFields);
-        if (!unknown.isNull())
-            return fail(QStringLiteral("the template names the unknown field {{%1}}.").arg(unknown));
+        const QString fault = layoutFault(part, jobFields, true, QStringLiteral("the template"));
+        if (!fault.isEmpty())
+            return fail(fault);
     }
-    const QString unknown = unknownField(result.line_, lineFields());
-    if (!unknown.isNull())
-        return fail(QStringLiteral("the template's line part names the unknown field {{%1}}.").arg(unknown));
+    const QString fault = layoutFault(result.line_, lineFields(), false, QStringLiteral("the template's line part"));
+    if (!fault.isEmpty())
+        return fail(fault);
     return result;
 }
 
@@ -116,7 +175,7 @@ QString ReportTemplate::html(const ReportContent &content, const QString &pictur
                 : QStringLiteral("<img src=\"%1\" height=\"64\">").arg(pictureSource.toHtmlEscaped());
         return escaped(content.job(field));
     };
-    QString out = fill(head_, job);
+    QString out = fill(withFilledSections(head_, content), job);
     out.reserve(out.size() + qsizetype(content.lines.size()) * (line_.size() + 64) + tail_.size());
     for (const ReportLine &line : content.lines) {
         out += fill(line_, [&line](const QString &field) {
@@ -127,7 +186,7 @@ QString ReportTemplate::html(const ReportContent &content, const QString &pictur
             return escaped(line.description);
         });
     }
-    out += fill(tail_, job);
+    out += fill(withFilledSections(tail_, content), job);
     return out;
 }
 

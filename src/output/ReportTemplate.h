@@ -13,7 +13,11 @@ namespace bvst {
 // Job fields are written {{Customer}}, {{bCity}} ...; {{HeaderPicture}} becomes
 // the header picture, 64 pixels high; the part between <!-- LINE --> and <!-- END LINE -->
 // is repeated for every bill-of-materials line, with {{Quantity}},
-// {{PartNumber}} and {{Description}}. Every value is HTML-escaped.
+// {{PartNumber}} and {{Description}}. Every value is HTML-escaped. Outside the
+// line part, {{#Phone,Fax}} ... {{/}} encloses what is shown only when one of
+// the named job fields holds something (a caption with its value, a line
+// break before an address line), so an empty field leaves no label behind;
+// such sections nest.
 class ReportTemplate {
 public:
     static QString fileName() { return QStringLiteral("Report1.html"); }

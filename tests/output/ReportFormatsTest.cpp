@@ -202,10 +202,15 @@ TEST(ReportTemplate, RefusesBrokenLayoutsWithTheReason)
         {"<!-- LINE --><!-- END LINE --><!-- LINE --><!-- END LINE -->", "one line part"},
         {"{{Nobody}}<!-- LINE --><!-- END LINE -->", "unknown field {{Nobody}}"},
         {"<!-- LINE -->{{Customer}}<!-- END LINE -->", "line part names the unknown field {{Customer}}"},
+        {"{{#Phone,Nobody}}x{{/}}<!-- LINE --><!-- END LINE -->", "unknown field {{Nobody}}"},
+        {"{{#Phone}}x<!-- LINE --><!-- END LINE -->{{/}}", "does not end its section {{#Phone}} with {{/}}"},
+        {"x{{/}}<!-- LINE --><!-- END LINE -->", "ends a section with {{/}} that it did not start"},
+        {"<!-- LINE -->{{#Quantity}}{{/}}<!-- END LINE -->", "line part may hold no section {{#Quantity}}"},
     };
     for (const Case &c : cases) {
         QString error;
         EXPECT_FALSE(ReportTemplate::parse(QString::fromUtf8(c.text), &error)) << c.text;
+        EXPECT_TRUE(error.endsWith(QLatin1Char('.')) && !error.endsWith(QStringLiteral(".."))) << error.toStdString();
         EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
     }
     QString error;
@@ -227,6 +232,35 @@ TEST(ReportTemplate, FillsEscapedValuesAndRepeatsTheLinePart)
                              "<tr><td>12</td><td>QV-PHOTO</td><td>Photo detector, &quot;low profile&quot;</td></tr>"
                              "<tr><td>3</td><td>A&amp;B&lt;1&gt;</td><td>Two<br>lines</td></tr></table>Zürich"));
     EXPECT_TRUE(layout->html(awkwardContent(), QStringLiteral("pic:1")).contains(QStringLiteral("<img src=\"pic:1\"")));
+}
+
+// A job field left empty leaves neither its caption nor an empty line in
+// the report, in any format that lays the job out.
+TEST(ReportTemplate, EmptyJobFieldsLeaveNoCaptionBehind)
+{
+    QString error;
+    const auto layout = ReportTemplate::load(shippedDataPath(ReportTemplate::fileName()), &error);
+    ASSERT_TRUE(layout) << error.toStdString();
+    const ReportContent sparse = awkwardContent();
+    const QString html = layout->html(sparse, QString());
+    const QString text = QString::fromUtf8(ReportFormats::text(sparse));
+    const QString rtf = QString::fromLatin1(ReportFormats::rtf(sparse));
+    for (const QString &page : {html, text, rtf}) {
+        for (const char *caption : {"Phone", "Fax", "ATTENTION", "PO NUMBER", "STORE NUMBER", "Attention"})
+            EXPECT_FALSE(page.contains(QLatin1String(caption), Qt::CaseInsensitive)) << caption;
+    }
+    EXPECT_FALSE(html.contains(QStringLiteral("<br><br>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<br><b>Smith &amp; Sons")));
+    EXPECT_TRUE(html.contains(QStringLiteral("BILL TO</span><br>Zürich")));
+
+    ReportContent filled = sparse;
+    filled.jobInfo[QStringLiteral("Phone")] = QStringLiteral("555-0100");
+    filled.jobInfo[QStringLiteral("PONumber")] = QStringLiteral("PO-9");
+    const QString withPhone = layout->html(filled, QString());
+    EXPECT_TRUE(withPhone.contains(QStringLiteral("<br>Phone 555-0100")));
+    EXPECT_FALSE(withPhone.contains(QStringLiteral("Fax")));
+    EXPECT_TRUE(withPhone.contains(QStringLiteral("PO NUMBER</span><br>PO-9")));
+    EXPECT_TRUE(QString::fromUtf8(ReportFormats::text(filled)).contains(QStringLiteral("Phone: 555-0100")));
 }
 
 class ReportContentTest : public BomTest { };

@@ -77,6 +77,19 @@ TEST_F(ReportDocumentTest, EveryFormatCarriesTheJobAndEveryLineWithTheirCharacte
     }
 }
 
+// A PDF reader finds words by their letters: "fi" and "fl" reach the PDF as
+// letters, not as ligature glyphs that carry none.
+TEST_F(ReportDocumentTest, ThePdfCarriesTheLettersOfEveryWord)
+{
+    writeCustomer(db(), QStringLiteral("Brackenfield fire office"));
+    const auto report = build();
+    ASSERT_TRUE(report);
+    const QString pdfText = pdfPages(exportAs(*report, QDir(folder).filePath(QStringLiteral("words.pdf")))).join(u'\n');
+    EXPECT_TRUE(pdfText.contains(QStringLiteral("fire"))) << pdfText.toStdString();
+    EXPECT_TRUE(pdfText.contains(QStringLiteral("field"))) << pdfText.toStdString();
+    EXPECT_TRUE(pdfText.contains(QStringLiteral("office"))) << pdfText.toStdString();
+}
+
 TEST_F(ReportDocumentTest, ALongBillRunsOverPagesWithTheHeadingsOnEachAndEveryLineInOrder)
 {
     db().exec(QStringLiteral("DELETE FROM BOM"));
