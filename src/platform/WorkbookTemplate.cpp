@@ -464,6 +464,26 @@ bool WorkbookTemplate::clearCell(const QString &sheet, const CellRef &cell)
     return true;
 }
 
+bool WorkbookTemplate::hideRows(const QString &sheet, qint32 first, qint32 last)
+{
+    if (!hasSheet(sheet) || first < 1 || last < first)
+        return false;
+    for (qint32 row = first; row <= last; ++row) {
+        // A row is made through a cell of it; an empty cell left behind
+        // changes nothing that the sheet shows.
+        pugi::xml_node c = cellNode(sheet, {row, 1}, true);
+        if (!c)
+            return false;
+        pugi::xml_node r = c.parent();
+        if (!c.first_child() && !c.attribute("s") && !c.attribute("t"))
+            r.remove_child(c);
+        if (!r.attribute("hidden"))
+            r.append_attribute("hidden");
+        r.attribute("hidden").set_value("1");
+    }
+    return true;
+}
+
 std::optional<NamedCell> WorkbookTemplate::namedCell(const QString &name, const QString &sheet) const
 {
     const int local = sheet.isEmpty() ? -1 : sheetIndex(sheet);

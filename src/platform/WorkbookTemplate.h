@@ -17,8 +17,9 @@
 // strings, numbers in the C locale, formulas without their leading "=" (one is
 // stripped if given). Every edit keeps the cell's own style. The package is
 // kept in memory; save() writes it to a temporary file beside the target and
-// renames it into place. A cell's written formula has no cached result: call
-// setFullRecalculationOnLoad() so the spreadsheet program computes it.
+// renames it into place. A cell's written formula has no stored result until
+// storeFormulaResults() computes them all; setFullRecalculationOnLoad() has
+// the spreadsheet program compute them again.
 // Parts are read with the main namespace unprefixed, as spreadsheet programs
 // and libraries write them (transitional OOXML); strict OOXML is not read.
 
@@ -87,6 +88,9 @@ public:
     bool setFormula(const QString &sheet, const CellRef &cell, const QString &formula);
     // Empties the cell (value and formula), keeping its style.
     bool clearCell(const QString &sheet, const CellRef &cell);
+    // Hides the rows from first to last (neither shown nor printed); their
+    // cells stay as they are.
+    bool hideRows(const QString &sheet, qint32 first, qint32 last);
 
     // The cell a defined name refers to. A name scoped to `sheet` wins over a
     // workbook-wide one; with no sheet given only workbook-wide names count.
@@ -110,6 +114,11 @@ public:
 
     // Asks the spreadsheet program to compute every formula when it loads the file.
     void setFullRecalculationOnLoad();
+    // Computes every formula of the workbook (FormulaEvaluator.h) and stores
+    // each result as its cell's value, so that a viewer that does not
+    // recalculate shows the results. Gives the number of formula cells left
+    // without a result (they use what is not understood).
+    int storeFormulaResults();
 
     // Writes the package atomically; false (and errorText()) on failure,
     // leaving no file of the target's name behind that was not there before.

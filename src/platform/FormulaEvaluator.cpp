@@ -1,0 +1,701 @@
+#include "platform/FormulaEvaluator.h"
+
+#include <algorithm>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace bvst {
+
+namespace {
+
+using Kind = FormulaValue::Kind;
+
+// Ranges larger than this (whole columns) are not read cell by cell.
+constexpr qint64 MaxRangeCells = 100000;
+
+FormulaValue valueError() { return FormulaValue::ofError(QStringLiteral("#VALUE!")); }
+
+struct Reference {
+    QString sheet;
+    CellRange range;
+    bool isCell() const { return range.first == range.last; }
+};
+
+// The parsed formula.
+struct Node {
+    enum class Type { Literal, Reference, Name, Negate, Percent, Binary, Call } type = Type::Literal;
+    FormulaValue literal;
+    Reference reference;
+    QString name; // a defined name, a function, or a binary operator
+    std::vector<std::unique_ptr<Node>> operands;
+};
+using NodePtr = std::unique_ptr<Node>;
+
+// Why a formula cannot be computed here.
+struct Unsupported { };
+
+class Parser {
+public:
+    Parser(const QString &text, const QString &sheet) : text_(text), sheet_(sheet) { }
+
+    NodePtr parseFormula()
+    {
+        skipSpaces();
+        if (peek() == u'=')
+            ++at_;
+        NodePtr root = comparison();
+        skipSpaces();
+        if (at_ != text_.size())
+            throw Unsupported{};
+        return root;
+    }
+
+private:
+    QChar peek(qsizetype ahead = 0) const { return at_ + ahead < text_.size() ? text_.at(at_ + ahead) : QChar(); }
+    void skipSpaces()
+    {
+        while (peek() == u' ' || peek() == u'\n' || peek() == u'\r' || peek() == u'\t')
+            ++at_;
+    }
+    bool accept(QStringView token)
+    {
+        skipSpaces();
+        if (QStringView(text_).mid(at_, token.size()) != token)
+            return false;
+        at_ += token.size();
+        return true;
+    }
+    static NodePtr binary(const QString &op, NodePtr left, NodePtr right)
+    {
+        auto node = std::make_unique<Node>();
+        node->type = Node::Type::Binary;
+        node->name = op;
+        node->operands.push_back(std::move(left));
+        node->operands.push_back(std::move(right));
+        return node;
+    }
+
+    NodePtr comparison()
+    {
+        NodePtr left = concatenation();
+        for (;;) {
+            QString op;
+            for (const char16_t *candidate : {u"<>", u"<=", u">=", u"=", u"<", u">"}) {
+                if (accept(candidate)) {
+                    op = QString::fromUtf16(candidate);
+                    break;
+                }
+            }
+            if (op.isEmpty())
+                return left;
+            left = binary(op, std::move(left), concatenation());
+        }
+    }
+    NodePtr concatenation()
+    {
+        NodePtr left = additive();
+        while (accept(u"&"))
+            left = binary(QStringLiteral("&"), std::move(left), additive());
+        return left;
+    }
+    NodePtr additive()
+    {
+        NodePtr left = multiplicative();
+        for (;;) {
+            if (accept(u"+"))
+                left = binary(QStringLiteral("+"), std::move(left), multiplicative());
+            else if (accept(u"-"))
+                left = binary(QStringLiteral("-"), std::move(left), multiplicative());
+            else
+                return left;
+        }
+    }
+    NodePtr multiplicative()
+    {
+        NodePtr left = power();
+        for (;;) {
+            if (accept(u"*"))
+                left = binary(QStringLiteral("*"), std::move(left), power());
+            else if (accept(u"/"))
+                left = binary(QStringLiteral("/"), std::move(left), power());
+            else
+                return left;
+        }
+    }
+    NodePtr power()
+    {
+        NodePtr left = unary();
+        while (accept(u"^"))
+            left = binary(QStringLiteral("^"), std::move(left), unary());
+        return left;
+    }
+    NodePtr unary()
+    {
+        if (accept(u"-")) {
+            auto node = std::make_unique<Node>();
+            node->type = Node::Type::Negate;
+            node->operands.push_back(unary());
+            return node;
+        }
+        if (accept(u"+"))
+            return unary();
+        NodePtr operand = primary();
+        while (accept(u"%")) {
+            auto node = std::make_unique<Node>();
+            node->type = Node::Type::Percent;
+            node->operands.push_back(std::move(operand));
+            operand = std::move(node);
+        }
+        return operand;
+    }
+
+    NodePtr primary()
+    {
+        skipSpaces();
+        const QChar c = peek();
+        if (c == u'(') {
+            ++at_;
+            NodePtr inner = comparison();
+            if (!accept(u")"))
+                throw Unsupported{};
+            return inner;
+        }
+        if (c == u'"')
+            return literal(FormulaValue::ofText(quoted(u'"')));
+        if (c.isDigit() || (c == u'.' && peek(1).isDigit()))
+            return literal(FormulaValue::ofNumber(number()));
+        if (c == u'\'') {
+            const QString sheet = quoted(u'\'');
+            if (peek() != u'!')
+                throw Unsupported{};
+            ++at_;
+            return reference(sheet, word());
+        }
+        const QString token = word();
+        if (token.isEmpty())
+            throw Unsupported{};
+        if (peek() == u'!') {
+            ++at_;
+            return reference(token, word());
+        }
+        skipSpaces();
+        if (peek() == u'(') {
+            ++at_;
+            return call(token.toUpper());
+        }
+        if (token.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0)
+            return literal(FormulaValue::ofBoolean(true));
+        if (token.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)
+            return literal(FormulaValue::ofBoolean(false));
+        if (parseCellAddress(token))
+            return reference(sheet_, token);
+        auto node = std::make_unique<Node>();
+        node->type = Node::Type::Name;
+        node->name = token;
+        return node;
+    }
+
+    static NodePtr literal(const FormulaValue &value)
+    {
+        auto node = std::make_unique<Node>();
+        node->literal = value;
+        return node;
+    }
+    // A cell or a range after its sheet (the range's second cell is read here).
+    NodePtr reference(const QString &sheet, QString first)
+    {
+        if (peek() == u':') {
+            ++at_;
+            first += QLatin1Char(':') + word();
+        }
+        const auto range = parseCellRange(first);
+        if (!range)
+            throw Unsupported{};
+        auto node = std::make_unique<Node>();
+        node->type = Node::Type::Reference;
+        node->reference = {sheet, *range};
+        return node;
+    }
+    NodePtr call(const QString &function)
+    {
+        auto node = std::make_unique<Node>();
+        node->type = Node::Type::Call;
+        node->name = function;
+        if (accept(u")"))
+            return node;
+        for (;;) {
+            skipSpaces();
+            if (peek() == u',' || peek() == u')')
+                node->operands.push_back(literal(FormulaValue{})); // an empty argument
+            else
+                node->operands.push_back(comparison());
+            if (accept(u","))
+                continue;
+            if (accept(u")"))
+                return node;
+            throw Unsupported{};
+        }
+    }
+
+    // Letters, digits and the characters of names and references.
+    QString word()
+    {
+        const qsizetype start = at_;
+        while (at_ < text_.size()) {
+            const QChar c = text_.at(at_);
+            if (!(c.isLetterOrNumber() || c == u'_' || c == u'.' || c == u'$' || c == u'\\'))
+                break;
+            ++at_;
+        }
+        return text_.mid(start, at_ - start);
+    }
+    QString quoted(QChar quote)
+    {
+        ++at_;
+        QString out;
+        while (at_ < text_.size()) {
+            const QChar c = text_.at(at_++);
+            if (c != quote) {
+                out += c;
+                continue;
+            }
+            if (peek() != quote)
+                return out;
+            out += quote;
+            ++at_;
+        }
+        throw Unsupported{};
+    }
+    double number()
+    {
+        const qsizetype start = at_;
+        while (peek().isDigit() || peek() == u'.')
+            ++at_;
+        if (peek() == u'E' || peek() == u'e') {
+            qsizetype ahead = 1;
+            if (peek(ahead) == u'+' || peek(ahead) == u'-')
+                ++ahead;
+            if (peek(ahead).isDigit()) {
+                at_ += ahead;
+                while (peek().isDigit())
+                    ++at_;
+            }
+        }
+        bool ok = false;
+        const double value = QStringView(text_).mid(start, at_ - start).toDouble(&ok);
+        if (!ok)
+            throw Unsupported{};
+        return value;
+    }
+
+    const QString &text_;
+    QString sheet_;
+    qsizetype at_ = 0;
+};
+
+// A value as a spreadsheet's General format writes it in a text.
+QString generalText(double value)
+{
+    if (value == 0.0)
+        return QStringLiteral("0");
+    const double magnitude = std::abs(value);
+    if (magnitude >= 1e-9 && magnitude < 1e15) {
+        QString text = QString::number(value, 'f', std::max(0, 15 - 1 - int(std::floor(std::log10(magnitude)))));
+        if (text.contains(QLatin1Char('.'))) {
+            while (text.endsWith(QLatin1Char('0')))
+                text.chop(1);
+            if (text.endsWith(QLatin1Char('.')))
+                text.chop(1);
+        }
+        return text;
+    }
+    return QString::number(value, 'E', 14);
+}
+
+class Evaluator {
+public:
+    Evaluator(const QString &sheet, FormulaCells &cells) : sheet_(sheet), cells_(cells) { }
+
+    FormulaValue scalar(const Node &node)
+    {
+        switch (node.type) {
+        case Node::Type::Literal:
+            return node.literal;
+        case Node::Type::Reference:
+        case Node::Type::Name: {
+            const auto ref = referenceOf(node);
+            if (!ref)
+                return FormulaValue::ofError(QStringLiteral("#NAME?"));
+            if (!ref->isCell())
+                return valueError();
+            return cell(ref->sheet, ref->range.first);
+        }
+        case Node::Type::Negate: {
+            const FormulaValue v = number(scalar(*node.operands[0]));
+            return v.kind == Kind::Error ? v : FormulaValue::ofNumber(-v.number);
+        }
+        case Node::Type::Percent: {
+            const FormulaValue v = number(scalar(*node.operands[0]));
+            return v.kind == Kind::Error ? v : FormulaValue::ofNumber(v.number / 100.0);
+        }
+        case Node::Type::Binary:
+            return binary(node.name, scalar(*node.operands[0]), scalar(*node.operands[1]));
+        case Node::Type::Call:
+            return call(node);
+        }
+        throw Unsupported{};
+    }
+
+private:
+    FormulaValue cell(const QString &sheet, const CellRef &ref)
+    {
+        const auto value = cells_.value(sheet, ref);
+        if (!value)
+            throw Unsupported{};
+        return *value;
+    }
+
+    std::optional<Reference> referenceOf(const Node &node)
+    {
+        if (node.type == Node::Type::Reference)
+            return node.reference;
+        if (node.type != Node::Type::Name)
+            return std::nullopt;
+        const QString target = cells_.nameReference(node.name, sheet_);
+        if (target.isEmpty())
+            return std::nullopt;
+        // "'Sheet name'!$C$3" or "Sheet!$C$3:$C$9"
+        const qsizetype bang = target.lastIndexOf(QLatin1Char('!'));
+        QString sheet = bang < 0 ? sheet_ : target.left(bang);
+        if (sheet.size() >= 2 && sheet.startsWith(QLatin1Char('\'')) && sheet.endsWith(QLatin1Char('\'')))
+            sheet = sheet.mid(1, sheet.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+        const auto range = parseCellRange(QStringView(target).mid(bang + 1));
+        if (!range)
+            throw Unsupported{};
+        return Reference{sheet, *range};
+    }
+
+    // The cells of an argument, row by row: a range's cells, or the one value.
+    std::vector<FormulaValue> values(const Node &node, qint32 *rows = nullptr, qint32 *columns = nullptr)
+    {
+        const auto ref =
+            (node.type == Node::Type::Reference || node.type == Node::Type::Name) ? referenceOf(node) : std::nullopt;
+        if (!ref) {
+            if (rows)
+                *rows = 1;
+            if (columns)
+                *columns = 1;
+            return {scalar(node)};
+        }
+        const CellRange &range = ref->range;
+        const qint64 height = qint64(range.last.row) - range.first.row + 1;
+        const qint64 width = qint64(range.last.column) - range.first.column + 1;
+        if (height < 1 || width < 1 || height * width > MaxRangeCells)
+            throw Unsupported{};
+        if (rows)
+            *rows = qint32(height);
+        if (columns)
+            *columns = qint32(width);
+        std::vector<FormulaValue> out;
+        out.reserve(std::size_t(height * width));
+        for (qint32 r = range.first.row; r <= range.last.row; ++r)
+            for (qint32 c = range.first.column; c <= range.last.column; ++c)
+                out.push_back(cell(ref->sheet, {r, c}));
+        return out;
+    }
+    static bool isRange(const Node &node)
+    {
+        return node.type == Node::Type::Reference || node.type == Node::Type::Name;
+    }
+
+    // A value in arithmetic: empty is 0, a Boolean 1 or 0, a text its number.
+    static FormulaValue number(const FormulaValue &value)
+    {
+        switch (value.kind) {
+        case Kind::Empty:
+            return FormulaValue::ofNumber(0.0);
+        case Kind::Number:
+        case Kind::Error:
+            return value;
+        case Kind::Boolean:
+            return FormulaValue::ofNumber(value.number);
+        case Kind::Text: {
+            bool ok = false;
+            const double parsed = value.text.trimmed().toDouble(&ok);
+            return ok ? FormulaValue::ofNumber(parsed) : valueError();
+        }
+        }
+        return valueError();
+    }
+    static FormulaValue truth(const FormulaValue &value)
+    {
+        switch (value.kind) {
+        case Kind::Empty:
+            return FormulaValue::ofBoolean(false);
+        case Kind::Number:
+        case Kind::Boolean:
+            return FormulaValue::ofBoolean(value.number != 0.0);
+        case Kind::Error:
+            return value;
+        case Kind::Text:
+            if (value.text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0)
+                return FormulaValue::ofBoolean(true);
+            if (value.text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)
+                return FormulaValue::ofBoolean(false);
+            return valueError();
+        }
+        return valueError();
+    }
+    static QString textOf(const FormulaValue &value)
+    {
+        switch (value.kind) {
+        case Kind::Number:
+            return generalText(value.number);
+        case Kind::Boolean:
+            return value.number != 0.0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        case Kind::Text:
+            return value.text;
+        default:
+            return {};
+        }
+    }
+    // -1, 0 or 1: numbers before texts before Booleans; an empty value takes
+    // the other side's kind.
+    static int compare(FormulaValue a, FormulaValue b)
+    {
+        const auto blankAs = [](const FormulaValue &other) {
+            if (other.kind == Kind::Text)
+                return FormulaValue::ofText(QString());
+            if (other.kind == Kind::Boolean)
+                return FormulaValue::ofBoolean(false);
+            return FormulaValue::ofNumber(0.0);
+        };
+        if (a.kind == Kind::Empty)
+            a = blankAs(b);
+        if (b.kind == Kind::Empty)
+            b = blankAs(a);
+        const auto rank = [](Kind kind) { return kind == Kind::Number ? 0 : kind == Kind::Text ? 1 : 2; };
+        if (rank(a.kind) != rank(b.kind))
+            return rank(a.kind) < rank(b.kind) ? -1 : 1;
+        if (a.kind == Kind::Text) {
+            const int order = a.text.compare(b.text, Qt::CaseInsensitive);
+            return order < 0 ? -1 : order > 0 ? 1 : 0;
+        }
+        return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
+    }
+
+    static FormulaValue binary(const QString &op, const FormulaValue &left, const FormulaValue &right)
+    {
+        if (left.kind == Kind::Error)
+            return left;
+        if (right.kind == Kind::Error)
+            return right;
+        if (op == QLatin1String("&"))
+            return FormulaValue::ofText(textOf(left) + textOf(right));
+        if (op.at(0) == u'=' || op.at(0) == u'<' || op.at(0) == u'>') {
+            const int order = compare(left, right);
+            if (op == QLatin1String("="))
+                return FormulaValue::ofBoolean(order == 0);
+            if (op == QLatin1String("<>"))
+                return FormulaValue::ofBoolean(order != 0);
+            if (op == QLatin1String("<"))
+                return FormulaValue::ofBoolean(order < 0);
+            if (op == QLatin1String(">"))
+                return FormulaValue::ofBoolean(order > 0);
+            if (op == QLatin1String("<="))
+                return FormulaValue::ofBoolean(order <= 0);
+            return FormulaValue::ofBoolean(order >= 0);
+        }
+        const FormulaValue a = number(left);
+        const FormulaValue b = number(right);
+        if (a.kind == Kind::Error)
+            return a;
+        if (b.kind == Kind::Error)
+            return b;
+        switch (op.at(0).unicode()) {
+        case u'+':
+            return FormulaValue::ofNumber(a.number + b.number);
+        case u'-':
+            return FormulaValue::ofNumber(a.number - b.number);
+        case u'*':
+            return FormulaValue::ofNumber(a.number * b.number);
+        case u'/':
+            if (b.number == 0.0)
+                return FormulaValue::ofError(QStringLiteral("#DIV/0!"));
+            return FormulaValue::ofNumber(a.number / b.number);
+        case u'^': {
+            const double result = std::pow(a.number, b.number);
+            return std::isfinite(result) ? FormulaValue::ofNumber(result)
+                                         : FormulaValue::ofError(QStringLiteral("#NUM!"));
+        }
+        default:
+            throw Unsupported{};
+        }
+    }
+
+    // Every number of the arguments: a range's numbers only, a direct value
+    // turned into one. The first error found instead, when there is one.
+    std::optional<FormulaValue> collectNumbers(const Node &call, std::vector<double> &out)
+    {
+        for (const NodePtr &operand : call.operands) {
+            if (isRange(*operand)) {
+                for (const FormulaValue &v : values(*operand)) {
+                    if (v.kind == Kind::Error)
+                        return v;
+                    if (v.kind == Kind::Number)
+                        out.push_back(v.number);
+                }
+                continue;
+            }
+            const FormulaValue v = number(scalar(*operand));
+            if (v.kind == Kind::Error)
+                return v;
+            out.push_back(v.number);
+        }
+        return std::nullopt;
+    }
+
+    static FormulaValue rounded(const FormulaValue &value, const FormulaValue &digits, const QString &how)
+    {
+        const FormulaValue x = number(value);
+        const FormulaValue n = number(digits);
+        if (x.kind == Kind::Error)
+            return x;
+        if (n.kind == Kind::Error)
+            return n;
+        const double scale = std::pow(10.0, std::trunc(n.number));
+        // The scaled value is first cut to 15 significant digits, so that a
+        // product such as 2.675 * 100 = 267.49999999999997 rounds as written.
+        const double scaled = QString::number(std::abs(x.number) * scale, 'g', 15).toDouble();
+        double whole = 0.0;
+        if (how == QLatin1String("ROUND"))
+            whole = std::floor(scaled + 0.5);
+        else if (how == QLatin1String("ROUNDUP"))
+            whole = std::ceil(scaled);
+        else
+            whole = std::floor(scaled);
+        return FormulaValue::ofNumber(std::copysign(whole / scale, x.number));
+    }
+
+    FormulaValue call(const Node &node)
+    {
+        const QString &f = node.name;
+        const auto argument = [&node, this](std::size_t i) {
+            return i < node.operands.size() ? scalar(*node.operands[i]) : FormulaValue{};
+        };
+        const std::size_t count = node.operands.size();
+        if (f == QLatin1String("IF")) {
+            if (count < 2 || count > 3)
+                throw Unsupported{};
+            const FormulaValue condition = truth(argument(0));
+            if (condition.kind == Kind::Error)
+                return condition;
+            if (condition.number != 0.0)
+                return argument(1);
+            return count == 3 ? argument(2) : FormulaValue::ofBoolean(false);
+        }
+        if (f == QLatin1String("SUM") || f == QLatin1String("MIN") || f == QLatin1String("MAX")) {
+            std::vector<double> numbers;
+            if (const auto error = collectNumbers(node, numbers))
+                return *error;
+            if (f == QLatin1String("SUM")) {
+                double total = 0.0;
+                for (const double v : numbers)
+                    total += v;
+                return FormulaValue::ofNumber(total);
+            }
+            if (numbers.empty())
+                return FormulaValue::ofNumber(0.0);
+            return FormulaValue::ofNumber(f == QLatin1String("MIN")
+                                              ? *std::min_element(numbers.begin(), numbers.end())
+                                              : *std::max_element(numbers.begin(), numbers.end()));
+        }
+        if (f == QLatin1String("SUMPRODUCT")) {
+            if (count == 0)
+                throw Unsupported{};
+            std::vector<std::vector<FormulaValue>> arrays;
+            qint32 rows = 0, columns = 0;
+            for (std::size_t i = 0; i < count; ++i) {
+                qint32 r = 0, c = 0;
+                arrays.push_back(values(*node.operands[i], &r, &c));
+                if (i == 0) {
+                    rows = r;
+                    columns = c;
+                } else if (r != rows || c != columns) {
+                    return valueError();
+                }
+            }
+            double total = 0.0;
+            for (std::size_t k = 0; k < arrays.front().size(); ++k) {
+                double product = 1.0;
+                for (const auto &array : arrays) {
+                    const FormulaValue &v = array[k];
+                    if (v.kind == Kind::Error)
+                        return v;
+                    product *= v.kind == Kind::Number ? v.number : 0.0;
+                }
+                total += product;
+            }
+            return FormulaValue::ofNumber(total);
+        }
+        if (f == QLatin1String("ROUND") || f == QLatin1String("ROUNDUP") || f == QLatin1String("ROUNDDOWN")) {
+            if (count != 2)
+                throw Unsupported{};
+            return rounded(argument(0), argument(1), f);
+        }
+        if (f == QLatin1String("ABS")) {
+            if (count != 1)
+                throw Unsupported{};
+            const FormulaValue v = number(argument(0));
+            return v.kind == Kind::Error ? v : FormulaValue::ofNumber(std::abs(v.number));
+        }
+        if (f == QLatin1String("NOT")) {
+            if (count != 1)
+                throw Unsupported{};
+            const FormulaValue v = truth(argument(0));
+            return v.kind == Kind::Error ? v : FormulaValue::ofBoolean(v.number == 0.0);
+        }
+        if (f == QLatin1String("AND") || f == QLatin1String("OR")) {
+            if (count == 0)
+                throw Unsupported{};
+            const bool all = f == QLatin1String("AND");
+            bool result = all;
+            for (const NodePtr &operand : node.operands) {
+                for (const FormulaValue &v : values(*operand)) {
+                    if (isRange(*operand) && (v.kind == Kind::Text || v.kind == Kind::Empty))
+                        continue;
+                    const FormulaValue t = truth(v);
+                    if (t.kind == Kind::Error)
+                        return t;
+                    result = all ? (result && t.number != 0.0) : (result || t.number != 0.0);
+                }
+            }
+            return FormulaValue::ofBoolean(result);
+        }
+        throw Unsupported{};
+    }
+
+    QString sheet_;
+    FormulaCells &cells_;
+};
+
+} // namespace
+
+std::optional<FormulaValue> evaluateFormula(const QString &formula, const QString &sheet, FormulaCells &cells)
+{
+    try {
+        const NodePtr root = Parser(formula, sheet).parseFormula();
+        FormulaValue result = Evaluator(sheet, cells).scalar(*root);
+        // A formula that shows an empty cell shows 0.
+        if (result.kind == Kind::Empty)
+            result = FormulaValue::ofNumber(0.0);
+        return result;
+    } catch (const Unsupported &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace bvst

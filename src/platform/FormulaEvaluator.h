@@ -1,0 +1,57 @@
+#pragma once
+
+// Computing a worksheet formula the way a spreadsheet program does, for the
+// formulas the program's workbook templates use, so that a written workbook
+// carries each formula's result for viewers that do not recalculate.
+//
+// Understood: numbers, texts ("a""b"), TRUE/FALSE, cell references with or
+// without $ and a sheet prefix ('2871 (2)'!C3), ranges (F7:F300), defined
+// names; the operators + - * / ^ & = <> < > <= >= and unary - +; the
+// functions IF, SUM, SUMPRODUCT, MIN, MAX, ROUND, ROUNDUP, ROUNDDOWN, ABS,
+// AND, OR, NOT. Values follow the spreadsheet's rules: an empty cell is 0 in
+// arithmetic and "" in a comparison with a text, texts compare without letter
+// case, a function over a range takes only its numbers, errors propagate.
+// Anything else (another function, an array formula, a circular reference)
+// gives no result: the caller leaves that cell to be computed by the
+// spreadsheet program.
+
+#include "platform/CellAddress.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace bvst {
+
+struct FormulaValue {
+    enum class Kind { Empty, Number, Text, Boolean, Error };
+    Kind kind = Kind::Empty;
+    double number = 0.0; // Number, and Boolean as 1 or 0
+    QString text;        // Text, and the Error's code ("#DIV/0!")
+
+    static FormulaValue ofNumber(double value) { return {Kind::Number, value, {}}; }
+    static FormulaValue ofText(const QString &value) { return {Kind::Text, 0.0, value}; }
+    static FormulaValue ofBoolean(bool value) { return {Kind::Boolean, value ? 1.0 : 0.0, {}}; }
+    static FormulaValue ofError(const QString &code) { return {Kind::Error, 0.0, code}; }
+    bool operator==(const FormulaValue &) const = default;
+};
+
+// What a formula reads: cells (a formula cell by its computed value) and
+// defined names.
+class FormulaCells {
+public:
+    virtual ~FormulaCells() = default;
+    // The cell's value; nothing when it holds a formula that cannot be
+    // computed. An unknown sheet gives a #REF! error.
+    virtual std::optional<FormulaValue> value(const QString &sheet, const CellRef &cell) = 0;
+    // The reference a defined name stands for ("'2871'!$C$3"), seen from the
+    // sheet (a name of that sheet wins over a workbook-wide one); empty when
+    // there is no such name.
+    virtual QString nameReference(const QString &name, const QString &sheet) = 0;
+};
+
+// The formula's result on the sheet (the formula with or without its "=");
+// nothing when it uses what is not understood.
+std::optional<FormulaValue> evaluateFormula(const QString &formula, const QString &sheet, FormulaCells &cells);
+
+} // namespace bvst

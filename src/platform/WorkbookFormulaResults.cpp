@@ -1,0 +1,227 @@
+// WorkbookTemplate::storeFormulaResults: every formula cell of the workbook
+// gets its computed value as the cell's stored result.
+
+#include "platform/FormulaEvaluator.h"
+#include "platform/WorkbookTemplate.h"
+
+#include <QHash>
+#include <QLocale>
+
+#include <pugixml.hpp>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <set>
+
+namespace bvst {
+
+namespace {
+
+QString text(const char *utf8) { return QString::fromUtf8(utf8); }
+
+quint64 cellKey(const CellRef &cell) { return (quint64(quint32(cell.row)) << 32) | quint32(cell.column); }
+
+// A result as a spreadsheet stores it: numbers cut to the 15 significant
+// digits a spreadsheet works with, so a sum such as 0.1 + 0.2 is stored as
+// 0.3 and not with a binary tail.
+QString storedNumber(double value)
+{
+    const double rounded = QString::number(value, 'g', 15).toDouble();
+    const double magnitude = std::abs(rounded);
+    const char format = (magnitude == 0 || (magnitude >= 1e-9 && magnitude < 1e15)) ? 'f' : 'g';
+    return QString::number(rounded == 0.0 ? 0.0 : rounded, format, QLocale::FloatingPointShortest);
+}
+
+bool hasComputableFormula(const pugi::xml_node &c)
+{
+    const pugi::xml_node f = c.child("f");
+    if (!f)
+        return false;
+    const QString type = text(f.attribute("t").value());
+    return (type.isEmpty() || type == QLatin1String("normal")) && !QString(text(f.text().get())).trimmed().isEmpty();
+}
+
+// The workbook's cells indexed once, formula results computed on demand and kept.
+class WorkbookCells final : public FormulaCells {
+public:
+    struct Sheet {
+        QString name;
+        int index = 0;
+        QHash<quint64, pugi::xml_node> cells;
+    };
+
+    WorkbookCells(std::vector<Sheet> sheets, pugi::xml_node definedNames,
+                  std::function<QString(const pugi::xml_node &)> shownText)
+        : sheets_(std::move(sheets)), definedNames_(definedNames), shownText_(std::move(shownText))
+    {
+        for (std::size_t i = 0; i < sheets_.size(); ++i)
+            byName_.insert(sheets_[i].name.toLower(), i);
+    }
+
+    const std::vector<Sheet> &sheets() const { return sheets_; }
+
+    std::optional<FormulaValue> value(const QString &sheetName, const CellRef &cell) override
+    {
+        const auto at = byName_.constFind(sheetName.toLower());
+        if (at == byName_.cend())
+            return FormulaValue::ofError(QStringLiteral("#REF!"));
+        const Sheet &sheet = sheets_[*at];
+        const pugi::xml_node c = sheet.cells.value(cellKey(cell));
+        if (!c)
+            return FormulaValue{};
+        if (c.child("f"))
+            return computed(sheet, cell, c);
+        return storedValue(c);
+    }
+
+    QString nameReference(const QString &name, const QString &sheetName) override
+    {
+        const auto at = byName_.constFind(sheetName.toLower());
+        const int local = at == byName_.cend() ? -1 : sheets_[*at].index;
+        QString global;
+        for (pugi::xml_node n : definedNames_.children("definedName")) {
+            if (text(n.attribute("name").value()).compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            if (!n.attribute("localSheetId"))
+                global = text(n.text().get());
+            else if (n.attribute("localSheetId").as_int(-1) == local)
+                return text(n.text().get());
+        }
+        return global;
+    }
+
+    // A formula cell's result: computed once; nothing when it cannot be
+    // computed here, or when it depends on itself.
+    std::optional<FormulaValue> computed(const Sheet &sheet, const CellRef &cell, const pugi::xml_node &c)
+    {
+        const auto key = std::make_pair(&sheet, cellKey(cell));
+        if (const auto known = results_.find(key); known != results_.end())
+            return known->second;
+        if (!hasComputableFormula(c))
+            return remember(key, std::nullopt);
+        if (!inProgress_.insert(key).second)
+            return std::nullopt;
+        const auto result = evaluateFormula(text(c.child("f").text().get()), sheet.name, *this);
+        inProgress_.erase(key);
+        return remember(key, result);
+    }
+
+private:
+    using Key = std::pair<const Sheet *, quint64>;
+
+    std::optional<FormulaValue> remember(const Key &key, const std::optional<FormulaValue> &result)
+    {
+        results_[key] = result;
+        return result;
+    }
+
+    FormulaValue storedValue(const pugi::xml_node &c) const
+    {
+        const QString type = text(c.attribute("t").value());
+        if (type == QLatin1String("s") || type == QLatin1String("inlineStr") || type == QLatin1String("str"))
+            return FormulaValue::ofText(shownText_(c));
+        const pugi::xml_node v = c.child("v");
+        if (!v)
+            return FormulaValue{};
+        if (type == QLatin1String("b"))
+            return FormulaValue::ofBoolean(v.text().as_int() != 0);
+        if (type == QLatin1String("e"))
+            return FormulaValue::ofError(text(v.text().get()));
+        bool ok = false;
+        const double number = text(v.text().get()).toDouble(&ok);
+        return ok ? FormulaValue::ofNumber(number) : FormulaValue::ofText(text(v.text().get()));
+    }
+
+    std::vector<Sheet> sheets_;
+    QHash<QString, std::size_t> byName_;
+    pugi::xml_node definedNames_;
+    std::function<QString(const pugi::xml_node &)> shownText_;
+    std::map<Key, std::optional<FormulaValue>> results_;
+    std::set<Key> inProgress_;
+};
+
+// Stores the result as the cell's value; without one, the cell keeps no value
+// (an old one would be stale).
+void storeResult(pugi::xml_node c, const std::optional<FormulaValue> &computed)
+{
+    while (pugi::xml_node v = c.child("v"))
+        c.remove_child(v);
+    c.remove_attribute("t");
+    if (!computed)
+        return;
+    const FormulaValue &result = *computed;
+    QString stored;
+    const char *type = nullptr;
+    switch (result.kind) {
+    case FormulaValue::Kind::Empty:
+    case FormulaValue::Kind::Number:
+        stored = storedNumber(result.number);
+        break;
+    case FormulaValue::Kind::Text:
+        type = "str";
+        stored = result.text;
+        break;
+    case FormulaValue::Kind::Boolean:
+        type = "b";
+        stored = result.number != 0.0 ? QStringLiteral("1") : QStringLiteral("0");
+        break;
+    case FormulaValue::Kind::Error:
+        type = "e";
+        stored = result.text;
+        break;
+    }
+    if (type)
+        c.append_attribute("t") = type;
+    pugi::xml_node v = c.insert_child_after("v", c.child("f"));
+    if (stored != stored.trimmed())
+        v.append_attribute("xml:space") = "preserve";
+    v.text().set(stored.toUtf8().constData());
+}
+
+} // namespace
+
+int WorkbookTemplate::storeFormulaResults()
+{
+    std::vector<WorkbookCells::Sheet> indexed;
+    std::vector<std::vector<std::pair<CellRef, pugi::xml_node>>> formulas;
+    const std::vector<SheetEntry> entries = sheets();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        WorkbookCells::Sheet sheet;
+        sheet.name = entries[i].name;
+        sheet.index = int(i);
+        std::vector<std::pair<CellRef, pugi::xml_node>> sheetFormulas;
+        if (pugi::xml_document *doc = document(entries[i].partName)) {
+            for (pugi::xml_node row : doc->child("worksheet").child("sheetData").children("row")) {
+                for (pugi::xml_node c : row.children("c")) {
+                    const auto ref = parseCellAddress(text(c.attribute("r").value()));
+                    if (!ref)
+                        continue;
+                    sheet.cells.insert(cellKey(*ref), c);
+                    if (c.child("f"))
+                        sheetFormulas.push_back({*ref, c});
+                }
+            }
+        }
+        indexed.push_back(std::move(sheet));
+        formulas.push_back(std::move(sheetFormulas));
+    }
+    WorkbookCells cells(std::move(indexed), workbookNode().child("definedNames"),
+                        [this](const pugi::xml_node &c) { return cellValueText(c); });
+    // Every result is computed before any is stored: a stored result changes
+    // the cell's type, which the computation of another cell reads.
+    std::vector<std::pair<pugi::xml_node, std::optional<FormulaValue>>> results;
+    int left = 0;
+    for (std::size_t i = 0; i < formulas.size(); ++i) {
+        for (const auto &[ref, c] : formulas[i]) {
+            const auto result = cells.computed(cells.sheets()[i], ref, c);
+            results.push_back({c, result});
+            left += result ? 0 : 1;
+        }
+    }
+    for (const auto &[c, result] : results)
+        storeResult(c, result);
+    return left;
+}
+
+} // namespace bvst
