@@ -8,18 +8,26 @@ a name that is not a legal sheet name has each of : \\ / ? * [ ] replaced by
 Layout of every sheet: labels in column B, quantity in C, standby current
 in E, alarm current in J (per unit on device rows, totals on circuit rows,
 whose C stays empty); F and K give each row's totals; M marks the rows that
-count (1) towards the sheet's totals. Device blocks (a circuit's label again,
-then ten rows) itemise what a circuit row already totals, so they count 0 and
-nothing is counted twice. Voice sheets take watts in C of the two "Number of
-Watts" rows and turn them into amplifier current at 0.0515 A per watt; they
-list the voice system's cards by part number, marked 1 in C when fitted (the
-cards' current is booked where the voice system is hosted, so they count 0).
+count (1) towards the sheet's totals. Every circuit row, and every
+miscellaneous row, has a device block further down (its label again, a
+blank row, then ten rows) that itemises what the row already totals, so the
+block rows count 0 and nothing is counted twice. Voice sheets take watts in
+C of the two "Number of Watts" rows and turn them into amplifier current at
+0.0515 A per watt; they list the voice system's cards by part number, marked
+1 in C when fitted (the cards' current is booked where the voice system is
+hosted, so they count 0), and have eight speaker blocks "Speaker # 1" to 8.
+Currents show as "0.000###" (amperes to the micro-ampere, no float tails).
 
 O7:P11 hold the results: standby and alarm totals, the required capacity
   (standby A x standby h + alarm A x alarm min / 60) x 1.2
-(the 20 % margin of the fire-alarm code), and the smallest shipped battery
-that covers it. Standby hours (24) and alarm minutes (5, 15 on voice sheets)
-are in C3 and C4 for the user to change.
+(the 20 % margin of the fire-alarm code), and in P10 (named Battery) the
+battery set, which the program writes from the catalogue's batteries.
+Standby hours (24) and alarm minutes (5, 15 on voice sheets; the program
+writes 15 on any sheet that carries speakers) are in C3 and C4 for the user
+to change.
+
+Each sheet prints landscape, one page wide, with its title and column
+headings (rows 1 to 6) repeated on every page.
 """
 
 from xml.sax.saxutils import escape, quoteattr
@@ -31,9 +39,13 @@ import xlsx_package as X
 
 WATT_AMPS = 0.0515
 BLOCK_ROWS = 10
-LAST_ROW = 300
-# Shipped batteries (part number, ampere-hours), smallest first.
-BATTERIES = [("BAT-12V7", 7), ("BAT-12V18", 18), ("BAT-12V33", 33)]
+LAST_ROW = 500
+# Cell styles (styles.xml): 0 General, 1 current in amperes, 2 ampere-hours,
+# 3 bold heading.
+CURRENT, AMPERE_HOURS, HEADING = 1, 2, 3
+# (first column, last column, width in characters)
+COLUMN_WIDTHS = [(1, 1, 2), (2, 2, 34), (3, 3, 9), (4, 4, 2), (5, 6, 11), (7, 7, 9), (8, 8, 8), (9, 9, 2),
+                 (10, 11, 11), (12, 12, 2), (13, 13, 8), (14, 14, 2), (15, 15, 26), (16, 16, 24)]
 ILLEGAL = ':\\/?*[]'
 
 
@@ -54,10 +66,11 @@ def supply_sheets():
 class Sheet:
     def __init__(self, name, alarm_minutes):
         self.name = name
-        self.cells = {}          # (row, col) -> ("s"|"n"|"f", value)
+        self.cells = {}          # (row, col) -> ("s"|"n"|"f"|"b", value)
+        self.styles = {}         # (row, col) -> style index
         self.names = {}          # defined name -> cell
         self.row = 7
-        self.text(1, 2, "%s Battery Calculation" % name)
+        self.text(1, 2, "%s Battery Calculation" % name, HEADING)
         self.text(3, 2, "Standby Hours")
         self.number(3, 3, 24)
         self.names["StandbyHours"] = "$C$3"
@@ -67,16 +80,28 @@ class Sheet:
         for col, caption in [(2, "Description"), (3, "Quantity"), (5, "Standby Current (A)"),
                              (6, "Total Standby (A)"), (8, "NAC Mark"), (10, "Alarm Current (A)"),
                              (11, "Total Alarm (A)"), (13, "Counted")]:
-            self.text(6, col, caption)
+            self.text(6, col, caption, HEADING)
+        self.names["_xlnm.Print_Titles"] = "$1:$6"
 
-    def text(self, r, c, v):
+    def text(self, r, c, v, style=0):
         self.cells[(r, c)] = ("s", v)
+        self.style(r, c, style)
 
-    def number(self, r, c, v):
+    def number(self, r, c, v, style=0):
         self.cells[(r, c)] = ("n", v)
+        self.style(r, c, style)
 
-    def formula(self, r, c, v):
+    def formula(self, r, c, v, style=0):
         self.cells[(r, c)] = ("f", v)
+        self.style(r, c, style)
+
+    def blank(self, r, c, style):
+        self.cells.setdefault((r, c), ("b", None))
+        self.style(r, c, style)
+
+    def style(self, r, c, style):
+        if style:
+            self.styles[(r, c)] = style
 
     def line(self, label, counted, quantity=None):
         r = self.row
@@ -84,35 +109,32 @@ class Sheet:
             self.text(r, 2, label)
         if quantity is not None:
             self.number(r, 3, quantity)
-        self.formula(r, 6, 'IF(C%d="",E%d,C%d*E%d)' % (r, r, r, r))
-        self.formula(r, 11, 'IF(C%d="",J%d,C%d*J%d)' % (r, r, r, r))
+        self.blank(r, 5, CURRENT)
+        self.blank(r, 10, CURRENT)
+        self.formula(r, 6, 'IF(C%d="",E%d,C%d*E%d)' % (r, r, r, r), CURRENT)
+        self.formula(r, 11, 'IF(C%d="",J%d,C%d*J%d)' % (r, r, r, r), CURRENT)
         self.number(r, 13, 1 if counted else 0)
         self.row += 1
         return r
 
     def block(self, label):
         # The block header repeats the circuit's label; devices go two below it.
-        self.text(self.row, 2, label)
+        self.text(self.row, 2, label, HEADING)
         self.row += 2
         for _ in range(BLOCK_ROWS):
             self.line(None, False)
 
     def results(self):
-        span = "7:%s%d"
         self.text(7, 15, "Total Standby Current (A)")
-        self.formula(7, 16, "SUMPRODUCT(F7:F%d,M7:M%d)" % (LAST_ROW, LAST_ROW))
+        self.formula(7, 16, "SUMPRODUCT(F7:F%d,M7:M%d)" % (LAST_ROW, LAST_ROW), CURRENT)
         self.text(8, 15, "Total Alarm Current (A)")
-        self.formula(8, 16, "SUMPRODUCT(K7:K%d,M7:M%d)" % (LAST_ROW, LAST_ROW))
+        self.formula(8, 16, "SUMPRODUCT(K7:K%d,M7:M%d)" % (LAST_ROW, LAST_ROW), CURRENT)
         self.text(9, 15, "Required Battery (Ah)")
-        self.formula(9, 16, "(P7*C3+P8*C4/60)*1.2")
-        self.text(10, 15, "Smallest Battery")
-        choice = '"None large enough"'
-        for pn, ah in reversed(BATTERIES):
-            choice = 'IF(P9<=%d,"%s",%s)' % (ah, pn, choice)
-        self.formula(10, 16, choice)
+        self.formula(9, 16, "(P7*C3+P8*C4/60)*1.2", AMPERE_HOURS)
+        self.text(10, 15, "Battery Set")
+        self.blank(10, 16, 0)
         self.names.update({"StandbyTotal": "$P$7", "AlarmTotal": "$P$8", "RequiredAh": "$P$9",
                            "Battery": "$P$10"})
-        del span
 
     def xml(self):
         rows = {}
@@ -121,20 +143,29 @@ class Sheet:
         out = ['<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
                '<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" '
                'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">'
-               '<cols><col min="2" max="2" width="34" customWidth="1"/>'
-               '<col min="15" max="15" width="26" customWidth="1"/></cols><sheetData>']
+               '<sheetPr><pageSetUpPr fitToPage="1"/></sheetPr><cols>'
+               + "".join('<col min="%d" max="%d" width="%g" customWidth="1"/>' % (first, last, width)
+                         for first, last, width in COLUMN_WIDTHS)
+               + '</cols><sheetData>']
         for r in sorted(rows):
-            out.append('<row r="%d">' % r)
+            # The column headings wrap onto two lines.
+            out.append('<row r="%d"%s>' % (r, ' ht="30" customHeight="1"' if r == 6 else ""))
             for c, (kind, value) in sorted(rows[r]):
                 ref = col_letters(c) + str(r)
+                style = self.styles.get((r, c))
+                attrs = ' r="%s"' % ref + (' s="%d"' % style if style else "")
                 if kind == "s":
-                    out.append('<c r="%s" t="inlineStr"><is><t>%s</t></is></c>' % (ref, escape(value)))
+                    out.append('<c%s t="inlineStr"><is><t>%s</t></is></c>' % (attrs, escape(value)))
                 elif kind == "n":
-                    out.append('<c r="%s"><v>%s</v></c>' % (ref, repr(value)))
+                    out.append('<c%s><v>%s</v></c>' % (attrs, repr(value)))
+                elif kind == "f":
+                    out.append('<c%s><f>%s</f></c>' % (attrs, escape(value)))
                 else:
-                    out.append('<c r="%s"><f>%s</f></c>' % (ref, escape(value)))
+                    out.append('<c%s/>' % attrs)
             out.append("</row>")
-        out.append("</sheetData></worksheet>")
+        out.append('</sheetData><pageMargins left="0.5" right="0.5" top="0.75" bottom="0.75" header="0.3" '
+                   'footer="0.3"/><pageSetup orientation="landscape" fitToWidth="1" fitToHeight="0"/>'
+                   '</worksheet>')
         return "".join(out)
 
 
@@ -150,15 +181,15 @@ def panel_sheet(pn):
     sheet = Sheet(pn, 5)
     sheet.line("Control Panel", True)
     circuits = [name for _, name, _, _ in P.TEMPLATES[pn]["circuits"]]
-    blocks = [n for n in circuits if n[:3] in ("NAC", "Spe", "Res", "Con")]
+    miscellaneous = ["Miscellaneous Device %d" % i for i in range(1, 6)]
     for name in circuits:
         sheet.line(name, True)
     sheet.line("Conventional Detectors", True)
-    for i in range(1, 6):
-        sheet.line("Miscellaneous Device %d" % i, True)
+    for label in miscellaneous:
+        sheet.line(label, True)
     if pn in P.EVS_PANELS:
         sheet.names["EVS_INT"] = "$J$%d" % sheet.line("EVS-INT45W", True)
-    for name in blocks:
+    for name in circuits + miscellaneous:
         sheet.block(name)
     sheet.results()
     return sheet
@@ -190,14 +221,14 @@ def voice_sheet(model, cards, speaker_blocks=8):
     for volts in ("25", "70.7"):
         r = sheet.line("Number of Watts @ %s Vrms" % volts, True)
         # Watts in C become amplifier alarm current.
-        sheet.formula(r, 11, "C%d*%s" % (r, WATT_AMPS))
+        sheet.formula(r, 11, "C%d*%s" % (r, WATT_AMPS), CURRENT)
         if model in ("EVS-90W", "EVS-45W"):
             sheet.names["EVS25" if volts == "25" else "EVS70"] = "$H$%d" % r
     for card in cards:
         sheet.line(card, False)
     sheet.row = 32
     for n in range(1, speaker_blocks + 1):
-        sheet.text(sheet.row, 2, "Speaker # %d" % n)
+        sheet.text(sheet.row, 2, "Speaker # %d" % n, HEADING)
         sheet.row += 2
         for _ in range(BLOCK_ROWS):
             r = sheet.row
@@ -243,12 +274,18 @@ def workbook_bytes():
     ct.append("</Types>")
     styles = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
               '<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
-              '<fonts count="1"><font><sz val="11"/><name val="Calibri"/></font></fonts>'
+              '<numFmts count="1"><numFmt numFmtId="164" formatCode="0.000###"/></numFmts>'
+              '<fonts count="2"><font><sz val="11"/><name val="Calibri"/></font>'
+              '<font><b/><sz val="11"/><name val="Calibri"/></font></fonts>'
               '<fills count="2"><fill><patternFill patternType="none"/></fill>'
               '<fill><patternFill patternType="gray125"/></fill></fills>'
               '<borders count="1"><border><left/><right/><top/><bottom/><diagonal/></border></borders>'
               '<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>'
-              '<cellXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/></cellXfs>'
+              '<cellXfs count="4"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>'
+              '<xf numFmtId="164" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/>'
+              '<xf numFmtId="2" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/>'
+              '<xf numFmtId="0" fontId="1" fillId="0" borderId="0" xfId="0" applyFont="1">'
+              '<alignment wrapText="1"/></xf></cellXfs>'
               '</styleSheet>')
     parts = [("[Content_Types].xml", "".join(ct)), ("_rels/.rels", X.ROOT_RELS),
              ("xl/workbook.xml", "".join(book)), ("xl/_rels/workbook.xml.rels", "".join(rels)),

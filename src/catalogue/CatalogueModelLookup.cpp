@@ -30,4 +30,12 @@ CurrentDrawValues CatalogueModelLookup::currentDraw(const QString &partNumber, c
         .getCurrentDraw(partNumber, candelaKey, wattText, secondaryDraw);
 }
 
+std::vector<pugi::xml_node> CatalogueModelLookup::partsOfType(const QString &typeCode) const
+{
+    std::vector<pugi::xml_node> nodes;
+    for (const PartEntry &entry : catalogue_.partsOfType(typeCode, state_.panelPartNumber, QString()))
+        nodes.push_back(entry.node());
+    return nodes;
+}
+
 } // namespace bvst

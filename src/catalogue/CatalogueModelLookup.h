@@ -22,6 +22,7 @@ public:
     QString dataSheet(const QString &partNumber) const override;
     CurrentDrawValues currentDraw(const QString &partNumber, const QString &candelaKey, const QString &wattText,
                                   bool secondaryDraw) const override;
+    std::vector<pugi::xml_node> partsOfType(const QString &typeCode) const override;
 
 private:
     PartEntry entryFor(const QString &partNumber) const;

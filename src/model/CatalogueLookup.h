@@ -6,6 +6,8 @@
 
 #include <pugixml.hpp>
 
+#include <vector>
+
 namespace bvst {
 
 // What the configuration model needs of the parts catalogue. The catalogue
@@ -23,6 +25,9 @@ public:
     // candela key, watt text or the secondary-draw flag; zeros when no group matches.
     virtual CurrentDrawValues currentDraw(const QString &partNumber, const QString &candelaKey, const QString &wattText,
                                           bool secondaryDraw) const = 0;
+    // The PartObjects of a category code ("VType") that the open project's
+    // panel may use, in catalogue order.
+    virtual std::vector<pugi::xml_node> partsOfType(const QString &typeCode) const = 0;
 };
 
 } // namespace bvst

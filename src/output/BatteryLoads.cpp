@@ -1,21 +1,59 @@
 #include "output/BatteryLoads.h"
 
 #include "model/CatalogueLookup.h"
+#include "model/CategoryCodes.h"
+#include "model/ConfigurationTree.h"
+#include "model/RatingLabels.h"
 #include "model/SecondCircuitList.h"
-#include "platform/Database.h"
 
 #include <cmath>
+#include <optional>
 
 namespace bvst {
 
 namespace {
 
-MicroUnits column(const Row &row, const char *name)
+MicroUnits exact(double value) { return MicroUnits::from(value); }
+
+// What a line adds to its circuit: speaker watts on a speaker circuit, its
+// battery currents anywhere else.
+BatteryCurrents lineCurrents(const CurrentDrawValues &draw, bool speakerCircuit)
 {
-    return MicroUnits::from(row.value(QString::fromLatin1(name)).toDouble());
+    if (speakerCircuit)
+        return {{}, {}, exact(draw.speaker)};
+    return {exact(draw.c3), exact(draw.c4), {}};
 }
 
-bool isSpeakerCircuit(const QString &name) { return name.startsWith(QLatin1String("Speaker"), Qt::CaseInsensitive); }
+// One device at the rating a setting row names, when that rating sets the
+// device's load on this circuit: a watt tap's watts on a speaker circuit, a
+// candela rating's draw for a strobe elsewhere.
+std::optional<BatteryCurrents> ratingDraw(const PartLine &part, const AccessoryLine &row, bool speakerCircuit,
+                                          const CatalogueLookup &catalogue)
+{
+    const QString label = row.accessory.mid(2);
+    const QString watts = wattTapValue(label);
+    if (speakerCircuit || !watts.isEmpty()) {
+        if (!speakerCircuit || watts.isEmpty())
+            return std::nullopt;
+        return BatteryCurrents{{}, {}, exact(watts.toDouble())};
+    }
+    if (!category::usesCandela(part.vType))
+        return std::nullopt;
+    const CurrentDrawValues unit = catalogue.currentDraw(part.partNumber, candelaKey(label), QString(), false);
+    return BatteryCurrents{exact(unit.c3), exact(unit.c4), {}};
+}
+
+MicroUnits each(MicroUnits total, qint64 quantity)
+{
+    if (quantity <= 0)
+        return total;
+    return MicroUnits::fromCount(static_cast<qint64>(std::llround(double(total.count()) / double(quantity))));
+}
+
+bool sameCurrents(const BatteryCurrents &a, const BatteryCurrents &b)
+{
+    return a.standby == b.standby && a.alarm == b.alarm && a.watts == b.watts;
+}
 
 } // namespace
 
@@ -31,36 +69,97 @@ MicroUnits BatteryCurrents::alarmWithWatts() const
     return alarm + MicroUnits::from(speakerWattsToAmps(watts.toDouble()));
 }
 
+std::vector<BatteryDevice> BatteryCircuit::devices(const std::function<bool(const BatteryLine &)> &leaveOut) const
+{
+    std::vector<BatteryDevice> out;
+    for (std::size_t i = 0; i < lines.size();) {
+        const BatteryLine &line = lines[i];
+        std::size_t end = i + 1;
+        while (end < lines.size() && lines[end].accessory && lines[end].partId == line.partId)
+            ++end;
+        const bool listed = !line.accessory && !(leaveOut && leaveOut(line));
+        if (listed) {
+            BatteryCurrents rated;
+            bool hasRatings = false;
+            for (std::size_t k = i + 1; k < end; ++k) {
+                if (!lines[k].rated)
+                    continue;
+                hasRatings = true;
+                rated.add({lines[k].perDevice.standby * lines[k].quantity, lines[k].perDevice.alarm * lines[k].quantity,
+                           lines[k].perDevice.watts * lines[k].quantity});
+            }
+            if (hasRatings && sameCurrents(rated, line.currents)) {
+                for (std::size_t k = i + 1; k < end; ++k)
+                    if (lines[k].rated && lines[k].quantity > 0 && !lines[k].perDevice.isEmpty())
+                        out.push_back({line.partNumber + QLatin1Char(' ') + lines[k].text, lines[k].quantity,
+                                       lines[k].perDevice});
+            } else if (!line.currents.isEmpty()) {
+                out.push_back({line.text,
+                               line.quantity,
+                               {each(line.currents.standby, line.quantity), each(line.currents.alarm, line.quantity),
+                                each(line.currents.watts, line.quantity)}});
+            }
+        }
+        // The accessories of a line that is not listed still are: their
+        // currents stay on the circuit.
+        for (std::size_t k = i + 1; k < end; ++k) {
+            const BatteryLine &accessory = lines[k];
+            if (accessory.ratingRow || accessory.currents.isEmpty())
+                continue;
+            out.push_back({accessory.text,
+                           accessory.quantity,
+                           {each(accessory.currents.standby, accessory.quantity),
+                            each(accessory.currents.alarm, accessory.quantity),
+                            each(accessory.currents.watts, accessory.quantity)}});
+        }
+        i = end;
+    }
+    return out;
+}
+
 const BatteryCircuit *BatteryLoads::circuit(int id) const
 {
     const auto it = index_.find(id);
     return it == index_.end() ? nullptr : &circuits_[it->second];
 }
 
-BatteryLoads BatteryLoads::read(Database &db, const CatalogueLookup &catalogue)
+std::vector<const BatteryCircuit *> BatteryLoads::circuitsOf(int powerSourceId) const
+{
+    std::vector<const BatteryCircuit *> out;
+    for (const BatteryCircuit &c : circuits_)
+        if (c.powerSourceId == powerSourceId)
+            out.push_back(&c);
+    return out;
+}
+
+BatteryLoads BatteryLoads::read(const ConfigurationTree &tree, const CatalogueLookup &catalogue)
 {
     BatteryLoads loads;
-    for (const Row &row : db.rows(QStringLiteral("SELECT CircuitID, PowerSourceID, Circuit, LinkedCircuitID "
-                                                 "FROM Circuit ORDER BY PowerSourceID, CircuitID"))) {
-        BatteryCircuit circuit;
-        circuit.id = row.value(QStringLiteral("CircuitID")).toInt();
-        circuit.powerSourceId = row.value(QStringLiteral("PowerSourceID")).toInt();
-        circuit.linkedCircuitId = row.value(QStringLiteral("LinkedCircuitID")).toInt();
-        circuit.name = row.value(QStringLiteral("Circuit")).toString();
-        loads.index_[circuit.id] = loads.circuits_.size();
-        loads.circuits_.push_back(circuit);
+    for (const PowerSourceNode &source : tree.powerSources()) {
+        for (const CircuitNode &node : source.circuits) {
+            BatteryCircuit circuit;
+            circuit.id = node.circuitId;
+            circuit.powerSourceId = node.powerSourceId;
+            circuit.linkedCircuitId = node.linkedCircuitId;
+            circuit.name = node.name;
+            circuit.speaker = node.isSpeakerCircuit();
+            loads.index_[circuit.id] = loads.circuits_.size();
+            loads.circuits_.push_back(circuit);
+        }
     }
 
     // What a line draws from its second circuits, in whole units of its
     // secondary draw set (the draw booked there is units × that set's C2).
     std::vector<std::pair<int, BatteryCurrents>> secondDraws;
-    const auto readSecondDraws = [&](const Row &row, const QString &name) {
-        const SecondCircuitList list =
-            SecondCircuitList::parse(row.value(QStringLiteral("SecondCircuitID")).toString(),
-                                     row.value(QStringLiteral("SecondCircuitDraw")).toString());
+    std::map<QString, CurrentDrawValues> secondaryUnits;
+    const auto readSecondDraws = [&](const QString &ids, const QString &draws, const QString &name) {
+        const SecondCircuitList list = SecondCircuitList::parse(ids, draws);
         if (list.pairs.empty())
             return;
-        const CurrentDrawValues unit = catalogue.currentDraw(name, QString(), QString(), true);
+        auto known = secondaryUnits.find(name);
+        if (known == secondaryUnits.end())
+            known = secondaryUnits.emplace(name, catalogue.currentDraw(name, QString(), QString(), true)).first;
+        const CurrentDrawValues &unit = known->second;
         if (unit.c2 <= 0.0) {
             if (!loads.uncounted_.contains(name))
                 loads.uncounted_ << name;
@@ -68,47 +167,49 @@ BatteryLoads BatteryLoads::read(Database &db, const CatalogueLookup &catalogue)
         }
         for (const SecondCircuitList::Pair &pair : list.pairs) {
             const auto units = static_cast<qint64>(std::nearbyint(pair.draw / unit.c2));
-            secondDraws.push_back(
-                {pair.circuitId, {MicroUnits::from(unit.c3) * units, MicroUnits::from(unit.c4) * units, {}}});
+            secondDraws.push_back({pair.circuitId, {exact(unit.c3) * units, exact(unit.c4) * units, {}}});
         }
     };
 
-    for (const Row &row : db.rows(QStringLiteral("SELECT * FROM Parts ORDER BY CircuitID, PartID"))) {
-        BatteryCircuit *circuit = nullptr;
-        if (const auto it = loads.index_.find(row.value(QStringLiteral("CircuitID")).toInt()); it != loads.index_.end())
-            circuit = &loads.circuits_[it->second];
-        BatteryLine line;
-        line.partId = row.value(QStringLiteral("PartID")).toInt();
-        line.partNumber = row.value(QStringLiteral("PartNumber")).toString();
-        line.text = line.partNumber;
-        line.quantity = row.value(QStringLiteral("Quantity")).toLongLong();
-        line.currents = {column(row, "C3"), column(row, "C4"), {}};
-        if (circuit && isSpeakerCircuit(circuit->name))
-            line.currents.watts = column(row, "Speaker");
-        readSecondDraws(row, line.text);
-        if (!circuit)
-            continue;
-        circuit->total.add(line.currents);
-        circuit->lines.push_back(line);
-        // Accessory lines follow their part line.
-        for (const Row &accessory :
-             db.rows(QStringLiteral("SELECT * FROM Accessory WHERE PartID = ?"), {line.partId})) {
-            BatteryLine entry;
-            entry.partId = line.partId;
-            entry.partNumber = line.partNumber;
-            entry.text = accessory.value(QStringLiteral("Accessory")).toString();
-            entry.quantity = accessory.value(QStringLiteral("Quantity")).toLongLong();
-            // Rating rows record how a line splits over its ratings; the
-            // current is the line's own.
-            entry.ratingRow = entry.text.startsWith(QLatin1Char('@'));
-            if (!entry.ratingRow) {
-                entry.currents = {column(accessory, "C3"), column(accessory, "C4"), {}};
-                if (isSpeakerCircuit(circuit->name))
-                    entry.currents.watts = column(accessory, "Speaker");
-                readSecondDraws(accessory, entry.text);
-                circuit->total.add(entry.currents);
+    for (const PowerSourceNode &source : tree.powerSources()) {
+        for (const CircuitNode &node : source.circuits) {
+            BatteryCircuit &circuit = loads.circuits_[loads.index_.at(node.circuitId)];
+            for (const PartLine &part : node.parts) {
+                BatteryLine line;
+                line.partId = part.partId;
+                line.partNumber = part.partNumber;
+                line.vType = part.vType;
+                line.text = part.partNumber;
+                line.quantity = part.quantity;
+                line.currents = lineCurrents(part.draw, circuit.speaker);
+                readSecondDraws(part.secondCircuitId, part.secondCircuitDraw, line.text);
+                circuit.total.add(line.currents);
+                circuit.lines.push_back(line);
+                // Accessory lines follow their part line.
+                for (const AccessoryLine &accessory : part.accessories) {
+                    BatteryLine entry;
+                    entry.partId = part.partId;
+                    entry.partNumber = part.partNumber;
+                    entry.vType = part.vType;
+                    entry.text = accessory.accessory;
+                    entry.quantity = accessory.quantity;
+                    entry.accessory = true;
+                    // Rating rows record how a line splits over its ratings;
+                    // the current is the line's own.
+                    entry.ratingRow = accessory.isSetting();
+                    if (entry.ratingRow) {
+                        if (const auto draw = ratingDraw(part, accessory, circuit.speaker, catalogue)) {
+                            entry.rated = true;
+                            entry.perDevice = *draw;
+                        }
+                    } else {
+                        entry.currents = lineCurrents(accessory.draw, circuit.speaker);
+                        readSecondDraws(accessory.secondCircuitId, accessory.secondCircuitDraw, entry.text);
+                        circuit.total.add(entry.currents);
+                    }
+                    circuit.lines.push_back(entry);
+                }
             }
-            circuit->lines.push_back(entry);
         }
     }
     for (const auto &[id, currents] : secondDraws) {

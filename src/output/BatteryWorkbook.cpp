@@ -2,16 +2,20 @@
 
 #include "catalogue/PartEntry.h"
 #include "model/CatalogueLookup.h"
+#include "model/CategoryCodes.h"
+#include "model/ConfigurationTree.h"
 #include "model/PanelMapping.h"
+#include "model/PanelTemplate.h"
 #include "model/PowerSourceOrigin.h"
 #include "model/Project.h"
 #include "model/ProjectState.h"
 #include "output/BatteryLoads.h"
-#include "platform/Database.h"
+#include "output/BatterySets.h"
 #include "platform/Prompter.h"
 #include "platform/WorkbookTemplate.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <map>
@@ -25,21 +29,32 @@ namespace {
 // The template's layout: labels in column B from row 7, quantity in C,
 // standby current in E, alarm current in J (per unit where C holds a
 // quantity, totals where it is empty). A circuit's device block repeats its
-// label within the rows below it; its ten device rows start two below that.
+// label further down; its ten device rows start two below that.
 constexpr qint32 FirstRow = 7;
-constexpr qint32 LastRow = 300;
+constexpr qint32 LastRow = 500;
 constexpr qint32 LabelColumn = 2;
 constexpr qint32 QuantityColumn = 3;
 constexpr qint32 StandbyColumn = 5;
 constexpr qint32 AlarmColumn = 10;
 constexpr int MiscellaneousRows = 5;
 constexpr qint32 BlockRows = 10;
-constexpr qint32 BlockReach = 150;
 constexpr qint32 FirstSpeakerBlockRow = 32;
 // The internal amplifier's alarm current when its speakers run at 70.7 V.
 constexpr double InternalAmplifierAlarmAt70Volts = 0.310;
+// Minutes of alarm at full load that the fire-alarm code asks of a system
+// that sounds voice messages.
+constexpr int VoiceAlarmMinutes = 15;
 
-QString supportText() { return QStringLiteral(" Contact Technical Support for problem resolution."); }
+QString supportText() { return QStringLiteral("Contact Technical Support for problem resolution."); }
+
+// A message and the support text, each sentence ending in one full stop.
+QString withSupport(QString message)
+{
+    message = message.trimmed();
+    while (message.endsWith(QLatin1Char('.')))
+        message.chop(1);
+    return message + QStringLiteral(". ") + supportText();
+}
 
 enum class SheetKind { Panel, Supply, Voice };
 
@@ -64,11 +79,6 @@ SheetKind kindOf(const CatalogueLookup &catalogue, const QString &model, bool fi
     return SheetKind::Panel;
 }
 
-double perUnit(MicroUnits total, qint64 quantity)
-{
-    return quantity > 0 ? total.toDouble() / double(quantity) : total.toDouble();
-}
-
 // Writes one sheet through the template; the first missing label it needs
 // becomes the error.
 class SheetWriter {
@@ -86,9 +96,9 @@ public:
     {
         const auto cell = find(text);
         if (!cell && error_.isEmpty())
-            error_ = QStringLiteral("The battery calculation template's sheet \"%1\" for %2 has no \"%3\" row.")
-                         .arg(source_.sheet, source_.model, text)
-                + supportText();
+            error_ =
+                withSupport(QStringLiteral("The battery calculation template's sheet \"%1\" for %2 has no \"%3\" row")
+                                .arg(source_.sheet, source_.model, text));
         return cell;
     }
     void setNumber(qint32 row, qint32 column, double value) { book_.setNumber(source_.target, {row, column}, value); }
@@ -100,69 +110,107 @@ public:
     }
     std::optional<NamedCell> named(const QString &name) const { return book_.namedCell(name, source_.target); }
 
-    // One entry in the device block under the circuit row: a row of its own
-    // while the block has room, then all further ones summed into its last
-    // row as "Additional Devices...". Entries give their quantity and their
-    // per-unit values of the two columns.
-    void listInBlock(qint32 circuitRow, const QString &label, const QString &text, qint64 quantity, double first,
-                     double second, qint32 firstColumn, qint32 secondColumn)
+    // The header row of the device block that a row's label opens further
+    // down the sheet (found once per row, under the label the row has then);
+    // 0 when the sheet has none.
+    qint32 blockHeader(qint32 row, const QString &label)
     {
-        Block &block = blocks_[circuitRow];
-        if (!block.found) {
-            block.found = true;
-            const auto header = find(label, circuitRow + 1, circuitRow + BlockReach);
-            block.firstRow = header ? header->row + 2 : 0;
-        }
-        if (block.firstRow == 0)
+        const auto known = headers_.find(row);
+        if (known != headers_.end())
+            return known->second;
+        const auto header = find(label, row + 1, LastRow);
+        return headers_[row] = header ? header->row : 0;
+    }
+
+    // One entry in a device block: a row of its own while the block has room,
+    // then all further ones summed into its last row as "Additional
+    // Devices..." (quantity 1 and the totals). An entry gives its quantity
+    // and the per-unit values of the block's one or two value columns.
+    void list(qint32 header, const QString &text, qint64 quantity, MicroUnits first, MicroUnits second = {})
+    {
+        if (header == 0)
             return;
-        const qint32 row = block.firstRow + std::min(block.used, BlockRows - 1);
-        const double firstTotal = first * double(quantity);
-        const double secondTotal = secondColumn ? second * double(quantity) : 0.0;
-        if (block.used < BlockRows) {
-            ++block.used;
-            block.lastFirst = firstTotal;
-            block.lastSecond = secondTotal;
-            setText(row, LabelColumn, text);
-            setNumber(row, QuantityColumn, double(quantity));
-            setNumber(row, firstColumn, first);
-            if (secondColumn)
-                setNumber(row, secondColumn, second);
+        std::vector<BlockRow> &rows = blocks_[header];
+        if (rows.size() < std::size_t(BlockRows)) {
+            rows.push_back({text, quantity, first, second});
             return;
         }
-        block.lastFirst += firstTotal;
-        block.lastSecond += secondTotal;
-        setText(row, LabelColumn, QStringLiteral("Additional Devices..."));
-        setNumber(row, QuantityColumn, 1);
-        setNumber(row, firstColumn, block.lastFirst);
-        if (secondColumn)
-            setNumber(row, secondColumn, block.lastSecond);
+        BlockRow &last = rows.back();
+        if (last.text != additionalDevices()) {
+            last = {additionalDevices(), 1, last.first * last.quantity, last.second * last.quantity};
+        }
+        last.first = last.first + first * quantity;
+        last.second = last.second + second * quantity;
+    }
+
+    // Writes the blocks' rows in the given value columns (the second may be
+    // 0: none), and hides each block of these headers that lists nothing, so
+    // that the sheet shows and prints only what the configuration holds.
+    void writeBlocks(qint32 firstColumn, qint32 secondColumn, const std::vector<qint32> &headers)
+    {
+        for (const auto &[header, rows] : blocks_) {
+            qint32 row = header + 2;
+            for (const BlockRow &entry : rows) {
+                setText(row, LabelColumn, entry.text);
+                setNumber(row, QuantityColumn, double(entry.quantity));
+                setNumber(row, firstColumn, entry.first.toDouble());
+                if (secondColumn)
+                    setNumber(row, secondColumn, entry.second.toDouble());
+                ++row;
+            }
+        }
+        for (const qint32 header : headers) {
+            if (blocks_.find(header) == blocks_.end())
+                book_.hideRows(source_.target, header, header + 1 + BlockRows);
+        }
+    }
+    // Every block header of a panel or supply sheet: the second row of a label
+    // that stands twice in column B.
+    std::vector<qint32> repeatedLabelRows() const
+    {
+        std::vector<qint32> headers;
+        QSet<QString> seen;
+        for (qint32 row = FirstRow; row <= LastRow; ++row) {
+            const QString label = book_.cellText(source_.target, {row, LabelColumn});
+            if (label.isEmpty())
+                continue;
+            if (seen.contains(label.toLower()))
+                headers.push_back(row);
+            else
+                seen.insert(label.toLower());
+        }
+        return headers;
     }
 
 private:
-    struct Block {
-        bool found = false;
-        qint32 firstRow = 0;
-        qint32 used = 0;
-        double lastFirst = 0.0; // the last row's totals
-        double lastSecond = 0.0;
+    struct BlockRow {
+        QString text;
+        qint64 quantity = 0;
+        MicroUnits first;
+        MicroUnits second;
     };
+    static QString additionalDevices() { return QStringLiteral("Additional Devices..."); }
+
     WorkbookTemplate &book_;
     const Source &source_;
     QString &error_;
-    std::map<qint32, Block> blocks_;
+    std::map<qint32, qint32> headers_;
+    std::map<qint32, std::vector<BlockRow>> blocks_; // by header row
 };
 
-// What one circuit row of a panel or supply sheet receives.
-struct RowEntry {
-    QStringList circuits;
-    MicroUnits standby;
-    MicroUnits alarm;
+// Where the load of one circuit goes on a panel or supply sheet.
+struct Placement {
+    const BatteryCircuit *circuit = nullptr;
+    qint32 row = 0; // 0: no row of its own, a miscellaneous row takes it
+    QString label;  // the row's label as the template has it
+    BatteryCurrents total;
 };
 
 class Filler {
 public:
-    Filler(Project &project, WorkbookTemplate &book, const BatteryLoads &loads, QString &error)
-        : project_(project), book_(book), loads_(loads), error_(error)
+    Filler(const ConfigurationTree &tree, const BatteryLoads &loads, const CatalogueLookup &catalogue,
+           const ProjectState &state, WorkbookTemplate &book, QString &error)
+        : tree_(tree), loads_(loads), catalogue_(catalogue), state_(state), book_(book), error_(error)
     {
     }
 
@@ -170,10 +218,13 @@ public:
     QString internalAmplifier; // the part the panel sheet lists on its amplifier row
 
     bool fillPowerSheet(const Source &source);
-    bool fillVoiceSheet(const Source &source);
+    bool fillVoiceSheet(const Source &source, int cardsPartLine);
+    // The sheet's alarm time and battery set: 15 minutes where the source
+    // sounds speakers, and the catalogue's batteries for the capacity.
+    void finishSheet(const Source &source, const std::vector<BatterySet> &sets);
 
 private:
-    void nameConfigurableCircuits(SheetWriter &sheet, const Source &source) const;
+    void nameTemplateCircuits(SheetWriter &sheet, const Source &source) const;
     // The circuit whose row carries a circuit's load: its supplier when it is fed by another.
     const BatteryCircuit &rowCircuit(const BatteryCircuit &circuit) const
     {
@@ -183,27 +234,25 @@ private:
         }
         return circuit;
     }
-    int ordinalOnSource(const BatteryCircuit &circuit) const
+    bool onSheet(const BatteryCircuit &circuit, const Source &source) const
     {
-        int n = 0;
-        for (const BatteryCircuit &c : loads_.circuits()) {
-            if (c.powerSourceId == circuit.powerSourceId) {
-                ++n;
-                if (c.id == circuit.id)
-                    return n;
-            }
-        }
-        return 0;
+        return rowCircuit(circuit).powerSourceId == source.id;
     }
     BatteryCurrents ownCurrents(const QString &model) const
     {
-        const CurrentDrawValues draw = project_.catalogue()->currentDraw(model, QString(), QString(), false);
+        const CurrentDrawValues draw = catalogue_.currentDraw(model, QString(), QString(), false);
         return {MicroUnits::from(draw.c3), MicroUnits::from(draw.c4), {}};
     }
+    bool isAmplifierLine(const BatteryLine &line, bool hasAmplifierRow) const
+    {
+        return hasAmplifierRow && !line.accessory && line.text == internalAmplifier;
+    }
 
-    Project &project_;
-    WorkbookTemplate &book_;
+    const ConfigurationTree &tree_;
     const BatteryLoads &loads_;
+    const CatalogueLookup &catalogue_;
+    const ProjectState &state_;
+    WorkbookTemplate &book_;
     QString &error_;
 };
 
@@ -217,8 +266,8 @@ bool Filler::fillPowerSheet(const Source &source)
     const BatteryCurrents ownDraw = ownCurrents(source.model);
     sheet.setCurrents(own->row, ownDraw.standby, ownDraw.alarm);
 
-    if (panel && project_.state().isIntelligent())
-        nameConfigurableCircuits(sheet, source);
+    if (panel)
+        nameTemplateCircuits(sheet, source);
 
     // The internal amplifier has a row of its own, whose alarm current
     // depends on the speaker voltage; its lines count there, not on their circuit.
@@ -226,105 +275,127 @@ bool Filler::fillPowerSheet(const Source &source)
     if (panel && !internalAmplifier.isEmpty())
         if (const auto named = sheet.named(QStringLiteral("EVS_INT")))
             amplifierRow = CellRef{named->cell.row, LabelColumn};
+    const auto leaveOut = [&](const BatteryLine &line) { return isAmplifierLine(line, amplifierRow.has_value()); };
     BatteryCurrents amplifier;
     qint64 amplifiers = 0;
 
-    std::map<qint32, RowEntry> rows;
-    std::vector<RowEntry> miscellaneous;
+    std::vector<Placement> placements;
+    const std::vector<const BatteryCircuit *> ownCircuits = loads_.circuitsOf(source.id);
     for (const BatteryCircuit &circuit : loads_.circuits()) {
         const BatteryCircuit &owner = rowCircuit(circuit);
         if (owner.powerSourceId != source.id)
             continue;
-        std::optional<CellRef> cell;
-        QString label = owner.name;
+        Placement placement{&circuit, 0, owner.name, circuit.total};
         if (panel) {
-            cell = sheet.find(owner.name);
+            if (const auto cell = sheet.find(owner.name))
+                placement.row = cell->row;
         } else {
             // A supply's circuits take its numbered outputs in order; the
             // rest share the auxiliary row.
-            label = QStringLiteral("NAC / Output # %1").arg(ordinalOnSource(owner));
-            cell = sheet.find(label);
+            const auto at = std::find(ownCircuits.begin(), ownCircuits.end(), &owner);
+            placement.label = QStringLiteral("NAC / Output # %1").arg(int(at - ownCircuits.begin()) + 1);
+            auto cell = sheet.find(placement.label);
             if (!cell) {
-                label = QStringLiteral("Auxiliary Circuit Draw");
-                cell = sheet.need(label);
+                placement.label = QStringLiteral("Auxiliary Circuit Draw");
+                cell = sheet.need(placement.label);
                 if (!cell)
                     return false;
             }
+            placement.row = cell->row;
         }
-        BatteryCurrents total = circuit.total;
         for (const BatteryLine &line : circuit.lines) {
-            if (amplifierRow && !line.ratingRow && line.text == internalAmplifier && line.text == line.partNumber) {
-                amplifier.add(line.currents);
-                amplifiers += line.quantity;
-                total.standby = total.standby - line.currents.standby;
-                total.alarm = total.alarm - line.currents.alarm;
+            if (!leaveOut(line))
                 continue;
-            }
-            if (!cell || line.ratingRow || line.currents.isEmpty())
-                continue;
-            sheet.listInBlock(cell->row, label, line.text, line.quantity, perUnit(line.currents.standby, line.quantity),
-                              perUnit(line.currents.alarmWithWatts(), line.quantity), StandbyColumn, AlarmColumn);
+            amplifier.add(line.currents);
+            amplifiers += line.quantity;
+            placement.total.standby = placement.total.standby - line.currents.standby;
+            placement.total.alarm = placement.total.alarm - line.currents.alarm;
         }
-        RowEntry entry{{circuit.name}, total.standby, total.alarmWithWatts()};
-        if (!cell) {
-            miscellaneous.push_back(entry);
-            continue;
-        }
-        RowEntry &row = rows[cell->row];
-        row.circuits << circuit.name;
-        row.standby = row.standby + entry.standby;
-        row.alarm = row.alarm + entry.alarm;
+        placements.push_back(placement);
     }
+
     // Circuits without a row of their own: one miscellaneous row each, the
     // fifth taking every one beyond it.
-    std::map<qint32, QStringList> named;
-    for (int i = 0; i < int(miscellaneous.size()); ++i) {
-        const auto cell = sheet.need(QStringLiteral("Miscellaneous Device %1").arg(std::min(i + 1, MiscellaneousRows)));
+    std::map<qint32, std::pair<QString, QStringList>> miscellaneous; // row -> template label, circuits
+    int unplaced = 0;
+    for (Placement &placement : placements) {
+        if (placement.row != 0)
+            continue;
+        placement.label = QStringLiteral("Miscellaneous Device %1").arg(std::min(++unplaced, MiscellaneousRows));
+        const auto cell = sheet.need(placement.label);
         if (!cell)
             return false;
-        RowEntry &row = rows[cell->row];
-        row.standby = row.standby + miscellaneous[std::size_t(i)].standby;
-        row.alarm = row.alarm + miscellaneous[std::size_t(i)].alarm;
-        named[cell->row] << miscellaneous[std::size_t(i)].circuits;
+        placement.row = cell->row;
+        miscellaneous[cell->row].first = placement.label;
+        miscellaneous[cell->row].second << placement.circuit->name;
     }
-    // Named once every row is found: the labels are what the search looks for.
-    for (const auto &[row, circuits] : named)
-        sheet.setText(row, LabelColumn, circuits.join(QStringLiteral(", ")));
+
+    // Totals by row, and every device in the block of the row that totals it.
+    std::map<qint32, std::pair<MicroUnits, MicroUnits>> rows;
+    for (const Placement &placement : placements) {
+        auto &[standby, alarm] = rows[placement.row];
+        standby = standby + placement.total.standby;
+        alarm = alarm + placement.total.alarmWithWatts();
+        const qint32 header = sheet.blockHeader(placement.row, placement.label);
+        for (const BatteryDevice &device : placement.circuit->devices(leaveOut))
+            sheet.list(header, device.text, device.quantity, device.each.standby, device.each.alarmWithWatts());
+    }
     for (const auto &[row, entry] : rows)
-        sheet.setCurrents(row, entry.standby, entry.alarm);
+        sheet.setCurrents(row, entry.first, entry.second);
+    // Named once every row and block is found: the labels are what the search looks for.
+    for (const auto &[row, named] : miscellaneous) {
+        const qint32 header = sheet.blockHeader(row, named.first);
+        const QString circuits = named.second.join(QStringLiteral(", "));
+        sheet.setText(row, LabelColumn, circuits);
+        if (header != 0)
+            sheet.setText(header, LabelColumn, circuits);
+    }
     if (amplifierRow && amplifiers > 0) {
         sheet.setNumber(amplifierRow->row, QuantityColumn, double(amplifiers));
-        sheet.setNumber(amplifierRow->row, StandbyColumn, perUnit(amplifier.standby, amplifiers));
+        const auto each = [amplifiers](MicroUnits total) {
+            return MicroUnits::fromCount(total.count() / amplifiers).toDouble();
+        };
+        sheet.setNumber(amplifierRow->row, StandbyColumn, each(amplifier.standby));
         sheet.setNumber(amplifierRow->row, AlarmColumn,
-                        voltage70 ? InternalAmplifierAlarmAt70Volts : perUnit(amplifier.alarm, amplifiers));
+                        voltage70 ? InternalAmplifierAlarmAt70Volts : each(amplifier.alarm));
     }
+    sheet.writeBlocks(StandbyColumn, AlarmColumn, sheet.repeatedLabelRows());
     return true;
 }
 
-void Filler::nameConfigurableCircuits(SheetWriter &sheet, const Source &source) const
+void Filler::nameTemplateCircuits(SheetWriter &sheet, const Source &source) const
 {
-    // An intelligent panel's sheet labels its configurable circuits "NAC 1"
-    // onwards by circuit id; a circuit that is set up as another kind, or
-    // renumbered, puts its own name there, in its row and its block header.
-    // Every label is found before any is changed.
+    // The panel sheet labels the panel's circuits as the panel's template
+    // names them; a circuit that was set up as another kind or renumbered
+    // since puts its own name there, in its row and its block header, found
+    // by its id. A template circuit the configuration no longer has gives up
+    // its label when a circuit now bears it. Every label is found before any
+    // is changed.
+    const auto panelTemplate = PanelTemplate::loadForPanel(state_.panelPartNumber);
+    if (!panelTemplate)
+        return;
+    QSet<QString> names;
+    for (const BatteryCircuit *circuit : loads_.circuitsOf(source.id))
+        names.insert(circuit->name.toLower());
     std::vector<std::pair<qint32, QString>> renames;
-    for (int id = 1;; ++id) {
-        const QString label = QStringLiteral("NAC %1").arg(id);
-        const auto row = sheet.find(label);
-        if (!row)
-            break;
-        const BatteryCircuit *circuit = loads_.circuit(id);
-        if (!circuit || circuit->powerSourceId != source.id || circuit->name == label)
+    for (const PanelTemplate::Circuit &templateCircuit : panelTemplate->circuits) {
+        const BatteryCircuit *circuit = loads_.circuit(templateCircuit.circuitId);
+        const bool present = circuit && circuit->powerSourceId == source.id;
+        if (present ? circuit->name == templateCircuit.name : !names.contains(templateCircuit.name.toLower()))
             continue;
-        renames.push_back({row->row, circuit->name});
-        if (const auto header = sheet.find(label, row->row + 1, row->row + BlockReach))
-            renames.push_back({header->row, circuit->name});
+        const auto row = sheet.find(templateCircuit.name);
+        if (!row)
+            continue;
+        const QString label = present ? circuit->name : QString();
+        renames.push_back({row->row, label});
+        if (const auto header = sheet.find(templateCircuit.name, row->row + 1, LastRow))
+            renames.push_back({header->row, label});
     }
     for (const auto &[row, name] : renames)
         sheet.setText(row, LabelColumn, name);
 }
 
-bool Filler::fillVoiceSheet(const Source &source)
+bool Filler::fillVoiceSheet(const Source &source, int cardsPartLine)
 {
     SheetWriter sheet(book_, source, error_);
     const auto own = sheet.need(QStringLiteral("Voice System"));
@@ -337,36 +408,21 @@ bool Filler::fillVoiceSheet(const Source &source)
     BatteryCurrents total = ownCurrents(source.model);
     int number = 0;
     for (const BatteryCircuit &circuit : loads_.circuits()) {
-        const BatteryCircuit &owner = rowCircuit(circuit);
-        if (owner.powerSourceId != source.id)
+        if (!onSheet(circuit, source))
             continue;
         total.add(circuit.total);
         if (circuit.powerSourceId != source.id)
             continue;
         ++number;
-        if (!circuit.name.startsWith(QLatin1String("Speaker"), Qt::CaseInsensitive))
+        if (!circuit.speaker)
             continue;
-        const QString label = QStringLiteral("Speaker # %1").arg(number);
-        const auto header = sheet.find(label, FirstSpeakerBlockRow, LastRow);
+        const auto header = sheet.find(QStringLiteral("Speaker # %1").arg(number), FirstSpeakerBlockRow, LastRow);
         if (!header)
             continue;
         // Speakers by watt tap: each setting row of a speaker line, or the
         // line itself when it has none.
-        for (const BatteryLine &line : circuit.lines) {
-            if (line.ratingRow) {
-                const double tap = wattTapValue(line.text.mid(2)).toDouble();
-                if (tap > 0.0)
-                    sheet.listInBlock(header->row - 1, label, line.partNumber + QLatin1Char(' ') + line.text,
-                                      line.quantity, tap, 0.0, StandbyColumn, 0);
-                continue;
-            }
-            const bool hasTaps = std::any_of(circuit.lines.begin(), circuit.lines.end(), [&](const BatteryLine &l) {
-                return l.ratingRow && l.partId == line.partId;
-            });
-            if (!hasTaps && line.currents.watts.count() > 0)
-                sheet.listInBlock(header->row - 1, label, line.text, line.quantity,
-                                  perUnit(line.currents.watts, line.quantity), 0.0, StandbyColumn, 0);
-        }
+        for (const BatteryDevice &device : circuit.devices())
+            sheet.list(header->row, device.text, device.quantity, device.each.watts);
     }
     sheet.setCurrents(own->row, total.standby, total.alarm);
     sheet.setNumber(watts->row, QuantityColumn, total.watts.toDouble());
@@ -374,23 +430,50 @@ bool Filler::fillVoiceSheet(const Source &source)
         book_.setNumber(mark->sheet, mark->cell, 1);
 
     // The cards of the voice system that made this power source.
-    Database &db = project_.database();
-    const int partId = PowerSourceOrigin::partLineOf(db, source.id);
-    for (const Row &card :
-         db.rows(QStringLiteral("SELECT Accessory, C3, C4 FROM Accessory WHERE PartID = ?"), {partId})) {
-        const QString text = card.value(QStringLiteral("Accessory")).toString();
-        if (text.startsWith(QLatin1Char('@')))
-            continue;
-        const auto cell = sheet.find(text);
-        if (cell) {
-            sheet.setNumber(cell->row, QuantityColumn, 1);
-        } else if (card.value(QStringLiteral("C3")).toDouble() != 0.0
-                   || card.value(QStringLiteral("C4")).toDouble() != 0.0) {
-            sheet.need(text);
-            return false;
+    if (const PartLine *voiceSystem = tree_.findPart(cardsPartLine)) {
+        for (const AccessoryLine &card : voiceSystem->accessories) {
+            if (card.isSetting())
+                continue;
+            const auto cell = sheet.find(card.accessory);
+            if (cell) {
+                sheet.setNumber(cell->row, QuantityColumn, 1);
+            } else if (card.draw.c3 != 0.0 || card.draw.c4 != 0.0) {
+                sheet.need(card.accessory);
+                return false;
+            }
         }
     }
+
+    std::vector<qint32> headers;
+    for (int n = 1;; ++n) {
+        const auto header = sheet.find(QStringLiteral("Speaker # %1").arg(n), FirstSpeakerBlockRow, LastRow);
+        if (!header)
+            break;
+        headers.push_back(header->row);
+    }
+    sheet.writeBlocks(StandbyColumn, 0, headers);
     return true;
+}
+
+void Filler::finishSheet(const Source &source, const std::vector<BatterySet> &sets)
+{
+    if (source.kind != SheetKind::Voice) {
+        bool speakers = false;
+        for (const BatteryCircuit &circuit : loads_.circuits()) {
+            if (!onSheet(circuit, source))
+                continue;
+            speakers = speakers || (circuit.speaker && circuit.total.watts.count() > 0);
+            for (const BatteryLine &line : circuit.lines)
+                speakers = speakers || (!line.accessory && category::isInternalAmplifier(line.vType));
+        }
+        if (speakers)
+            book_.setNumberByName(QStringLiteral("AlarmMinutes"), VoiceAlarmMinutes, source.target);
+    }
+    const auto required = book_.namedCell(QStringLiteral("RequiredAh"), source.target);
+    const auto battery = book_.namedCell(QStringLiteral("Battery"), source.target);
+    if (required && battery && required->sheet == battery->sheet)
+        book_.setFormula(battery->sheet, battery->cell,
+                         batteryChoiceFormula(sets, cellAddress(required->cell), state_.systemVoltage));
 }
 
 } // namespace
@@ -411,36 +494,33 @@ bool BatteryWorkbook::write(const QString &templatePath, const QString &target)
     warning_.clear();
     const auto fail = [this](const QString &message) {
         if (error_.isEmpty())
-            error_ = message;
+            error_ = withSupport(message);
         return false;
     };
     const CatalogueLookup *catalogue = project_.catalogue();
     if (!catalogue)
-        return fail(QStringLiteral("The battery calculation needs the parts catalogue, which is not loaded.")
-                    + supportText());
+        return fail(QStringLiteral("The battery calculation needs the parts catalogue, which is not loaded."));
     WorkbookTemplate book;
     if (!book.open(templatePath))
-        return fail(QStringLiteral("The battery calculation template cannot be read: %1.").arg(book.errorText())
-                    + supportText());
+        return fail(QStringLiteral("The battery calculation template cannot be read. ") + book.errorText());
 
     Database &db = project_.database();
     const ProjectState &state = project_.state();
-    const BatteryLoads loads = BatteryLoads::read(db, *catalogue);
+    const ConfigurationTree tree = ConfigurationTree::load(db);
+    const BatteryLoads loads = BatteryLoads::read(tree, *catalogue);
 
     // Each source's sheet: its model's by name, or the model's variant for
     // the panel's kind of supply ("3135XLH" on panels whose part number ends
     // in H, else "3135XLSS"); repeats are numbered copies.
     std::vector<Source> sources;
     QHash<QString, int> uses;
-    for (const Row &row : db.rows(QStringLiteral("SELECT PowerSourceID, PowerSource FROM PowerSource "
-                                                 "ORDER BY PowerSourceID"))) {
+    for (const PowerSourceNode &node : tree.powerSources()) {
         Source source;
-        source.id = row.value(QStringLiteral("PowerSourceID")).toInt();
+        source.id = node.powerSourceId;
         const bool first = sources.empty();
         // The panel's own power source is named for display; its model is
         // the configuration's panel part number.
-        source.model = first && !state.panelPartNumber.isEmpty() ? state.panelPartNumber
-                                                                 : row.value(QStringLiteral("PowerSource")).toString();
+        source.model = first && !state.panelPartNumber.isEmpty() ? state.panelPartNumber : node.name;
         source.kind = kindOf(*catalogue, source.model, first);
         const QString wanted = sheetNameFor(source.model);
         const QString variant =
@@ -451,8 +531,7 @@ bool BatteryWorkbook::write(const QString &templatePath, const QString &target)
             source.sheet = variant;
         else
             return fail(QStringLiteral("The battery calculation template has no sheet for %1 (\"%2\").")
-                            .arg(source.model, wanted)
-                        + supportText());
+                            .arg(source.model, wanted));
         const int use = ++uses[source.sheet];
         source.target = use == 1 ? source.sheet : QStringLiteral("%1 (%2)").arg(source.sheet).arg(use);
         sources.push_back(source);
@@ -472,19 +551,18 @@ bool BatteryWorkbook::write(const QString &templatePath, const QString &target)
     for (std::size_t i = 0; i < sources.size(); ++i) {
         if (!book.copySheet(sources[i].sheet, copyName(i)))
             return fail(
-                QStringLiteral("The battery sheet \"%1\" cannot be made: %2").arg(sources[i].target, book.errorText())
-                + supportText());
+                QStringLiteral("The battery sheet \"%1\" cannot be made. %2").arg(sources[i].target, book.errorText()));
     }
     for (const QString &name : book.sheetNames()) {
         if (!name.startsWith(QLatin1Char('~')) && !book.deleteSheet(name))
-            return fail(book.errorText() + supportText());
+            return fail(book.errorText());
     }
     for (std::size_t i = 0; i < sources.size(); ++i) {
         if (!book.renameSheet(copyName(i), sources[i].target))
-            return fail(book.errorText() + supportText());
+            return fail(book.errorText());
     }
 
-    Filler filler(project_, book, loads, error_);
+    Filler filler(tree, loads, *catalogue, state, book, error_);
     // The speaker voltage is asked once: for the internal amplifier when the
     // configuration has the one the panel sheet lists, else for the first
     // voice system whose sheet marks its voltage.
@@ -514,15 +592,21 @@ bool BatteryWorkbook::write(const QString &templatePath, const QString &target)
         filler.voltage70 = prompter().choice(prompt) == 1;
     }
 
+    const std::vector<BatterySet> sets = batterySets(*catalogue, state.systemVoltage);
     for (const Source &source : sources) {
-        const bool filled =
-            source.kind == SheetKind::Voice ? filler.fillVoiceSheet(source) : filler.fillPowerSheet(source);
+        const bool filled = source.kind == SheetKind::Voice
+            ? filler.fillVoiceSheet(source, PowerSourceOrigin::partLineOf(db, source.id))
+            : filler.fillPowerSheet(source);
         if (!filled)
             return false;
+        filler.finishSheet(source, sets);
     }
 
     if (!sources.empty())
         book.setActiveSheet(sources.front().target);
+    // The file carries every formula's result for viewers that do not
+    // calculate; a spreadsheet program still calculates them all on opening.
+    book.storeFormulaResults();
     book.setFullRecalculationOnLoad();
     if (!book.save(target))
         return fail(book.errorText());

@@ -37,6 +37,10 @@ public:
     {
         return lookup_.currentDraw(partNumber, candelaKey, wattText, secondaryDraw);
     }
+    std::vector<pugi::xml_node> partsOfType(const QString &typeCode) const override
+    {
+        return lookup_.partsOfType(typeCode);
+    }
     PartEntry entry(const QString &partNumber) const { return catalogue_.firstEntry(partNumber); }
 
 private:

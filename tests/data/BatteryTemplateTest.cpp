@@ -71,8 +71,9 @@ TEST(BatteryTemplate, EveryShippedPowerSourceHasItsSheetWithTheLabelsTheProgramS
     EXPECT_TRUE(book.namedCell(u"EVS_INT"_s, u"RN4460-EVSSS"_s));
 }
 
-// Writes currents into a sheet, recalculates, and checks the totals, the
-// required capacity and the battery against a hand computation.
+// Writes currents into a sheet, recalculates, and checks the totals and the
+// required capacity against a hand computation. (The battery set is not the
+// template's: the program names it from the catalogue's batteries.)
 TEST(BatteryTemplate, RequiredCapacityIsTheCodesFormulaOverWhatCounts)
 {
     BVST_REQUIRE_SPREADSHEET_ENGINE();
@@ -129,12 +130,11 @@ TEST(BatteryTemplate, RequiredCapacityIsTheCodesFormulaOverWhatCounts)
         double alarm;
         double hours;
         double minutes;
-        QString battery;
     };
     const Expected table[] = {
-        {panel, 0.185 + 0.01 + 3 * 0.0003, 0.3 + 1.2 + 3 * 0.0005, 24, 5, u"BAT-12V7"_s},
-        {other, 0.186, 0.301, 72, 5, u"BAT-12V18"_s},
-        {voice, 0.1, 0.2 + 40 * 0.0515, 24, 15, u"BAT-12V7"_s},
+        {panel, 0.185 + 0.01 + 3 * 0.0003, 0.3 + 1.2 + 3 * 0.0005, 24, 5},
+        {other, 0.186, 0.301, 72, 5},
+        {voice, 0.1, 0.2 + 40 * 0.0515, 24, 15},
     };
     for (const Expected &e : table) {
         const auto value = [&](const char *name) {
@@ -145,9 +145,6 @@ TEST(BatteryTemplate, RequiredCapacityIsTheCodesFormulaOverWhatCounts)
         EXPECT_NEAR(value("AlarmTotal"), e.alarm, 1e-12) << e.sheet.toStdString();
         const double required = (e.standby * e.hours + e.alarm * e.minutes / 60) * 1.2;
         EXPECT_NEAR(value("RequiredAh"), required, 1e-9) << e.sheet.toStdString();
-        const auto battery = result.namedCell(u"Battery"_s, e.sheet);
-        ASSERT_TRUE(battery);
-        EXPECT_EQ(result.cellText(battery->sheet, battery->cell), e.battery) << e.sheet.toStdString();
     }
 }
 

@@ -71,6 +71,10 @@ public:
     {
         return lookup_.currentDraw(partNumber, candelaKey, wattText, secondaryDraw);
     }
+    std::vector<pugi::xml_node> partsOfType(const QString &typeCode) const override
+    {
+        return lookup_.partsOfType(typeCode);
+    }
 
 private:
     Catalogue catalogue_;

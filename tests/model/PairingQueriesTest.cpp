@@ -18,6 +18,7 @@ public:
     pugi::xml_node partNode(const QString &) const override { return {}; }
     QString description(const QString &) const override { return {}; }
     QString dataSheet(const QString &) const override { return {}; }
+    std::vector<pugi::xml_node> partsOfType(const QString &) const override { return {}; }
     CurrentDrawValues currentDraw(const QString &partNumber, const QString &candelaKey, const QString &wattText,
                                   bool secondaryDraw) const override
     {

@@ -1,4 +1,5 @@
 #include "../add/SupplyFixture.h"
+#include "BatteryWorkbookCheck.h"
 #include "SpreadsheetEngine.h"
 
 #include "add/SupplyAddition.h"
@@ -191,6 +192,11 @@ protected:
             EXPECT_NEAR(result.cellNumber(sheet, {8, 16}).value_or(-1), alarm, 1e-9);
             EXPECT_NEAR(result.cellNumber(sheet, {9, 16}).value_or(-1), required, 1e-9);
         }
+        expectStoredResultsEqualRecalculation(path);
+        WorkbookTemplate stored;
+        ASSERT_TRUE(stored.open(path));
+        expectNoFloatTails(stored);
+        expectPrintsLegibly(stored);
     }
     // The panel's sheet is named by the panel's model.
     virtual QString panelSheet() const { return QStringLiteral("4460-EVS"); }
@@ -226,6 +232,7 @@ TEST_F(BatteryWorkbookTest, PanelSuppliesAndVoiceSystemsTotalWhatIsBookedOnEach)
     const int second = addVoice(QStringLiteral("QVE-260"), {QStringLiteral("QVE-ZN6")});
     addLine(QStringLiteral("SLC 1"), QStringLiteral("QV-PS"), 40);
     addLine(QStringLiteral("NAC 1"), QStringLiteral("QV-PS"), 3);
+    addLine(QStringLiteral("Accessories"), QStringLiteral("QV-PS"), 2);
     // The supply's five circuits: four numbered outputs and the auxiliary row.
     const QStringList outputs = circuitNamesOf(supply);
     ASSERT_EQ(outputs.size(), 5);
@@ -269,6 +276,30 @@ TEST_F(BatteryWorkbookTest, PanelSuppliesAndVoiceSystemsTotalWhatIsBookedOnEach)
     const auto misc =
         result.find(panelSheet(), {{7, 2}, {300, 2}}, QStringLiteral("Door-Holder 5, Door-Holder 6, Door-Holder 7"));
     EXPECT_TRUE(misc);
+    // Every circuit's block lists its devices: the loop's and the accessories'
+    // too, and those of the circuits a miscellaneous row totals.
+    const auto listed = [&](const QString &label, const QString &device, qint64 quantity) {
+        SCOPED_TRACE(label.toStdString());
+        const auto row = result.find(panelSheet(), {{7, 2}, {500, 2}}, label);
+        ASSERT_TRUE(row);
+        const auto header = result.find(panelSheet(), {{row->row + 1, 2}, {500, 2}}, label);
+        ASSERT_TRUE(header);
+        const auto entry = result.find(panelSheet(), {{header->row + 2, 2}, {header->row + 11, 2}}, device);
+        ASSERT_TRUE(entry) << device.toStdString();
+        EXPECT_EQ(result.cellNumber(panelSheet(), {entry->row, 3}), quantity);
+        EXPECT_FALSE(hiddenRows(result, panelSheet()).contains(header->row));
+    };
+    listed(QStringLiteral("SLC 1"), QStringLiteral("QV-PS"), 40);
+    listed(QStringLiteral("SLC 1"), QStringLiteral("QV-ZONE"), 1);
+    listed(QStringLiteral("Accessories"), QStringLiteral("QV-PS"), 2);
+    listed(QStringLiteral("Door-Holder 5, Door-Holder 6, Door-Holder 7"), QStringLiteral("QV-PS"), 5);
+    // A block that lists nothing is hidden.
+    const auto unused = result.find(panelSheet(), {{7, 2}, {500, 2}}, QStringLiteral("NAC 3"));
+    ASSERT_TRUE(unused);
+    const auto unusedHeader = result.find(panelSheet(), {{unused->row + 1, 2}, {500, 2}}, QStringLiteral("NAC 3"));
+    ASSERT_TRUE(unusedHeader);
+    EXPECT_TRUE(hiddenRows(result, panelSheet()).contains(unusedHeader->row));
+    EXPECT_FALSE(hiddenRows(result, panelSheet()).contains(unused->row));
 }
 
 TEST_F(ConventionalBatteryTest, ConventionalPanelWithDetectorsAndASupply)
@@ -365,6 +396,41 @@ TEST_F(BatteryWorkbookTest, AConfigurableCircuitSetUpAsAnotherKindTakesItsTempla
     EXPECT_FALSE(result.find(panelSheet(), labels, QStringLiteral("NAC 1")));
     EXPECT_TRUE(result.find(panelSheet(), {{row->row + 1, 2}, {300, 2}}, QStringLiteral("Resettable 2")));
     EXPECT_TRUE(result.find(panelSheet(), labels, QStringLiteral("Miscellaneous Device 1")));
+}
+
+// The fixed "Resettable 1" becomes "Resettable 2" when a configurable circuit
+// is set up as "Resettable 1": each circuit's row and block carry its own
+// name, none twice.
+TEST_F(BatteryWorkbookTest, EachCircuitLabelsTheRowOfItsIdOnce)
+{
+    BVST_REQUIRE_SPREADSHEET_ENGINE();
+    own(1, panel());
+    state.panelFamily = PanelFamily::Intelligent;
+    const int fixed = circuitId(QStringLiteral("Resettable 1"));
+    db().exec(QStringLiteral("UPDATE Circuit SET Circuit = 'Resettable 2' WHERE CircuitID = ?"), {fixed});
+    db().exec(QStringLiteral("UPDATE Circuit SET Circuit = 'Resettable 1' WHERE CircuitID = 1"));
+    project.loadCircuitNames();
+    addLine(QStringLiteral("Resettable 1"), QStringLiteral("QV-PS"), 3);
+    addLine(QStringLiteral("Resettable 2"), QStringLiteral("QV-PS"), 2);
+    expectSheets(write(), {{1, panelSheet()}});
+    QStringList labels;
+    for (qint32 row = 7; row <= 500; ++row)
+        labels << result.cellText(panelSheet(), {row, 2});
+    EXPECT_EQ(labels.count(QStringLiteral("Resettable 1")), 2) << "its row and its block";
+    EXPECT_EQ(labels.count(QStringLiteral("Resettable 2")), 2) << "its row and its block";
+    EXPECT_EQ(labels.indexOf(QStringLiteral("Resettable 1")) + 7, 8) << "where the template put NAC 1";
+    EXPECT_FALSE(labels.contains(QStringLiteral("NAC 1")));
+}
+
+TEST_F(BatteryWorkbookTest, AFailureSaysWhatFailedInSentencesEndingInOneFullStop)
+{
+    BatteryWorkbook workbook(project);
+    const QString missing = dir.filePath(QStringLiteral("none.xlsx"));
+    EXPECT_FALSE(workbook.write(missing, dir.filePath(QStringLiteral("Battery.xlsx"))));
+    EXPECT_EQ(workbook.errorText(),
+              QStringLiteral("The battery calculation template cannot be read. The workbook \"%1\" cannot be opened. "
+                             "Contact Technical Support for problem resolution.")
+                  .arg(QDir::toNativeSeparators(missing)));
 }
 
 TEST_F(BatteryWorkbookTest, SheetNamesAreMadeLegalByOneRule)
