@@ -92,6 +92,13 @@ QString wattTapValue(const QString &caption) { return wattTapWatts(caption); }
 
 namespace bvst {
 
+double shownSingle(double value)
+{
+    if (!std::isfinite(value))
+        return value;
+    return QString::number(static_cast<double>(static_cast<float>(value)), 'g', 7).toDouble();
+}
+
 QString currentText(double value, int significantDigits)
 {
     if (!std::isfinite(value))

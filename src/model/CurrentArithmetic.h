@@ -57,6 +57,10 @@ double speakerWattsToAmps(double watts);
 // locale. Rounded to `significantDigits` first (7 for a value held in single
 // precision), then written with the fewest digits that read back as that.
 QString currentText(double value, int significantDigits = 15);
+// The number a pane shows for a value of a single-precision column (a load,
+// a capacity, a percentage): the value at single precision rounded to the 7
+// significant digits that precision holds, so 91.40000000000001 is 91.4.
+double shownSingle(double value);
 
 // The watts of a watt-tap caption ("1/4 Watt Tap" -> "0.25"); exact and
 // case-sensitive; an unknown caption gives the empty text.

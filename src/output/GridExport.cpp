@@ -1,6 +1,7 @@
 #include "output/GridExport.h"
 
 #include "model/ConfigurationTree.h"
+#include "model/CurrentArithmetic.h"
 #include "platform/WorkbookWriter.h"
 
 namespace bvst::GridExport {
@@ -9,6 +10,10 @@ QString askText() { return QStringLiteral("Do you wish to Export the Circuit Gri
 QString askTitle() { return QStringLiteral("Export Circuit Grid"); }
 
 namespace {
+
+// Loads, capacities and percentages are written as the grid shows them (7
+// significant digits, what their single-precision columns hold), in the
+// General format, so no binary tail such as 91.40000000000001 reaches the sheet.
 
 enum Column { B = 2, C, D, E, F, G, H, I, J, K, L, M };
 
@@ -34,9 +39,9 @@ public:
             ++row;
         }
         book_.merge(sheet_, {{row, first}, {row, E}}, name, DataStyle);
-        book_.writeNumber(sheet_, {row, F}, max, CentredDataStyle);
-        book_.writeNumber(sheet_, {row, G}, used, CentredDataStyle);
-        book_.writeNumber(sheet_, {row, H}, percent, PercentStyle);
+        book_.writeNumber(sheet_, {row, F}, shownSingle(max), CentredDataStyle);
+        book_.writeNumber(sheet_, {row, G}, shownSingle(used), CentredDataStyle);
+        book_.writeNumber(sheet_, {row, H}, shownSingle(percent), PercentStyle);
         ++row;
     }
 
@@ -63,7 +68,7 @@ public:
         book_.merge(sheet_, {{row, G}, {row, I}}, description, DataStyle);
         const double values[] = {draw.c1, draw.c2, draw.c3, draw.c4};
         for (int i = 0; i < 4; ++i)
-            book_.writeNumber(sheet_, {row, J + i}, values[i], DataStyle);
+            book_.writeNumber(sheet_, {row, J + i}, shownSingle(values[i]), DataStyle);
         ++row;
     }
 

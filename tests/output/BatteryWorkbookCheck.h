@@ -1,8 +1,8 @@
 #pragma once
 
-// What every written battery workbook must hold, checked from the file:
-// each formula's stored result equal to what a spreadsheet engine computes,
-// numbers without binary tails, sheets that print legibly.
+// What every written battery workbook must hold, checked from the file
+// (besides its stored formula results, SpreadsheetEngine.h): numbers without
+// binary tails, sheets that print legibly.
 
 #include "SpreadsheetEngine.h"
 
@@ -13,52 +13,7 @@
 
 #include <QRegularExpression>
 
-#include <cmath>
-#include <map>
-
 namespace bvst::test {
-
-// Every cell of every sheet that holds a formula, with its stored value as
-// text ("(none)" when it has none).
-inline std::map<QString, QString> formulaResults(const WorkbookTemplate &book)
-{
-    std::map<QString, QString> results;
-    for (const QString &sheet : book.sheetNames()) {
-        for (pugi::xml_node row : book.sheetDocument(sheet)->child("worksheet").child("sheetData").children("row"))
-            for (pugi::xml_node c : row.children("c"))
-                if (c.child("f")) {
-                    const auto ref = parseCellAddress(QString::fromUtf8(c.attribute("r").value()));
-                    results[sheet + QLatin1Char('!') + cellAddress(*ref)] =
-                        c.child("v") ? book.cellText(sheet, *ref) : QStringLiteral("(none)");
-                }
-    }
-    return results;
-}
-
-// The stored results of the file equal those of its recalculation.
-inline void expectStoredResultsEqualRecalculation(const QString &path)
-{
-    WorkbookTemplate written;
-    ASSERT_TRUE(written.open(path)) << written.errorText().toStdString();
-    const QString recalculatedPath = recalculateWorkbook(path);
-    ASSERT_FALSE(recalculatedPath.isEmpty());
-    WorkbookTemplate recalculated;
-    ASSERT_TRUE(recalculated.open(recalculatedPath)) << recalculated.errorText().toStdString();
-    const auto ours = formulaResults(written);
-    const auto engine = formulaResults(recalculated);
-    ASSERT_FALSE(ours.empty());
-    for (const auto &[cell, value] : ours) {
-        SCOPED_TRACE(cell.toStdString());
-        ASSERT_NE(value, QStringLiteral("(none)"));
-        ASSERT_TRUE(engine.count(cell));
-        bool numeric = false;
-        const double number = value.toDouble(&numeric);
-        if (numeric)
-            EXPECT_NEAR(number, engine.at(cell).toDouble(), 1e-12 * std::max(1.0, std::abs(number)));
-        else
-            EXPECT_EQ(value, engine.at(cell));
-    }
-}
 
 // Every number the file stores has at most 15 significant digits, so no
 // reader shows a binary tail such as 91.40000000000001.

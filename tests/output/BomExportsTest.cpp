@@ -183,6 +183,13 @@ TEST(BomWorkbookTest, PricesTypedInRecalculateLineAndGrandTotals)
     EXPECT_EQ(zero.cellNumber(Sheet, {8, 7}), 0.0);
 }
 
+// A viewer that does not recalculate shows the totals a spreadsheet computes.
+TEST(BomWorkbookTest, EveryFormulaCarriesItsResult)
+{
+    BVST_REQUIRE_SPREADSHEET_ENGINE();
+    expectStoredResultsEqualRecalculation(writeBom(threeLines(), u"bomresults.xlsx"_s));
+}
+
 TEST(DatabaseExportTest, TablesHoldTheBillAndOneJobRow)
 {
     QStringList job;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <cmath>
 #include <set>
 
 using namespace Qt::StringLiterals;
@@ -99,6 +100,22 @@ TEST_F(GridExportTest, RowsFollowTheGridsHeaderRules)
     }
     EXPECT_EQ(book.cellNumber(Sheet, {7, 4}), 2.0) << "quantities are numbers";
     EXPECT_EQ(book.cellNumber(Sheet, {3, 8}), 25.0) << "percentages are numbers";
+}
+
+// Values are written as the grid shows them, without the binary tail a
+// computed percentage or sum carries.
+TEST_F(GridExportTest, NumbersCarryNoFloatTails)
+{
+    // Two steps above 91.4 and 0.0009: what a sum of single-precision loads leaves.
+    const auto tailed = [](double value) { return std::nextafter(std::nextafter(value, 1e9), 1e9); };
+    db().exec(QStringLiteral("UPDATE PowerSource SET Used = ?, ProgressBar = ? WHERE PowerSourceID = 1"),
+              {tailed(0.3), tailed(91.4)});
+    db().exec(QStringLiteral("UPDATE Parts SET C4 = ? WHERE PartID = 1"), {tailed(0.0009)});
+    WorkbookTemplate book;
+    ASSERT_TRUE(book.open(writeExport()));
+    EXPECT_EQ(book.cellText(Sheet, {3, 7}), QStringLiteral("0.3"));
+    EXPECT_EQ(book.cellText(Sheet, {3, 8}), QStringLiteral("91.4"));
+    EXPECT_EQ(book.cellText(Sheet, {7, 13}), QStringLiteral("0.0009"));
 }
 
 TEST_F(GridExportTest, MergesStylesAndWidthsAreTheGrids)

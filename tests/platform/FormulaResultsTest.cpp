@@ -113,24 +113,6 @@ QString freshPath(const QString &name)
     return path;
 }
 
-// Every formula cell's stored result, read back from the file's own cells.
-std::map<QString, QString> storedResults(const QString &path)
-{
-    WorkbookTemplate book;
-    EXPECT_TRUE(book.open(path)) << book.errorText().toStdString();
-    std::map<QString, QString> results;
-    for (const QString &sheet : book.sheetNames()) {
-        for (pugi::xml_node row : book.sheetDocument(sheet)->child("worksheet").child("sheetData").children("row"))
-            for (pugi::xml_node c : row.children("c"))
-                if (c.child("f")) {
-                    const auto ref = parseCellAddress(QString::fromUtf8(c.attribute("r").value()));
-                    results[sheet + QLatin1Char('!') + cellAddress(*ref)] =
-                        c.child("v") ? book.cellText(sheet, *ref) : QStringLiteral("(none)");
-                }
-    }
-    return results;
-}
-
 // Results stored by the program equal what a real spreadsheet engine
 // computes from the same formulas; a formula that is not understood keeps
 // no result rather than a wrong one.
@@ -183,8 +165,11 @@ TEST(FormulaResultsTest, StoredResultsEqualARecalculation)
     const QString recalculated = test::recalculateWorkbook(stored);
     ASSERT_FALSE(recalculated.isEmpty());
 
-    const auto ours = storedResults(stored);
-    const auto engine = storedResults(recalculated);
+    WorkbookTemplate storedBook, engineBook;
+    ASSERT_TRUE(storedBook.open(stored));
+    ASSERT_TRUE(engineBook.open(recalculated));
+    const auto ours = test::formulaResults(storedBook);
+    const auto engine = test::formulaResults(engineBook);
     ASSERT_EQ(ours.size(), std::size(formulas));
     for (const auto &[cell, value] : ours) {
         SCOPED_TRACE(cell.toStdString());

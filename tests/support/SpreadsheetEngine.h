@@ -2,6 +2,12 @@
 
 #include <QString>
 
+#include <map>
+
+namespace bvst {
+class WorkbookTemplate;
+}
+
 namespace bvst::test {
 
 // A real spreadsheet engine for tests: Gnumeric's ssconvert, which opens an
@@ -11,6 +17,13 @@ bool spreadsheetEngineAvailable();
 // Writes the recalculated workbook beside the given one and gives its path;
 // an empty text (and a test failure) when the engine fails.
 QString recalculateWorkbook(const QString &path);
+
+// Every cell of every sheet that holds a formula ("Sheet!B7"), with its
+// stored result as text, "(none)" when it has none.
+std::map<QString, QString> formulaResults(const WorkbookTemplate &book);
+// The file's stored formula results equal those of its recalculation (numbers
+// to 12 significant digits, texts exactly), and every formula has one.
+void expectStoredResultsEqualRecalculation(const QString &path);
 
 } // namespace bvst::test
 
