@@ -1,7 +1,6 @@
 #include "model/BomLines.h"
 
 #include "model/CatalogueLookup.h"
-#include "model/CurrentArithmetic.h"
 #include "model/Project.h"
 #include "platform/Database.h"
 
@@ -12,23 +11,10 @@ namespace {
 const QString FindLine = QStringLiteral("SELECT rowid AS RowKey, Quantity, C1, C2, C3, C4, Speaker FROM BOM WHERE "
                                         "\"Part Number\" = ? ORDER BY rowid LIMIT 1");
 
-CurrentDrawValues drawOf(const Row &row)
-{
-    return {row.value(QStringLiteral("C1")).toDouble(), row.value(QStringLiteral("C2")).toDouble(),
-            row.value(QStringLiteral("C3")).toDouble(), row.value(QStringLiteral("C4")).toDouble(),
-            row.value(QStringLiteral("Speaker")).toDouble()};
-}
-
-CurrentDrawValues sum(const CurrentDrawValues &a, const CurrentDrawValues &b)
-{
-    return {addCurrents(a.c1, b.c1), addCurrents(a.c2, b.c2), addCurrents(a.c3, b.c3), addCurrents(a.c4, b.c4),
-            addCurrents(a.speaker, b.speaker)};
-}
-
 void updateLine(Database &db, const QVariant &rowKey, qint32 quantity, const CurrentDrawValues &values)
 {
     db.exec(QStringLiteral("UPDATE BOM SET Quantity = ?, C1 = ?, C2 = ?, C3 = ?, C4 = ?, Speaker = ? WHERE rowid = ?"),
-            {quantity, values.c1, values.c2, values.c3, values.c4, values.speaker, rowKey});
+            QVariantList{quantity} + values.columnValues() + QVariantList{rowKey});
 }
 
 } // namespace
@@ -40,7 +26,7 @@ void BomLines::addToBom(const QString &partNumber, qint32 quantity, const QStrin
     const Row line = db.firstRow(FindLine, {partNumber});
     if (!line.isEmpty()) {
         updateLine(db, line.value(QStringLiteral("RowKey")), line.value(QStringLiteral("Quantity")).toInt() + quantity,
-                   sum(drawOf(line), draws));
+                   CurrentDrawValues::fromRow(line).plus(draws));
     } else {
         const CatalogueLookup *catalogue = project_.catalogue();
         const QString dataSheet = catalogue ? catalogue->dataSheet(partNumber) : QString();
@@ -62,7 +48,8 @@ void BomLines::removeFromBom(const QString &partNumber, qint32 quantity, const C
         if (quantity >= onLine)
             db.exec(QStringLiteral("DELETE FROM BOM WHERE rowid = ?"), {line.value(QStringLiteral("RowKey"))});
         else
-            updateLine(db, line.value(QStringLiteral("RowKey")), onLine - quantity, sum(drawOf(line), draws));
+            updateLine(db, line.value(QStringLiteral("RowKey")), onLine - quantity,
+                       CurrentDrawValues::fromRow(line).plus(draws));
     }
     project_.notifyBomChanged();
 }

@@ -20,19 +20,6 @@ namespace bvst {
 
 namespace {
 
-CurrentDrawValues drawOf(const Row &row)
-{
-    return {row.value(QStringLiteral("C1")).toDouble(), row.value(QStringLiteral("C2")).toDouble(),
-            row.value(QStringLiteral("C3")).toDouble(), row.value(QStringLiteral("C4")).toDouble(),
-            row.value(QStringLiteral("Speaker")).toDouble()};
-}
-
-CurrentDrawValues plus(const CurrentDrawValues &a, const CurrentDrawValues &b)
-{
-    return {addCurrents(a.c1, b.c1), addCurrents(a.c2, b.c2), addCurrents(a.c3, b.c3), addCurrents(a.c4, b.c4),
-            addCurrents(a.speaker, b.speaker)};
-}
-
 // The per-unit share of a line total, as MultiplyCurrent takes it.
 double share(double total, qint32 quantity)
 {
@@ -43,7 +30,7 @@ void writeValues(Database &db, const char *table, const QString &where, const QV
 {
     db.exec(QStringLiteral("UPDATE %1 SET C1 = ?, C2 = ?, C3 = ?, C4 = ?, Speaker = ? WHERE %2")
                 .arg(QString::fromLatin1(table), where),
-            {v.c1, v.c2, v.c3, v.c4, v.speaker, key});
+            v.columnValues() + QVariantList{key});
 }
 
 // Halves to the even neighbour, as the address shares of a reduced line are rounded.
@@ -179,7 +166,8 @@ void ConfigurationDeletion::deleteLineRows(int partId, bool releaseItsLoads, boo
         releaseSecondDraws(accessory, releaseItsLoads ? 0 : circuitId);
         const QString name = accessory.value(QStringLiteral("Accessory")).toString();
         if (takeOffBom && !name.startsWith(QLatin1Char('@')))
-            bom.removeFromBom(name, accessory.value(QStringLiteral("Quantity")).toInt(), drawOf(accessory).negated());
+            bom.removeFromBom(name, accessory.value(QStringLiteral("Quantity")).toInt(),
+                              CurrentDrawValues::fromRow(accessory).negated());
     }
     db.exec(QStringLiteral("DELETE FROM Accessory WHERE PartID = ?"), {partId});
     releaseSecondDraws(line, releaseItsLoads ? 0 : circuitId);
@@ -188,7 +176,7 @@ void ConfigurationDeletion::deleteLineRows(int partId, bool releaseItsLoads, boo
                         line.value(QStringLiteral("CircuitDraw")).toDouble());
     if (takeOffBom)
         bom.removeFromBom(line.value(QStringLiteral("PartNumber")).toString(),
-                          line.value(QStringLiteral("Quantity")).toInt(), drawOf(line).negated());
+                          line.value(QStringLiteral("Quantity")).toInt(), CurrentDrawValues::fromRow(line).negated());
     db.exec(QStringLiteral("DELETE FROM Parts WHERE PartID = ?"), {partId});
 }
 
@@ -384,7 +372,7 @@ void ConfigurationDeletion::addSupplyUnits(int partId, const QString &partNumber
         : added.c2;
     db.exec(QStringLiteral("UPDATE Parts SET Quantity = Quantity + ?, CircuitDraw = ? WHERE PartID = ?"),
             {units, addCurrents(line.value(QStringLiteral("CircuitDraw")).toDouble(), draw), partId});
-    writeValues(db, "Parts", QStringLiteral("PartID = ?"), partId, plus(drawOf(line), added));
+    writeValues(db, "Parts", QStringLiteral("PartID = ?"), partId, CurrentDrawValues::fromRow(line).plus(added));
     if (draw != 0.0)
         LoadBook(project_).addCircuitDraw(circuitId, draw);
     BomLines(project_).addToBom(partNumber, units, QString(), added);
@@ -417,7 +405,7 @@ void ConfigurationDeletion::deletePartLine(const PartLine &snapshot, const QStri
     }
 
     if (units == q) {
-        bom.removeFromBom(partNumber, units, drawOf(line).negated());
+        bom.removeFromBom(partNumber, units, CurrentDrawValues::fromRow(line).negated());
         if (onLoop)
             project_.slcCounters().subtract(circuitName, qRound(line.value(QStringLiteral("Device")).toDouble()),
                                             qRound(line.value(QStringLiteral("Module")).toDouble()));
@@ -472,7 +460,7 @@ void ConfigurationDeletion::deletePartLine(const PartLine &snapshot, const QStri
                         catalogue->currentDraw(linePart, ratingKey, watts, false).times(kept));
             const CurrentDrawValues unit = catalogue->currentDraw(linePart, candela ? ratingKey : paired.candelaKey,
                                                                   tap ? watts : paired.watts, false);
-            values = plus(values, unit.times(kept));
+            values = values.plus(unit.times(kept));
             circuitDraw = addCurrents(
                 circuitDraw, speakerSide ? multiplyCurrent(watts.toDouble(), kept) : multiplyCurrent(unit.c2, kept));
         } else {
@@ -492,7 +480,7 @@ void ConfigurationDeletion::deletePartLine(const PartLine &snapshot, const QStri
             : multiplyCurrent(vType == QLatin1String("DHDOORHOLDER") ? d.c1 : d.c2, m);
     }
     // The bill of materials loses exactly what the line no longer holds.
-    bom.removeFromBom(partNumber, units, plus(drawOf(line), values.negated()).negated());
+    bom.removeFromBom(partNumber, units, CurrentDrawValues::fromRow(line).plus(values.negated()).negated());
 
     QString secondIds = line.value(QStringLiteral("SecondCircuitID")).toString();
     QString secondDraws = line.value(QStringLiteral("SecondCircuitDraw")).toString();

@@ -4,6 +4,13 @@
 
 namespace bvst {
 
+CurrentDrawValues CurrentDrawValues::fromRow(const QVariantMap &row)
+{
+    return {row.value(QStringLiteral("C1")).toDouble(), row.value(QStringLiteral("C2")).toDouble(),
+            row.value(QStringLiteral("C3")).toDouble(), row.value(QStringLiteral("C4")).toDouble(),
+            row.value(QStringLiteral("Speaker")).toDouble()};
+}
+
 CurrentDrawValues CurrentDrawValues::times(qint64 quantity) const
 {
     return {multiplyCurrent(c1, quantity), multiplyCurrent(c2, quantity), multiplyCurrent(c3, quantity),

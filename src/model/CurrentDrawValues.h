@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QVariantList>
+#include <QVariantMap>
 #include <QtGlobal>
 
 namespace bvst {
@@ -16,9 +18,16 @@ struct CurrentDrawValues {
 
     bool operator==(const CurrentDrawValues &) const = default;
 
+    // The values of a row that has the columns C1, C2, C3, C4 and Speaker
+    // (a part, accessory or bill-of-materials line); 0 for a missing column.
+    static CurrentDrawValues fromRow(const QVariantMap &row);
+    // The five values in column order (C1, C2, C3, C4, Speaker), as a
+    // statement binds them.
+    QVariantList columnValues() const { return {c1, c2, c3, c4, speaker}; }
+
     // Each value times a quantity, exactly (throws CurrentOverflowError).
     CurrentDrawValues times(qint64 quantity) const;
-    // Each value negated (a release passed to RemoveFromBOM).
+    // Each value negated (a release as the bill of materials takes it).
     CurrentDrawValues negated() const;
     // Value by value, exactly (throws CurrentOverflowError).
     CurrentDrawValues plus(const CurrentDrawValues &other) const;

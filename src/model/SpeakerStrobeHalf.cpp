@@ -19,13 +19,6 @@ namespace bvst {
 
 namespace {
 
-CurrentDrawValues drawOf(const Row &row)
-{
-    return {row.value(QStringLiteral("C1")).toDouble(), row.value(QStringLiteral("C2")).toDouble(),
-            row.value(QStringLiteral("C3")).toDouble(), row.value(QStringLiteral("C4")).toDouble(),
-            row.value(QStringLiteral("Speaker")).toDouble()};
-}
-
 // One unit's share of a row's totals, as the add wrote them (unit × quantity).
 CurrentDrawValues unitOf(const CurrentDrawValues &totals, qint32 quantity)
 {
@@ -38,7 +31,7 @@ void writeRow(Database &db, const char *table, const char *key, const QVariant &
 {
     db.exec(QStringLiteral("UPDATE %1 SET Quantity = ?, C1 = ?, C2 = ?, C3 = ?, C4 = ?, Speaker = ? WHERE %2 = ?")
                 .arg(QLatin1String(table), QLatin1String(key)),
-            {quantity, v.c1, v.c2, v.c3, v.c4, v.speaker, id});
+            QVariantList{quantity} + v.columnValues() + QVariantList{id});
 }
 
 struct OptionRow {
@@ -81,7 +74,7 @@ std::vector<SpeakerStrobeHalf::OptionUnits> SpeakerStrobeHalf::removeUnits(
         if (row.value(QStringLiteral("Accessory")).toString().startsWith(QLatin1Char('@')))
             continue;
         OptionRow option{row, row.value(QStringLiteral("Quantity")).toInt(), {}, 0, 0};
-        option.unit = unitOf(drawOf(row), option.quantity);
+        option.unit = unitOf(CurrentDrawValues::fromRow(row), option.quantity);
         option.left = static_cast<qint32>(std::min<qint64>(std::max(option.quantity, 0), units));
         options.push_back(option);
     }
@@ -146,7 +139,7 @@ std::vector<SpeakerStrobeHalf::OptionUnits> SpeakerStrobeHalf::removeUnits(
         const CurrentDrawValues unit = strobeSide
             ? catalogue->currentDraw(partNumber, candelaKey(label), QString(), false)
             : catalogue->currentDraw(partNumber, QString(), wattTapValue(label), false);
-        writeRow(db, "Accessory", "rowid", key, kept, drawOf(rating).minus(unit.times(record.qty)));
+        writeRow(db, "Accessory", "rowid", key, kept, CurrentDrawValues::fromRow(rating).minus(unit.times(record.qty)));
     }
 
     // Option rows: the units taken, with their values and their second-circuit draws.
@@ -163,7 +156,8 @@ std::vector<SpeakerStrobeHalf::OptionUnits> SpeakerStrobeHalf::removeUnits(
             db.exec(QStringLiteral("DELETE FROM Accessory WHERE rowid = ?"), {key});
             continue;
         }
-        writeRow(db, "Accessory", "rowid", key, kept, drawOf(option.row).minus(option.unit.times(option.taken)));
+        writeRow(db, "Accessory", "rowid", key, kept,
+                 CurrentDrawValues::fromRow(option.row).minus(option.unit.times(option.taken)));
         if (!ids.isEmpty()) {
             const QString name = option.row.value(QStringLiteral("Accessory")).toString();
             const SecondCircuitList left = book.reduceSecondCircuitDraw(
@@ -182,7 +176,7 @@ std::vector<SpeakerStrobeHalf::OptionUnits> SpeakerStrobeHalf::removeUnits(
         ids = left.idText();
         draws = left.drawText();
     }
-    writeRow(db, "Parts", "PartID", partId, kept, drawOf(line).minus(valuesGone));
+    writeRow(db, "Parts", "PartID", partId, kept, CurrentDrawValues::fromRow(line).minus(valuesGone));
     db.exec(
         QStringLiteral("UPDATE Parts SET CircuitDraw = ?, SecondCircuitID = ?, SecondCircuitDraw = ? WHERE PartID = ?"),
         {subtractCurrents(circuitDraw, released), ids, draws, partId});

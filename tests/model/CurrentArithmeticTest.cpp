@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <random>
 #include <tuple>
 
@@ -133,6 +134,31 @@ TEST(CurrentDrawValues, TimesAndNegatedActOnAllFiveValues)
     EXPECT_TRUE(sameBits(three.speaker, 0.75));
     EXPECT_EQ(three.negated().negated(), three);
     EXPECT_EQ(three.negated().c2, -three.c2);
+}
+
+TEST(CurrentDrawValues, PlusAndMinusAreExactOnEveryValueAndMirrorEachOther)
+{
+    // 0.1 + 0.2 is not 0.3 in doubles; in micro-units it is.
+    const CurrentDrawValues line{0.1, 0.1, 0.1, 0.1, 0.1};
+    const CurrentDrawValues added{0.2, 0.2, 0.2, 0.2, 0.2};
+    const CurrentDrawValues sum = line.plus(added);
+    EXPECT_EQ(sum, (CurrentDrawValues{0.3, 0.3, 0.3, 0.3, 0.3}));
+    EXPECT_EQ(sum.minus(added), line);
+    EXPECT_EQ(line.minus(added), (CurrentDrawValues{-0.1, -0.1, -0.1, -0.1, -0.1}));
+    EXPECT_THROW(line.plus({0.0, 0.0, 0.0, 0.0, std::numeric_limits<double>::infinity()}), CurrentOverflowError);
+}
+
+TEST(CurrentDrawValues, ARowGivesItsFiveValuesByColumnNameAndBindsThemInColumnOrder)
+{
+    const QVariantMap row{{QStringLiteral("C1"), 0.001},       {QStringLiteral("C2"), 0.002},
+                          {QStringLiteral("C3"), 0.003},       {QStringLiteral("C4"), 0.004},
+                          {QStringLiteral("Speaker"), 0.25},   {QStringLiteral("Quantity"), 7},
+                          {QStringLiteral("CircuitDraw"), 9.0}};
+    const CurrentDrawValues values = CurrentDrawValues::fromRow(row);
+    EXPECT_EQ(values, (CurrentDrawValues{0.001, 0.002, 0.003, 0.004, 0.25}));
+    EXPECT_EQ(values.columnValues(), (QVariantList{0.001, 0.002, 0.003, 0.004, 0.25}));
+    EXPECT_EQ(CurrentDrawValues::fromRow({{QStringLiteral("C2"), 0.5}}), (CurrentDrawValues{0.0, 0.5, 0.0, 0.0, 0.0}))
+        << "a missing column reads 0";
 }
 
 } // namespace
