@@ -83,6 +83,14 @@ QString PartEntry::optionalEquipmentErrorMessage() const { return attribute(opti
 QString PartEntry::notes() const { return text(node_.child("Notes")); }
 WarningMessage PartEntry::warning() const { return WarningMessage(node_.child("Warning").child("Message")); }
 pugi::xml_node PartEntry::errorCheckElement() const { return node_.child("ErrorCheck"); }
+
+bool PartEntry::needsAdditionalPower() const
+{
+    for (const pugi::xml_node rule : errorCheckElement().children())
+        if (std::strcmp(rule.first_attribute().name(), "AdditionalPower") == 0)
+            return true;
+    return false;
+}
 pugi::xml_node PartEntry::circuitElement() const { return node_.child("Circuit"); }
 
 bool PartEntry::circuitFlag(int position) const

@@ -93,6 +93,9 @@ public:
     QString notes() const;
     WarningMessage warning() const; // first `Message` of `Warning`
     pugi::xml_node errorCheckElement() const;
+    // A rule of `ErrorCheck` whose first attribute is named `AdditionalPower`:
+    // each unit also draws power from a second circuit, which the add asks for.
+    bool needsAdditionalPower() const;
     pugi::xml_node circuitElement() const;
     bool circuitFlag(int position) const; // child of `Circuit` holds "True"
 

@@ -1,6 +1,7 @@
 #include "edit/EditOperation.h"
 
 #include "edit/EditCommit.h"
+#include "edit/EditLoad.h"
 #include "edit/EditSplit.h"
 #include "edit/RatingSplit.h"
 #include "edit/SpeakerStrobeEdit.h"
@@ -10,6 +11,8 @@
 #include "rules/OptionRules.h"
 #include "rules/QuantityLimits.h"
 #include "rules/RuleContext.h"
+
+#include <algorithm>
 
 namespace bvst {
 
@@ -47,6 +50,55 @@ QString EditOperation::movesItsCircuitsMessage(const QString &partNumber)
     return QStringLiteral("Cannot move %1 to another circuit: the circuits it added stay where they are. Delete it "
                           "and add it again on the other circuit.")
         .arg(partNumber);
+}
+
+QString EditOperation::optionAtZeroMessage(const QString &optionNumber)
+{
+    return QStringLiteral("%1 is ticked with a quantity of 0, so none would be added. Enter how many %1 to include, "
+                          "or clear its Included box.")
+        .arg(optionNumber);
+}
+
+QString EditOperation::secondCircuitMessage(const QString &entryNumber, const QString &partNumber)
+{
+    return QStringLiteral("Cannot edit part. %1 needs additional power from a 2nd circuit, which is chosen only when "
+                          "it is added. To add more %1, use the Add button to add %2 with %1.")
+        .arg(entryNumber, partNumber);
+}
+
+bool EditOperation::unchanged(const EditRequest &request) const
+{
+    const EditState loaded = EditLoad(context_).load(request.snapshot);
+    const EditState &edited = request.edited;
+    return wholeQuantity(request.quantityText) == loaded.quantity && edited.circuit == request.initialCircuit
+        && edited.speakerCircuit == request.initialSpeakerCircuit && edited.candelas == loaded.candelas
+        && edited.wattTaps == loaded.wattTaps && edited.options == loaded.options;
+}
+
+// An entry of the line that draws on a second circuit (the part itself or a
+// chosen option) keeps, on its row, the list of the circuits it draws from;
+// the edit resizes that list with the units. Units for which no second
+// circuit is known (an option newly ticked, or a row that never had a list)
+// would book nothing there: the add, which asks for the circuit, adds them.
+std::optional<EditOutcome> EditOperation::secondCircuitRefusal(const EditRequest &request, qint32 quantity) const
+{
+    const PartLine &line = request.snapshot.line();
+    const auto refuses = [&](const QString &number, qint32 storedUnits, const QString &storedList, qint32 units) {
+        return units > storedUnits && storedList.isEmpty() && context_.entry(number).needsAdditionalPower();
+    };
+    if (refuses(line.partNumber, line.quantity, line.secondCircuitId, quantity))
+        return EditOutcome::refused(secondCircuitMessage(line.partNumber, line.partNumber));
+    for (const OptionRow &option : request.edited.options) {
+        if (!option.included || option.quantity <= 0)
+            continue;
+        const auto stored = std::find_if(line.accessories.begin(), line.accessories.end(),
+                                         [&](const AccessoryLine &row) { return row.accessory == option.partNumber; });
+        const qint32 storedUnits = stored == line.accessories.end() ? 0 : stored->quantity;
+        const QString storedList = stored == line.accessories.end() ? QString() : stored->secondCircuitId;
+        if (refuses(option.partNumber, storedUnits, storedList, option.quantity))
+            return EditOutcome::refused(secondCircuitMessage(option.partNumber, line.partNumber));
+    }
+    return std::nullopt;
 }
 
 std::optional<EditOutcome> EditOperation::refusal(const EditRequest &request, qint32 quantity) const
@@ -94,6 +146,11 @@ std::optional<EditOutcome> EditOperation::refusal(const EditRequest &request, qi
     }
     if (!OptionRules(context_).checkOptionalEquipment(part, included, message))
         return EditOutcome::refused(message);
+    for (const OptionRow &option : edited.options)
+        if (option.included && option.quantity <= 0)
+            return EditOutcome::refused(optionAtZeroMessage(option.partNumber), QStringLiteral("Quantity"));
+    if (auto refused = secondCircuitRefusal(request, quantity))
+        return refused;
     // The circuits a part brought stay linked where they were booked.
     if (edited.quantityLocked && circuit != request.snapshot.circuitName())
         return EditOutcome::refused(movesItsCircuitsMessage(part));
@@ -111,6 +168,11 @@ std::optional<EditOutcome> EditOperation::refusal(const EditRequest &request, qi
 
 EditOutcome EditOperation::run(const EditRequest &request) const
 {
+    if (unchanged(request)) {
+        EditOutcome outcome;
+        outcome.kind = EditOutcome::Kind::Unchanged;
+        return outcome;
+    }
     const std::optional<qint32> quantity = wholeQuantity(request.quantityText);
     if (!quantity)
         return EditOutcome::refused(notANumberMessage(request.edited.partNumber), QStringLiteral("Quantity"));

@@ -26,7 +26,9 @@ struct EditRequest {
 // dialog stays open with the user's entries, except that a refusal may put
 // a number back into the quantity box and focus it.
 struct EditOutcome {
-    enum class Kind { Committed, Refused };
+    // Unchanged: nothing in the dialog differs from what it loaded, so OK
+    // closes it without a unit of work.
+    enum class Kind { Committed, Unchanged, Refused };
     Kind kind = Kind::Refused;
     QString message;
     QString title = QStringLiteral("Error");
@@ -34,6 +36,7 @@ struct EditOutcome {
     bool focusQuantity = false;
 
     bool committed() const { return kind == Kind::Committed; }
+    bool closesDialog() const { return kind != Kind::Refused; }
     static EditOutcome refused(const QString &message, const QString &title = QStringLiteral("Error"))
     {
         EditOutcome outcome;
@@ -43,12 +46,15 @@ struct EditOutcome {
     }
 };
 
-// OK of the Edit dialog without its widgets: the quantity, the panel-wide
-// limit, the catalogue rules, the wireless limit, the 2-wire limit of an IDC
-// circuit, the optional-equipment rules and the rating splits, in that order
-// and each with its own text; then the commit, as one unit of work. Any
-// refusal or failure leaves the database and the in-memory state as they
-// were; the configuration-changed flag is set only by a commit.
+// OK of the Edit dialog without its widgets. When nothing in the dialog
+// changed, OK closes it and nothing is written. Otherwise: the quantity, the
+// panel-wide limit, the catalogue rules, the wireless limit, the 2-wire limit
+// of an IDC circuit, the optional-equipment rules (an option ticked at
+// quantity 0 is not chosen), the options ticked at 0, the second circuits of
+// the options and the rating splits, in that order and each with its own
+// text; then the commit, as one unit of work. Any refusal or failure leaves
+// the database and the in-memory state as they were; the
+// configuration-changed flag is set only by a commit.
 class EditOperation {
 public:
     explicit EditOperation(const RuleContext &context) : context_(context) { }
@@ -59,9 +65,13 @@ public:
     static QString quantityMessage(const QString &partNumber);
     static QString notANumberMessage(const QString &partNumber);
     static QString movesItsCircuitsMessage(const QString &partNumber);
+    static QString optionAtZeroMessage(const QString &optionNumber);
+    static QString secondCircuitMessage(const QString &entryNumber, const QString &partNumber);
 
 private:
+    bool unchanged(const EditRequest &request) const;
     std::optional<EditOutcome> refusal(const EditRequest &request, qint32 quantity) const;
+    std::optional<EditOutcome> secondCircuitRefusal(const EditRequest &request, qint32 quantity) const;
 
     const RuleContext &context_;
 };

@@ -55,7 +55,7 @@ QStringList includedOptions(const std::vector<OptionRow> &rows)
 {
     QStringList numbers;
     for (const OptionRow &row : rows)
-        if (row.included)
+        if (row.included && row.quantity > 0)
             numbers << row.partNumber;
     return numbers;
 }

@@ -35,7 +35,8 @@ void setOptionIncluded(OptionRow &row, bool included, bool matchQuantity, qint32
 // A change of the line quantity while the match is set: every included option follows it.
 void matchOptionQuantities(std::vector<OptionRow> &rows, qint32 lineQuantity);
 
-// The options ticked in the dialog, in row order (what the rule checks read).
+// The options chosen in the dialog, in row order (what the rule checks read):
+// ticked with a quantity above 0. A tick at quantity 0 adds nothing.
 QStringList includedOptions(const std::vector<OptionRow> &rows);
 
 // The "chkMatch" setting of "Program Options": a missing value means set.

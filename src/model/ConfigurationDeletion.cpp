@@ -106,9 +106,7 @@ void ConfigurationDeletion::deleteCircuitRows(int circuitId)
             releasePairedPartners(partId);
             project_.slcCounters().subtract(name, qRound(line.value(QStringLiteral("Device")).toDouble()),
                                             qRound(line.value(QStringLiteral("Module")).toDouble()));
-            // Each load leaves as it was booked, line by line: a linked speaker
-            // circuit's watts reach its supplier converted per line, so the
-            // sum converted once would leave a remainder there.
+            // Each load leaves by the road it was booked, line by line.
             deleteLineRows(partId, true, true);
         }
     }

@@ -34,7 +34,21 @@ struct LoadBook::Supply {
     double supplierDraw = 0.0; // on the supplying circuit and the charged power source
 };
 
-LoadBook::Supply LoadBook::supplyOf(int circuitId, double draw)
+// A linked speaker circuit passes on to its supplier the amperes of all the
+// watts it carries, rounded once: a booking passes what the conversion of the
+// circuit's new total adds to that of its old one, a release what it takes
+// off. However loads are grouped when booked and released (a pairing group
+// in one, its records one by one; a merged line whole, its adds one by one),
+// the supplier so holds the conversion of the circuit's watts, and a release
+// gives back exactly what its booking took.
+double LoadBook::supplierShare(double circuitUsed, double draw, bool release)
+{
+    const double after = release ? subtractCurrents(circuitUsed, draw) : addCurrents(circuitUsed, draw);
+    return release ? subtractCurrents(speakerWattsToAmps(circuitUsed), speakerWattsToAmps(after))
+                   : subtractCurrents(speakerWattsToAmps(after), speakerWattsToAmps(circuitUsed));
+}
+
+LoadBook::Supply LoadBook::supplyOf(int circuitId, double draw, bool release)
 {
     Database &db = project_.database();
     const Row circuit = db.firstRow(
@@ -62,7 +76,7 @@ LoadBook::Supply LoadBook::supplyOf(int circuitId, double draw)
                                    supplier.value(QStringLiteral("Used")).toDouble()};
         supply.powerSourceId = supplier.value(QStringLiteral("PowerSourceID")).toInt();
         if (isSpeakerCircuitName(circuit.value(QStringLiteral("Circuit")).toString()))
-            supply.supplierDraw = speakerWattsToAmps(draw);
+            supply.supplierDraw = supplierShare(supply.circuit.used, draw, release);
     }
     const Row powerSource = db.firstRow(QStringLiteral("SELECT Max, Used FROM PowerSource WHERE PowerSourceID = ?"),
                                         {supply.powerSourceId});
@@ -75,7 +89,7 @@ LoadBook::Supply LoadBook::supplyOf(int circuitId, double draw)
 
 bool LoadBook::checkAndAddDraw(double draw, int circuitId, bool checkOnly)
 {
-    const Supply supply = supplyOf(circuitId, draw);
+    const Supply supply = supplyOf(circuitId, draw, false);
     if (!supply.circuit.takes(supply.draw))
         return false;
     if (supply.linked && !supply.supplyingCircuit.takes(supply.supplierDraw))
@@ -89,7 +103,7 @@ bool LoadBook::checkAndAddDraw(double draw, int circuitId, bool checkOnly)
 
 void LoadBook::addCircuitDraw(int circuitId, double draw)
 {
-    const Supply supply = supplyOf(circuitId, draw);
+    const Supply supply = supplyOf(circuitId, draw, false);
     UnitOfWork work(project_.database());
     bookPowerSource(supply.powerSourceId, supply.supplierDraw, true);
     if (supply.linked)
@@ -100,7 +114,7 @@ void LoadBook::addCircuitDraw(int circuitId, double draw)
 
 void LoadBook::subtractCircuitDraw(int circuitId, double draw)
 {
-    const Supply supply = supplyOf(circuitId, draw);
+    const Supply supply = supplyOf(circuitId, draw, true);
     UnitOfWork work(project_.database());
     bookCircuit(circuitId, supply.draw, false);
     if (supply.linked)

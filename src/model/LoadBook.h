@@ -13,8 +13,9 @@ class Project;
 // supplies them, and releases it again by the same road. A circuit whose
 // LinkedCircuitID is below 1 is supplied by its own power source; otherwise
 // by that circuit and its power source (one level), and a speaker circuit's
-// watts reach that supplier as amperes (0.0515 A per W). Only the alarm
-// current (or the watts on a speaker circuit) is ever booked.
+// watts reach that supplier as amperes (0.0515 A per W, the circuit's whole
+// load converted once). Only the alarm current (or the watts on a speaker
+// circuit) is ever booked.
 class LoadBook {
 public:
     explicit LoadBook(Project &project) : project_(project) { }
@@ -49,7 +50,8 @@ public:
 
 private:
     struct Supply;
-    Supply supplyOf(int circuitId, double draw);
+    Supply supplyOf(int circuitId, double draw, bool release);
+    static double supplierShare(double circuitUsed, double draw, bool release);
     void bookCircuit(int circuitId, double draw, bool add);
     void bookPowerSource(int powerSourceId, double draw, bool add);
 

@@ -2,9 +2,14 @@
 
 #include "add/AdditionalPowerSetup.h"
 #include "edit/EditCommit.h"
+#include "model/ConfigurationFile.h"
 #include "model/SecondCircuitList.h"
 #include "rules/CircuitPlacement.h"
 #include "rules/QuantityLimits.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 using namespace bvst;
 using namespace bvst::test;
@@ -262,18 +267,30 @@ TEST_F(EditCommitTest, AddressableLinesMoveTheirLoopPoints)
 
 TEST_F(EditCommitTest, SplitAddressesAreAskedWithTheStoredSplit)
 {
+    splits.push_back({3, 13});
+    const qint32 modules = added(request(QStringLiteral("QV-IOM-8"), 2, QStringLiteral("SLC 1")));
+    invariants.extendBaseline();
+    splits.push_back({20, 4});
+    splitPresets.clear();
+    splitQuestions.clear();
+    expectEdited(modules, [](EditState &s) { s.quantity = 3; });
+    EXPECT_EQ(splitQuestions, QStringList{QStringLiteral("QV-IOM-8:24")});
+    ASSERT_EQ(splitPresets.size(), 1u);
+    EXPECT_EQ(splitPresets[0], (SlcAddresses{3, 13}));
+    EXPECT_EQ(project.slcCounters().loop(1), (SlcCounters::Loop{20, 4}));
+}
+
+// A part that brought circuits keeps its quantity and has no options: OK
+// with nothing changed closes without asking for the split again.
+TEST_F(EditCommitTest, ANoChangeOkOfASplitPartAsksNothing)
+{
     splits.push_back({3, 1});
     const qint32 monitors = added(request(QStringLiteral("QV-MONITOR-2"), 2, QStringLiteral("SLC 1")));
     invariants.extendBaseline();
-    splits.push_back({2, 2});
-    splitPresets.clear();
     splitQuestions.clear();
-    // The quantity is locked for a part that brought circuits; an edit of its options re-asks the split.
-    expectEdited(monitors, [](EditState &) {});
-    EXPECT_EQ(splitQuestions, QStringList{QStringLiteral("QV-MONITOR-2:4")});
-    ASSERT_EQ(splitPresets.size(), 1u);
-    EXPECT_EQ(splitPresets[0], (SlcAddresses{3, 1}));
-    EXPECT_EQ(project.slcCounters().loop(1), (SlcCounters::Loop{2, 2}));
+    EXPECT_EQ(edit(monitors).kind, EditOutcome::Kind::Unchanged);
+    EXPECT_TRUE(splitQuestions.isEmpty());
+    EXPECT_EQ(project.slcCounters().loop(1), (SlcCounters::Loop{3, 1}));
 }
 
 TEST_F(EditCommitTest, SpeakersBookWattsAndTheirOptionsAtTheSystemVoltage)
@@ -316,6 +333,10 @@ TEST_F(EditCommitTest, SecondCircuitDrawsFollowTheOptionQuantity)
 
 TEST_F(EditCommitTest, ANoChangeEditLeavesEveryValueByteIdentical)
 {
+    interactions.askAdditionalPower = [this](const AdditionalPowerRequest &request) {
+        return AdditionalPowerSetup(project, request)
+            .confirm(QStringLiteral("Constant-Power 1"), WireStyle::ClassB, {});
+    };
     addVoice();
     const qint32 strobes =
         addStrobes(4, QStringLiteral("NAC 1"), S1575, QStringLiteral("1575"), {QStringLiteral("VN-WBB")});
@@ -323,14 +344,68 @@ TEST_F(EditCommitTest, ANoChangeEditLeavesEveryValueByteIdentical)
     const qint32 speakers = addSpeakers(3, QStringLiteral("2 Watt Tap"));
     const qint32 detectors = added(request(QStringLiteral("QV-PS"), 3, QStringLiteral("SLC 1")));
     const qint32 bells = added(request(QStringLiteral("VN-B6R"), 2, QStringLiteral("NAC 2")));
-    for (const qint32 line : {strobes, speakers, detectors, bells}) {
+    const qint32 ducts =
+        added(request(QStringLiteral("QV-DH-PSA"), 2, QStringLiteral("SLC 1"), {QStringLiteral("BSB-24")}));
+    const auto [strobeHalf, speakerHalf] =
+        addSpeakerStrobes(2, QStringLiteral("NAC 3"), QStringLiteral("15 Candela"), QStringLiteral("15"),
+                          QStringLiteral("Speaker 1"), QStringLiteral("1/4 Watt Tap"), {QStringLiteral("VN-TR")});
+    invariants.extendBaseline();
+    for (const qint32 line : {strobes, speakers, detectors, bells, ducts, strobeHalf, speakerHalf}) {
         SCOPED_TRACE(line);
+        state.configurationChanged = false;
         const QStringList before = addpart::tableDump(db());
         const SlcCounters::Snapshot counters = project.slcCounters().snapshot();
-        expectEdited(line, {});
+        const PairingCollection records = project.speakerStrobeEntries();
+        const EditOutcome outcome = edit(line);
+        EXPECT_EQ(outcome.kind, EditOutcome::Kind::Unchanged) << outcome.message.toStdString();
+        EXPECT_TRUE(outcome.closesDialog());
         EXPECT_EQ(addpart::tableDump(db()), before);
         EXPECT_EQ(project.slcCounters().snapshot(), counters);
+        EXPECT_EQ(project.speakerStrobeEntries(), records);
+        EXPECT_FALSE(state.configurationChanged) << "nothing changed, so nothing asks to be saved";
+        invariants.expectAll();
     }
+}
+
+// A project written by another program keeps the percent-used figures it was
+// saved with (to single precision, not rounded to six decimals) through an OK
+// that changes nothing, so saving it again writes the same text.
+TEST_F(EditCommitTest, ANoChangeEditKeepsThePercentTextOfAProjectOpenedFromAFile)
+{
+    interactions.askAdditionalPower = [this](const AdditionalPowerRequest &request) {
+        return AdditionalPowerSetup(project, request)
+            .confirm(QStringLiteral("Constant-Power 1"), WireStyle::ClassB, {});
+    };
+    added(request(QStringLiteral("QV-DH-PSA"), 2, QStringLiteral("SLC 1"), {QStringLiteral("BSB-24")}));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("job.bvs"));
+    ASSERT_TRUE(ConfigurationFile(project).save(path, ProjectFormState{}));
+    const auto text = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    // The panel's power source as the other program wrote it: its percent used last.
+    static const QRegularExpression panelRecord(
+        QStringLiteral("<PSObj>\\s*<ItemPS>1</ItemPS>(?:\\s*<ItemPS>[^<]*</ItemPS>){3}\\s*<ItemPS>([^<]*)</ItemPS>"));
+    QString saved = text();
+    const QRegularExpressionMatch percent = panelRecord.match(saved);
+    ASSERT_TRUE(percent.hasMatch());
+    saved.replace(percent.capturedStart(1), percent.capturedLength(1), QStringLiteral("3.2615385"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(saved.toUtf8());
+    }
+    project.reset();
+    ASSERT_TRUE(ConfigurationFile(project).load(path)) << messages().join(QLatin1Char('\n')).toStdString();
+    const qint32 ducts = db().scalar(QStringLiteral("SELECT PartID FROM Parts WHERE PartNumber = 'QV-DH-PSA'")).toInt();
+    state.configurationChanged = false;
+
+    EXPECT_TRUE(edit(ducts).closesDialog());
+    EXPECT_FALSE(state.configurationChanged);
+    ASSERT_TRUE(ConfigurationFile(project).save(path, ProjectFormState{}));
+    EXPECT_EQ(panelRecord.match(text()).captured(1), QStringLiteral("3.2615385"));
+    EXPECT_EQ(text(), saved);
 }
 
 TEST(EditCommitResize, SecondCircuitListsShrinkFromTheEndAndGrowOnTheLast)

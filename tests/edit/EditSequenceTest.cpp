@@ -1,5 +1,6 @@
 #include "EditCommitFixture.h"
 
+#include "add/AdditionalPowerSetup.h"
 #include "model/ConfigurationDeletion.h"
 #include "model/RatingLabels.h"
 
@@ -15,7 +16,9 @@ namespace {
 // Seeded random adds, edits and deletions on the shipped data: the
 // configuration keeps its invariants after every step, a refused edit
 // changes nothing, and once every line is deleted every load is back where
-// it stood, bit for bit.
+// it stood, bit for bit. Options are ticked and unticked at random, some at
+// quantity 0, among them a required one and one that needs power from a
+// second circuit.
 class EditSequenceTest : public EditCommitTest {
 protected:
     std::map<int, double> usedByCircuit()
@@ -42,7 +45,12 @@ protected:
         return true;
     }
     void runSequence(unsigned seed, bool speakerStrobes);
+    // The speaker circuits the sequence uses: those of a voice system on its
+    // own power source, unless an override brings others.
+    virtual void addSpeakerCircuits();
     bool withSpeakerStrobes = false;
+    QStringList speakerCircuits{QStringLiteral("Speaker 1"), QStringLiteral("Speaker 2")};
+    QStringList taps{QStringLiteral("2 Watt Tap"), QStringLiteral("1/4 Watt Tap")};
 
     QString circuitNameOfLine(qint32 partId)
     {
@@ -52,18 +60,20 @@ protected:
                     {partId})
             .toString();
     }
+    // The lines the sequence edits and deletes: not the voice system or the
+    // amplifiers that power its speaker circuits.
     std::vector<qint32> editableLines()
     {
         std::vector<qint32> ids;
-        for (const Row &row : db().rows(QStringLiteral("SELECT PartID FROM Parts WHERE VType <> 'VSVOICESYSTM' "
-                                                       "ORDER BY PartID")))
+        for (const Row &row : db().rows(QStringLiteral("SELECT PartID FROM Parts WHERE VType NOT IN ('VSVOICESYSTM', "
+                                                       "'VSINTRNALAMP') ORDER BY PartID")))
             ids.push_back(row.value(QStringLiteral("PartID")).toInt());
         return ids;
     }
 
     void randomAdd(std::mt19937 &random)
     {
-        const int kind = std::uniform_int_distribution<int>(0, withSpeakerStrobes ? 4 : 3)(random);
+        const int kind = std::uniform_int_distribution<int>(0, withSpeakerStrobes ? 6 : 5)(random);
         const qint32 quantity = std::uniform_int_distribution<qint32>(1, 4)(random);
         const auto pick = [&](const QStringList &from) {
             return from[std::uniform_int_distribution<int>(0, static_cast<int>(from.size()) - 1)(random)];
@@ -85,9 +95,19 @@ protected:
         } else if (kind == 2) {
             outcome = add(request(QStringLiteral("QV-PS"), quantity, QStringLiteral("SLC 1")));
         } else if (kind == 3) {
-            outcome =
-                add(withSpeaker(request(QStringLiteral("VN-SP-W"), quantity, QString()), QStringLiteral("Speaker 1"),
-                                pick({QStringLiteral("2 Watt Tap"), QStringLiteral("1/4 Watt Tap")})));
+            outcome = add(withSpeaker(request(QStringLiteral("VN-SP-W"), quantity, QString()), pick(speakerCircuits),
+                                      pick(taps)));
+        } else if (kind == 4) {
+            // Duct detectors, with or without the sounder base that draws on a second circuit.
+            if (random() % 2)
+                options << QStringLiteral("BSB-24");
+            outcome = add(request(QStringLiteral("QV-DH-PSA"), quantity, QStringLiteral("SLC 1"), options));
+        } else if (kind == 5) {
+            // Annunciators with their required back box, now and then with the flush trim.
+            options << QStringLiteral("ANN-BB");
+            if (random() % 2)
+                options << QStringLiteral("ANN-FLUSH");
+            outcome = add(request(QStringLiteral("ANN-80"), quantity, QStringLiteral("Constant-Power 1"), options));
         } else {
             const QString key = pick({QStringLiteral("15"), QStringLiteral("75")});
             QStringList trim;
@@ -95,8 +115,7 @@ protected:
                 trim << QStringLiteral("VN-TR");
             outcome = add(withSpeaker(
                 withCandela(request(QStringLiteral("VN-SPS-W"), quantity, pick(nacs), trim), candelaLabel(key), key),
-                pick({QStringLiteral("Speaker 1"), QStringLiteral("Speaker 2")}),
-                pick({QStringLiteral("2 Watt Tap"), QStringLiteral("1/4 Watt Tap")})));
+                pick(speakerCircuits), pick(taps)));
         }
         EXPECT_TRUE(outcome.added() || !outcome.message.isEmpty());
     }
@@ -131,9 +150,13 @@ protected:
                     ++(*rows)[std::uniform_int_distribution<size_t>(0, std::min<size_t>(rows->size(), 3) - 1)(random)]
                           .quantity;
             }
+            // Ticked, unticked, or now and then ticked at quantity 0.
             for (OptionRow &option : s.options) {
-                option.included = random() % 2;
+                const int tick = static_cast<int>(random() % 7);
+                option.included = tick > 0 && tick < 4;
                 option.quantity = option.included ? quantity : 0;
+                if (tick == 0)
+                    option.included = true;
             }
             if (random() % 3 == 0 && !s.choices.circuits.isEmpty() && s.choices.circuitListEnabled.value_or(true))
                 s.circuit = s.choices.circuits[std::uniform_int_distribution<int>(
@@ -178,9 +201,8 @@ TEST_F(EditSequenceTest, RandomAddsEditsAndDeletionsKeepTheInvariantsAndEndWhere
 
 TEST_F(EditSequenceTest, WithSpeakerStrobesTooTheSequenceEndsWhereItStarted) { runSequence(1214, true); }
 
-void EditSequenceTest::runSequence(unsigned seed, bool speakerStrobes)
+void EditSequenceTest::addSpeakerCircuits()
 {
-    withSpeakerStrobes = speakerStrobes;
     addVoice();
     // A second speaker circuit on the voice system's power source.
     const int powerSource = circuitRow(QStringLiteral("Speaker 1")).value(QStringLiteral("PowerSourceID")).toInt();
@@ -188,9 +210,50 @@ void EditSequenceTest::runSequence(unsigned seed, bool speakerStrobes)
                              "VALUES (?, ?, 'Speaker 2', 60, 0, 0)"),
               {powerSource, db().nextId(QStringLiteral("Circuit"), QStringLiteral("CircuitID"))});
     project.loadCircuitNames();
+}
+
+// A voice system's speaker circuit beside the speaker circuits of internal
+// amplifiers, which the circuit each amplifier sits on supplies: their watts
+// reach it as amperes, and taps of 1/8 W convert to fractions of a
+// micro-ampere that one rounding must book and release alike, whether a
+// pairing group goes in one piece (an edit moving pairs there) or record by
+// record (a deletion), whether adds are merged into one line or not.
+class LinkedSpeakerSequenceTest : public EditSequenceTest {
+protected:
+    QString panel() const override { return QStringLiteral("RN4460-EVSSS"); }
+    void addSpeakerCircuits() override
+    {
+        addVoice();
+        added(request(QStringLiteral("EVS-INT45W"), 2, QStringLiteral("Panel Modules")));
+        speakerCircuits.clear();
+        int linked = 0;
+        for (const Row &row : db().rows(QStringLiteral("SELECT Circuit, LinkedCircuitID FROM Circuit WHERE Circuit "
+                                                       "LIKE 'Speaker%' ORDER BY CircuitID"))) {
+            speakerCircuits << row.value(QStringLiteral("Circuit")).toString();
+            linked += row.value(QStringLiteral("LinkedCircuitID")).toInt() > 0 ? 1 : 0;
+        }
+        ASSERT_EQ(speakerCircuits.size(), 3);
+        ASSERT_EQ(linked, 2);
+        taps = {QStringLiteral("1/8 Watt Tap"), QStringLiteral("1/4 Watt Tap"), QStringLiteral("1/2 Watt Tap")};
+    }
+};
+
+TEST_F(LinkedSpeakerSequenceTest, SpeakersOnAmplifierCircuitsEndWhereTheyStarted) { runSequence(2, true); }
+
+TEST_F(LinkedSpeakerSequenceTest, AnotherSeedEndsWhereItStarted) { runSequence(3, true); }
+
+void EditSequenceTest::runSequence(unsigned seed, bool speakerStrobes)
+{
+    withSpeakerStrobes = speakerStrobes;
+    interactions.askAdditionalPower = [this](const AdditionalPowerRequest &request) {
+        return AdditionalPowerSetup(project, request)
+            .confirm(QStringLiteral("Constant-Power 1"), WireStyle::ClassB, {});
+    };
+    addSpeakerCircuits();
     invariants.extendBaseline();
     const std::map<int, double> circuitsAtStart = usedByCircuit();
     const std::map<int, double> sourcesAtStart = usedByPowerSource();
+    const int bomAtStart = count("BOM"); // the voice system's and the amplifiers' own lines
     std::mt19937 random(seed);
     for (int step = 0; step < 120; ++step) {
         SCOPED_TRACE(step);
@@ -217,7 +280,7 @@ void EditSequenceTest::runSequence(unsigned seed, bool speakerStrobes)
     EXPECT_TRUE(sameBits(usedByCircuit(), circuitsAtStart));
     EXPECT_TRUE(sameBits(usedByPowerSource(), sourcesAtStart));
     EXPECT_EQ(project.slcCounters().loop(1), (SlcCounters::Loop{0, 0}));
-    EXPECT_EQ(count("BOM"), 1); // the voice system's own line
+    EXPECT_EQ(count("BOM"), bomAtStart);
 }
 
 } // namespace

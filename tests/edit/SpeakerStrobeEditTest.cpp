@@ -1,6 +1,7 @@
 #include "EditCommitFixture.h"
 
 #include "WriteFault.h"
+#include "model/ConfigurationDeletion.h"
 #include "model/ProjectWork.h"
 #include "model/RatingLabels.h"
 
@@ -148,7 +149,9 @@ TEST_F(SpeakerStrobeEditTest, ANoChangeEditLeavesDatabaseAndRecordsByteIdentical
         const QStringList before = addpart::tableDump(db());
         const PairingCollection recordsBefore = records();
         const qint32 key = state.nextSpeakerStrobeKey;
-        expectEdited(line, {}, QStringLiteral("Speaker 1"));
+        state.configurationChanged = false;
+        EXPECT_EQ(edit(line, {}, QStringLiteral("Speaker 1")).kind, EditOutcome::Kind::Unchanged);
+        EXPECT_FALSE(state.configurationChanged);
         EXPECT_EQ(addpart::tableDump(db()), before);
         EXPECT_EQ(records(), recordsBefore);
         EXPECT_EQ(state.nextSpeakerStrobeKey, key);
@@ -190,6 +193,59 @@ TEST_F(SpeakerStrobeEditTest, AFailedWriteChangesNothing)
     fault.failAt(0);
     EXPECT_TRUE(EditOperation(context).run(request).committed());
     invariants.expectAll();
+}
+
+// Speaker-strobes between the NACs, a voice system's speaker circuit and the
+// speaker circuit of an internal amplifier, which the circuit the amplifier
+// sits on supplies.
+class AmplifiedSpeakerStrobeTest : public EditCommitTest {
+protected:
+    QString panel() const override { return QStringLiteral("RN4460-EVSSS"); }
+};
+
+// An edit that moves pairs onto the amplifier's circuit books their watts in
+// one piece (here 2 × 1/8 W, 0.012875 A on the supplier); the deletion gives
+// them back record by record (1/8 W twice, 0.0064375 A each before rounding):
+// the supplier ends where it started, bit for bit.
+TEST_F(AmplifiedSpeakerStrobeTest, AGroupBookedByAnEditIsReleasedRecordByRecordExactly)
+{
+    addVoice();
+    added(request(QStringLiteral("EVS-INT45W"), 1, QStringLiteral("Panel Modules")));
+    const QString voiceCircuit = db().scalar(QStringLiteral("SELECT Circuit FROM Circuit WHERE Circuit LIKE 'Speaker%' "
+                                                            "AND IFNULL(LinkedCircuitID, 0) < 1"))
+                                     .toString();
+    ASSERT_FALSE(voiceCircuit.isEmpty());
+    const Row amplified =
+        db().firstRow(QStringLiteral("SELECT Circuit, LinkedCircuitID FROM Circuit WHERE ModuleAdd = 'EVS-INT45W'"));
+    const QString speaker = amplified.value(QStringLiteral("Circuit")).toString();
+    const int supplier = amplified.value(QStringLiteral("LinkedCircuitID")).toInt();
+    ASSERT_GT(supplier, 0);
+    invariants.extendBaseline();
+    const auto usedOfSupplier = [&] {
+        return db().scalar(QStringLiteral("SELECT Used FROM Circuit WHERE CircuitID = ?"), {supplier}).toDouble();
+    };
+    const double start = usedOfSupplier();
+    const double panelStart = powerSourceUsed(1);
+
+    const auto [strobe, speakerHalf] = addSpeakerStrobes(1, QStringLiteral("NAC 2"), C15, QStringLiteral("15"),
+                                                         voiceCircuit, QStringLiteral("1/8 Watt Tap"));
+    expectEdited(strobe, [&speaker](EditState &s) {
+        s.speakerCircuit = speaker;
+        s.quantity = 2;
+        setRating(s.candelas, C15, 1);
+        setRating(s.candelas, C75, 1);
+        setRating(s.wattTaps, QStringLiteral("1/8 Watt Tap"), 2);
+    });
+    EXPECT_EQ(project.speakerStrobeEntries().count(), 2);
+    EXPECT_TRUE(ConfigurationInvariants::sameBits(usedOfSupplier(), addCurrents(start, 0.012875)));
+
+    project.requery();
+    const PartLine line = *project.tree().findPart(strobe);
+    ConfigurationDeletion(project).deletePartLine(line, line.partNumber, line.quantity);
+    invariants.expectAll();
+    EXPECT_EQ(count("Parts"), 2) << "the voice system and the amplifier";
+    EXPECT_TRUE(ConfigurationInvariants::sameBits(usedOfSupplier(), start)) << usedOfSupplier() << " vs " << start;
+    EXPECT_TRUE(ConfigurationInvariants::sameBits(powerSourceUsed(1), panelStart));
 }
 
 } // namespace

@@ -102,6 +102,33 @@ TEST_F(LoadBookTest, ALinkedSpeakerCircuitPassesItsWattsOnAsAmperes)
     EXPECT_EQ(powerSourceUsed(2), 0.0) << "the release follows the booking's chain, not the given power source";
 }
 
+// Watts booked in one group and released in parts (a pairing group's watts
+// booked by an edit, released record by record by a deletion), or booked in
+// parts and released together (the adds merged into one line), leave the
+// supplier where it started: 1/8 W is 0.0064375 A, kept as 0.006438 A.
+TEST_F(LoadBookTest, WattsBookedAndReleasedInOtherGroupsLeaveTheSupplierWhereItStarted)
+{
+    const double nacBefore = circuitUsed(2);
+    const double panelBefore = powerSourceUsed(1);
+    ASSERT_TRUE(book.checkAndAddDraw(0.25, 11));
+    EXPECT_TRUE(sameBits(circuitUsed(2), addCurrents(nacBefore, 0.012875)));
+    book.subtractCircuitDraw(11, 0.125);
+    book.subtractCircuitDraw(11, 0.125);
+    EXPECT_TRUE(sameBits(circuitUsed(2), nacBefore));
+    EXPECT_TRUE(sameBits(powerSourceUsed(1), panelBefore));
+
+    ASSERT_TRUE(book.checkAndAddDraw(0.125, 11));
+    ASSERT_TRUE(book.checkAndAddDraw(0.125, 11));
+    ASSERT_TRUE(book.checkAndAddDraw(0.125, 11));
+    EXPECT_TRUE(sameBits(circuitUsed(2), addCurrents(nacBefore, speakerWattsToAmps(0.375))))
+        << "the supplier carries the circuit's watts converted once";
+    book.subtractCircuitDraw(11, 0.25);
+    book.subtractCircuitDraw(11, 0.125);
+    EXPECT_TRUE(sameBits(circuitUsed(2), nacBefore));
+    EXPECT_TRUE(sameBits(powerSourceUsed(1), panelBefore));
+    EXPECT_EQ(circuitUsed(11), 0.0);
+}
+
 TEST_F(LoadBookTest, AnUnlinkedSpeakerCircuitChargesItsPowerSourceInWatts)
 {
     db().exec(QStringLiteral("UPDATE Circuit SET LinkedCircuitID = 0 WHERE CircuitID = 11"));

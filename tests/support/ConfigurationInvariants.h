@@ -86,6 +86,17 @@ public:
             if (!circuitRows.count(id) && powerSources.count(ps))
                 powerSources[ps] = powerSources[ps] - MicroUnits::from(base);
         }
+        const auto isSpeaker = [&](int circuitId) {
+            return circuitRows[circuitId]
+                .value(QStringLiteral("Circuit"))
+                .toString()
+                .contains(QLatin1String("speaker"), Qt::CaseInsensitive);
+        };
+        const auto supply = [&](int linked, MicroUnits passed) {
+            circuits[linked] = circuits[linked] + passed;
+            const int ps = circuitRows[linked].value(QStringLiteral("PowerSourceID")).toInt();
+            powerSources[ps] = powerSources[ps] + passed;
+        };
         const auto book = [&](int circuitId, double draw) {
             ASSERT_TRUE(circuitRows.count(circuitId)) << "a booking names the missing circuit " << circuitId;
             const Row &circuit = circuitRows[circuitId];
@@ -97,14 +108,9 @@ public:
                 return;
             }
             ASSERT_TRUE(circuitRows.count(linked)) << "circuit " << circuitId << " is linked to a missing circuit";
-            const double passed = circuit.value(QStringLiteral("Circuit"))
-                                      .toString()
-                                      .contains(QLatin1String("speaker"), Qt::CaseInsensitive)
-                ? speakerWattsToAmps(draw)
-                : draw;
-            circuits[linked] = circuits[linked] + MicroUnits::from(passed);
-            const int ps = circuitRows[linked].value(QStringLiteral("PowerSourceID")).toInt();
-            powerSources[ps] = powerSources[ps] + MicroUnits::from(passed);
+            // A speaker circuit's watts reach its supplier converted as a whole, below.
+            if (!isSpeaker(circuitId))
+                supply(linked, MicroUnits::from(draw));
         };
         for (const Row &line : db().rows(QStringLiteral("SELECT * FROM Parts"))) {
             const int circuitId = line.value(QStringLiteral("CircuitID")).toInt();
@@ -120,6 +126,17 @@ public:
                                               row.value(QStringLiteral("SecondCircuitDraw")).toString())
                          .pairs)
                     book(pair.circuitId, pair.draw);
+        }
+        // A linked speaker circuit hands its supplier the amperes of all the
+        // watts it carries, converted once (beyond what it carried at the start).
+        for (const auto &[id, circuit] : circuitRows) {
+            const int linked = circuit.value(QStringLiteral("LinkedCircuitID")).toInt();
+            if (linked < 1 || !isSpeaker(id) || !circuitRows.count(linked))
+                continue;
+            const double base = baseCircuits.count(id) ? baseCircuits[id] : 0.0;
+            supply(linked,
+                   MicroUnits::from(speakerWattsToAmps(circuits[id].toDouble()))
+                       - MicroUnits::from(speakerWattsToAmps(base)));
         }
         for (const auto &[id, expected] : circuits)
             EXPECT_TRUE(sameBits(circuitRows[id].value(QStringLiteral("Used")).toDouble(), expected.toDouble()))
@@ -227,8 +244,9 @@ public:
                    addCurrents(sum.c4, draws.c4), addCurrents(sum.speaker, draws.speaker)};
         };
         const double voltage = project_.state().systemVoltage;
-        std::map<int, bool> speakerHalf;         // by PartID: the speaker line of a speaker-strobe
-        std::map<int, std::vector<Row>> options; // option rows by PartID
+        std::map<int, bool> speakerHalf;                 // by PartID: the speaker line of a speaker-strobe
+        std::map<int, std::vector<Row>> options;         // option rows by PartID
+        std::map<int, SecondCircuitNeed> secondCircuits; // by PartID
         for (const Row &row : db().rows(QStringLiteral("SELECT * FROM Accessory")))
             if (!row.value(QStringLiteral("Accessory")).toString().startsWith(QLatin1Char('@')))
                 options[row.value(QStringLiteral("PartID")).toInt()].push_back(row);
@@ -294,6 +312,7 @@ public:
                 << where << ": circuit draw " << line.value(QStringLiteral("CircuitDraw")).toDouble() << " vs "
                 << circuitDraw.toDouble();
             expectSecondCircuitDraw(line, part, quantity, where);
+            noteSecondCircuitNeed(secondCircuits[partId], line, part, quantity);
             if (!speakerHalf[partId])
                 bill(part, expected);
         }
@@ -319,6 +338,7 @@ public:
             expectDraws(row, unit.times(quantity), where);
             if (!accessory.startsWith(QLatin1Char('@'))) {
                 expectSecondCircuitDraw(row, accessory, quantity, where);
+                noteSecondCircuitNeed(secondCircuits[partId], row, accessory, quantity);
                 if (!speakerHalf[partId])
                     bill(accessory, unit.times(quantity));
             }
@@ -329,6 +349,12 @@ public:
             if (!bomExtras.contains(part))
                 expectDraws(row, billed[part], "bill of materials of " + part.toStdString());
         }
+        // The add asks for one second circuit per line, for the last of its
+        // entries that needs one: a line with units that need power from a
+        // second circuit draws it through one of its rows' lists.
+        for (const auto &[partId, need] : secondCircuits)
+            EXPECT_TRUE(!need.needed || need.listed)
+                << "line " << partId << " has units that need a second circuit and draws on none";
     }
 
     // No two circuits share a name: names are how users, pairing records and
@@ -418,6 +444,18 @@ private:
             const double stored = row.value(QString::fromLatin1(column)).toDouble();
             EXPECT_TRUE(sameBits(stored, value)) << where << ": " << column << " " << stored << " vs " << value;
         }
+    }
+
+    struct SecondCircuitNeed {
+        bool needed = false; // an entry of the line with units needs power from a second circuit
+        bool listed = false; // a row of the line lists the second circuits it draws on
+    };
+    void noteSecondCircuitNeed(SecondCircuitNeed &need, const Row &row, const QString &part, qint32 quantity)
+    {
+        if (quantity > 0 && PartEntry(project_.catalogue()->partNode(part)).needsAdditionalPower())
+            need.needed = true;
+        if (!row.value(QStringLiteral("SecondCircuitID")).toString().isEmpty())
+            need.listed = true;
     }
 
     // A line drawing on a second circuit draws the catalogue's secondary

@@ -39,7 +39,7 @@ void EditCommand::run(const PartRowSnapshot &row)
         const EditRequest request{start.snapshot, shown.editedState(), shown.quantityText(), shown.initialCircuit(),
                                   shown.initialSpeakerCircuit()};
         const EditOutcome outcome = EditOperation(context).run(request);
-        if (outcome.committed())
+        if (outcome.closesDialog())
             return true;
         if (!outcome.message.isEmpty())
             showMessage(outcome.message, PromptIcon::Exclamation, outcome.title);
