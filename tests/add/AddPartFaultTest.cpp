@@ -1,9 +1,8 @@
 #include "AddPartFixture.h"
 #include "ConfigurationInvariants.h"
-#include "WriteFault.h"
+#include "FailedWrites.h"
 
 #include "add/SupplyTemplate.h"
-#include "model/ProjectWork.h"
 #include "output/BomTableModel.h"
 
 using namespace bvst;
@@ -11,16 +10,6 @@ using namespace bvst::test;
 using namespace bvst::test::addpart;
 
 namespace {
-
-// What an add may change outside the database.
-struct MemoryState {
-    SlcCounters::Snapshot counters;
-    PairingCollection entries;
-    qint32 nextKey = 0;
-    CircuitNames names;
-    bool changed = false;
-    bool operator==(const MemoryState &) const = default;
-};
 
 class AddPartFaultTest : public AddPartTest {
 protected:
@@ -41,40 +30,18 @@ protected:
         state.configurationChanged = false;
         invariants.expectAll();
     }
-    MemoryState memory()
-    {
-        return {project.slcCounters().snapshot(), project.speakerStrobeEntries(), state.nextSpeakerStrobeKey,
-                project.circuitNames(), state.configurationChanged};
-    }
     // Fails each write of the add in turn, then lets it through.
     void failEveryWrite(const AddRequest &request)
     {
         const BomTableModel view(project);
-        WriteFault fault(db());
         const QStringList tablesBefore = tableDump(db());
-        const MemoryState memoryBefore = memory();
-        int writes = 0;
-        {
-            // A dry run that is rolled back tells how many writes the add makes.
-            fault.failAt(0);
-            ProjectWork probe(project);
-            ASSERT_TRUE(add(request).added());
-            writes = fault.writesSinceArmedWithoutFailure();
-        }
-        state.configurationChanged = memoryBefore.changed; // a flag, not part of the rolled-back work
-        ASSERT_GT(writes, 0);
-        ASSERT_EQ(tableDump(db()), tablesBefore);
-        for (int write = 1; write <= writes; ++write) {
-            fault.failAt(write);
-            const AddOutcome outcome = add(request);
-            EXPECT_FALSE(outcome.added()) << "write " << write;
-            EXPECT_TRUE(outcome.message.contains(QStringLiteral("Forced write failure"))) << write;
-            EXPECT_EQ(tableDump(db()), tablesBefore) << "write " << write << " of " << writes;
-            EXPECT_TRUE(memory() == memoryBefore) << "write " << write << " of " << writes;
-            EXPECT_EQ(viewParts(view), bomParts()) << "write " << write << " of " << writes;
-        }
-        fault.failAt(0);
-        EXPECT_TRUE(add(request).added());
+        expectEachFailedWriteChangesNothing(
+            project, [this] { return tableDump(db()); },
+            [&] {
+                const AddOutcome outcome = add(request);
+                return ActionTry{outcome.added(), outcome.message};
+            },
+            [&](int write) { EXPECT_EQ(viewParts(view), bomParts()) << "write " << write; });
         EXPECT_NE(tableDump(db()), tablesBefore);
         EXPECT_EQ(viewParts(view), bomParts());
     }
@@ -182,7 +149,7 @@ TEST_F(AddPartFaultTest, FailedCommitLeavesTheProjectAsItWasAndUsable)
 {
     db().exec(QStringLiteral("PRAGMA busy_timeout = 0"));
     const QStringList tablesBefore = tableDump(db());
-    const MemoryState memoryBefore = memory();
+    const MemoryState memoryBefore = MemoryState::of(project);
     const AddRequest fourDetectors = request(QStringLiteral("QV-PS"), 4, QStringLiteral("SLC 1"));
     {
         Database reader(Project::workingDatabasePath());
@@ -195,7 +162,7 @@ TEST_F(AddPartFaultTest, FailedCommitLeavesTheProjectAsItWasAndUsable)
         reader.exec(QStringLiteral("COMMIT"));
     }
     EXPECT_EQ(tableDump(db()), tablesBefore);
-    EXPECT_TRUE(memory() == memoryBefore);
+    EXPECT_TRUE(MemoryState::of(project) == memoryBefore);
     invariants.expectAll();
 
     const AddOutcome again = add(fourDetectors);

@@ -1,8 +1,7 @@
 #include "EditCommitFixture.h"
 
-#include "WriteFault.h"
+#include "FailedWrites.h"
 #include "add/AdditionalPowerSetup.h"
-#include "model/ProjectWork.h"
 
 using namespace bvst;
 using namespace bvst::test;
@@ -10,52 +9,19 @@ using namespace bvst::test::edit;
 
 namespace {
 
-// What an edit may change outside the database.
-struct MemoryState {
-    SlcCounters::Snapshot counters;
-    PairingCollection entries;
-    qint32 nextKey = 0;
-    CircuitNames names;
-    bool changed = false;
-    bool operator==(const MemoryState &) const = default;
-};
-
 class EditFaultTest : public EditCommitTest {
 protected:
-    MemoryState memory()
-    {
-        return {project.slcCounters().snapshot(), project.speakerStrobeEntries(), state.nextSpeakerStrobeKey,
-                project.circuitNames(), state.configurationChanged};
-    }
     // Fails each write of the edit in turn: nothing changes; then lets it through.
     void failEveryWrite(qint32 partId, const Change &change)
     {
         const EditRequest request = requestFor(partId, change);
         state.configurationChanged = false;
-        WriteFault fault(db());
-        const QStringList tablesBefore = addpart::tableDump(db());
-        const MemoryState memoryBefore = memory();
-        int writes = 0;
-        {
-            // A dry run that is rolled back tells how many writes the edit makes.
-            fault.failAt(0);
-            ProjectWork probe(project);
-            ASSERT_TRUE(EditOperation(context).run(request).committed());
-            writes = fault.writesSinceArmedWithoutFailure();
-        }
-        state.configurationChanged = memoryBefore.changed;
-        ASSERT_GT(writes, 0);
-        ASSERT_EQ(addpart::tableDump(db()), tablesBefore);
-        for (int write = 1; write <= writes; ++write) {
-            fault.failAt(write);
-            const EditOutcome outcome = EditOperation(context).run(request);
-            EXPECT_FALSE(outcome.committed()) << "write " << write;
-            EXPECT_TRUE(outcome.message.contains(QStringLiteral("Forced write failure"))) << write;
-            EXPECT_EQ(addpart::tableDump(db()), tablesBefore) << "write " << write << " of " << writes;
-            EXPECT_EQ(memory(), memoryBefore) << "write " << write;
-        }
-        fault.failAt(0);
-        EXPECT_TRUE(EditOperation(context).run(request).committed());
+        expectEachFailedWriteChangesNothing(
+            project, [this] { return addpart::tableDump(db()); },
+            [&] {
+                const EditOutcome outcome = EditOperation(context).run(request);
+                return ActionTry{outcome.committed(), outcome.message};
+            });
         invariants.expectAll();
     }
 };

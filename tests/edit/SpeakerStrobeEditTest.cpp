@@ -1,8 +1,7 @@
 #include "EditCommitFixture.h"
 
-#include "WriteFault.h"
+#include "FailedWrites.h"
 #include "model/ConfigurationDeletion.h"
-#include "model/ProjectWork.h"
 #include "model/RatingLabels.h"
 
 using namespace bvst;
@@ -171,27 +170,12 @@ TEST_F(SpeakerStrobeEditTest, AFailedWriteChangesNothing)
         setRating(s.wattTaps, Wq, 2);
         setOption(s, QStringLiteral("VN-TR"), true, 3);
     });
-    WriteFault fault(db());
-    const QStringList before = addpart::tableDump(db());
-    const PairingCollection recordsBefore = records();
-    const qint32 key = state.nextSpeakerStrobeKey;
-    int writes = 0;
-    {
-        fault.failAt(0);
-        ProjectWork probe(project);
-        ASSERT_TRUE(EditOperation(context).run(request).committed());
-        writes = fault.writesSinceArmedWithoutFailure();
-    }
-    ASSERT_GT(writes, 0);
-    for (int write = 1; write <= writes; ++write) {
-        fault.failAt(write);
-        EXPECT_FALSE(EditOperation(context).run(request).committed()) << write;
-        EXPECT_EQ(addpart::tableDump(db()), before) << write;
-        EXPECT_EQ(records(), recordsBefore) << write;
-        EXPECT_EQ(state.nextSpeakerStrobeKey, key) << write;
-    }
-    fault.failAt(0);
-    EXPECT_TRUE(EditOperation(context).run(request).committed());
+    expectEachFailedWriteChangesNothing(
+        project, [this] { return addpart::tableDump(db()); },
+        [&] {
+            const EditOutcome outcome = EditOperation(context).run(request);
+            return ActionTry{outcome.committed(), outcome.message};
+        });
     invariants.expectAll();
 }
 
