@@ -1,12 +1,13 @@
 #include "edit/EditCommit.h"
 
-#include "edit/EditLoads.h"
 #include "model/BomLines.h"
 #include "model/CatalogueLookup.h"
 #include "model/CategoryCodes.h"
 #include "model/ConfigurationDeletion.h"
 #include "model/CurrentArithmetic.h"
 #include "model/LoadBook.h"
+#include "model/LoadSnapshot.h"
+#include "model/PartLineRows.h"
 #include "model/Project.h"
 #include "model/ProjectState.h"
 #include "model/ProjectWork.h"
@@ -17,27 +18,6 @@
 namespace bvst {
 
 namespace {
-
-CurrentDrawValues drawOf(const Row &row)
-{
-    return {row.value(QStringLiteral("C1")).toDouble(), row.value(QStringLiteral("C2")).toDouble(),
-            row.value(QStringLiteral("C3")).toDouble(), row.value(QStringLiteral("C4")).toDouble(),
-            row.value(QStringLiteral("Speaker")).toDouble()};
-}
-
-CurrentDrawValues difference(const CurrentDrawValues &a, const CurrentDrawValues &b)
-{
-    return {subtractCurrents(a.c1, b.c1), subtractCurrents(a.c2, b.c2), subtractCurrents(a.c3, b.c3),
-            subtractCurrents(a.c4, b.c4), subtractCurrents(a.speaker, b.speaker)};
-}
-
-CurrentDrawValues sum(const CurrentDrawValues &a, const CurrentDrawValues &b)
-{
-    return {addCurrents(a.c1, b.c1), addCurrents(a.c2, b.c2), addCurrents(a.c3, b.c3), addCurrents(a.c4, b.c4),
-            addCurrents(a.speaker, b.speaker)};
-}
-
-QVariantList valuesOf(const CurrentDrawValues &d) { return {d.c1, d.c2, d.c3, d.c4, d.speaker}; }
 
 bool isLoop(const QString &circuit) { return circuit.startsWith(QLatin1String("SLC")); }
 
@@ -187,12 +167,11 @@ EditOutcome EditCommit::commit(const EditRequest &request, qint32 quantity) cons
         const double circuitDraw = addCurrents(ownLoad, optionLoad(catalogue, edited.options, speaker, voltage));
 
         // SLC addresses of an addressable line, asked before anything is written.
-        Database &db = project.database();
-        const Row line = db.firstRow(QStringLiteral("SELECT * FROM Parts WHERE PartID = ?"), {partId});
+        PartLineRows rows(project);
+        const Row line = rows.line(partId);
         if (line.isEmpty())
             return EditOutcome::refused(QStringLiteral("The line of %1 is no longer in the configuration.").arg(part));
-        const std::vector<Row> oldRows = db.rows(
-            QStringLiteral("SELECT rowid AS RowKey, * FROM Accessory WHERE PartID = ? ORDER BY rowid"), {partId});
+        const std::vector<Row> oldRows = rows.accessories(partId);
         const bool addressable = category.startsWith(QLatin1String("IDA"));
         const SlcAddresses stored{qRound(line.value(QStringLiteral("Device")).toDouble()),
                                   qRound(line.value(QStringLiteral("Module")).toDouble())};
@@ -210,7 +189,7 @@ EditOutcome EditCommit::commit(const EditRequest &request, qint32 quantity) cons
         }
 
         ProjectWork work(project);
-        const EditLoads before = EditLoads::read(project);
+        const LoadSnapshot before = LoadSnapshot::read(project);
         LoadBook book(project);
 
         // Release what the line booked.
@@ -250,7 +229,7 @@ EditOutcome EditCommit::commit(const EditRequest &request, qint32 quantity) cons
         for (const auto &[ids, draws] : entrySecond)
             bookSecondCircuit(book, ids, draws);
 
-        if (const auto over = EditLoads::read(project).firstOverloaded(before, newCircuitId)) {
+        if (const auto over = LoadSnapshot::read(project).firstOverloaded(before, newCircuitId)) {
             if (!over->circuit)
                 return EditOutcome::refused(powerSourceMessage());
             if (over->id == newCircuitId && !moved && strobe)
@@ -273,42 +252,33 @@ EditOutcome EditCommit::commit(const EditRequest &request, qint32 quantity) cons
         // The line: rewritten, moved, or merged into the part's line on the new circuit.
         int owner = partId;
         if (moved) {
-            const Row target = db.firstRow(QStringLiteral("SELECT * FROM Parts WHERE CircuitID = ? AND PartNumber = ? "
-                                                          "AND PartID <> ? ORDER BY rowid LIMIT 1"),
-                                           {newCircuitId, part, partId});
+            const Row target = rows.otherLineOf(newCircuitId, part, partId);
             if (!target.isEmpty())
                 owner = target.value(QStringLiteral("PartID")).toInt();
         }
         const bool merged = owner != partId;
         if (merged) {
-            const Row target = db.firstRow(QStringLiteral("SELECT * FROM Parts WHERE PartID = ?"), {owner});
+            const Row target = rows.line(owner);
             QString ids = target.value(QStringLiteral("SecondCircuitID")).toString();
             QString draws = target.value(QStringLiteral("SecondCircuitDraw")).toString();
             mergeLists(ids, draws, lineIds, lineDraws);
-            QVariantList params{target.value(QStringLiteral("Quantity")).toLongLong() + quantity};
-            params << valuesOf(sum(drawOf(target), totals));
-            params << addCurrents(target.value(QStringLiteral("CircuitDraw")).toDouble(), circuitDraw)
-                   << target.value(QStringLiteral("Device")).toDouble() + points.devices
-                   << target.value(QStringLiteral("Module")).toDouble() + points.modules << ids << draws << owner;
-            db.exec(QStringLiteral("UPDATE Parts SET Quantity = ?, C1 = ?, C2 = ?, C3 = ?, C4 = ?, Speaker = ?, "
-                                   "CircuitDraw = ?, Device = ?, Module = ?, SecondCircuitID = ?, "
-                                   "SecondCircuitDraw = ? WHERE PartID = ?"),
-                    params);
-            db.exec(QStringLiteral("DELETE FROM Parts WHERE PartID = ?"), {partId});
+            rows.rewriteLine(owner, newCircuitId,
+                             {target.value(QStringLiteral("Quantity")).toLongLong() + quantity,
+                              CurrentDrawValues::fromRow(target).plus(totals),
+                              addCurrents(target.value(QStringLiteral("CircuitDraw")).toDouble(), circuitDraw),
+                              target.value(QStringLiteral("Device")).toDouble() + points.devices,
+                              target.value(QStringLiteral("Module")).toDouble() + points.modules, ids, draws});
+            rows.deleteLine(partId);
         } else {
-            QVariantList params{newCircuitId, quantity};
-            params << valuesOf(totals);
-            params << circuitDraw << double(points.devices) << double(points.modules) << lineIds << lineDraws << partId;
-            db.exec(QStringLiteral("UPDATE Parts SET CircuitID = ?, Quantity = ?, C1 = ?, C2 = ?, C3 = ?, C4 = ?, "
-                                   "Speaker = ?, CircuitDraw = ?, Device = ?, Module = ?, SecondCircuitID = ?, "
-                                   "SecondCircuitDraw = ? WHERE PartID = ?"),
-                    params);
+            rows.rewriteLine(
+                partId, newCircuitId,
+                {quantity, totals, circuitDraw, double(points.devices), double(points.modules), lineIds, lineDraws});
         }
 
         // The part's bill-of-materials line takes the differences.
         BomLines bom(project);
         const qint32 oldQuantity = line.value(QStringLiteral("Quantity")).toInt();
-        const CurrentDrawValues partDelta = difference(totals, drawOf(line));
+        const CurrentDrawValues partDelta = totals.minus(CurrentDrawValues::fromRow(line));
         if (quantity > oldQuantity)
             bom.addToBom(part, quantity - oldQuantity, QString(), partDelta);
         else
@@ -321,44 +291,26 @@ EditOutcome EditCommit::commit(const EditRequest &request, qint32 quantity) cons
             const CurrentDrawValues values = entry.unit.times(entry.quantity);
             const auto &[ids, draws] = entrySecond[i];
             if (!merged && old) {
-                QVariantList params{entry.quantity};
-                params << valuesOf(values) << ids << draws << old->value(QStringLiteral("RowKey"));
-                db.exec(
-                    QStringLiteral("UPDATE Accessory SET Quantity = ?, C1 = ?, C2 = ?, C3 = ?, C4 = ?, Speaker = ?, "
-                                   "SecondCircuitID = ?, SecondCircuitDraw = ? WHERE rowid = ?"),
-                    params);
+                rows.rewriteAccessory(old->value(QStringLiteral("RowKey")), {entry.quantity, values, ids, draws});
             } else {
-                const Row target = merged
-                    ? db.firstRow(QStringLiteral("SELECT rowid AS RowKey, * FROM Accessory WHERE "
-                                                 "PartID = ? AND Accessory = ? ORDER BY rowid LIMIT 1"),
-                                  {owner, entry.name})
-                    : Row();
+                const Row target = merged ? rows.accessory(owner, entry.name) : Row();
                 if (!target.isEmpty()) {
                     QString targetIds = target.value(QStringLiteral("SecondCircuitID")).toString();
                     QString targetDraws = target.value(QStringLiteral("SecondCircuitDraw")).toString();
                     mergeLists(targetIds, targetDraws, ids, draws);
-                    QVariantList params{target.value(QStringLiteral("Quantity")).toLongLong() + entry.quantity};
-                    params << valuesOf(sum(drawOf(target), values)) << targetIds << targetDraws
-                           << target.value(QStringLiteral("RowKey"));
-                    db.exec(QStringLiteral("UPDATE Accessory SET Quantity = ?, C1 = ?, C2 = ?, C3 = ?, C4 = ?, "
-                                           "Speaker = ?, SecondCircuitID = ?, SecondCircuitDraw = ? WHERE rowid = ?"),
-                            params);
+                    rows.rewriteAccessory(target.value(QStringLiteral("RowKey")),
+                                          {target.value(QStringLiteral("Quantity")).toLongLong() + entry.quantity,
+                                           CurrentDrawValues::fromRow(target).plus(values), targetIds, targetDraws});
                 } else {
-                    QVariantList params{owner, entry.quantity, entry.name, entry.description};
-                    params << valuesOf(values) << ids << draws;
-                    db.exec(QStringLiteral("INSERT INTO Accessory (PartID, Quantity, Accessory, AccessoryDescription, "
-                                           "C1, C2, C3, C4, Speaker, SecondCircuitID, SecondCircuitDraw) "
-                                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                            params);
+                    rows.insertAccessory(owner, entry.name, entry.description, {entry.quantity, values, ids, draws});
                 }
                 if (old)
-                    db.exec(QStringLiteral("DELETE FROM Accessory WHERE rowid = ?"),
-                            {old->value(QStringLiteral("RowKey"))});
+                    rows.deleteAccessory(old->value(QStringLiteral("RowKey")));
             }
             if (entry.name.startsWith(QLatin1Char('@')))
                 continue;
             const qint32 oldUnits = old ? old->value(QStringLiteral("Quantity")).toInt() : 0;
-            const CurrentDrawValues delta = old ? difference(values, drawOf(*old)) : values;
+            const CurrentDrawValues delta = old ? values.minus(CurrentDrawValues::fromRow(*old)) : values;
             if (entry.quantity > oldUnits)
                 bom.addToBom(entry.name, entry.quantity - oldUnits, entry.description, delta);
             else
@@ -370,9 +322,10 @@ EditOutcome EditCommit::commit(const EditRequest &request, qint32 quantity) cons
                                           [&](const AccessoryEntry &entry) { return entry.name == name; });
             if (kept)
                 continue;
-            db.exec(QStringLiteral("DELETE FROM Accessory WHERE rowid = ?"), {row.value(QStringLiteral("RowKey"))});
+            rows.deleteAccessory(row.value(QStringLiteral("RowKey")));
             if (!name.startsWith(QLatin1Char('@')))
-                bom.removeFromBom(name, row.value(QStringLiteral("Quantity")).toInt(), drawOf(row).negated());
+                bom.removeFromBom(name, row.value(QStringLiteral("Quantity")).toInt(),
+                                  CurrentDrawValues::fromRow(row).negated());
         }
 
         work.commit();

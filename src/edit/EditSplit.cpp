@@ -9,12 +9,6 @@ namespace bvst {
 
 namespace {
 
-CurrentDrawValues sum(const CurrentDrawValues &a, const CurrentDrawValues &b)
-{
-    return {addCurrents(a.c1, b.c1), addCurrents(a.c2, b.c2), addCurrents(a.c3, b.c3), addCurrents(a.c4, b.c4),
-            addCurrents(a.speaker, b.speaker)};
-}
-
 EditSplit walk(const CatalogueLookup &catalogue, const QString &partNumber, const std::vector<RatingRow> &rows,
                bool candela)
 {
@@ -27,7 +21,7 @@ EditSplit walk(const CatalogueLookup &catalogue, const QString &partNumber, cons
             : catalogue.currentDraw(partNumber, QString(), wattTapValue(row.label), false);
         split.entries.push_back({ratingRowName(row.label), row.quantity, unit});
         const CurrentDrawValues line = unit.times(row.quantity);
-        split.totals = sum(split.totals, line);
+        split.totals = split.totals.plus(line);
         split.circuitDraw = addCurrents(split.circuitDraw, candela ? line.c2 : line.speaker);
     }
     return split;

@@ -2,7 +2,6 @@
 
 #include "edit/EditButton.h"
 #include "edit/EditCommit.h"
-#include "edit/EditLoads.h"
 #include "edit/EditSplit.h"
 #include "edit/PairingMatch.h"
 #include "model/BomLines.h"
@@ -10,6 +9,7 @@
 #include "model/CurrentArithmetic.h"
 #include "model/LinkedCircuits.h"
 #include "model/LoadBook.h"
+#include "model/LoadSnapshot.h"
 #include "model/PairedDraws.h"
 #include "model/Project.h"
 #include "model/ProjectState.h"
@@ -23,27 +23,6 @@
 namespace bvst {
 
 namespace {
-
-CurrentDrawValues plus(const CurrentDrawValues &a, const CurrentDrawValues &b)
-{
-    return {addCurrents(a.c1, b.c1), addCurrents(a.c2, b.c2), addCurrents(a.c3, b.c3), addCurrents(a.c4, b.c4),
-            addCurrents(a.speaker, b.speaker)};
-}
-
-CurrentDrawValues minus(const CurrentDrawValues &a, const CurrentDrawValues &b)
-{
-    return {subtractCurrents(a.c1, b.c1), subtractCurrents(a.c2, b.c2), subtractCurrents(a.c3, b.c3),
-            subtractCurrents(a.c4, b.c4), subtractCurrents(a.speaker, b.speaker)};
-}
-
-CurrentDrawValues drawOf(const Row &row)
-{
-    return {row.value(QStringLiteral("C1")).toDouble(), row.value(QStringLiteral("C2")).toDouble(),
-            row.value(QStringLiteral("C3")).toDouble(), row.value(QStringLiteral("C4")).toDouble(),
-            row.value(QStringLiteral("Speaker")).toDouble()};
-}
-
-QVariantList valuesOf(const CurrentDrawValues &d) { return {d.c1, d.c2, d.c3, d.c4, d.speaker}; }
 
 // A change of one accessory row of a line: units and values to add (negative to take off).
 struct AccessoryChange {
@@ -124,8 +103,7 @@ EditOutcome SpeakerStrobeEdit::commit(const EditRequest &request, qint32 quantit
                 if (option.included && option.quantity > 0) {
                     AccessoryChange &change = changeOf(share.accessories, option.partNumber, option.description);
                     change.quantity += option.quantity;
-                    change.values = plus(
-                        change.values,
+                    change.values = change.values.plus(
                         catalogue.currentDraw(option.partNumber, QString(), QString(), false).times(option.quantity));
                 }
             for (const SplitEntry &entry : (strobeSide ? candelas : taps).entries) {
@@ -133,7 +111,7 @@ EditOutcome SpeakerStrobeEdit::commit(const EditRequest &request, qint32 quantit
                     changeOf(share.accessories, entry.name,
                              strobeSide ? QStringLiteral("Candela Rating") : QStringLiteral("Wattage Tap Rating"));
                 change.quantity += entry.quantity;
-                change.values = plus(change.values, entry.unit.times(entry.quantity));
+                change.values = change.values.plus(entry.unit.times(entry.quantity));
             }
             return share;
         };
@@ -152,7 +130,7 @@ EditOutcome SpeakerStrobeEdit::commit(const EditRequest &request, qint32 quantit
                 AccessoryChange &change =
                     changeOf(share.accessories, name, row.value(QStringLiteral("AccessoryDescription")).toString());
                 change.quantity += units;
-                change.values = plus(change.values, unit.times(units));
+                change.values = change.values.plus(unit.times(units));
                 const double current = multiplyCurrent(unit.c2, units);
                 share.circuitDraw = addCurrents(share.circuitDraw, strobeSide ? current : current * voltage);
             }
@@ -165,7 +143,7 @@ EditOutcome SpeakerStrobeEdit::commit(const EditRequest &request, qint32 quantit
                     changeOf(share.accessories, ratingRowName(label),
                              strobeSide ? QStringLiteral("Candela Rating") : QStringLiteral("Wattage Tap Rating"));
                 change.quantity += record.qty;
-                change.values = plus(change.values, unit.times(record.qty));
+                change.values = change.values.plus(unit.times(record.qty));
             }
             return share;
         };
@@ -175,7 +153,7 @@ EditOutcome SpeakerStrobeEdit::commit(const EditRequest &request, qint32 quantit
         const Share newSpeakerShare = newShare(false);
 
         ProjectWork work(project);
-        const EditLoads before = EditLoads::read(project);
+        const LoadSnapshot before = LoadSnapshot::read(project);
         LoadBook book(project);
 
         // Adds a share (negative to take it off) to a line and its accessory rows.
@@ -183,7 +161,7 @@ EditOutcome SpeakerStrobeEdit::commit(const EditRequest &request, qint32 quantit
             const Row line = db.firstRow(QStringLiteral("SELECT * FROM Parts WHERE PartID = ?"), {lineId});
             const qint64 left = line.value(QStringLiteral("Quantity")).toLongLong() + share.quantity;
             QVariantList params{left};
-            params << valuesOf(plus(drawOf(line), share.totals))
+            params << CurrentDrawValues::fromRow(line).plus(share.totals).columnValues()
                    << addCurrents(line.value(QStringLiteral("CircuitDraw")).toDouble(), share.circuitDraw)
                    << (moveTo > 0 ? moveTo : line.value(QStringLiteral("CircuitID")).toInt()) << lineId;
             db.exec(QStringLiteral("UPDATE Parts SET Quantity = ?, C1 = ?, C2 = ?, C3 = ?, C4 = ?, Speaker = ?, "
@@ -197,7 +175,7 @@ EditOutcome SpeakerStrobeEdit::commit(const EditRequest &request, qint32 quantit
                     if (change.quantity <= 0)
                         continue;
                     QVariantList insert{lineId, change.quantity, name, change.description};
-                    insert << valuesOf(change.values);
+                    insert << change.values.columnValues();
                     db.exec(QStringLiteral("INSERT INTO Accessory (PartID, Quantity, Accessory, AccessoryDescription, "
                                            "C1, C2, C3, C4, Speaker) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                             insert);
@@ -212,7 +190,8 @@ EditOutcome SpeakerStrobeEdit::commit(const EditRequest &request, qint32 quantit
                 if (change.quantity == 0 && change.values == CurrentDrawValues{})
                     continue;
                 QVariantList update{units};
-                update << valuesOf(plus(drawOf(row), change.values)) << row.value(QStringLiteral("RowKey"));
+                update << CurrentDrawValues::fromRow(row).plus(change.values).columnValues()
+                       << row.value(QStringLiteral("RowKey"));
                 db.exec(QStringLiteral("UPDATE Accessory SET Quantity = ?, C1 = ?, C2 = ?, C3 = ?, C4 = ?, Speaker = ? "
                                        "WHERE rowid = ?"),
                         update);
@@ -236,12 +215,12 @@ EditOutcome SpeakerStrobeEdit::commit(const EditRequest &request, qint32 quantit
             if (newCircuit == oldCircuit) {
                 Share net = newPart;
                 net.quantity -= oldPart.quantity;
-                net.totals = minus(newPart.totals, oldPart.totals);
+                net.totals = newPart.totals.minus(oldPart.totals);
                 net.circuitDraw = subtractCurrents(newPart.circuitDraw, oldPart.circuitDraw);
                 for (const auto &[name, change] : oldPart.accessories) {
                     AccessoryChange &merged = changeOf(net.accessories, name, change.description);
                     merged.quantity -= change.quantity;
-                    merged.values = minus(merged.values, change.values);
+                    merged.values = merged.values.minus(change.values);
                 }
                 applyShare(lineId, net, 0);
                 return lineId;
@@ -280,7 +259,7 @@ EditOutcome SpeakerStrobeEdit::commit(const EditRequest &request, qint32 quantit
         const int speakerLine =
             rewriteHalf(speakerId, oldSpeaker, newSpeaker, newSpeakerId, oldSpeakerShare, newSpeakerShare, strobeLine);
 
-        if (const auto over = EditLoads::read(project).firstOverloaded(before, newNacId)) {
+        if (const auto over = LoadSnapshot::read(project).firstOverloaded(before, newNacId)) {
             if (!over->circuit)
                 return EditOutcome::refused(EditCommit::powerSourceMessage());
             const bool nacSide = over->id == newNacId;
@@ -295,7 +274,7 @@ EditOutcome SpeakerStrobeEdit::commit(const EditRequest &request, qint32 quantit
         // The bill of materials changes once for both halves: by the difference.
         BomLines bom(project);
         const qint64 units = qint64(quantity) - paired;
-        const CurrentDrawValues delta = minus(newTotals, oldValues);
+        const CurrentDrawValues delta = newTotals.minus(oldValues);
         if (units > 0)
             bom.addToBom(part, static_cast<qint32>(units), QString(), delta);
         else
@@ -305,13 +284,13 @@ EditOutcome SpeakerStrobeEdit::commit(const EditRequest &request, qint32 quantit
             if (!name.startsWith(QLatin1Char('@'))) {
                 AccessoryChange &option = changeOf(options, name, change.description);
                 option.quantity += change.quantity;
-                option.values = plus(option.values, change.values);
+                option.values = option.values.plus(change.values);
             }
         for (const auto &[name, change] : oldStrobe.accessories)
             if (!name.startsWith(QLatin1Char('@'))) {
                 AccessoryChange &option = changeOf(options, name, change.description);
                 option.quantity -= change.quantity;
-                option.values = minus(option.values, change.values);
+                option.values = option.values.minus(change.values);
             }
         for (const auto &[name, change] : options) {
             if (change.quantity > 0)

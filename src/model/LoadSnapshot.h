@@ -14,9 +14,9 @@ class Project;
 // ends above its maximum refuses the change only when the change raised it,
 // so an edit that takes load off is never refused, even where a limit is
 // already exceeded.
-class EditLoads {
+class LoadSnapshot {
 public:
-    static EditLoads read(Project &project);
+    static LoadSnapshot read(Project &project);
 
     struct Raised {
         bool circuit = false; // a circuit, else a power source
@@ -25,7 +25,7 @@ public:
     };
     // The first row the change raised above its maximum, circuits before
     // power sources, `first` (the circuit the line goes to) before the others.
-    std::optional<Raised> firstOverloaded(const EditLoads &before, int first) const;
+    std::optional<Raised> firstOverloaded(const LoadSnapshot &before, int first) const;
 
 private:
     struct Load {

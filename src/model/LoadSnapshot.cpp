@@ -1,4 +1,4 @@
-#include "edit/EditLoads.h"
+#include "model/LoadSnapshot.h"
 
 #include "model/CurrentArithmetic.h"
 #include "model/Project.h"
@@ -6,9 +6,9 @@
 
 namespace bvst {
 
-EditLoads EditLoads::read(Project &project)
+LoadSnapshot LoadSnapshot::read(Project &project)
 {
-    EditLoads loads;
+    LoadSnapshot loads;
     Database &db = project.database();
     for (const Row &row : db.rows(QStringLiteral("SELECT CircuitID, Circuit, Max, Used FROM Circuit")))
         loads.circuits_[row.value(QStringLiteral("CircuitID")).toInt()] = {
@@ -20,7 +20,7 @@ EditLoads EditLoads::read(Project &project)
     return loads;
 }
 
-bool EditLoads::raisedAboveMax(const Load &after, const Load *before)
+bool LoadSnapshot::raisedAboveMax(const Load &after, const Load *before)
 {
     const MicroUnits used = MicroUnits::from(after.used);
     if (!(used > MicroUnits::from(after.max)))
@@ -28,7 +28,7 @@ bool EditLoads::raisedAboveMax(const Load &after, const Load *before)
     return !before || used > MicroUnits::from(before->used);
 }
 
-std::optional<EditLoads::Raised> EditLoads::firstOverloaded(const EditLoads &before, int first) const
+std::optional<LoadSnapshot::Raised> LoadSnapshot::firstOverloaded(const LoadSnapshot &before, int first) const
 {
     const auto earlier = [](const std::map<int, Load> &rows, int id) -> const Load * {
         const auto it = rows.find(id);

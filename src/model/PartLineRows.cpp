@@ -1,0 +1,73 @@
+#include "model/PartLineRows.h"
+
+#include "model/Project.h"
+
+namespace bvst {
+
+PartLineRows::PartLineRows(Project &project) : db_(project.database()) { }
+
+Row PartLineRows::line(int partId)
+{
+    return db_.firstRow(QStringLiteral("SELECT * FROM Parts WHERE PartID = ?"), {partId});
+}
+
+Row PartLineRows::otherLineOf(int circuitId, const QString &partNumber, int exceptPartId)
+{
+    return db_.firstRow(QStringLiteral("SELECT * FROM Parts WHERE CircuitID = ? AND PartNumber = ? AND PartID <> ? "
+                                       "ORDER BY rowid LIMIT 1"),
+                        {circuitId, partNumber, exceptPartId});
+}
+
+std::vector<Row> PartLineRows::accessories(int partId)
+{
+    return db_.rows(QStringLiteral("SELECT rowid AS RowKey, * FROM Accessory WHERE PartID = ? ORDER BY rowid"),
+                    {partId});
+}
+
+Row PartLineRows::accessory(int partId, const QString &name)
+{
+    return db_.firstRow(QStringLiteral("SELECT rowid AS RowKey, * FROM Accessory WHERE PartID = ? AND Accessory = ? "
+                                       "ORDER BY rowid LIMIT 1"),
+                        {partId, name});
+}
+
+void PartLineRows::rewriteLine(int partId, int circuitId, const LineValues &line)
+{
+    QVariantList params{circuitId, line.quantity};
+    params << line.values.columnValues();
+    params << line.circuitDraw << line.devices << line.modules << line.secondCircuitIds << line.secondCircuitDraws
+           << partId;
+    db_.exec(QStringLiteral("UPDATE Parts SET CircuitID = ?, Quantity = ?, C1 = ?, C2 = ?, C3 = ?, C4 = ?, "
+                            "Speaker = ?, CircuitDraw = ?, Device = ?, Module = ?, SecondCircuitID = ?, "
+                            "SecondCircuitDraw = ? WHERE PartID = ?"),
+             params);
+}
+
+void PartLineRows::deleteLine(int partId) { db_.exec(QStringLiteral("DELETE FROM Parts WHERE PartID = ?"), {partId}); }
+
+void PartLineRows::insertAccessory(int partId, const QString &name, const QString &description,
+                                   const AccessoryValues &row)
+{
+    QVariantList params{partId, row.quantity, name, description};
+    params << row.values.columnValues() << row.secondCircuitIds << row.secondCircuitDraws;
+    db_.exec(
+        QStringLiteral("INSERT INTO Accessory (PartID, Quantity, Accessory, AccessoryDescription, C1, C2, C3, "
+                       "C4, Speaker, SecondCircuitID, SecondCircuitDraw) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        params);
+}
+
+void PartLineRows::rewriteAccessory(const QVariant &rowKey, const AccessoryValues &row)
+{
+    QVariantList params{row.quantity};
+    params << row.values.columnValues() << row.secondCircuitIds << row.secondCircuitDraws << rowKey;
+    db_.exec(QStringLiteral("UPDATE Accessory SET Quantity = ?, C1 = ?, C2 = ?, C3 = ?, C4 = ?, Speaker = ?, "
+                            "SecondCircuitID = ?, SecondCircuitDraw = ? WHERE rowid = ?"),
+             params);
+}
+
+void PartLineRows::deleteAccessory(const QVariant &rowKey)
+{
+    db_.exec(QStringLiteral("DELETE FROM Accessory WHERE rowid = ?"), {rowKey});
+}
+
+} // namespace bvst

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "model/CurrentDrawValues.h"
+#include "platform/Database.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <vector>
+
+namespace bvst {
+
+class Project;
+
+// The stored rows of part lines and of their accessory rows (options and
+// rating rows), read and rewritten in place by an edit. An accessory row is
+// named by its "RowKey" (the table's rowid), which the reads add to each row:
+// a line may hold two rows of one name while an edit merges lines.
+class PartLineRows {
+public:
+    explicit PartLineRows(Project &project);
+
+    // What a part line holds after an edit.
+    struct LineValues {
+        qint64 quantity = 0;
+        CurrentDrawValues values;
+        double circuitDraw = 0.0;
+        double devices = 0.0;
+        double modules = 0.0;
+        QString secondCircuitIds;
+        QString secondCircuitDraws;
+    };
+    // What an accessory row holds after an edit.
+    struct AccessoryValues {
+        qint64 quantity = 0;
+        CurrentDrawValues values;
+        QString secondCircuitIds;
+        QString secondCircuitDraws;
+    };
+
+    // Every column of the line; empty when no line has the id.
+    Row line(int partId);
+    // The first other line of the part number on the circuit; empty when none.
+    Row otherLineOf(int circuitId, const QString &partNumber, int exceptPartId);
+    // The line's accessory rows in row order, each with its "RowKey".
+    std::vector<Row> accessories(int partId);
+    // The line's first accessory row of that name with its "RowKey"; empty when none.
+    Row accessory(int partId, const QString &name);
+
+    // The line on a circuit with what it now holds.
+    void rewriteLine(int partId, int circuitId, const LineValues &line);
+    // The line's own row only: its accessory rows are the caller's.
+    void deleteLine(int partId);
+
+    void insertAccessory(int partId, const QString &name, const QString &description, const AccessoryValues &row);
+    void rewriteAccessory(const QVariant &rowKey, const AccessoryValues &row);
+    void deleteAccessory(const QVariant &rowKey);
+
+private:
+    Database &db_;
+};
+
+} // namespace bvst
