@@ -11,6 +11,7 @@
 #include "model/LoadBook.h"
 #include "model/LoadSnapshot.h"
 #include "model/PairedDraws.h"
+#include "model/PartLineRows.h"
 #include "model/Project.h"
 #include "model/ProjectState.h"
 #include "model/ProjectWork.h"
@@ -86,7 +87,7 @@ EditOutcome SpeakerStrobeEdit::commit(const EditRequest &request, qint32 quantit
         const int newSpeakerId = project.circuitNames().key(newSpeaker);
         if (newNacId < 0 || newSpeakerId < 0)
             return EditOutcome::refused(EditCommit::circuitMessage());
-        Database &db = project.database();
+        PartLineRows lineRows(project);
 
         // The new units: both halves carry all five values; each its own rating rows.
         const EditSplit candelas = EditSplit::candelas(catalogue, part, edited.candelas);
@@ -120,8 +121,7 @@ EditOutcome SpeakerStrobeEdit::commit(const EditRequest &request, qint32 quantit
         const CurrentDrawValues oldValues = pairedDrawValues(catalogue, records);
         const auto oldShare = [&](bool strobeSide, int lineId) {
             Share share{paired, oldValues, pairedDraw(catalogue, records, strobeSide), {}};
-            for (const Row &row :
-                 db.rows(QStringLiteral("SELECT * FROM Accessory WHERE PartID = ? ORDER BY rowid"), {lineId})) {
+            for (const Row &row : lineRows.accessories(lineId)) {
                 const QString name = row.value(QStringLiteral("Accessory")).toString();
                 if (name.startsWith(QLatin1Char('@')))
                     continue;
@@ -158,43 +158,29 @@ EditOutcome SpeakerStrobeEdit::commit(const EditRequest &request, qint32 quantit
 
         // Adds a share (negative to take it off) to a line and its accessory rows.
         const auto applyShare = [&](int lineId, const Share &share, int moveTo) {
-            const Row line = db.firstRow(QStringLiteral("SELECT * FROM Parts WHERE PartID = ?"), {lineId});
+            const Row line = lineRows.line(lineId);
             const qint64 left = line.value(QStringLiteral("Quantity")).toLongLong() + share.quantity;
-            QVariantList params{left};
-            params << CurrentDrawValues::fromRow(line).plus(share.totals).columnValues()
-                   << addCurrents(line.value(QStringLiteral("CircuitDraw")).toDouble(), share.circuitDraw)
-                   << (moveTo > 0 ? moveTo : line.value(QStringLiteral("CircuitID")).toInt()) << lineId;
-            db.exec(QStringLiteral("UPDATE Parts SET Quantity = ?, C1 = ?, C2 = ?, C3 = ?, C4 = ?, Speaker = ?, "
-                                   "CircuitDraw = ?, CircuitID = ? WHERE PartID = ?"),
-                    params);
+            lineRows.rewriteLineLoad(
+                lineId, moveTo > 0 ? moveTo : line.value(QStringLiteral("CircuitID")).toInt(), left,
+                CurrentDrawValues::fromRow(line).plus(share.totals),
+                addCurrents(line.value(QStringLiteral("CircuitDraw")).toDouble(), share.circuitDraw));
             for (const auto &[name, change] : share.accessories) {
-                const Row row = db.firstRow(QStringLiteral("SELECT rowid AS RowKey, * FROM Accessory WHERE PartID = ? "
-                                                           "AND Accessory = ? ORDER BY rowid LIMIT 1"),
-                                            {lineId, name});
+                const Row row = lineRows.accessory(lineId, name);
                 if (row.isEmpty()) {
                     if (change.quantity <= 0)
                         continue;
-                    QVariantList insert{lineId, change.quantity, name, change.description};
-                    insert << change.values.columnValues();
-                    db.exec(QStringLiteral("INSERT INTO Accessory (PartID, Quantity, Accessory, AccessoryDescription, "
-                                           "C1, C2, C3, C4, Speaker) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                            insert);
+                    lineRows.insertAccessory(lineId, name, change.description, {change.quantity, change.values});
                     continue;
                 }
                 const qint64 units = row.value(QStringLiteral("Quantity")).toLongLong() + change.quantity;
                 if (units <= 0) {
-                    db.exec(QStringLiteral("DELETE FROM Accessory WHERE rowid = ?"),
-                            {row.value(QStringLiteral("RowKey"))});
+                    lineRows.deleteAccessory(row.value(QStringLiteral("RowKey")));
                     continue;
                 }
                 if (change.quantity == 0 && change.values == CurrentDrawValues{})
                     continue;
-                QVariantList update{units};
-                update << CurrentDrawValues::fromRow(row).plus(change.values).columnValues()
-                       << row.value(QStringLiteral("RowKey"));
-                db.exec(QStringLiteral("UPDATE Accessory SET Quantity = ?, C1 = ?, C2 = ?, C3 = ?, C4 = ?, Speaker = ? "
-                                       "WHERE rowid = ?"),
-                        update);
+                lineRows.rewriteAccessoryLoad(row.value(QStringLiteral("RowKey")), units,
+                                              CurrentDrawValues::fromRow(row).plus(change.values));
             }
             return left;
         };
@@ -204,7 +190,7 @@ EditOutcome SpeakerStrobeEdit::commit(const EditRequest &request, qint32 quantit
         // new line beside the units that stay). Gives the line they joined.
         const auto rewriteHalf = [&](int lineId, const QString &oldCircuit, const QString &newCircuit, int newCircuitId,
                                      const Share &oldPart, const Share &newPart, int partner) {
-            const Row line = db.firstRow(QStringLiteral("SELECT * FROM Parts WHERE PartID = ?"), {lineId});
+            const Row line = lineRows.line(lineId);
             if (line.isEmpty())
                 throw DatabaseError(QStringLiteral("Part line %1 does not exist").arg(lineId));
             const double released = oldPart.circuitDraw;
@@ -225,9 +211,7 @@ EditOutcome SpeakerStrobeEdit::commit(const EditRequest &request, qint32 quantit
                 applyShare(lineId, net, 0);
                 return lineId;
             }
-            const Row target = db.firstRow(QStringLiteral("SELECT PartID FROM Parts WHERE CircuitID = ? AND "
-                                                          "PartNumber = ? AND PartID <> ? ORDER BY rowid LIMIT 1"),
-                                           {newCircuitId, part, lineId});
+            const Row target = lineRows.otherLineOf(newCircuitId, part, lineId);
             const qint64 staying = line.value(QStringLiteral("Quantity")).toLongLong() - oldPart.quantity;
             if (target.isEmpty() && staying <= 0) {
                 Share net = newPart;
@@ -239,17 +223,12 @@ EditOutcome SpeakerStrobeEdit::commit(const EditRequest &request, qint32 quantit
             if (!target.isEmpty()) {
                 joined = target.value(QStringLiteral("PartID")).toInt();
             } else {
-                joined = static_cast<int>(db.nextId(QStringLiteral("Parts"), QStringLiteral("PartID")));
-                db.exec(QStringLiteral("INSERT INTO Parts (CircuitID, PartID, Quantity, PartNumber, PartDescription, "
-                                       "VType, C1, C2, C3, C4, Speaker, Device, Module, CircuitDraw, SecondCircuitID, "
-                                       "SecondCircuitDraw, RelationID) VALUES (?, ?, 0, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0, "
-                                       "0, '', '', ?)"),
-                        {newCircuitId, joined, part, line.value(QStringLiteral("PartDescription")),
-                         line.value(QStringLiteral("VType")), partner});
+                joined = lineRows.insertEmptyLine(newCircuitId, part, line.value(QStringLiteral("PartDescription")),
+                                                  line.value(QStringLiteral("VType")), partner);
             }
             if (applyShare(lineId, oldPart.negated(), 0) <= 0) {
-                db.exec(QStringLiteral("DELETE FROM Accessory WHERE PartID = ?"), {lineId});
-                db.exec(QStringLiteral("DELETE FROM Parts WHERE PartID = ?"), {lineId});
+                lineRows.deleteAccessories(lineId);
+                lineRows.deleteLine(lineId);
             }
             applyShare(joined, newPart, 0);
             return joined;

@@ -43,6 +43,32 @@ void PartLineRows::rewriteLine(int partId, int circuitId, const LineValues &line
              params);
 }
 
+void PartLineRows::rewriteLineLoad(int partId, int circuitId, qint64 quantity, const CurrentDrawValues &values,
+                                   double circuitDraw)
+{
+    QVariantList params{quantity};
+    params << values.columnValues() << circuitDraw << circuitId << partId;
+    db_.exec(QStringLiteral("UPDATE Parts SET Quantity = ?, C1 = ?, C2 = ?, C3 = ?, C4 = ?, Speaker = ?, "
+                            "CircuitDraw = ?, CircuitID = ? WHERE PartID = ?"),
+             params);
+}
+
+int PartLineRows::insertEmptyLine(int circuitId, const QString &partNumber, const QVariant &description,
+                                  const QVariant &vType, int partnerId)
+{
+    const int partId = static_cast<int>(db_.nextId(QStringLiteral("Parts"), QStringLiteral("PartID")));
+    db_.exec(QStringLiteral("INSERT INTO Parts (CircuitID, PartID, Quantity, PartNumber, PartDescription, VType, C1, "
+                            "C2, C3, C4, Speaker, Device, Module, CircuitDraw, SecondCircuitID, SecondCircuitDraw, "
+                            "RelationID) VALUES (?, ?, 0, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0, 0, '', '', ?)"),
+             {circuitId, partId, partNumber, description, vType, partnerId});
+    return partId;
+}
+
+void PartLineRows::deleteAccessories(int partId)
+{
+    db_.exec(QStringLiteral("DELETE FROM Accessory WHERE PartID = ?"), {partId});
+}
+
 void PartLineRows::deleteLine(int partId) { db_.exec(QStringLiteral("DELETE FROM Parts WHERE PartID = ?"), {partId}); }
 
 void PartLineRows::insertAccessory(int partId, const QString &name, const QString &description,
@@ -62,6 +88,15 @@ void PartLineRows::rewriteAccessory(const QVariant &rowKey, const AccessoryValue
     params << row.values.columnValues() << row.secondCircuitIds << row.secondCircuitDraws << rowKey;
     db_.exec(QStringLiteral("UPDATE Accessory SET Quantity = ?, C1 = ?, C2 = ?, C3 = ?, C4 = ?, Speaker = ?, "
                             "SecondCircuitID = ?, SecondCircuitDraw = ? WHERE rowid = ?"),
+             params);
+}
+
+void PartLineRows::rewriteAccessoryLoad(const QVariant &rowKey, qint64 quantity, const CurrentDrawValues &values)
+{
+    QVariantList params{quantity};
+    params << values.columnValues() << rowKey;
+    db_.exec(QStringLiteral("UPDATE Accessory SET Quantity = ?, C1 = ?, C2 = ?, C3 = ?, C4 = ?, Speaker = ? WHERE "
+                            "rowid = ?"),
              params);
 }
 

@@ -34,8 +34,8 @@ public:
     struct AccessoryValues {
         qint64 quantity = 0;
         CurrentDrawValues values;
-        QString secondCircuitIds;
-        QString secondCircuitDraws;
+        QString secondCircuitIds = QStringLiteral(""); // none: the table's empty text
+        QString secondCircuitDraws = QStringLiteral("");
     };
 
     // Every column of the line; empty when no line has the id.
@@ -49,11 +49,23 @@ public:
 
     // The line on a circuit with what it now holds.
     void rewriteLine(int partId, int circuitId, const LineValues &line);
+    // The line's units, values and circuit draw, on a circuit; its addresses
+    // and second-circuit lists stay as they are.
+    void rewriteLineLoad(int partId, int circuitId, qint64 quantity, const CurrentDrawValues &values,
+                         double circuitDraw);
+    // A new line of the part on a circuit, beside its partner line, with no
+    // units or values yet (a half of a speaker-strobe that units join). Gives its id.
+    int insertEmptyLine(int circuitId, const QString &partNumber, const QVariant &description, const QVariant &vType,
+                        int partnerId);
     // The line's own row only: its accessory rows are the caller's.
     void deleteLine(int partId);
+    // Every accessory row of the line.
+    void deleteAccessories(int partId);
 
     void insertAccessory(int partId, const QString &name, const QString &description, const AccessoryValues &row);
     void rewriteAccessory(const QVariant &rowKey, const AccessoryValues &row);
+    // An accessory row's units and values; its second-circuit lists stay as they are.
+    void rewriteAccessoryLoad(const QVariant &rowKey, qint64 quantity, const CurrentDrawValues &values);
     void deleteAccessory(const QVariant &rowKey);
 
 private:
