@@ -2,10 +2,8 @@
 
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
+#include "TextCatalogue.h"
 
-#include "catalogue/Catalogue.h"
-#include "catalogue/CatalogueModelLookup.h"
-#include "model/CatalogueLookup.h"
 #include "model/Project.h"
 #include "model/ProjectState.h"
 #include "platform/Database.h"
@@ -51,35 +49,6 @@ inline const char *FixtureCatalogueXml = R"(<?xml version="1.0"?>
     </CurrentDraw>
   </PartObject>
 </Catalogue>)";
-
-// The fixture entries as the configuration model sees them: the program's
-// own catalogue and lookup over the document above.
-class FixtureCatalogue final : public CatalogueLookup {
-public:
-    explicit FixtureCatalogue(const ProjectState &state) : lookup_(catalogue_, state)
-    {
-        QString error;
-        if (!catalogue_.loadFromString(QString::fromUtf8(FixtureCatalogueXml), &error))
-            ADD_FAILURE() << error.toStdString();
-    }
-
-    pugi::xml_node partNode(const QString &partNumber) const override { return lookup_.partNode(partNumber); }
-    QString description(const QString &partNumber) const override { return lookup_.description(partNumber); }
-    QString dataSheet(const QString &partNumber) const override { return lookup_.dataSheet(partNumber); }
-    CurrentDrawValues currentDraw(const QString &partNumber, const QString &candelaKey, const QString &wattText,
-                                  bool secondaryDraw) const override
-    {
-        return lookup_.currentDraw(partNumber, candelaKey, wattText, secondaryDraw);
-    }
-    std::vector<pugi::xml_node> partsOfType(const QString &typeCode) const override
-    {
-        return lookup_.partsOfType(typeCode);
-    }
-
-private:
-    Catalogue catalogue_;
-    CatalogueModelLookup lookup_;
-};
 
 // A project created from the fixture template of a panel, with helpers that
 // write rows the way the Add dialog would and read them back.
@@ -139,7 +108,7 @@ protected:
 
     Project project{&catalogue}; // the catalogue below is only pointed at here
     ProjectState &state = project.state();
-    FixtureCatalogue catalogue{state};
+    TextCatalogue catalogue{FixtureCatalogueXml, state};
     std::shared_ptr<ScriptedPrompter::Log> prompts;
 };
 

@@ -2,11 +2,9 @@
 
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
+#include "TextCatalogue.h"
 
-#include "catalogue/Catalogue.h"
-#include "catalogue/CatalogueModelLookup.h"
 #include "model/BomLines.h"
-#include "model/CatalogueLookup.h"
 #include "model/Project.h"
 #include "model/ProjectState.h"
 #include "platform/Database.h"
@@ -50,35 +48,6 @@ inline const char *BomCatalogueXml = R"(<?xml version="1.0"?>
     <CurrentDraw><Group Voltage="24"><a>0</a><b>20</b><c>20</c><d>0</d><e>20</e></Group></CurrentDraw>
   </PartObject>
 </Catalogue>)";
-
-// The entries above as the configuration model sees them: the program's own
-// catalogue and lookup over the document.
-class BomCatalogue final : public CatalogueLookup {
-public:
-    explicit BomCatalogue(const ProjectState &state) : lookup_(catalogue_, state)
-    {
-        QString error;
-        if (!catalogue_.loadFromString(QString::fromUtf8(BomCatalogueXml), &error))
-            ADD_FAILURE() << error.toStdString();
-    }
-
-    pugi::xml_node partNode(const QString &partNumber) const override { return lookup_.partNode(partNumber); }
-    QString description(const QString &partNumber) const override { return lookup_.description(partNumber); }
-    QString dataSheet(const QString &partNumber) const override { return lookup_.dataSheet(partNumber); }
-    CurrentDrawValues currentDraw(const QString &partNumber, const QString &candelaKey, const QString &wattText,
-                                  bool secondaryDraw) const override
-    {
-        return lookup_.currentDraw(partNumber, candelaKey, wattText, secondaryDraw);
-    }
-    std::vector<pugi::xml_node> partsOfType(const QString &typeCode) const override
-    {
-        return lookup_.partsOfType(typeCode);
-    }
-
-private:
-    Catalogue catalogue_;
-    CatalogueModelLookup lookup_;
-};
 
 // A new configuration of a panel (from the model's fixture templates) over
 // the catalogue above, with helpers that read table BOM and power source 1.
@@ -131,7 +100,7 @@ protected:
 
     Project project{&catalogue}; // the catalogue below is only pointed at here
     ProjectState &state = project.state();
-    BomCatalogue catalogue{state};
+    TextCatalogue catalogue{BomCatalogueXml, state};
     BomLines lines{project};
     std::shared_ptr<ScriptedPrompter::Log> prompts;
 };
