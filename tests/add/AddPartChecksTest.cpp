@@ -2,9 +2,6 @@
 
 #include "add/AdditionalPowerSetup.h"
 #include "add/SupplyTemplate.h"
-#include "rules/CatalogueRules.h"
-#include "rules/CircuitPlacement.h"
-#include "rules/QuantityLimits.h"
 
 #include <functional>
 
@@ -13,6 +10,10 @@ using namespace bvst::test;
 using namespace bvst::test::addpart;
 
 namespace {
+
+const QString PowerMessage =
+    QStringLiteral("Cannot add device, the limit of the selected circuit or power supply has been reached. Add an "
+                   "Auxiliary Power Supply if you need more power on this Control Panel.");
 
 // The checks of OK in their order on an RN4460SS with a voice system
 // ("Speaker 1") and two dual monitors (4-wire IDC circuits). No refusal
@@ -28,18 +29,12 @@ public:
         ASSERT_TRUE(add(request(QStringLiteral("QVE-260"), 1, QStringLiteral("Panel Modules"))).added());
         ASSERT_TRUE(add(request(QStringLiteral("QV-MONITOR-2"), 1, QStringLiteral("SLC 1"))).added());
     }
-    QString ruleMessage(const QString &part, qint32 quantity, const QString &circuit)
-    {
-        QString message;
-        EXPECT_FALSE(CatalogueRules(context).checkErrorRules(QuantityChange::add(part, quantity, circuit), message));
-        return message;
-    }
 };
 
 struct RefusalCase {
     const char *name;
     std::function<AddRequest(AddPartChecksTest &)> build;
-    std::function<QString(AddPartChecksTest &)> message;
+    QString message;
     bool keepOpen;
 };
 
@@ -57,63 +52,67 @@ TEST_F(AddPartChecksTest, TheFirstFailingCheckRefusesInOrder)
              r.circuitListEnabled = true;
              return r;
          },
-         [](AddPartChecksTest &) { return AddPartOperation::noCircuitMessage(); }, false},
+         QStringLiteral("Unable to add part. There is no circuit selected."), false},
         {"no speaker circuit beats a zero quantity",
          [&](AddPartChecksTest &t) {
              return t.withSpeaker(t.request(QStringLiteral("VN-SP-W"), 0, QString()), QString(),
                                   QStringLiteral("2 Watt Tap"));
          },
-         [](AddPartChecksTest &) { return AddPartOperation::noSpeakerCircuitMessage(); }, false},
+         QStringLiteral("Unable to add part. There are currently no Speaker Circuits on this Control Panel. Add a "
+                        "Voice System if you want to add Speakers to this control panel."),
+         false},
         {"zero quantity beats the panel limit",
          [](AddPartChecksTest &t) { return t.request(QStringLiteral("LXM-7"), 0, QStringLiteral("Panel Modules")); },
-         [](AddPartChecksTest &) { return AddPartOperation::quantityMessage(); }, true},
+         QStringLiteral("Select a quantity greater than 0."), true},
         {"panel limit beats the catalogue rules",
          [](AddPartChecksTest &t) { return t.request(QStringLiteral("LXM-7"), 2, QStringLiteral("Panel Modules")); },
-         [](AddPartChecksTest &) { return QuantityLimits::panelMaxMessage(1, QStringLiteral("LXM-7")); }, true},
+         QStringLiteral("You have exceeded the maximum quantity allowed for this part. You are only allowed 1 LXM-7 "
+                        "on this FACP."),
+         true},
         {"catalogue rule of the part",
          [](AddPartChecksTest &t) { return t.request(QStringLiteral("4457"), 3, QStringLiteral("Panel Modules")); },
-         [](AddPartChecksTest &t) { return t.ruleMessage(QStringLiteral("4457"), 3, QStringLiteral("Panel Modules")); },
+         QStringLiteral("Cannot add device. You cannot have more than a total of 2 of 4457 and 3157XL in your "
+                        "configuration. The total number of devices you are currently trying to put into the "
+                        "configuration adds up to 3."),
          true},
         {"catalogue rule of an option although the part passes",
          [](AddPartChecksTest &t) {
              return t.request(QStringLiteral("QV-PS"), 3, QStringLiteral("SLC 1"), {QStringLiteral("4457")});
          },
-         [](AddPartChecksTest &t) { return t.ruleMessage(QStringLiteral("4457"), 3, QStringLiteral("SLC 1")); }, true},
+         QStringLiteral("Cannot add device. You cannot have more than a total of 2 of 4457 and 3157XL in your "
+                        "configuration. The total number of devices you are currently trying to put into the "
+                        "configuration adds up to 3."),
+         true},
         {"wireless limit",
          [](AddPartChecksTest &t) { return t.request(QStringLiteral("WQV-PS"), 1, QStringLiteral("SLC 1")); },
-         [](AddPartChecksTest &t) {
-             QString message;
-             EXPECT_FALSE(QuantityLimits(t.context).checkWirelessLimit(QStringLiteral("WQV-PS"), 1, 0, false, message));
-             return message;
-         },
+         QStringLiteral("Cannot add device you have exceeded the total number of Wireless Devices that you are "
+                        "allowed on the system. You are only allowed 0 Wireless Devices, you are trying to add 1. Add "
+                        "an additional gateway if you wish to add more Wireless Devices."),
          true},
         {"2-wire limit of an IDC circuit",
          [idc](AddPartChecksTest &t) { return t.request(QStringLiteral("VT-2WPS"), 21, idc); },
-         [idc](AddPartChecksTest &t) {
-             qint16 limit = 0;
-             EXPECT_FALSE(
-                 CircuitPlacement(t.context).checkCircuitMax(QStringLiteral("VT-2WPS"), 21, {}, idc, 0, limit));
-             return CircuitPlacement::circuitMaxMessage(limit);
-         },
+         QStringLiteral("You have exceeded the maximum quantity allowed for this part on this circuit. You are "
+                        "only allowed 20 2-wire device(s) on this Circuit. Select another IDC Circuit or reduce "
+                        "the quantity."),
          true},
         {"a candela rating without a draw closes the dialog",
          [&](AddPartChecksTest &t) {
              return t.withCandela(t.request(strobe, 1, QStringLiteral("NAC 1")), QStringLiteral("99 Candela"),
                                   QStringLiteral("99"));
          },
-         [](AddPartChecksTest &) { return AddPartOperation::candelaMessage(24); }, false},
-        {"circuit power", [&](AddPartChecksTest &t) { return strobeOn(t, 41, QStringLiteral("NAC 1")); },
-         [](AddPartChecksTest &) { return AddPartOperation::powerMessage(); }, true},
+         QStringLiteral("Unable to add part. The chosen candela rating has no current draw for a 24 V system. "
+                        "Choose another candela rating."),
+         false},
+        {"circuit power", [&](AddPartChecksTest &t) { return strobeOn(t, 41, QStringLiteral("NAC 1")); }, PowerMessage,
+         true},
     };
     for (const RefusalCase &c : cases) {
         SCOPED_TRACE(c.name);
         const QStringList before = tableDump(db());
         const AddRequest r = c.build(*this);
-        const QString expected = c.message(*this);
-        ASSERT_FALSE(expected.isEmpty());
         const AddOutcome outcome = add(r);
         EXPECT_EQ(outcome.kind, AddOutcome::Kind::Refused);
-        EXPECT_EQ(outcome.message, expected);
+        EXPECT_EQ(outcome.message.toStdString(), c.message.toStdString());
         EXPECT_EQ(outcome.keepDialogOpen, c.keepOpen);
         EXPECT_EQ(tableDump(db()), before);
     }
@@ -128,7 +127,9 @@ TEST_F(AddPartChecksTest, SpeakerCircuitLimitJudgesTheChosenSpeakerCircuit)
                            QStringLiteral("2 Watt Tap"));
     };
     const AddOutcome refused = add(speakers(9));
-    EXPECT_EQ(refused.message, ruleMessage(QStringLiteral("VN-SPH15"), 9, QStringLiteral("Speaker 1")));
+    EXPECT_EQ(refused.message.toStdString(),
+              "Cannot add device. You have exceeded the maximum quantity of 8 devices "
+              "allowed on this circuit for the VN-SPH15.");
     EXPECT_TRUE(refused.keepDialogOpen);
     EXPECT_TRUE(add(speakers(8)).added());
     EXPECT_FALSE(add(speakers(1)).added());
@@ -183,7 +184,7 @@ TEST_F(AddPartChecksTest, PowerRefusalAfterTheSecondCircuitDialogTakesItsBooking
     setCircuit(QStringLiteral("NAC 3"), 0.0, 0.0);
     const QStringList blocked = tableDump(db());
     const AddOutcome outcome = add(r);
-    EXPECT_EQ(outcome.message, AddPartOperation::powerMessage());
+    EXPECT_EQ(outcome.message, PowerMessage);
     EXPECT_FALSE(outcome.keepDialogOpen);
     EXPECT_EQ(tableDump(db()), blocked);
     EXPECT_EQ(project.circuitNames().key(QStringLiteral("IDC 1 (2-Wire)")), -1);

@@ -8,7 +8,6 @@
 #include "model/RatingLabels.h"
 #include "model/SecondCircuitList.h"
 #include "rules/ModuleCircuits.h"
-#include "rules/PanelChangingParts.h"
 
 using namespace bvst;
 using namespace bvst::test;
@@ -222,7 +221,9 @@ TEST_F(AddPartRowsTest, SpeakerStrobeRefusedOnItsSecondCircuitBooksNothing)
     setCircuit(QStringLiteral("Speaker 1"), 1.0, 0.0);
     const QStringList before = tableDump(db());
     const AddOutcome outcome = add(pair(2, QStringLiteral("NAC 1"), QStringLiteral("Speaker 1")));
-    EXPECT_EQ(outcome.message, AddPartOperation::powerMessage());
+    EXPECT_EQ(outcome.message,
+              QStringLiteral("Cannot add device, the limit of the selected circuit or power supply has been reached. "
+                             "Add an Auxiliary Power Supply if you need more power on this Control Panel."));
     EXPECT_EQ(tableDump(db()), before);
     EXPECT_TRUE(project.speakerStrobeEntries().empty());
 }
@@ -248,7 +249,9 @@ TEST_F(AddPartRowsTest, SecondLoopNeedsFourHundredMilliamperesOfThePanel)
             EXPECT_DOUBLE_EQ(powerSourceRow(1).value(QStringLiteral("ProgressBar")).toDouble(), 100.0);
             EXPECT_EQ(project.circuitNames().name(7), QStringLiteral("SLC 2"));
         } else {
-            EXPECT_EQ(outcome.message, PanelChangingParts::noCapacityMessage());
+            EXPECT_EQ(outcome.message,
+                      QStringLiteral("Cannot add LXM-7! The panel power supply does not have the "
+                                     "required 400mA to allocate the SLC2."));
             EXPECT_DOUBLE_EQ(powerSourceUsed(1), 2.525);
             EXPECT_EQ(count("Parts"), 0);
             EXPECT_TRUE(bomRow(QStringLiteral("LXM-7")).isEmpty());
@@ -262,7 +265,9 @@ TEST_F(AddPartRowsTest, SecondLoopIsRefusedWhenItsCircuitIdIsTaken)
     db().exec(QStringLiteral("INSERT INTO Circuit (PowerSourceID, CircuitID, Circuit, Max) VALUES (1, 7, 'X 1', 1)"));
     const QStringList before = tableDump(db());
     const AddOutcome outcome = add(request(QStringLiteral("LXM-7"), 1, QStringLiteral("Panel Modules")));
-    EXPECT_EQ(outcome.message, PanelChangingParts::loopTakenMessage());
+    EXPECT_EQ(
+        outcome.message,
+        QStringLiteral("Cannot add LXM-7! The circuit of the second SLC loop already exists on this control panel."));
     EXPECT_EQ(tableDump(db()), before);
 }
 

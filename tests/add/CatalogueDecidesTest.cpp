@@ -14,6 +14,10 @@ using namespace bvst::test::addpart;
 
 namespace {
 
+const QString WattTapMessage =
+    QStringLiteral("Unable to add part. The speaker offers no watt tap of the chosen rating. "
+                   "Choose one of its watt taps, or another speaker.");
+
 // The shipped catalogue, changed as a catalogue from another source could
 // be: the add must decide by what the catalogue says a part is (its type
 // code, its watt taps), not by the shipped part numbers.
@@ -144,13 +148,13 @@ TEST_F(CatalogueDecidesTest, ASpeakerWithoutAUsableWattTapIsRefused)
             const AddOutcome speaker =
                 add(withSpeaker(request(QStringLiteral("VN-SP-W"), 2, QString()), QStringLiteral("Speaker 1"), tap));
             EXPECT_FALSE(speaker.added()) << tap.toStdString();
-            EXPECT_EQ(speaker.message, AddPartOperation::wattTapMessage());
+            EXPECT_EQ(speaker.message, WattTapMessage);
             const AddOutcome pair =
                 add(withSpeaker(withCandela(request(QStringLiteral("VN-SPS-W"), 1, QStringLiteral("NAC 1")),
                                             QStringLiteral("15 Candela"), QStringLiteral("15")),
                                 QStringLiteral("Speaker 1"), tap));
             EXPECT_FALSE(pair.added()) << tap.toStdString();
-            EXPECT_EQ(pair.message, AddPartOperation::wattTapMessage());
+            EXPECT_EQ(pair.message, WattTapMessage);
             EXPECT_EQ(tableDump(db()), before);
             invariants.expectAll();
         }

@@ -62,7 +62,9 @@ TEST_F(AddedCircuitDeletionTest, TicksOfWholeUnitsTakeTheirCircuitsAndUnitsAndTh
     const QStringList before = tableDump(db());
     EXPECT_FALSE(deletion->commit(first(*deletion, 5)));
     EXPECT_EQ(tableDump(db()), before);
-    EXPECT_EQ(prompts->messages.last().text, AddedCircuitDeletion::wholeUnitsMessage(10));
+    EXPECT_EQ(prompts->messages.last().text,
+              u"The circuits selected do not stand for whole units of this part line. Select circuits in multiples of "
+              "10 that belong to its units."_s);
 
     ASSERT_TRUE(deletion->commit(first(*deletion, 10)));
     EXPECT_EQ(rowOf(u"QV-MON-10"_s, u"SLC 1"_s).line.quantity, 1);
@@ -103,7 +105,9 @@ TEST_F(AddedCircuitDeletionTest, CircuitsOfUnknownOriginAreNotGuessed)
     const QStringList before = tableDump(db());
     auto deletion = picker(u"QV-MON-10"_s, u"SLC 1"_s);
     ASSERT_TRUE(loadMessage);
-    EXPECT_EQ(*loadMessage, AddedCircuitDeletion::unknownOriginMessage(u"QV-MON-10"_s));
+    EXPECT_EQ(*loadMessage,
+              u"The circuits the QV-MON-10 brought cannot be told from those other modules brought, so "
+              "none of them can be deleted here."_s);
     EXPECT_EQ(tableDump(db()), before);
 }
 

@@ -162,17 +162,22 @@ TEST_F(PowerSupplyDeletionTest, TicksThatWouldStrandOtherPartsAreRefusedInOrder)
         if (causes & Second) {
             powerFrom(circuitOf(source, 1), false);
             expectAdded(request(u"QV-DH-PSA"_s, 1, u"SLC 1"_s, {u"BSB-24"_s}));
-            expected = PowerSupplyDeletion::secondCircuitRefusal(u"QV-DH-PSA"_s);
+            expected = u"Cannot Delete Power Supply! This power supply currently has parts or accessories from "
+                       "another power source drawing power from this power supplies circuits. You will have to "
+                       "remove QV-DH-PSA in order to delete this power supply."_s;
         }
         if (causes & Linked) {
             powerFrom(circuitOf(source, 2), true);
             expectAdded(request(u"QV-ZONE"_s, 1, u"SLC 1"_s));
-            expected = PowerSupplyDeletion::linkedRefusal(
-                db().scalar(u"SELECT Circuit FROM Circuit WHERE ModuleAdd = 'QV-ZONE'"_s).toString());
+            expected = u"Cannot Delete Power Supply! This power supply currently has other circuits from intelligent "
+                       "devices getting power from this power supply. You will have to remove %1 in order to delete "
+                       "this power supply."_s.arg(
+                           db().scalar(u"SELECT Circuit FROM Circuit WHERE ModuleAdd = 'QV-ZONE'"_s).toString());
         }
         if (causes & Chain) {
             ASSERT_NO_FATAL_FAILURE(addSupply(u"GRPS-24QS8"_s, 1, circuitOf(source, 3)));
-            expected = PowerSupplyDeletion::chainRefusal(u"GRPS-24QS8"_s);
+            expected = u"Cannot Delete Power Supply! This power supply currently has other power supplies connected "
+                       "to it. You will have to remove GRPS-24QS8 in order to delete this power supply."_s;
         }
         const QStringList before = tableDump(db());
         auto deletion = picker(Supply, u"NAC 1"_s);
@@ -205,7 +210,9 @@ TEST_F(PowerSupplyDeletionTest, CountsAListWithNothingAndTicksNoLongerListed)
     // A tick twice over, or of a power source not listed, is refused.
     for (const std::vector<int> &ticks : {std::vector<int>{sources[0], sources[0]}, std::vector<int>{1}}) {
         EXPECT_FALSE(deletion->commit(ticks));
-        EXPECT_EQ(prompts->messages.last().text, PowerSupplyDeletion::notListedMessage());
+        EXPECT_EQ(prompts->messages.last().text,
+                  u"A power supply selected is no longer in the configuration as it was "
+                  "listed. Nothing was deleted."_s);
         EXPECT_EQ(tableDump(db()), before);
     }
 
@@ -213,7 +220,6 @@ TEST_F(PowerSupplyDeletionTest, CountsAListWithNothingAndTicksNoLongerListed)
     db().exec(u"UPDATE PowerSource SET PowerSource = 'elsewhere' WHERE PowerSource = ?"_s, {Supply});
     picker(Supply, u"NAC 1"_s);
     ASSERT_TRUE(loadMessage);
-    EXPECT_EQ(*loadMessage, PowerSupplyDeletion::emptyListMessage(Supply));
     EXPECT_EQ(*loadMessage,
               u"No power supplies can be deleted. In order to delete any GRPS-24QS6 power supplies you must remove "
               "connections to other power supplies that are on the GRPS-24QS6 power supplies in the configuration."_s);

@@ -95,7 +95,9 @@ TEST_F(GridDeletionTest, TheTransformerMayGoWhileThePanelCarriesThreeAmperesAtMo
     deleteLine(u"QV-TRX24"_s, u"Accessories"_s);
     EXPECT_EQ(tableDump(db()), refused);
     ASSERT_EQ(prompts->messages.size(), 2);
-    EXPECT_EQ(prompts->messages[1].text, PartDeletion::transformerRefusal());
+    EXPECT_EQ(prompts->messages[1].text,
+              u"Cannot remove the QV-TRX24 Transformer because the Control Panel will not be able to support all the "
+              "devices. Remove some devices from the Control Panel and try again."_s);
     EXPECT_EQ(prompts->messages[1].title, u"Delete Error"_s);
     EXPECT_EQ(prompts->messages[1].icon, PromptIcon::Exclamation);
 
@@ -147,7 +149,9 @@ TEST_F(SecondLoopWithLines, NoKeepsEverythingAndYesTakesTheLoopWithAllItBrought)
     EXPECT_EQ(tableDump(db()), before);
     EXPECT_EQ(project.slcCounters().snapshot(), counters);
     ASSERT_EQ(prompts->messages.size(), 2);
-    EXPECT_EQ(prompts->messages[1].text, PartDeletion::secondLoopQuestion());
+    EXPECT_EQ(prompts->messages[1].text,
+              u"Warning! Removing the LXM-7 from the Control Panel will delete all devices "
+              "on SLC 2. Do you wish to continue?"_s);
     EXPECT_EQ(prompts->messages[1].title, u"Delete LXM-7"_s);
     EXPECT_EQ(prompts->messages[1].buttons, PromptButtons::YesNo);
 
@@ -184,7 +188,9 @@ TEST_F(GridDeletionTest, GatewaysStayWhileOtherWirelessDevicesRemain)
     ASSERT_EQ(prompts->messages.size(), 2);
     EXPECT_EQ(prompts->messages[0].text,
               u"Warning! You are going to delete a wireless gateway. Do you wish to continue?"_s);
-    EXPECT_EQ(prompts->messages[1].text, DeleteRules::wirelessRefusal({u"WQV-PS"_s, u"WQV-HFT"_s, u"WQV-PS"_s}));
+    EXPECT_EQ(prompts->messages[1].text,
+              u"Warning! Please manually delete all the other wireless devices (WQV-PS, "
+              "WQV-HFT, WQV-PS) before deleting wireless gateway!"_s);
     for (const auto &[part, circuit] : {std::pair{"WQV-PS", "SLC 1"}, {"WQV-HFT", "SLC 1"}, {"WQV-PS", "NAC 1"}})
         deleteLine(QLatin1String(part), QLatin1String(circuit));
     deleteLine(u"WQV-WGI"_s, u"SLC 1"_s);

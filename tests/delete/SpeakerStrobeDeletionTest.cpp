@@ -179,7 +179,9 @@ TEST_F(SpeakerStrobeDeletionTest, ALineNoRecordNamesIsRefused)
         prompts->messages.clear();
         deleteLine(Part, circuit);
         ASSERT_EQ(prompts->messages.size(), 2);
-        EXPECT_EQ(prompts->messages.last().text, SpeakerStrobeDeletion::noPairingMessage(Part, circuit));
+        EXPECT_EQ(prompts->messages.last().text,
+                  u"Cannot delete %1 from %2: no speaker-strobe pairing names this line, so its other half cannot be "
+                  "found. Nothing was deleted."_s.arg(Part, circuit));
         EXPECT_EQ(prompts->messages.last().title, u"Delete Part"_s);
         EXPECT_EQ(tableDump(db()), before);
     }

@@ -50,8 +50,11 @@ TEST_F(EditButtonTest, RefusalTable)
             EditButton(project).start(plainRow(part, QLatin1String(c.vType), QLatin1String(c.circuit), c.linked));
         EXPECT_EQ(start.kind, c.kind) << c.part << " on " << c.circuit;
         if (c.kind == K::Refused) {
-            EXPECT_EQ(start.message,
-                      c.notImplemented ? EditButton::notImplementedMessage(part) : EditButton::cannotEditMessage(part));
+            const QString expected = c.notImplemented
+                ? QStringLiteral("Cannot edit %1, this feature has not been implemented yet. If you wish to add "
+                                 "another %1 then use the Add button.")
+                : QStringLiteral("Cannot edit %1. If you wish to add another %1 then use the Add button.");
+            EXPECT_EQ(start.message, expected.arg(part));
         }
     }
     EXPECT_EQ(EditButton::cannotEditMessage(QStringLiteral("X")),
@@ -80,7 +83,10 @@ TEST_F(EditButtonTest, SpeakerStrobeOnOneOtherCircuitOpensWithItsRecords)
     db().exec(QStringLiteral("UPDATE Circuit SET LinkedCircuitID = 2 WHERE Circuit = 'Speaker 1'"));
     const EditStart supplied = EditButton(project).start(row(ids.first));
     EXPECT_EQ(supplied.kind, EditStart::Kind::Refused);
-    EXPECT_EQ(supplied.message, EditButton::notImplementedMessage(QStringLiteral("VN-SPS-W")));
+    EXPECT_EQ(
+        supplied.message,
+        QStringLiteral("Cannot edit VN-SPS-W, this feature has not been implemented yet. If you wish to add another "
+                       "VN-SPS-W then use the Add button."));
 }
 
 TEST_F(EditButtonTest, SpeakerStrobeOnSeveralCircuitsAsksForOneAndNarrowsTheRecords)
@@ -110,7 +116,10 @@ TEST_F(EditButtonTest, SpeakerStrobeOnSeveralCircuitsAsksForOneAndNarrowsTheReco
     db().exec(QStringLiteral("UPDATE Circuit SET LinkedCircuitID = 1 WHERE Circuit = 'NAC 3'"));
     const EditStart refused = EditButton(project).choose(start, QStringLiteral("NAC 3"));
     EXPECT_EQ(refused.kind, EditStart::Kind::Refused);
-    EXPECT_EQ(refused.message, EditButton::notImplementedMessage(QStringLiteral("VN-SPS-W")));
+    EXPECT_EQ(
+        refused.message,
+        QStringLiteral("Cannot edit VN-SPS-W, this feature has not been implemented yet. If you wish to add another "
+                       "VN-SPS-W then use the Add button."));
 }
 
 TEST_F(EditButtonTest, SpeakerStrobeWithoutARecordIsRefused)
@@ -121,7 +130,9 @@ TEST_F(EditButtonTest, SpeakerStrobeWithoutARecordIsRefused)
     project.speakerStrobeEntries().clear();
     const EditStart start = EditButton(project).start(row(ids.first));
     EXPECT_EQ(start.kind, EditStart::Kind::Refused);
-    EXPECT_EQ(start.message, EditButton::noPairingMessage(QStringLiteral("VN-SPS-W"), QStringLiteral("NAC 2")));
+    EXPECT_EQ(start.message,
+              QStringLiteral("Cannot edit VN-SPS-W on NAC 2: no speaker-strobe pairing names this line. "
+                             "Delete it and add it again with the Add button."));
 }
 
 TEST(LinkedCircuits, RecordsOfOneLineAndTheirOtherSide)

@@ -5,7 +5,6 @@
 #include "model/ConfigurationFile.h"
 #include "model/SecondCircuitList.h"
 #include "rules/CircuitPlacement.h"
-#include "rules/QuantityLimits.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -19,6 +18,9 @@ namespace {
 
 const QString S1575 = QStringLiteral("15/75 Candela");
 const QString S30 = QStringLiteral("30 Candela");
+const QString FixedQuantityMessage =
+    QStringLiteral("Cannot change the Quantity of the 3157XL/4457 Module. To add new 3157XL/4457 modules use the Add "
+                   "button, and to delete 3157XL/4457 modules use the delete button on the Configuration Grid.");
 
 // A request on a line the configuration need not hold: for the checks that
 // come before the commit.
@@ -60,28 +62,33 @@ TEST_F(EditCommitTest, OkChecksInTheirOrderWithTheirTexts)
     locked.edited.circuit = QStringLiteral("NAC 2");
     const Case cases[] = {
         {"not a number", handMade(QStringLiteral("VN-B6R"), QStringLiteral("NABELLAPPLNC"), 2, QStringLiteral("2x")),
-         EditOperation::notANumberMessage(QStringLiteral("VN-B6R")), QStringLiteral("Quantity"), std::nullopt, false},
+         QStringLiteral("Enter the quantity of VN-B6R as a whole number."), QStringLiteral("Quantity"), std::nullopt,
+         false},
         {"empty", handMade(QStringLiteral("VN-B6R"), QStringLiteral("NABELLAPPLNC"), 2, QString()),
-         EditOperation::notANumberMessage(QStringLiteral("VN-B6R")), QStringLiteral("Quantity"), std::nullopt, false},
+         QStringLiteral("Enter the quantity of VN-B6R as a whole number."), QStringLiteral("Quantity"), std::nullopt,
+         false},
         {"fixed quantity", handMade(QStringLiteral("3157XL"), QStringLiteral("IDAMONITORMD"), 2, QStringLiteral("3")),
-         EditOperation::fixedQuantityMessage(), QStringLiteral("Error"), 2, false},
+         FixedQuantityMessage, QStringLiteral("Error"), 2, false},
         {"zero", handMade(QStringLiteral("VN-B6R"), QStringLiteral("NABELLAPPLNC"), 2, QStringLiteral("0")),
          QStringLiteral("Select a quantity for VN-B6R that is greater than 0."), QStringLiteral("Quantity"),
          std::nullopt, false},
         {"fixed quantity at zero",
-         handMade(QStringLiteral("4457"), QStringLiteral("IDAMONITORMD"), 2, QStringLiteral("0")),
-         EditOperation::fixedQuantityMessage(), QStringLiteral("Error"), 2, false},
+         handMade(QStringLiteral("4457"), QStringLiteral("IDAMONITORMD"), 2, QStringLiteral("0")), FixedQuantityMessage,
+         QStringLiteral("Error"), 2, false},
         {"panel limit",
          handMade(QStringLiteral("VT-H135"), QStringLiteral("IDCHEATDETCT"), 10, QStringLiteral("201"),
                   QStringLiteral("NAC 1")),
-         QuantityLimits::panelMaxMessage(200, QStringLiteral("VT-H135")), QStringLiteral("Error"), 200, true},
+         QStringLiteral("You have exceeded the maximum quantity allowed for this part. You are only allowed 200 "
+                        "VT-H135 on this FACP."),
+         QStringLiteral("Error"), 200, true},
         {"required option", required,
          QStringLiteral("The ANN-BB is required equipment for the ANN-80. Select this piece of Optional Equipment "
                         "and try to Add again."),
          QStringLiteral("Error"), std::nullopt, false},
         {"a part that brought circuits does not move", locked,
-         EditOperation::movesItsCircuitsMessage(QStringLiteral("QV-ZONE")), QStringLiteral("Error"), std::nullopt,
-         false},
+         QStringLiteral("Cannot move QV-ZONE to another circuit: the circuits it added stay where they are. Delete "
+                        "it and add it again on the other circuit."),
+         QStringLiteral("Error"), std::nullopt, false},
     };
     const QStringList before = addpart::tableDump(db());
     for (const Case &c : cases) {
@@ -213,7 +220,8 @@ TEST_F(EditCommitTest, LoadLimitsRefuseOnlyWhatRaisesALoad)
             s.quantity = 5;
             setRating(s.candelas, S1575, 5);
         },
-        EditCommit::nacMessage());
+        QStringLiteral("Cannot edit part. Current draw will exceed the maximum allowed for the selected NAC Circuit. "
+                       "Select another NAC Circuit or reduce the number of devices."));
     // Exactly full passes.
     setCircuit(QStringLiteral("NAC 1"), 0.31, circuitUsed(QStringLiteral("NAC 1")));
     expectEdited(strobes, [](EditState &s) {
@@ -229,7 +237,9 @@ TEST_F(EditCommitTest, LoadLimitsRefuseOnlyWhatRaisesALoad)
     // A move to a circuit that cannot hold the line; a power source that cannot.
     setCircuit(QStringLiteral("NAC 2"), 0.1, 0.0);
     expectRefused(
-        strobes, [](EditState &s) { s.circuit = QStringLiteral("NAC 2"); }, EditCommit::circuitMessage());
+        strobes, [](EditState &s) { s.circuit = QStringLiteral("NAC 2"); },
+        QStringLiteral("Cannot edit part. Current draw will exceed the maximum allowed for the selected circuit. "
+                       "Select another circuit or reduce the number of devices."));
     setCircuit(QStringLiteral("NAC 1"), 2.5, circuitUsed(QStringLiteral("NAC 1")));
     setPowerSource(1, powerSourceRow(1).value(QStringLiteral("Used")).toDouble(),
                    powerSourceRow(1).value(QStringLiteral("Used")).toDouble());
@@ -239,7 +249,8 @@ TEST_F(EditCommitTest, LoadLimitsRefuseOnlyWhatRaisesALoad)
             s.quantity = 4;
             setRating(s.candelas, S1575, 4);
         },
-        EditCommit::powerSourceMessage());
+        QStringLiteral("Cannot edit part. Current draw will exceed the maximum allowed for the selected "
+                       "powersource. Select another powersource or reduce the number of devices."));
 }
 
 TEST_F(EditCommitTest, AddressableLinesMoveTheirLoopPoints)

@@ -89,7 +89,7 @@ TEST_F(AddDialogTest, ZeroQuantityKeepsTheDialogOpen)
     dialog.show();
     quantity(dialog)->setValue(0);
     clickOk(dialog);
-    EXPECT_EQ(messages(), QStringList{AddPartOperation::quantityMessage()});
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Select a quantity greater than 0.")});
     EXPECT_TRUE(dialog.isVisible());
 }
 
@@ -183,7 +183,10 @@ TEST_F(AddDialogTest, AddressSplitAcceptsOnlyAMatchingTotal)
     AddressSplitDialog dialog(QStringLiteral("QV-MONITOR-2"), {0, 0, 6});
     dialog.show();
     child<QPushButton>(dialog, QStringLiteral("cmdOK"))->click();
-    EXPECT_EQ(messages(), QStringList{AddressSplit::mismatchMessage()});
+    EXPECT_EQ(messages(),
+              QStringList{QStringLiteral("Total Addresses Needed must match the Total selected. Make sure "
+                                         "the total of devices and modules equal the Total Addresses "
+                                         "Needed.")});
     EXPECT_TRUE(dialog.isVisible());
     dialog.close(); // no way out but OK
     EXPECT_TRUE(dialog.isVisible());
@@ -240,7 +243,9 @@ TEST_F(AddDialogCommandTest, RefusesWithoutAPartAndOnTheEmptyCategoryRow)
     form->addButton()->click();
     showPart(QStringLiteral("N/A"));
     form->addButton()->click();
-    EXPECT_EQ(messages(), (QStringList{AddCommand::noSelectionMessage(), AddCommand::noPartsMessage()}));
+    EXPECT_EQ(messages(),
+              (QStringList{QStringLiteral("No part currently selected. Select a part to add."),
+                           QStringLiteral("No parts in this category. Cannot add.")}));
     EXPECT_EQ(prompts->messages[0].title, QStringLiteral("Error"));
     EXPECT_TRUE(opened.isEmpty());
 }

@@ -76,7 +76,8 @@ TEST_F(DeleteChoiceDialogTest, TheCloseBoxAnEmptyOkAndTickedCircuits)
         EXPECT_EQ(dialog.objectName(), u"frmChoiceDelete"_s);
         EXPECT_EQ(dialog.windowTitle(), u"Select Circuit(s)"_s);
         EXPECT_EQ(control<QLabel>(dialog, "lblChoiceText")->text(),
-                  SpeakerStrobeDeletion::choicePrompt(u"VN-SPS-W"_s, u"NAC 1"_s));
+                  u"VN-SPS-W has Speakers connected to multiple circuits. Select the circuit(s) to Delete the device "
+                  "from."_s);
         EXPECT_EQ(listed(dialog), (QStringList{u"Speaker 1"_s, u"Speaker 2"_s}));
         tick(dialog, u"Speaker 1"_s);
         dialog.close();

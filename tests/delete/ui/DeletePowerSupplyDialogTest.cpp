@@ -108,7 +108,9 @@ TEST_F(DeletePowerSupplyDialogTest, TicksRefusalsOkAndTheCloseBox)
         EXPECT_FALSE(ticked(dialog, 1));
         EXPECT_EQ(text(dialog, "lblSelected"), u"0"_s);
         ASSERT_EQ(prompts->messages.size(), 1);
-        EXPECT_EQ(prompts->messages[0].text, PowerSupplyDeletion::chainRefusal(u"GRPS-24QS8"_s));
+        EXPECT_EQ(prompts->messages[0].text,
+                  u"Cannot Delete Power Supply! This power supply currently has other power supplies connected to it. "
+                  "You will have to remove GRPS-24QS8 in order to delete this power supply."_s);
         EXPECT_EQ(prompts->messages[0].title, u"Cannot Delete"_s);
         tick(dialog, 0, true);
         control<QPushButton>(dialog, "cmdOK")->click();
@@ -128,7 +130,9 @@ TEST_F(DeletePowerSupplyDialogTest, ASupplyWithoutPowerSourcesSaysSoAndShowsNoDi
     EXPECT_EQ(shown, 0);
     ASSERT_EQ(prompts->messages.size(), 2); // the question, then why there is nothing
     EXPECT_EQ(prompts->messages[1].title, u"No Power Supply to Delete"_s);
-    EXPECT_EQ(prompts->messages[1].text, PowerSupplyDeletion::emptyListMessage(u"GRPS-24QS6"_s));
+    EXPECT_EQ(prompts->messages[1].text,
+              u"No power supplies can be deleted. In order to delete any GRPS-24QS6 power supplies you must remove "
+              "connections to other power supplies that are on the GRPS-24QS6 power supplies in the configuration."_s);
     EXPECT_EQ(tableDump(db()), before);
 }
 

@@ -219,7 +219,9 @@ TEST_F(EditDialogTest, OtherLinesOpenWithOnlyTheOptionsTabAndRefusalsShowABox)
     ASSERT_EQ(prompts->messages.size(), 1u);
     EXPECT_EQ(prompts->messages[0].title, QStringLiteral("Edit Part"));
     EXPECT_EQ(prompts->messages[0].icon, PromptIcon::Information);
-    EXPECT_EQ(prompts->messages[0].text, EditButton::notImplementedMessage(QStringLiteral("QV-PS")));
+    EXPECT_EQ(prompts->messages[0].text,
+              QStringLiteral("Cannot edit QV-PS, this feature has not been implemented yet. If "
+                             "you wish to add another QV-PS then use the Add button."));
     EXPECT_EQ(actions.opened, 2);
 }
 
@@ -264,7 +266,7 @@ TEST_F(EditDialogTest, TheChoiceDialogListsSortedAndRefusesOkWithoutASelection)
     EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("lblChoiceText"))->text(), QStringLiteral("Pick"));
     dialog.pressOk();
     ASSERT_EQ(prompts->messages.size(), 1u);
-    EXPECT_EQ(prompts->messages[0].text, CircuitChoiceDialog::noSelectionMessage());
+    EXPECT_EQ(prompts->messages[0].text, QStringLiteral("No Circuit Selected. Select a Circuit."));
     EXPECT_EQ(prompts->messages[0].title, QStringLiteral("Error"));
     EXPECT_FALSE(dialog.chosen());
     list->setCurrentRow(2);
