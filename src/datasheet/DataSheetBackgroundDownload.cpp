@@ -30,7 +30,7 @@ bool DataSheetBackgroundDownload::start(const DataSheetDownloadItem &item)
 
 void DataSheetBackgroundDownload::cancel() { cancelled_ = true; }
 
-void DataSheetBackgroundDownload::run(DataSheetDownloadItem item)
+void DataSheetBackgroundDownload::run(const DataSheetDownloadItem &item)
 {
     // Results are handed over as queued calls: they run on this object's
     // thread, and are dropped by Qt if the object is gone by then.

@@ -31,7 +31,7 @@ Q_SIGNALS:
     void finished(const bvst::DataSheetDownloadResult &result);
 
 private:
-    void run(DataSheetDownloadItem item);
+    void run(const DataSheetDownloadItem &item);
     void deliver(const DataSheetDownloadResult &result);
 
     DataSheetDownloader downloader_;

@@ -10,13 +10,13 @@ namespace bvst {
 
 DataSheetCache::DataSheetCache() : DataSheetCache(Folders::userDataFolder() + QStringLiteral("/Documents")) { }
 
-DataSheetCache::DataSheetCache(QString folder) : folder_(QDir::cleanPath(std::move(folder))) { }
+DataSheetCache::DataSheetCache(const QString &folder) : folder_(QDir::cleanPath(folder)) { }
 
 QString DataSheetCache::pathFor(const QString &fileName) const
 {
     if (!DataSheetNames::isSafeFileName(fileName))
         return {};
-    const QString path = QDir::cleanPath(folder_ + QLatin1Char('/') + fileName);
+    QString path = QDir::cleanPath(folder_ + QLatin1Char('/') + fileName);
     // The name check already rules out escapes; this keeps it true whatever
     // the check lets through.
     if (QFileInfo(path).absolutePath() != QFileInfo(folder_).absoluteFilePath())

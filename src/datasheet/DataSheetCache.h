@@ -10,7 +10,7 @@ class DataSheetCache {
 public:
     // The "Documents" folder of the per-user data folder.
     DataSheetCache();
-    explicit DataSheetCache(QString folder);
+    explicit DataSheetCache(const QString &folder);
 
     const QString &folder() const { return folder_; }
 

@@ -35,7 +35,7 @@ QStringList DataSheetLocator::cdPaths(const QString &fileName) const
 
 QString DataSheetLocator::viewPath(const QString &fileName) const
 {
-    const QString cached = cachedPath(fileName);
+    QString cached = cachedPath(fileName);
     if (!cached.isEmpty())
         return cached;
     return cdPaths(fileName).value(0);
@@ -43,7 +43,7 @@ QString DataSheetLocator::viewPath(const QString &fileName) const
 
 QString DataSheetLocator::printPath(const QString &fileName) const
 {
-    const QString cached = cachedPath(fileName);
+    QString cached = cachedPath(fileName);
     if (!cached.isEmpty())
         return cached;
     return cdPaths(DataSheetNames::cdPrintName(fileName)).value(0);

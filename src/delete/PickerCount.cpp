@@ -29,7 +29,8 @@ std::optional<PickerCount::Wiring> PickerCount::wiring(int perUnit, int maximum,
         return std::nullopt;
     const qint64 k = rest / a;
     const qint64 q = lineQuantity;
-    const qint64 most = q > k ? (q - k) * a + 2 * a * k : 2 * a * q;
+    const qint64 classA = a;
+    const qint64 most = q > k ? (q - k) * classA + 2 * classA * k : 2 * classA * q;
     return Wiring{a, static_cast<int>(most), true, static_cast<int>(k)};
 }
 

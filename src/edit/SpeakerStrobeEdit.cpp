@@ -214,9 +214,8 @@ EditOutcome SpeakerStrobeEdit::commit(const EditRequest &request, qint32 quantit
             const Row target = lineRows.otherLineOf(newCircuitId, part, lineId);
             const qint64 staying = line.value(QStringLiteral("Quantity")).toLongLong() - oldPart.quantity;
             if (target.isEmpty() && staying <= 0) {
-                Share net = newPart;
                 applyShare(lineId, oldPart.negated(), 0);
-                applyShare(lineId, net, newCircuitId);
+                applyShare(lineId, newPart, newCircuitId);
                 return lineId;
             }
             int joined = 0;

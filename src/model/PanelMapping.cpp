@@ -64,7 +64,7 @@ QString displayName(const QString &panelPartNumber)
     const PanelModel *entry = byPart(panelPartNumber);
     if (!entry)
         return panelPartNumber;
-    const QString model = QString::fromLatin1(entry->model);
+    QString model = QString::fromLatin1(entry->model);
     if (!*entry->pxPart)
         return model;
     const bool qv = is(panelPartNumber, entry->qvPart);

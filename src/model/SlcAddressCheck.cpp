@@ -42,6 +42,7 @@ bool SlcAddressCheck::checkSlcAdd(const std::vector<pugi::xml_node> &partNodes, 
                                   qint32 quantity, SlcAddresses &needed)
 {
     std::vector<PointSource> sources;
+    sources.reserve(partNodes.size());
     for (const pugi::xml_node &node : partNodes)
         sources.push_back({node, quantity, {}});
     needed = countAddresses(sources);

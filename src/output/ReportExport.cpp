@@ -63,7 +63,7 @@ QString exportReport(const ReportDocument &report)
     return target.path;
 }
 
-void emailReport(const ReportDocument &report, const MailProgram &mail, std::function<void(bool)> done)
+void emailReport(const ReportDocument &report, const MailProgram &mail, const std::function<void(bool)> &done)
 {
     const auto finish = [done](bool handedOver) {
         if (done)

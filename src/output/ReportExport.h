@@ -38,7 +38,7 @@ struct MailProgram {
 // on while this returns; `done` is told whether the report reached it
 // (failures have been shown by then).
 void emailReport(const ReportDocument &report, const MailProgram &mail = {},
-                 std::function<void(bool handedOver)> done = {});
+                 const std::function<void(bool handedOver)> &done = {});
 
 } // namespace ReportExport
 } // namespace bvst

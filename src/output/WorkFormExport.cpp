@@ -196,8 +196,8 @@ QString proposedCopyPath(const QString &formPath)
 {
     const QFileInfo form(formPath);
     for (int copy = 2; copy < 10000; ++copy) {
-        const QString path = form.absoluteDir().filePath(ExportFolder::numberedName(form.completeBaseName(), copy)
-                                                         + QStringLiteral(".xlsx"));
+        QString path = form.absoluteDir().filePath(ExportFolder::numberedName(form.completeBaseName(), copy)
+                                                   + QStringLiteral(".xlsx"));
         if (!QFileInfo::exists(path))
             return path;
     }

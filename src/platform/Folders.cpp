@@ -56,8 +56,7 @@ QString Folders::programFolder()
     if (!fromEnv.isEmpty())
         return QDir::cleanPath(QDir(fromEnv).absolutePath());
     if (QCoreApplication::instance()) {
-        const QString installed =
-            QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/bvst"));
+        QString installed = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/bvst"));
         if (QFileInfo(installed).isDir())
             return installed;
     }

@@ -21,7 +21,7 @@ constexpr std::array<const char *, 10> kTokens = {
 QString tokenAt(const QString &pattern, qsizetype position)
 {
     for (const char *token : kTokens) {
-        const QString candidate = QString::fromLatin1(token);
+        QString candidate = QString::fromLatin1(token);
         if (pattern.mid(position, candidate.size()).compare(candidate, Qt::CaseInsensitive) == 0)
             return candidate;
     }
@@ -586,7 +586,7 @@ QString ArgumentFormatter::formatGeneral(const QVariant &argument, const QString
     if (kind != Kind::Double)
         return text; // a text or other value has no general number form: it stays as it is
     const bool upper = code.isUpper();
-    const QString scientific =
+    QString scientific =
         applyPattern(argument, text, scientificPattern(false, 0, upper ? QLatin1Char('E') : QLatin1Char('e')));
     const int exponent = writtenExponent(scientific);
     const int decimals = precision > 0 ? precision : writtenDecimals(text, m_conventions.decimalSeparator);

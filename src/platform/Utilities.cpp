@@ -56,7 +56,7 @@ QStringList cdRomDrives(const QString &mountsText)
         const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (fields.size() < 3)
             continue;
-        const QString type = fields.at(2);
+        const QString &type = fields.at(2);
         if (type == QStringLiteral("iso9660") || type == QStringLiteral("udf"))
             drives << unescapeMountPath(fields.at(1));
     }

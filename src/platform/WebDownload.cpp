@@ -94,7 +94,8 @@ struct Transfer {
 size_t writeBody(char *data, size_t size, size_t count, void *context)
 {
     auto &transfer = *static_cast<Transfer *>(context);
-    const auto bytes = static_cast<qint64>(size * count);
+    const size_t total = size * count; // curl hands over at most one buffer, far below 2^63
+    const auto bytes = static_cast<qint64>(total);
     if (transfer.cancelled->load())
         return transfer.stop(Outcome::Cancelled);
     if (judgesStatus(transfer.handle) && !isSuccessStatus(responseStatus(transfer.handle)))

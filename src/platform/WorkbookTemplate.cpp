@@ -265,7 +265,7 @@ QString WorkbookTemplate::cellValueText(const pugi::xml_node &cell) const
             value += text(t.node().text().get());
         return value;
     }
-    const QString raw = text(cell.child("v").text().get());
+    QString raw = text(cell.child("v").text().get());
     if (type.isEmpty() || type == QLatin1String("n")) {
         bool ok = false;
         const double number = raw.toDouble(&ok);

@@ -79,7 +79,8 @@ struct FtpTransfer {
     static size_t write(char *data, size_t size, size_t count, void *context)
     {
         auto &transfer = *static_cast<FtpTransfer *>(context);
-        const auto bytes = static_cast<qint64>(size * count);
+        const size_t total = size * count; // curl hands over at most one buffer, far below 2^63
+        const auto bytes = static_cast<qint64>(total);
         const qint64 limit = transfer.client->maximumDownload_;
         if (limit > 0 && transfer.received + bytes > limit) {
             transfer.tooLarge = true;
@@ -130,7 +131,8 @@ struct FtpTransfer {
     static size_t reply(char *data, size_t size, size_t count, void *context)
     {
         auto &client = *static_cast<FtpClient *>(context);
-        QString line = QString::fromLatin1(data, static_cast<qsizetype>(size * count));
+        const size_t total = size * count;
+        QString line = QString::fromLatin1(data, static_cast<qsizetype>(total));
         while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         // A reply is complete on "123 text"; "123-text" lines continue it.

@@ -195,12 +195,8 @@ void UpdateDialog::showResult(const UpdateCheckResult &result)
         return;
     case UpdateCheckOutcome::NoConnection:
     case UpdateCheckOutcome::NoCommunication:
-        showMessage(UpdateTexts::outcome(result, webSite_), PromptIcon::Exclamation, QStringLiteral("Error"));
-        finished_ = true;
-        QDialog::reject();
-        return;
     case UpdateCheckOutcome::CheckFailed:
-        // Never shown as "up to date": the reason, then the dialog closes.
+        // A failed check is never shown as "up to date": the reason, then the dialog closes.
         showMessage(UpdateTexts::outcome(result, webSite_), PromptIcon::Exclamation, QStringLiteral("Error"));
         finished_ = true;
         QDialog::reject();
