@@ -10,6 +10,7 @@ BVST_PACKAGES=(
   libpugixml-dev libcurl4-openssl-dev libxlsxwriter-dev libzip-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libsqlite3-dev
   cups-client xdg-utils ccache poppler-utils
+  clang-format clang-tidy
   gnumeric
   python3 python3-pyftpdlib python3-openssl openssl
 )

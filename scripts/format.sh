@@ -20,13 +20,12 @@ else
   mapfile -t files < <(git ls-files -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h')
 fi
 if [ $check -eq 1 ]; then
-  status=0
-  for file in "${files[@]}"; do
-    if ! clang-format --style=file "$file" | cmp -s - "$file"; then
-      echo "$file"
-      status=1
-    fi
-  done
-  exit $status
+  unformatted=$(printf '%s\0' "${files[@]}" \
+    | { xargs -0 -P "${BVST_JOBS:-$(nproc)}" -n 50 clang-format --style=file --dry-run --Werror 2>&1 || true; } \
+    | sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/\1/p' | sort -u)
+  [ -z "$unformatted" ] && exit 0
+  echo "$unformatted"
+  echo "clang-format: these files are not formatted (scripts/format.sh FILE... formats them)" >&2
+  exit 1
 fi
 printf '%s\0' "${files[@]}" | xargs -0 -P "${BVST_JOBS:-$(nproc)}" -n 20 clang-format --style=file -i

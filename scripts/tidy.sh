@@ -7,12 +7,6 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 bvst_install_packages
-if ! command -v clang-tidy >/dev/null; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends clang-tidy
-fi
 # The compile commands, and the moc files the sources include, come from a build.
 bvst_build
 cd "$BVST_ROOT"
@@ -23,8 +17,12 @@ else
 fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
+# The compiler's own warnings are the build's business (GCC, errors in CI);
+# clang's differ from them (its -Wconversion includes -Wsign-conversion), so
+# here only the checks of .clang-tidy speak.
 printf '%s\0' "${files[@]}" \
-  | xargs -0 -P "${BVST_JOBS:-$(nproc)}" -n 8 clang-tidy -p "$BVST_BUILD_DIR" --quiet 2>/dev/null >"$log" || true
+  | xargs -0 -P "${BVST_JOBS:-$(nproc)}" -n 4 clang-tidy -p "$BVST_BUILD_DIR" --quiet --extra-arg=-Wno-everything \
+    2>/dev/null >"$log" || true
 grep -E '(warning|error):' "$log" | sort -u >"$log.found" || true
 if [ -s "$log.found" ]; then
   cat "$log"
