@@ -33,14 +33,6 @@ QStringList DataSheetLocator::cdPaths(const QString &fileName) const
     return found;
 }
 
-QString DataSheetLocator::viewPath(const QString &fileName) const
-{
-    QString cached = cachedPath(fileName);
-    if (!cached.isEmpty())
-        return cached;
-    return cdPaths(fileName).value(0);
-}
-
 QString DataSheetLocator::printPath(const QString &fileName) const
 {
     QString cached = cachedPath(fileName);

@@ -17,9 +17,6 @@ public:
 
     const DataSheetCache &cache() const { return cache_; }
 
-    // Where the data sheet opens from: the cache, else the first CD that holds
-    // the name itself. Empty when neither has it or the name is unusable.
-    QString viewPath(const QString &fileName) const;
     // Where the data sheet prints from: the cache, else the first CD that holds
     // it under its hyphenated name. Empty when neither has it.
     QString printPath(const QString &fileName) const;

@@ -123,7 +123,6 @@ Outcome checkOpened(const WorkbookTemplate &form, size_t lineCount)
 
 } // namespace
 
-QString linesSheet() { return Page2; }
 QStringList sheets() { return {Page1, Page2, Proposal}; }
 
 QString invalidFormText()

@@ -30,7 +30,6 @@ constexpr qint32 FirstLineRow = 3;
 constexpr qint32 QuantityColumn = 2;
 constexpr qint32 PartNumberColumn = 3;
 
-QString linesSheet(); // "Page 2"
 QStringList sheets(); // "Page 1", "Page 2", "Proposal"
 
 // The message for a workbook that is not a valid form.

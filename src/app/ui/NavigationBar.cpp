@@ -98,7 +98,6 @@ int NavigationBar::addItem(const QString &caption, const QIcon &picture)
     return position;
 }
 
-void NavigationBar::setKey(int position, const QString &key) { items_.at(position).key = key; }
 QString NavigationBar::key(int position) const { return items_.at(position).key; }
 QString NavigationBar::caption(int position) const { return items_.at(position).caption; }
 
@@ -133,8 +132,6 @@ void NavigationBar::setHostedControl(int position, QWidget *control)
     if (position == current_)
         showContentOf(position);
 }
-
-QWidget *NavigationBar::firstWindow(int position) const { return items_.at(position).first; }
 
 void NavigationBar::selectItem(int position)
 {

@@ -32,7 +32,6 @@ public:
     // Adds an item; its key starts out as its caption. Returns its position.
     int addItem(const QString &caption, const QIcon &picture);
     int count() const { return static_cast<int>(items_.size()); }
-    void setKey(int position, const QString &key);
     QString key(int position) const;
     QString caption(int position) const;
     int positionOfKey(const QString &key) const; // -1 when no item has it
@@ -40,7 +39,6 @@ public:
     void setFirstWindow(int position, QWidget *window);
     void setSecondWindow(int position, QWidget *window);
     void setHostedControl(int position, QWidget *control);
-    QWidget *firstWindow(int position) const;
 
     int currentItem() const { return current_; }
     // Makes the item current (raising activated, then changed) unless it

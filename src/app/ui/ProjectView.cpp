@@ -78,7 +78,6 @@ void ProjectView::addItems()
     grid_ = panes.createGridPane(this);
     bom_ = panes.createBomPane(this);
     report_ = panes.createReportPane(this);
-    ++reportBuilds_;
 
     const int info = bar_->addItem(ProjectInformation, ShellPictures::navigation(QStringLiteral("PI")));
     bar_->setFirstWindow(info, projectInfo_);
@@ -220,7 +219,6 @@ void ProjectView::rebuildReport()
     services_.panes->saveJobInfo();
     delete report_.data();
     report_ = services_.panes->createReportPane(this);
-    ++reportBuilds_;
     bar_->setFirstWindow(bar_->positionOfKey(Report), report_);
     notice.close();
     QApplication::restoreOverrideCursor();

@@ -36,9 +36,6 @@ public:
 
     void selectPane(const QString &key);
 
-    // How many times the report was built for this window (one per visit).
-    int reportBuilds() const { return reportBuilds_; }
-
 Q_SIGNALS:
     void wantsFrameFocus();
 
@@ -68,7 +65,6 @@ private:
     QString currentPane_;
     bool loadFinished_ = false;
     bool returnFromBattery_ = false;
-    int reportBuilds_ = 0;
 };
 
 } // namespace bvst

@@ -23,9 +23,6 @@ public:
     void clear(); // every box "0"
     QString text(int box) const;
 
-    QWidget *container() const { return container_; }
-    QScrollBar *scrollBar() const { return scroll_; }
-
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

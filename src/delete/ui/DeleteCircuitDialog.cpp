@@ -34,11 +34,6 @@ DeleteCircuitDialog::DeleteCircuitDialog(AddedCircuitDeletion &deletion, QWidget
     connect(cmdSelectMax, &QPushButton::clicked, this, &DeleteCircuitDialog::selectMaximum);
 }
 
-void DeleteCircuitDialog::setTicked(int row, bool ticked)
-{
-    grid()->item(row, DeleteColumn)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
-}
-
 // Select Maximum ticks like a hand does: refused rows stay clear, and the count is made again.
 void DeleteCircuitDialog::selectMaximum() { setTickedIds(deletion_.selectMaximum(tickedCircuits())); }
 

@@ -15,8 +15,6 @@ public:
     explicit DeleteCircuitDialog(AddedCircuitDeletion &deletion, QWidget *parent = nullptr);
 
     std::vector<int> tickedCircuits() const { return tickedIds(); }
-    // Ticks or clears the row's box as a click on it does.
-    void setTicked(int row, bool ticked);
     void selectMaximum();
 
 protected:

@@ -13,8 +13,6 @@ public:
     // `deletion` has been loaded and lists at least one power source.
     explicit DeletePowerSupplyDialog(PowerSupplyDeletion &deletion, QWidget *parent = nullptr);
 
-    std::vector<int> tickedPowerSources() const { return tickedIds(); }
-
 protected:
     QString tickRefusal(int id) const override { return deletion_.tickRefusal(id); }
     bool countValid(int count) const override { return deletion_.countValid(count); }
