@@ -1,13 +1,11 @@
 #pragma once
 
 #include "ScriptedPrompter.h"
+#include "TestCatalogue.h"
 #include "TestEnvironment.h"
 
 #include "add/AddPowerCheck.h"
 #include "add/AddRequest.h"
-#include "catalogue/Catalogue.h"
-#include "catalogue/CatalogueModelLookup.h"
-#include "model/CatalogueLookup.h"
 #include "model/Circuits.h"
 #include "model/Project.h"
 #include "model/ProjectState.h"
@@ -18,35 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace bvst::test::supply {
-
-// The shipped catalogue as the configuration model sees it: the program's own
-// lookup over the shipped catalogue file.
-class ShippedCatalogue final : public CatalogueLookup {
-public:
-    explicit ShippedCatalogue(const ProjectState &state) : lookup_(catalogue_, state)
-    {
-        QString error;
-        if (!catalogue_.load(shippedDataPath(QStringLiteral("Data/Database.xml")), &error))
-            ADD_FAILURE() << error.toStdString();
-    }
-    pugi::xml_node partNode(const QString &partNumber) const override { return lookup_.partNode(partNumber); }
-    QString description(const QString &partNumber) const override { return lookup_.description(partNumber); }
-    QString dataSheet(const QString &partNumber) const override { return lookup_.dataSheet(partNumber); }
-    CurrentDrawValues currentDraw(const QString &partNumber, const QString &candelaKey, const QString &wattText,
-                                  bool secondaryDraw) const override
-    {
-        return lookup_.currentDraw(partNumber, candelaKey, wattText, secondaryDraw);
-    }
-    std::vector<pugi::xml_node> partsOfType(const QString &typeCode) const override
-    {
-        return lookup_.partsOfType(typeCode);
-    }
-    PartEntry entry(const QString &partNumber) const { return catalogue_.firstEntry(partNumber); }
-
-private:
-    Catalogue catalogue_;
-    CatalogueModelLookup lookup_;
-};
 
 // A project of a shipped panel with the shipped catalogue and templates.
 class SupplyProjectTest : public testing::Test {
@@ -112,7 +81,7 @@ protected:
 
     Project project{&catalogue}; // the catalogue below is only pointed at here
     ProjectState &state = project.state();
-    ShippedCatalogue catalogue{state};
+    TestCatalogue catalogue{shippedDataPath(QStringLiteral("Data/Database.xml")), state};
     std::shared_ptr<ScriptedPrompter::Log> prompts;
 };
 

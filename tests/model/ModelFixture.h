@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ScriptedPrompter.h"
+#include "TestCatalogue.h"
 #include "TestEnvironment.h"
-#include "TextCatalogue.h"
 
 #include "model/Project.h"
 #include "model/ProjectState.h"
@@ -108,7 +108,7 @@ protected:
 
     Project project{&catalogue}; // the catalogue below is only pointed at here
     ProjectState &state = project.state();
-    TextCatalogue catalogue{FixtureCatalogueXml, state};
+    TestCatalogue catalogue{FixtureCatalogueXml, state};
     std::shared_ptr<ScriptedPrompter::Log> prompts;
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ScriptedPrompter.h"
+#include "TestCatalogue.h"
 #include "TestEnvironment.h"
-#include "TextCatalogue.h"
 
 #include "model/BomLines.h"
 #include "model/Project.h"
@@ -100,7 +100,7 @@ protected:
 
     Project project{&catalogue}; // the catalogue below is only pointed at here
     ProjectState &state = project.state();
-    TextCatalogue catalogue{BomCatalogueXml, state};
+    TestCatalogue catalogue{BomCatalogueXml, state};
     BomLines lines{project};
     std::shared_ptr<ScriptedPrompter::Log> prompts;
 };

@@ -9,14 +9,22 @@
 
 namespace bvst::test {
 
-// A catalogue document a test writes out, as the configuration model sees
-// it: the program's own catalogue and lookup over the text.
-class TextCatalogue final : public CatalogueLookup {
+// A catalogue as the configuration model sees it: the program's own catalogue
+// and lookup over a document the test writes out, or over a catalogue file.
+class TestCatalogue final : public CatalogueLookup {
 public:
-    TextCatalogue(const char *xml, const ProjectState &state) : lookup_(catalogue_, state)
+    // The catalogue document `xml`, written out in the test.
+    TestCatalogue(const char *xml, const ProjectState &state) : lookup_(catalogue_, state)
     {
         QString error;
         if (!catalogue_.loadFromString(QString::fromUtf8(xml), &error))
+            ADD_FAILURE() << error.toStdString();
+    }
+    // The catalogue file at `path`.
+    TestCatalogue(const QString &path, const ProjectState &state) : lookup_(catalogue_, state)
+    {
+        QString error;
+        if (!catalogue_.load(path, &error))
             ADD_FAILURE() << error.toStdString();
     }
 
@@ -32,6 +40,7 @@ public:
     {
         return lookup_.partsOfType(typeCode);
     }
+    PartEntry entry(const QString &partNumber) const { return catalogue_.firstEntry(partNumber); }
 
 private:
     Catalogue catalogue_;
