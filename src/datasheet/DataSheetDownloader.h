@@ -21,8 +21,6 @@ public:
 
     // Replies longer than this are dropped (a data sheet is a few megabytes).
     void setMaximumBytes(qint64 bytes) { maximumBytes_ = bytes; }
-    // Sent as the User-Agent header.
-    void setAgentName(const QString &agent) { agentName_ = agent; }
 
     // The name the item is saved under: its own name, else the address's.
     static QString targetName(const DataSheetDownloadItem &item);
@@ -37,7 +35,7 @@ public:
 private:
     DataSheetCache cache_;
     qint64 maximumBytes_ = 200LL * 1024 * 1024;
-    QString agentName_ = QStringLiteral("BVST data sheets");
+    QString agentName_ = QStringLiteral("BVST data sheets"); // sent as the User-Agent header
 };
 
 } // namespace bvst

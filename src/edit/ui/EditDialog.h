@@ -51,7 +51,6 @@ public:
     void focusQuantity();
 
     RatingTableModel *candelaModel() const { return candelaModel_; }
-    RatingTableModel *wattTapModel() const { return wattTapModel_; }
     OptionTableModel *optionModel() const { return optionModel_; }
 
     void pressOk();

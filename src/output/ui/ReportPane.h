@@ -50,7 +50,6 @@ public:
     ~ReportPane() override;
 
     const ReportDocument *report() const { return report_.get(); }
-    QString buildError() const { return buildError_; }
     QPrintPreviewWidget *viewer() const { return viewer_; }
     QComboBox *zoomBox() const { return zoomBox_; }
     QAction *toolbarAction(const QString &key) const;
