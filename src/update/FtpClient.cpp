@@ -1,17 +1,13 @@
 #include "update/FtpClient.h"
 
 #include "platform/AtomicFile.h"
+#include "update/FtpSession.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QUrl>
 
-#include <curl/curl.h>
-
-#include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <mutex>
 
 namespace bvst {
@@ -29,122 +25,99 @@ struct SlistDeleter {
 };
 using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
 
-// Server replies that mean "I do not know this command" rather than "no".
-bool isUnknownCommandReply(const QString &response)
-{
-    return response.startsWith(QStringLiteral("500")) || response.startsWith(QStringLiteral("502"))
-        || response.startsWith(QStringLiteral("504"));
-}
-
 } // namespace
 
-struct FtpClient::Session {
-    CURL *handle = nullptr;
-    QString entryPath; // where the server put us at log-in
-    char errorBuffer[CURL_ERROR_SIZE] = {};
+FtpClient::Session::~Session()
+{
+    if (handle)
+        curl_easy_cleanup(handle);
+}
 
-    // Runs the request, then drops its options: nothing set for one request
-    // (buffers, lists, callbacks on the caller's stack) outlives it, while
-    // the connection itself stays open for the next.
-    CURLcode perform()
-    {
-        errorBuffer[0] = '\0';
-        const CURLcode code = curl_easy_perform(handle);
-        char *entry = nullptr;
-        if (entryPath.isEmpty() && curl_easy_getinfo(handle, CURLINFO_FTP_ENTRY_PATH, &entry) == CURLE_OK && entry)
-            entryPath = QString::fromLatin1(entry);
-        curl_easy_reset(handle);
-        return code;
+CURLcode FtpClient::Session::perform()
+{
+    errorBuffer[0] = '\0';
+    const CURLcode code = curl_easy_perform(handle);
+    char *entry = nullptr;
+    if (entryPath.isEmpty() && curl_easy_getinfo(handle, CURLINFO_FTP_ENTRY_PATH, &entry) == CURLE_OK && entry)
+        entryPath = QString::fromLatin1(entry);
+    curl_easy_reset(handle);
+    return code;
+}
+
+CURL *FtpClient::Session::begin(FtpClient &client)
+{
+    // libcurl keeps copies of the texts it is given.
+    curl_easy_reset(handle);
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(handle, CURLOPT_USERNAME, client.userName_.toLatin1().constData());
+    curl_easy_setopt(handle, CURLOPT_PASSWORD, client.password_.toLatin1().constData());
+    curl_easy_setopt(handle, CURLOPT_PROXY, client.proxyName_.toLatin1().constData()); // "" is a direct connection
+    curl_easy_setopt(handle, CURLOPT_USE_SSL,
+                     client.security_ == FtpSecurity::TlsRequired ? static_cast<long>(CURLUSESSL_ALL)
+                                                                  : static_cast<long>(CURLUSESSL_TRY));
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!client.extraCertificates_.isEmpty())
+        curl_easy_setopt(handle, CURLOPT_CAINFO, QFile::encodeName(client.extraCertificates_).constData());
+    if (!client.passive_)
+        curl_easy_setopt(handle, CURLOPT_FTPPORT, "-");
+    // Every path is sent whole, relative to the log-in folder: the server's
+    // own current folder never changes under the client.
+    curl_easy_setopt(handle, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, client.connectTimeout_);
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, client.stallTimeout_);
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, FtpTransfer::reply);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &client);
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
+    return handle;
+}
+
+size_t FtpTransfer::write(char *data, size_t size, size_t count, void *context)
+{
+    auto &transfer = *static_cast<FtpTransfer *>(context);
+    const auto bytes = static_cast<qint64>(size * count);
+    const qint64 limit = transfer.client->maximumDownload_;
+    if (limit > 0 && transfer.received + bytes > limit) {
+        transfer.tooLarge = true;
+        return 0;
     }
-
-    ~Session()
-    {
-        if (handle)
-            curl_easy_cleanup(handle);
+    if (transfer.file && !transfer.file->write(data, bytes)) {
+        transfer.writeFailed = true;
+        transfer.writeError = transfer.file->errorString();
+        return 0;
     }
-};
+    if (transfer.memory)
+        transfer.memory->append(data, bytes);
+    transfer.received += bytes;
+    transfer.client->reportProgress(static_cast<double>(transfer.received));
+    return size * count;
+}
 
-// What one transfer shares with libcurl's callbacks.
-struct FtpTransfer {
-    FtpClient *client = nullptr;
-    AtomicFile *file = nullptr;   // download target, or nullptr
-    QByteArray *memory = nullptr; // in-memory download target, or nullptr
-    const QByteArray *upload = nullptr;
-    qint64 uploaded = 0;
-    bool writeFailed = false;
-    bool tooLarge = false;
-    QString writeError;
-    qint64 received = 0;
+int FtpTransfer::progress(void *context, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    FtpClient &client = *static_cast<FtpTransfer *>(context)->client;
+    if (client.state_ == FtpClient::TransferState::Receiving && client.events_.betweenBlocks)
+        client.events_.betweenBlocks();
+    return client.state_ == FtpClient::TransferState::Receiving && client.cancelTransfer_ ? 1 : 0;
+}
 
-    static size_t write(char *data, size_t size, size_t count, void *context)
-    {
-        auto &transfer = *static_cast<FtpTransfer *>(context);
-        const size_t total = size * count; // curl hands over at most one buffer, far below 2^63
-        const auto bytes = static_cast<qint64>(total);
-        const qint64 limit = transfer.client->maximumDownload_;
-        if (limit > 0 && transfer.received + bytes > limit) {
-            transfer.tooLarge = true;
-            return 0;
-        }
-        if (transfer.file && !transfer.file->write(data, bytes)) {
-            transfer.writeFailed = true;
-            transfer.writeError = transfer.file->errorString();
-            return 0;
-        }
-        if (transfer.memory)
-            transfer.memory->append(data, bytes);
-        transfer.received += bytes;
-        transfer.client->reportProgress(static_cast<double>(transfer.received));
-        return size * count;
+size_t FtpTransfer::reply(char *data, size_t size, size_t count, void *context)
+{
+    auto &client = *static_cast<FtpClient *>(context);
+    QString line = QString::fromLatin1(data, static_cast<qsizetype>(size * count));
+    while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
+        line.chop(1);
+    // A reply is complete on "123 text"; "123-text" lines continue it.
+    QString &pending = client.pendingReply_;
+    pending += (pending.isEmpty() ? QString() : QStringLiteral("\n")) + line;
+    if (line.size() >= 4 && line.at(3) == QLatin1Char(' ') && line.left(3).toInt() > 0) {
+        client.lastResponse_ = pending;
+        pending.clear();
     }
-
-    // Sends the upload in blocks of at most 1024 bytes, letting the caller's
-    // events run before each one.
-    static size_t read(char *buffer, size_t size, size_t count, void *context)
-    {
-        auto &transfer = *static_cast<FtpTransfer *>(context);
-        FtpClient &client = *transfer.client;
-        if (client.events_.betweenBlocks)
-            client.events_.betweenBlocks();
-        if (client.cancelTransfer_)
-            return CURL_READFUNC_ABORT;
-        const qint64 left = transfer.upload->size() - transfer.uploaded;
-        const qint64 block = std::min<qint64>({left, 1024, static_cast<qint64>(size * count)});
-        if (block <= 0)
-            return 0;
-        std::memcpy(buffer, transfer.upload->constData() + transfer.uploaded, static_cast<size_t>(block));
-        transfer.uploaded += block;
-        client.reportProgress(static_cast<double>(transfer.uploaded));
-        return static_cast<size_t>(block);
-    }
-
-    static int progress(void *context, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-    {
-        FtpClient &client = *static_cast<FtpTransfer *>(context)->client;
-        if (client.state_ == FtpClient::TransferState::Receiving && client.events_.betweenBlocks)
-            client.events_.betweenBlocks();
-        return client.state_ == FtpClient::TransferState::Receiving && client.cancelTransfer_ ? 1 : 0;
-    }
-
-    // Every reply line of the server; the last complete reply is what
-    // lastResponseInfo() gives and what server refusals quote.
-    static size_t reply(char *data, size_t size, size_t count, void *context)
-    {
-        auto &client = *static_cast<FtpClient *>(context);
-        const size_t total = size * count;
-        QString line = QString::fromLatin1(data, static_cast<qsizetype>(total));
-        while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        // A reply is complete on "123 text"; "123-text" lines continue it.
-        QString &pending = client.pendingReply_;
-        pending += (pending.isEmpty() ? QString() : QStringLiteral("\n")) + line;
-        if (line.size() >= 4 && line.at(3) == QLatin1Char(' ') && line.left(3).toInt() > 0) {
-            client.lastResponse_ = pending;
-            pending.clear();
-        }
-        return size * count;
-    }
-};
+    return size * count;
+}
 
 FtpClient::FtpClient() { initialiseCurlOnce(); }
 
@@ -160,12 +133,6 @@ quint16 FtpClient::port()
     if (port_ == 0)
         port_ = 21;
     return port_;
-}
-
-void FtpClient::setTimeouts(long connectSeconds, long stallSeconds)
-{
-    connectTimeout_ = connectSeconds;
-    stallTimeout_ = stallSeconds;
 }
 
 bool FtpClient::isConnected() const { return session_ != nullptr; }
@@ -285,42 +252,6 @@ QByteArray FtpClient::urlFor(const QString &path, bool directory) const
     return url;
 }
 
-namespace {
-
-// The options every request of a session carries.
-void configureSession(CURL *handle, const FtpClient &client, const QByteArray &user, const QByteArray &password,
-                      const QByteArray &proxy, bool passive, FtpSecurity security, const QByteArray &certificates,
-                      long connectTimeout, long stallTimeout, void *replyContext, char *errorBuffer)
-{
-    Q_UNUSED(client);
-    curl_easy_reset(handle);
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "ftp");
-    curl_easy_setopt(handle, CURLOPT_USERNAME, user.constData());
-    curl_easy_setopt(handle, CURLOPT_PASSWORD, password.constData());
-    curl_easy_setopt(handle, CURLOPT_PROXY, proxy.constData()); // "" is a direct connection
-    curl_easy_setopt(handle, CURLOPT_USE_SSL,
-                     security == FtpSecurity::TlsRequired ? static_cast<long>(CURLUSESSL_ALL)
-                                                          : static_cast<long>(CURLUSESSL_TRY));
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!certificates.isEmpty())
-        curl_easy_setopt(handle, CURLOPT_CAINFO, certificates.constData());
-    if (!passive)
-        curl_easy_setopt(handle, CURLOPT_FTPPORT, "-");
-    // Every path is sent whole, relative to the log-in folder: the server's
-    // own current folder never changes under the client.
-    curl_easy_setopt(handle, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, connectTimeout);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, stallTimeout);
-    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, FtpTransfer::reply);
-    curl_easy_setopt(handle, CURLOPT_HEADERDATA, replyContext);
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
-}
-
-} // namespace
-
 bool FtpClient::connect(const QString &host, const QString &user, const QString &password, const QString &proxy)
 {
     bytesTransferred_ = 0;
@@ -369,10 +300,7 @@ void FtpClient::closeConnection()
 
 bool FtpClient::runCommands(const QStringList &commands)
 {
-    CURL *handle = session_->handle;
-    configureSession(handle, *this, userName_.toLatin1(), password_.toLatin1(), proxyName_.toLatin1(), passive_,
-                     security_, QFile::encodeName(extraCertificates_), connectTimeout_, stallTimeout_, this,
-                     session_->errorBuffer);
+    CURL *handle = session_->begin(*this);
     const QByteArray url = urlFor(QString(), true);
     curl_easy_setopt(handle, CURLOPT_URL, url.constData());
     curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
@@ -413,22 +341,9 @@ bool FtpClient::changeDir(const QString &path)
     return true;
 }
 
-QString FtpClient::currentDir()
-{
-    if (!requireSession())
-        return QString();
-    if (currentDir_.startsWith(QLatin1Char('/')))
-        return currentDir_;
-    const QString entry = session_->entryPath.isEmpty() ? QStringLiteral("/") : session_->entryPath;
-    return currentDir_.isEmpty() ? entry : QDir::cleanPath(entry + QLatin1Char('/') + currentDir_);
-}
-
 bool FtpClient::fetch(const QString &remotePath, QByteArray *memory, const QString &localFile, bool ascii)
 {
-    CURL *handle = session_->handle;
-    configureSession(handle, *this, userName_.toLatin1(), password_.toLatin1(), proxyName_.toLatin1(), passive_,
-                     security_, QFile::encodeName(extraCertificates_), connectTimeout_, stallTimeout_, this,
-                     session_->errorBuffer);
+    CURL *handle = session_->begin(*this);
 
     // A download lands in a temporary file beside the target and replaces it
     // only when complete, so a failed or cancelled one keeps the old copy.
@@ -486,227 +401,6 @@ bool FtpClient::downloadFile(const QString &remoteFile, const QString &localFile
         expectedSize_ = known->fileSize();
     state_ = TransferState::Receiving;
     return fetch(absolutePath(remoteFile), nullptr, localFile, transferType_ == TransferType::Ascii);
-}
-
-bool FtpClient::getFile(const QString &remoteFile, const QString &localFile, bool failIfExists)
-{
-    if (!requireSession())
-        return false;
-    if (const FtpFile *known = files_.named(remoteFile))
-        expectedSize_ = known->fileSize();
-    if (failIfExists && QFileInfo::exists(localFile)) {
-        raise(events_.errorMessage, errorText(-1, QString()));
-        return false;
-    }
-    state_ = TransferState::Receiving;
-    const bool cancelled = cancelTransfer_;
-    cancelTransfer_ = false; // a whole-file copy is not cancelled by an earlier download's flag
-    const bool ok = fetch(absolutePath(remoteFile), nullptr, localFile, transferType_ == TransferType::Ascii);
-    cancelTransfer_ = cancelled;
-    return ok;
-}
-
-bool FtpClient::send(const QString &remotePath, const QByteArray &bytes, bool ascii)
-{
-    CURL *handle = session_->handle;
-    configureSession(handle, *this, userName_.toLatin1(), password_.toLatin1(), proxyName_.toLatin1(), passive_,
-                     security_, QFile::encodeName(extraCertificates_), connectTimeout_, stallTimeout_, this,
-                     session_->errorBuffer);
-    FtpTransfer transfer;
-    transfer.client = this;
-    transfer.upload = &bytes;
-    const QByteArray url = urlFor(remotePath, false);
-    curl_easy_setopt(handle, CURLOPT_URL, url.constData());
-    curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(handle, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
-    curl_easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(bytes.size()));
-    curl_easy_setopt(handle, CURLOPT_READFUNCTION, FtpTransfer::read);
-    curl_easy_setopt(handle, CURLOPT_READDATA, &transfer);
-    state_ = TransferState::Sending;
-    const CURLcode code = session_->perform();
-    state_ = TransferState::Idle;
-    if (code == CURLE_OK || code == CURLE_ABORTED_BY_CALLBACK || transfer.uploaded > 0) {
-        if (events_.transferCompleted)
-            events_.transferCompleted();
-    }
-    if (code != CURLE_OK) {
-        if (!cancelTransfer_)
-            reportFailure(code);
-        return false;
-    }
-    return !cancelTransfer_;
-}
-
-bool FtpClient::putFile(const QString &localFile, const QString &remoteFile)
-{
-    if (!requireSession())
-        return false;
-    bytesTransferred_ = 0;
-    QFile file(localFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        raise(events_.errorMessage, errorText(-1, QString()));
-        return false;
-    }
-    expectedSize_ = static_cast<double>(file.size());
-    const QByteArray bytes = file.readAll();
-    const bool cancelled = cancelTransfer_;
-    cancelTransfer_ = false; // a whole-file copy runs to its end
-    const bool ok = send(absolutePath(remoteFile), bytes, transferType_ == TransferType::Ascii);
-    cancelTransfer_ = cancelled;
-    return ok;
-}
-
-bool FtpClient::uploadFile(const QString &localFile, const QString &remoteFile)
-{
-    if (!requireSession())
-        return false;
-    bytesTransferred_ = 0;
-    QFile file(localFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        raise(events_.errorMessage, file.errorString());
-        return false;
-    }
-    expectedSize_ = static_cast<double>(file.size());
-    const QByteArray bytes = file.readAll();
-    cancelTransfer_ = false;
-    return send(absolutePath(remoteFile), bytes, transferType_ == TransferType::Ascii);
-}
-
-bool FtpClient::readAsciiFile(const QString &remoteFile, QString &buffer)
-{
-    if (!requireSession())
-        return false;
-    QByteArray bytes;
-    const TransferState before = state_;
-    const bool cancelled = cancelTransfer_;
-    cancelTransfer_ = false;
-    const bool ok = fetch(absolutePath(remoteFile), &bytes, QString(), true);
-    cancelTransfer_ = cancelled;
-    state_ = before;
-    if (ok)
-        buffer = QString::fromLatin1(bytes); // one byte per character
-    return ok;
-}
-
-bool FtpClient::writeAsciiFile(const QString &remoteFile, const QString &text)
-{
-    if (!requireSession())
-        return false;
-    const bool cancelled = cancelTransfer_;
-    cancelTransfer_ = false;
-    const bool ok = send(absolutePath(remoteFile), text.toLatin1(), true);
-    cancelTransfer_ = cancelled;
-    return ok;
-}
-
-bool FtpClient::readListing(const QString &folder, QList<FtpListingEntry> &entries, int *failure)
-{
-    *failure = CURLE_OK;
-    // A machine listing first (exact times, unambiguous names); servers that
-    // do not know it get the classic LIST.
-    for (const char *command : {"MLSD", "LIST"}) {
-        CURL *handle = session_->handle;
-        configureSession(handle, *this, userName_.toLatin1(), password_.toLatin1(), proxyName_.toLatin1(), passive_,
-                         security_, QFile::encodeName(extraCertificates_), connectTimeout_, stallTimeout_, this,
-                         session_->errorBuffer);
-        QByteArray text;
-        FtpTransfer transfer;
-        transfer.client = this;
-        transfer.memory = &text;
-        const QByteArray url = urlFor(folder.isEmpty() ? QStringLiteral(".") : folder, true);
-        curl_easy_setopt(handle, CURLOPT_URL, url.size() ? url.constData() : "");
-        curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, command);
-        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, FtpTransfer::write);
-        curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
-        const CURLcode code = session_->perform();
-        if (code != CURLE_OK) {
-            if (qstrcmp(command, "MLSD") == 0 && isUnknownCommandReply(lastResponse_))
-                continue;
-            *failure = code;
-            return false;
-        }
-        const bool machine = qstrcmp(command, "MLSD") == 0;
-        const QDateTime now = QDateTime::currentDateTime();
-        for (const QByteArray &raw : text.split('\n')) {
-            QString line = QString::fromUtf8(raw);
-            while (line.endsWith(QLatin1Char('\r')))
-                line.chop(1);
-            if (line.isEmpty())
-                continue;
-            std::optional<FtpListingEntry> entry = machine ? parseMachineListingLine(line) : parseListLine(line, now);
-            if (entry && entry->name != QStringLiteral(".") && entry->name != QStringLiteral(".."))
-                entries << *entry;
-        }
-        return true;
-    }
-    return false;
-}
-
-bool FtpClient::listDir(const QString &pattern, bool noCache)
-{
-    Q_UNUSED(noCache); // the client keeps no listing cache of its own
-    if (!requireSession())
-        return false;
-    files_.clear();
-    const qsizetype slash = pattern.lastIndexOf(QLatin1Char('/'));
-    const QString folder = slash < 0 ? QString() : pattern.left(slash + 1);
-    const QString namePattern = slash < 0 ? pattern : pattern.mid(slash + 1);
-    QList<FtpListingEntry> entries;
-    int failure = CURLE_OK;
-    if (!readListing(absolutePath(folder.isEmpty() ? QStringLiteral(".") : folder), entries, &failure)) {
-        reportFailure(failure);
-        return false;
-    }
-    for (const FtpListingEntry &entry : entries) {
-        if (!ftpPatternMatches(namePattern, entry.name))
-            continue;
-        files_.add(entry.modified, static_cast<quint32>(entry.size >> 32),
-                   static_cast<quint32>(entry.size & 0xffffffffu), entry.name,
-                   entry.directory ? FtpAttributeDirectory : FtpAttributeNormal);
-    }
-    return true;
-}
-
-bool FtpClient::fileExist(const QString &fileName)
-{
-    if (!requireSession())
-        return false;
-    const qsizetype slash = fileName.lastIndexOf(QLatin1Char('/'));
-    const QString folder = slash < 0 ? QString() : fileName.left(slash + 1);
-    const QString name = slash < 0 ? fileName : fileName.mid(slash + 1);
-    QList<FtpListingEntry> entries;
-    int failure = CURLE_OK;
-    // No error event: a missing folder is as much "no such file" as a
-    // missing name, and a failed listing proves nothing exists.
-    if (!readListing(absolutePath(folder.isEmpty() ? QStringLiteral(".") : folder), entries, &failure))
-        return false;
-    for (const FtpListingEntry &entry : entries) {
-        if (ftpPatternMatches(name, entry.name))
-            return true;
-    }
-    return false;
-}
-
-bool FtpClient::makeDir(const QString &name)
-{
-    return requireSession() && runCommands({QStringLiteral("MKD ") + absolutePath(name)});
-}
-
-bool FtpClient::deleteFile(const QString &path)
-{
-    return requireSession() && runCommands({QStringLiteral("DELE ") + absolutePath(path)});
-}
-
-bool FtpClient::deleteDir(const QString &path)
-{
-    return requireSession() && runCommands({QStringLiteral("RMD ") + absolutePath(path)});
-}
-
-bool FtpClient::renameFile(const QString &oldName, const QString &newName)
-{
-    return requireSession()
-        && runCommands(
-               {QStringLiteral("RNFR ") + absolutePath(oldName), QStringLiteral("RNTO ") + absolutePath(newName)});
 }
 
 } // namespace bvst

@@ -63,17 +63,16 @@ public:
     void setShowAllMessages(bool all) { showAllMessages_ = all; }
     bool cancelTransfer() const { return cancelTransfer_; }
     void setCancelTransfer(bool cancel) { cancelTransfer_ = cancel; }
-    FtpSecurity security() const { return security_; }
     void setSecurity(FtpSecurity security) { security_ = security; }
     // Certificates to trust besides the system's (a file of PEM certificates).
     void setExtraCertificates(const QString &path) { extraCertificates_ = path; }
     // Downloads longer than this are stopped and fail (0: no limit).
     void setMaximumDownloadBytes(qint64 bytes) { maximumDownload_ = bytes; }
-    // Connection and silent-server time limits, in seconds.
-    void setTimeouts(long connectSeconds, long stallSeconds);
 
     bool isConnected() const;
     const FtpFiles &files() const { return files_; }
+
+    // What the update check uses (FtpClient.cpp).
 
     // Logs in; empty arguments keep the values set before, an empty user
     // name logs in anonymously.
@@ -82,11 +81,13 @@ public:
     QString lastResponseInfo() const { return lastResponse_; }
     // The transfer library's own words on the last failure, for a log.
     QString failureDetail() const { return failureDetail_; }
-
     bool changeDir(const QString &path);
-    QString currentDir();
     bool downloadFile(const QString &remoteFile, const QString &localFile);
 
+    // The listing and the file and folder commands (FtpFileOperations.cpp):
+    // nothing in the program calls them; they complete the client.
+
+    QString currentDir();
     bool listDir(const QString &pattern, bool noCache);
     bool fileExist(const QString &fileName);
     bool makeDir(const QString &name);
