@@ -1,6 +1,7 @@
 #include "platform/WorkbookTemplate.h"
 
 #include "platform/ScratchFile.h"
+#include "platform/SheetReferences.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,30 +62,6 @@ QString numberText(double value)
     const double magnitude = std::abs(value);
     const char format = (magnitude == 0 || (magnitude >= 1e-9 && magnitude < 1e15)) ? 'f' : 'g';
     return QString::number(value, format, QLocale::FloatingPointShortest);
-}
-
-QString quotedSheetName(const QString &name)
-{
-    QString quoted = name;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
-}
-
-bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'.'; }
-
-// Splits "'Sheet 1'!$A$1:$B$2" into its sheet and its cell part.
-std::pair<QString, QString> splitReference(const QString &reference)
-{
-    QString ref = reference.trimmed();
-    if (ref.startsWith(QLatin1Char('=')))
-        ref.remove(0, 1);
-    const qsizetype bang = ref.lastIndexOf(QLatin1Char('!'));
-    if (bang < 0)
-        return {QString(), ref};
-    QString sheet = ref.left(bang);
-    if (sheet.size() >= 2 && sheet.startsWith(QLatin1Char('\'')) && sheet.endsWith(QLatin1Char('\'')))
-        sheet = sheet.mid(1, sheet.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
-    return {sheet, ref.mid(bang + 1)};
 }
 
 QString stripEquals(const QString &formula) { return formula.startsWith(QLatin1Char('=')) ? formula.mid(1) : formula; }
@@ -500,7 +477,7 @@ std::optional<NamedCell> WorkbookTemplate::namedCell(const QString &name, const 
     const pugi::xml_node chosen = scoped ? scoped : global;
     if (!chosen)
         return std::nullopt;
-    const auto [refSheet, cells] = splitReference(text(chosen.text().get()));
+    const auto [refSheet, cells] = SheetReferences::split(text(chosen.text().get()));
     const auto range = parseCellRange(cells);
     if (refSheet.isEmpty() || !range || !hasSheet(refSheet))
         return std::nullopt;
@@ -530,85 +507,13 @@ bool WorkbookTemplate::isLegalSheetName(const QString &name)
     return true;
 }
 
-QString WorkbookTemplate::renameSheetReferences(const QString &formula, const QString &from, const QString &to)
-{
-    QString out;
-    qsizetype i = 0;
-    const qsizetype n = formula.size();
-    while (i < n) {
-        const QChar c = formula[i];
-        if (c == u'"') { // a text literal is copied as it is
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (formula[j] == u'"') {
-                    if (j + 1 < n && formula[j + 1] == u'"') {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            out += formula.mid(i, j - i + 1);
-            i = j + 1;
-        } else if (c == u'\'') { // a quoted sheet name
-            qsizetype j = i + 1;
-            QString name;
-            while (j < n) {
-                if (formula[j] == u'\'') {
-                    if (j + 1 < n && formula[j + 1] == u'\'') {
-                        name += u'\'';
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                name += formula[j];
-                ++j;
-            }
-            const bool isSheet = j + 1 < n && formula[j + 1] == u'!';
-            if (isSheet && name.compare(from, Qt::CaseInsensitive) == 0)
-                out += quotedSheetName(to);
-            else
-                out += formula.mid(i, j - i + 1);
-            i = j + 1;
-        } else if (isNameChar(c)) { // a bare word: a sheet name when "!" follows it
-            qsizetype j = i;
-            while (j < n && isNameChar(formula[j]))
-                ++j;
-            const QString word = formula.mid(i, j - i);
-            if (j < n && formula[j] == u'!' && word.compare(from, Qt::CaseInsensitive) == 0)
-                out += quotedSheetName(to);
-            else
-                out += word;
-            i = j;
-        } else {
-            out += c;
-            ++i;
-        }
-    }
-    return out;
-}
-
 void WorkbookTemplate::rewriteReferences(const QString &from, const QString &to)
 {
     for (const SheetEntry &entry : sheets()) {
-        pugi::xml_document *doc = document(entry.partName);
-        if (!doc)
-            continue;
-        for (pugi::xpath_node f : doc->select_nodes("/worksheet/sheetData/row/c/f")) {
-            const QString formula = text(f.node().text().get());
-            const QString renamed = renameSheetReferences(formula, from, to);
-            if (renamed != formula)
-                f.node().text().set(utf8(renamed).c_str());
-        }
+        if (pugi::xml_document *doc = document(entry.partName))
+            SheetReferences::renameInSheet(*doc, from, to);
     }
-    for (pugi::xml_node n : workbookNode().child("definedNames").children("definedName")) {
-        const QString reference = text(n.text().get());
-        const QString renamed = renameSheetReferences(reference, from, to);
-        if (renamed != reference)
-            n.text().set(utf8(renamed).c_str());
-    }
+    SheetReferences::renameInNames(workbookNode().child("definedNames"), from, to);
 }
 
 bool WorkbookTemplate::copySheet(const QString &source, const QString &newName)
@@ -651,8 +556,7 @@ bool WorkbookTemplate::copySheet(const QString &source, const QString &newName)
     part->document->reset(*sourceDoc);
     for (pugi::xml_node view : part->document->child("worksheet").child("sheetViews").children("sheetView"))
         view.remove_attribute("tabSelected");
-    for (pugi::xpath_node f : part->document->select_nodes("/worksheet/sheetData/row/c/f"))
-        f.node().text().set(utf8(renameSheetReferences(text(f.node().text().get()), entry->name, newName)).c_str());
+    SheetReferences::renameInSheet(*part->document, entry->name, newName);
     parts_[partName] = std::move(part);
     order_.push_back(partName);
     const QString sourceRels = relationsPartOf(entry->partName);
@@ -701,7 +605,7 @@ bool WorkbookTemplate::copySheet(const QString &source, const QString &newName)
     for (const pugi::xml_node &n : scoped) {
         pugi::xml_node copy = names.append_copy(n);
         copy.attribute("localSheetId") = copyIndex;
-        copy.text().set(utf8(renameSheetReferences(text(n.text().get()), entry->name, newName)).c_str());
+        copy.text().set(utf8(SheetReferences::renamed(text(n.text().get()), entry->name, newName)).c_str());
     }
     return true;
 }
@@ -737,7 +641,7 @@ bool WorkbookTemplate::deleteSheet(const QString &sheet)
     std::vector<pugi::xml_node> doomed;
     for (pugi::xml_node n : names.children("definedName")) {
         pugi::xml_attribute local = n.attribute("localSheetId");
-        const auto [refSheet, cells] = splitReference(text(n.text().get()));
+        const auto [refSheet, cells] = SheetReferences::split(text(n.text().get()));
         if ((local && local.as_int(-1) == index) || refSheet.compare(entry->name, Qt::CaseInsensitive) == 0)
             doomed.push_back(n);
         else if (local && local.as_int() > index)

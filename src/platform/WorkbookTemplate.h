@@ -132,8 +132,6 @@ public:
     // True for a name a spreadsheet accepts as a sheet name: 1 to 31
     // characters, none of : \ / ? * [ ], not starting or ending with '.
     static bool isLegalSheetName(const QString &name);
-    // The formula with every reference to sheet `from` pointing at sheet `to`.
-    static QString renameSheetReferences(const QString &formula, const QString &from, const QString &to);
 
 private:
     struct Part;

@@ -1,3 +1,4 @@
+#include "platform/SheetReferences.h"
 #include "platform/WorkbookTemplate.h"
 #include "platform/WorkbookWriter.h"
 
@@ -310,8 +311,8 @@ TEST(WorkbookTemplateTest, FirstFilledRowSeesValuesFormulasAndMergedBlocks)
 
 TEST(WorkbookTemplateTest, SheetReferencesAreRenamedOutsideTextOnly)
 {
-    EXPECT_EQ(WorkbookTemplate::renameSheetReferences(QStringLiteral("A!B1+'A'!C2+\"A!B1\"+AA!B1"), QStringLiteral("A"),
-                                                      QStringLiteral("It's")),
+    EXPECT_EQ(SheetReferences::renamed(QStringLiteral("A!B1+'A'!C2+\"A!B1\"+AA!B1"), QStringLiteral("A"),
+                                       QStringLiteral("It's")),
               QStringLiteral("'It''s'!B1+'It''s'!C2+\"A!B1\"+AA!B1"));
     EXPECT_TRUE(WorkbookTemplate::isLegalSheetName(QStringLiteral("2871 (2)")));
     for (const char *bad : {"", "a/b", "a[1]", "'quoted'", "12345678901234567890123456789012"})
