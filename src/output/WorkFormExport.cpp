@@ -89,12 +89,9 @@ std::optional<CellRef> cellOnSheet(const WorkbookTemplate &form, const QString &
 }
 
 // Empty texts leave the cell empty rather than holding an empty text.
-void writeText(WorkbookTemplate &form, const QString &sheet, const CellRef &cell, const QString &text)
+bool writeText(WorkbookTemplate &form, const QString &sheet, const CellRef &cell, const QString &text)
 {
-    if (text.isEmpty())
-        form.clearCell(sheet, cell);
-    else
-        form.setText(sheet, cell, text);
+    return text.isEmpty() ? form.clearCell(sheet, cell) : form.setText(sheet, cell, text);
 }
 
 Outcome checkOpened(const WorkbookTemplate &form, size_t lineCount)
@@ -110,11 +107,13 @@ Outcome checkOpened(const WorkbookTemplate &form, size_t lineCount)
     if (!namesPresent)
         return {Status::InvalidForm, invalidFormText(), std::nullopt};
     outcome.capacity = lineCapacity(form);
-    if (outcome.capacity && lineCount > static_cast<size_t>(*outcome.capacity)) {
+    // A table that runs free still ends with the sheet.
+    const qint32 room = outcome.capacity.value_or(MaxSheetRow - FirstLineRow + 1);
+    if (lineCount > static_cast<size_t>(room)) {
         outcome.status = Status::TooManyLines;
         outcome.message = QStringLiteral("The 2275 form has room for %1 lines of the bill of materials on \"%2\", "
                                          "but the project has %3. Nothing was exported.")
-                              .arg(*outcome.capacity)
+                              .arg(room)
                               .arg(Page2)
                               .arg(lineCount);
     }
@@ -133,9 +132,8 @@ QString invalidFormText()
 
 std::optional<qint32> lineCapacity(const WorkbookTemplate &form)
 {
-    constexpr qint32 LastRow = 1048576;
     std::optional<qint32> end =
-        form.firstFilledRow(Page2, {{FirstLineRow, QuantityColumn}, {LastRow, PartNumberColumn}});
+        form.firstFilledRow(Page2, {{FirstLineRow, QuantityColumn}, {MaxSheetRow, PartNumberColumn}});
     // The labour-rate cell may sit in the table's columns below it, still empty.
     if (const auto rate = cellOnSheet(form, LaborRateName, Page2);
         rate && rate->row >= FirstLineRow && rate->column >= QuantityColumn && rate->column <= PartNumberColumn)
@@ -145,29 +143,48 @@ std::optional<qint32> lineCapacity(const WorkbookTemplate &form)
     return *end - FirstLineRow;
 }
 
-Outcome check(const QString &formPath, size_t lineCount)
+CheckedForm::CheckedForm() = default;
+CheckedForm::CheckedForm(CheckedForm &&) noexcept = default;
+CheckedForm &CheckedForm::operator=(CheckedForm &&) noexcept = default;
+CheckedForm::~CheckedForm() = default;
+
+CheckedForm read(const QString &formPath, size_t lineCount, const ProgressReport &progress)
 {
-    WorkbookTemplate form;
-    if (!form.open(formPath))
-        return {Status::InvalidForm, invalidFormText(), std::nullopt};
-    return checkOpened(form, lineCount);
+    CheckedForm form;
+    auto book = std::make_unique<WorkbookTemplate>();
+    if (!book->open(formPath, progress)) {
+        if (book->cancelled())
+            form.outcome = {Status::Cancelled, QString(), std::nullopt};
+        else
+            form.outcome = {Status::InvalidForm, invalidFormText() + QStringLiteral("\n\n") + book->errorText(),
+                            std::nullopt};
+        return form;
+    }
+    form.outcome = checkOpened(*book, lineCount);
+    if (form.outcome.status == Status::Ready)
+        form.book = std::move(book);
+    return form;
 }
 
-Outcome fill(const QString &formPath, const Values &values, const QString &targetPath)
+Outcome write(CheckedForm &checked, const Values &values, const QString &targetPath, const ProgressReport &progress)
 {
-    WorkbookTemplate form;
-    if (!form.open(formPath))
-        return {Status::InvalidForm, invalidFormText(), std::nullopt};
-    Outcome outcome = checkOpened(form, values.lines.size());
+    if (checked.outcome.status != Status::Ready || !checked.book)
+        return checked.outcome;
+    WorkbookTemplate &form = *checked.book;
+    const Outcome outcome = checkOpened(form, values.lines.size());
     if (outcome.status != Status::Ready)
         return outcome;
-
+    const Outcome refused{Status::InvalidForm, invalidFormText(), outcome.capacity};
+    // Every cell is written, or the export fails as a whole.
+    bool written = true;
     for (const SalesRepCell &c : SalesRepCells)
-        writeText(form, Page1, *cellOnSheet(form, nameOf(c.name), Page1), values.salesRep.value(c.field));
+        written &= writeText(form, Page1, *cellOnSheet(form, nameOf(c.name), Page1), values.salesRep.value(c.field));
     for (const ProjectCell &c : ProjectCells)
-        writeText(form, Page1, *cellOnSheet(form, nameOf(c.name), Page1), values.project[static_cast<size_t>(c.field)]);
+        written &= writeText(form, Page1, *cellOnSheet(form, nameOf(c.name), Page1),
+                             values.project[static_cast<size_t>(c.field)]);
     for (const SalesRepCell &c : ProposalCells)
-        writeText(form, Proposal, *cellOnSheet(form, nameOf(c.name), Proposal), values.salesRep.value(c.field));
+        written &=
+            writeText(form, Proposal, *cellOnSheet(form, nameOf(c.name), Proposal), values.salesRep.value(c.field));
 
     // The rate as a number, so the form's own formulas can price the labour.
     const CellRef rateCell = *cellOnSheet(form, LaborRateName, Page2);
@@ -175,20 +192,37 @@ Outcome fill(const QString &formPath, const Values &values, const QString &targe
     bool isNumber = false;
     const double rateValue = QLocale::c().toDouble(rate, &isNumber);
     if (isNumber)
-        form.setNumber(Page2, rateCell, rateValue);
+        written &= form.setNumber(Page2, rateCell, rateValue);
     else
-        writeText(form, Page2, rateCell, values.salesRep.value(SalesRepRecord::LaborRate));
+        written &= writeText(form, Page2, rateCell, values.salesRep.value(SalesRepRecord::LaborRate));
 
     qint32 row = FirstLineRow;
+    const ProgressReport filling = progressBetween(progress, 0, 10);
     for (const BomLine &line : values.lines) {
-        form.setNumber(Page2, {row, QuantityColumn}, line.quantity);
-        form.setText(Page2, {row, PartNumberColumn}, line.partNumber);
+        if (filling && (row - FirstLineRow) % 256 == 0
+            && !filling(static_cast<int>(100 * (row - FirstLineRow) / static_cast<qint64>(values.lines.size()))))
+            return {Status::Cancelled, QString(), outcome.capacity};
+        written &= form.setNumber(Page2, {row, QuantityColumn}, line.quantity);
+        written &= form.setText(Page2, {row, PartNumberColumn}, line.partNumber);
         ++row;
     }
+    if (!written)
+        return refused;
     form.setFullRecalculationOnLoad();
-    if (!form.save(targetPath))
+    if (!form.save(targetPath, progressBetween(progress, 10, 100))) {
+        if (form.cancelled())
+            return {Status::Cancelled, QString(), outcome.capacity};
         return {Status::WriteFailed, form.errorText(), outcome.capacity};
+    }
     return outcome;
+}
+
+Outcome check(const QString &formPath, size_t lineCount) { return read(formPath, lineCount).outcome; }
+
+Outcome fill(const QString &formPath, const Values &values, const QString &targetPath)
+{
+    CheckedForm form = read(formPath, values.lines.size());
+    return write(form, values, targetPath);
 }
 
 QString proposedCopyPath(const QString &formPath)

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "output/BomLine.h"
+#include "platform/Prompter.h"
 #include "setup/ProjectInformation.h"
 #include "setup/SalesRepRecord.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -21,9 +23,9 @@ class WorkbookTemplate;
 // the labour rate and the bill of materials (quantity in B, part number in C,
 // one line a row from row 3 down).
 //
-// The chosen form is only read: the filled copy is written to a file of its
-// own in one step, so a failed export leaves nothing behind and the form
-// stays as it was.
+// The chosen form is only read, once: the filled copy is written to a file
+// of its own in one step, so a failed or cancelled export leaves nothing
+// behind and the form stays as it was.
 namespace WorkFormExport {
 
 constexpr qint32 FirstLineRow = 3;
@@ -41,7 +43,7 @@ struct Values {
     std::vector<BomLine> lines;
 };
 
-enum class Status { Ready, InvalidForm, TooManyLines, WriteFailed };
+enum class Status { Ready, InvalidForm, TooManyLines, WriteFailed, Cancelled };
 
 struct Outcome {
     Status status = Status::Ready;
@@ -55,10 +57,27 @@ struct Outcome {
 // table runs free to the end of the sheet.
 std::optional<qint32> lineCapacity(const WorkbookTemplate &form);
 
-// Checks the form without writing anything: the three sheets, every name
-// on its own sheet, and room for `lineCount` lines.
+// The chosen form, read once and checked, ready to fill.
+struct CheckedForm {
+    Outcome outcome;
+    std::unique_ptr<WorkbookTemplate> book; // while the outcome is Ready
+    CheckedForm();
+    CheckedForm(CheckedForm &&) noexcept;
+    CheckedForm &operator=(CheckedForm &&) noexcept;
+    ~CheckedForm();
+};
+
+// Reads the form and checks it without writing anything: a workbook that
+// reads whole within the limits, the three sheets, every name on its own
+// sheet, and room for `lineCount` lines. Stops (Cancelled) when `progress`
+// says so.
+CheckedForm read(const QString &formPath, size_t lineCount, const ProgressReport &progress = {});
+// Fills the checked form with the values and writes it to `targetPath`: all
+// of it, or nothing when a write fails or `progress` says to stop.
+Outcome write(CheckedForm &form, const Values &values, const QString &targetPath, const ProgressReport &progress = {});
+
+// The two in one: check, or check and fill.
 Outcome check(const QString &formPath, size_t lineCount);
-// Checks the form and writes the filled copy to `targetPath`.
 Outcome fill(const QString &formPath, const Values &values, const QString &targetPath);
 
 // A name for the filled copy beside the form that is not taken yet:

@@ -29,7 +29,7 @@ std::optional<CellRef> parseCellAddress(QStringView text)
     const qsizetype lettersStart = i;
     while (i < text.size() && text[i].toUpper() >= u'A' && text[i].toUpper() <= u'Z') {
         column = column * 26 + (text[i].toUpper().unicode() - u'A' + 1);
-        if (column > 16384)
+        if (column > MaxSheetColumn)
             return std::nullopt;
         ++i;
     }
@@ -41,7 +41,7 @@ std::optional<CellRef> parseCellAddress(QStringView text)
     qint64 row = 0;
     while (i < text.size() && text[i].isDigit()) {
         row = row * 10 + text[i].digitValue();
-        if (row > 1048576)
+        if (row > MaxSheetRow)
             return std::nullopt;
         ++i;
     }

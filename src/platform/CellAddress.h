@@ -6,6 +6,10 @@
 
 namespace bvst {
 
+// The last row and column a sheet can have.
+inline constexpr qint32 MaxSheetRow = 1048576;
+inline constexpr qint32 MaxSheetColumn = 16384;
+
 // A cell of a worksheet by its 1-based row and column, as a spreadsheet shows
 // it ("B5" is row 5, column 2). Rows are 32-bit: sheets go past row 32767.
 struct CellRef {

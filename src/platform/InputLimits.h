@@ -29,6 +29,16 @@ inline constexpr qint64 MaxSettingsFileBytes = qint64{1024} * 1024;
 // dozen files in a few kilobytes.
 inline constexpr qint64 MaxManifestBytes = qint64{1024} * 1024;
 
+// A workbook read (the dealer's work form, the shipped battery and order
+// templates): its parts (zip entries) as unpacked, one at a time and all
+// together, how many parts, and the rows and cells of all its sheets. The
+// shipped battery template has 38 parts, 0.4 MB unpacked, the largest part
+// 18 KB; a real work form is smaller still.
+inline constexpr qint64 MaxWorkbookPartBytes = qint64{16} * 1024 * 1024;
+inline constexpr qint64 MaxWorkbookBytes = qint64{64} * 1024 * 1024;
+inline constexpr qint64 MaxWorkbookParts = 10000;
+inline constexpr qint64 MaxWorkbookCells = 1000000;
+
 // Names the image list expands to (base names times numbered keys): the
 // shipped list has a few dozen.
 inline constexpr int MaxImageListEntries = 20000;

@@ -52,6 +52,11 @@ FileChoice Prompter::chooseFile(const FilePrompt &prompt)
     return {path, path.isEmpty() ? QString() : prompt.filter.section(QStringLiteral(";;"), 0, 0)};
 }
 
+void Prompter::runWithProgress(const ProgressPrompt &, const std::function<void(const ProgressReport &)> &work)
+{
+    work([](int) { return true; });
+}
+
 QString effectiveTitle(const MessagePrompt &prompt)
 {
     return prompt.title.isEmpty() ? QStringLiteral("BVST") : prompt.title;

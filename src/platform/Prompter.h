@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace bvst {
@@ -58,6 +60,26 @@ struct ChoicePrompt {
     int initial = 0;      // the option selected when it opens
 };
 
+// How far long work has come, 0 to 100. The answer says whether to go on:
+// false once the user has cancelled, and the work then stops, leaving nothing
+// behind.
+using ProgressReport = std::function<bool(int percent)>;
+
+// The same report for a stretch of larger work: 0 to 100 here is `from` to
+// `to` there. An empty report stays empty.
+inline ProgressReport progressBetween(const ProgressReport &report, int from, int to)
+{
+    if (!report)
+        return {};
+    return [report, from, to](int percent) { return report(from + (to - from) * std::clamp(percent, 0, 100) / 100); };
+}
+
+// Long work shown with a progress bar and a Cancel button.
+struct ProgressPrompt {
+    QString title;
+    QString text;
+};
+
 class Prompter {
 public:
     virtual ~Prompter() = default;
@@ -71,6 +93,11 @@ public:
     virtual QString text(const TextPrompt &prompt) = 0;
     // The 0-based position of the option chosen.
     virtual int choice(const ChoicePrompt &prompt) = 0;
+    // Runs the work, which reports how far it has come through the report it
+    // is given, and returns when it ends. The program's prompter shows a
+    // progress window with Cancel when the work takes more than a moment; by
+    // default the work just runs and is never cancelled.
+    virtual void runWithProgress(const ProgressPrompt &prompt, const std::function<void(const ProgressReport &)> &work);
 };
 
 // The title a box shows when it was given none.

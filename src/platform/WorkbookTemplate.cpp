@@ -1,14 +1,15 @@
 #include "platform/WorkbookTemplate.h"
 
-#include "platform/ScratchFile.h"
+#include "platform/InputLimits.h"
 #include "platform/SheetReferences.h"
+#include "platform/WorkbookPackage.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <pugixml.hpp>
-#include <zip.h>
 
 #include <algorithm>
 #include <cmath>
@@ -64,6 +65,50 @@ QString numberText(double value)
     return QString::number(value, format, QLocale::FloatingPointShortest);
 }
 
+// A row number as a sheet writes it: digits only, 1 to the last row.
+std::optional<qint32> rowNumber(const char *value)
+{
+    qint64 number = 0;
+    if (!*value)
+        return std::nullopt;
+    for (const char *c = value; *c; ++c) {
+        if (*c < '0' || *c > '9')
+            return std::nullopt;
+        number = number * 10 + (*c - '0');
+        if (number > MaxSheetRow)
+            return std::nullopt;
+    }
+    return number > 0 ? std::optional<qint32>(static_cast<qint32>(number)) : std::nullopt;
+}
+
+// Whether the sheet's rows are numbered rising and each cell's address lies
+// in its own row, columns rising, as spreadsheet programs write them: a row
+// or cell out of its place would hide from every search that stops where
+// the range ends. Adds the rows and cells to *count, stopping once past the
+// limit.
+bool rowsAndCellsInOrder(const pugi::xml_node &worksheet, qint64 *count)
+{
+    qint32 lastRow = 0;
+    for (pugi::xml_node row : worksheet.child("sheetData").children("row")) {
+        const std::optional<qint32> number = rowNumber(row.attribute("r").value());
+        if (!number || *number <= lastRow)
+            return false;
+        lastRow = *number;
+        ++*count;
+        qint32 lastColumn = 0;
+        for (pugi::xml_node c : row.children("c")) {
+            const auto ref = parseCellAddress(QString::fromUtf8(c.attribute("r").value()));
+            if (!ref || ref->row != lastRow || ref->column <= lastColumn)
+                return false;
+            lastColumn = ref->column;
+            ++*count;
+        }
+        if (*count > InputLimits::MaxWorkbookCells)
+            break;
+    }
+    return true;
+}
+
 QString stripEquals(const QString &formula) { return formula.startsWith(QLatin1Char('=')) ? formula.mid(1) : formula; }
 
 } // namespace
@@ -82,44 +127,67 @@ bool WorkbookTemplate::fail(const QString &message)
     return false;
 }
 
-bool WorkbookTemplate::open(const QString &path)
+bool WorkbookTemplate::open(const QString &path, const ProgressReport &progress)
 {
     parts_.clear();
     order_.clear();
+    sheets_.clear();
+    sheetByName_.clear();
     sharedStrings_.clear();
     sharedStringsRead_ = false;
+    workbookPart_.clear();
+    sharedStringsPart_.clear();
+    stylesPart_.clear();
     error_.clear();
+    cancelled_ = false;
 
-    int zipError = 0;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &zipError);
-    if (!archive)
-        return fail(QStringLiteral("The workbook \"%1\" cannot be opened.").arg(QDir::toNativeSeparators(path)));
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        zip_stat_t stat;
-        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) != 0)
-            continue;
-        const QString name = QString::fromUtf8(stat.name);
-        if (name.endsWith(QLatin1Char('/')))
-            continue;
-        QByteArray bytes(static_cast<qsizetype>(stat.size), Qt::Uninitialized);
-        zip_file_t *file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
-        const zip_int64_t read = file ? zip_fread(file, bytes.data(), stat.size) : -1;
-        if (file)
-            zip_fclose(file);
-        if (read != static_cast<zip_int64_t>(stat.size)) {
-            zip_discard(archive);
-            return fail(QStringLiteral("The workbook \"%1\" is damaged.").arg(QDir::toNativeSeparators(path)));
-        }
-        auto part = std::make_unique<Part>();
-        part->bytes = bytes;
-        parts_[name] = std::move(part);
-        order_.push_back(name);
+    std::vector<PackagePart> package;
+    // Unpacking is most of the time an open takes; checking the rest.
+    switch (readPackage(path, package, &error_, progressBetween(progress, 0, 80))) {
+    case PackageResult::Done:
+        break;
+    case PackageResult::Cancelled:
+        cancelled_ = true;
+        return false;
+    case PackageResult::Failed:
+        return false;
     }
-    zip_discard(archive);
+    for (PackagePart &packagePart : package) {
+        auto part = std::make_unique<Part>();
+        part->bytes = std::move(packagePart.bytes);
+        parts_[packagePart.name] = std::move(part);
+        order_.push_back(packagePart.name);
+    }
+    if (!readParts(path)) {
+        parts_.clear();
+        order_.clear();
+        sheets_.clear();
+        sheetByName_.clear();
+        return false;
+    }
+    if (progress && !progress(100)) {
+        cancelled_ = true;
+        error_.clear();
+        return false;
+    }
+    return true;
+}
+
+bool WorkbookTemplate::readParts(const QString &path)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    const auto damagedPart = [this, &shown](const QString &part) {
+        return fail(QStringLiteral("The workbook \"%1\" is damaged: its part \"%2\" cannot be read.")
+                        .arg(shown, InputLimits::quoted(part)));
+    };
+    // A part the program reads or writes must read as XML when it is there.
+    const auto readable = [this](const QString &part) { return !parts_.count(part) || document(part); };
+    for (const QString &part : {QStringLiteral("_rels/.rels"), QStringLiteral("[Content_Types].xml")}) {
+        if (!readable(part))
+            return damagedPart(part);
+    }
 
     // The package's relationships name the workbook part; its own name the sheets.
-    workbookPart_.clear();
     if (pugi::xml_document *rels = document(QStringLiteral("_rels/.rels"))) {
         for (pugi::xml_node rel : rels->child("Relationships").children("Relationship")) {
             if (text(rel.attribute("Type").value()).endsWith(QLatin1String("/officeDocument")))
@@ -127,7 +195,9 @@ bool WorkbookTemplate::open(const QString &path)
         }
     }
     if (workbookPart_.isEmpty() || !workbookNode())
-        return fail(QStringLiteral("\"%1\" is not a spreadsheet workbook.").arg(QDir::toNativeSeparators(path)));
+        return fail(QStringLiteral("\"%1\" is not a spreadsheet workbook.").arg(shown));
+    if (!readable(relationsPartOf(workbookPart_)))
+        return damagedPart(relationsPartOf(workbookPart_));
     if (pugi::xml_document *rels = document(relationsPartOf(workbookPart_))) {
         for (pugi::xml_node rel : rels->child("Relationships").children("Relationship")) {
             const QString type = text(rel.attribute("Type").value());
@@ -137,6 +207,31 @@ bool WorkbookTemplate::open(const QString &path)
             else if (type.endsWith(QLatin1String("/styles")))
                 stylesPart_ = target;
         }
+    }
+    for (const QString &part : {sharedStringsPart_, stylesPart_}) {
+        if (!part.isEmpty() && !readable(part))
+            return damagedPart(part);
+    }
+
+    indexSheets();
+    qint64 cells = 0;
+    for (const SheetEntry &entry : sheets_) {
+        if (sheetByName_.value(entry.name.toCaseFolded()) != &entry - sheets_.data())
+            return fail(QStringLiteral("The workbook \"%1\" is damaged: it has two sheets named \"%2\".")
+                            .arg(shown, InputLimits::quoted(entry.name)));
+        pugi::xml_document *doc = entry.partName.isEmpty() ? nullptr : document(entry.partName);
+        if (!doc || !doc->document_element() || !readable(relationsPartOf(entry.partName)))
+            return fail(QStringLiteral("The workbook \"%1\" is damaged: its sheet \"%2\" cannot be read.")
+                            .arg(shown, InputLimits::quoted(entry.name)));
+        if (!rowsAndCellsInOrder(doc->child("worksheet"), &cells))
+            return fail(QStringLiteral("The workbook \"%1\" is damaged: the rows and cells of its sheet \"%2\" "
+                                       "are not numbered in order.")
+                            .arg(shown, InputLimits::quoted(entry.name)));
+        if (cells > InputLimits::MaxWorkbookCells)
+            return fail(QStringLiteral("The workbook \"%1\" has more than %2 rows and cells, which is more than "
+                                       "this program reads.")
+                            .arg(shown)
+                            .arg(InputLimits::MaxWorkbookCells));
     }
     return true;
 }
@@ -164,51 +259,46 @@ pugi::xml_node WorkbookTemplate::workbookNode() const
     return doc ? doc->child("workbook") : pugi::xml_node();
 }
 
-std::vector<WorkbookTemplate::SheetEntry> WorkbookTemplate::sheets() const
+void WorkbookTemplate::indexSheets()
 {
-    std::vector<SheetEntry> result;
-    pugi::xml_document *rels = document(relationsPartOf(workbookPart_));
+    sheets_.clear();
+    sheetByName_.clear();
+    QHash<QString, QString> targets; // relationship id → part
+    if (pugi::xml_document *rels = document(relationsPartOf(workbookPart_))) {
+        for (pugi::xml_node rel : rels->child("Relationships").children("Relationship")) {
+            const QString id = text(rel.attribute("Id").value());
+            if (!targets.contains(id))
+                targets.insert(id, resolveTarget(workbookPart_, text(rel.attribute("Target").value())));
+        }
+    }
     for (pugi::xml_node sheet : workbookNode().child("sheets").children("sheet")) {
         SheetEntry entry;
         entry.name = text(sheet.attribute("name").value());
         entry.relationId = text(attributeByLocalName(sheet, "id").value());
-        if (rels) {
-            for (pugi::xml_node rel : rels->child("Relationships").children("Relationship")) {
-                if (text(rel.attribute("Id").value()) == entry.relationId)
-                    entry.partName = resolveTarget(workbookPart_, text(rel.attribute("Target").value()));
-            }
-        }
-        result.push_back(entry);
+        entry.partName = targets.value(entry.relationId);
+        // Of two sheets of one name (a damaged workbook) the first is found.
+        const QString key = entry.name.toCaseFolded();
+        if (!sheetByName_.contains(key))
+            sheetByName_.insert(key, static_cast<int>(sheets_.size()));
+        sheets_.push_back(entry);
     }
-    return result;
 }
 
 QStringList WorkbookTemplate::sheetNames() const
 {
     QStringList names;
-    for (const SheetEntry &entry : sheets())
+    for (const SheetEntry &entry : sheets_)
         names << entry.name;
     return names;
 }
 
-std::optional<WorkbookTemplate::SheetEntry> WorkbookTemplate::sheetEntry(const QString &sheet) const
+const WorkbookTemplate::SheetEntry *WorkbookTemplate::sheetEntry(const QString &sheet) const
 {
-    for (const SheetEntry &entry : sheets()) {
-        if (entry.name.compare(sheet, Qt::CaseInsensitive) == 0)
-            return entry;
-    }
-    return std::nullopt;
+    const int index = sheetIndex(sheet);
+    return index < 0 ? nullptr : &sheets_[static_cast<size_t>(index)];
 }
 
-int WorkbookTemplate::sheetIndex(const QString &sheet) const
-{
-    const auto all = sheets();
-    for (size_t i = 0; i < all.size(); ++i) {
-        if (all[i].name.compare(sheet, Qt::CaseInsensitive) == 0)
-            return static_cast<int>(i);
-    }
-    return -1;
-}
+int WorkbookTemplate::sheetIndex(const QString &sheet) const { return sheetByName_.value(sheet.toCaseFolded(), -1); }
 
 bool WorkbookTemplate::hasSheet(const QString &sheet) const { return sheetIndex(sheet) >= 0; }
 
@@ -509,7 +599,7 @@ bool WorkbookTemplate::isLegalSheetName(const QString &name)
 
 void WorkbookTemplate::rewriteReferences(const QString &from, const QString &to)
 {
-    for (const SheetEntry &entry : sheets()) {
+    for (const SheetEntry &entry : sheets_) {
         if (pugi::xml_document *doc = document(entry.partName))
             SheetReferences::renameInSheet(*doc, from, to);
     }
@@ -518,12 +608,13 @@ void WorkbookTemplate::rewriteReferences(const QString &from, const QString &to)
 
 bool WorkbookTemplate::copySheet(const QString &source, const QString &newName)
 {
-    const auto entry = sheetEntry(source);
-    if (!entry)
+    const SheetEntry *found = sheetEntry(source);
+    if (!found)
         return fail(QStringLiteral("The workbook has no sheet \"%1\".").arg(source));
+    const SheetEntry entry = *found; // the list is made again below
     if (!isLegalSheetName(newName) || hasSheet(newName))
         return fail(QStringLiteral("\"%1\" cannot be the name of a new sheet.").arg(newName));
-    pugi::xml_document *sourceDoc = document(entry->partName);
+    pugi::xml_document *sourceDoc = document(entry.partName);
     pugi::xml_document *rels = document(relationsPartOf(workbookPart_));
     if (!sourceDoc || !rels)
         return fail(QStringLiteral("The sheet \"%1\" cannot be read.").arg(source));
@@ -531,18 +622,17 @@ bool WorkbookTemplate::copySheet(const QString &source, const QString &newName)
 
     // A fresh part name, relationship id and sheet id.
     int partNumber = 1;
-    const QString folder = entry->partName.left(entry->partName.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString folder = entry.partName.left(entry.partName.lastIndexOf(QLatin1Char('/')) + 1);
     while (parts_.count(folder + QStringLiteral("sheet%1.xml").arg(partNumber)))
         ++partNumber;
     const QString partName = folder + QStringLiteral("sheet%1.xml").arg(partNumber);
     pugi::xml_node relations = rels->child("Relationships");
+    QSet<QString> relationIds;
+    for (pugi::xml_node r : relations.children("Relationship"))
+        relationIds.insert(text(r.attribute("Id").value()));
     int relationNumber = 1;
-    for (;;) {
-        const std::string id = "rId" + std::to_string(relationNumber);
-        if (!relations.find_child_by_attribute("Relationship", "Id", id.c_str()))
-            break;
+    while (relationIds.contains(QStringLiteral("rId%1").arg(relationNumber)))
         ++relationNumber;
-    }
     const std::string relationId = "rId" + std::to_string(relationNumber);
     pugi::xml_node sheetsNode = workbookNode().child("sheets");
     unsigned maxSheetId = 0;
@@ -556,14 +646,13 @@ bool WorkbookTemplate::copySheet(const QString &source, const QString &newName)
     part->document->reset(*sourceDoc);
     for (pugi::xml_node view : part->document->child("worksheet").child("sheetViews").children("sheetView"))
         view.remove_attribute("tabSelected");
-    SheetReferences::renameInSheet(*part->document, entry->name, newName);
+    SheetReferences::renameInSheet(*part->document, entry.name, newName);
     parts_[partName] = std::move(part);
     order_.push_back(partName);
-    const QString sourceRels = relationsPartOf(entry->partName);
-    if (parts_.count(sourceRels)) {
+    if (const pugi::xml_document *sourceRels = document(relationsPartOf(entry.partName))) {
         auto relsCopy = std::make_unique<Part>();
         relsCopy->document = std::make_unique<pugi::xml_document>();
-        relsCopy->document->reset(*document(sourceRels));
+        relsCopy->document->reset(*sourceRels);
         const QString copyRels = relationsPartOf(partName);
         parts_[copyRels] = std::move(relsCopy);
         order_.push_back(copyRels);
@@ -595,7 +684,8 @@ bool WorkbookTemplate::copySheet(const QString &source, const QString &newName)
     }
 
     // Names scoped to the source follow the copy, which is the last sheet.
-    const int copyIndex = static_cast<int>(sheets().size()) - 1;
+    indexSheets();
+    const int copyIndex = static_cast<int>(sheets_.size()) - 1;
     pugi::xml_node names = workbookNode().child("definedNames");
     std::vector<pugi::xml_node> scoped;
     for (pugi::xml_node n : names.children("definedName")) {
@@ -605,35 +695,38 @@ bool WorkbookTemplate::copySheet(const QString &source, const QString &newName)
     for (const pugi::xml_node &n : scoped) {
         pugi::xml_node copy = names.append_copy(n);
         copy.attribute("localSheetId") = copyIndex;
-        copy.text().set(utf8(SheetReferences::renamed(text(n.text().get()), entry->name, newName)).c_str());
+        copy.text().set(utf8(SheetReferences::renamed(text(n.text().get()), entry.name, newName)).c_str());
     }
     return true;
 }
 
 bool WorkbookTemplate::renameSheet(const QString &sheet, const QString &newName)
 {
-    const auto entry = sheetEntry(sheet);
+    const SheetEntry *entry = sheetEntry(sheet);
     if (!entry)
         return fail(QStringLiteral("The workbook has no sheet \"%1\".").arg(sheet));
-    if (entry->name == newName)
+    const QString oldName = entry->name;
+    if (oldName == newName)
         return true;
     const int other = sheetIndex(newName);
     if (!isLegalSheetName(newName) || (other >= 0 && other != sheetIndex(sheet)))
         return fail(QStringLiteral("\"%1\" cannot be the name of a sheet.").arg(newName));
     for (pugi::xml_node s : workbookNode().child("sheets").children("sheet")) {
-        if (text(s.attribute("name").value()) == entry->name)
+        if (text(s.attribute("name").value()) == oldName)
             s.attribute("name").set_value(utf8(newName).c_str());
     }
-    rewriteReferences(entry->name, newName);
+    indexSheets();
+    rewriteReferences(oldName, newName);
     return true;
 }
 
 bool WorkbookTemplate::deleteSheet(const QString &sheet)
 {
-    const auto entry = sheetEntry(sheet);
-    if (!entry)
+    const SheetEntry *found = sheetEntry(sheet);
+    if (!found)
         return fail(QStringLiteral("The workbook has no sheet \"%1\".").arg(sheet));
-    if (sheets().size() < 2)
+    const SheetEntry entry = *found; // the list is made again below
+    if (sheets_.size() < 2)
         return fail(QStringLiteral("The last sheet of a workbook cannot be deleted."));
     const int index = sheetIndex(sheet);
 
@@ -642,7 +735,7 @@ bool WorkbookTemplate::deleteSheet(const QString &sheet)
     for (pugi::xml_node n : names.children("definedName")) {
         pugi::xml_attribute local = n.attribute("localSheetId");
         const auto [refSheet, cells] = SheetReferences::split(text(n.text().get()));
-        if ((local && local.as_int(-1) == index) || refSheet.compare(entry->name, Qt::CaseInsensitive) == 0)
+        if ((local && local.as_int(-1) == index) || refSheet.compare(entry.name, Qt::CaseInsensitive) == 0)
             doomed.push_back(n);
         else if (local && local.as_int() > index)
             local.set_value(local.as_int() - 1);
@@ -654,7 +747,7 @@ bool WorkbookTemplate::deleteSheet(const QString &sheet)
 
     pugi::xml_node sheetsNode = workbookNode().child("sheets");
     for (pugi::xml_node s : sheetsNode.children("sheet")) {
-        if (text(s.attribute("name").value()) == entry->name) {
+        if (text(s.attribute("name").value()) == entry.name) {
             sheetsNode.remove_child(s);
             break;
         }
@@ -662,19 +755,21 @@ bool WorkbookTemplate::deleteSheet(const QString &sheet)
     if (pugi::xml_document *rels = document(relationsPartOf(workbookPart_))) {
         pugi::xml_node relations = rels->child("Relationships");
         if (pugi::xml_node rel =
-                relations.find_child_by_attribute("Relationship", "Id", utf8(entry->relationId).c_str()))
+                relations.find_child_by_attribute("Relationship", "Id", utf8(entry.relationId).c_str()))
             relations.remove_child(rel);
     }
     if (pugi::xml_document *types = document(QStringLiteral("[Content_Types].xml"))) {
         pugi::xml_node root = types->child("Types");
-        const std::string partPath = utf8(QLatin1Char('/') + entry->partName);
+        const std::string partPath = utf8(QLatin1Char('/') + entry.partName);
         if (pugi::xml_node o = root.find_child_by_attribute("Override", "PartName", partPath.c_str()))
             root.remove_child(o);
     }
-    for (const QString &name : {entry->partName, relationsPartOf(entry->partName)}) {
+    for (const QString &name : {entry.partName, relationsPartOf(entry.partName)}) {
         parts_.erase(name);
         order_.erase(std::remove(order_.begin(), order_.end(), name), order_.end());
     }
+
+    indexSheets();
 
     // The shown tab moves to a sheet that still exists.
     for (pugi::xml_node view : workbookNode().child("bookViews").children("workbookView")) {
@@ -703,9 +798,8 @@ bool WorkbookTemplate::setActiveSheet(const QString &sheet)
         view.append_attribute("activeTab");
     view.attribute("activeTab").set_value(index);
     view.remove_attribute("firstSheet");
-    const auto all = sheets();
-    for (size_t i = 0; i < all.size(); ++i) {
-        pugi::xml_document *doc = document(all[i].partName);
+    for (size_t i = 0; i < sheets_.size(); ++i) {
+        pugi::xml_document *doc = document(sheets_[i].partName);
         if (!doc)
             continue;
         for (pugi::xml_node v : doc->child("worksheet").child("sheetViews").children("sheetView")) {
@@ -755,7 +849,7 @@ const pugi::xml_document *WorkbookTemplate::sheetDocument(const QString &sheet) 
 
 const pugi::xml_document *WorkbookTemplate::stylesDocument() const { return document(stylesPart_); }
 
-bool WorkbookTemplate::save(const QString &path)
+bool WorkbookTemplate::save(const QString &path, const ProgressReport &progress)
 {
     // The calculation chain lists formula cells; edited cells make it stale,
     // and a spreadsheet program rebuilds it when it is missing.
@@ -780,44 +874,22 @@ bool WorkbookTemplate::save(const QString &path)
         }
     }
 
-    const ScratchFile scratch(QStringLiteral("workbook.xlsx"));
-    const QString temporaryPath = scratch.path();
-    if (!scratch.isValid())
-        return fail(QStringLiteral("The workbook \"%1\" cannot be written.").arg(QDir::toNativeSeparators(path)));
-
-    int zipError = 0;
-    zip_t *archive = zip_open(QFile::encodeName(temporaryPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &zipError);
-    if (!archive) {
-        return fail(QStringLiteral("The workbook \"%1\" cannot be written.").arg(QDir::toNativeSeparators(path)));
+    std::vector<PackagePart> package;
+    package.reserve(order_.size());
+    for (const QString &name : order_)
+        package.push_back({name, part(name)});
+    cancelled_ = false;
+    switch (writePackage(path, package, &error_, progress)) {
+    case PackageResult::Done:
+        return true;
+    case PackageResult::Cancelled:
+        cancelled_ = true;
+        error_.clear();
+        return false;
+    case PackageResult::Failed:
+        break;
     }
-    std::vector<QByteArray> contents; // alive until the archive is closed
-    contents.reserve(order_.size());
-    bool ok = true;
-    for (const QString &name : order_) {
-        contents.push_back(part(name));
-        const QByteArray &bytes = contents.back();
-        zip_source_t *source =
-            zip_source_buffer(archive, bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0);
-        if (!source
-            || zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
-            if (source)
-                zip_source_free(source);
-            ok = false;
-            break;
-        }
-    }
-    if (!ok) {
-        zip_discard(archive);
-        return fail(QStringLiteral("The workbook \"%1\" cannot be written.").arg(QDir::toNativeSeparators(path)));
-    }
-    if (zip_close(archive) != 0) {
-        zip_discard(archive);
-        return fail(QStringLiteral("The workbook \"%1\" cannot be written.").arg(QDir::toNativeSeparators(path)));
-    }
-    QString reason;
-    if (!scratch.replace(path, &reason))
-        return fail(QStringLiteral("The workbook cannot be written: %1").arg(reason));
-    return true;
+    return false;
 }
 
 } // namespace bvst

@@ -22,10 +22,19 @@
 // the spreadsheet program compute them again.
 // Parts are read with the main namespace unprefixed, as spreadsheet programs
 // and libraries write them (transitional OOXML); strict OOXML is not read.
+//
+// open() reads the package within the limits of InputLimits.h and checks at
+// once every part the program reads or writes: the package's and the
+// workbook's relationships, the workbook, its shared strings and styles, and
+// every sheet with its rows and cells numbered in order (as spreadsheet
+// programs write them). A workbook that fails any of it is refused whole,
+// with a message; what opens can be edited and saved.
 
 #include "platform/CellAddress.h"
+#include "platform/Prompter.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -56,9 +65,12 @@ public:
     WorkbookTemplate &operator=(const WorkbookTemplate &) = delete;
 
     // Reads the whole package. False (and errorText()) when the file is
-    // missing, not a zip archive or not a workbook.
-    bool open(const QString &path);
+    // missing, not a zip archive, not a workbook, damaged or beyond the
+    // limits; false with no text when `progress` answered to stop.
+    bool open(const QString &path, const ProgressReport &progress = {});
     QString errorText() const { return error_; }
+    // Whether the last open() or save() stopped because its progress report said so.
+    bool cancelled() const { return cancelled_; }
 
     // Sheet names in tab order.
     QStringList sheetNames() const;
@@ -120,9 +132,10 @@ public:
     // without a result (they use what is not understood).
     int storeFormulaResults();
 
-    // Writes the package atomically; false (and errorText()) on failure,
-    // leaving no file of the target's name behind that was not there before.
-    bool save(const QString &path);
+    // Writes the package atomically; false (and errorText()) on failure or
+    // when `progress` answered to stop, leaving no file of the target's name
+    // behind that was not there before.
+    bool save(const QString &path, const ProgressReport &progress = {});
 
     // Raw access for readers of layout (column widths, merges, styles).
     QByteArray part(const QString &partName) const;
@@ -143,8 +156,12 @@ private:
 
     pugi::xml_document *document(const QString &partName) const;
     pugi::xml_node workbookNode() const;
-    std::vector<SheetEntry> sheets() const;
-    std::optional<SheetEntry> sheetEntry(const QString &sheet) const;
+    bool readParts(const QString &path);
+    // Lists the sheets again from the workbook part (after a sheet is added,
+    // renamed or removed): one pass over the sheets and relationships.
+    void indexSheets();
+    const std::vector<SheetEntry> &sheets() const { return sheets_; }
+    const SheetEntry *sheetEntry(const QString &sheet) const;
     int sheetIndex(const QString &sheet) const;
     pugi::xml_node cellNode(const QString &sheet, const CellRef &cell, bool create) const;
     // The first stored cell of the range, row by row, that passes the test.
@@ -156,11 +173,14 @@ private:
     bool fail(const QString &message);
 
     QString error_;
+    bool cancelled_ = false;
     QString workbookPart_;
     QString sharedStringsPart_;
     QString stylesPart_;
     std::vector<QString> order_; // part names in archive order
     mutable std::map<QString, std::unique_ptr<Part>> parts_;
+    std::vector<SheetEntry> sheets_;  // tab order
+    QHash<QString, int> sheetByName_; // case-folded name → position in sheets_
     mutable std::vector<QString> sharedStrings_;
     mutable bool sharedStringsRead_ = false;
 };

@@ -2,6 +2,7 @@
 #include "output/WorkFormExport.h"
 #include "platform/WorkbookTemplate.h"
 
+#include "HostileWorkbook.h"
 #include "SpreadsheetEngine.h"
 #include "TestEnvironment.h"
 #include "WorkFormFixture.h"
@@ -10,6 +11,9 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -34,19 +38,9 @@ std::vector<BomLine> manyLines(int count)
     return lines;
 }
 
-QString folder()
-{
-    const QString path = temporaryRoot() + u"/template-exports"_s;
-    QDir().mkpath(path);
-    return path;
-}
+QString folder() { return temporaryFolder(u"template-exports"_s); }
 
-QString freshPath(const QString &name)
-{
-    const QString path = folder() + u'/' + name;
-    QFile::remove(path);
-    return path;
-}
+QString freshPath(const QString &name) { return freshTemporaryPath(u"template-exports"_s, name); }
 
 // A form shape changed from the default one.
 template <typename Change> WorkFormShape shape(Change change)
@@ -301,6 +295,132 @@ TEST(WorkFormExportTest, AWorkbookThatIsNotAValidFormIsRefusedWithTheFormMessage
     file.write("an old binary form");
     file.close();
     EXPECT_EQ(WorkFormExport::check(text, 1).status, WorkFormExport::Status::InvalidForm);
+}
+
+TEST(WorkFormExportTest, AFormThatCannotBeReadWholeIsRefusedAndNothingIsWritten)
+{
+    const QString page2 = u"xl/worksheets/sheet2.xml"_s;
+    const QString formPath = folder() + u"/damaged.xlsx"_s;
+    const QString shown = QDir::toNativeSeparators(formPath);
+    const QString formText = u"There was a problem exporting program information to the 2275 form. "
+                             u"Please be sure selected Excel file is a valid 2275 Form.\n\n"_s;
+    struct Case {
+        const char *what;
+        std::function<bool(QString)> spoil;
+        QString reason;
+    };
+    const auto replacePage2 = [&page2](const QByteArray &from, const QByteArray &to) {
+        return [&page2, from, to](const QString &form) {
+            QByteArray sheet = packagePart(form, page2);
+            if (!sheet.contains(from))
+                return false;
+            return changePackage(form, {{page2, sheet.replace(from, to)}});
+        };
+    };
+    const Case cases[] = {
+        {"\"Page 2\" listed, its part missing",
+         [&page2](const QString &form) { return changePackage(form, {}, {page2}); },
+         u"The workbook \"%1\" is damaged: its sheet \"Page 2\" cannot be read."_s.arg(shown)},
+        {"\"Page 2\"'s relationship points nowhere",
+         [](const QString &form) {
+             QByteArray relations = packagePart(form, u"xl/_rels/workbook.xml.rels"_s);
+             return relations.contains("worksheets/sheet2.xml")
+                 && changePackage(form,
+                                  {{u"xl/_rels/workbook.xml.rels"_s,
+                                    relations.replace("worksheets/sheet2.xml", "worksheets/gone.xml")}});
+         },
+         u"The workbook \"%1\" is damaged: its sheet \"Page 2\" cannot be read."_s.arg(shown)},
+        {"\"Page 2\" is not XML", replacePage2("</worksheet>", ""),
+         u"The workbook \"%1\" is damaged: its sheet \"Page 2\" cannot be read."_s.arg(shown)},
+        {"\"Page 1\" is not XML",
+         [](const QString &form) {
+             return changePackage(form, {{u"xl/worksheets/sheet1.xml"_s, "<worksheet"}});
+         },
+         u"The workbook \"%1\" is damaged: its sheet \"Page 1\" cannot be read."_s.arg(shown)},
+        {"a row beyond the sheet's last row before the footer",
+         replacePage2("<row r=\"13\"", "<row r=\"2000000\"/><row r=\"13\""),
+         u"The workbook \"%1\" is damaged: the rows and cells of its sheet \"Page 2\" are not numbered in order."_s.arg(
+             shown)},
+        {"a part named \"../\"",
+         [](const QString &form) {
+             return changePackage(form, {{u"../../evil.txt"_s, "evil"}});
+         },
+         u"The workbook \"%1\" holds a part named \"../../evil.txt\", which points outside the workbook."_s.arg(shown)},
+        {"a part named by an absolute path",
+         [](const QString &form) {
+             return changePackage(form, {{u"/tmp/evil.txt"_s, "evil"}});
+         },
+         u"The workbook \"%1\" holds a part named \"/tmp/evil.txt\", which points outside the workbook."_s.arg(shown)},
+    };
+    for (const Case &c : cases) {
+        QFile::remove(formPath);
+        writeWorkForm(formPath);
+        ASSERT_TRUE(c.spoil(formPath)) << c.what;
+        const QString copy = freshPath(u"damaged (2).xlsx"_s);
+        const auto checked = WorkFormExport::check(formPath, 15);
+        EXPECT_EQ(checked.status, WorkFormExport::Status::InvalidForm) << c.what;
+        const auto filled = WorkFormExport::fill(formPath, sampleValues(15), copy);
+        EXPECT_EQ(filled.status, WorkFormExport::Status::InvalidForm) << c.what;
+        EXPECT_EQ(filled.message, formText + c.reason) << c.what;
+        EXPECT_FALSE(QFile::exists(copy)) << c.what;
+        EXPECT_FALSE(QFile::exists(folder() + u"/evil.txt"_s)) << c.what;
+    }
+}
+
+TEST(WorkFormExportTest, TheFormIsReadOnceAndACancelledExportLeavesNothing)
+{
+    const QString exportFolder = folder() + u"/read-once"_s;
+    QDir(exportFolder).removeRecursively();
+    QDir().mkpath(exportFolder);
+    const QString form = exportFolder + u"/form.xlsx"_s;
+    const QString copy = exportFolder + u"/form (2).xlsx"_s;
+    writeWorkForm(form);
+    const WorkFormExport::Values values = sampleValues(6);
+
+    // Cancelled while the form is read, and while the copy is written.
+    QList<int> reported;
+    auto cancelAt = [&reported](int stop) {
+        reported.clear();
+        return [&reported, stop](int percent) {
+            reported << percent;
+            return percent < stop;
+        };
+    };
+    WorkFormExport::CheckedForm cancelled = WorkFormExport::read(form, values.lines.size(), cancelAt(40));
+    EXPECT_EQ(cancelled.outcome.status, WorkFormExport::Status::Cancelled);
+    EXPECT_TRUE(cancelled.outcome.message.isEmpty());
+    EXPECT_EQ(WorkFormExport::write(cancelled, values, copy).status, WorkFormExport::Status::Cancelled);
+    EXPECT_FALSE(QFile::exists(copy));
+
+    WorkFormExport::CheckedForm checked = WorkFormExport::read(form, values.lines.size(), cancelAt(101));
+    ASSERT_EQ(checked.outcome.status, WorkFormExport::Status::Ready) << checked.outcome.message.toStdString();
+    EXPECT_EQ(reported.last(), 100);
+    EXPECT_EQ(WorkFormExport::write(checked, values, copy, cancelAt(60)).status, WorkFormExport::Status::Cancelled);
+    EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_EQ(QDir(exportFolder).entryList(QDir::Files | QDir::Hidden), QStringList{u"form.xlsx"_s});
+
+    // Once read, the form is not needed again: the copy is written from what was read.
+    checked = WorkFormExport::read(form, values.lines.size());
+    ASSERT_EQ(checked.outcome.status, WorkFormExport::Status::Ready);
+    ASSERT_TRUE(QFile::remove(form));
+    const auto written = WorkFormExport::write(checked, values, copy, cancelAt(101));
+    ASSERT_EQ(written.status, WorkFormExport::Status::Ready) << written.message.toStdString();
+    EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+    EXPECT_EQ(reported.last(), 100);
+    WorkbookTemplate book;
+    ASSERT_TRUE(book.open(copy)) << book.errorText().toStdString();
+    EXPECT_EQ(book.cellText(u"Page 2"_s, {8, 3}), values.lines[5].partNumber);
+}
+
+TEST(WorkFormExportTest, AFailedWriteOfTheCopyFailsTheExportAndLeavesNothing)
+{
+    const QString form = freshPath(u"unwritable.xlsx"_s);
+    writeWorkForm(form);
+    const QString copy = folder() + u"/no such folder/unwritable (2).xlsx"_s;
+    const auto filled = WorkFormExport::fill(form, sampleValues(3), copy);
+    EXPECT_EQ(filled.status, WorkFormExport::Status::WriteFailed);
+    EXPECT_TRUE(filled.message.startsWith(u"The workbook cannot be written: "_s)) << filled.message.toStdString();
+    EXPECT_FALSE(QFile::exists(copy));
 }
 
 TEST(WorkFormExportTest, TheProposedCopyNameIsNeverTaken)

@@ -51,6 +51,18 @@ int ScriptedPrompter::choice(const ChoicePrompt &prompt)
     return log_->chosen.isEmpty() ? prompt.initial : log_->chosen.takeFirst();
 }
 
+void ScriptedPrompter::runWithProgress(const ProgressPrompt &prompt,
+                                       const std::function<void(const ProgressReport &)> &work)
+{
+    log_->progressPrompts.append(prompt);
+    const int cancelAt = log_->cancelAt.isEmpty() ? 101 : log_->cancelAt.takeFirst();
+    const std::shared_ptr<Log> log = log_;
+    work([log, cancelAt](int percent) {
+        log->reported.append(percent);
+        return percent < cancelAt;
+    });
+}
+
 std::shared_ptr<ScriptedPrompter::Log> ScriptedPrompter::install()
 {
     auto log = std::make_shared<Log>();

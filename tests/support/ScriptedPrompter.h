@@ -10,6 +10,7 @@ namespace bvst::test {
 // A message with no queued answer is answered with its default button;
 // a file prompt with no queued path is cancelled, and so is an input box
 // with no queued text; a choice with no queued answer keeps its initial option.
+// Work with progress runs at once on the calling thread.
 class ScriptedPrompter final : public Prompter {
 public:
     struct Log {
@@ -22,6 +23,11 @@ public:
         QList<QString> typed; // answers of input boxes; none queued: cancelled
         QList<ChoicePrompt> choices;
         QList<int> chosen; // taken from the front
+        QList<ProgressPrompt> progressPrompts;
+        QList<int> reported; // every percent the work reported, in order
+        // The user cancels a run of work once it reports this percent or
+        // more (taken from the front, one a run); none queued: never.
+        QList<int> cancelAt;
     };
 
     explicit ScriptedPrompter(std::shared_ptr<Log> log) : log_(std::move(log)) { }
@@ -31,6 +37,8 @@ public:
     FileChoice chooseFile(const FilePrompt &prompt) override;
     QString text(const TextPrompt &prompt) override;
     int choice(const ChoicePrompt &prompt) override;
+    void runWithProgress(const ProgressPrompt &prompt,
+                         const std::function<void(const ProgressReport &)> &work) override;
 
     // Installs a fresh scripted prompter and returns its log.
     static std::shared_ptr<Log> install();

@@ -1,6 +1,7 @@
 #include "TestEnvironment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -22,6 +23,20 @@ QString fixturePath(const QString &relative) { return QDir(QStringLiteral(BVST_T
 QString shippedDataPath(const QString &relative)
 {
     return QDir(QStringLiteral(BVST_SOURCE_DATA_DIR)).filePath(relative);
+}
+
+QString temporaryFolder(const QString &folder)
+{
+    const QString path = QDir(temporaryRoot()).filePath(folder);
+    QDir().mkpath(path);
+    return path;
+}
+
+QString freshTemporaryPath(const QString &folder, const QString &name)
+{
+    const QString path = QDir(temporaryFolder(folder)).filePath(name);
+    QFile::remove(path);
+    return path;
 }
 
 void prepareTestEnvironment()

@@ -10,6 +10,10 @@ namespace bvst::test {
 QString temporaryRoot();                          // removed when the process ends
 QString fixturePath(const QString &relative);     // tests/fixtures/<relative>
 QString shippedDataPath(const QString &relative); // the repository's data/<relative>
+// The folder below temporaryRoot(), made when missing.
+QString temporaryFolder(const QString &folder);
+// A file `name` in that folder, with nothing of that name left in it.
+QString freshTemporaryPath(const QString &folder, const QString &name);
 
 // Sets up the process-wide test environment; called by the test mains.
 void prepareTestEnvironment();

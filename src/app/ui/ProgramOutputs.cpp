@@ -178,10 +178,16 @@ void ProgramOutputs::exportTo2275(const QString &workFormPath)
     }
     values.project = info_.values();
 
-    // A form that cannot take the project is refused before anything is asked or written.
-    const Outcome checked = check(workFormPath, values.lines.size());
-    if (checked.status != Status::Ready) {
-        showExportRefusal(checked.message);
+    // The form is read once; one that cannot take the project is refused
+    // before anything is asked or written.
+    CheckedForm form;
+    prompter().runWithProgress(
+        {QStringLiteral("Export"), QStringLiteral("Reading the 2275 form...")},
+        [&](const ProgressReport &progress) { form = read(workFormPath, values.lines.size(), progress); });
+    if (form.outcome.status == Status::Cancelled)
+        return;
+    if (form.outcome.status != Status::Ready) {
+        showExportRefusal(form.outcome.message);
         return;
     }
 
@@ -202,7 +208,11 @@ void ProgramOutputs::exportTo2275(const QString &workFormPath)
         return;
     }
 
-    const Outcome filled = fill(workFormPath, values, target);
+    Outcome filled;
+    prompter().runWithProgress({QStringLiteral("Export"), QStringLiteral("Writing the filled 2275 form...")},
+                               [&](const ProgressReport &progress) { filled = write(form, values, target, progress); });
+    if (filled.status == Status::Cancelled)
+        return;
     if (filled.status != Status::Ready) {
         if (filled.status == Status::WriteFailed)
             showExportError(filled.message);

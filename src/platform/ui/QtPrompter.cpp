@@ -4,14 +4,20 @@
 #include <QButtonGroup>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QRadioButton>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <atomic>
+#include <memory>
 #include <vector>
 
 namespace bvst {
@@ -128,6 +134,48 @@ int QtPrompter::choice(const ChoicePrompt &prompt)
     layout->addWidget(buttons);
     dialog.exec();
     return group.checkedId() < 0 ? prompt.initial : group.checkedId();
+}
+
+void QtPrompter::runWithProgress(const ProgressPrompt &prompt, const std::function<void(const ProgressReport &)> &work)
+{
+    // Work that ends within this time shows no window; until then the
+    // window's thread waits without taking input, so nothing can start a
+    // second command meanwhile.
+    constexpr unsigned long QuietMilliseconds = 400;
+    std::atomic<int> percent{0};
+    std::atomic<bool> cancelled{false};
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        work([&](int reached) {
+            percent.store(reached);
+            return !cancelled.load();
+        });
+    }));
+    worker->start();
+    if (worker->wait(QuietMilliseconds))
+        return;
+
+    QProgressDialog dialog(prompt.text, QStringLiteral("Cancel"), 0, 100, QApplication::activeWindow());
+    dialog.setWindowTitle(prompt.title);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    dialog.setMinimumDuration(0);
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    // Cancel hides the window; the work stops at its next report, which the
+    // window's thread waits for below without taking input.
+    QObject::connect(&dialog, &QProgressDialog::canceled, &loop, [&] {
+        cancelled.store(true);
+        loop.quit();
+    });
+    QTimer poll;
+    poll.setInterval(100);
+    QObject::connect(&poll, &QTimer::timeout, &dialog, [&] { dialog.setValue(percent.load()); });
+    dialog.show();
+    poll.start();
+    if (!worker->isFinished())
+        loop.exec();
+    worker->wait();
 }
 
 } // namespace bvst

@@ -14,6 +14,10 @@ public:
     FileChoice chooseFile(const FilePrompt &prompt) override;
     QString text(const TextPrompt &prompt) override;
     int choice(const ChoicePrompt &prompt) override;
+    // The work runs on a worker thread; a modal progress window with Cancel
+    // shows when it has not ended after a moment.
+    void runWithProgress(const ProgressPrompt &prompt,
+                         const std::function<void(const ProgressReport &)> &work) override;
 };
 
 } // namespace bvst

@@ -1,3 +1,4 @@
+#include "HostileWorkbook.h"
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 #include "WorkFormFixture.h"
@@ -18,6 +19,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -326,6 +328,51 @@ TEST_F(ExportWiringTest, AWorkFormThatCannotTakeTheProjectIsRefusedBeforeTheSave
         EXPECT_EQ(prompts->messages.last().icon, PromptIcon::Exclamation);
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{u"form.xlsx"_s}) << c.what;
     }
+}
+
+TEST_F(ExportWiringTest, AHostileOrCancelledWorkFormExportLeavesNothingAndTheProgramGoesOn)
+{
+    QTemporaryDir folder;
+    const QString form = folder.filePath(u"form.xlsx"_s);
+    const QString copy = folder.filePath(u"form (2).xlsx"_s);
+    test::writeWorkForm(form);
+    ASSERT_TRUE(test::changePackage(form, {{u"../evil.txt"_s, "evil"}}));
+    prompts->messages.clear();
+    prompts->answers << PromptAnswer::Yes;
+    prompts->paths << form;
+    frame->action(u"mnuExport2275"_s)->trigger();
+    ASSERT_EQ(prompts->messages.size(), 2);
+    EXPECT_EQ(prompts->messages.last().title, u"Export Error"_s);
+    EXPECT_EQ(prompts->messages.last().text,
+              u"There was a problem exporting program information to the 2275 form. Please be sure selected Excel "
+              u"file is a valid 2275 Form.\n\nThe workbook \"%1\" holds a part named \"../evil.txt\", which points "
+              u"outside the workbook."_s.arg(QDir::toNativeSeparators(form)));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{u"form.xlsx"_s});
+    EXPECT_FALSE(QFile::exists(QFileInfo(folder.path()).dir().filePath(u"evil.txt"_s)));
+
+    // Reading and writing each show their progress; Cancel while writing
+    // leaves no copy and says nothing more.
+    QFile::remove(form);
+    test::writeWorkForm(form);
+    prompts->messages.clear();
+    prompts->progressPrompts.clear();
+    prompts->answers << PromptAnswer::Yes;
+    prompts->paths << form << copy;
+    prompts->cancelAt << 101 << 50;
+    frame->action(u"mnuExport2275"_s)->trigger();
+    ASSERT_EQ(prompts->progressPrompts.size(), 2);
+    EXPECT_EQ(prompts->progressPrompts.first().text, u"Reading the 2275 form..."_s);
+    EXPECT_EQ(prompts->progressPrompts.last().text, u"Writing the filled 2275 form..."_s);
+    EXPECT_EQ(prompts->messages.size(), 1) << "only the question";
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"form.xlsx"_s});
+
+    // The program goes on: the same export, not cancelled, writes the copy.
+    prompts->messages.clear();
+    prompts->answers << PromptAnswer::Yes << PromptAnswer::Ok;
+    prompts->paths << form << copy;
+    frame->action(u"mnuExport2275"_s)->trigger();
+    EXPECT_EQ(opened.paths, QStringList{copy});
+    EXPECT_TRUE(QFile::exists(copy));
 }
 
 } // namespace
