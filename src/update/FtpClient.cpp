@@ -97,10 +97,17 @@ size_t FtpTransfer::write(char *data, size_t size, size_t count, void *context)
 
 int FtpTransfer::progress(void *context, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
+    // libcurl calls this at least once a second while a request waits, so a
+    // cancelled download, log-in or folder change stops within a second.
+    // Other commands run to their end.
     FtpClient &client = *static_cast<FtpTransfer *>(context)->client;
     if (client.state_ == FtpClient::TransferState::Receiving && client.events_.betweenBlocks)
         client.events_.betweenBlocks();
-    return client.state_ == FtpClient::TransferState::Receiving && client.cancelTransfer_ ? 1 : 0;
+    else if (client.state_ == FtpClient::TransferState::Waiting && client.events_.whileWaiting)
+        client.events_.whileWaiting();
+    const bool cancellable =
+        client.state_ == FtpClient::TransferState::Receiving || client.state_ == FtpClient::TransferState::Waiting;
+    return cancellable && client.cancelTransfer_ ? 1 : 0;
 }
 
 size_t FtpTransfer::reply(char *data, size_t size, size_t count, void *context)
@@ -280,8 +287,12 @@ bool FtpClient::connect(const QString &host, const QString &user, const QString 
     session_ = std::move(session);
     currentDir_.clear();
     raise(events_.statusMessage, QStringLiteral("Connecting to '%1'").arg(remoteHost_));
-    // Logging in is a request for the log-in folder without its listing.
-    if (!runCommands({})) {
+    // Logging in is a request for the log-in folder without its listing;
+    // the caller may cancel while it waits on the server.
+    state_ = TransferState::Waiting;
+    const bool loggedIn = runCommands({});
+    state_ = TransferState::Idle;
+    if (!loggedIn) {
         session_.reset();
         return false;
     }
@@ -318,6 +329,11 @@ bool FtpClient::runCommands(const QStringList &commands)
     const Slist quote(commandList);
     if (quote)
         curl_easy_setopt(handle, CURLOPT_QUOTE, quote.get());
+    FtpTransfer transfer;
+    transfer.client = this;
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, FtpTransfer::progress);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     const CURLcode code = session_->perform();
     if (code != CURLE_OK) {
         reportFailure(code);
@@ -334,8 +350,11 @@ bool FtpClient::changeDir(const QString &path)
     const QString back = session_->entryPath.isEmpty() ? QStringLiteral("/") : session_->entryPath;
     // Ask the server to enter the folder, then return to the log-in folder
     // that every later path is relative to.
-    if (!runCommands({QStringLiteral("CWD ") + (target.isEmpty() ? QStringLiteral(".") : target),
-                      QStringLiteral("CWD ") + back}))
+    state_ = TransferState::Waiting;
+    const bool changed = runCommands(
+        {QStringLiteral("CWD ") + (target.isEmpty() ? QStringLiteral(".") : target), QStringLiteral("CWD ") + back});
+    state_ = TransferState::Idle;
+    if (!changed)
         return false;
     currentDir_ = target == QStringLiteral(".") ? QString() : target;
     return true;

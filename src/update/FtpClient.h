@@ -22,6 +22,9 @@ struct FtpEvents {
     // Called before every block of a download or upload; a dialog can let
     // its events run here (and set cancelTransfer).
     std::function<void()> betweenBlocks;
+    // Called at least once a second while the log-in or a folder change
+    // waits on the server, for the same.
+    std::function<void()> whileWaiting;
 };
 
 // How the client asks for an encrypted connection.
@@ -61,6 +64,8 @@ public:
     void setTransferType(TransferType type) { transferType_ = type; }
     bool showAllMessages() const { return showAllMessages_; }
     void setShowAllMessages(bool all) { showAllMessages_ = all; }
+    // Stops a running download, log-in or folder change (which then fail);
+    // it stays set until the caller clears it.
     bool cancelTransfer() const { return cancelTransfer_; }
     void setCancelTransfer(bool cancel) { cancelTransfer_ = cancel; }
     void setSecurity(FtpSecurity security) { security_ = security; }
@@ -106,7 +111,9 @@ public:
     struct Session;
 
 private:
-    enum class TransferState { Idle, Receiving, Sending };
+    // Waiting: logging in or changing folder, which the caller may cancel
+    // like a download.
+    enum class TransferState { Idle, Waiting, Receiving, Sending };
 
     bool requireSession();
     QByteArray urlFor(const QString &path, bool directory) const;

@@ -47,7 +47,8 @@ struct FtpTransfer {
     // Gives the upload in blocks of at most 1024 bytes, letting the caller's
     // events run before each one.
     static size_t read(char *buffer, size_t size, size_t count, void *context);
-    // Lets the caller's events run while a download waits; stops it when cancelled.
+    // Lets the caller's events run while a download, a log-in or a folder
+    // change waits; stops it when cancelled.
     static int progress(void *context, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
     // Every reply line of the server; the last complete reply is what
     // lastResponseInfo() gives and what server refusals quote.

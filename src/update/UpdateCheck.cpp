@@ -51,7 +51,8 @@ UpdateCheckResult result(UpdateCheckOutcome outcome, const QString &reason = QSt
     return r;
 }
 
-// Fetches the published manifest over FTP (FTPS when the server offers it).
+// Fetches the published manifest over FTP: encrypted unless the settings
+// turned that off, and then still encrypted when the server offers it.
 bool downloadManifest(const UpdateServerSettings &settings, const QString &target, const std::atomic<bool> &cancelled,
                       const UpdateCheckHooks &hooks, bool *wasCancelled)
 {
@@ -63,6 +64,7 @@ bool downloadManifest(const UpdateServerSettings &settings, const QString &targe
         if (cancelled.load())
             client.setCancelTransfer(true);
     };
+    events.whileWaiting = events.betweenBlocks;
     client.setEvents(events);
     client.setSecurity(settings.requireTls ? FtpSecurity::TlsRequired : FtpSecurity::TlsWhenOffered);
     client.setExtraCertificates(settings.extraCertificates);
@@ -107,7 +109,8 @@ UpdateServerSettings UpdateServerSettings::read()
     settings.user = setting("UpdateUser");
     settings.scrambledPassword = setting("UpdatePassword");
     settings.webSite = setting("UpdateWebSite");
-    settings.requireTls = setting("UpdateRequireTls").compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
+    settings.requireTls =
+        setting("UpdateRequireTls").trimmed().compare(QStringLiteral("False"), Qt::CaseInsensitive) != 0;
     settings.extraCertificates = setting("UpdateCertificates");
     return settings;
 }

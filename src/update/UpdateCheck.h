@@ -19,7 +19,11 @@ struct UpdateServerSettings {
     QString user;
     QString scrambledPassword; // as the settings file keeps it; unscrambled only to log in
     QString webSite;
-    bool requireTls = false;   // "UpdateRequireTls" = "True": refuse a server that cannot encrypt
+    // An FTP server must encrypt (AUTH TLS) before the user name and password
+    // are sent and the manifest, with the SHA-256 that vouches for the
+    // updater, is fetched. "UpdateRequireTls" = "False" (and only that) lets
+    // a user turn it off; missing or anything else keeps it on.
+    bool requireTls = true;
     QString extraCertificates; // "UpdateCertificates": a PEM file to trust instead of the system's
 
     static UpdateServerSettings read();
@@ -59,15 +63,16 @@ QString updater();                                         // <program>/Update.e
 
 struct UpdateCheckHooks {
     std::function<bool()> isOnline; // default: a network route exists
-    // Called between blocks of the download (may be called on another thread).
+    // Called between blocks of the download, and at least once a second
+    // while connecting and logging in (on the checking thread).
     std::function<void()> betweenBlocks;
 };
 
 // The whole check: fetch the published manifest into the per-user folder,
 // compare it with the installed one, and say what was found. Blocks; the
-// update dialog runs it off the GUI thread. `cancelled` stops a running
-// download. The downloaded manifest is removed before the check and after an
-// up-to-date outcome, and kept otherwise (the start-up's hand-over reads it).
+// update dialog runs it off the GUI thread. `cancelled` stops it within a
+// second, whether it is connecting, logging in or downloading. The downloaded manifest is removed before the check and
+// after an up-to-date outcome, and kept otherwise (the start-up's hand-over reads it).
 UpdateCheckResult checkForUpdates(const UpdateServerSettings &settings, const QString &userDataFolder,
                                   const std::atomic<bool> &cancelled, const UpdateCheckHooks &hooks = {});
 

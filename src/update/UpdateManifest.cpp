@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <cmath>
 
@@ -64,14 +65,36 @@ std::optional<double> versionAttribute(const pugi::xml_node &node, const char *n
     return value;
 }
 
-// Appends "name(folder):appData," after checking each piece is plain.
-bool appendEntry(QString &list, const QString &name, const QString &folder, const QString &appData, QString &error)
+// The file an entry puts in place as file systems see it: letter case
+// ignored and trailing dots and blanks dropped, as some file systems do, so
+// two spellings of one file are one file wherever the updater writes.
+QString fileKey(const QString &folder, const QString &name)
 {
-    if (!isPlainUpdateName(name, false) || !isPlainUpdateName(folder, true) || !isPlainUpdateName(appData, true)) {
+    const auto bare = [](QString text) {
+        while (text.endsWith(QLatin1Char('.')) || text.endsWith(QLatin1Char(' ')))
+            text.chop(1);
+        return text.toCaseFolded();
+    };
+    return bare(folder) + QLatin1Char('/') + bare(name);
+}
+
+// Appends "name(folder):appData," after checking each piece is plain and
+// that no earlier entry puts the same file in place.
+bool appendEntry(QString &list, QSet<QString> &files, const QString &name, const QString &folder,
+                 const QString &appData, QString &error)
+{
+    if (!isUpdateFileName(name, false) || !isUpdateFileName(folder, true) || !isPlainUpdateName(appData, true)) {
         error = QStringLiteral("The update information names a file or folder that is not a plain name: \"%1\".")
                     .arg((name + QLatin1Char('(') + folder + QStringLiteral("):") + appData).left(80));
         return false;
     }
+    const QString key = fileKey(folder, name);
+    if (files.contains(key)) {
+        error = QStringLiteral("The update information lists \"%1\" twice.")
+                    .arg((folder.isEmpty() ? name : folder + QLatin1Char('/') + name).left(80));
+        return false;
+    }
+    files.insert(key);
     list += name + QLatin1Char('(') + folder + QStringLiteral("):") + appData + QLatin1Char(',');
     return true;
 }
@@ -84,6 +107,16 @@ bool isPlainUpdateName(const QString &text, bool emptyAllowed)
         return emptyAllowed;
     static const QRegularExpression plain(QStringLiteral(R"(^[A-Za-z0-9 ._-]+$)"));
     return text.size() <= 255 && plain.match(text).hasMatch() && !text.contains(QStringLiteral(".."));
+}
+
+bool isUpdateFileName(const QString &text, bool emptyAllowed)
+{
+    if (text.isEmpty())
+        return emptyAllowed;
+    // The name starts the updater's one argument: an option there ("-rf",
+    // "--config") would be read as one; "." would be the folder itself.
+    return isPlainUpdateName(text, emptyAllowed) && !text.startsWith(QLatin1Char('-')) && text != QStringLiteral(".")
+        && text.trimmed() != QString();
 }
 
 UpdateComparison compareManifests(const QString &installedPath, const QString &publishedPath)
@@ -121,9 +154,10 @@ UpdateComparison compareManifests(const QString &installedPath, const QString &p
     }
 
     QString list;
+    QSet<QString> listedFiles;
     for (const pugi::xpath_node &item : xml::select(published, "//Update/New/FileName")) {
         const pugi::xml_node node = item.node();
-        if (!appendEntry(list, xml::text(node.text().get()), xml::attr(node, "NewFolder"),
+        if (!appendEntry(list, listedFiles, xml::text(node.text().get()), xml::attr(node, "NewFolder"),
                          xml::attr(node, "NewAppData"), error))
             return failed(error);
     }
@@ -143,7 +177,7 @@ UpdateComparison compareManifests(const QString &installedPath, const QString &p
             if (*installedFileVersion >= *publishedVersion)
                 continue;
         }
-        if (!appendEntry(list, name, xml::attr(node, "Folder"), xml::attr(node, "AppData"), error))
+        if (!appendEntry(list, listedFiles, name, xml::attr(node, "Folder"), xml::attr(node, "AppData"), error))
             return failed(error);
     }
     if (list.endsWith(QLatin1Char(',')))

@@ -27,15 +27,21 @@ struct UpdateComparison {
 // "." whatever the user's locale, compared as numbers ("1.10" is 1.1, older
 // than "1.9"). Every name and folder value that reaches the updater's
 // argument must be a plain name: letters, digits, blanks, ".", "_" and "-",
-// never "..", so nothing from the server can point the updater outside its
-// folders or add arguments of its own.
+// never "..", never "." and never starting with "-", so nothing from the
+// server can point the updater outside its folders or add arguments or
+// options of its own; and no file may be listed twice (letter case and
+// trailing dots and blanks ignored, as file systems may).
 UpdateComparison compareManifests(const QString &installedPath, const QString &publishedPath);
 
 // The SHA-256 (lower-case hex) that a manifest lists for a file name, in the
 // `SHA256` attribute of its `Files/FileObject` or `New/FileName` entry.
 std::optional<QString> listedSha256(const QString &manifestPath, const QString &fileName, QString *error = nullptr);
 
-// True for a name or folder value the updater may be given.
+// True for a value the updater may be given: letters, digits, blanks, ".",
+// "_" and "-", never "..".
 bool isPlainUpdateName(const QString &text, bool emptyAllowed);
+// True for a file or folder name the updater may be given: plain, not
+// starting with "-", not "." and not only blanks.
+bool isUpdateFileName(const QString &text, bool emptyAllowed);
 
 } // namespace bvst

@@ -4,6 +4,8 @@
 // on its own thread, answers each request from a table of scripted replies,
 // and stops by itself when the test drops it (or after a minute at most).
 
+#include "LoopbackListener.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -51,17 +53,8 @@ class LocalHttpServer {
 public:
     LocalHttpServer()
     {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = 0;
-        socklen_t length = sizeof address;
-        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
-            || ::listen(listener_, 8) != 0
-            || ::getsockname(listener_, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        if (!listener_.listening())
             throw std::runtime_error("the test server could not listen on 127.0.0.1");
-        port_ = ntohs(address.sin_port);
         thread_ = std::thread([this] { serve(); });
     }
 
@@ -69,7 +62,6 @@ public:
     {
         stopping_ = true;
         thread_.join();
-        ::close(listener_);
     }
 
     LocalHttpServer(const LocalHttpServer &) = delete;
@@ -81,7 +73,10 @@ public:
         routes_[path] = reply;
     }
 
-    QString address(const QString &path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path); }
+    QString address(const QString &path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(listener_.port()).arg(path);
+    }
 
     QStringList requestedPaths() const
     {
@@ -97,10 +92,10 @@ private:
     void serve()
     {
         while (!expired()) {
-            pollfd waiting{listener_, POLLIN, 0};
+            pollfd waiting{listener_.socket(), POLLIN, 0};
             if (::poll(&waiting, 1, 50) <= 0)
                 continue;
-            const int client = ::accept(listener_, nullptr, nullptr);
+            const int client = ::accept(listener_.socket(), nullptr, nullptr);
             if (client < 0)
                 continue;
             answer(client);
@@ -170,8 +165,7 @@ private:
             waitForHangUp(client);
     }
 
-    int listener_ = -1;
-    quint16 port_ = 0;
+    LoopbackListener listener_;
     std::atomic<bool> stopping_{false};
     const Clock::time_point deadline_ = Clock::now() + std::chrono::seconds(60);
     mutable std::mutex mutex_;

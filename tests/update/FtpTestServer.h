@@ -23,6 +23,7 @@ struct FtpTestServerOptions {
     bool tlsRequired = false;
     bool noMachineListing = false;
     int bytesPerSecond = 0;
+    bool logCommands = false; // keep every command line the server receives (commands())
 };
 
 // A loopback FTP server (python3-pyftpdlib) serving a temporary folder. It
@@ -61,6 +62,8 @@ public:
             arguments << QStringLiteral("--no-mlsd");
         if (options.bytesPerSecond > 0)
             arguments << QStringLiteral("--bytes-per-second") << QString::number(options.bytesPerSecond);
+        if (options.logCommands)
+            arguments << QStringLiteral("--command-log") << logFolder_.filePath(QStringLiteral("commands.log"));
         process_ = std::make_unique<QProcess>();
         process_->start(interpreter, arguments);
         if (!process_->waitForStarted(10000))
@@ -91,6 +94,15 @@ public:
     static QString user() { return QStringLiteral("updates"); }
     static QString password() { return QStringLiteral("secret"); }
 
+    // Every command line the server received, in order (with logCommands).
+    QStringList commands() const
+    {
+        QFile log(logFolder_.filePath(QStringLiteral("commands.log")));
+        if (!log.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromLatin1(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
     // Writes a file below the served folder, making its folders.
     void put(const QString &relative, const QByteArray &content) const
     {
@@ -103,6 +115,7 @@ public:
 
 private:
     QTemporaryDir root_;
+    QTemporaryDir logFolder_;
     std::unique_ptr<QProcess> process_;
     quint16 port_ = 0;
 };

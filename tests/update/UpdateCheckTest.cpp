@@ -1,6 +1,8 @@
 #include "update/UpdateCheck.h"
 #include "FtpTestServer.h"
+#include "LoopbackListener.h"
 #include "platform/Folders.h"
+#include "platform/Settings.h"
 #include "update/UpdateManifest.h"
 
 #include <QCryptographicHash>
@@ -119,6 +121,59 @@ TEST(UpdateManifest, ComparesVersionsAndBuildsTheUpdaterList)
     EXPECT_TRUE(missing.reason.contains(QStringLiteral("none.xml")));
 }
 
+TEST(UpdateManifest, NamesThatCouldBeOptionsOrTheFolderItselfOrListedTwiceAreRefused)
+{
+    struct Case {
+        const char *what;
+        const char *files;
+        const char *newFiles;
+        const char *reason; // empty: accepted, with `list`
+        const char *list;
+    };
+    const char *notPlain = "The update information names a file or folder that is not a plain name: ";
+    const Case cases[] = {
+        {"a long option as a new file's name", "", R"(<FileName>--config</FileName>)", "\"--config():\".", ""},
+        {"a short option as a file's name", R"(<FileObject Version="9">-rf</FileObject>)", "", "\"-rf():\".", ""},
+        {"\".\" as a name", "", R"(<FileName>.</FileName>)", "\".():\".", ""},
+        {"\".\" as a folder", "", R"(<FileName NewFolder=".">A</FileName>)", "\"A(.):\".", ""},
+        {"an option as a folder", "", R"(<FileName NewFolder="-x">A</FileName>)", "\"A(-x):\".", ""},
+        {"a name of blanks", "", R"(<FileName>  </FileName>)", "\"():\".", ""},
+        {"a folder of blanks", "", R"(<FileName NewFolder="  ">A</FileName>)", "\"A(  ):\".", ""},
+        {"one file in two letter cases",
+         R"(<FileObject Version="9">BVST</FileObject><FileObject Version="9">bvst</FileObject>)", "",
+         "The update information lists \"bvst\" twice.", ""},
+        {"a new file listed again with a trailing dot", R"(<FileObject Version="9">Update.exe.</FileObject>)",
+         R"(<FileName>Update.exe</FileName>)", "The update information lists \"Update.exe.\" twice.", ""},
+        {"one file in one folder spelt two ways",
+         R"(<FileObject Version="9" Folder="bin">a</FileObject><FileObject Version="9" Folder="BIN ">A</FileObject>)",
+         "", "The update information lists \"BIN /A\" twice.", ""},
+        {"one name in two folders is two files",
+         R"(<FileObject Version="9" Folder="bin">a</FileObject><FileObject Version="9" Folder="lib">a</FileObject>)",
+         "", "", "a(bin):,a(lib):"},
+        {"a dash inside a name is plain", "", R"(<FileName NewFolder="x-y">a-b.dll</FileName>)", "", "a-b.dll(x-y):"},
+    };
+    const QTemporaryDir folder;
+    const QString installed = folder.filePath(QStringLiteral("Version.xml"));
+    const QString published = folder.filePath(QStringLiteral("Update.xml"));
+    writeFile(installed, manifest("2", "1", ""));
+    for (const Case &c : cases) {
+        writeFile(published, manifest("3", "1", c.files, c.newFiles));
+        const UpdateComparison result = compareManifests(installed, published);
+        if (*c.reason) {
+            EXPECT_EQ(result.decision, UpdateDecision::CheckFailed) << c.what;
+            const QString expected = QString::fromLatin1(c.reason);
+            EXPECT_EQ(result.reason.toStdString(),
+                      (expected.startsWith(QLatin1Char('"')) ? QString::fromLatin1(notPlain) + expected : expected)
+                          .toStdString())
+                << c.what;
+            EXPECT_TRUE(result.fileList.isEmpty()) << c.what;
+        } else {
+            EXPECT_EQ(result.decision, UpdateDecision::FilesToInstall) << c.what << ": " << result.reason.toStdString();
+            EXPECT_EQ(result.fileList, QString::fromLatin1(c.list)) << c.what;
+        }
+    }
+}
+
 TEST(UpdateManifest, VersionsReadTheSameInACommaDecimalLocale)
 {
     // The user's locale writes "2,5"; the manifests are read the same anyway.
@@ -167,6 +222,9 @@ protected:
         settings.user = FtpTestServer::user();
         settings.scrambledPassword = encryptText(FtpTestServer::password(), QStringLiteral("BVST"));
         settings.webSite = QStringLiteral("https://updates.example.invalid");
+        // The plain test server cannot encrypt: these checks run as for a
+        // user who turned the requirement off.
+        settings.requireTls = false;
     }
     void TearDown() override { Folders::setProgramFolderOverride(QString()); }
 
@@ -252,6 +310,106 @@ TEST_F(UpdateCheckServerTest, ACancelledCheckReportsNothing)
     hooks.isOnline = [] { return true; };
     const UpdateCheckResult r = checkForUpdates(settings, userData.path(), cancelled, hooks);
     EXPECT_EQ(r.outcome, UpdateCheckOutcome::Cancelled);
+}
+
+TEST(UpdateServerSettings, EncryptionIsRequiredUnlessTurnedOffInSoManyWords)
+{
+    QFile::remove(Settings::path());
+    EXPECT_TRUE(UpdateServerSettings().requireTls);
+    EXPECT_TRUE(UpdateServerSettings::read().requireTls) << "no setting";
+    const std::pair<const char *, bool> cases[] = {
+        {"False", false}, {"false", false}, {" FALSE ", false}, {"True", true},
+        {"", true},       {"0", true},      {"No", true},       {"off", true},
+    };
+    for (const auto &[value, required] : cases) {
+        Settings::write(Settings::ProgramOptions, QStringLiteral("UpdateRequireTls"), QString::fromLatin1(value));
+        EXPECT_EQ(UpdateServerSettings::read().requireTls, required) << '"' << value << '"';
+    }
+    QFile::remove(Settings::path());
+}
+
+TEST(UpdateCheckSecurity, ByDefaultTheLogInIsNeverSentInTheClear)
+{
+    if (FtpTestServer::python().isEmpty())
+        GTEST_SKIP() << "python3-pyftpdlib is not installed";
+    const QTemporaryDir program;
+    const QTemporaryDir userData;
+    Folders::setProgramFolderOverride(program.path());
+    writeFile(program.filePath(QStringLiteral("Update/Version.xml")), manifest("2", "1", ""));
+    UpdateServerSettings settings;
+    settings.host = QStringLiteral("127.0.0.1");
+    settings.user = FtpTestServer::user();
+    settings.scrambledPassword = encryptText(FtpTestServer::password(), QStringLiteral("BVST"));
+    UpdateCheckHooks hooks;
+    hooks.isOnline = [] { return true; };
+    const std::atomic<bool> cancelled{false};
+    const auto loggedIn = [](const QStringList &commands) {
+        return commands.filter(QStringLiteral("PASS")).size() + commands.filter(QStringLiteral("USER")).size();
+    };
+
+    { // A server that cannot encrypt never sees the user name or password.
+        FtpTestServer::Options options;
+        options.logCommands = true;
+        FtpTestServer plain(options);
+        ASSERT_TRUE(plain.running());
+        plain.put(QStringLiteral("httpdocs/toolsupdate/BVST/Update.xml"), manifest("2", "1", ""));
+        settings.port = plain.port();
+        const UpdateCheckResult r = checkForUpdates(settings, userData.path(), cancelled, hooks);
+        EXPECT_EQ(r.outcome, UpdateCheckOutcome::NoCommunication);
+        EXPECT_FALSE(plain.commands().filter(QStringLiteral("AUTH ")).isEmpty())
+            << plain.commands().join(u'|').toStdString();
+        EXPECT_EQ(loggedIn(plain.commands()), 0) << plain.commands().join(u'|').toStdString();
+        EXPECT_FALSE(QFile::exists(UpdatePaths::downloadedManifest(userData.path())));
+
+        // Turned off by the user, the same server is used as it is.
+        UpdateServerSettings optedOut = settings;
+        optedOut.requireTls = false;
+        EXPECT_EQ(checkForUpdates(optedOut, userData.path(), cancelled, hooks).outcome, UpdateCheckOutcome::UpToDate);
+    }
+    test::TestCertificate certificate;
+    if (certificate.made) {
+        // A server that encrypts gets the log-in only after AUTH TLS.
+        FtpTestServer::Options options;
+        options.logCommands = true;
+        options.certificate = certificate.certificate;
+        options.key = certificate.key;
+        FtpTestServer secure(options);
+        ASSERT_TRUE(secure.running());
+        settings.port = secure.port();
+        settings.extraCertificates = certificate.certificate;
+        checkForUpdates(settings, userData.path(), cancelled, hooks);
+        const QStringList commands = secure.commands();
+        ASSERT_FALSE(commands.isEmpty());
+        EXPECT_TRUE(commands.first().startsWith(QStringLiteral("AUTH "))) << commands.join(u'|').toStdString();
+        EXPECT_GT(loggedIn(commands), 0) << commands.join(u'|').toStdString();
+    }
+    Folders::setProgramFolderOverride(QString());
+}
+
+TEST(UpdateCheckCancel, CancelWhileConnectingOrLoggingInStopsTheCheckAtOnce)
+{
+    // A server that takes the connection and never greets: the client waits
+    // as on a stalled log-in.
+    const test::LoopbackListener server;
+    ASSERT_TRUE(server.listening());
+    const QTemporaryDir userData;
+    UpdateServerSettings settings;
+    settings.host = QStringLiteral("127.0.0.1");
+    settings.port = server.port();
+    settings.requireTls = false;
+    std::atomic<bool> cancelled{false};
+    UpdateCheckHooks hooks;
+    hooks.isOnline = [] { return true; };
+    int ticksAfterCancel = 0;
+    hooks.betweenBlocks = [&] {
+        // The dialog's Cancel, at the first moment the check lets it in.
+        if (cancelled.exchange(true))
+            ++ticksAfterCancel;
+    };
+    const UpdateCheckResult r = checkForUpdates(settings, userData.path(), cancelled, hooks);
+    EXPECT_EQ(r.outcome, UpdateCheckOutcome::Cancelled);
+    EXPECT_EQ(ticksAfterCancel, 0) << "stopped at the first tick after Cancel, not at a time limit";
+    EXPECT_FALSE(QFile::exists(UpdatePaths::downloadedManifest(userData.path())));
 }
 
 struct HandOverCase {
