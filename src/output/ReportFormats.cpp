@@ -17,8 +17,15 @@ const QStringList &lineCaptions()
 
 const QString Title = QStringLiteral("Bill of Materials");
 
-QString csvField(const QString &value)
+// A text cell: what a spreadsheet program would run as a formula (a leading
+// "=", "+", "-", "@", tab or carriage return) starts with an apostrophe
+// instead, as the OWASP guidance on CSV injection advises; then quoted by
+// RFC 4180 where it needs quotes.
+QString csvText(const QString &text)
 {
+    QString value = printable(text);
+    if (!value.isEmpty() && QStringView(u"=+-@\t\r").contains(value.front()))
+        value.prepend(QLatin1Char('\''));
     if (!value.contains(QLatin1Char('"')) && !value.contains(QLatin1Char(',')) && !value.contains(QLatin1Char('\n'))
         && !value.contains(QLatin1Char('\r')))
         return value;
@@ -27,14 +34,16 @@ QString csvField(const QString &value)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-QString csvRecord(const QStringList &fields)
+QStringList csvTexts(const QStringList &texts)
 {
-    QStringList out;
-    out.reserve(fields.size());
-    for (const QString &field : fields)
-        out << csvField(field);
-    return out.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+    QStringList cells;
+    cells.reserve(texts.size());
+    for (const QString &text : texts)
+        cells << csvText(text);
+    return cells;
 }
+
+QString csvRecord(const QStringList &cells) { return cells.join(QLatin1Char(',')) + QStringLiteral("\r\n"); }
 
 QString rtfText(const QString &value)
 {
@@ -77,6 +86,17 @@ QList<QPair<QString, QString>> filledJobFields(const ReportContent &content)
 }
 
 } // namespace
+
+QString printable(const QString &value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (const QChar c : value) {
+        if (c.category() != QChar::Other_Control || c == u'\t' || c == u'\n' || c == u'\r')
+            out += c;
+    }
+    return out;
+}
 
 const QList<ReportFormatInfo> &all()
 {
@@ -133,12 +153,14 @@ QByteArray csv(const ReportContent &content)
     QStringList captions;
     for (const ReportContent::JobField &field : ReportContent::jobFields())
         captions << field.caption;
-    out += csvRecord(captions + lineCaptions());
+    out += csvRecord(csvTexts(captions + lineCaptions()));
     QStringList job;
     for (const QString &column : ReportContent::jobColumns())
         job << content.job(column);
+    job = csvTexts(job);
     for (const ReportLine &line : content.lines)
-        out += csvRecord(job + QStringList{QString::number(line.quantity), line.partNumber, line.description});
+        out += csvRecord(job + QStringList{QString::number(line.quantity)}
+                         + csvTexts({line.partNumber, line.description}));
     return out.toUtf8();
 }
 
@@ -146,7 +168,7 @@ QByteArray text(const ReportContent &content)
 {
     QString out = Title + QStringLiteral("\n\n");
     for (const auto &[caption, value] : filledJobFields(content))
-        out += caption + QStringLiteral(": ") + QString(value).replace(QLatin1Char('\n'), QStringLiteral("\n  "))
+        out += caption + QStringLiteral(": ") + printable(value).replace(QLatin1Char('\n'), QStringLiteral("\n  "))
             + QLatin1Char('\n');
     out += QLatin1Char('\n');
 
@@ -154,7 +176,7 @@ QByteArray text(const ReportContent &content)
     qsizetype partWidth = lineCaptions().at(1).size();
     for (const ReportLine &line : content.lines) {
         quantityWidth = std::max(quantityWidth, QString::number(line.quantity).size());
-        partWidth = std::max(partWidth, line.partNumber.size());
+        partWidth = std::max(partWidth, printable(line.partNumber).size());
     }
     const auto row = [&](const QString &quantity, const QString &part, const QString &description) {
         return quantity.rightJustified(quantityWidth) + QStringLiteral("  ") + part.leftJustified(partWidth)
@@ -164,8 +186,8 @@ QByteArray text(const ReportContent &content)
     out += row(QString(quantityWidth, QLatin1Char('-')), QString(partWidth, QLatin1Char('-')),
                QString(lineCaptions().at(2).size(), QLatin1Char('-')));
     for (const ReportLine &line : content.lines)
-        out += row(QString::number(line.quantity), line.partNumber,
-                   QString(line.description).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        out += row(QString::number(line.quantity), printable(line.partNumber),
+                   printable(line.description).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     return out.toUtf8();
 }
 

@@ -36,10 +36,18 @@ struct Target {
 // filter's format and its suffix appended.
 Target target(const QString &chosenPath, ReportFormat chosenFilter);
 
+// The value as every export writes it: control characters other than tab
+// and line breaks dropped (a stray escape or NUL pasted into a box must not
+// reach a file another program reads).
+QString printable(const QString &value);
+
 // The non-paged exports of the report's content.
 // RFC 4180: one header record, then one record per line with the job
 // fields and the line's fields; CRLF line ends, UTF-8 with a byte-order mark
-// so spreadsheet programs read the letters right.
+// so spreadsheet programs read the letters right. A text cell that a
+// spreadsheet program would take for a formula (a leading "=", "+", "-",
+// "@", tab or carriage return) starts with an apostrophe; the quantity stays
+// a number.
 QByteArray csv(const ReportContent &content);
 // Plain UTF-8 text: the job block, then the lines in aligned columns.
 QByteArray text(const ReportContent &content);

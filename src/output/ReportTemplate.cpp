@@ -1,5 +1,6 @@
 #include "output/ReportTemplate.h"
 
+#include "output/ReportFormats.h"
 #include "platform/Folders.h"
 
 #include <QFile>
@@ -24,7 +25,7 @@ const QRegularExpression &fieldPattern()
 QString escaped(const QString &value)
 {
     // Line breaks of a multi-line box stay line breaks on the page.
-    return value.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    return ReportFormats::printable(value).toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
 }
 
 // Replaces every {{field}} through the lookup.

@@ -149,6 +149,64 @@ TEST(ReportFormats, CsvQuotesByTheRfcAndKeepsEveryCharacter)
     EXPECT_EQ(records[2].at(ReportContent::jobColumns().indexOf(QStringLiteral("bCity"))), QStringLiteral("Zürich"));
 }
 
+TEST(ReportFormats, CsvTextCellsThatWouldRunAsFormulasStartWithAnApostrophe)
+{
+    ReportContent content;
+    for (const QString &column : ReportContent::jobColumns())
+        content.jobInfo.insert(column, QString());
+    content.jobInfo[QStringLiteral("Customer")] = QStringLiteral("=HYPERLINK(\"http://x.invalid\",\"Open\")");
+    content.jobInfo[QStringLiteral("bCity")] = QStringLiteral("Dayton");
+    content.lines.push_back({-5, QStringLiteral("+1-555"), QStringLiteral("-2+3")});
+    content.lines.push_back({2, QStringLiteral("@SUM(A1:A9)"), QStringLiteral("\tcmd")});
+    content.lines.push_back({3, QStringLiteral("\rcmd"), QStringLiteral("a=b, c-d")});
+    const QList<QStringList> records = readCsv(QString::fromUtf8(ReportFormats::csv(content).mid(3)));
+    ASSERT_EQ(records.size(), 4);
+    const int width = int(ReportContent::jobColumns().size()) + 3;
+    const int customer = int(ReportContent::jobColumns().indexOf(QStringLiteral("Customer")));
+    EXPECT_EQ(records[1].at(customer), QStringLiteral("'=HYPERLINK(\"http://x.invalid\",\"Open\")"));
+    EXPECT_EQ(records[1].at(int(ReportContent::jobColumns().indexOf(QStringLiteral("bCity")))),
+              QStringLiteral("Dayton"));
+    EXPECT_EQ(records[1].mid(width - 3), (QStringList{"-5", "'+1-555", "'-2+3"})) << "numbers stay numbers";
+    EXPECT_EQ(records[2].mid(width - 3), (QStringList{"2", "'@SUM(A1:A9)", "'\tcmd"}));
+    EXPECT_EQ(records[3].mid(width - 3), (QStringList{"3", "'\rcmd", "a=b, c-d"}));
+    EXPECT_EQ(records[0].first(), QStringLiteral("Customer")) << "captions are texts like any other";
+}
+
+TEST(ReportFormats, ControlCharactersAreDroppedFromCsvTextAndHtml)
+{
+    ReportContent content;
+    for (const QString &column : ReportContent::jobColumns())
+        content.jobInfo.insert(column, QString());
+    content.jobInfo[QStringLiteral("Customer")] = QStringLiteral("Bell\u0007 Escape\u001b[31m Nul\u0000 End");
+    content.lines.push_back({1, QStringLiteral("QV\u007f-\u0085PHOTO"), QStringLiteral("Tab\there\nnext\u0001")});
+    EXPECT_EQ(ReportFormats::printable(content.job(QStringLiteral("Customer"))),
+              QStringLiteral("Bell Escape[31m Nul End"));
+
+    const QList<QStringList> records = readCsv(QString::fromUtf8(ReportFormats::csv(content).mid(3)));
+    ASSERT_EQ(records.size(), 2);
+    const int width = int(ReportContent::jobColumns().size()) + 3;
+    EXPECT_EQ(records[1].first(), QStringLiteral("Bell Escape[31m Nul End"));
+    EXPECT_EQ(records[1].mid(width - 3), (QStringList{"1", "QV-PHOTO", "Tab\there\nnext"}));
+
+    const QString text = QString::fromUtf8(ReportFormats::text(content));
+    EXPECT_TRUE(text.contains(QStringLiteral("Customer: Bell Escape[31m Nul End\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("QV-PHOTO     Tab\there next\n"))) << text.toStdString();
+
+    QString error;
+    const auto layout = ReportTemplate::parse(
+        QStringLiteral("<h1>{{Customer}}</h1><!-- LINE --><td>{{PartNumber}}</td><td>{{Description}}</td>"
+                       "<!-- END LINE -->"),
+        &error);
+    ASSERT_TRUE(layout) << error.toStdString();
+    EXPECT_EQ(layout->html(content, QString()),
+              QStringLiteral("<h1>Bell Escape[31m Nul End</h1><td>QV-PHOTO</td><td>Tab\there<br>next</td>"));
+    for (const QByteArray &bytes : {ReportFormats::csv(content), ReportFormats::text(content),
+                                    ReportFormats::rtf(content), layout->html(content, QString()).toUtf8()}) {
+        for (const char c : bytes)
+            EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r') << int(c);
+    }
+}
+
 TEST(ReportFormats, TextListsTheJobAndEveryLineInColumns)
 {
     const QString text = QString::fromUtf8(ReportFormats::text(awkwardContent()));
