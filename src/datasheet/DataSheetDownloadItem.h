@@ -17,6 +17,7 @@ enum class DataSheetDownloadOutcome {
     UnusableName,    // no plain file name to save it under
     HttpError,       // the server answered with a status outside 2xx
     NotPdf,          // the body does not start with "%PDF-"
+    Incomplete,      // the body does not end as a PDF does (a server cut it short)
     TooLarge,
     Cancelled,
     TransferError, // connection, time-out or protocol failure

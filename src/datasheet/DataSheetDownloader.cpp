@@ -11,6 +11,9 @@ namespace {
 
 constexpr qsizetype firstChunkSize = 8162; // where a PDF announces its length
 const QByteArray pdfSignature = QByteArrayLiteral("%PDF-");
+// A whole PDF ends with this marker within its last kilobyte, where readers look for it.
+constexpr qsizetype lastChunkSize = 1024;
+const QByteArray pdfEnd = QByteArrayLiteral("%%EOF");
 
 using Outcome = DataSheetDownloadOutcome;
 
@@ -32,6 +35,8 @@ Outcome outcomeOf(WebDownloadOutcome outcome)
         return Outcome::HttpError;
     case WebDownloadOutcome::Refused:
         return Outcome::NotPdf;
+    case WebDownloadOutcome::Incomplete:
+        return Outcome::Incomplete;
     case WebDownloadOutcome::TooLarge:
         return Outcome::TooLarge;
     case WebDownloadOutcome::Cancelled:
@@ -75,12 +80,16 @@ DataSheetDownloadResult DataSheetDownloader::download(const DataSheetDownloadIte
     request.inspectBytes = firstChunkSize;
     request.acceptBody = [](const QByteArray &first) { return first.startsWith(pdfSignature); };
     request.announcedLength = [](const QByteArray &first) { return DataSheetProgress::announcedPdfLength(first); };
+    request.tailBytes = lastChunkSize;
+    request.acceptEnd = [](const QByteArray &last) { return last.contains(pdfEnd); };
     const WebDownloadResult transfer = downloadToFile(request, progress, cancelled);
     DataSheetDownloadResult result = failure(outcomeOf(transfer.outcome), transfer.detail, transfer.httpStatus);
     if (transfer.outcome == WebDownloadOutcome::HttpError && result.detail.isEmpty())
         result.detail = QStringLiteral("HTTP status %1").arg(transfer.httpStatus);
     if (transfer.outcome == WebDownloadOutcome::Refused)
         result.detail = QStringLiteral("the reply is not a PDF file");
+    if (transfer.outcome == WebDownloadOutcome::Incomplete)
+        result.detail = QStringLiteral("the PDF file ends before its end");
     if (!result.saved())
         return result;
     result.savedPath = target;

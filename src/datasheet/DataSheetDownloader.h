@@ -9,7 +9,9 @@
 namespace bvst {
 
 // Fetches one data sheet over http or https into the cache. A reply is kept
-// only when its status is 2xx and its body starts with "%PDF-": the body is
+// only when its status is 2xx, its body starts with "%PDF-" and ends as a
+// whole PDF does ("%%EOF" in its last kilobyte, whatever length the server
+// announced): the body is
 // written to a temporary file beside the target and renamed into place once
 // complete, so the cache never holds a partial file or an error page.
 // download() blocks; run it off the GUI thread (DataSheetBackgroundDownload).

@@ -58,6 +58,14 @@ inline QString downloadFailed(const QString &shownName)
                          "under the help menu. Be sure to include the file name in the message.");
 }
 
+// The download arrived but the cache could not take it (a full disk, a
+// folder without write permission): the reason is the file system's.
+inline QString notSaved(const QString &shownName, const QString &reason)
+{
+    return QStringLiteral("The data sheet ") + shownName + QStringLiteral(" could not be saved on this computer: ")
+        + reason;
+}
+
 inline QString unusableName(const QString &name)
 {
     return QStringLiteral("The data sheet name \"") + name

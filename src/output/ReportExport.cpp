@@ -4,6 +4,7 @@
 #include "platform/ProcessLauncher.h"
 #include "platform/Prompter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -25,7 +26,30 @@ void exportFailed(const QString &path, const QString &reason)
 
 void mailFailed(const QString &text) { showMessage(text, PromptIcon::Exclamation, MailErrorTitle); }
 
+// The folders of the reports handed to the mail program in this run.
+QStringList &mailedFolders()
+{
+    static QStringList folders;
+    return folders;
+}
+
+// The mail client may read the attachment at any time while its message is
+// open: the folder stays until the program ends.
+void keepUntilTheProgramEnds(const QString &folder)
+{
+    if (mailedFolders().isEmpty() && QCoreApplication::instance())
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &removeMailedReports);
+    mailedFolders() << folder;
+}
+
 } // namespace
+
+void removeMailedReports()
+{
+    for (const QString &folder : std::as_const(mailedFolders()))
+        QDir(folder).removeRecursively();
+    mailedFolders().clear();
+}
 
 bool write(const ReportDocument &report, const ReportFormats::Target &target, QString *error)
 {
@@ -81,6 +105,8 @@ void emailReport(const ReportDocument &report, const MailProgram &mail, const st
     QString error = folder.errorString();
     const QString pdf = folder.isValid() ? folder.filePath(QStringLiteral("Report1.pdf")) : QString();
     if (pdf.isEmpty() || !report.writePdf(pdf, &error)) {
+        if (folder.isValid())
+            folder.remove();
         mailFailed(QStringLiteral("The report could not be written for the e-mail: %1").arg(error));
         finish(false);
         return;
@@ -89,17 +115,24 @@ void emailReport(const ReportDocument &report, const MailProgram &mail, const st
     auto *process = new QProcess;
     process->setProgram(program);
     process->setArguments({QStringLiteral("--attach"), pdf});
+    const QString folderPath = folder.path();
     QObject::connect(process, &QProcess::errorOccurred, process,
-                     [process, finish](QProcess::ProcessError processError) {
+                     [process, finish, folderPath](QProcess::ProcessError processError) {
                          if (processError != QProcess::FailedToStart)
                              return;
+                         QDir(folderPath).removeRecursively();
                          mailFailed(NoMailProgram);
                          finish(false);
                          process->deleteLater();
                      });
     QObject::connect(process, &QProcess::finished, process,
-                     [process, finish](int exitCode, QProcess::ExitStatus status) {
+                     [process, finish, folderPath](int exitCode, QProcess::ExitStatus status) {
                          const bool ok = status == QProcess::NormalExit && exitCode == 0;
+                         // No message holds the report unless the mail program took it.
+                         if (ok)
+                             keepUntilTheProgramEnds(folderPath);
+                         else
+                             QDir(folderPath).removeRecursively();
                          if (status == QProcess::NormalExit && exitCode == NoMailClientStatus)
                              mailFailed(NoMailProgram);
                          else if (!ok)

@@ -36,9 +36,14 @@ struct MailProgram {
 // Writes the report as a PDF into a new temporary folder and opens a new
 // message with it attached through the mail program. The mail program runs
 // on while this returns; `done` is told whether the report reached it
-// (failures have been shown by then).
+// (failures have been shown by then). The folder goes at once when the mail
+// program fails, and otherwise when the program ends (removeMailedReports).
 void emailReport(const ReportDocument &report, const MailProgram &mail = {},
                  const std::function<void(bool handedOver)> &done = {});
+
+// Removes the folders of the reports this run has e-mailed; called as the
+// program ends.
+void removeMailedReports();
 
 } // namespace ReportExport
 } // namespace bvst

@@ -49,6 +49,7 @@ struct Transfer {
     qint64 expected = -1; // -1 until the first bytes have decided it
     int lastPercent = -1;
     QByteArray head; // the first bytes, for the body check and the announced length
+    QByteArray tail; // the last bytes so far, for the end check
     bool judged = false;
     bool stopped = false;
     Outcome stopReason = Outcome::TransferError;
@@ -89,6 +90,21 @@ struct Transfer {
     }
 
     bool accepts() const { return !request->acceptBody || request->acceptBody(head); }
+    bool endAccepted() const { return !request->acceptEnd || request->acceptEnd(tail); }
+
+    void keepTail(const char *data, qint64 bytes)
+    {
+        const qint64 keep = request->tailBytes;
+        if (keep <= 0)
+            return;
+        if (bytes >= keep) {
+            tail = QByteArray(data + bytes - keep, static_cast<qsizetype>(keep));
+            return;
+        }
+        tail.append(data, static_cast<qsizetype>(bytes));
+        if (tail.size() > keep)
+            tail.remove(0, tail.size() - keep);
+    }
 };
 
 size_t writeBody(char *data, size_t size, size_t count, void *context)
@@ -111,6 +127,7 @@ size_t writeBody(char *data, size_t size, size_t count, void *context)
     }
     if (!transfer.file->write(data, bytes))
         return transfer.stop(Outcome::WriteError);
+    transfer.keepTail(data, bytes);
     transfer.received += bytes;
     transfer.reportProgress();
     return size * count;
@@ -161,7 +178,8 @@ WebDownloadResult failure(Outcome outcome, const QString &detail, long status = 
 WebDownloadResult judge(CURLcode code, Transfer &transfer, long status, const char *errorBuffer)
 {
     if (transfer.stopped)
-        return failure(transfer.stopReason, QString(), status);
+        return failure(transfer.stopReason,
+                       transfer.stopReason == Outcome::WriteError ? transfer.file->errorString() : QString(), status);
     if (code == CURLE_ABORTED_BY_CALLBACK)
         return failure(Outcome::Cancelled, QString(), status);
     if (code != CURLE_OK) {
@@ -174,6 +192,8 @@ WebDownloadResult judge(CURLcode code, Transfer &transfer, long status, const ch
     // A body shorter than the inspected length is judged whole at the end.
     if (!transfer.judged && !transfer.accepts())
         return failure(Outcome::Refused, QString(), status);
+    if (!transfer.endAccepted())
+        return failure(Outcome::Incomplete, QString(), status);
     WebDownloadResult result;
     result.outcome = Outcome::Saved;
     result.httpStatus = status;

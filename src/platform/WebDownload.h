@@ -26,12 +26,18 @@ struct WebDownloadRequest {
     std::function<bool(const QByteArray &firstBytes)> acceptBody;
     // The length to measure progress against when the server sends none.
     std::function<qint64(const QByteArray &firstBytes)> announcedLength;
+    // Looks at the last bytes of the whole body (up to `tailBytes` of them)
+    // once it has all arrived; false refuses it as incomplete (a server may
+    // announce a length shorter than the file it sends).
+    qsizetype tailBytes = 0;
+    std::function<bool(const QByteArray &lastBytes)> acceptEnd;
 };
 
 enum class WebDownloadOutcome {
     Saved,
-    HttpError, // a status outside 2xx
-    Refused,   // acceptBody said no
+    HttpError,  // a status outside 2xx
+    Refused,    // acceptBody said no
+    Incomplete, // acceptEnd said no
     TooLarge,
     Cancelled,
     TransferError, // connection, time-out, protocol or a scheme not allowed

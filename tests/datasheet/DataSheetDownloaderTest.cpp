@@ -94,6 +94,24 @@ TEST_F(DataSheetDownloaderTest, OnlyA2xxPdfReplyReachesTheCache)
     EXPECT_EQ(saved.readAll(), test::samplePdf());
 }
 
+TEST_F(DataSheetDownloaderTest, APdfCutShortIsNeverCachedWhateverLengthTheServerAnnounced)
+{
+    // The server announces 8,000 bytes of a 20,000-byte file: the transfer
+    // ends there, and a file that does not end as a PDF is not kept.
+    server.route(QStringLiteral("/docs/short.pdf"), ScriptedReply{200, test::samplePdf(), {}, 8000, false});
+    server.route(QStringLiteral("/docs/cut.pdf"), ScriptedReply{200, test::samplePdf().left(15000), {}, -1, false});
+    ASSERT_TRUE(fetch(QStringLiteral("/docs/SD355.pdf"), QStringLiteral("kept.pdf")).saved());
+    for (const char *path : {"/docs/short.pdf", "/docs/cut.pdf"}) {
+        const DataSheetDownloadResult result = fetch(QString::fromLatin1(path), QStringLiteral("kept.pdf"));
+        EXPECT_EQ(result.outcome, Outcome::Incomplete) << path;
+        EXPECT_EQ(result.detail, QStringLiteral("the PDF file ends before its end")) << path;
+    }
+    EXPECT_EQ(cacheContent(), QStringList{QStringLiteral("kept.pdf")}) << "nothing cached, no temporary left";
+    QFile saved(cache.pathFor(QStringLiteral("kept.pdf")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), test::samplePdf()) << "the earlier copy stays";
+}
+
 TEST_F(DataSheetDownloaderTest, AFailedDownloadLeavesAnEarlierCopyAlone)
 {
     ASSERT_TRUE(fetch(QStringLiteral("/docs/SD355.pdf")).saved());
@@ -162,7 +180,11 @@ TEST_F(DataSheetDownloaderTest, WithoutContentLengthTheBarFollowsThePdfsOwnLengt
     server.route(QStringLiteral("/docs/linearized.pdf"),
                  ScriptedReply{200, test::samplePdf(200000), {}, test::noLength, false});
     server.route(QStringLiteral("/docs/plain.pdf"),
-                 ScriptedReply{200, QByteArray("%PDF-1.7\n") + QByteArray(30000, 'x'), {}, test::noLength, false});
+                 ScriptedReply{200,
+                               QByteArray("%PDF-1.7\n") + QByteArray(30000, 'x') + QByteArray("\n%%EOF\n"),
+                               {},
+                               test::noLength,
+                               false});
     std::atomic<bool> cancelled{false};
     QList<int> linearized;
     QList<int> plain;

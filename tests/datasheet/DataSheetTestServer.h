@@ -38,15 +38,16 @@ struct ScriptedReply {
     bool stallAfterBody = false; // then stay silent until the client hangs up
 };
 
-// The start of a real-looking PDF: signature, then a linearization entry
-// announcing the whole length.
+// A real-looking PDF of `size` bytes: signature, then a linearization entry
+// announcing the whole length, filler, and the end-of-file marker.
 inline QByteArray samplePdf(int size = 20000)
 {
+    const QByteArray end = QByteArrayLiteral("\n%%EOF\n");
     QByteArray pdf = QByteArrayLiteral("%PDF-1.4\n1 0 obj <</Linearized 1/L ") + QByteArray::number(size)
         + QByteArrayLiteral("/O 3>> endobj\n");
-    while (pdf.size() < size)
+    while (pdf.size() < size - end.size())
         pdf.append(static_cast<char>('a' + pdf.size() % 26));
-    return pdf;
+    return pdf + end;
 }
 
 class LocalHttpServer {

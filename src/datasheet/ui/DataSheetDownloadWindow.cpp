@@ -154,9 +154,11 @@ void DataSheetDownloadWindow::reportFailure(const DataSheetDownloadItem &item, c
 {
     if (result.outcome == DataSheetDownloadOutcome::Cancelled)
         return;
+    const QString shownName = DataSheetNames::shownNameOfAddress(item.address);
     const QString text = result.outcome == DataSheetDownloadOutcome::UnusableName
         ? DataSheetMessages::unusableName(DataSheetDownloader::targetName(item))
-        : DataSheetMessages::downloadFailed(DataSheetNames::shownNameOfAddress(item.address));
+        : result.outcome == DataSheetDownloadOutcome::WriteError ? DataSheetMessages::notSaved(shownName, result.detail)
+                                                                 : DataSheetMessages::downloadFailed(shownName);
     showMessage(text, PromptIcon::Critical, DataSheetMessages::downloadErrorTitle);
 }
 

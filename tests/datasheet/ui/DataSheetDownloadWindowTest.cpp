@@ -5,6 +5,7 @@
 #include "../DataSheetTestPrinters.h"
 #include "../DataSheetTestServer.h"
 #include "ScriptedPrompter.h"
+#include "SmallDisk.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
@@ -156,4 +157,22 @@ TEST_F(DataSheetDownloadWindowTest, UnusableAddressesAreRefusedWithAMessage)
     EXPECT_EQ(log->messages[1].text, DataSheetMessages::downloadFailed(QStringLiteral("SD355.pdf")));
     EXPECT_TRUE(server.requestedPaths().isEmpty());
     EXPECT_TRUE(cacheContent().isEmpty());
+}
+
+TEST_F(DataSheetDownloadWindowTest, AFullDiskIsReportedWithItsReasonAndLeavesNoFile)
+{
+    test::SmallDisk disk(cache.folder(), 64);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason();
+    disk.fill();
+    window.setFileName(QStringLiteral("SD_355.pdf"));
+    window.setDownloads({{server.address(QStringLiteral("/docs/SD355.pdf")), QStringLiteral("SD_355.pdf")}});
+    ASSERT_TRUE(runToTheEnd());
+    ASSERT_EQ(log->messages.size(), 1);
+    EXPECT_EQ(log->messages[0].title, QStringLiteral("Download Error"));
+    EXPECT_EQ(
+        log->messages[0].text,
+        QStringLiteral("The data sheet SD355.pdf could not be saved on this computer: %1: No space left on device")
+            .arg(QDir::toNativeSeparators(cache.pathFor(QStringLiteral("SD_355.pdf")))));
+    EXPECT_EQ(cacheContent(), QStringList{QStringLiteral("filler")}) << "no partial file, no temporary";
 }

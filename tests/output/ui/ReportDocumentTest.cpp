@@ -189,6 +189,27 @@ TEST_F(ReportDocumentTest, EmailHandsAPdfOfTheReportToTheMailProgram)
     EXPECT_TRUE(arguments[1].endsWith(QStringLiteral("/Report1.pdf")));
     EXPECT_TRUE(pdfPages(arguments[1]).join(QString()).contains(AwkwardCustomer));
     EXPECT_TRUE(prompts->messages.isEmpty());
+
+    // The mail client may read the attachment while the program runs; the
+    // temporary folder goes when it ends.
+    EXPECT_TRUE(QFileInfo::exists(arguments[1]));
+    ReportExport::removeMailedReports();
+    EXPECT_FALSE(QFileInfo::exists(arguments[1]));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(arguments[1]).path()));
+}
+
+TEST_F(ReportDocumentTest, AReportTheMailProgramDidNotTakeIsRemovedAtOnce)
+{
+    const auto report = build();
+    ASSERT_TRUE(report);
+    for (const int status : {3, 4}) {
+        const MailStandIn mail(status);
+        EXPECT_FALSE(emailThrough(*report, mail.program()));
+        ASSERT_EQ(mail.arguments().size(), 2) << status;
+        EXPECT_FALSE(QFileInfo::exists(mail.arguments()[1])) << status;
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(mail.arguments()[1]).path())) << status;
+        prompts->messages.clear();
+    }
 }
 
 TEST_F(ReportDocumentTest, EmailWithoutAMailClientSaysWhatIsMissing)
