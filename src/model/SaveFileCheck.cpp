@@ -51,6 +51,13 @@ template <typename Text> qint64 id(const Text &text, const char *what)
     return wholeValue(text, what, 0, InputLimits::MaxId);
 }
 
+// A power source's or circuit's capacity: what it can carry is never below nothing.
+void capacity(const char *utf8)
+{
+    if (singleValue(utf8, "capacity or load") < 0)
+        refuse(QStringLiteral("The capacity %1 is negative.").arg(InputLimits::quoted(QString::fromUtf8(utf8))));
+}
+
 // "3,7" with "0.1,0.25": ids and draws in pairs, or both empty.
 void checkSecondCircuits(const char *idText, const char *drawText)
 {
@@ -96,6 +103,25 @@ void checkRaw(const QByteArray &raw)
     // would read as "RN4460SS": no save file holds a NUL in any form.
     if (raw.contains('\0') || holdsNulReference(raw))
         refuse(QStringLiteral("The file holds a NUL character."));
+}
+
+// Characters of UTF-8 text: every byte but a continuation byte starts one.
+qint64 characterCount(const char *utf8)
+{
+    qint64 characters = 0;
+    for (const char *c = utf8; *c != '\0'; ++c)
+        characters += (static_cast<unsigned char>(*c) & 0xC0) == 0x80 ? 0 : 1;
+    return characters;
+}
+
+void checkTextLength(const char *utf8, const pugi::xml_node &element)
+{
+    // A text has at least one byte per character: most texts need no count.
+    if (std::strlen(utf8) > static_cast<size_t>(InputLimits::MaxTextCharacters)
+        && characterCount(utf8) > InputLimits::MaxTextCharacters)
+        refuse(QStringLiteral("A text in %1 is longer than %2 characters.")
+                   .arg(InputLimits::quoted(QString::fromUtf8(element.path().c_str())))
+                   .arg(InputLimits::MaxTextCharacters));
 }
 
 // The plain forms a saved number takes ("-12", "0.0925"), which are read
@@ -202,10 +228,47 @@ double singleValue(const QString &text, const char *what)
     return singleValueOf({utf8.constData(), static_cast<size_t>(utf8.size())}, what);
 }
 
+namespace {
+
+// No attribute twice on one element, no text or attribute value longer than InputLimits::MaxTextCharacters.
+void checkTexts(const pugi::xml_document &document)
+{
+    // Every node once, without recursion: a deeply nested file cannot run the stack out.
+    for (pugi::xml_node node = document.first_child(); node;) {
+        if (node.type() == pugi::node_element) {
+            for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
+                 attribute = attribute.next_attribute()) {
+                // The parser keeps both values of an attribute given twice; which one counts would be a guess.
+                for (pugi::xml_attribute earlier = node.first_attribute(); earlier != attribute;
+                     earlier = earlier.next_attribute()) {
+                    if (std::strcmp(earlier.name(), attribute.name()) == 0)
+                        refuse(QStringLiteral("The element %1 gives the attribute %2 twice.")
+                                   .arg(InputLimits::quoted(name(node.name())),
+                                        InputLimits::quoted(name(attribute.name()))));
+                }
+                checkTextLength(attribute.value(), node);
+            }
+        } else if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
+            checkTextLength(node.value(), node.parent());
+        }
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node && !node.next_sibling())
+            node = node.parent();
+        if (node)
+            node = node.next_sibling();
+    }
+}
+
+} // namespace
+
 CheckedRecords check(const QByteArray &raw, const pugi::xml_document &document)
 {
     CheckedRecords records;
     checkRaw(raw);
+    checkTexts(document);
     int roots = 0;
     for (const pugi::xml_node child : document.children())
         roots += child.type() == pugi::node_element ? 1 : 0;
@@ -217,9 +280,14 @@ CheckedRecords check(const QByteArray &raw, const pugi::xml_document &document)
             refuse(QStringLiteral("The section %1 is given twice.").arg(name(section)));
     }
 
+    QSet<int> loops;
     for (const pugi::xml_node values : root.child("SLC").children("Values")) {
-        if (SlcCounters::loopNumber(xml::attr(values, "SLCText")) == 0)
+        const int loop = SlcCounters::loopNumber(xml::attr(values, "SLCText"));
+        if (loop == 0)
             continue; // the loader passes other loops over
+        if (loops.contains(loop))
+            refuse(QStringLiteral("The loop SLC %1 is given twice.").arg(loop));
+        loops.insert(loop);
         const QString text = xml::text(values.text().get());
         const qsizetype comma = text.indexOf(QLatin1Char(','));
         try {
@@ -246,6 +314,7 @@ CheckedRecords check(const QByteArray &raw, const pugi::xml_document &document)
         powerSources.insert(source);
         for (int i = 2; i < 5; ++i)
             singleValue(v[i], "capacity or load");
+        capacity(v[2]);
     });
 
     QSet<qint64> circuits;
@@ -261,6 +330,7 @@ CheckedRecords check(const QByteArray &raw, const pugi::xml_document &document)
         circuits.insert(circuit);
         for (int i = 3; i < 6; ++i)
             singleValue(v[i], "capacity or load");
+        capacity(v[3]);
         linked << (v.size() >= 7 ? id(v[6], "linked circuit id") : 0);
     });
     // Links may point forward, so they are looked at once every circuit is known.

@@ -32,8 +32,10 @@ private:
 // counters, duplicate or dangling ids (parts on a missing circuit,
 // accessories of a missing part, a circuit on a missing power source or
 // linked to a missing circuit), pairing keys that are the same number, a
-// section given twice, a second top-level element, a NUL character anywhere
-// and malformed second-circuit lists.
+// section given twice, a second top-level element, a NUL character anywhere,
+// malformed second-circuit lists, an SLC loop given twice, a negative
+// capacity, an attribute given twice on one element and a text longer than
+// InputLimits::MaxTextCharacters.
 namespace SaveFileCheck {
 
 // The texts of a record's value elements in order, as the parsed document
@@ -54,7 +56,8 @@ struct CheckedRecords {
 
 // Throws SaveFileError for the first fault found. `raw` is the file's bytes,
 // looked at for what the parser hides (a character reference to NUL cuts a
-// name short). Gives the checked records, so they are read only once.
+// name short); the save, which checks the document it built before writing
+// it, passes none. Gives the checked records, so they are read only once.
 CheckedRecords check(const QByteArray &raw, const pugi::xml_document &document);
 
 // The reading rules the check and the loader share.

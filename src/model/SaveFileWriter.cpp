@@ -3,14 +3,13 @@
 #include "model/JobInfo.h"
 #include "model/Project.h"
 #include "model/ProjectState.h"
+#include "model/SaveFileCheck.h"
 #include "model/SaveFileLayout.h"
 #include "model/SecondCircuitList.h"
 #include "platform/Database.h"
 #include "platform/Folders.h"
 #include "platform/InputLimits.h"
 #include "platform/Xml.h"
-
-#include <QFile>
 
 #include <charconv>
 #include <cmath>
@@ -93,16 +92,11 @@ bool SaveFileWriter::write(const QString &path, const ProjectFormState &forms, Q
     };
     try {
         Database &db = project_.database();
+        // The template is read where it lies: a save needs room only where it writes.
         const QString templatePath = Folders::resolveProgramPath(QStringLiteral("\\data\\save.bvs"));
-        const QString scratch = Folders::userDataFolder() + QStringLiteral("/sv.bvs");
-        QFile::remove(scratch);
-        if (!QFile::copy(templatePath, scratch))
-            return fail(QStringLiteral("The save-file template %1 cannot be copied.").arg(templatePath));
         pugi::xml_document doc;
         QString parseError;
-        const bool loaded = xml::load(doc, scratch, &parseError);
-        QFile::remove(scratch);
-        if (!loaded)
+        if (!xml::load(doc, templatePath, &parseError))
             return fail(parseError);
         pugi::xml_node root = doc.document_element();
         pugi::xml_node sections[std::size(SectionNames)];
@@ -149,6 +143,16 @@ bool SaveFileWriter::write(const QString &path, const ProjectFormState &forms, Q
                           QString::number(record.speakerId)});
         }
 
+        // Nothing is written that opening would refuse: the project stays changed and unsaved instead.
+        try {
+            SaveFileCheck::check(QByteArray(), doc);
+        } catch (const SaveFileError &e) {
+            return fail(QStringLiteral("The project is not saved: %1").arg(e.message()));
+        }
+        if (xml::savedSize(doc) > InputLimits::MaxSaveFileBytes)
+            return fail(QStringLiteral("The project is not saved: its file would be larger than %1 MB, which is "
+                                       "more than this program opens.")
+                            .arg(InputLimits::MaxSaveFileBytes / (qint64{1024} * 1024)));
         QString writeError;
         if (!xml::saveAtomically(doc, path, &writeError))
             return fail(writeError);

@@ -56,6 +56,11 @@ inline constexpr qint64 MaxCount = 1000000;
 // the next id (largest plus one) still fits a 32-bit number.
 inline constexpr qint64 MaxId = 1000000000;
 
+// One text of a save file (a job field, a part's description, a circuit's
+// name), in characters: real ones are under a few hundred; this is also
+// the most a spreadsheet cell holds, where the work form puts job fields.
+inline constexpr qint64 MaxTextCharacters = 32767;
+
 // How much of a value a message quotes.
 inline constexpr int QuotedCharacters = 40;
 

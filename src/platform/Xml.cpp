@@ -67,6 +67,26 @@ bool loadString(pugi::xml_document &doc, const QString &content, QString *error,
     return report(doc.load_buffer(bytes.data(), bytes.size(), ParseOptions), QStringLiteral("XML text"), error);
 }
 
+namespace {
+
+void saveTo(const pugi::xml_document &doc, pugi::xml_writer &writer)
+{
+    doc.save(writer, "\t", pugi::format_default, pugi::encoding_utf8);
+}
+
+} // namespace
+
+qint64 savedSize(const pugi::xml_document &doc)
+{
+    struct Counter : pugi::xml_writer {
+        qint64 bytes = 0;
+        void write(const void *, size_t size) override { bytes += static_cast<qint64>(size); }
+    };
+    Counter counter;
+    saveTo(doc, counter);
+    return counter.bytes;
+}
+
 bool saveAtomically(const pugi::xml_document &doc, const QString &path, QString *error)
 {
     // The text goes to the file in the writer's own pieces, without a copy of
@@ -82,7 +102,7 @@ bool saveAtomically(const pugi::xml_document &doc, const QString &path, QString 
     AtomicFile file(path);
     if (file.open()) {
         FileWriter writer(file);
-        doc.save(writer, "\t", pugi::format_default, pugi::encoding_utf8);
+        saveTo(doc, writer);
         if (file.commit())
             return true;
     }

@@ -34,6 +34,8 @@ bool loadString(pugi::xml_document &doc, const QString &content, QString *error 
 // Writes the document through AtomicFile: readers never see a half-written
 // file, and a failed write (a full disk) is reported with its reason.
 bool saveAtomically(const pugi::xml_document &doc, const QString &path, QString *error = nullptr);
+// The bytes saveAtomically writes for the document, counted without writing.
+qint64 savedSize(const pugi::xml_document &doc);
 
 // Compiles the query with the given string variables and runs it. A query
 // that does not compile is a programming error: it yields nothing and logs it.

@@ -2,6 +2,7 @@
 
 #include "SmallDisk.h"
 #include "model/ConfigurationFile.h"
+#include "platform/Folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -395,6 +396,62 @@ TEST_F(ConfigurationFileTest, AFullDiskKeepsTheOldFileTheChangedFlagAndSaysWhy)
               (QStringList{QStringLiteral("filler"), QStringLiteral("project.bvs")}));
 }
 
+// The save once wrote files its own loader refused: a job field of any
+// length, and projects whose file passed the size the loader opens. It
+// refuses them now before writing, keeping the project changed.
+TEST_F(ConfigurationFileTest, ASaveThatOpeningWouldRefuseIsNotWritten)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> spoil;
+        const char *expected;
+    };
+    const QStringList jobInfo = forms.jobInfo;
+    const Case cases[] = {
+        {"a job field beyond the text limit", [&] { forms.jobInfo[0] = QString(32768, QLatin1Char('c')); },
+         "The project is not saved: A text in /Save/JobInfo/JobObj is longer than 32767 characters."},
+        {"a file beyond the size limit",
+         [&] {
+             // 1,100 lines of 32,000-letter descriptions: about 35 MB of file.
+             db().exec(QStringLiteral(
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1100) "
+                 "INSERT INTO Parts (CircuitID, PartID, Quantity, PartNumber, PartDescription, VType, CircuitDraw, "
+                 "C1, C2, C3, C4, Speaker, Device, Module) "
+                 "SELECT 10, 5000 + i, 1, 'QV-PHOTO', replace(hex(zeroblob(16000)), '0', 'd'), 'IDAPHOTODETC', "
+                 "0, 0, 0, 0, 0, 0, 0, 0 FROM n"));
+         },
+         "The project is not saved: its file would be larger than 32 MB, which is more than this program opens."},
+    };
+    for (const Case &c : cases) {
+        c.spoil();
+        state.configurationChanged = true;
+        QString error;
+        EXPECT_FALSE(file.save(path("refused.bvs"), forms, &error)) << c.name;
+        EXPECT_EQ(error, QString::fromUtf8(c.expected)) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(path("refused.bvs"))) << c.name;
+        EXPECT_TRUE(state.configurationChanged) << c.name;
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList()) << c.name;
+        forms.jobInfo = jobInfo;
+        db().exec(QStringLiteral("DELETE FROM Parts WHERE PartID > 5000"));
+    }
+}
+
+// The save read its template through a copy in the per-user folder, so a
+// full per-user disk failed saves to any other disk. It needs room only
+// where it writes: here the copy's name in the per-user folder is taken.
+TEST_F(ConfigurationFileTest, ASaveWritesNothingInThePerUserFolder)
+{
+    const QString taken = Folders::userDataFolder() + QStringLiteral("/sv.bvs");
+    ASSERT_TRUE(QDir().mkpath(taken + QStringLiteral("/taken")));
+    QString error;
+    const bool saved = file.save(path("elsewhere.bvs"), forms, &error);
+    QDir(taken).removeRecursively();
+    EXPECT_TRUE(saved) << error.toStdString();
+    ProjectFormState loaded;
+    ASSERT_TRUE(file.load(path("elsewhere.bvs"), &loaded));
+    EXPECT_EQ(loaded.jobInfo, forms.jobInfo);
+}
+
 // A value of 1e63 used to be written as leftover memory bytes, and the
 // program then refused its own file. What a save writes always loads again.
 TEST_F(ConfigurationFileTest, EveryNumberASaveWritesLoadsAgain)
@@ -409,12 +466,19 @@ TEST_F(ConfigurationFileTest, EveryNumberASaveWritesLoadsAgain)
     EXPECT_EQ(readBytes(path("old.bvs")), old);
     EXPECT_TRUE(state.configurationChanged);
 
+    // A capacity is never negative (the loader refuses one); a load may be.
     for (const double value : {1e-30, 4.9e-300, 123456789.0, -0.25}) {
-        db().exec(QStringLiteral("UPDATE Circuit SET Max = ? WHERE CircuitID = 10"), {value});
+        const QString column = value < 0 ? QStringLiteral("Used") : QStringLiteral("Max");
+        db().exec(QStringLiteral("UPDATE Circuit SET %1 = ? WHERE CircuitID = 10").arg(column), {value});
         ASSERT_TRUE(file.save(path("tiny.bvs"), forms, &error)) << value << error.toStdString();
         ASSERT_TRUE(file.load(path("tiny.bvs"))) << value << prompts->messages.value(0).text.toStdString();
-        EXPECT_EQ(circuitRow(10).value(QStringLiteral("Max")).toDouble(), value);
+        EXPECT_EQ(circuitRow(10).value(column).toDouble(), value);
     }
+    db().exec(QStringLiteral("UPDATE Circuit SET Max = -0.25 WHERE CircuitID = 10"));
+    EXPECT_FALSE(file.save(path("negative.bvs"), forms, &error));
+    EXPECT_EQ(error, QStringLiteral("The project is not saved: CircuitObj 8: The capacity -0.25 is negative."))
+        << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("negative.bvs")));
 }
 
 // "rn4460ss" found the template without regard to case but gave the panel
@@ -473,6 +537,7 @@ TEST_F(ConfigurationFileTest, HostileFilesAreRefusedWithAMessageNamingTheRecord)
                        QStringLiteral("1"), QStringLiteral("1")});
     };
     struct Sections {
+        QString options;
         QString slc = QStringLiteral("<Values SLCText=\"SLC 1\">1,0</Values>");
         QString bom;
         QString powerSources;
@@ -482,6 +547,7 @@ TEST_F(ConfigurationFileTest, HostileFilesAreRefusedWithAMessageNamingTheRecord)
         QString pairings;
         QString extra;
         QString panel = QStringLiteral("RN4460SS");
+        QString customer = QStringLiteral("Smith");
     };
     Sections valid;
     valid.powerSources = ps(QStringLiteral("1"));
@@ -491,11 +557,14 @@ TEST_F(ConfigurationFileTest, HostileFilesAreRefusedWithAMessageNamingTheRecord)
                        QStringLiteral("2"), QStringLiteral("0.05"));
     valid.accessories = accessory(QStringLiteral("1"));
     valid.pairings = pairing(QStringLiteral("7"));
+    valid.options = QStringLiteral("<Option ObjectName=\"opt4460_3\">3</Option>");
     const auto document = [](const Sections &s) {
-        return QStringLiteral("<?xml version=\"1.0\"?>\n<Save PanelName=\"%1\"><CircuitOptions/><SLC>%2</SLC><JobInfo/>"
+        return QStringLiteral("<?xml version=\"1.0\"?>\n<Save PanelName=\"%1\"><CircuitOptions>%10</CircuitOptions>"
+                              "<SLC>%2</SLC><JobInfo><JobObj>%11</JobObj></JobInfo>"
                               "<BOM>%3</BOM><PowerSource>%4</PowerSource><Circuit>%5</Circuit><Parts>%6</Parts>"
                               "<Accessory>%7</Accessory><MyCollection>%8</MyCollection>%9</Save>")
-            .arg(s.panel, s.slc, s.bom, s.powerSources, s.circuits, s.parts, s.accessories, s.pairings, s.extra)
+            .arg(s.panel, s.slc, s.bom, s.powerSources, s.circuits, s.parts, s.accessories, s.pairings, s.extra,
+                 s.options, s.customer)
             .toUtf8();
     };
     writeBytes(path("valid.bvs"), document(valid));
@@ -524,6 +593,44 @@ TEST_F(ConfigurationFileTest, HostileFilesAreRefusedWithAMessageNamingTheRecord)
          [&](Sections &s) { s.pairings = pairing(QStringLiteral("9223372036854775807")); },
          {},
          "CollObj 1: The pairing key 9223372036854775807 is outside 0 to 1000000000."},
+        {"a loop given twice",
+         [](Sections &s) { s.slc += QStringLiteral("<Values SLCText=\"SLC 1\">5,0</Values>"); },
+         {},
+         "The loop SLC 1 is given twice."},
+        {"a negative power source capacity",
+         [&](Sections &s) { s.powerSources = ps(QStringLiteral("1"), QStringLiteral("-6")); },
+         {},
+         "PSObj 1: The capacity -6 is negative."},
+        {"a negative circuit capacity",
+         [&](Sections &s) { s.circuits += circuit(QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("-0.5")); },
+         {},
+         "CircuitObj 3: The capacity -0.5 is negative."},
+        {"an attribute given twice",
+         [](Sections &s) { s.slc = QStringLiteral("<Values SLCText=\"SLC 1\" SLCText=\"SLC 2\">1,0</Values>"); },
+         {},
+         "The element Values gives the attribute SLCText twice."},
+        {"the panel name given twice",
+         [](Sections &s) { s.panel += QStringLiteral("\" PanelName=\"RN4448SS"); },
+         {},
+         "The element Save gives the attribute PanelName twice."},
+        {"a circuit option of another panel family",
+         [](Sections &s) { s.options += QStringLiteral("<Option ObjectName=\"opt7030_1\">2</Option>"); },
+         {},
+         "The circuit option opt7030_1 is of the RN3180 panels, not of the RN4460SS."},
+        {"a job field beyond the text limit",
+         [](Sections &s) { s.customer = QString(32768, QLatin1Char('c')); },
+         {},
+         "A text in /Save/JobInfo/JobObj is longer than 32767 characters."},
+        {"a part description beyond the text limit in letters of two bytes",
+         [&](Sections &s) {
+             s.parts = record("PartObj",
+                              {QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"),
+                               QStringLiteral("QV-PHOTO"), QString(32768, QChar(0x00DC)),
+                               QStringLiteral("IDAPHOTODETC"), QStringLiteral("0.1"), QStringLiteral("0"),
+                               QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")});
+         },
+         {},
+         "A text in /Save/Parts/PartObj/a is longer than 32767 characters."},
         {"wide counter",
          [&](Sections &s) { s.slc = QStringLiteral("<Values SLCText=\"SLC 2\">9999999999,0</Values>"); },
          {},
