@@ -4,6 +4,7 @@
 
 #include "BenchConfiguration.h"
 
+#include "model/JobInfo.h"
 #include "output/BomTable.h"
 #include "output/ReportDocument.h"
 #include "output/ReportTemplate.h"
@@ -48,21 +49,26 @@ bench::BenchConfiguration &configuration()
     return *shared;
 }
 
-void ReportBuild(benchmark::State &state)
+// Builds the report of the database once per iteration; its page count.
+int buildReports(benchmark::State &state, Database &db)
 {
-    Database &db = configuration().project().database();
     int pages = 0;
     for (auto _ : state) {
         QString error;
         const auto report = ReportDocument::build(db, templatePath(), &error);
         if (!report) {
             state.SkipWithError(error.toStdString().c_str());
-            return;
+            return 0;
         }
         pages = report->pageCount();
         benchmark::DoNotOptimize(pages);
     }
-    state.counters["pages"] = pages;
+    return pages;
+}
+
+void ReportBuild(benchmark::State &state)
+{
+    state.counters["pages"] = buildReports(state, configuration().project().database());
 }
 BENCHMARK(ReportBuild)->Unit(benchmark::kMillisecond);
 
@@ -84,6 +90,27 @@ void ReportPdf(benchmark::State &state)
     }
 }
 BENCHMARK(ReportPdf)->Unit(benchmark::kMillisecond);
+
+// A job field as long as a save file lets it be, in one word (no place to
+// break a line) or in words: the layout must stay linear in the text.
+void ReportLongJobField(benchmark::State &state)
+{
+    static bench::BenchConfiguration *empty = new bench::BenchConfiguration;
+    Database &db = empty->project().database();
+    const qsizetype length = state.range(0);
+    QString text;
+    text.reserve(length);
+    for (qsizetype i = 0; i < length; ++i)
+        text += state.range(1) != 0 && i % 8 == 7 ? QLatin1Char(' ') : QLatin1Char('x');
+    QStringList fields(JobInfo::FieldCount);
+    fields[0] = text;
+    JobInfo::writeRow(db, fields);
+    buildReports(state, db);
+}
+BENCHMARK(ReportLongJobField)
+    ->ArgsProduct({{8192, 32767, 131072}, {0, 1}})
+    ->ArgNames({"characters", "words"})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

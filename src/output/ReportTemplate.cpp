@@ -22,10 +22,45 @@ const QRegularExpression &fieldPattern()
     return pattern;
 }
 
+// Laying out a run of letters with no place to break takes time that grows
+// with the square of its length (each line looks along the whole rest of
+// the run for a place to break). A zero-width space, a place to break that
+// shows nothing, after every LongestRun letters keeps it linear; no word of
+// a real job field or part is that long.
+constexpr qsizetype LongestRun = 200;
+
+QString withPlacesToBreak(const QString &value)
+{
+    QString out;
+    qsizetype copied = 0; // the value's characters already in out
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c.isSpace()) {
+            run = 0;
+            continue;
+        }
+        // Never between the halves of a character or before a mark that belongs to the letter before.
+        if (run >= LongestRun && !c.isLowSurrogate() && !c.isMark()) {
+            out += QStringView(value).sliced(copied, i - copied);
+            out += QChar(0x200B);
+            copied = i;
+            run = 0;
+        }
+        ++run;
+    }
+    if (copied == 0)
+        return value;
+    out += QStringView(value).sliced(copied);
+    return out;
+}
+
 QString escaped(const QString &value)
 {
     // Line breaks of a multi-line box stay line breaks on the page.
-    return ReportFormats::printable(value).toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    return withPlacesToBreak(ReportFormats::printable(value))
+        .toHtmlEscaped()
+        .replace(QLatin1Char('\n'), QStringLiteral("<br>"));
 }
 
 // Replaces every {{field}} through the lookup.

@@ -292,6 +292,31 @@ TEST(ReportTemplate, FillsEscapedValuesAndRepeatsTheLinePart)
     EXPECT_TRUE(layout->html(awkwardContent(), QStringLiteral("pic:1")).contains(QStringLiteral("<img src=\"pic:1\"")));
 }
 
+// A 1,000,000-letter customer took the report's layout minutes: each line
+// looked along the whole rest of the word for a place to break. A word
+// longer than any real one gets an invisible place to break every 200
+// letters, never inside a character; words of real length stay whole.
+TEST(ReportTemplate, AnOverlongWordGetsAPlaceToBreakEvery200Letters)
+{
+    QString error;
+    const auto layout = ReportTemplate::parse(
+        QStringLiteral("<h1>{{Customer}}</h1><!-- LINE --><p>{{Description}}</p><!-- END LINE -->"), &error);
+    ASSERT_TRUE(layout) << error.toStdString();
+    ReportContent content = awkwardContent();
+    const QString face = QStringLiteral("\U0001F600");
+    content.jobInfo[QStringLiteral("Customer")] = QString(450, QLatin1Char('x')) + QStringLiteral(" end");
+    content.lines = {{1, QStringLiteral("QV-PHOTO"), QString(199, QLatin1Char('d')) + face + QStringLiteral("&")},
+                     {1, QStringLiteral("QV-PHOTO"),
+                      QString(200, QLatin1Char('w')) + QStringLiteral(" ") + QString(200, QLatin1Char('w'))}};
+    const QString zeroWidthSpace(QChar(0x200B));
+    EXPECT_EQ(layout->html(content, QString()),
+              QStringLiteral("<h1>") + QString(200, QLatin1Char('x')) + zeroWidthSpace + QString(200, QLatin1Char('x'))
+                  + zeroWidthSpace + QString(50, QLatin1Char('x')) + QStringLiteral(" end</h1><p>")
+                  + QString(199, QLatin1Char('d')) + face + zeroWidthSpace + QStringLiteral("&amp;</p><p>")
+                  + QString(200, QLatin1Char('w')) + QStringLiteral(" ") + QString(200, QLatin1Char('w'))
+                  + QStringLiteral("</p>"));
+}
+
 // A job field left empty leaves neither its caption nor an empty line in
 // the report, in any format that lays the job out.
 TEST(ReportTemplate, EmptyJobFieldsLeaveNoCaptionBehind)
