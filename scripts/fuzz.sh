@@ -4,7 +4,8 @@
 #
 #   scripts/fuzz.sh [seconds per target, default 60] [target ...]
 #
-# Targets: SaveFile Catalogue Template ImageList Settings (default: all).
+# Targets: SaveFile Catalogue Template ImageList Settings Workbook
+# UpdateManifest FtpListing (default: all).
 # Seeds come from the shipped data and the program's own saves; what a run
 # finds is kept in build-fuzz/corpus/<target> for the next run, and a crash
 # input in build-fuzz/artifacts/. Prints one line per target (executions,
@@ -15,7 +16,7 @@ source "$(dirname "$0")/common.sh"
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(SaveFile Catalogue Template ImageList Settings)
+[ ${#targets[@]} -eq 0 ] && targets=(SaveFile Catalogue Template ImageList Settings Workbook UpdateManifest FtpListing)
 
 bvst_install_packages
 if ! command -v clang++ >/dev/null; then
@@ -49,13 +50,26 @@ rm -rf "$build/seeds"
   seed Catalogue data/Data/Database.xml tests/fixtures/catalogue/Data/Database.xml
   seed Template data/Template/*.xml data/Data/Panels.xml
   seed ImageList data/Data/graphics.xml tests/fixtures/catalogue/Data/graphics.xml
+  seed Workbook data/Data/EcommTemplate.xlsx "data/Battery Calculations/BatteryCalc.xlsx"
 )
 mkdir -p "$build/seeds/Settings"
 printf '[Program Options]\r\nCheckUpdates=True\r\nchkMatch=1\r\n[Splitter Bar]\r\nOutlook_Option=150\r\nOutlook_Mid=380\r\nExplorer_Tree=260\r\nExplorer_Optional=3600\r\n[Recent Files]\r\nFile1=/home/user/site.bvs\r\n' \
   >"$build/seeds/Settings/settings.ini"
 printf '[Splitter Bar]\rExplorer_Tree=12\r' >"$build/seeds/Settings/cr.ini"
+mkdir -p "$build/seeds/UpdateManifest" "$build/seeds/FtpListing"
+printf '<?xml version="1.0"?>\n<Update ProgramVersion="1.6" UpdateFromVersion="1"><Files><FileObject Version="1.6">BVST</FileObject><FileObject Version="3" Folder="Data" AppData="1">Database.xml</FileObject></Files><New><FileName NewFolder="Template" NewAppData="0" SHA256="%s">Update.exe</FileName></New></Update>\n' \
+  "$(printf '%064d' 0)" >"$build/seeds/UpdateManifest/update.xml"
+printf '<?xml version="1.0"?>\n<Update ProgramVersion="0.9" UpdateFromVersion="1"><Files/><New/></Update>\n' \
+  >"$build/seeds/UpdateManifest/old.xml"
+printf 'type=cdir;modify=20150302140509; .\r\ntype=file;size=2500;modify=20150302140509; Update.xml\r\ntype=dir;modify=20150302140509; Data\r\n' \
+  >"$build/seeds/FtpListing/mlsd.txt"
+printf -- '-rw-r--r--   1 ftp  ftp      2500 Mar  2 14:05 Update.xml\r\ndrwxr-xr-x   2 ftp  ftp      4096 Dec 31  2014 Data files\r\n' \
+  >"$build/seeds/FtpListing/unix.txt"
+printf '03-02-15  02:05PM       <DIR>          Data\r\n03-02-15  02:05PM                 2500 Update.xml\r\n' \
+  >"$build/seeds/FtpListing/dos.txt"
 
-declare -A max_len=([SaveFile]=262144 [Catalogue]=524288 [Template]=65536 [ImageList]=65536 [Settings]=8192)
+declare -A max_len=([SaveFile]=262144 [Catalogue]=524288 [Template]=65536 [ImageList]=65536 [Settings]=8192
+  [Workbook]=262144 [UpdateManifest]=16384 [FtpListing]=8192)
 # Qt keeps caches for the life of the process; leaks are not what this looks for.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
