@@ -4,8 +4,8 @@
 
 #include "BenchConfiguration.h"
 
+#include "model/BomTable.h"
 #include "model/JobInfo.h"
-#include "output/BomTable.h"
 #include "output/ReportDocument.h"
 #include "output/ReportTemplate.h"
 

@@ -37,6 +37,11 @@ QStringList readRow(Database &db)
     return values;
 }
 
+QByteArray readPicture(Database &db)
+{
+    return db.scalar(QStringLiteral("SELECT Image FROM JobInfo ORDER BY rowid LIMIT 1")).toByteArray();
+}
+
 void writeRow(Database &db, const QStringList &values)
 {
     QStringList assignments{QStringLiteral("HeaderID = 1")};

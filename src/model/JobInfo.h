@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -50,6 +51,8 @@ QString column(int position);
 // beyond the 22nd are passed over; fewer leave the rest as they are).
 QStringList readRow(Database &db);
 void writeRow(Database &db, const QStringList &texts);
+// The bytes of the report's header picture in that row as they stand; empty when none.
+QByteArray readPicture(Database &db);
 
 // Appends the 22 `JobObj` elements to the save file's `JobInfo` section.
 // Texts missing at the end are written empty; texts beyond the 22nd are not written.

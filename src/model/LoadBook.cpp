@@ -127,6 +127,30 @@ void LoadBook::addDrawToCircuit(int circuitId, double draw) { bookCircuit(circui
 
 void LoadBook::addDrawToPowerSource(int powerSourceId, double draw) { bookPowerSource(powerSourceId, draw, true); }
 
+void LoadBook::addOwnDrawToPowerSource(int powerSourceId, double draw)
+{
+    const Row row = project_.database().firstRow(
+        QStringLiteral("SELECT Max, Used FROM PowerSource WHERE PowerSourceID = ?"), {powerSourceId});
+    if (row.isEmpty())
+        return;
+    writePowerSource(powerSourceId, addCurrents(row.value(QStringLiteral("Used")).toDouble(), draw),
+                     row.value(QStringLiteral("Max")).toDouble(), true);
+}
+
+void LoadBook::clearCircuit(int circuitId)
+{
+    const Row row = project_.database().firstRow(
+        QStringLiteral("SELECT PowerSourceID, Used FROM Circuit WHERE CircuitID = ?"), {circuitId});
+    if (row.isEmpty())
+        throw DatabaseError(QStringLiteral("Circuit %1 does not exist").arg(circuitId));
+    const double left = row.value(QStringLiteral("Used")).toDouble();
+    UnitOfWork work(project_.database());
+    if (left != 0.0)
+        bookPowerSource(row.value(QStringLiteral("PowerSourceID")).toInt(), left, false);
+    bookCircuit(circuitId, left, false);
+    work.commit();
+}
+
 void LoadBook::releaseSecondCircuitDraw(const QString &ids, const QString &draws)
 {
     UnitOfWork work(project_.database());
@@ -186,8 +210,17 @@ void LoadBook::bookPowerSource(int powerSourceId, double draw, bool add)
     const double max = row.value(QStringLiteral("Max")).toDouble();
     const double current = row.value(QStringLiteral("Used")).toDouble();
     const double used = add ? addCurrents(current, draw) : subtractCurrents(current, draw);
-    db.exec(QStringLiteral("UPDATE PowerSource SET Used = ?, ProgressBar = ? WHERE PowerSourceID = ?"),
-            {used, percentUsed(used, max), powerSourceId});
+    writePowerSource(powerSourceId, used, max, false);
+}
+
+void LoadBook::writePowerSource(int powerSourceId, double used, double max, bool keepBarWithoutCapacity)
+{
+    Database &db = project_.database();
+    if (keepBarWithoutCapacity && !(max > 0.0))
+        db.exec(QStringLiteral("UPDATE PowerSource SET Used = ? WHERE PowerSourceID = ?"), {used, powerSourceId});
+    else
+        db.exec(QStringLiteral("UPDATE PowerSource SET Used = ?, ProgressBar = ? WHERE PowerSourceID = ?"),
+                {used, percentUsed(used, max), powerSourceId});
 }
 
 } // namespace bvst

@@ -40,6 +40,15 @@ public:
     void addDrawToCircuit(int circuitId, double draw);
     void addDrawToPowerSource(int powerSourceId, double draw);
 
+    // A load that belongs to a power source itself (the control panel's own
+    // current): booked on that row alone, with no check. A power source
+    // without a capacity keeps the bar it has; a missing one takes nothing.
+    void addOwnDrawToPowerSource(int powerSourceId, double draw);
+
+    // Takes whatever load a circuit still holds off it and off its own power
+    // source, so it stands at 0: for a circuit that gives up its kind.
+    void clearCircuit(int circuitId);
+
     // Releases every pair of a line's second-circuit lists, each through the
     // same chain as it was booked.
     void releaseSecondCircuitDraw(const QString &ids, const QString &draws);
@@ -54,6 +63,7 @@ private:
     static double supplierShare(double circuitUsed, double draw, bool release);
     void bookCircuit(int circuitId, double draw, bool add);
     void bookPowerSource(int powerSourceId, double draw, bool add);
+    void writePowerSource(int powerSourceId, double used, double max, bool keepBarWithoutCapacity);
 
     Project &project_;
 };

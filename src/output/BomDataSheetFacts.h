@@ -1,7 +1,7 @@
 #pragma once
 
 #include "datasheet/DataSheetFacts.h"
-#include "output/BomLine.h"
+#include "model/BomLine.h"
 
 #include <QList>
 

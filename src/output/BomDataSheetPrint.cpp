@@ -1,9 +1,9 @@
 #include "output/BomDataSheetPrint.h"
 
 #include "datasheet/DataSheetActions.h"
+#include "model/BomTable.h"
 #include "model/Project.h"
 #include "output/BomDataSheetFacts.h"
-#include "output/BomTable.h"
 #include "platform/Prompter.h"
 
 namespace bvst::BomDataSheetPrint {

@@ -25,8 +25,6 @@ public:
     bool addPanelToBom(const QString &panelPartNumber);
 
 private:
-    void bookAlarmCurrent(double alarmCurrent);
-
     Project &project_;
 };
 

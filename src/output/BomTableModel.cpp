@@ -1,8 +1,8 @@
 #include "output/BomTableModel.h"
 
+#include "model/BomTable.h"
 #include "model/CurrentArithmetic.h"
 #include "model/Project.h"
-#include "output/BomTable.h"
 #include "platform/Database.h"
 
 namespace bvst {

@@ -1,5 +1,6 @@
 #include "output/DatabaseExport.h"
 
+#include "model/ExportDatabase.h"
 #include "platform/Database.h"
 #include "platform/ScratchFile.h"
 
@@ -39,35 +40,6 @@ QStringList jobInformationColumns()
             QStringLiteral("BillingFax")};
 }
 
-namespace {
-
-void fillDatabase(Database &db, const std::vector<BomLine> &lines, const QStringList &jobValues)
-{
-    UnitOfWork work(db);
-    db.exec(QStringLiteral("CREATE TABLE [Bill of Materials] (Quantity INTEGER, [Part Number] TEXT, "
-                           "Description TEXT, DataSheet TEXT)"));
-    QStringList columns;
-    QStringList placeholders;
-    for (const QString &column : jobInformationColumns()) {
-        columns << QLatin1Char('[') + column + QStringLiteral("] TEXT");
-        placeholders << QStringLiteral("?");
-    }
-    db.exec(QStringLiteral("CREATE TABLE [Job Information] (%1)").arg(columns.join(QStringLiteral(", "))));
-    for (const BomLine &line : lines) {
-        db.exec(QStringLiteral("INSERT INTO [Bill of Materials] (Quantity, [Part Number], Description, DataSheet) "
-                               "VALUES (?, ?, ?, ?)"),
-                {line.quantity, line.partNumber, line.description, line.dataSheet});
-    }
-    QVariantList values;
-    for (qsizetype i = 0; i < jobInformationColumns().size(); ++i)
-        values << (i < jobValues.size() ? jobValues[i] : QString());
-    db.exec(QStringLiteral("INSERT INTO [Job Information] VALUES (%1)").arg(placeholders.join(QStringLiteral(", "))),
-            values);
-    work.commit();
-}
-
-} // namespace
-
 bool write(const std::vector<BomLine> &lines, const QStringList &jobValues, const QString &path, QString *error)
 {
     const QString shownPath = QDir::toNativeSeparators(path);
@@ -79,9 +51,7 @@ bool write(const std::vector<BomLine> &lines, const QStringList &jobValues, cons
         return false;
     }
     try {
-        Database db(temporaryPath);
-        fillDatabase(db, lines, jobValues);
-        db.close();
+        ExportDatabase::write(temporaryPath, lines, jobInformationColumns(), jobValues);
     } catch (const DatabaseError &failure) {
         if (error)
             *error = QStringLiteral("The database \"%1\" cannot be written: %2").arg(shownPath, failure.message());

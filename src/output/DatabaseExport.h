@@ -1,6 +1,6 @@
 #pragma once
 
-#include "output/BomLine.h"
+#include "model/BomLine.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "output/ReportContent.h"
 
+#include "model/BomTable.h"
 #include "model/JobInfo.h"
-#include "platform/Database.h"
 
 namespace bvst {
 
@@ -49,21 +49,14 @@ const QStringList &ReportContent::jobColumns()
 ReportContent readReportContent(Database &db)
 {
     ReportContent content;
-    const Row job = db.firstRow(QStringLiteral("SELECT * FROM JobInfo ORDER BY rowid LIMIT 1"));
-    for (const QString &column : ReportContent::jobColumns())
-        content.jobInfo.insert(column, job.value(column).toString());
-    content.headerPicture = job.value(QStringLiteral("Image")).toByteArray();
-
+    const QStringList texts = JobInfo::readRow(db);
+    for (int i = 0; i < JobInfo::FieldCount; ++i)
+        content.jobInfo.insert(JobInfo::column(i), texts.value(i));
+    content.headerPicture = JobInfo::readPicture(db);
     // The lines belong to the job through HeaderID, as the report's rows
     // always have; a line with another HeaderID is not part of this job.
-    db.forEachRow(QStringLiteral("SELECT BOM.Quantity, BOM.\"Part Number\", BOM.Description "
-                                 "FROM JobInfo INNER JOIN BOM ON JobInfo.HeaderID = BOM.HeaderID "
-                                 "WHERE JobInfo.rowid = (SELECT MIN(rowid) FROM JobInfo) ORDER BY BOM.rowid"),
-                  {}, [&content](const Row &row) {
-                      content.lines.push_back({row.value(QStringLiteral("Quantity")).toInt(),
-                                               row.value(QStringLiteral("Part Number")).toString(),
-                                               row.value(QStringLiteral("Description")).toString()});
-                  });
+    for (const BomLine &line : BomTable(db).linesOfJob())
+        content.lines.push_back({line.quantity, line.partNumber, line.description});
     return content;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "output/BomLine.h"
+#include "model/BomLine.h"
 #include "platform/Prompter.h"
 #include "setup/ProjectInformation.h"
 #include "setup/SalesRepRecord.h"

@@ -285,4 +285,39 @@ TEST_F(LoadBookTest, EveryUsedReturnsExactlyToItsStartWhenAllBookingsAreReleased
     }
 }
 
+TEST_F(LoadBookTest, ClearingACircuitTakesWhatIsLeftOffItAndItsPowerSource)
+{
+    db().exec(QStringLiteral("UPDATE Circuit SET Used = 0.3, ProgressBar = 15 WHERE CircuitID = 10"));
+    db().exec(QStringLiteral("UPDATE PowerSource SET Used = 0.5, ProgressBar = 12.5 WHERE PowerSourceID = 2"));
+    book.clearCircuit(10);
+    EXPECT_EQ(circuitUsed(10), 0.0);
+    EXPECT_EQ(circuitBar(10), 0.0);
+    EXPECT_TRUE(sameBits(powerSourceUsed(2), 0.2));
+    EXPECT_DOUBLE_EQ(powerSourceRow(2).value(QStringLiteral("ProgressBar")).toDouble(), 5.0);
+    // An empty circuit leaves its power source as it stands.
+    book.clearCircuit(10);
+    EXPECT_TRUE(sameBits(powerSourceUsed(2), 0.2));
+}
+
+TEST_F(LoadBookTest, APowerSourcesOwnDrawReachesThatRowAlone)
+{
+    const double nacBefore = circuitUsed(10);
+    book.addOwnDrawToPowerSource(2, 0.5);
+    EXPECT_TRUE(sameBits(powerSourceUsed(2), 0.5));
+    EXPECT_DOUBLE_EQ(powerSourceRow(2).value(QStringLiteral("ProgressBar")).toDouble(), 12.5);
+    EXPECT_EQ(circuitUsed(10), nacBefore);
+
+    // Without a capacity there is no share to show: the bar stays as it was.
+    insertPowerSource(3, QStringLiteral("PS-0"), 0.0);
+    db().exec(QStringLiteral("UPDATE PowerSource SET ProgressBar = 37.5 WHERE PowerSourceID = 3"));
+    book.addOwnDrawToPowerSource(3, 0.25);
+    EXPECT_TRUE(sameBits(powerSourceUsed(3), 0.25));
+    EXPECT_EQ(powerSourceRow(3).value(QStringLiteral("ProgressBar")).toDouble(), 37.5);
+
+    // A power source that is not there takes nothing, and nothing else changes.
+    const auto before = db().rows(QStringLiteral("SELECT * FROM PowerSource ORDER BY PowerSourceID"));
+    book.addOwnDrawToPowerSource(9, 1.0);
+    EXPECT_EQ(db().rows(QStringLiteral("SELECT * FROM PowerSource ORDER BY PowerSourceID")), before);
+}
+
 } // namespace

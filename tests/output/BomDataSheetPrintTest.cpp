@@ -2,9 +2,9 @@
 
 #include "datasheet/DataSheetActions.h"
 #include "datasheet/DataSheetMessages.h"
+#include "model/BomTable.h"
 #include "output/BomDataSheetFacts.h"
 #include "output/BomDataSheetPrint.h"
-#include "output/BomTable.h"
 
 using namespace bvst;
 using namespace bvst::test;

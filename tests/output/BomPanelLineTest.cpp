@@ -1,8 +1,8 @@
 #include "BomFixture.h"
 
+#include "model/BomTable.h"
 #include "model/CurrentArithmetic.h"
 #include "output/BomPanelLine.h"
-#include "output/BomTable.h"
 
 using namespace bvst;
 using namespace bvst::test;

@@ -1,6 +1,6 @@
 #include "BomFixture.h"
 
-#include "output/BomTable.h"
+#include "model/BomTable.h"
 
 using namespace bvst;
 using namespace bvst::test;

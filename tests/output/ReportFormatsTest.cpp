@@ -1,7 +1,7 @@
 #include "BomFixture.h"
 
+#include "model/BomTable.h"
 #include "model/ProjectFormState.h"
-#include "output/BomTable.h"
 #include "output/ReportContent.h"
 #include "output/ReportFormats.h"
 #include "output/ReportTemplate.h"

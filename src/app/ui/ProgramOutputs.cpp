@@ -1,9 +1,9 @@
 #include "app/ui/ProgramOutputs.h"
 
+#include "model/BomTable.h"
 #include "model/ConfigurationTree.h"
 #include "model/Project.h"
 #include "output/BatteryWorkbook.h"
-#include "output/BomTable.h"
 #include "output/BomWorkbook.h"
 #include "output/DatabaseExport.h"
 #include "output/ExportFolder.h"

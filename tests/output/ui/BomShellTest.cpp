@@ -3,8 +3,8 @@
 #include "app/ui/NavigationBar.h"
 #include "app/ui/PlaceholderOutputs.h"
 #include "app/ui/ProjectView.h"
+#include "model/BomTable.h"
 #include "model/CurrentArithmetic.h"
-#include "output/BomTable.h"
 #include "output/BomTableModel.h"
 #include "output/ui/BomPane.h"
 

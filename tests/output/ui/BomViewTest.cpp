@@ -1,8 +1,8 @@
 #include "../BomFixture.h"
 
+#include "model/BomTable.h"
 #include "model/CurrentArithmetic.h"
 #include "output/BomGridLayout.h"
-#include "output/BomTable.h"
 #include "output/BomTableModel.h"
 #include "output/ui/BomGroupHeader.h"
 #include "output/ui/BomPane.h"

@@ -5,8 +5,8 @@
 
 #include "../BomFixture.h"
 
+#include "model/BomTable.h"
 #include "model/ConfigurationFile.h"
-#include "output/BomTable.h"
 #include "platform/ProcessLauncher.h"
 
 #include <QDir>

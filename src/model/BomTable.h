@@ -1,6 +1,6 @@
 #pragma once
 
-#include "output/BomLine.h"
+#include "model/BomLine.h"
 
 #include <optional>
 #include <vector>
@@ -17,6 +17,9 @@ public:
     explicit BomTable(Database &db) : db_(db) { }
 
     std::vector<BomLine> lines() const;
+    // The lines that belong to the job: those whose HeaderID is the one
+    // JobInfo row's (the first row when there are more), in row order.
+    std::vector<BomLine> linesOfJob() const;
     bool isEmpty() const;
     // The first line, in row order, whose part number equals the text exactly.
     std::optional<BomLine> find(const QString &partNumber) const;

@@ -1,4 +1,4 @@
-#include "output/BomTable.h"
+#include "model/BomTable.h"
 
 #include "platform/Database.h"
 
@@ -41,6 +41,16 @@ std::vector<BomLine> BomTable::lines() const
     std::vector<BomLine> result;
     db_.forEachRow(SelectLines + QStringLiteral(" ORDER BY rowid"), {},
                    [&result](const Row &row) { result.push_back(lineOf(row)); });
+    return result;
+}
+
+std::vector<BomLine> BomTable::linesOfJob() const
+{
+    std::vector<BomLine> result;
+    db_.forEachRow(SelectLines
+                       + QStringLiteral(" WHERE HeaderID = (SELECT HeaderID FROM JobInfo ORDER BY rowid LIMIT 1) "
+                                        "ORDER BY rowid"),
+                   {}, [&result](const Row &row) { result.push_back(lineOf(row)); });
     return result;
 }
 
