@@ -281,4 +281,53 @@ bool Circuits::partExists(const QString &partNumber)
         > 0;
 }
 
+int Circuits::circuitCount()
+{
+    return project_.database().scalar(QStringLiteral("SELECT COUNT(*) FROM Circuit")).toInt();
+}
+
+QStringList Circuits::circuitNamesInRowOrder()
+{
+    QStringList names;
+    for (const Row &row : project_.database().rows(QStringLiteral("SELECT Circuit FROM Circuit ORDER BY rowid")))
+        names.append(row.value(QStringLiteral("Circuit")).toString());
+    return names;
+}
+
+QList<int> Circuits::circuitIdsOn(int powerSourceId)
+{
+    QList<int> ids;
+    for (const Row &row : project_.database().rows(
+             QStringLiteral("SELECT CircuitID FROM Circuit WHERE PowerSourceID = ? ORDER BY rowid"), {powerSourceId}))
+        ids.append(row.value(QStringLiteral("CircuitID")).toInt());
+    return ids;
+}
+
+QStringList Circuits::circuitsSuppliedBy(int circuitId)
+{
+    QStringList names;
+    for (const Row &row : project_.database().rows(
+             QStringLiteral("SELECT Circuit FROM Circuit WHERE LinkedCircuitID = ? ORDER BY CircuitID"), {circuitId}))
+        names.append(row.value(QStringLiteral("Circuit")).toString());
+    return names;
+}
+
+std::vector<Circuits::SupplyLink> Circuits::linksFromOtherPowerSources(int powerSourceId)
+{
+    std::vector<SupplyLink> links;
+    for (const Row &row : project_.database().rows(
+             QStringLiteral("SELECT Circuit, LinkedCircuitID FROM Circuit WHERE PowerSourceID <> ? "
+                            "AND LinkedCircuitID <> 0 ORDER BY rowid"),
+             {powerSourceId}))
+        links.push_back(
+            {row.value(QStringLiteral("Circuit")).toString(), row.value(QStringLiteral("LinkedCircuitID")).toInt()});
+    return links;
+}
+
+void Circuits::renameCircuit(int powerSourceId, int circuitId, const QString &name)
+{
+    project_.database().exec(QStringLiteral("UPDATE Circuit SET Circuit = ? WHERE PowerSourceID = ? AND CircuitID = ?"),
+                             {name, powerSourceId, circuitId});
+}
+
 } // namespace bvst

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <pugixml.hpp>
 
@@ -53,6 +55,25 @@ public:
     QString powerSourceName(int powerSourceId);
     // True when a part line (not an accessory) carries the part number.
     bool partExists(const QString &partNumber);
+
+    // The number of circuits in the configuration.
+    int circuitCount();
+    // Every circuit's name, in row order.
+    QStringList circuitNamesInRowOrder();
+    // The ids of a power source's circuits, in row order.
+    QList<int> circuitIdsOn(int powerSourceId);
+    // The names of the circuits a circuit supplies, in circuit-id order.
+    QStringList circuitsSuppliedBy(int circuitId);
+    // A circuit on another power source than the one asked about that draws
+    // on a supplying circuit.
+    struct SupplyLink {
+        QString circuitName;
+        int supplyingCircuitId = 0;
+    };
+    // Those circuits, in row order.
+    std::vector<SupplyLink> linksFromOtherPowerSources(int powerSourceId);
+    // Gives one circuit of a power source a new name; its loads stay as they are.
+    void renameCircuit(int powerSourceId, int circuitId, const QString &name);
 
 private:
     int highestNumberOf(const QString &kind);

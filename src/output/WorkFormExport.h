@@ -1,9 +1,9 @@
 #pragma once
 
 #include "model/BomLine.h"
+#include "model/SalesRepRecord.h"
 #include "platform/Prompter.h"
 #include "setup/ProjectInformation.h"
-#include "setup/SalesRepRecord.h"
 
 #include <QString>
 #include <QStringList>

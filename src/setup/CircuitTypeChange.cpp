@@ -4,10 +4,10 @@
 #include "model/ConfigurationDeletion.h"
 #include "model/ConfigurationTree.h"
 #include "model/LoadBook.h"
+#include "model/PartQueries.h"
 #include "model/Project.h"
 #include "model/ProjectState.h"
 #include "model/ProjectWork.h"
-#include "platform/Database.h"
 #include "platform/Prompter.h"
 #include "setup/CircuitOptionTable.h"
 
@@ -23,21 +23,13 @@ QString noDependants(Project &, int) { return QString(); }
 void refuse(const QString &text, const QString &title) { showMessage(text, PromptIcon::Exclamation, title); }
 
 // The first part line on the circuit of that name, from a fresh look at the
-// tables: the circuit where the tree shows it (the first of that name under
-// an existing power source, by power source and circuit id), its line with
-// the lowest id. Read directly, not through a requery of the whole tree.
+// tables rather than a requery of the whole tree.
 std::optional<PartLine> firstLineOn(Project &project, const QString &circuitName)
 {
-    Database &db = project.database();
-    const QVariant partId =
-        db.scalar(QStringLiteral("SELECT PartID FROM Parts WHERE CircuitID = "
-                                 "(SELECT CircuitID FROM Circuit WHERE Circuit = ? AND PowerSourceID IN "
-                                 "(SELECT PowerSourceID FROM PowerSource) ORDER BY PowerSourceID, CircuitID LIMIT 1) "
-                                 "ORDER BY PartID LIMIT 1"),
-                  {circuitName});
-    if (partId.isNull())
+    const std::optional<int> partId = PartQueries(project.database()).firstLineOnCircuitNamed(circuitName);
+    if (!partId)
         return std::nullopt;
-    return ConfigurationTree::loadPart(db, partId.toInt());
+    return ConfigurationTree::loadPart(project.database(), *partId);
 }
 
 } // namespace
@@ -51,31 +43,19 @@ CircuitTypeChange::CircuitTypeChange(Project &project)
 
 bool CircuitTypeChange::circuitHasPowerSupply(const QString &circuitName)
 {
-    return project_.database()
-               .scalar(QStringLiteral("SELECT COUNT(*) FROM Circuit INNER JOIN Parts ON Circuit.CircuitID = "
-                                      "Parts.CircuitID WHERE Circuit.Circuit = ? AND Parts.VType IN (?, ?)"),
-                       {circuitName, QStringLiteral("PSMAINPWRSPY"), QStringLiteral("VSVOICESYSTM")})
-               .toInt()
+    return PartQueries(project_.database())
+               .lineCountOnCircuitNamed(circuitName, {QStringLiteral("PSMAINPWRSPY"), QStringLiteral("VSVOICESYSTM")})
         > 0;
 }
 
 QStringList CircuitTypeChange::linkedCircuitsOf(int circuitNumber)
 {
-    QStringList names;
-    for (const Row &row : project_.database().rows(
-             QStringLiteral("SELECT Circuit FROM Circuit WHERE LinkedCircuitID = ? ORDER BY CircuitID"),
-             {circuitNumber}))
-        names << row.value(QStringLiteral("Circuit")).toString();
-    return names;
+    return Circuits(project_).circuitsSuppliedBy(circuitNumber);
 }
 
 int CircuitTypeChange::partLineCount(const QString &circuitName)
 {
-    return project_.database()
-        .scalar(QStringLiteral("SELECT COUNT(*) FROM Circuit INNER JOIN Parts ON Circuit.CircuitID = "
-                               "Parts.CircuitID WHERE Circuit.Circuit = ?"),
-                {circuitName})
-        .toInt();
+    return PartQueries(project_.database()).lineCountOnCircuitNamed(circuitName);
 }
 
 bool CircuitTypeChange::refusedByChecks(int circuitNumber, const QString &oldName, const QString &circuitName)
@@ -155,8 +135,7 @@ CircuitTypeChange::Outcome CircuitTypeChange::change(int circuitNumber, int oldI
 
 void CircuitTypeChange::rename(int circuitNumber, const QString &newName)
 {
-    project_.database().exec(QStringLiteral("UPDATE Circuit SET Circuit = ? WHERE PowerSourceID = ? AND CircuitID = ?"),
-                             {newName, PanelPowerSource, circuitNumber});
+    Circuits(project_).renameCircuit(PanelPowerSource, circuitNumber, newName);
 }
 
 void CircuitTypeChange::emptyAndRename(int circuitNumber, const QString &circuitName, const QString &newName)
@@ -167,17 +146,10 @@ void CircuitTypeChange::emptyAndRename(int circuitNumber, const QString &circuit
     for (std::optional<PartLine> line = firstLineOn(project_, circuitName); line;
          line = firstLineOn(project_, circuitName))
         deletion.deletePartLine(*line, line->partNumber, line->quantity);
-    Database &db = project_.database();
     // The cascade gives the loads back by the road they were booked, so the
     // circuit normally stands at 0; whatever is left still leaves the panel.
-    const float left = db.scalar(QStringLiteral("SELECT Used FROM Circuit WHERE PowerSourceID = ? AND CircuitID = ?"),
-                                 {PanelPowerSource, circuitNumber})
-                           .toFloat();
-    if (left != 0.0f)
-        LoadBook(project_).addDrawToPowerSource(PanelPowerSource, -left);
-    db.exec(QStringLiteral("UPDATE Circuit SET Circuit = ?, Used = 0, ProgressBar = 0 "
-                           "WHERE PowerSourceID = ? AND CircuitID = ?"),
-            {newName, PanelPowerSource, circuitNumber});
+    LoadBook(project_).clearCircuit(circuitNumber);
+    rename(circuitNumber, newName);
 }
 
 void CircuitTypeChange::finish(const QString &oldWord, const QString &newWord)

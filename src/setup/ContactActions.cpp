@@ -1,7 +1,7 @@
 #include "setup/ContactActions.h"
 
+#include "model/ContactsStore.h"
 #include "platform/Prompter.h"
-#include "setup/ContactsStore.h"
 
 namespace bvst {
 

@@ -2,7 +2,7 @@
 
 #include "model/JobInfo.h"
 
-#include "setup/Contact.h"
+#include "model/Contact.h"
 
 #include <QObject>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "setup/ContactActions.h"
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
-#include "setup/ContactsStore.h"
+#include "model/ContactsStore.h"
 
 #include <gtest/gtest.h>
 

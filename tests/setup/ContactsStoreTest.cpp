@@ -1,4 +1,4 @@
-#include "setup/ContactsStore.h"
+#include "model/ContactsStore.h"
 #include "TestEnvironment.h"
 #include "platform/Database.h"
 #include "platform/Folders.h"

@@ -2,6 +2,7 @@
 
 #include "model/BomTable.h"
 #include "model/ConfigurationTree.h"
+#include "model/ContactsStore.h"
 #include "model/Project.h"
 #include "output/BatteryWorkbook.h"
 #include "output/BomWorkbook.h"
@@ -14,7 +15,6 @@
 #include "platform/Folders.h"
 #include "platform/Prompter.h"
 #include "platform/ui/DesktopOpener.h"
-#include "setup/ContactsStore.h"
 #include "setup/ProjectInformation.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "setup/Contact.h"
+#include "model/Contact.h"
 
 #include <QDialog>
 

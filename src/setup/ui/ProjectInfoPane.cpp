@@ -1,9 +1,9 @@
 #include "setup/ui/ProjectInfoPane.h"
 
+#include "model/ContactsStore.h"
 #include "platform/Database.h"
 #include "platform/Prompter.h"
 #include "setup/ContactActions.h"
-#include "setup/ContactsStore.h"
 #include "setup/ui/ContactEditor.h"
 #include "setup/ui/ContactsTableModel.h"
 #include "setup/ui/SalesRepEditor.h"

@@ -1,8 +1,8 @@
 #include "setup/ui/SalesRepEditor.h"
 
+#include "model/ContactsStore.h"
 #include "platform/Database.h"
 #include "platform/Prompter.h"
-#include "setup/ContactsStore.h"
 #include "setup/ui/SelectAllOnFocus.h"
 
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "setup/SalesRepRecord.h"
+#include "model/SalesRepRecord.h"
 
 #include <QDialog>
 

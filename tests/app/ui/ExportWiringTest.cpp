@@ -7,12 +7,12 @@
 #include "app/ui/NavigationBar.h"
 #include "app/ui/ProgramServices.h"
 #include "app/ui/ProjectView.h"
+#include "model/ContactsStore.h"
 #include "output/ExportFolder.h"
 #include "output/ui/BomView.h"
 #include "platform/Database.h"
 #include "platform/Folders.h"
 #include "platform/WorkbookTemplate.h"
-#include "setup/ContactsStore.h"
 #include "setup/ui/ProjectInfoPane.h"
 
 #include <QAction>

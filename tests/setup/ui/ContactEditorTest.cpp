@@ -1,7 +1,7 @@
 #include "setup/ui/ContactEditor.h"
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
-#include "setup/ContactsStore.h"
+#include "model/ContactsStore.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 #include "setup/ui/ProjectInfoPane.h"
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
+#include "model/ContactsStore.h"
 #include "model/ProjectState.h"
 #include "platform/Database.h"
-#include "setup/ContactsStore.h"
 #include "setup/ui/ContactEditor.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "setup/ui/SalesRepEditor.h"
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
+#include "model/ContactsStore.h"
 #include "platform/Database.h"
-#include "setup/ContactsStore.h"
 
 #include <QGroupBox>
 #include <QLabel>

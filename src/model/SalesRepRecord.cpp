@@ -1,4 +1,4 @@
-#include "setup/SalesRepRecord.h"
+#include "model/SalesRepRecord.h"
 
 #include <QStringList>
 

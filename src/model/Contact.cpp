@@ -1,4 +1,4 @@
-#include "setup/Contact.h"
+#include "model/Contact.h"
 
 namespace bvst {
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "model/Contact.h"
+#include "model/SalesRepRecord.h"
 #include "platform/Database.h"
-#include "setup/Contact.h"
-#include "setup/SalesRepRecord.h"
 
 #include <QList>
 #include <QString>

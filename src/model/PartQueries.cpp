@@ -1,0 +1,164 @@
+#include "model/PartQueries.h"
+
+#include "platform/Database.h"
+
+namespace bvst {
+
+namespace {
+
+// "?, ?, ?" for a list bound into an IN clause.
+QString placeholders(qsizetype count)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < count; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
+}
+
+QVariantList asParams(const QStringList &values)
+{
+    QVariantList params;
+    for (const QString &value : values)
+        params.append(value);
+    return params;
+}
+
+QString text(const Row &row, const char *column) { return row.value(QString::fromUtf8(column)).toString(); }
+
+} // namespace
+
+qint32 PartQueries::quantityOf(const QStringList &partNumbers) const
+{
+    if (partNumbers.isEmpty())
+        return 0;
+    return db_
+        .scalar(QStringLiteral("SELECT COALESCE(SUM(Quantity), 0) FROM Parts WHERE PartNumber IN (%1)")
+                    .arg(placeholders(partNumbers.size())),
+                asParams(partNumbers))
+        .toInt();
+}
+
+int PartQueries::lineCountOf(const QStringList &partNumbers) const
+{
+    if (partNumbers.isEmpty())
+        return 0;
+    return db_
+        .scalar(
+            QStringLiteral("SELECT COUNT(*) FROM Parts WHERE PartNumber IN (%1)").arg(placeholders(partNumbers.size())),
+            asParams(partNumbers))
+        .toInt();
+}
+
+qint32 PartQueries::quantityOfCategory(const QString &categoryCode, const QStringList &exceptPartNumbers) const
+{
+    QString sql = QStringLiteral("SELECT COALESCE(SUM(Quantity), 0) FROM Parts WHERE VType = ?");
+    if (!exceptPartNumbers.isEmpty())
+        sql += QStringLiteral(" AND PartNumber NOT IN (%1)").arg(placeholders(exceptPartNumbers.size()));
+    return db_.scalar(sql, QVariantList{categoryCode} + asParams(exceptPartNumbers)).toInt();
+}
+
+qint32 PartQueries::quantityOnCircuitNamed(const QString &partNumber, const QString &circuitName) const
+{
+    return db_
+        .scalar(QStringLiteral("SELECT COALESCE(SUM(p.Quantity), 0) FROM Parts p JOIN Circuit c "
+                               "ON p.CircuitID = c.CircuitID WHERE c.Circuit = ? AND p.PartNumber = ?"),
+                {circuitName, partNumber})
+        .toInt();
+}
+
+int PartQueries::lineCountOnCircuitNamed(const QString &circuitName, const QStringList &categoryCodes) const
+{
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM Circuit INNER JOIN Parts ON Circuit.CircuitID = "
+                                 "Parts.CircuitID WHERE Circuit.Circuit = ?");
+    if (!categoryCodes.isEmpty())
+        sql += QStringLiteral(" AND Parts.VType IN (%1)").arg(placeholders(categoryCodes.size()));
+    return db_.scalar(sql, QVariantList{circuitName} + asParams(categoryCodes)).toInt();
+}
+
+std::optional<int> PartQueries::firstLineOnCircuitNamed(const QString &circuitName) const
+{
+    const QVariant partId =
+        db_.scalar(QStringLiteral("SELECT PartID FROM Parts WHERE CircuitID = "
+                                  "(SELECT CircuitID FROM Circuit WHERE Circuit = ? AND PowerSourceID IN "
+                                  "(SELECT PowerSourceID FROM PowerSource) ORDER BY PowerSourceID, CircuitID LIMIT 1) "
+                                  "ORDER BY PartID LIMIT 1"),
+                   {circuitName});
+    if (partId.isNull())
+        return std::nullopt;
+    return partId.toInt();
+}
+
+std::vector<PartQueries::LineQuantity> PartQueries::linesOnCircuit(int circuitId, int exceptPartId) const
+{
+    std::vector<LineQuantity> lines;
+    for (const Row &row : db_.rows(QStringLiteral("SELECT PartID, PartNumber, Quantity FROM Parts WHERE CircuitID = ? "
+                                                  "AND PartID <> ? ORDER BY rowid"),
+                                   {circuitId, exceptPartId}))
+        lines.push_back({row.value(QStringLiteral("PartID")).toInt(), text(row, "PartNumber"),
+                         row.value(QStringLiteral("Quantity")).toInt()});
+    return lines;
+}
+
+QStringList PartQueries::partNumbersOnCircuit(int circuitId) const
+{
+    QStringList numbers;
+    for (const Row &row :
+         db_.rows(QStringLiteral("SELECT PartNumber FROM Parts WHERE CircuitID = ? ORDER BY rowid"), {circuitId}))
+        numbers.append(text(row, "PartNumber"));
+    return numbers;
+}
+
+QStringList PartQueries::accessoriesOf(int partId) const
+{
+    QStringList names;
+    for (const Row &row :
+         db_.rows(QStringLiteral("SELECT Accessory FROM Accessory WHERE PartID = ? ORDER BY rowid"), {partId}))
+        names.append(text(row, "Accessory"));
+    return names;
+}
+
+QStringList PartQueries::partNumbersOnPowerSource(int powerSourceId, const QStringList &categoryCodes,
+                                                  const QString &exceptPartNumber) const
+{
+    if (categoryCodes.isEmpty())
+        return {};
+    QStringList numbers;
+    for (const Row &row :
+         db_.rows(QStringLiteral("SELECT p.PartNumber FROM Parts p JOIN Circuit c ON p.CircuitID = c.CircuitID "
+                                 "JOIN PowerSource s ON c.PowerSourceID = s.PowerSourceID "
+                                 "WHERE s.PowerSourceID = ? AND p.VType IN (%1) AND p.PartNumber <> ? ORDER BY p.rowid")
+                      .arg(placeholders(categoryCodes.size())),
+                  QVariantList{powerSourceId} + asParams(categoryCodes) + QVariantList{exceptPartNumber}))
+        numbers.append(text(row, "PartNumber"));
+    return numbers;
+}
+
+std::vector<PartQueries::SecondCircuitUse> PartQueries::secondCircuitUses() const
+{
+    std::vector<SecondCircuitUse> uses;
+    for (const Row &row :
+         db_.rows(QStringLiteral("SELECT p.PartNumber AS PartNumber, p.SecondCircuitID AS PartList, "
+                                 "a.SecondCircuitID AS AccessoryList FROM Parts p "
+                                 "LEFT JOIN Accessory a ON a.PartID = p.PartID "
+                                 "WHERE COALESCE(p.SecondCircuitID, '') <> '' OR COALESCE(a.SecondCircuitID, '') <> '' "
+                                 "ORDER BY p.rowid, a.rowid"))) {
+        QString ids = text(row, "PartList");
+        if (ids.isEmpty())
+            ids = text(row, "AccessoryList");
+        SecondCircuitUse use{text(row, "PartNumber"), {}};
+        for (const QString &piece : ids.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            use.circuitIds.append(piece.trimmed().toInt());
+        uses.push_back(use);
+    }
+    return uses;
+}
+
+std::vector<PartQueries::OptionalChoice> PartQueries::optionalChoices() const
+{
+    std::vector<OptionalChoice> choices;
+    for (const Row &row : db_.rows(QStringLiteral("SELECT PartNumber, Included FROM Optional ORDER BY rowid")))
+        choices.push_back({text(row, "PartNumber"), row.value(QStringLiteral("Included")).toBool()});
+    return choices;
+}
+
+} // namespace bvst

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace bvst {
+
+class Database;
+
+// The questions the rules and the circuit options ask of the configuration's
+// part lines (table Parts), their accessory lines and the optional-equipment
+// choices, read fresh from the working database. Nothing here writes; part
+// numbers and names reach SQL as bound values.
+class PartQueries {
+public:
+    explicit PartQueries(Database &db) : db_(db) { }
+
+    // Total quantity of the part lines (not accessories) carrying any of the numbers; 0 for none.
+    qint32 quantityOf(const QStringList &partNumbers) const;
+    // The number of part lines carrying any of the numbers.
+    int lineCountOf(const QStringList &partNumbers) const;
+    // Total quantity of the lines of a category code, leaving out the listed part numbers.
+    qint32 quantityOfCategory(const QString &categoryCode, const QStringList &exceptPartNumbers) const;
+    // Total quantity of the part's lines on every circuit of that name.
+    qint32 quantityOnCircuitNamed(const QString &partNumber, const QString &circuitName) const;
+
+    // The lines on the circuits of that name; with category codes, only lines of those.
+    int lineCountOnCircuitNamed(const QString &circuitName, const QStringList &categoryCodes = {}) const;
+    // The first line on the circuit of that name as the tree shows it (the
+    // first such circuit under an existing power source, by power source and
+    // circuit id), the one with the lowest part id; none when it is empty.
+    std::optional<int> firstLineOnCircuitNamed(const QString &circuitName) const;
+
+    struct LineQuantity {
+        int partId = 0;
+        QString partNumber;
+        qint32 quantity = 0;
+    };
+    // The lines on a circuit in row order, leaving out one part id (0 leaves out none).
+    std::vector<LineQuantity> linesOnCircuit(int circuitId, int exceptPartId = 0) const;
+    // The part numbers of the lines on a circuit, in row order.
+    QStringList partNumbersOnCircuit(int circuitId) const;
+    // The part numbers (accessory names) of a line's accessory lines, in row order.
+    QStringList accessoriesOf(int partId) const;
+    // The part numbers of the lines of those category codes on a power
+    // source's circuits, in row order, leaving out one part number.
+    QStringList partNumbersOnPowerSource(int powerSourceId, const QStringList &categoryCodes,
+                                         const QString &exceptPartNumber) const;
+
+    // A part line that draws from second circuits: its part number and the
+    // circuit ids of its own list, or of its accessory line's when its own is empty.
+    struct SecondCircuitUse {
+        QString partNumber;
+        QList<int> circuitIds;
+    };
+    // One entry per accessory line of each such part line (one alone when it
+    // has none), in row order.
+    std::vector<SecondCircuitUse> secondCircuitUses() const;
+
+    // The optional-equipment rows: part number and whether it is included, in row order.
+    struct OptionalChoice {
+        QString partNumber;
+        bool included = false;
+    };
+    std::vector<OptionalChoice> optionalChoices() const;
+
+private:
+    Database &db_;
+};
+
+} // namespace bvst
