@@ -11,6 +11,7 @@
 #include "model/BomLines.h"
 #include "model/CatalogueLookup.h"
 #include "model/CategoryCodes.h"
+#include "model/Circuits.h"
 #include "model/Project.h"
 #include "model/ProjectState.h"
 #include "model/ProjectWork.h"
@@ -174,9 +175,7 @@ AddOutcome AddPartOperation::write(const AddRequest &request, const SlcAddresses
     // late refusal closes it.
     const bool keepOpen = !secondCircuit.has_value();
     ProjectWork work(project);
-    const auto circuitCount = [&project] {
-        return project.database().scalar(QStringLiteral("SELECT COUNT(*) FROM Circuit")).toInt();
-    };
+    const auto circuitCount = [&project] { return Circuits(project).circuitCount(); };
     const int circuitsBefore = circuitCount();
 
     PendingSecondCircuit pending;

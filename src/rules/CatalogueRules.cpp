@@ -2,7 +2,6 @@
 
 #include "catalogue/CatalogueNode.h"
 #include "catalogue/CatalogueText.h"
-#include "platform/Database.h"
 #include "rules/RuleContext.h"
 
 namespace bvst {
@@ -169,11 +168,7 @@ CatalogueRules::Outcome CatalogueRules::additionalPower(const pugi::xml_node &ru
 
 qint32 CatalogueRules::quantityOnCircuit(const QString &partNumber, const QString &circuit) const
 {
-    return context_.database()
-        .scalar(QStringLiteral("SELECT COALESCE(SUM(p.Quantity), 0) FROM Parts p JOIN Circuit c "
-                               "ON p.CircuitID = c.CircuitID WHERE c.Circuit = ? AND p.PartNumber = ?"),
-                {circuit, partNumber})
-        .toInt();
+    return context_.parts().quantityOnCircuitNamed(partNumber, circuit);
 }
 
 CatalogueRules::Outcome CatalogueRules::circuitMax(const pugi::xml_node &rule, const QuantityChange &change,

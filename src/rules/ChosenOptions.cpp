@@ -1,21 +1,9 @@
 #include "rules/ChosenOptions.h"
 
 #include "model/ConfigurationTree.h"
-#include "platform/Database.h"
+#include "model/PartQueries.h"
 
 namespace bvst {
-
-namespace {
-
-std::vector<Row> optionalRows(Database &db)
-{
-    return db.rows(QStringLiteral("SELECT PartNumber, Included FROM Optional ORDER BY rowid"));
-}
-
-bool included(const Row &row) { return row.value(QStringLiteral("Included")).toBool(); }
-QString partNumberOf(const Row &row) { return row.value(QStringLiteral("PartNumber")).toString(); }
-
-} // namespace
 
 QStringList ChosenOptions::partNumbersOf(const QList<PartEntry> &partNodes)
 {
@@ -37,9 +25,9 @@ QStringList ChosenOptions::optionsOf(const QList<PartEntry> &partNodes, const QS
 QStringList ChosenOptions::includedRows(Database &db)
 {
     QStringList numbers;
-    for (const Row &row : optionalRows(db))
-        if (included(row))
-            numbers.append(partNumberOf(row));
+    for (const PartQueries::OptionalChoice &choice : PartQueries(db).optionalChoices())
+        if (choice.included)
+            numbers.append(choice.partNumber);
     return numbers;
 }
 
@@ -47,13 +35,12 @@ QStringList ChosenOptions::includedOptions(Database &db)
 {
     QStringList seen;
     QStringList numbers;
-    for (const Row &row : optionalRows(db)) {
-        const QString partNumber = partNumberOf(row);
-        if (seen.contains(partNumber))
+    for (const PartQueries::OptionalChoice &choice : PartQueries(db).optionalChoices()) {
+        if (seen.contains(choice.partNumber))
             continue;
-        seen.append(partNumber);
-        if (included(row))
-            numbers.append(partNumber);
+        seen.append(choice.partNumber);
+        if (choice.included)
+            numbers.append(choice.partNumber);
     }
     return numbers;
 }

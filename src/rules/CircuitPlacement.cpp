@@ -2,7 +2,6 @@
 
 #include "catalogue/CatalogueText.h"
 #include "model/Project.h"
-#include "platform/Database.h"
 #include "rules/RuleContext.h"
 
 #include <algorithm>
@@ -155,29 +154,17 @@ qint32 CircuitPlacement::sumCircuitQuantities(const QString &circuit, int edited
                                               qint16 &limit) const
 {
     const int circuitId = context_.project().circuitNames().key(circuit);
-    Database &db = context_.database();
+    const PartQueries parts = context_.parts();
     qint32 total = 0;
-    const auto lines = db.rows(QStringLiteral("SELECT PartID, PartNumber, Quantity FROM Parts WHERE CircuitID = ? "
-                                              "AND PartID <> ? ORDER BY rowid"),
-                               {circuitId, editedPartId});
-    for (const Row &line : lines) {
-        const qint32 lineQuantity = line.value(QStringLiteral("Quantity")).toInt();
-        const QString partNumber = line.value(QStringLiteral("PartNumber")).toString();
-        QStringList limitedBy;
-        if (isBaseDependant(partNumber)) {
-            for (const Row &accessory : db.rows(QStringLiteral("SELECT Accessory FROM Accessory WHERE PartID = ? "
-                                                               "ORDER BY rowid"),
-                                                {line.value(QStringLiteral("PartID"))}))
-                limitedBy.append(accessory.value(QStringLiteral("Accessory")).toString());
-        } else {
-            limitedBy.append(partNumber);
-        }
+    for (const PartQueries::LineQuantity &line : parts.linesOnCircuit(circuitId, editedPartId)) {
+        const QStringList limitedBy =
+            isBaseDependant(line.partNumber) ? parts.accessoriesOf(line.partId) : QStringList{line.partNumber};
         for (const QString &part : limitedBy) {
             const qint16 partLimit = circuitMaxLimit(part);
             if (partLimit == 0)
                 continue;
             limit = std::min(limit, partLimit);
-            total += lineQuantity;
+            total += line.quantity;
         }
     }
     return total + units;

@@ -3,7 +3,6 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueText.h"
 #include "model/BomLines.h"
-#include "platform/Database.h"
 #include "rules/RuleContext.h"
 
 namespace bvst {
@@ -26,11 +25,7 @@ bool QuantityLimits::checkWirelessLimit(const QString &partNumber, qint32 newQua
     if (isWirelessGateway(partNumber))
         return true;
     const qint32 gateways = context_.partQuantity(Gateways);
-    const qint32 devices = context_.database()
-                               .scalar(QStringLiteral("SELECT COALESCE(SUM(Quantity), 0) FROM Parts WHERE VType = ? "
-                                                      "AND PartNumber NOT IN (?, ?)"),
-                                       {WirelessType, Gateways.at(0), Gateways.at(1)})
-                               .toInt();
+    const qint32 devices = context_.parts().quantityOfCategory(WirelessType, {Gateways.at(0), Gateways.at(1)});
     const qint64 allowed = qint64(DevicesPerGateway) * gateways;
     const qint64 total = qint64(devices) + newQuantity - (editMode ? formerQuantity : 0);
     if (total <= allowed)

@@ -1,6 +1,6 @@
 #include "rules/RemovalChecks.h"
 
-#include "platform/Database.h"
+#include "model/Circuits.h"
 #include "rules/RuleContext.h"
 
 #include <QStringList>
@@ -8,8 +8,6 @@
 namespace bvst {
 
 namespace {
-
-QString text(const Row &row, const char *column) { return row.value(QString::fromUtf8(column)).toString(); }
 
 bool report(const QStringList &found, QString &list)
 {
@@ -23,65 +21,31 @@ bool report(const QStringList &found, QString &list)
 
 bool RemovalChecks::checkPowerSupplyChain(const QString &partNumber, int powerSourceId, QString &list) const
 {
-    QStringList found;
-    for (const Row &row : context_.database().rows(
-             QStringLiteral("SELECT p.PartNumber FROM Parts p JOIN Circuit c ON p.CircuitID = c.CircuitID "
-                            "JOIN PowerSource s ON c.PowerSourceID = s.PowerSourceID "
-                            "WHERE s.PowerSourceID = ? AND p.VType IN (?, ?) AND p.PartNumber <> ? ORDER BY p.rowid"),
-             {powerSourceId, QStringLiteral("PSMAINPWRSPY"), QStringLiteral("VSVOICESYSTM"), partNumber}))
-        found.append(text(row, "PartNumber"));
-    return !report(found, list);
+    return !report(context_.parts().partNumbersOnPowerSource(
+                       powerSourceId, {QStringLiteral("PSMAINPWRSPY"), QStringLiteral("VSVOICESYSTM")}, partNumber),
+                   list);
 }
 
 QList<int> RemovalChecks::circuitIdsOf(int powerSourceId) const
 {
-    QList<int> ids;
-    for (const Row &row : context_.database().rows(
-             QStringLiteral("SELECT CircuitID FROM Circuit WHERE PowerSourceID = ? ORDER BY rowid"), {powerSourceId}))
-        ids.append(row.value(QStringLiteral("CircuitID")).toInt());
-    return ids;
+    return Circuits(context_.project()).circuitIdsOn(powerSourceId);
 }
 
 bool RemovalChecks::checkLinkedCircuits(int powerSourceId, QString &list) const
 {
     const QList<int> own = circuitIdsOf(powerSourceId);
     QStringList found;
-    for (const Row &row : context_.database().rows(
-             QStringLiteral("SELECT Circuit, LinkedCircuitID FROM Circuit WHERE PowerSourceID <> ? "
-                            "AND LinkedCircuitID <> 0 ORDER BY rowid"),
-             {powerSourceId}))
-        if (own.contains(row.value(QStringLiteral("LinkedCircuitID")).toInt()))
-            found.append(text(row, "Circuit"));
+    for (const Circuits::SupplyLink &link : Circuits(context_.project()).linksFromOtherPowerSources(powerSourceId))
+        if (own.contains(link.supplyingCircuitId))
+            found.append(link.circuitName);
     return !report(found, list);
-}
-
-QList<RemovalChecks::SecondCircuitUser> RemovalChecks::secondCircuitUsers() const
-{
-    // A part line counts once per accessory line it has (once alone when it
-    // has none); its own list wins over its accessory's.
-    QList<SecondCircuitUser> users;
-    for (const Row &row : context_.database().rows(
-             QStringLiteral("SELECT p.PartNumber AS PartNumber, p.SecondCircuitID AS PartList, "
-                            "a.SecondCircuitID AS AccessoryList FROM Parts p "
-                            "LEFT JOIN Accessory a ON a.PartID = p.PartID "
-                            "WHERE COALESCE(p.SecondCircuitID, '') <> '' OR COALESCE(a.SecondCircuitID, '') <> '' "
-                            "ORDER BY p.rowid, a.rowid"))) {
-        QString ids = text(row, "PartList");
-        if (ids.isEmpty())
-            ids = text(row, "AccessoryList");
-        SecondCircuitUser user{text(row, "PartNumber"), {}};
-        for (const QString &piece : ids.split(QLatin1Char(','), Qt::SkipEmptyParts))
-            user.circuitIds.append(piece.trimmed().toInt());
-        users.append(user);
-    }
-    return users;
 }
 
 bool RemovalChecks::checkSecondCircuitParts(int powerSourceId, QString &list) const
 {
     const QList<int> own = circuitIdsOf(powerSourceId);
     QStringList found;
-    for (const SecondCircuitUser &user : secondCircuitUsers())
+    for (const PartQueries::SecondCircuitUse &user : context_.parts().secondCircuitUses())
         for (int circuitId : own)
             if (user.circuitIds.contains(circuitId))
                 found.append(user.partNumber);
@@ -91,7 +55,7 @@ bool RemovalChecks::checkSecondCircuitParts(int powerSourceId, QString &list) co
 bool RemovalChecks::checkSecondCircuitUse(int circuitId, QString &list) const
 {
     QStringList found;
-    for (const SecondCircuitUser &user : secondCircuitUsers())
+    for (const PartQueries::SecondCircuitUse &user : context_.parts().secondCircuitUses())
         for (int id : user.circuitIds)
             if (id == circuitId)
                 found.append(user.partNumber);
@@ -101,12 +65,9 @@ bool RemovalChecks::checkSecondCircuitUse(int circuitId, QString &list) const
 bool RemovalChecks::checkLockEditQty(int circuitId, QString &list) const
 {
     QStringList found;
-    for (const Row &row : context_.database().rows(
-             QStringLiteral("SELECT PartNumber FROM Parts WHERE CircuitID = ? ORDER BY rowid"), {circuitId})) {
-        const QString partNumber = text(row, "PartNumber");
+    for (const QString &partNumber : context_.parts().partNumbersOnCircuit(circuitId))
         if (context_.entry(partNumber).locksEditQuantity())
             found.append(partNumber);
-    }
     return !report(found, list);
 }
 

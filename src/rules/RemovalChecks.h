@@ -29,11 +29,6 @@ public:
     bool checkLockEditQty(int circuitId, QString &list) const;
 
 private:
-    struct SecondCircuitUser {
-        QString partNumber;
-        QList<int> circuitIds;
-    };
-    QList<SecondCircuitUser> secondCircuitUsers() const;
     QList<int> circuitIdsOf(int powerSourceId) const;
 
     const RuleContext &context_;

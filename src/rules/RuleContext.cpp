@@ -1,6 +1,7 @@
 #include "rules/RuleContext.h"
 
 #include "catalogue/Catalogue.h"
+#include "model/Circuits.h"
 #include "model/Project.h"
 #include "model/ProjectState.h"
 #include "platform/Database.h"
@@ -20,45 +21,15 @@ PartEntry RuleContext::entry(const QString &partNumber) const
     return catalogue_.firstEntry(partNumber);
 }
 
-static QVariantList asParams(const QStringList &values)
-{
-    QVariantList params;
-    for (const QString &value : values)
-        params.append(value);
-    return params;
-}
+PartQueries RuleContext::parts() const { return PartQueries(project_.database()); }
 
-qint32 RuleContext::partQuantity(const QStringList &partNumbers) const
-{
-    if (partNumbers.isEmpty())
-        return 0;
-    return database()
-        .scalar(QStringLiteral("SELECT COALESCE(SUM(Quantity), 0) FROM Parts WHERE PartNumber IN (%1)")
-                    .arg(placeholders(static_cast<int>(partNumbers.size()))),
-                asParams(partNumbers))
-        .toInt();
-}
+qint32 RuleContext::partQuantity(const QStringList &partNumbers) const { return parts().quantityOf(partNumbers); }
 
-int RuleContext::partLineCount(const QStringList &partNumbers) const
-{
-    if (partNumbers.isEmpty())
-        return 0;
-    return database()
-        .scalar(QStringLiteral("SELECT COUNT(*) FROM Parts WHERE PartNumber IN (%1)")
-                    .arg(placeholders(static_cast<int>(partNumbers.size()))),
-                asParams(partNumbers))
-        .toInt();
-}
+int RuleContext::partLineCount(const QStringList &partNumbers) const { return parts().lineCountOf(partNumbers); }
 
 bool RuleContext::anyPartPresent(const QStringList &partNumbers) const { return partLineCount(partNumbers) > 0; }
 
-QStringList RuleContext::circuitTableNames() const
-{
-    QStringList names;
-    for (const Row &row : database().rows(QStringLiteral("SELECT Circuit FROM Circuit ORDER BY rowid")))
-        names.append(row.value(QStringLiteral("Circuit")).toString());
-    return names;
-}
+QStringList RuleContext::circuitTableNames() const { return Circuits(project_).circuitNamesInRowOrder(); }
 
 bool RuleContext::circuitExists(const QString &kind) const
 {

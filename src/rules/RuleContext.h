@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/PartEntry.h"
+#include "model/PartQueries.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,8 @@ public:
     Project &project() const { return project_; }
     const Catalogue &catalogue() const { return catalogue_; }
     Database &database() const;
+    // The questions asked of the configuration's part lines.
+    PartQueries parts() const;
 
     QString panelPartNumber() const;
     bool isIntelligentPanel() const;
