@@ -1,6 +1,6 @@
 #include "model/Project.h"
 
-#include "model/CurrentArithmetic.h"
+#include "model/LoadBook.h"
 #include "model/PanelTemplate.h"
 #include "model/WorkingDatabaseSchema.h"
 #include "platform/Database.h"
@@ -97,19 +97,17 @@ void Project::writeTemplateRows(const PanelTemplate &panel)
     db_->exec(QStringLiteral("INSERT INTO PowerSource (PowerSourceID, PowerSource, Max, Used, ProgressBar) "
                              "VALUES (?, ?, ?, 0, 0)"),
               {panel.powerSourceId, panel.name, panel.max});
-    double total = 0.0;
+    // The rows start empty; the loads the template gives its circuits are
+    // booked like every other load, and the positive ones reach the panel.
+    LoadBook book(*this);
     for (const PanelTemplate::Circuit &circuit : panel.circuits) {
-        if (circuit.used > 0.0)
-            total = total + circuit.used;
         db_->exec(QStringLiteral("INSERT INTO Circuit (PowerSourceID, CircuitID, Circuit, Max, Used, ProgressBar) "
-                                 "VALUES (?, ?, ?, ?, ?, ?)"),
-                  {panel.powerSourceId, circuit.circuitId, circuit.name, circuit.max, circuit.used,
-                   circuit.max > 0.0 ? percentUsed(circuit.used, circuit.max) : 0.0});
-    }
-    if (total > 0.0) {
-        const double used = addCurrents(0.0, total);
-        db_->exec(QStringLiteral("UPDATE PowerSource SET Used = ?, ProgressBar = ? WHERE PowerSourceID = ?"),
-                  {used, percentUsed(used, panel.max), panel.powerSourceId});
+                                 "VALUES (?, ?, ?, ?, 0, 0)"),
+                  {panel.powerSourceId, circuit.circuitId, circuit.name, circuit.max});
+        if (circuit.used != 0.0)
+            book.addDrawToCircuit(circuit.circuitId, circuit.used);
+        if (circuit.used > 0.0)
+            book.addDrawToPowerSource(panel.powerSourceId, circuit.used);
     }
     work.commit();
 }
