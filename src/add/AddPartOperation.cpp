@@ -1,11 +1,10 @@
 #include "add/AddPartOperation.h"
 
-#include "add/AddDraws.h"
 #include "add/AddPowerCheck.h"
+#include "add/AddRequest.h"
 #include "add/AddedPartRows.h"
 #include "add/AdditionalPowerSetup.h"
 #include "add/BroughtCircuits.h"
-#include "add/SupplyAddition.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/DrawLookup.h"
 #include "model/BomLines.h"
@@ -17,8 +16,10 @@
 #include "model/ProjectWork.h"
 #include "model/SlcAddressCheck.h"
 #include "rules/CatalogueRules.h"
+#include "rules/ChosenOptions.h"
 #include "rules/CircuitPlacement.h"
 #include "rules/ModuleCircuits.h"
+#include "rules/OptionRules.h"
 #include "rules/PanelChangingParts.h"
 #include "rules/QuantityLimits.h"
 #include "rules/RuleContext.h"
@@ -237,6 +238,13 @@ AddOutcome AddPartOperation::write(const AddRequest &request, const SlcAddresses
     project.notifyBomChanged();
     outcome.kind = AddOutcome::Kind::Added;
     return outcome;
+}
+
+bool AddPreChecks::run(const QString &partNumber, const QList<PartEntry> &partNodes, QString &message) const
+{
+    return CatalogueRules(context_).checkMustHaveExclude(partNumber, message)
+        && OptionRules(context_).checkOptionalEquipment(partNumber, ChosenOptions::partNumbersOf(partNodes), message)
+        && CircuitPlacement(context_).checkCircuitAvailable(partNumber, partNodes, message);
 }
 
 } // namespace bvst

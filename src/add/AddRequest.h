@@ -2,6 +2,8 @@
 
 #include "add/SupplyTemplate.h"
 #include "catalogue/PartEntry.h"
+#include "model/CurrentDrawValues.h"
+#include "model/SlcAddresses.h"
 
 #include <QList>
 #include <QString>
@@ -121,6 +123,44 @@ struct AddOutcome {
         outcome.keepDialogOpen = keepOpen;
         return outcome;
     }
+};
+
+// The split of a line's SLC addresses into device and module addresses that
+// the "Assign Addresses" dialog asks for. OK is accepted only when the two
+// add up to the addresses the line needs.
+struct AddressSplit {
+    qint32 devices = 0;
+    qint32 modules = 0;
+    qint32 totalNeeded = 0;
+
+    qint32 total() const { return devices + modules; }
+    bool matchesNeed() const { return total() == totalNeeded; }
+    SlcAddresses addresses() const { return {devices, modules}; }
+
+    static QString mismatchMessage();
+};
+
+class CatalogueLookup;
+
+// Which catalogue draw stands for one unit of the part being added: the
+// candela key counts for strobes and speaker-strobes, the tap's watts for
+// speakers and speaker-strobes. Options always take their own draw (no
+// candela key, no watts), as their accessory rows carry it.
+class AddDraws {
+public:
+    AddDraws(const CatalogueLookup &catalogue, const AddRequest &request);
+
+    // One unit of the part itself.
+    CurrentDrawValues ownUnit() const;
+    // One unit of an option.
+    CurrentDrawValues optionUnit(const QString &optionNumber) const;
+    // The bill-of-materials draw of one unit of a node (the part or an option).
+    CurrentDrawValues bomUnit(const QString &nodeNumber) const;
+
+private:
+    const CatalogueLookup &catalogue_;
+    const AddRequest &request_;
+    QString category_;
 };
 
 } // namespace bvst

@@ -1,6 +1,6 @@
 #include "add/AddedPartRows.h"
 
-#include "add/AddDraws.h"
+#include "add/AddRequest.h"
 #include "model/CatalogueLookup.h"
 #include "model/CategoryCodes.h"
 #include "model/CurrentArithmetic.h"

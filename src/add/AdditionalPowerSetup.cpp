@@ -1,6 +1,6 @@
 #include "add/AdditionalPowerSetup.h"
 
-#include "add/AddWorkScope.h"
+#include "add/BroughtCircuits.h"
 #include "model/CatalogueLookup.h"
 #include "model/Circuits.h"
 #include "model/CurrentArithmetic.h"

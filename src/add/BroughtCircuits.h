@@ -1,13 +1,15 @@
 #pragma once
 
+#include "add/SupplyTemplate.h"
+
 #include <QString>
 
 namespace bvst {
 
 class Project;
 
-// The circuits an added part brings, written inside the add's unit of work;
-// the caller rebuilds the circuit names afterwards.
+// The circuits and power sources an added part brings, written inside the
+// add's unit of work; the caller rebuilds the circuit names afterwards.
 
 // Modules by their rule in ModuleCircuits, internal amplifiers by their
 // category code. Gives whether circuits were added.
@@ -18,5 +20,20 @@ bool addBroughtCircuits(Project &project, const QString &partNumber, const QStri
 // the power source of the circuit the amplifier is placed on, each supplied
 // by that circuit (for a quantity above 1 too), marked as brought by the part.
 void addInternalAmplifierCircuits(Project &project, const QString &partNumber, int quantity, int chosenCircuitId);
+
+// The apply functions of the add write only inside the add's own unit of
+// work (a ProjectWork, a UnitOfWork or runProjectOperation), so that a later
+// refusal of the add takes their rows back with everything else. Throws
+// std::logic_error when the project's database has no open transaction.
+void requireAddWork(Project &project);
+
+// Adds `units` power sources of a supply or voice-system model from the
+// configuration its dialog chose: each named by the part number, with the
+// configuration's capacity, the template's initial draw as its load, and one
+// circuit per template circuit, numbered on from the highest number of each
+// kind. Runs inside the caller's unit of work (see requireAddWork); the
+// caller rebuilds the circuit names afterwards.
+void addSupplyPowerSources(Project &project, const QString &partNumber, int units,
+                           const SupplyConfiguration &configuration);
 
 } // namespace bvst

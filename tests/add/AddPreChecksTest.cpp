@@ -1,6 +1,6 @@
 #include "RuleFixture.h"
 
-#include "add/AddPreChecks.h"
+#include "add/AddPartOperation.h"
 
 namespace bvst::test {
 namespace {

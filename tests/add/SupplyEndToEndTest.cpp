@@ -2,7 +2,6 @@
 #include "model/CurrentArithmetic.h"
 
 #include "add/BroughtCircuits.h"
-#include "add/SupplyAddition.h"
 #include "add/SupplyChoices.h"
 #include "model/LoadBook.h"
 #include "model/ProjectWork.h"

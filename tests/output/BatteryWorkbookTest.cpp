@@ -2,7 +2,7 @@
 #include "BatteryWorkbookCheck.h"
 #include "SpreadsheetEngine.h"
 
-#include "add/SupplyAddition.h"
+#include "add/BroughtCircuits.h"
 #include "add/SupplyChoices.h"
 #include "model/CurrentArithmetic.h"
 #include "model/ProjectWork.h"

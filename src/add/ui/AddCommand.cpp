@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "add/AddPreChecks.h"
+#include "add/AddPartOperation.h"
 #include "add/ui/AddDialog.h"
 #include "add/ui/AddressSplitDialog.h"
 #include "catalogue/Catalogue.h"

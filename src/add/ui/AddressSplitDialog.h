@@ -1,6 +1,6 @@
 #pragma once
 
-#include "add/AddressSplit.h"
+#include "add/AddRequest.h"
 
 #include <QDialog>
 

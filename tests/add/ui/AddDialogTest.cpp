@@ -1,6 +1,6 @@
 #include "../AddPartFixture.h"
 
-#include "add/AddPreChecks.h"
+#include "add/AddPartOperation.h"
 #include "add/SupplyTemplate.h"
 #include "add/ui/AddCommand.h"
 #include "add/ui/AddDialog.h"

@@ -1,7 +1,7 @@
 #include "../SupplyFixture.h"
 
 #include "add/AdditionalPowerSetup.h"
-#include "add/SupplyAddition.h"
+#include "add/BroughtCircuits.h"
 #include "add/ui/AdditionalPowerDialog.h"
 #include "add/ui/PowerSupplyDialog.h"
 #include "add/ui/VoiceSystemDialog.h"
