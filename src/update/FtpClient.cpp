@@ -77,7 +77,8 @@ CURL *FtpClient::Session::begin(FtpClient &client)
 size_t FtpTransfer::write(char *data, size_t size, size_t count, void *context)
 {
     auto &transfer = *static_cast<FtpTransfer *>(context);
-    const auto bytes = static_cast<qint64>(size * count);
+    const size_t total = size * count; // curl hands over at most one buffer, far below 2^63
+    const auto bytes = static_cast<qint64>(total);
     const qint64 limit = transfer.client->maximumDownload_;
     if (limit > 0 && transfer.received + bytes > limit) {
         transfer.tooLarge = true;
@@ -113,7 +114,8 @@ int FtpTransfer::progress(void *context, curl_off_t, curl_off_t, curl_off_t, cur
 size_t FtpTransfer::reply(char *data, size_t size, size_t count, void *context)
 {
     auto &client = *static_cast<FtpClient *>(context);
-    QString line = QString::fromLatin1(data, static_cast<qsizetype>(size * count));
+    const size_t total = size * count;
+    QString line = QString::fromLatin1(data, static_cast<qsizetype>(total));
     while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
         line.chop(1);
     // A reply is complete on "123 text"; "123-text" lines continue it.

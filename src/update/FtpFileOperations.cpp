@@ -36,7 +36,8 @@ size_t FtpTransfer::read(char *buffer, size_t size, size_t count, void *context)
     if (client.cancelTransfer_)
         return CURL_READFUNC_ABORT;
     const qint64 left = transfer.upload->size() - transfer.uploaded;
-    const qint64 block = std::min<qint64>({left, 1024, static_cast<qint64>(size * count)});
+    const size_t total = size * count;
+    const qint64 block = std::min<qint64>({left, 1024, static_cast<qint64>(total)});
     if (block <= 0)
         return 0;
     std::memcpy(buffer, transfer.upload->constData() + transfer.uploaded, static_cast<size_t>(block));
