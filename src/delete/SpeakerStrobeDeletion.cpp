@@ -3,11 +3,11 @@
 #include "model/BomLines.h"
 #include "model/CatalogueLookup.h"
 #include "model/ConfigurationTree.h"
-#include "model/LinkedCircuits.h"
+#include "model/PairedDraws.h"
+#include "model/PairingCollection.h"
 #include "model/Project.h"
 #include "model/ProjectState.h"
 #include "model/ProjectWork.h"
-#include "model/SpeakerStrobeDraw.h"
 #include "model/SpeakerStrobeHalf.h"
 #include "platform/Prompter.h"
 

@@ -2,7 +2,7 @@
 
 #include "model/CategoryCodes.h"
 #include "model/Circuits.h"
-#include "model/LinkedCircuits.h"
+#include "model/PairingCollection.h"
 #include "model/Project.h"
 
 namespace bvst {

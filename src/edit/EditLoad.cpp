@@ -2,7 +2,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "model/CategoryCodes.h"
-#include "model/LinkedCircuits.h"
+#include "model/PairingCollection.h"
 #include "model/Project.h"
 #include "model/ProjectState.h"
 #include "model/RatingLabels.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/ConfigurationTree.h"
-#include "model/SpeakerStrobeRecord.h"
+#include "model/PairingCollection.h"
 
 #include <QString>
 #include <QVariantMap>

@@ -29,4 +29,9 @@ double pairedDraw(const CatalogueLookup &catalogue, const PairingCollection &rec
 // The five values of the pairs, each record's rating and tap with its Qty.
 CurrentDrawValues pairedDrawValues(const CatalogueLookup &catalogue, const PairingCollection &records);
 
+// The draw of the speaker-strobe units one pairing record stands for: the
+// per-unit catalogue draws of its candela rating with the watts of its tap,
+// times its quantity, times the factor (-1 to take the draw off).
+CurrentDrawValues speakerStrobeDraw(const CatalogueLookup &catalogue, const SpeakerStrobeRecord &record, int factor);
+
 } // namespace bvst

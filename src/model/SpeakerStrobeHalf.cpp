@@ -5,11 +5,11 @@
 #include "model/ConfigurationDeletion.h"
 #include "model/CurrentArithmetic.h"
 #include "model/LoadBook.h"
+#include "model/PairedDraws.h"
 #include "model/Project.h"
 #include "model/ProjectState.h"
 #include "model/RatingLabels.h"
 #include "model/SecondCircuitList.h"
-#include "model/SpeakerStrobeDraw.h"
 #include "platform/Database.h"
 
 #include <algorithm>

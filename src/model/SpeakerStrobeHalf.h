@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/SpeakerStrobeRecord.h"
+#include "model/PairingCollection.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "EditFixture.h"
 
-#include "model/LinkedCircuits.h"
+#include "model/PairingCollection.h"
 
 using namespace bvst;
 using namespace bvst::test;

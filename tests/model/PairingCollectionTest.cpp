@@ -2,6 +2,7 @@
 
 #include "model/CurrentArithmetic.h"
 #include "model/PairingCollection.h"
+#include "model/RatingLabels.h"
 #include "model/SpeakerStrobeDraw.h"
 
 using namespace bvst;
