@@ -11,6 +11,9 @@
 #include "model/CatalogueLookup.h"
 #include "model/CategoryCodes.h"
 #include "model/Circuits.h"
+#include "model/ConfigurationTree.h"
+#include "model/Ownership.h"
+#include "model/PanelChangingParts.h"
 #include "model/Project.h"
 #include "model/ProjectState.h"
 #include "model/ProjectWork.h"
@@ -20,7 +23,6 @@
 #include "rules/CircuitPlacement.h"
 #include "rules/ModuleCircuits.h"
 #include "rules/OptionRules.h"
-#include "rules/PanelChangingParts.h"
 #include "rules/QuantityLimits.h"
 #include "rules/RuleContext.h"
 
@@ -180,8 +182,9 @@ AddOutcome AddPartOperation::write(const AddRequest &request, const SlcAddresses
     const int circuitsBefore = circuitCount();
 
     PendingSecondCircuit pending;
+    std::vector<int> dialogCircuits; // the circuits the second-circuit dialog added, in unit order
     if (secondCircuit) {
-        if (!applyAdditionalPower(project, *secondCircuit))
+        if (!applyAdditionalPower(project, *secondCircuit, &dialogCircuits))
             return AddOutcome::refused(powerMessage(), false);
         pending.circuitId = secondCircuit->secondCircuitId;
         pending.partDraw = secondCircuit->partSecondCircuitDraw();
@@ -209,6 +212,12 @@ AddOutcome AddPartOperation::write(const AddRequest &request, const SlcAddresses
     outcome.partIds = rows.addParts(circuits, draws, addresses, pending);
     rows.addAccessories(circuits, outcome.partIds, pending);
 
+    // What the add brings belongs to the units it added to its line: a line
+    // raised by this add gets them behind the units it had.
+    const int line = outcome.partIds.value(0);
+    const std::optional<PartLine> written = ConfigurationTree::loadPart(project.database(), line);
+    const qint32 firstUnit = written ? written->quantity - q + 1 : 1;
+    Ownership ownership(project);
     if (category == QLatin1String("PSMAINPWRSPY") || category == QLatin1String("VSVOICESYSTM")) {
         const auto &ask =
             category == QLatin1String("PSMAINPWRSPY") ? interactions_.askPowerSupply : interactions_.askVoiceSystem;
@@ -218,11 +227,22 @@ AddOutcome AddPartOperation::write(const AddRequest &request, const SlcAddresses
             outcome.kind = AddOutcome::Kind::Abandoned;
             return outcome;
         }
-        addSupplyPowerSources(project, request.partNumber, q, *configuration);
+        ownership.bringPowerSources(line, firstUnit,
+                                    addSupplyPowerSources(project, request.partNumber, q, *configuration));
     }
-    addBroughtCircuits(project, request.partNumber, category, q, circuits.ids.value(0));
+    if (!dialogCircuits.empty()) {
+        ownership.bringCircuits(line, firstUnit, static_cast<int>(dialogCircuits.size()) / std::max(q, 1),
+                                dialogCircuits);
+        // Each unit draws its own current from the second circuit chosen for
+        // it; a line that cannot say so for its earlier units stays without.
+        if (secondCircuit && !secondCircuit->isAccessory
+            && static_cast<qint32>(ownership.unitSecondCircuits(line).size()) == firstUnit - 1)
+            ownership.setUnitSecondCircuit(line, firstUnit, q, secondCircuit->secondCircuitId);
+    }
+    const Brought brought = addBroughtCircuits(project, request.partNumber, category, q, circuits.ids.value(0));
+    ownership.bringCircuits(line, firstUnit, brought.perUnit, brought.circuitIds);
 
-    const PanelChangingParts::Result special = PanelChangingParts::apply(project, request.partNumber);
+    const PanelChangingParts::Result special = PanelChangingParts::apply(project, request.partNumber, line);
     if (special.refused)
         return AddOutcome::refused(special.message, false);
     outcome.secondLoopAdded = special.loopAdded;

@@ -7,7 +7,7 @@
 #include "model/LoadBook.h"
 #include "model/Project.h"
 #include "model/ProjectState.h"
-#include "platform/Xml.h"
+#include "rules/ModuleCircuits.h"
 
 namespace bvst {
 
@@ -15,31 +15,23 @@ std::optional<AdditionalPowerRequest> AddPowerCheck::additionalPowerRequest() co
 {
     AdditionalPowerRequest request;
     request.quantity = request_.quantity;
+    ModuleCircuits::AddedCircuitRules rules;
     for (const PartEntry &node : request_.partNodes) {
         const QString number = node.partNumber();
-        const PartEntry rules(project_.catalogue()->partNode(number));
-        for (const pugi::xml_node rule : rules.errorCheckElement().children()) {
-            const pugi::xml_attribute first = rule.first_attribute();
-            const QString name = xml::text(first.name());
-            const QString text = xml::text(rule.child_value());
-            if (name == QLatin1String("AdditionalPower")) {
-                request.powerCircuitText = text;
-                request.isAccessory = node.category() == QLatin1String("AC");
-                request.partNumber = number;
-            } else if (name == QLatin1String("AdditionalCircuits")) {
-                request.addedCircuitType = text;
-                request.configureAddedCircuits = xml::text(first.value()) == QLatin1String("True");
-            } else if (name == QLatin1String("AdditionalClassA")) {
-                request.classACount = static_cast<qint16>(xml::text(first.value()).toInt());
-                request.classACapacity = text.toFloat();
-            } else if (name == QLatin1String("AdditionalClassB")) {
-                request.classBCount = static_cast<qint16>(xml::text(first.value()).toInt());
-                request.classBCapacity = text.toFloat();
-            }
+        if (ModuleCircuits::readAddedCircuitRules(PartEntry(project_.catalogue()->partNode(number)), rules)) {
+            request.isAccessory = node.category() == QLatin1String("AC");
+            request.partNumber = number;
         }
     }
-    if (request.powerCircuitText.isEmpty())
+    if (rules.powerCircuitText.isEmpty())
         return std::nullopt;
+    request.powerCircuitText = rules.powerCircuitText;
+    request.addedCircuitType = rules.addedCircuitType;
+    request.configureAddedCircuits = rules.configureAddedCircuits;
+    request.classACount = rules.classACount;
+    request.classACapacity = rules.classACapacity;
+    request.classBCount = rules.classBCount;
+    request.classBCapacity = rules.classBCapacity;
     return request;
 }
 

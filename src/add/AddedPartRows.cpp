@@ -9,6 +9,8 @@
 #include "model/SecondCircuitList.h"
 #include "platform/Database.h"
 
+#include <algorithm>
+
 namespace bvst {
 
 namespace {
@@ -137,6 +139,15 @@ void AddedPartRows::addPairingRecord(const ChosenCircuits &circuits, const QList
     record.wattTap = request_.wattTapCaption;
     record.strobeId = partIds[nacIndex];
     record.speakerId = partIds[1 - nacIndex];
+    // Every unit of the add carries each option ticked with it.
+    for (const QString &option : request_.optionNumbers()) {
+        auto same = std::find_if(record.options.begin(), record.options.end(),
+                                 [&option](const PairingOption &known) { return known.partNumber == option; });
+        if (same == record.options.end())
+            record.options.push_back({option, request_.quantity});
+        else
+            same->quantity += request_.quantity;
+    }
     project_.addSpeakerStrobeRecord(record);
 }
 

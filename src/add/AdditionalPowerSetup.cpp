@@ -7,6 +7,7 @@
 #include "model/LoadBook.h"
 #include "model/Project.h"
 #include "platform/Prompter.h"
+#include "rules/ModuleCircuits.h"
 
 #include <tuple>
 
@@ -48,10 +49,7 @@ QStringList AdditionalPowerSetup::powerWithChoices() const
 
 std::pair<QString, QString> AdditionalPowerSetup::splitCircuitType(const QString &type)
 {
-    const qsizetype blank = type.indexOf(QLatin1Char(' '));
-    if (blank < 0)
-        return {type, QString()};
-    return {type.left(blank), type.mid(blank + 1)};
+    return ModuleCircuits::splitCircuitType(type);
 }
 
 float AdditionalPowerSetup::secondCircuitDraw() const
@@ -126,14 +124,17 @@ std::optional<AdditionalPowerChoice> AdditionalPowerSetup::confirm(const QString
     return choice;
 }
 
-bool applyAdditionalPower(Project &project, const AdditionalPowerChoice &choice)
+bool applyAdditionalPower(Project &project, const AdditionalPowerChoice &choice, std::vector<int> *madeCircuits)
 {
     requireAddWork(project);
     if (choice.bringsCircuits) {
         // The panel's own power source holds the added circuits; what powers
         // each of them is its link.
-        Circuits(project).addCircuits(choice.circuitKind, static_cast<int>(choice.links.size()), 1,
-                                      choice.circuitCapacity, choice.circuitSuffix, choice.links, choice.partNumber);
+        const std::vector<int> made = Circuits(project).addCircuits(
+            choice.circuitKind, static_cast<int>(choice.links.size()), 1, choice.circuitCapacity, choice.circuitSuffix,
+            choice.links, choice.partNumber);
+        if (madeCircuits)
+            *madeCircuits = made;
     }
     return LoadBook(project).checkAndAddDraw(choice.secondCircuitDraw, choice.secondCircuitId, false);
 }

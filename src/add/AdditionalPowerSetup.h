@@ -62,7 +62,9 @@ private:
 // the second circuit and what supplies it. Gives false, with the booking not
 // made, when the draw no longer fits; the caller's unit of work then takes
 // the circuits back with the rest of the add. The caller rebuilds the circuit
-// names afterwards.
-bool applyAdditionalPower(Project &project, const AdditionalPowerChoice &choice);
+// names afterwards; `madeCircuits`, when given, gets the added circuits' ids
+// in unit order.
+bool applyAdditionalPower(Project &project, const AdditionalPowerChoice &choice,
+                          std::vector<int> *madeCircuits = nullptr);
 
 } // namespace bvst

@@ -12,31 +12,30 @@
 
 namespace bvst {
 
-bool addBroughtCircuits(Project &project, const QString &partNumber, const QString &categoryCode, int quantity,
-                        int firstCircuitId)
+Brought addBroughtCircuits(Project &project, const QString &partNumber, const QString &categoryCode, int quantity,
+                           int firstCircuitId)
 {
     Circuits circuits(project);
     if (const ModuleCircuits::Rule *rule = ModuleCircuits::ruleFor(partNumber)) {
         const int powerSource = rule->onChosenCircuitsSource ? circuits.circuitPowerSourceId(firstCircuitId) : 1;
-        circuits.addCircuits(QLatin1String(rule->kind), quantity * rule->perUnit, powerSource, rule->capacity,
-                             QLatin1String(rule->suffix), std::nullopt, partNumber);
-        return true;
+        return {circuits.addCircuits(QLatin1String(rule->kind), quantity * rule->perUnit, powerSource, rule->capacity,
+                                     QLatin1String(rule->suffix), std::nullopt, partNumber),
+                rule->perUnit};
     }
-    if (categoryCode == QLatin1String("VSINTRNALAMP")) {
-        addInternalAmplifierCircuits(project, partNumber, quantity, firstCircuitId);
-        return true;
-    }
-    return false;
+    if (categoryCode == QLatin1String("VSINTRNALAMP"))
+        return {addInternalAmplifierCircuits(project, partNumber, quantity, firstCircuitId), 1};
+    return {};
 }
 
-void addInternalAmplifierCircuits(Project &project, const QString &partNumber, int quantity, int chosenCircuitId)
+std::vector<int> addInternalAmplifierCircuits(Project &project, const QString &partNumber, int quantity,
+                                              int chosenCircuitId)
 {
     requireAddWork(project);
     Circuits circuits(project);
     // Every new speaker circuit draws on the one circuit the amplifiers sit on.
     const std::vector<int> links(static_cast<size_t>(qMax(0, quantity)), chosenCircuitId);
-    circuits.addCircuits(QStringLiteral("Speaker"), quantity, circuits.circuitPowerSourceId(chosenCircuitId),
-                         ModuleCircuits::InternalAmplifierCircuitWatts, QString(), links, partNumber);
+    return circuits.addCircuits(QStringLiteral("Speaker"), quantity, circuits.circuitPowerSourceId(chosenCircuitId),
+                                ModuleCircuits::InternalAmplifierCircuitWatts, QString(), links, partNumber);
 }
 
 void requireAddWork(Project &project)
@@ -69,13 +68,13 @@ pugi::xml_node buildConfigurationElement(pugi::xml_document &doc, const SupplyCo
 
 } // namespace
 
-void addSupplyPowerSources(Project &project, const QString &partNumber, int units,
-                           const SupplyConfiguration &configuration)
+std::vector<int> addSupplyPowerSources(Project &project, const QString &partNumber, int units,
+                                       const SupplyConfiguration &configuration)
 {
     requireAddWork(project);
     pugi::xml_document doc;
     const pugi::xml_node element = buildConfigurationElement(doc, configuration);
-    Circuits(project).addPowerSource(partNumber, units, element);
+    return Circuits(project).addPowerSource(partNumber, units, element);
 }
 
 } // namespace bvst

@@ -4,14 +4,15 @@
 #include "model/BomLines.h"
 #include "model/Circuits.h"
 #include "model/ConfigurationDeletion.h"
+#include "model/Ownership.h"
 #include "model/Project.h"
 #include "model/ProjectWork.h"
-#include "platform/Database.h"
 #include "platform/Prompter.h"
 #include "rules/RemovalChecks.h"
 #include "rules/RuleContext.h"
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 
 namespace bvst {
@@ -76,45 +77,59 @@ QString AddedCircuitDeletion::tickRefusalText(const QString &list)
         + list + u" from this circuit in order to delete it."_s;
 }
 
-std::vector<AddedCircuitDeletion::Circuit> AddedCircuitDeletion::query(const QString &pattern, bool byModule) const
+QString AddedCircuitDeletion::fedRefusalText(const QString &list)
 {
-    // One fixed statement: the pattern and the part are values, the narrowing conditions typed numbers (0: none).
-    const AddedCircuitFilter &f = input_.filter;
-    std::vector<Circuit> list;
-    context_.database().forEachRow(
-        u"SELECT CircuitID, PowerSourceID, Circuit, Max, Used, ProgressBar FROM Circuit "
-        "WHERE Circuit LIKE ? ESCAPE '\\' AND IFNULL(ModuleAdd, '') = ? AND (? = 0 OR CircuitID > ?) "
-        "AND (? = 0 OR PowerSourceID = ?) ORDER BY CircuitID"_s,
-        {pattern, byModule ? input_.partNumber : QString(), f.aboveCircuitId, f.aboveCircuitId, f.powerSourceId,
-         f.powerSourceId},
-        [&list](const Row &row) {
-            list.push_back({row.value(u"CircuitID"_s).toInt(), row.value(u"PowerSourceID"_s).toInt(),
-                            row.value(u"Circuit"_s).toString(), row.value(u"Max"_s).toDouble(),
-                            row.value(u"Used"_s).toDouble(), row.value(u"ProgressBar"_s).toDouble()});
-        });
-    return list;
+    return u"Cannot Delete Circuit! This circuit currently has other circuits getting power from it. You will have "
+           "to remove "_s
+        + list + u" in order to delete it."_s;
+}
+
+QString AddedCircuitDeletion::drawingRefusalText(const QString &list)
+{
+    return u"Cannot Delete Circuit! This circuit currently has parts or accessories drawing power from it. You will "
+           "have to remove "_s
+        + list + u" in order to delete it."_s;
 }
 
 std::optional<QString> AddedCircuitDeletion::load()
 {
-    circuits_ = query(input_.filter.namePattern, true);
-    if (circuits_.empty()) {
-        // Circuits that do not say which part brought them (a project read
-        // from a file) are taken by their name only where the name carries the
-        // part number; a name several kinds of module give their circuits
-        // cannot tell whose they are.
-        if (!input_.filter.namePattern.contains(DeleteRules::likeLiteral(input_.partNumber)))
-            return unknownOriginMessage(input_.partNumber);
-        QString pattern = input_.filter.namePattern;
-        if (!pattern.endsWith(u'%'))
-            pattern += u'%';
-        circuits_ = query(pattern, false);
+    Project &project = context_.project();
+    circuits_.clear();
+    const int lineId = row_.line.partId;
+    const std::vector<Ownership::Owned> owned = Ownership(project).circuitsOf(lineId);
+    byUnits_ = !owned.empty();
+    for (const Ownership::Owned &circuit : owned) {
+        // Circuits another line may have brought as well are never guessed at.
+        for (const Ownership::Owner &owner : circuit.owners)
+            if (owner.partId != lineId)
+                return unknownOriginMessage(input_.partNumber);
+        const CircuitNode *node = project.tree().findCircuit(circuit.id);
+        if (!node)
+            continue;
+        const bool known = circuit.isClear() && circuit.owners.front().partId == lineId;
+        byUnits_ = byUnits_ && known;
+        circuits_.push_back({node->circuitId, node->powerSourceId, node->name, node->max, node->used, node->progressBar,
+                             known ? circuit.owners.front().unit : 0});
     }
+    std::sort(circuits_.begin(), circuits_.end(),
+              [](const Circuit &a, const Circuit &b) { return a.circuitId < b.circuitId; });
     if (circuits_.empty())
         return emptyListMessage(input_.partNumber);
 
+    if (byUnits_) {
+        // Every circuit of the line's units may go; a unit's worth is what it brought.
+        std::map<qint32, int> perUnit;
+        for (const Circuit &circuit : circuits_)
+            ++perUnit[circuit.unit];
+        int fewest = static_cast<int>(circuits_.size());
+        for (const auto &[unit, count] : perUnit)
+            fewest = std::min(fewest, count);
+        wiring_ = {fewest, static_cast<int>(circuits_.size()), false, 0};
+        return std::nullopt;
+    }
+    // Which units brought which of them cannot be told: whole units by count.
     const auto [classA, classB] = classCircuits(context_.entry(input_.partNumber));
-    const qint32 billed = BomLines(context_.project()).quantityOf(input_.partNumber);
+    const qint32 billed = BomLines(project).quantityOf(input_.partNumber);
     const auto plan = PickerCount::wiring(input_.factor, input_.maximum, classA != classB, billed,
                                           static_cast<int>(circuits_.size()), row_.line.quantity);
     if (!plan)
@@ -125,16 +140,71 @@ std::optional<QString> AddedCircuitDeletion::load()
 
 QString AddedCircuitDeletion::tickRefusal(int circuitId) const
 {
+    Project &project = context_.project();
+    const Ownership ownership(project);
+    // Parts on it that brought circuits or power sources of their own (or
+    // that the catalogue says do).
     QString list;
-    if (RemovalChecks(context_).checkLockEditQty(circuitId, list))
-        return {};
-    return tickRefusalText(list);
+    QStringList found;
+    if (!RemovalChecks(context_).checkLockEditQty(circuitId, list))
+        found = list.split(u", "_s);
+    for (const int line : ownership.bringingLinesOn(circuitId)) {
+        const PartLine *part = project.tree().findPart(line);
+        if (part && !found.contains(part->partNumber))
+            found << part->partNumber;
+    }
+    if (!found.isEmpty())
+        return tickRefusalText(found.join(u", "_s));
+    // Circuits other parts brought that it feeds.
+    QStringList fed;
+    for (const PowerSourceNode &source : project.tree().powerSources())
+        for (const CircuitNode &circuit : source.circuits) {
+            if (circuit.linkedCircuitId != circuitId || circuit.circuitId == circuitId)
+                continue;
+            for (const Ownership::Owner &owner : ownership.circuitOwners(circuit.circuitId))
+                if (owner.partId != row_.line.partId) {
+                    fed << circuit.name;
+                    break;
+                }
+        }
+    if (!fed.isEmpty())
+        return fedRefusalText(fed.join(u", "_s));
+    // Parts elsewhere that draw their own power from it.
+    if (RemovalChecks(context_).checkSecondCircuitUse(circuitId, list))
+        return drawingRefusalText(list);
+    return {};
 }
 
 bool AddedCircuitDeletion::countValid(int ticked) const
 {
     return PickerCount::isValid(ticked, wiring_.factor, wiring_.maximum)
         && PickerCount::units(ticked, wiring_, row_.line.quantity).has_value();
+}
+
+std::optional<std::set<qint32>> AddedCircuitDeletion::tickedUnits(const std::vector<int> &ticked) const
+{
+    std::set<qint32> units;
+    for (const int id : ticked) {
+        const auto circuit =
+            std::find_if(circuits_.begin(), circuits_.end(), [id](const Circuit &c) { return c.circuitId == id; });
+        if (circuit == circuits_.end())
+            return std::nullopt;
+        units.insert(circuit->unit);
+    }
+    for (const Circuit &circuit : circuits_)
+        if (units.count(circuit.unit) && !contains(ticked, circuit.circuitId))
+            return std::nullopt;
+    return units;
+}
+
+bool AddedCircuitDeletion::ticksValid(const std::vector<int> &ticked) const
+{
+    const std::set<int> distinct(ticked.begin(), ticked.end());
+    if (distinct.size() != ticked.size())
+        return false;
+    if (!byUnits_)
+        return countValid(static_cast<int>(ticked.size()));
+    return static_cast<int>(ticked.size()) <= wiring_.maximum && tickedUnits(ticked).has_value();
 }
 
 std::vector<int> AddedCircuitDeletion::selectMaximum(const std::vector<int> &ticked) const
@@ -164,8 +234,9 @@ bool AddedCircuitDeletion::commit(const std::vector<int> &ticked)
             return false;
         }
     }
-    const auto units = PickerCount::units(static_cast<int>(ticked.size()), wiring_, row_.line.quantity);
-    if (!units || !PickerCount::isValid(static_cast<int>(ticked.size()), wiring_.factor, wiring_.maximum)) {
+    const std::optional<std::set<qint32>> units = byUnits_ ? tickedUnits(ticked) : std::nullopt;
+    const auto counted = PickerCount::units(static_cast<int>(ticked.size()), wiring_, row_.line.quantity);
+    if (!ticksValid(ticked) || (byUnits_ ? !units : !counted)) {
         showMessage(wholeUnitsMessage(wiring_.factor), PromptIcon::Exclamation, u"Cannot Delete"_s);
         return false;
     }
@@ -180,18 +251,24 @@ bool AddedCircuitDeletion::commit(const std::vector<int> &ticked)
             throw std::runtime_error("The part line is no longer in the configuration as it was shown. Nothing was "
                                      "deleted.");
         ConfigurationDeletion deletion(project);
+        // A loop that goes leaves no addresses behind.
         for (const int id : ticked) {
             const QString name = Circuits(project).circuitName(id);
-            deletion.deleteCircuit(id);
-            // A loop that goes leaves no addresses behind.
             if (name.contains(u"SLC"_s, Qt::CaseInsensitive)) {
                 const int loop = SlcCounters::loopNumber(u"SLC "_s + name.right(1));
                 if (loop >= 2)
                     project.slcCounters().setLoop(loop, {});
             }
         }
-        if (*units > 0)
-            deletion.deletePartLine(*line, line->partNumber, *units);
+        if (units) {
+            // The ticked units with everything they brought.
+            deletion.deleteUnits(*line, *units);
+        } else {
+            for (const int id : ticked)
+                deletion.deleteCircuit(id);
+            if (*counted > 0)
+                deletion.deleteUnitsWhoseCircuitsWent(*line, *counted);
+        }
         Circuits renumbering(project);
         for (const QString &kind : {u"IDC"_s, u"SLC"_s, u"NAC"_s, u"Speaker"_s, input_.partNumber})
             renumbering.renumberCircuits(kind);

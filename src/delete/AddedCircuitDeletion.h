@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace bvst {
@@ -14,11 +15,16 @@ namespace bvst {
 class RuleContext;
 
 // What the "Delete Circuit" picker works from, without its widgets: the
-// circuits a part brought (listed afresh when it opens), how many stand for
-// one unit of it, the refusal of a circuit that still holds parts that brought
-// circuits of their own, and OK, which deletes the ticked circuits with
-// everything on them and takes the units they stand for off the clicked line,
-// as one unit of work. The ticks are the caller's, never stored.
+// circuits the clicked line's units brought (Ownership; listed afresh when it
+// opens), the refusal of a circuit that still holds parts that brought
+// circuits or power sources of their own or that others draw power from, and
+// OK, which deletes the ticked units with their circuits and everything on
+// them, as one unit of work. Whole units must be ticked: every circuit of
+// each unit a tick touches. Where the configuration cannot tell which unit
+// brought which circuit (a project read from a file), the line's circuits are
+// listed and the ticks count whole units by number, as the catalogue gives
+// the circuits of one unit; circuits another line may have brought as well
+// are never picked. The ticks are the caller's, never stored.
 class AddedCircuitDeletion {
 public:
     struct Circuit {
@@ -28,6 +34,7 @@ public:
         double max = 0.0;
         double used = 0.0;
         double progressBar = 0.0;
+        qint32 unit = 0; // the unit of the clicked line that brought it; 0 when that cannot be told
     };
 
     AddedCircuitDeletion(const RuleContext &context, PartRowSnapshot row, AddedCircuitPickerInput input);
@@ -46,7 +53,10 @@ public:
     // ones, up to the maximum, that are not refused; empty when fewer are
     // listed than the maximum.
     std::vector<int> selectMaximum(const std::vector<int> &ticked) const;
-    bool countValid(int ticked) const;
+    // Whole units of the clicked line, no more than the maximum.
+    bool ticksValid(const std::vector<int> &ticked) const;
+    // Whether the units of the clicked line are known circuit by circuit.
+    bool byUnits() const { return byUnits_; }
 
     // OK: the ticks checked again against the configuration as it is now,
     // then one unit of work. Gives false with the refusal shown, or after a
@@ -58,15 +68,21 @@ public:
     static QString mixedWiringMessage(const QString &partNumber);
     static QString wholeUnitsMessage(int factor);
     static QString tickRefusalText(const QString &list);
+    static QString fedRefusalText(const QString &list);
+    static QString drawingRefusalText(const QString &list);
 
 private:
-    std::vector<Circuit> query(const QString &pattern, bool byModule) const;
+    // The units every circuit of which is ticked; none when a ticked circuit
+    // is not listed or a unit is ticked in part.
+    std::optional<std::set<qint32>> tickedUnits(const std::vector<int> &ticked) const;
+    bool countValid(int ticked) const;
 
     const RuleContext &context_;
     PartRowSnapshot row_;
     AddedCircuitPickerInput input_;
     std::vector<Circuit> circuits_;
     PickerCount::Wiring wiring_;
+    bool byUnits_ = false;
 };
 
 } // namespace bvst

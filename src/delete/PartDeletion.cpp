@@ -1,14 +1,13 @@
 #include "delete/PartDeletion.h"
 
-#include "model/BomLines.h"
+#include "model/Circuits.h"
 #include "model/ConfigurationDeletion.h"
-#include "model/CurrentArithmetic.h"
+#include "model/PanelChangingParts.h"
 #include "model/Project.h"
 #include "model/ProjectWork.h"
-#include "platform/Database.h"
 #include "platform/Prompter.h"
-#include "rules/ModuleCircuits.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace bvst {
@@ -47,18 +46,6 @@ public:
 
 } // namespace
 
-QString PartDeletion::transformerRefusal()
-{
-    return u"Cannot remove the QV-TRX24 Transformer because the Control Panel will not be able to support all the "
-           "devices. Remove some devices from the Control Panel and try again."_s;
-}
-
-QString PartDeletion::secondLoopQuestion()
-{
-    return u"Warning! Removing the LXM-7 from the Control Panel will delete all devices on SLC 2. Do you wish to "
-           "continue?"_s;
-}
-
 bool PartDeletion::run(const std::function<void()> &writes)
 {
     bool done = false;
@@ -85,31 +72,24 @@ PartLine PartDeletion::freshLine(const PartLine &row)
     return std::move(*line);
 }
 
-bool PartDeletion::secondLoopPresent()
-{
-    // Only the loop the option brought: on some panels id 7 is a circuit of the panel's own.
-    return project_.database()
-               .scalar(u"SELECT Circuit FROM Circuit WHERE CircuitID = ?"_s, {SecondLoopCircuitId})
-               .toString()
-        == "SLC 2"_L1;
-}
-
 PartDeletion::Gate PartDeletion::panelOptionGate(const PartLine &row)
 {
-    Database &db = project_.database();
-    if (row.partNumber == "QV-TRX24"_L1) {
-        const double used = db.scalar(u"SELECT Used FROM PowerSource WHERE PowerSourceID = 1"_s).toDouble();
-        if (MicroUnits::from(used) > MicroUnits::from(PanelCapacityWithoutTransformer)) {
-            showMessage(transformerRefusal(), PromptIcon::Exclamation, u"Delete Error"_s);
+    if (PanelChangingParts::isTransformer(row.partNumber)) {
+        if (const std::optional<QString> refusal = PanelChangingParts::transformerRemovalRefusal(project_)) {
+            showMessage(*refusal, PromptIcon::Exclamation, u"Delete Error"_s);
             return Gate::Stop;
         }
         return Gate::Go;
     }
-    if (row.partNumber == "LXM-7"_L1 && secondLoopPresent()
-        && db.scalar(u"SELECT COUNT(*) FROM Parts WHERE CircuitID = ?"_s, {SecondLoopCircuitId}).toInt() > 0
-        && showMessage(secondLoopQuestion(), PromptIcon::Exclamation, u"Delete LXM-7"_s, PromptButtons::YesNo)
-            != PromptAnswer::Yes)
-        return Gate::Stop;
+    // The option's loop goes with every line on it: asked first when it holds any.
+    if (const std::optional<int> loop = PanelChangingParts::secondLoopOf(project_, row.partId)) {
+        const CircuitNode *circuit = project_.tree().findCircuit(*loop);
+        if (circuit && !circuit->parts.empty()
+            && showMessage(PanelChangingParts::secondLoopQuestion(circuit->name), PromptIcon::Exclamation,
+                           u"Delete LXM-7"_s, PromptButtons::YesNo)
+                != PromptAnswer::Yes)
+            return Gate::Stop;
+    }
     return Gate::Go;
 }
 
@@ -119,99 +99,49 @@ bool PartDeletion::deletePart(const PartLine &row)
         return false;
     return run([this, &row] {
         const PartLine line = freshLine(row);
-        if (line.partNumber == "QV-TRX24"_L1)
-            removeTransformer();
-        else if (line.partNumber == "LXM-7"_L1 && secondLoopPresent())
-            removeSecondLoop();
+        const bool loop = PanelChangingParts::secondLoopOf(project_, line.partId).has_value();
+        if (PanelChangingParts::isTransformer(line.partNumber))
+            PanelChangingParts::removeTransformer(project_);
+        // The line takes what it brought: the option's loop with everything on it.
         removeLine(line);
+        // The loop went, and with it the circuits its modules brought: the
+        // kinds the circuit delete dialog renumbers close up the same way.
+        if (loop) {
+            Circuits renumbering(project_);
+            for (const QString &kind : {u"IDC"_s, u"SLC"_s, u"NAC"_s, u"Speaker"_s})
+                renumbering.renumberCircuits(kind);
+        }
     });
 }
 
 bool PartDeletion::deleteAnnunciatorGateway(const PartLine &row)
 {
-    return run([this, &row] {
-        const PartLine line = freshLine(row);
-        ConfigurationDeletion(project_).removeEia232Circuits(line.quantity);
-        removeLine(line);
-    });
+    // Its EIA-232 circuits are the ones it brought: they go with the line.
+    return run([this, &row] { removeLine(freshLine(row)); });
 }
 
 bool PartDeletion::deleteSbusDetectors()
 {
     return run([this] {
-        const auto lines = project_.database().rows(
-            u"SELECT Parts.PartID FROM Parts INNER JOIN Circuit ON Parts.CircuitID = Circuit.CircuitID "
-            "WHERE Parts.VType LIKE 'IDC%' AND Circuit.PowerSourceID = 1 AND Circuit.Circuit LIKE 'SBUS%' "
-            "ORDER BY Parts.PartID"_s);
-        for (const Row &row : lines)
-            if (std::optional<PartLine> line =
-                    ConfigurationTree::loadPart(project_.database(), row.value(u"PartID"_s).toInt()))
+        std::vector<int> detectors;
+        if (const PowerSourceNode *panel = project_.tree().findPowerSource(1))
+            for (const CircuitNode &circuit : panel->circuits)
+                if (circuit.name.startsWith("SBUS"_L1))
+                    for (const PartLine &line : circuit.parts)
+                        if (line.vType.startsWith("IDC"_L1))
+                            detectors.push_back(line.partId);
+        std::sort(detectors.begin(), detectors.end());
+        for (const int partId : detectors)
+            if (std::optional<PartLine> line = ConfigurationTree::loadPart(project_.database(), partId))
                 removeLine(*line);
     });
 }
 
 // The line with its whole quantity: loads by the road they were booked,
-// bill of materials, accessory and setting rows, SLC addresses.
+// bill of materials, accessory and setting rows, SLC addresses, and what it brought.
 void PartDeletion::removeLine(const PartLine &line)
 {
     ConfigurationDeletion(project_).deletePartLine(line, line.partNumber, line.quantity);
-}
-
-void PartDeletion::removeTransformer()
-{
-    Database &db = project_.database();
-    const double used = db.scalar(u"SELECT Used FROM PowerSource WHERE PowerSourceID = 1"_s).toDouble();
-    if (MicroUnits::from(used) > MicroUnits::from(PanelCapacityWithoutTransformer))
-        throw std::runtime_error(transformerRefusal().toStdString());
-    db.exec(u"UPDATE PowerSource SET Max = ?, ProgressBar = ? WHERE PowerSourceID = 1"_s,
-            {PanelCapacityWithoutTransformer, percentUsed(used, PanelCapacityWithoutTransformer)});
-}
-
-// The loop "SLC 2" goes with every line on it, with the circuits modules on
-// it brought, and with the 0.4 A it holds of the panel supply.
-void PartDeletion::removeSecondLoop()
-{
-    Database &db = project_.database();
-    for (const Row &row :
-         db.rows(u"SELECT PartNumber, VType, Quantity FROM Parts WHERE CircuitID = ? ORDER BY PartID"_s,
-                 {SecondLoopCircuitId}))
-        removeBroughtCircuits(row.value(u"PartNumber"_s).toString(), row.value(u"VType"_s).toString(),
-                              row.value(u"Quantity"_s).toInt());
-    ConfigurationDeletion(project_).deleteCircuit(SecondLoopCircuitId);
-    project_.slcCounters().setLoop(2, {});
-}
-
-// The circuits that `units` units of a part brought, newest first. The
-// circuits remember their part, not its line: when one line of several
-// holds the units, a rule must say how many circuits one unit brought.
-void PartDeletion::removeBroughtCircuits(const QString &partNumber, const QString &vType, qint32 units)
-{
-    if (!ModuleCircuits::bringsCircuits(project_.catalogue(), partNumber, vType))
-        return;
-    Database &db = project_.database();
-    const auto circuits =
-        db.rows(u"SELECT CircuitID FROM Circuit WHERE ModuleAdd = ? ORDER BY CircuitID DESC"_s, {partNumber});
-    if (circuits.empty())
-        return;
-    const qint64 configured = BomLines(project_).quantityOf(partNumber);
-    const qint64 total = static_cast<qint64>(circuits.size());
-    qint64 going = 0;
-    if (units >= configured)
-        going = total;
-    else if (const ModuleCircuits::Rule *rule = ModuleCircuits::ruleFor(partNumber))
-        going = static_cast<qint64>(units) * rule->perUnit;
-    else if (vType == "VSINTRNALAMP"_L1)
-        going = units;
-    else if (configured > 0 && total % configured == 0)
-        going = units * (total / configured);
-    else
-        throw std::runtime_error(QStringLiteral("Cannot tell which circuits the %1 on SLC 2 brought. Delete it from "
-                                                "SLC 2 first.")
-                                     .arg(partNumber)
-                                     .toStdString());
-    ConfigurationDeletion deletion(project_);
-    for (qint64 i = 0; i < going && i < total; ++i)
-        deletion.deleteCircuit(circuits[static_cast<size_t>(i)].value(u"CircuitID"_s).toInt());
 }
 
 } // namespace bvst

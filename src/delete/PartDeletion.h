@@ -26,27 +26,19 @@ public:
     explicit PartDeletion(Project &project, RedrawHook redraw = {}) : project_(project), redraw_(std::move(redraw)) { }
 
     // The ordinary deletion of the clicked line (`row`, the values shown
-    // when it was clicked). The transformer is refused while the panel
-    // supply carries more than it can without it; the second-loop option
-    // asks before it takes the devices on its loop along. Gives whether the
-    // line went.
+    // when it was clicked), with what it brought. The transformer is refused
+    // while the panel supply carries more than it can without it; the
+    // second-loop option asks before it takes the devices on its loop along
+    // (PanelChangingParts). Gives whether the line went.
     bool deletePart(const PartLine &row);
 
-    // The annunciator gateway: its EIA-232 circuits (one per unit, newest
-    // first) with everything on them, then its line.
+    // The annunciator gateway: its line with the EIA-232 circuits it brought
+    // and everything on them.
     bool deleteAnnunciatorGateway(const PartLine &row);
 
     // The 4-wire detectors on the panel's SBUS circuits, once the last zone
     // expander has gone.
     bool deleteSbusDetectors();
-
-    // The panel supply's capacity without the transformer, and the most it
-    // may carry when the transformer goes.
-    static constexpr double PanelCapacityWithoutTransformer = 3.0;
-    static constexpr int SecondLoopCircuitId = 7;
-
-    static QString transformerRefusal();
-    static QString secondLoopQuestion();
 
 private:
     enum class Gate { Go, Stop };
@@ -54,10 +46,6 @@ private:
     bool run(const std::function<void()> &writes);
     PartLine freshLine(const PartLine &row);
     void removeLine(const PartLine &row);
-    void removeTransformer();
-    void removeSecondLoop();
-    void removeBroughtCircuits(const QString &partNumber, const QString &vType, qint32 units);
-    bool secondLoopPresent();
 
     Project &project_;
     RedrawHook redraw_;

@@ -4,7 +4,6 @@
 #include "model/ConfigurationDeletion.h"
 #include "model/Project.h"
 #include "model/ProjectWork.h"
-#include "platform/Database.h"
 #include "platform/Prompter.h"
 #include "rules/RemovalChecks.h"
 #include "rules/RuleContext.h"
@@ -74,14 +73,9 @@ QString PowerSupplyDeletion::countMessage(int factor, int maximum)
 std::optional<QString> PowerSupplyDeletion::load()
 {
     sources_.clear();
-    context_.database().forEachRow(
-        u"SELECT PowerSourceID, PowerSource, Max, Used, ProgressBar FROM PowerSource WHERE PowerSource = ? "
-        "ORDER BY rowid"_s,
-        {input_.powerSourceName}, [this](const Row &row) {
-            sources_.push_back({row.value(u"PowerSourceID"_s).toInt(), row.value(u"PowerSource"_s).toString(),
-                                row.value(u"Max"_s).toDouble(), row.value(u"Used"_s).toDouble(),
-                                row.value(u"ProgressBar"_s).toDouble()});
-        });
+    for (const PowerSourceNode &source : context_.project().tree().powerSources())
+        if (source.name == input_.powerSourceName)
+            sources_.push_back({source.powerSourceId, source.name, source.max, source.used, source.progressBar});
     if (sources_.empty())
         return emptyListMessage(input_.powerSourceName);
     return std::nullopt;

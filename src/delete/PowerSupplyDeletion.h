@@ -42,6 +42,7 @@ public:
     // The refusal for ticking the power source; empty when it may be ticked.
     QString tickRefusal(int powerSourceId) const;
     bool countValid(int ticked) const;
+    bool ticksValid(const std::vector<int> &ticked) const { return countValid(static_cast<int>(ticked.size())); }
 
     // OK: the ticks checked again against the configuration as it is now,
     // then one unit of work. Gives false with the refusal shown, or after a

@@ -4,26 +4,19 @@
 #include "model/BomLines.h"
 #include "model/Circuits.h"
 #include "model/Project.h"
-#include "platform/Database.h"
 #include "platform/Prompter.h"
 #include "rules/CatalogueRules.h"
 #include "rules/ModuleCircuits.h"
 #include "rules/QuantityChange.h"
 #include "rules/RuleContext.h"
 
+#include <algorithm>
+
 namespace bvst {
 
 namespace {
 
 using namespace Qt::StringLiterals;
-
-QVariantList asParams(const QStringList &values)
-{
-    QVariantList params;
-    for (const QString &value : values)
-        params.append(value);
-    return params;
-}
 
 } // namespace
 
@@ -124,12 +117,16 @@ bool RowDeletion::refusedForOthers(const QString &vType, const QString &partNumb
 
 QStringList RowDeletion::otherPartNumbers(const QString &vType, const QStringList &exempt) const
 {
+    std::vector<std::pair<int, QString>> lines; // in line order
+    for (const PowerSourceNode &source : context_.project().tree().powerSources())
+        for (const CircuitNode &circuit : source.circuits)
+            for (const PartLine &line : circuit.parts)
+                if (line.vType == vType && !exempt.contains(line.partNumber))
+                    lines.emplace_back(line.partId, line.partNumber);
+    std::sort(lines.begin(), lines.end());
     QStringList parts;
-    context_.database().forEachRow(
-        u"SELECT PartNumber FROM Parts WHERE VType = ? AND PartNumber NOT IN (%1) ORDER BY PartID"_s.arg(
-            RuleContext::placeholders(static_cast<int>(exempt.size()))),
-        QVariantList{vType} + asParams(exempt),
-        [&parts](const Row &row) { parts << row.value(u"PartNumber"_s).toString(); });
+    for (const auto &[partId, partNumber] : lines)
+        parts << partNumber;
     return parts;
 }
 

@@ -2,6 +2,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "model/CategoryCodes.h"
+#include "model/Ownership.h"
 #include "model/PairingCollection.h"
 #include "model/Project.h"
 #include "model/ProjectState.h"
@@ -9,7 +10,10 @@
 #include "model/WattTapCaptions.h"
 #include "rules/ChosenOptions.h"
 #include "rules/EligibleCircuits.h"
+#include "rules/ModuleCircuits.h"
 #include "rules/RuleContext.h"
+
+#include <algorithm>
 
 namespace bvst {
 
@@ -128,7 +132,11 @@ EditState EditLoad::load(const EditSnapshot &snapshot) const
     state.quantity = line.quantity;
 
     const Catalogue &catalogue = context_.catalogue();
-    state.quantityLocked = catalogue.firstEntry(line.partNumber).locksEditQuantity();
+    // A part that brought circuits or power sources of its own keeps its
+    // quantity and its place: those stay what its units brought.
+    state.quantityLocked = catalogue.firstEntry(line.partNumber).locksEditQuantity()
+        || ModuleCircuits::bringsCircuits(context_.project().catalogue(), line.partNumber, line.vType)
+        || Ownership(context_.project()).bringsAnything(line.partId);
     for (const AccessoryLine &accessory : line.accessories)
         if (!accessory.isSetting() && catalogue.firstEntry(accessory.accessory).locksEditQuantity())
             state.quantityLocked = state.optionsLocked = true;
@@ -162,12 +170,25 @@ EditState EditLoad::load(const EditSnapshot &snapshot) const
     }
     state.options = optionRows(line);
     // A speaker-strobe line may carry units paired with other circuits: the
-    // edited pairs stand for at most their own units of each option.
-    if (category::isSpeakerStrobe(category))
+    // edited pairs stand for the options their records carry. Where that is
+    // not known (a project read from a file), the options are shown as the
+    // line holds them, at most one per edited unit, and cannot be changed.
+    if (category::isSpeakerStrobe(category)) {
+        const bool known = std::all_of(snapshot.records.begin(), snapshot.records.end(),
+                                       [](const SpeakerStrobeRecord &record) { return record.optionsKnown; });
         for (OptionRow &option : state.options) {
-            option.quantity = std::min(option.quantity, state.quantity);
+            if (known) {
+                option.quantity = 0;
+                for (const SpeakerStrobeRecord &record : snapshot.records)
+                    option.quantity += record.optionQuantity(option.partNumber);
+            } else {
+                option.quantity = std::min(option.quantity, state.quantity);
+            }
             option.included = option.quantity > 0;
         }
+        if (!known)
+            state.optionsLocked = true;
+    }
     return state;
 }
 

@@ -45,6 +45,14 @@ QString EditOperation::notANumberMessage(const QString &partNumber)
     return QStringLiteral("Enter the quantity of %1 as a whole number.").arg(partNumber);
 }
 
+QString EditOperation::lockedQuantityMessage(const QString &partNumber)
+{
+    return QStringLiteral("Cannot change the Quantity of %1: the circuits and power sources it brought stand for its "
+                          "units. To add more use the Add button, and to delete some use the Delete button on the "
+                          "Configuration Grid.")
+        .arg(partNumber);
+}
+
 QString EditOperation::movesItsCircuitsMessage(const QString &partNumber)
 {
     return QStringLiteral("Cannot move %1 to another circuit: the circuits it added stay where they are. Delete it "
@@ -118,6 +126,12 @@ std::optional<EditOutcome> EditOperation::refusal(const EditRequest &request, qi
     }
     if (quantity <= 0)
         return EditOutcome::refused(quantityMessage(part), QStringLiteral("Quantity"));
+    // A part whose units brought circuits keeps as many units as brought them.
+    if (edited.quantityLocked && !category::isSpeakerStrobe(category) && quantity != former) {
+        EditOutcome outcome = EditOutcome::refused(lockedQuantityMessage(part));
+        outcome.quantityToShow = former;
+        return outcome;
+    }
 
     qint16 limit = 0;
     if (QuantityLimits(context_).exceedsPanelMax(part, quantity, true, former, limit)) {

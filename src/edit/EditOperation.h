@@ -67,6 +67,7 @@ public:
     static QString movesItsCircuitsMessage(const QString &partNumber);
     static QString optionAtZeroMessage(const QString &optionNumber);
     static QString secondCircuitMessage(const QString &entryNumber, const QString &partNumber);
+    static QString lockedQuantityMessage(const QString &partNumber);
 
 private:
     bool unchanged(const EditRequest &request) const;

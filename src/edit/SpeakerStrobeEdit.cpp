@@ -9,6 +9,7 @@
 #include "model/CurrentArithmetic.h"
 #include "model/LoadBook.h"
 #include "model/LoadSnapshot.h"
+#include "model/Ownership.h"
 #include "model/PairedDraws.h"
 #include "model/PairingCollection.h"
 #include "model/PartLineRows.h"
@@ -19,6 +20,7 @@
 #include "platform/Database.h"
 #include "rules/RuleContext.h"
 
+#include <algorithm>
 #include <map>
 
 namespace bvst {
@@ -61,6 +63,27 @@ struct Share {
     }
 };
 
+// The options of a group of units shared among its records, in their order:
+// each record carries up to one of each option per unit, and the last
+// record whatever is beyond that.
+std::vector<std::vector<PairingOption>> shareOptions(const std::map<QString, qint32> &options,
+                                                     const std::vector<qint32> &units)
+{
+    std::vector<std::vector<PairingOption>> shares(units.size());
+    if (units.empty())
+        return shares;
+    for (const auto &[option, quantity] : options) {
+        qint64 left = quantity;
+        for (size_t i = 0; i < units.size() && left > 0; ++i) {
+            const qint64 carried = i + 1 == units.size() ? left : std::min<qint64>(left, units[i]);
+            if (carried > 0)
+                shares[i].push_back({option, static_cast<qint32>(carried)});
+            left -= carried;
+        }
+    }
+    return shares;
+}
+
 } // namespace
 
 EditOutcome SpeakerStrobeEdit::commit(const EditRequest &request, qint32 quantity) const
@@ -81,6 +104,17 @@ EditOutcome SpeakerStrobeEdit::commit(const EditRequest &request, qint32 quantit
     const QString &newSpeaker = edited.speakerCircuit;
     const qint32 paired = pairedQuantity(records);
     const qint16 voltage = project.state().systemVoltage;
+    // The options the edited units carry are their records'. Where a file did
+    // not tell them, the options stay on the lines as they are, and the
+    // units cannot move to other circuits without them.
+    const bool optionsKnown = std::all_of(records.begin(), records.end(),
+                                          [](const SpeakerStrobeRecord &record) { return record.optionsKnown; });
+    if (!optionsKnown && (edited.circuit != oldNac || edited.speakerCircuit != oldSpeaker))
+        return EditOutcome::refused(Ownership::unclearOptionsMessage(Ownership(project).lineName(strobeId)));
+    std::map<QString, qint32> carried; // by option part number
+    for (const SpeakerStrobeRecord &record : records)
+        for (const PairingOption &option : record.options)
+            carried[option.partNumber] += option.quantity;
 
     return EditCommit::runUnit(project, [&]() -> std::optional<EditOutcome> {
         const int newNacId = project.circuitNames().key(newNac);
@@ -98,10 +132,10 @@ EditOutcome SpeakerStrobeEdit::commit(const EditRequest &request, qint32 quantit
             Share share{quantity,
                         newTotals,
                         addCurrents(strobeSide ? candelas.circuitDraw : taps.circuitDraw,
-                                    optionLoad(catalogue, edited.options, !strobeSide, voltage)),
+                                    optionsKnown ? optionLoad(catalogue, edited.options, !strobeSide, voltage) : 0.0),
                         {}};
             for (const OptionRow &option : edited.options)
-                if (option.included && option.quantity > 0) {
+                if (optionsKnown && option.included && option.quantity > 0) {
                     AccessoryChange &change = changeOf(share.accessories, option.partNumber, option.description);
                     change.quantity += option.quantity;
                     change.values = change.values.plus(
@@ -117,15 +151,15 @@ EditOutcome SpeakerStrobeEdit::commit(const EditRequest &request, qint32 quantit
             return share;
         };
         // The edited units as they stand: the records' share of the line, its
-        // rating rows and its options (each option row gives up to the paired units).
+        // rating rows and the options the records carry.
         const CurrentDrawValues oldValues = pairedDrawValues(catalogue, records);
         const auto oldShare = [&](bool strobeSide, int lineId) {
             Share share{paired, oldValues, pairedDraw(catalogue, records, strobeSide), {}};
             for (const Row &row : lineRows.accessories(lineId)) {
                 const QString name = row.value(QStringLiteral("Accessory")).toString();
-                if (name.startsWith(QLatin1Char('@')))
+                if (name.startsWith(QLatin1Char('@')) || !carried.count(name))
                     continue;
-                const qint32 units = std::min<qint32>(row.value(QStringLiteral("Quantity")).toInt(), paired);
+                const qint32 units = carried.at(name);
                 const CurrentDrawValues unit = catalogue.currentDraw(name, QString(), QString(), false);
                 AccessoryChange &change =
                     changeOf(share.accessories, name, row.value(QStringLiteral("AccessoryDescription")).toString());
@@ -294,13 +328,38 @@ EditOutcome SpeakerStrobeEdit::commit(const EditRequest &request, qint32 quantit
         const bool samePairs = newNac == oldNac && newSpeaker == oldSpeaker && strobeLine == strobeId
             && speakerLine == speakerId && labelUnits(true) == splitUnits(edited.candelas)
             && labelUnits(false) == splitUnits(edited.wattTaps);
+        // The options the edited units now carry, shared among their records.
+        std::map<QString, qint32> carriedNow = carried;
+        if (optionsKnown) {
+            carriedNow.clear();
+            for (const OptionRow &option : edited.options)
+                if (option.included && option.quantity > 0)
+                    carriedNow[option.partNumber] += option.quantity;
+        }
+        PairingCollection &entries = project.speakerStrobeEntries();
         if (!samePairs) {
             for (const SpeakerStrobeRecord &record : records)
-                if (project.speakerStrobeEntries().contains(record.keyId))
-                    project.speakerStrobeEntries().remove(record.keyId);
-            for (const RatingPair &pair : matchRatings(edited.candelas, edited.wattTaps))
-                project.addSpeakerStrobeRecord({QString(), pair.quantity, part, newNac, pair.candela, newSpeaker,
-                                                pair.wattTap, strobeLine, speakerLine});
+                if (entries.contains(record.keyId))
+                    entries.remove(record.keyId);
+            std::vector<QString> keys;
+            std::vector<qint32> recordUnits;
+            for (const RatingPair &pair : matchRatings(edited.candelas, edited.wattTaps)) {
+                keys.push_back(project
+                                   .addSpeakerStrobeRecord({QString(), pair.quantity, part, newNac, pair.candela,
+                                                            newSpeaker, pair.wattTap, strobeLine, speakerLine})
+                                   .keyId);
+                recordUnits.push_back(pair.quantity);
+            }
+            const auto shares = shareOptions(carriedNow, recordUnits);
+            for (size_t i = 0; i < keys.size(); ++i)
+                entries.setOptions(keys[i], shares[i], optionsKnown);
+        } else if (optionsKnown && carriedNow != carried) {
+            std::vector<qint32> recordUnits;
+            for (const SpeakerStrobeRecord &record : records)
+                recordUnits.push_back(record.qty);
+            const auto shares = shareOptions(carriedNow, recordUnits);
+            for (size_t i = 0; i < records.records().size(); ++i)
+                entries.setOptions(records.records()[i].keyId, shares[i], true);
         }
         work.commit();
         project.state().configurationChanged = true;

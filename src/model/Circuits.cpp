@@ -77,8 +77,9 @@ int Circuits::highestNumberOf(const QString &kind)
     return highest;
 }
 
-void Circuits::addPowerSource(const QString &partNumber, int units, const pugi::xml_node &configElement)
+std::vector<int> Circuits::addPowerSource(const QString &partNumber, int units, const pugi::xml_node &configElement)
 {
+    std::vector<int> ids;
     Database &db = project_.database();
     UnitOfWork work(db);
     int powerSourceId = static_cast<int>(db.nextId(QStringLiteral("PowerSource"), QStringLiteral("PowerSourceID")));
@@ -95,6 +96,7 @@ void Circuits::addPowerSource(const QString &partNumber, int units, const pugi::
         db.exec(QStringLiteral("INSERT INTO PowerSource (PowerSourceID, PowerSource, Max, Used, ProgressBar) "
                                "VALUES (?, ?, ?, ?, ?)"),
                 {powerSourceId, partNumber, max, used, percentUsed(used, max)});
+        ids.push_back(powerSourceId);
         for (const pugi::xml_node element : configElement.children()) {
             if (element.type() != pugi::node_element)
                 continue;
@@ -118,11 +120,14 @@ void Circuits::addPowerSource(const QString &partNumber, int units, const pugi::
         ++powerSourceId;
     }
     work.commit();
+    return ids;
 }
 
-void Circuits::addCircuits(const QString &kind, int count, int powerSourceId, double capacity, const QString &suffix,
-                           const std::optional<std::vector<int>> &links, const QString &modulePartNumber)
+std::vector<int> Circuits::addCircuits(const QString &kind, int count, int powerSourceId, double capacity,
+                                       const QString &suffix, const std::optional<std::vector<int>> &links,
+                                       const QString &modulePartNumber)
 {
+    std::vector<int> ids;
     ProjectWork work(project_);
     Database &db = project_.database();
     int id = nextCircuitId();
@@ -138,10 +143,12 @@ void Circuits::addCircuits(const QString &kind, int count, int powerSourceId, do
                                "LinkedCircuitID, Locked, ModuleAdd) VALUES (?, ?, ?, ?, 0, 0, ?, 0, ?)"),
                 {powerSourceId, id, name, capacity, linked, modulePartNumber});
         added.insert(id);
+        ids.push_back(id);
         ++id;
     }
     renumber(kind, added);
     work.commit();
+    return ids;
 }
 
 void Circuits::renumberCircuits(const QString &kind) { renumber(kind, {}); }
@@ -153,7 +160,7 @@ void Circuits::renumber(const QString &kind, const QSet<int> &newCircuitIds)
     const auto rows = db.rows(QStringLiteral("SELECT rowid AS RowKey, PowerSourceID, Circuit, CircuitID FROM Circuit "
                                              "WHERE Circuit LIKE ? ESCAPE '\\' ORDER BY PowerSourceID, CircuitID"),
                               {beginsWithPattern(kind)});
-    QHash<QString, QString> renamed;
+    QHash<int, std::pair<QString, QString>> renamed; // by circuit id: old and new name
     // An SLC loop's counters count the devices of the circuit, not of its
     // number: each loop's counters go wherever its circuit's number goes.
     const bool loops = kind == QLatin1String("SLC");
@@ -180,8 +187,7 @@ void Circuits::renumber(const QString &kind, const QSet<int> &newCircuitIds)
             const QString newName = kind + rest;
             db.exec(QStringLiteral("UPDATE Circuit SET Circuit = ? WHERE rowid = ?"),
                     {newName, row.value(QStringLiteral("RowKey"))});
-            if (!renamed.contains(name))
-                renamed.insert(name, newName);
+            renamed.insert(row.value(QStringLiteral("CircuitID")).toInt(), {name, newName});
         }
         ++n;
     }
@@ -195,10 +201,15 @@ void Circuits::renumber(const QString &kind, const QSet<int> &newCircuitIds)
                 counters.setLoop(it.key(), it.value());
     }
     if (!renamed.isEmpty()) {
-        // Pairing records name their circuits; they must follow the renaming
-        // or a later edit or delete would no longer find its partner half.
-        project_.speakerStrobeEntries().renameCircuits(renamed);
-        project_.editSpeakerStrobeEntries().renameCircuits(renamed);
+        // Pairing records name the circuits their lines stand on; they follow
+        // those circuits (by id, not by name: a circuit just made may carry
+        // an old name for a moment) or a later edit or delete would no longer
+        // find its partner half.
+        const auto lineCircuit = [&db](int partId) {
+            return db.scalar(QStringLiteral("SELECT CircuitID FROM Parts WHERE PartID = ?"), {partId}).toInt();
+        };
+        project_.speakerStrobeEntries().renameCircuits(renamed, lineCircuit);
+        project_.editSpeakerStrobeEntries().renameCircuits(renamed, lineCircuit);
     }
     work.commit();
 }

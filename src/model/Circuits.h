@@ -24,19 +24,20 @@ public:
 
     // Adds `units` power sources of one supply or voice-system model, each
     // with the circuits its configuration element lists, numbered on from the
-    // highest number of each kind.
-    void addPowerSource(const QString &partNumber, int units, const pugi::xml_node &configElement);
+    // highest number of each kind. Gives the new power sources' ids.
+    std::vector<int> addPowerSource(const QString &partNumber, int units, const pugi::xml_node &configElement);
 
     // Adds `count` circuits named "<kind> <n>[ <suffix>]" on a power source,
     // optionally each linked to a supplying circuit, then renumbers the kind.
-    void addCircuits(const QString &kind, int count, int powerSourceId, double capacity, const QString &suffix,
-                     const std::optional<std::vector<int>> &links = std::nullopt,
-                     const QString &modulePartNumber = QString());
+    // Gives the new circuits' ids in the order they were made.
+    std::vector<int> addCircuits(const QString &kind, int count, int powerSourceId, double capacity,
+                                 const QString &suffix, const std::optional<std::vector<int>> &links = std::nullopt,
+                                 const QString &modulePartNumber = QString());
 
     // Numbers the circuits whose names begin with the kind 1..n in
     // power-source, then circuit-id order. Each SLC loop's counters follow
     // its circuit to its new number (up or down), and a number no loop keeps
-    // counts nothing; pairing records follow their circuits' new names.
+    // counts nothing; pairing records follow the circuits their lines stand on.
     void renumberCircuits(const QString &kind);
 
     // The number in a circuit name: the second word when it is all digits, else 1.

@@ -5,6 +5,8 @@
 #include "model/Circuits.h"
 #include "model/CurrentArithmetic.h"
 #include "model/LoadBook.h"
+#include "model/Ownership.h"
+#include "model/OwnershipDerivation.h"
 #include "model/Project.h"
 #include "model/ProjectState.h"
 #include "model/ProjectWork.h"
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <stdexcept>
 
 namespace bvst {
@@ -98,18 +101,12 @@ void ConfigurationDeletion::deleteCircuitRows(int circuitId)
         return;
     const QString name = circuit.value(QStringLiteral("Circuit")).toString();
 
-    const auto lines = db.rows(
-        QStringLiteral("SELECT PartID, Device, Module FROM Parts WHERE CircuitID = ? ORDER BY PartID"), {circuitId});
-    for (const Row &line : lines) {
-        const int partId = line.value(QStringLiteral("PartID")).toInt();
-        if (!db.firstRow(QStringLiteral("SELECT PartID FROM Parts WHERE PartID = ?"), {partId}).isEmpty()) {
-            releasePairedPartners(partId);
-            project_.slcCounters().subtract(name, qRound(line.value(QStringLiteral("Device")).toDouble()),
-                                            qRound(line.value(QStringLiteral("Module")).toDouble()));
-            // Each load leaves by the road it was booked, line by line.
-            deleteLineRows(partId, true, true);
-        }
-    }
+    // Each load leaves by the road it was booked, line by line, and each
+    // line takes what it brought.
+    const auto lines =
+        db.rows(QStringLiteral("SELECT PartID FROM Parts WHERE CircuitID = ? ORDER BY PartID"), {circuitId});
+    for (const Row &line : lines)
+        deleteLineWithBrought(line.value(QStringLiteral("PartID")).toInt(), name);
 
     // Then the draws other lines placed on it, each as booked, and last what
     // the circuit carried of its own from the start.
@@ -119,6 +116,59 @@ void ConfigurationDeletion::deleteCircuitRows(int circuitId)
     if (used != 0.0)
         LoadBook(project_).subtractCircuitDraw(circuitId, used);
     db.exec(QStringLiteral("DELETE FROM Circuit WHERE CircuitID = ?"), {circuitId});
+    Ownership(project_).forgetCircuit(circuitId);
+}
+
+// A line on a circuit that goes: its addresses, its speaker-strobe
+// partners' share, its rows with their loads and bill-of-materials shares,
+// and what it brought.
+void ConfigurationDeletion::deleteLineWithBrought(int partId, const QString &circuitName)
+{
+    Database &db = project_.database();
+    const Row line =
+        db.firstRow(QStringLiteral("SELECT PartNumber, Device, Module FROM Parts WHERE PartID = ?"), {partId});
+    if (line.isEmpty())
+        return;
+    Ownership ownership(project_);
+    // A supply fed from a power source that goes keeps its power sources
+    // when supplies of its part number are being deleted: they stand for
+    // units of that part number that remain.
+    const bool keeps = keptSupply_ && line.value(QStringLiteral("PartNumber")).toString() == *keptSupply_;
+    Ownership::Brought brought;
+    if (keeps) {
+        for (const Ownership::Owned &source : ownership.powerSourcesOf(partId))
+            if (source.owners.size() == 1)
+                keptPowerSources_.push_back(source.id);
+        brought.circuits = ownership.circuitsOf(partId);
+    } else {
+        brought = ownership.wholeLine(partId);
+    }
+    releasePairedPartners(partId);
+    project_.slcCounters().subtract(circuitName, qRound(line.value(QStringLiteral("Device")).toDouble()),
+                                    qRound(line.value(QStringLiteral("Module")).toDouble()));
+    deleteLineRows(partId, true, true);
+    ownership.forgetLine(partId);
+    deleteBrought(Ownership::idsOf(brought.circuits), Ownership::idsOf(brought.powerSources));
+}
+
+void ConfigurationDeletion::deleteBrought(const std::vector<int> &circuits, const std::vector<int> &powerSources)
+{
+    for (const int circuitId : circuits)
+        deleteCircuitRows(circuitId);
+    for (const int powerSourceId : powerSources)
+        deletePowerSourceRows(powerSourceId);
+}
+
+void ConfigurationDeletion::deletePowerSourceRows(int powerSourceId)
+{
+    Database &db = project_.database();
+    const auto circuits = db.rows(
+        QStringLiteral("SELECT CircuitID FROM Circuit WHERE PowerSourceID = ? ORDER BY CircuitID"), {powerSourceId});
+    for (const Row &circuit : circuits)
+        deleteCircuitRows(circuit.value(QStringLiteral("CircuitID")).toInt());
+    db.exec(QStringLiteral("DELETE FROM PowerSource WHERE PowerSourceID = ?"), {powerSourceId});
+    Ownership(project_).forgetPowerSource(powerSourceId);
+    std::erase(keptPowerSources_, powerSourceId);
 }
 
 void ConfigurationDeletion::dropSecondCircuitFromOtherLines(int circuitId)
@@ -301,20 +351,76 @@ void ConfigurationDeletion::deletePowerSources(const std::vector<int> &powerSour
 {
     ProjectWork work(project_);
     Database &db = project_.database();
+    Ownership ownership(project_);
+    // The unit of the line that brought each power source; by count when
+    // that cannot be told for one of them.
+    std::map<int, std::set<qint32>> unitsOf;
+    bool told = true;
     for (const int id : powerSourceIds) {
         const Row source =
             db.firstRow(QStringLiteral("SELECT PowerSource FROM PowerSource WHERE PowerSourceID = ?"), {id});
         if (source.isEmpty() || source.value(QStringLiteral("PowerSource")).toString() != partNumber)
             throw DatabaseError(
                 QStringLiteral("Power source %1 is no longer a %2 of the configuration.").arg(id).arg(partNumber));
-        const auto circuits =
-            db.rows(QStringLiteral("SELECT CircuitID FROM Circuit WHERE PowerSourceID = ? ORDER BY CircuitID"), {id});
-        for (const Row &circuit : circuits)
-            deleteCircuitRows(circuit.value(QStringLiteral("CircuitID")).toInt());
-        db.exec(QStringLiteral("DELETE FROM PowerSource WHERE PowerSourceID = ?"), {id});
+        const std::vector<Ownership::Owner> owners = ownership.powerSourceOwners(id);
+        if (owners.size() == 1 && owners.front().unit > 0)
+            unitsOf[owners.front().partId].insert(owners.front().unit);
+        else
+            told = false;
+    }
+    if (!told) {
+        keptSupply_ = partNumber;
+        deletePowerSourcesByCount(powerSourceIds, partNumber, clickedPartId);
+        keptSupply_.reset();
+        keptPowerSources_.clear();
+        OwnershipDerivation::retellSupplies(project_, partNumber);
+    } else {
+        keptSupply_ = partNumber;
+        keptPowerSources_.clear();
+        for (const int id : powerSourceIds)
+            deletePowerSourceRows(id);
+        // Supplies of this part number that stood on the deleted circuits:
+        // their power sources remain, and their units go back onto the line
+        // on the lowest circuit, which owns them from now on.
+        if (!keptPowerSources_.empty()) {
+            const std::vector<int> kept = keptPowerSources_;
+            const QVariant lowest = db.scalar(
+                QStringLiteral("SELECT PartID FROM Parts WHERE PartNumber = ? ORDER BY CircuitID, PartID LIMIT 1"),
+                {partNumber});
+            if (!lowest.isValid())
+                throw DatabaseError(QStringLiteral("No line of the %1 is left to stand for its remaining power "
+                                                   "sources.")
+                                        .arg(partNumber));
+            const int target = lowest.toInt();
+            const std::optional<PartLine> line = ConfigurationTree::loadPart(db, target);
+            addSupplyUnits(target, partNumber, static_cast<qint32>(kept.size()));
+            ownership.bringPowerSources(target, line->quantity + 1, kept);
+        }
+        keptSupply_.reset();
+        keptPowerSources_.clear();
+        // Then each line loses the units whose power sources went.
+        for (const auto &[partId, units] : unitsOf)
+            if (const std::optional<PartLine> line = ConfigurationTree::loadPart(db, partId))
+                removeUnits(*line, partNumber, units, BroughtGoes::AlreadyGone, false);
     }
 
-    // Each unit of a supply line stands for one power source of the supply.
+    Circuits renumbering(project_);
+    for (const char *kind : {"NAC", "Constant-Power", "Resettable", "Door-Holder", "SBUS", "IDC", "SLC"})
+        renumbering.renumberCircuits(QString::fromLatin1(kind));
+    project_.state().configurationChanged = true;
+    work.commit();
+}
+
+// Where it cannot be told which line brought the power sources: each unit of
+// a supply line stands for one power source of the supply, and the lines are
+// brought in line with the power sources left.
+void ConfigurationDeletion::deletePowerSourcesByCount(const std::vector<int> &powerSourceIds, const QString &partNumber,
+                                                      int clickedPartId)
+{
+    Database &db = project_.database();
+    for (const int id : powerSourceIds)
+        deletePowerSourceRows(id);
+
     const qint64 sourcesLeft =
         db.scalar(QStringLiteral("SELECT COUNT(*) FROM PowerSource WHERE PowerSource = ?"), {partNumber}).toLongLong();
     const auto lines = db.rows(QStringLiteral("SELECT PartID, Quantity FROM Parts WHERE PartNumber = ? "
@@ -332,7 +438,10 @@ void ConfigurationDeletion::deletePowerSources(const std::vector<int> &powerSour
         if (!line || line->quantity < 1)
             continue;
         const qint32 gone = static_cast<qint32>(std::min<qint64>(surplus, line->quantity));
-        deletePartLine(*line, partNumber, gone);
+        std::set<qint32> last;
+        for (qint32 unit = line->quantity - gone + 1; unit <= line->quantity; ++unit)
+            last.insert(unit);
+        removeUnits(*line, partNumber, last, BroughtGoes::AlreadyGone, true);
         surplus -= gone;
     }
     if (surplus < 0) {
@@ -345,12 +454,6 @@ void ConfigurationDeletion::deletePowerSources(const std::vector<int> &powerSour
                                .toInt();
         addSupplyUnits(lowest, partNumber, static_cast<qint32>(-surplus));
     }
-
-    Circuits renumbering(project_);
-    for (const char *kind : {"NAC", "Constant-Power", "Resettable", "Door-Holder", "SBUS", "IDC", "SLC"})
-        renumbering.renumberCircuits(QString::fromLatin1(kind));
-    project_.state().configurationChanged = true;
-    work.commit();
 }
 
 // Puts units of a supply back on its line, booked as the add books them:
@@ -381,6 +484,67 @@ void ConfigurationDeletion::deletePartLine(const PartLine &snapshot, const QStri
     const qint32 q = snapshot.quantity;
     if (units < 1 || units > q)
         throw std::invalid_argument("The units to delete must lie between 1 and the line's quantity");
+    std::set<qint32> last;
+    for (qint32 unit = q - units + 1; unit <= q; ++unit)
+        last.insert(unit);
+    removeUnits(snapshot, partNumber, last, BroughtGoes::WithTheUnits, true);
+}
+
+void ConfigurationDeletion::deleteUnits(const PartLine &line, const std::set<qint32> &units)
+{
+    removeUnits(line, line.partNumber, units, BroughtGoes::WithTheUnits, false);
+}
+
+void ConfigurationDeletion::deleteUnitsWhoseCircuitsWent(const PartLine &line, qint32 units)
+{
+    const qint32 q = line.quantity;
+    if (units < 1 || units > q)
+        throw std::invalid_argument("The units to delete must lie between 1 and the line's quantity");
+    std::set<qint32> last;
+    for (qint32 unit = q - units + 1; unit <= q; ++unit)
+        last.insert(unit);
+    removeUnits(line, line.partNumber, last, BroughtGoes::AlreadyGone, true);
+}
+
+std::optional<SecondCircuitList> ConfigurationDeletion::secondDrawsWithout(const Row &line,
+                                                                           const std::set<qint32> &units)
+{
+    const SecondCircuitList list = SecondCircuitList::parse(line.value(QStringLiteral("SecondCircuitID")).toString(),
+                                                            line.value(QStringLiteral("SecondCircuitDraw")).toString());
+    const int partId = line.value(QStringLiteral("PartID")).toInt();
+    const qint32 quantity = line.value(QStringLiteral("Quantity")).toInt();
+    const std::map<qint32, int> drawsFrom = Ownership(project_).unitSecondCircuits(partId);
+    if (static_cast<qint64>(drawsFrom.size()) != quantity)
+        return std::nullopt;
+    // Each circuit keeps the draw of the units that stay on it.
+    std::map<int, qint64> staying;
+    for (const auto &[unit, circuitId] : drawsFrom)
+        if (!units.count(unit))
+            ++staying[circuitId];
+    const MicroUnits unitDraw =
+        MicroUnits::from(catalogueDraw(line.value(QStringLiteral("PartNumber")).toString(), true).c2);
+    LoadBook book(project_);
+    SecondCircuitList kept;
+    for (const SecondCircuitList::Pair &pair : list.pairs) {
+        const qint64 count = staying[pair.circuitId];
+        staying[pair.circuitId] = 0; // a circuit named twice keeps its units once
+        const double draw = (unitDraw * count).toDouble();
+        const double released = subtractCurrents(pair.draw, draw);
+        if (released != 0.0)
+            book.subtractCircuitDraw(pair.circuitId, released);
+        if (count > 0)
+            kept.pairs.push_back({pair.circuitId, draw});
+    }
+    return kept;
+}
+
+void ConfigurationDeletion::removeUnits(const PartLine &snapshot, const QString &partNumber,
+                                        const std::set<qint32> &going, BroughtGoes brought, bool lastUnits)
+{
+    const qint32 q = snapshot.quantity;
+    const auto units = static_cast<qint32>(going.size());
+    if (going.empty() || *going.begin() < 1 || *going.rbegin() > q)
+        throw std::invalid_argument("The units to delete must lie between 1 and the line's quantity");
     ProjectWork work(project_);
     Database &db = project_.database();
     BomLines bom(project_);
@@ -389,6 +553,28 @@ void ConfigurationDeletion::deletePartLine(const PartLine &snapshot, const QStri
         throw DatabaseError(QStringLiteral("Part line %1 does not exist").arg(snapshot.partId));
     const QString circuitName = Circuits(project_).circuitName(snapshot.circuitId);
     const bool onLoop = circuitName.startsWith(QLatin1String("SLC"));
+    Ownership ownership(project_);
+
+    // What the units that go brought goes with them; it must be known
+    // which units brought what, unless the last units go and what cannot be
+    // told stays with the units that remain.
+    std::vector<int> broughtCircuits;
+    std::vector<int> broughtPowerSources;
+    if (brought == BroughtGoes::WithTheUnits && units < q) {
+        const auto collect = [&](const std::vector<Ownership::Owned> &things, std::vector<int> &ids) {
+            for (const Ownership::Owned &thing : things) {
+                if (!thing.isClear() || thing.owners.front().partId != snapshot.partId) {
+                    if (!lastUnits)
+                        throw OwnershipUnclear(Ownership::unclearUnitsMessage(ownership.lineName(snapshot.partId)));
+                    continue;
+                }
+                if (going.count(thing.owners.front().unit))
+                    ids.push_back(thing.id);
+            }
+        };
+        collect(ownership.circuitsOf(snapshot.partId), broughtCircuits);
+        collect(ownership.powerSourcesOf(snapshot.partId), broughtPowerSources);
+    }
 
     // Bill of materials of the accessories: each one's catalogue draw for its units that go.
     const qint32 lineQuantity = line.value(QStringLiteral("Quantity")).toInt();
@@ -403,12 +589,18 @@ void ConfigurationDeletion::deletePartLine(const PartLine &snapshot, const QStri
     }
 
     if (units == q) {
+        // The whole line, with everything it brought (what it may only have
+        // brought with another line refuses the deletion).
+        const Ownership::Brought all =
+            brought == BroughtGoes::WithTheUnits ? ownership.wholeLine(snapshot.partId) : Ownership::Brought{};
         bom.removeFromBom(partNumber, units, CurrentDrawValues::fromRow(line).negated());
         if (onLoop)
             project_.slcCounters().subtract(circuitName, qRound(line.value(QStringLiteral("Device")).toDouble()),
                                             qRound(line.value(QStringLiteral("Module")).toDouble()));
         releasePairedPartners(snapshot.partId);
         deleteLineRows(snapshot.partId, true, false);
+        ownership.forgetLine(snapshot.partId);
+        deleteBrought(Ownership::idsOf(all.circuits), Ownership::idsOf(all.powerSources));
         project_.state().configurationChanged = true;
         work.commit();
         return;
@@ -483,11 +675,24 @@ void ConfigurationDeletion::deletePartLine(const PartLine &snapshot, const QStri
     QString secondIds = line.value(QStringLiteral("SecondCircuitID")).toString();
     QString secondDraws = line.value(QStringLiteral("SecondCircuitDraw")).toString();
     if (!secondIds.isEmpty()) {
-        const CurrentDrawValues s = catalogueDraw(linePart, true);
-        const SecondCircuitList kept =
-            LoadBook(project_).reduceSecondCircuitDraw(multiplyCurrent(s.c2, m), secondIds, secondDraws);
-        secondIds = kept.idText();
-        secondDraws = kept.drawText();
+        // The units that go take their own draws off the circuits they draw
+        // from; a line that does not say which unit draws from which keeps
+        // the front of its list for its first units.
+        std::optional<SecondCircuitList> kept = secondDrawsWithout(line, going);
+        if (!kept) {
+            const SecondCircuitList list = SecondCircuitList::parse(secondIds, secondDraws);
+            if (!lastUnits && list.pairs.size() > 1) {
+                QStringList circuits;
+                for (const SecondCircuitList::Pair &pair : list.pairs)
+                    circuits << Circuits(project_).circuitName(pair.circuitId);
+                throw OwnershipUnclear(
+                    Ownership::unclearSecondCircuitsMessage(ownership.lineName(snapshot.partId), circuits));
+            }
+            const CurrentDrawValues s = catalogueDraw(linePart, true);
+            kept = LoadBook(project_).reduceSecondCircuitDraw(multiplyCurrent(s.c2, m), secondIds, secondDraws);
+        }
+        secondIds = kept->idText();
+        secondDraws = kept->drawText();
     }
 
     double device = line.value(QStringLiteral("Device")).toDouble();
@@ -533,6 +738,8 @@ void ConfigurationDeletion::deletePartLine(const PartLine &snapshot, const QStri
     // The line now books its new CircuitDraw; the rest leaves its circuit's chain.
     releaseLineDraw(snapshot.circuitId, vType,
                     subtractCurrents(line.value(QStringLiteral("CircuitDraw")).toDouble(), circuitDraw));
+    deleteBrought(broughtCircuits, broughtPowerSources);
+    ownership.closeUpUnits(snapshot.partId, going);
     project_.state().configurationChanged = true;
     work.commit();
 }

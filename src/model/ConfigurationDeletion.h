@@ -2,10 +2,13 @@
 
 #include "model/ConfigurationTree.h"
 #include "model/PairingCollection.h"
+#include "model/SecondCircuitList.h"
 
 #include <QString>
 #include <QVariantMap>
 
+#include <optional>
+#include <set>
 #include <vector>
 
 namespace bvst {
@@ -18,7 +21,11 @@ class Project;
 // and the in-memory state as they were (and throws). Loads go back by the
 // road they were booked: a line's CircuitDraw (which includes its
 // accessories) from its circuit's supply chain, second-circuit draws from
-// theirs. Callers requery the tree and reload the circuit names afterwards.
+// theirs. A line that goes takes what its units brought (Ownership): their
+// circuits and power sources with everything on them, and their units'
+// second-circuit draws; where it cannot be told what a line brought, the
+// operation is refused (OwnershipUnclear) and nothing changes. Callers
+// requery the tree and reload the circuit names afterwards.
 class ConfigurationDeletion {
 public:
     explicit ConfigurationDeletion(Project &project) : project_(project) { }
@@ -42,21 +49,32 @@ public:
     void removeSecondLoopModule();
 
     // Power sources of the supply or voice system `partNumber` (one per unit)
-    // with their circuits and all that hangs from them. Then the supply's
-    // lines are brought in line with the power sources left: surplus units
-    // come off the clicked line (`clickedPartId`) first, then off the others
-    // from the highest circuit, each through deletePartLine (a line at its
-    // last unit goes with its accessory rows and their bill-of-materials
-    // shares); units of the supply that stood on the deleted circuits
-    // (supplies fed from a deleted one) stand for power sources that remain,
-    // and go back onto the line on the lowest circuit. Renumbers the kinds
-    // supplies bring.
+    // with their circuits and all that hangs from them. Each power source
+    // takes the unit of the line that brought it. Units of the supply that
+    // stood on the deleted circuits (supplies fed from a deleted one) stand
+    // for power sources that remain: they go back onto the line on the
+    // lowest circuit, which from then on owns those power sources. Where
+    // it cannot be told which line brought the power sources, the supply's
+    // lines are brought in line with the power sources left by count:
+    // surplus units come off the clicked line (`clickedPartId`) first, then
+    // off the others from the highest circuit. Renumbers the kinds supplies bring.
     void deletePowerSources(const std::vector<int> &powerSourceIds, const QString &partNumber, int clickedPartId);
 
-    // Takes `units` (1..Quantity) off a line, deleting it at its full quantity
-    // (with its SLC addresses and its speaker-strobe partners' share).
-    // `partNumber` names the bill-of-materials line to reduce.
+    // Takes `units` (1..Quantity) off a line, the last ones, deleting it at
+    // its full quantity (with its SLC addresses, its speaker-strobe partners'
+    // share and what it brought). `partNumber` names the bill-of-materials
+    // line to reduce.
     void deletePartLine(const PartLine &line, const QString &partNumber, qint32 units);
+
+    // The units (places 1..Quantity) of a line with what each brought and
+    // the second-circuit draw each makes; the units behind them close up.
+    // Refused when it cannot be told what those units brought or draw from.
+    void deleteUnits(const PartLine &line, const std::set<qint32> &units);
+
+    // Takes `units` units off a line whose brought circuits have already
+    // gone, as the added-circuit picker does when it cannot tell the line's
+    // units apart: the last units, leaving what the line may still have brought.
+    void deleteUnitsWhoseCircuitsWent(const PartLine &line, qint32 units);
 
     // The units of an option row of `optionQuantity` that go when `units` of
     // its line of `lineQuantity` go: its share (halves to the even
@@ -68,6 +86,18 @@ public:
     static bool isExemptFromCircuitLoad(const QString &vType, const QString &circuitName);
 
 private:
+    enum class BroughtGoes { WithTheUnits, AlreadyGone };
+    void removeUnits(const PartLine &line, const QString &partNumber, const std::set<qint32> &units,
+                     BroughtGoes brought, bool lastUnits);
+    void deleteWholeLine(const PartLine &line, const QString &partNumber);
+    void deleteBrought(const std::vector<int> &circuits, const std::vector<int> &powerSources);
+    void deleteLineWithBrought(int partId, const QString &circuitName);
+    void deletePowerSourceRows(int powerSourceId);
+    void deletePowerSourcesByCount(const std::vector<int> &powerSourceIds, const QString &partNumber,
+                                   int clickedPartId);
+    // The line's units' second-circuit draws without the units that go;
+    // none when the line's units do not say what they draw from.
+    std::optional<SecondCircuitList> secondDrawsWithout(const QVariantMap &line, const std::set<qint32> &units);
     void deleteCircuitRows(int circuitId);
     void deleteLineRows(int partId, bool releaseItsLoads, bool takeOffBom);
     void releasePairedPartners(int partId);
@@ -86,6 +116,10 @@ private:
     CurrentDrawValues catalogueDraw(const QString &partNumber, bool secondary = false) const;
 
     Project &project_;
+    // While a supply's power sources go: the supply whose units fed from
+    // them keep their power sources, and those power sources.
+    std::optional<QString> keptSupply_;
+    std::vector<int> keptPowerSources_;
 };
 
 } // namespace bvst

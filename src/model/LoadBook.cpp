@@ -151,6 +151,32 @@ void LoadBook::clearCircuit(int circuitId)
     work.commit();
 }
 
+void LoadBook::setPowerSourceCapacity(int powerSourceId, double max)
+{
+    const double used = powerSourceUsed(powerSourceId);
+    project_.database().exec(QStringLiteral("UPDATE PowerSource SET Max = ?, ProgressBar = ? WHERE PowerSourceID = ?"),
+                             {max, percentUsed(used, max), powerSourceId});
+}
+
+bool LoadBook::powerSourceTakes(int powerSourceId, double draw)
+{
+    const Row row = project_.database().firstRow(
+        QStringLiteral("SELECT Max, Used FROM PowerSource WHERE PowerSourceID = ?"), {powerSourceId});
+    if (row.isEmpty())
+        throw DatabaseError(QStringLiteral("Power source %1 does not exist").arg(powerSourceId));
+    return Capacity{row.value(QStringLiteral("Max")).toDouble(), row.value(QStringLiteral("Used")).toDouble()}.takes(
+        draw);
+}
+
+double LoadBook::powerSourceUsed(int powerSourceId)
+{
+    const QVariant used = project_.database().scalar(
+        QStringLiteral("SELECT Used FROM PowerSource WHERE PowerSourceID = ?"), {powerSourceId});
+    if (!used.isValid())
+        throw DatabaseError(QStringLiteral("Power source %1 does not exist").arg(powerSourceId));
+    return used.toDouble();
+}
+
 void LoadBook::releaseSecondCircuitDraw(const QString &ids, const QString &draws)
 {
     UnitOfWork work(project_.database());

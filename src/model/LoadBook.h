@@ -49,6 +49,13 @@ public:
     // source, so it stands at 0: for a circuit that gives up its kind.
     void clearCircuit(int circuitId);
 
+    // The power source's capacity changes (the panel's transformer); its
+    // percentage used follows.
+    void setPowerSourceCapacity(int powerSourceId, double max);
+    // True when the draw fits on the power source itself (Used + draw ≤ Max).
+    bool powerSourceTakes(int powerSourceId, double draw);
+    double powerSourceUsed(int powerSourceId);
+
     // Releases every pair of a line's second-circuit lists, each through the
     // same chain as it was booked.
     void releaseSecondCircuitDraw(const QString &ids, const QString &draws);

@@ -2,6 +2,14 @@
 
 namespace bvst {
 
+qint32 SpeakerStrobeRecord::optionQuantity(const QString &option) const
+{
+    for (const PairingOption &carried : options)
+        if (carried.partNumber == option)
+            return carried.quantity;
+    return 0;
+}
+
 const SpeakerStrobeRecord &PairingCollection::add(const SpeakerStrobeRecord &record)
 {
     if (contains(record.keyId))
@@ -33,6 +41,16 @@ void PairingCollection::remove(const QString &key)
     records_.erase(records_.begin() + at);
 }
 
+void PairingCollection::setOptions(const QString &key, std::vector<PairingOption> options, bool known)
+{
+    const int at = positionOf(key);
+    if (at < 0)
+        throw PairingCollectionError("No pairing record has the key " + key.toStdString());
+    SpeakerStrobeRecord &record = records_[static_cast<size_t>(at)];
+    record.options = std::move(options);
+    record.optionsKnown = known;
+}
+
 void PairingCollection::remove(int position)
 {
     if (position < 1 || position > count())
@@ -40,11 +58,28 @@ void PairingCollection::remove(int position)
     records_.erase(records_.begin() + (position - 1));
 }
 
-void PairingCollection::renameCircuits(const QHash<QString, QString> &newNames)
+void PairingCollection::renameCircuits(const QHash<int, std::pair<QString, QString>> &renamed,
+                                       const std::function<int(int partId)> &lineCircuit)
 {
+    const auto follow = [&](QString &name, int partId) {
+        if (const int circuitId = lineCircuit(partId); circuitId > 0) {
+            if (const auto found = renamed.constFind(circuitId); found != renamed.cend())
+                name = found->second;
+            return;
+        }
+        const QString *only = nullptr;
+        for (const auto &[oldName, newName] : renamed)
+            if (oldName == name) {
+                if (only)
+                    return; // two circuits had the name: whose it was cannot be told
+                only = &newName;
+            }
+        if (only)
+            name = *only;
+    };
     for (SpeakerStrobeRecord &record : records_) {
-        record.nac = newNames.value(record.nac, record.nac);
-        record.speaker = newNames.value(record.speaker, record.speaker);
+        follow(record.nac, record.strobeId);
+        follow(record.speaker, record.speakerId);
     }
 }
 

@@ -4,16 +4,37 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace bvst {
 
+// One option the units of a pairing record carry: its part number and how
+// many of the record's units have it.
+struct PairingOption {
+    QString partNumber;
+    qint32 quantity = 0;
+    bool operator==(const PairingOption &) const = default;
+};
+
 // Which strobe line (on a NAC circuit) and which speaker line (on a speaker
 // circuit) form one group of speaker-strobe units, with their candela rating
-// and watt tap. A record is never changed in place, except that renumbering
-// renames the circuits it names.
+// and watt tap, and the options those units carry (on both halves). A record
+// is never changed in place, except that renumbering renames the circuits it
+// names (those of its two lines).
 struct SpeakerStrobeRecord {
+    SpeakerStrobeRecord() = default;
+    // The nine values a record is saved with; its options start empty.
+    SpeakerStrobeRecord(QString key, qint32 units, QString part, QString nacCircuit, QString candelaRating,
+                        QString speakerCircuit, QString tap, qint32 strobeLine, qint32 speakerLine)
+        : keyId(std::move(key)), qty(units), partNumber(std::move(part)), nac(std::move(nacCircuit)),
+          candela(std::move(candelaRating)), speaker(std::move(speakerCircuit)), wattTap(std::move(tap)),
+          strobeId(strobeLine), speakerId(speakerLine)
+    {
+    }
+
     QString keyId; // decimal text of the running key counter
     qint32 qty = 0;
     QString partNumber;
@@ -23,6 +44,14 @@ struct SpeakerStrobeRecord {
     QString wattTap;      // "1/4 Watt Tap"
     qint32 strobeId = 0;  // PartID of the strobe line
     qint32 speakerId = 0; // PartID of the speaker line
+    // The save file does not keep the options: a record opened from one has
+    // what its two lines tell, or none and `optionsKnown` false when they
+    // cannot tell how the lines' options divide among their records.
+    std::vector<PairingOption> options;
+    bool optionsKnown = true;
+
+    // How many of the record's units carry the option.
+    qint32 optionQuantity(const QString &option) const;
 
     bool operator==(const SpeakerStrobeRecord &) const = default;
 };
@@ -48,6 +77,8 @@ public:
     bool empty() const { return records_.empty(); }
     void remove(const QString &key);
     void remove(int position);
+    // The options of the record with the key (a missing key throws).
+    void setOptions(const QString &key, std::vector<PairingOption> options, bool known);
     void clear() { records_.clear(); }
 
     // The records in collection order. Iterate a copy (records()) to remove
@@ -56,9 +87,12 @@ public:
     auto begin() const { return records_.begin(); }
     auto end() const { return records_.end(); }
 
-    // Replaces the NAC and speaker circuit names a record holds by their new
-    // names (old name -> new name, each record renamed at most once).
-    void renameCircuits(const QHash<QString, QString> &newNames);
+    // Renamed circuits (by id: old and new name): a record whose strobe line
+    // (speaker line) stands on one takes its new name. `lineCircuit` gives
+    // the circuit a line stands on (0 for none); a record whose line is
+    // missing follows the name it holds, when one circuit alone had it.
+    void renameCircuits(const QHash<int, std::pair<QString, QString>> &renamed,
+                        const std::function<int(int partId)> &lineCircuit);
 
     // The largest numeric key, or -1 when there is none.
     qint64 largestKey() const;

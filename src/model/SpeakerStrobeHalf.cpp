@@ -5,6 +5,7 @@
 #include "model/ConfigurationDeletion.h"
 #include "model/CurrentArithmetic.h"
 #include "model/LoadBook.h"
+#include "model/Ownership.h"
 #include "model/PairedDraws.h"
 #include "model/Project.h"
 #include "model/ProjectState.h"
@@ -64,8 +65,16 @@ std::vector<SpeakerStrobeHalf::OptionUnits> SpeakerStrobeHalf::removeUnits(
     const bool books = !ConfigurationDeletion::isExemptFromCircuitLoad(line.value(QStringLiteral("VType")).toString(),
                                                                        Circuits(project_).circuitName(circuitId));
     qint64 units = 0;
-    for (const SpeakerStrobeRecord &record : records)
+    bool optionsKnown = true;
+    for (const SpeakerStrobeRecord &record : records) {
         units += record.qty;
+        optionsKnown = optionsKnown && record.optionsKnown;
+    }
+    const bool whole = units >= quantity;
+    // Each record takes the options its units carry; when that is not known,
+    // only the whole line can go (with all of them).
+    if (!optionsKnown && !whole)
+        throw OwnershipUnclear(Ownership(project_).unclearOptionsMessage(Ownership(project_).lineName(partId)));
 
     std::vector<OptionRow> options;
     for (const Row &row : db.rows(QStringLiteral("SELECT rowid AS RowKey, * FROM Accessory WHERE PartID = ? "
@@ -75,7 +84,7 @@ std::vector<SpeakerStrobeHalf::OptionUnits> SpeakerStrobeHalf::removeUnits(
             continue;
         OptionRow option{row, row.value(QStringLiteral("Quantity")).toInt(), {}, 0, 0};
         option.unit = unitOf(CurrentDrawValues::fromRow(row), option.quantity);
-        option.left = static_cast<qint32>(std::min<qint64>(std::max(option.quantity, 0), units));
+        option.left = std::max(option.quantity, 0);
         options.push_back(option);
     }
 
@@ -88,14 +97,16 @@ std::vector<SpeakerStrobeHalf::OptionUnits> SpeakerStrobeHalf::removeUnits(
         valuesGone = valuesGone.plus(own);
         double load = strobeSide ? own.c2 : multiplyCurrent(wattTapValue(record.wattTap).toDouble(), record.qty);
         for (OptionRow &option : options) {
-            const qint32 share = std::min(record.qty, option.left);
+            const QString name = option.row.value(QStringLiteral("Accessory")).toString();
+            const qint32 carried = record.optionsKnown ? record.optionQuantity(name) : option.left;
+            const qint32 share = std::min(carried, option.left);
             if (share <= 0)
                 continue;
             option.left -= share;
             option.taken += share;
             const double current = multiplyCurrent(option.unit.c2, share);
             load = addCurrents(load, strobeSide ? current : current * voltage);
-            taken.push_back({record.keyId, option.row.value(QStringLiteral("Accessory")).toString(), share});
+            taken.push_back({record.keyId, name, share});
         }
         if (books && load != 0.0)
             book.subtractCircuitDraw(circuitId, load);
@@ -103,7 +114,15 @@ std::vector<SpeakerStrobeHalf::OptionUnits> SpeakerStrobeHalf::removeUnits(
     }
     const double circuitDraw = line.value(QStringLiteral("CircuitDraw")).toDouble();
 
-    if (units >= quantity) {
+    if (whole) {
+        // Option units no record accounts for go with the line as well.
+        for (OptionRow &option : options)
+            if (option.left > 0) {
+                taken.push_back(
+                    {records.back().keyId, option.row.value(QStringLiteral("Accessory")).toString(), option.left});
+                option.taken += option.left;
+                option.left = 0;
+            }
         // What the line booked beyond its records' units (none when the
         // records account for every unit) leaves with it.
         const double rest = subtractCurrents(circuitDraw, released);

@@ -13,13 +13,15 @@ class Project;
 // One half of a speaker-strobe (its line on a NAC, or its line on a speaker
 // circuit) losing the units of some of its pairing records, as the add
 // booked them: each record's own draw (the alarm current of its candela
-// rating on the NAC, the watts of its tap on the speaker circuit) and its
-// share of the line's options (their alarm current, in watts at the system
+// rating on the NAC, the watts of its tap on the speaker circuit) and the
+// options its units carry (their alarm current, in watts at the system
 // voltage on the speaker circuit) leave the circuit's supply chain one record
 // at a time, so a supplied speaker circuit's supplier gets back exactly the
 // amperes each add converted. The line's values, its rating rows and its
 // option rows lose the same units; a line left with no units goes with its
-// rows. The bill of materials and the pairing records are the caller's.
+// rows. When a record does not know its options, only the whole line may go
+// (OwnershipUnclear otherwise). The bill of materials and the pairing records
+// are the caller's.
 class SpeakerStrobeHalf {
 public:
     explicit SpeakerStrobeHalf(Project &project) : project_(project) { }
@@ -32,8 +34,8 @@ public:
     };
 
     // Takes the records' units off the line `partId` (the NAC half when
-    // `strobeSide`). Each option row gives up at most the records' units, to
-    // the records in their order. A missing line (or one of another part number) takes nothing. Run it
+    // `strobeSide`). Each option row gives up the options the records carry.
+    // A missing line (or one of another part number) takes nothing. Run it
     // inside a unit of work.
     std::vector<OptionUnits> removeUnits(int partId, bool strobeSide, const std::vector<SpeakerStrobeRecord> &records);
 

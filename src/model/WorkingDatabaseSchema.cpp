@@ -82,6 +82,12 @@ constexpr WorkingColumn WattTapColumns[] = {{"WattTapID", Whole}, {"WattTap", Te
 constexpr WorkingColumn OptionalColumns[] = {
     {"OptionalID", Whole}, {"PartNumber", Text}, {"PartDescription", Text}, {"Quantity", Whole}, {"Included", Whole},
 };
+// Who brought what (Ownership): a circuit or power source and the unit of
+// the part line that brought it, one row per line that may have (unit 0:
+// the unit cannot be told); the second circuit a unit draws its own current from.
+constexpr WorkingColumn CircuitOwnerColumns[] = {{"CircuitID", Whole}, {"PartID", Whole}, {"Unit", Whole}};
+constexpr WorkingColumn PowerSourceOwnerColumns[] = {{"PowerSourceID", Whole}, {"PartID", Whole}, {"Unit", Whole}};
+constexpr WorkingColumn UnitSecondCircuitColumns[] = {{"PartID", Whole}, {"Unit", Whole}, {"CircuitID", Whole}};
 constexpr WorkingColumn PowerCircuitColumns[] = {
     {"PowerID", Whole},
     {"Use", Whole},
@@ -103,11 +109,15 @@ const WorkingTable Candela{"Candela", CandelaColumns};
 const WorkingTable WattTap{"WattTap", WattTapColumns};
 const WorkingTable Optional{"Optional", OptionalColumns};
 const WorkingTable PowerCircuit{"PowerCircuit", PowerCircuitColumns};
+const WorkingTable CircuitOwner{"CircuitOwner", CircuitOwnerColumns};
+const WorkingTable PowerSourceOwner{"PowerSourceOwner", PowerSourceOwnerColumns};
+const WorkingTable UnitSecondCircuit{"UnitSecondCircuit", UnitSecondCircuitColumns};
 
 std::span<const WorkingTable *const> all()
 {
-    static const WorkingTable *const tables[] = {&PowerSource, &Circuit, &Parts,   &Accessory, &BOM,         &JobInfo,
-                                                 &Billing,     &Candela, &WattTap, &Optional,  &PowerCircuit};
+    static const WorkingTable *const tables[] = {
+        &PowerSource, &Circuit, &Parts,    &Accessory,    &BOM,          &JobInfo,          &Billing,
+        &Candela,     &WattTap, &Optional, &PowerCircuit, &CircuitOwner, &PowerSourceOwner, &UnitSecondCircuit};
     return tables;
 }
 } // namespace WorkingTables

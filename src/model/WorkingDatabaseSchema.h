@@ -151,6 +151,9 @@ extern const WorkingTable Candela;
 extern const WorkingTable WattTap;
 extern const WorkingTable Optional;
 extern const WorkingTable PowerCircuit;
+extern const WorkingTable CircuitOwner;
+extern const WorkingTable PowerSourceOwner;
+extern const WorkingTable UnitSecondCircuit;
 
 // Every table, in the order the schema creates them.
 std::span<const WorkingTable *const> all();

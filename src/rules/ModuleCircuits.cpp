@@ -2,6 +2,8 @@
 
 #include "catalogue/PartEntry.h"
 #include "model/CatalogueLookup.h"
+#include "model/Project.h"
+#include "platform/Xml.h"
 
 #include <array>
 #include <utility>
@@ -28,6 +30,11 @@ const std::array<std::pair<const char *, ModuleCircuits::Rule>, 13> Rules{{
     {"QV-2713", {"IDC", 10, false, 0.003, ""}},
 }};
 
+bool isSupply(const QString &categoryCode)
+{
+    return categoryCode == QLatin1String("VSVOICESYSTM") || categoryCode == QLatin1String("PSMAINPWRSPY");
+}
+
 } // namespace
 
 const ModuleCircuits::Rule *ModuleCircuits::ruleFor(const QString &partNumber)
@@ -38,19 +45,96 @@ const ModuleCircuits::Rule *ModuleCircuits::ruleFor(const QString &partNumber)
     return nullptr;
 }
 
+bool ModuleCircuits::readAddedCircuitRules(const PartEntry &entry, AddedCircuitRules &rules)
+{
+    bool power = false;
+    for (const pugi::xml_node rule : entry.errorCheckElement().children()) {
+        const pugi::xml_attribute first = rule.first_attribute();
+        const QString name = xml::text(first.name());
+        const QString text = xml::text(rule.child_value());
+        if (name == QLatin1String("AdditionalPower")) {
+            rules.powerCircuitText = text;
+            power = true;
+        } else if (name == QLatin1String("AdditionalCircuits")) {
+            rules.addedCircuitType = text;
+            rules.configureAddedCircuits = xml::text(first.value()) == QLatin1String("True");
+        } else if (name == QLatin1String("AdditionalClassA")) {
+            rules.classACount = static_cast<qint16>(xml::text(first.value()).toInt());
+            rules.classACapacity = text.toFloat();
+        } else if (name == QLatin1String("AdditionalClassB")) {
+            rules.classBCount = static_cast<qint16>(xml::text(first.value()).toInt());
+            rules.classBCapacity = text.toFloat();
+        }
+    }
+    return power;
+}
+
+std::pair<QString, QString> ModuleCircuits::splitCircuitType(const QString &type)
+{
+    const qsizetype blank = type.indexOf(QLatin1Char(' '));
+    if (blank < 0)
+        return {type, QString()};
+    return {type.left(blank), type.mid(blank + 1)};
+}
+
 bool ModuleCircuits::bringsCircuits(const CatalogueLookup *catalogue, const QString &partNumber,
                                     const QString &categoryCode)
 {
-    if (categoryCode == QLatin1String("VSVOICESYSTM") || categoryCode == QLatin1String("PSMAINPWRSPY")
-        || categoryCode == QLatin1String("VSINTRNALAMP") || ruleFor(partNumber))
+    if (isSupply(categoryCode) || categoryCode == QLatin1String("VSINTRNALAMP") || ruleFor(partNumber))
         return true;
     // A module whose catalogue rules ask for circuits of its own.
     if (!catalogue)
         return false;
-    for (const pugi::xml_node rule : PartEntry(catalogue->partNode(partNumber)).errorCheckElement().children())
-        if (QLatin1String(rule.first_attribute().name()) == QLatin1String("AdditionalCircuits"))
-            return true;
-    return false;
+    AddedCircuitRules rules;
+    readAddedCircuitRules(PartEntry(catalogue->partNode(partNumber)), rules);
+    return !rules.addedCircuitType.isEmpty();
+}
+
+std::optional<BroughtCircuitsLook> ModuleCircuits::lookOf(const CatalogueLookup *catalogue, const QString &partNumber,
+                                                          const QString &categoryCode)
+{
+    BroughtCircuitsLook look;
+    if (const Rule *rule = ruleFor(partNumber)) {
+        look.kind = QLatin1String(rule->kind);
+        look.suffix = QLatin1String(rule->suffix);
+        look.capacities = {rule->capacity};
+        look.place = rule->onChosenCircuitsSource ? BroughtCircuitsLook::Place::LinesPowerSource
+                                                  : BroughtCircuitsLook::Place::Panel;
+        look.classA = look.classB = rule->perUnit;
+        return look;
+    }
+    if (categoryCode == QLatin1String("VSINTRNALAMP")) {
+        // A speaker circuit per unit, fed by the circuit the amplifiers stand on.
+        look.kind = QStringLiteral("Speaker");
+        look.capacities = {InternalAmplifierCircuitWatts};
+        look.place = BroughtCircuitsLook::Place::LinesPowerSource;
+        look.feed = BroughtCircuitsLook::Feed::LinesCircuit;
+        return look;
+    }
+    if (isSupply(categoryCode) || !catalogue)
+        return std::nullopt;
+    AddedCircuitRules rules;
+    const bool power = readAddedCircuitRules(PartEntry(catalogue->partNode(partNumber)), rules);
+    if (rules.addedCircuitType.isEmpty())
+        return std::nullopt;
+    // On the panel, each fed by a circuit chosen for it (its unit's second
+    // circuit unless the user chooses for each).
+    std::tie(look.kind, look.suffix) = splitCircuitType(rules.addedCircuitType);
+    look.capacities = {rules.classACapacity, rules.classBCapacity};
+    look.feed = BroughtCircuitsLook::Feed::AnyCircuit;
+    look.classA = rules.classACount;
+    look.classB = rules.classBCount;
+    look.unitsDrawSecondCircuit = power;
+    look.fedBySecondCircuit = power && !rules.configureAddedCircuits;
+    return look;
+}
+
+QStringList ModuleCircuits::deriveOwnership(Project &project)
+{
+    const CatalogueLookup *catalogue = project.catalogue();
+    return OwnershipDerivation::derive(project, [catalogue](const QString &partNumber, const QString &categoryCode) {
+        return lookOf(catalogue, partNumber, categoryCode);
+    });
 }
 
 } // namespace bvst

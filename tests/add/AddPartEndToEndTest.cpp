@@ -155,6 +155,7 @@ TEST_F(AddPartEndToEndTest, BuildsAConfigurationAddByAdd)
     expected.wattTap = QStringLiteral("2 Watt Tap");
     expected.strobeId = 6;
     expected.speakerId = 7;
+    expected.options = {{QStringLiteral("VN-TR"), 2}}; // the trim ring of each unit
     EXPECT_EQ(project.speakerStrobeEntries().item(1), expected);
     EXPECT_EQ(state.nextSpeakerStrobeKey, firstKey + 1);
 

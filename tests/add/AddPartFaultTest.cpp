@@ -1,4 +1,5 @@
 #include "AddPartFixture.h"
+#include "CatalogueLooks.h"
 #include "ConfigurationInvariants.h"
 #include "FailedWrites.h"
 
@@ -66,7 +67,7 @@ protected:
         return parts;
     }
 
-    ConfigurationInvariants invariants{project};
+    ConfigurationInvariants invariants{project, catalogueLooks(project)};
 };
 
 TEST_F(AddPartFaultTest, SpeakerStrobeWithOptionsLeavesNothingBehind)

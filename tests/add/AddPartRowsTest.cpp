@@ -5,6 +5,7 @@
 #include "add/SupplyChoices.h"
 #include "add/SupplyTemplate.h"
 #include "model/CurrentArithmetic.h"
+#include "model/PanelChangingParts.h"
 #include "model/RatingLabels.h"
 #include "model/SecondCircuitList.h"
 #include "rules/ModuleCircuits.h"

@@ -1,4 +1,5 @@
 #include "AddPartFixture.h"
+#include "CatalogueLooks.h"
 #include "ConfigurationInvariants.h"
 
 #include "platform/Xml.h"
@@ -72,7 +73,7 @@ protected:
         invariants.expectAll();
     }
 
-    ConfigurationInvariants invariants{project};
+    ConfigurationInvariants invariants{project, catalogueLooks(project)};
 };
 
 // An internal amplifier known only by its type code brings its speaker

@@ -1,5 +1,6 @@
 #include "ConfigurationInvariants.h"
 #include "AddPartFixture.h"
+#include "CatalogueLooks.h"
 
 #include "add/AdditionalPowerSetup.h"
 #include "add/SupplyChoices.h"
@@ -155,6 +156,8 @@ protected:
         project.reset();
         ASSERT_FALSE(project.isOpen());
         ASSERT_TRUE(ConfigurationFile(project).load(path)) << messages().join(QLatin1Char('\n')).toStdString();
+        // Open tells again who brought what, which the file does not keep.
+        EXPECT_TRUE(ModuleCircuits::deriveOwnership(project).isEmpty());
         const QStringList after = savedColumns(tableDump(db()));
         for (qsizetype i = 0; i < std::max(before.size(), after.size()); ++i)
             EXPECT_EQ(after.value(i).toStdString(), before.value(i).toStdString()) << "row " << i;
@@ -202,7 +205,7 @@ protected:
                 << "power source " << id << ": " << used << " vs " << atCreationPowerSources[id];
     }
 
-    ConfigurationInvariants invariants{project};
+    ConfigurationInvariants invariants{project, catalogueLooks(project)};
     ConfigurationDeletion deletion{project};
     std::map<int, double> atCreationCircuits;
     std::map<int, double> atCreationPowerSources;
@@ -420,7 +423,12 @@ TEST_F(ReleaseMirrorTest, LinkedSpeakerCircuitsAndSecondCircuitOptionsReleaseExa
              expectAdded(withSpeaker(request(QStringLiteral("VN-SP-R"), 1, QString()),
                                      Circuits(project).circuitName(amplifierCircuit), QStringLiteral("1/8 Watt Tap")));
          }},
-        {"the speaker circuit", [&] { deletion.deleteCircuit(amplifierCircuit); }},
+        {"the speaker circuit",
+         [&] {
+             deletion.deleteCircuit(amplifierCircuit);
+             invariants.linesWithoutTheirCircuits.insert(
+                 db().scalar(QStringLiteral("SELECT PartID FROM Parts WHERE PartNumber = 'EVS-INT45W'")).toInt());
+         }},
         {"four door holder modules with a second-circuit option",
          [&] {
              expectAdded(request(QStringLiteral("QV-DH-PSA"), 4, QStringLiteral("SLC 1"), {QStringLiteral("BSB-24")}));

@@ -1,4 +1,5 @@
 #include "AddPartFixture.h"
+#include "CatalogueLooks.h"
 #include "ConfigurationInvariants.h"
 
 #include <QSet>
@@ -43,7 +44,7 @@ protected:
         return db().scalar(QStringLiteral("SELECT TOTAL(Device) FROM Parts WHERE CircuitID = ?"), {circuitId}).toInt();
     }
 
-    ConfigurationInvariants invariants{project};
+    ConfigurationInvariants invariants{project, catalogueLooks(project)};
 };
 
 TEST_F(SlcLoopNamesTest, SecondLoopAfterAnExpanderTakesAFreeNameAndAddsLandOnTheChosenLoop)

@@ -1,12 +1,13 @@
 #include "DeletionFixture.h"
 #include "WriteFault.h"
 
-#include "add/ModuleCircuitOrigins.h"
 #include "delete/AddedCircuitDeletion.h"
 #include "model/BomLines.h"
 #include "model/Circuits.h"
 #include "model/ConfigurationFile.h"
+#include "model/Ownership.h"
 #include "model/ProjectWork.h"
+#include "rules/ModuleCircuits.h"
 
 #include <QTemporaryDir>
 
@@ -55,8 +56,8 @@ TEST_F(AddedCircuitDeletionTest, TicksOfWholeUnitsTakeTheirCircuitsAndUnitsAndTh
     ASSERT_FALSE(loadMessage) << loadMessage->toStdString();
     ASSERT_EQ(deletion->circuits().size(), 20u);
     EXPECT_EQ(deletion->wiring(), (PickerCount::Wiring{10, 20, false, 0}));
-    EXPECT_FALSE(deletion->countValid(5));
-    EXPECT_TRUE(deletion->countValid(10));
+    EXPECT_FALSE(deletion->ticksValid(first(*deletion, 5)));
+    EXPECT_TRUE(deletion->ticksValid(first(*deletion, 10)));
 
     // A count that is no whole unit is refused and changes nothing.
     const QStringList before = tableDump(db());
@@ -90,7 +91,9 @@ TEST_F(AddedCircuitDeletionTest, MixedClassAAndClassBUnitsFollowTheCircuitsTheyB
     ASSERT_FALSE(loadMessage) << loadMessage->toStdString();
     ASSERT_EQ(rowOf(u"QV-ZONE-6"_s, u"SLC 1"_s).line.quantity, 2);
     ASSERT_EQ(deletion->circuits().size(), 9u);
-    EXPECT_EQ(deletion->wiring(), (PickerCount::Wiring{3, 9, true, 1}));
+    // The first three circuits are the Class A unit's.
+    EXPECT_EQ(deletion->wiring(), (PickerCount::Wiring{3, 9, false, 0}));
+    EXPECT_FALSE(deletion->ticksValid(first(*deletion, 6)));
     ASSERT_TRUE(deletion->commit(first(*deletion, 3)));
     EXPECT_EQ(rowOf(u"QV-ZONE-6"_s, u"SLC 1"_s).line.quantity, 1);
     invariants.expectAll();
@@ -100,7 +103,12 @@ TEST_F(AddedCircuitDeletionTest, CircuitsOfUnknownOriginAreNotGuessed)
 {
     expectAdded(request(u"QV-MON-10"_s, 1, u"SLC 1"_s));
     expectAdded(request(u"QV-MONITOR"_s, 1, u"SLC 1"_s));
-    // As read from a file: the circuits no longer say which part brought them.
+    // As read from a file: the circuits of either may be the other's.
+    Ownership ownership(project);
+    const int monitors = rowOf(u"QV-MON-10"_s, u"SLC 1"_s).line.partId;
+    const int monitor = rowOf(u"QV-MONITOR"_s, u"SLC 1"_s).line.partId;
+    for (const Ownership::Owned &circuit : ownership.circuits())
+        ownership.setCircuitOwners(circuit.id, {{monitors, 0}, {monitor, 0}});
     db().exec(u"UPDATE Circuit SET ModuleAdd = ''"_s);
     const QStringList before = tableDump(db());
     auto deletion = picker(u"QV-MON-10"_s, u"SLC 1"_s);
@@ -123,7 +131,7 @@ TEST_F(AddedCircuitDeletionTest, AfterOpeningTheFileTheCircuitsAreTakenByThePart
     ASSERT_TRUE(ConfigurationFile(project).save(path, ProjectFormState{}, &error)) << error.toStdString();
     project.reset();
     ASSERT_TRUE(ConfigurationFile(project).load(path));
-    EXPECT_EQ(ModuleCircuitOrigins::rebuild(project), QStringList());
+    EXPECT_EQ(ModuleCircuits::deriveOwnership(project), QStringList());
 
     auto deletion = picker(u"QV-MON-10"_s, u"SLC 1"_s);
     ASSERT_FALSE(loadMessage) << loadMessage->toStdString();

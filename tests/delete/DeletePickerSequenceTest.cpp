@@ -51,7 +51,7 @@ public:
             const int units = 1 + pick(std::max<int>(1, static_cast<int>(ticks.size()) / std::max(wiring.factor, 1)));
             ticks.resize(std::min(ticks.size(), static_cast<size_t>(units * std::max(wiring.factor, 1))));
         }
-        if (deletion.countValid(static_cast<int>(ticks.size()))) {
+        if (deletion.ticksValid(ticks)) {
             EXPECT_TRUE(deletion.commit(ticks));
             ++circuitCommits;
         }

@@ -77,15 +77,16 @@ CurrentDrawValues unitOf(const AddPartTest &test, const QString &part)
     return test.project.catalogue()->currentDraw(part, QString(), QString(), false);
 }
 
-TEST_F(PowerSupplyDeletionTest, SurplusUnitsComeOffTheClickedLineFirstThenFromTheHighestCircuit)
+TEST_F(PowerSupplyDeletionTest, EachTickedPowerSourceTakesTheUnitThatBroughtItWhicheverLineWasClicked)
 {
     struct Case {
         const char *clicked;
         qint32 nac1Left; // 0: the line is gone
         qint32 nac2Left;
     };
-    // Two of three supplies ticked: two units must go.
-    for (const Case &c : {Case{"NAC 2", 1, 0}, Case{"NAC 1", 0, 1}}) {
+    // Two of three supplies ticked, one of each line's: each line loses the
+    // unit whose power source went.
+    for (const Case &c : {Case{"NAC 2", 1, 0}, Case{"NAC 1", 1, 0}}) {
         SCOPED_TRACE(c.clicked);
         ASSERT_TRUE(project.createNewConfig(panel()));
         invariants.takeBaseline();

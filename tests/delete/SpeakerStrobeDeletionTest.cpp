@@ -196,6 +196,7 @@ TEST_F(SpeakerStrobeDeletionTest, APartnerHalfLosesItsOptionsShareWithItsUnits)
     ASSERT_EQ(project.speakerStrobeEntries().count(), 1);
     SpeakerStrobeRecord one = project.speakerStrobeEntries().item(1);
     one.qty = 1;
+    one.options = {{u"VN-RIL"_s, 1}}; // one unit's lamp
     ConfigurationDeletion(project).removeLinkedDevice(one, one.speakerId, false);
     EXPECT_DOUBLE_EQ(partRow(one.speakerId).value(u"CircuitDraw"_s).toDouble(), 4.48);
     EXPECT_DOUBLE_EQ(circuitUsed(u"Speaker 1"_s), 4.48);

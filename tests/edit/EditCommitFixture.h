@@ -2,6 +2,7 @@
 
 #include "EditFixture.h"
 
+#include "CatalogueLooks.h"
 #include "ConfigurationInvariants.h"
 #include "edit/EditOperation.h"
 #include "edit/RatingSplit.h"
@@ -89,7 +90,7 @@ public:
         ADD_FAILURE() << "no option " << option.toStdString();
     }
 
-    ConfigurationInvariants invariants{project};
+    ConfigurationInvariants invariants{project, catalogueLooks(project)};
 };
 
 } // namespace bvst::test::edit

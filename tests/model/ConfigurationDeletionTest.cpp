@@ -142,15 +142,16 @@ TEST_F(CascadeTest, ALinkedDeviceShrinksByTheRecordsUnits)
                              {strobe.c1, strobe.c2, strobe.c3, strobe.c4, 0.0},
                              {{QStringLiteral("QV-OPT"), 5, {0, 0.5, 0, 0, 0}, QString(), QString()},
                               {QStringLiteral("@ 15 Candela"), 5, {}, QString(), QString()}});
-    const SpeakerStrobeRecord two{QStringLiteral("90"),
-                                  2,
-                                  QStringLiteral("SPK-STR"),
-                                  QStringLiteral("NAC 2"),
-                                  QStringLiteral("15 Candela"),
-                                  QStringLiteral("Speaker 1"),
-                                  QStringLiteral("1 Watt Tap"),
-                                  five,
-                                  0};
+    SpeakerStrobeRecord two{QStringLiteral("90"),
+                            2,
+                            QStringLiteral("SPK-STR"),
+                            QStringLiteral("NAC 2"),
+                            QStringLiteral("15 Candela"),
+                            QStringLiteral("Speaker 1"),
+                            QStringLiteral("1 Watt Tap"),
+                            five,
+                            0};
+    two.options = {{QStringLiteral("QV-OPT"), 2}}; // each unit carries one
     deletion.removeLinkedDevice(two, five, true);
     const Row line = db().firstRow(QStringLiteral("SELECT * FROM Parts WHERE PartID = ?"), {five});
     EXPECT_EQ(line.value(QStringLiteral("Quantity")).toInt(), 3);
@@ -167,6 +168,7 @@ TEST_F(CascadeTest, ALinkedDeviceShrinksByTheRecordsUnits)
     // The rest of the units take the line, its setting row and its option.
     SpeakerStrobeRecord three = two;
     three.qty = 3;
+    three.options = {{QStringLiteral("QV-OPT"), 3}};
     deletion.removeLinkedDevice(three, five, true);
     EXPECT_FALSE(partExists(five));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Accessory WHERE PartID = ?"), {five}).toInt(), 0);

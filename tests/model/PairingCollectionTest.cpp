@@ -1,9 +1,9 @@
 #include "ModelFixture.h"
 
 #include "model/CurrentArithmetic.h"
+#include "model/PairedDraws.h"
 #include "model/PairingCollection.h"
 #include "model/RatingLabels.h"
-#include "model/SpeakerStrobeDraw.h"
 
 using namespace bvst;
 using namespace bvst::test;
@@ -72,9 +72,12 @@ TEST(PairingCollection, RenamingFollowsCircuitsOnce)
 {
     PairingCollection records;
     records.add(record("1"));
-    records.renameCircuits({{QStringLiteral("NAC 1"), QStringLiteral("NAC 2")},
-                            {QStringLiteral("NAC 2"), QStringLiteral("NAC 1")},
-                            {QStringLiteral("Speaker 1"), QStringLiteral("Speaker 3")}});
+    // The strobe line (1) stands on circuit 11 ("NAC 1"), the speaker line (2) on circuit 15 ("Speaker 1").
+    const auto lineCircuit = [](int partId) { return partId == 1 ? 11 : partId == 2 ? 15 : 0; };
+    records.renameCircuits({{11, {QStringLiteral("NAC 1"), QStringLiteral("NAC 2")}},
+                            {12, {QStringLiteral("NAC 2"), QStringLiteral("NAC 1")}},
+                            {15, {QStringLiteral("Speaker 1"), QStringLiteral("Speaker 3")}}},
+                           lineCircuit);
     EXPECT_EQ(records.item(1).nac, QStringLiteral("NAC 2"));
     EXPECT_EQ(records.item(1).speaker, QStringLiteral("Speaker 3"));
 }

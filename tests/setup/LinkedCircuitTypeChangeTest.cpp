@@ -1,4 +1,5 @@
 #include "../add/AddPartFixture.h"
+#include "CatalogueLooks.h"
 #include "ConfigurationInvariants.h"
 
 #include "add/AdditionalPowerSetup.h"
@@ -45,7 +46,7 @@ protected:
         invariants.expectAll();
     }
 
-    ConfigurationInvariants invariants{project};
+    ConfigurationInvariants invariants{project, catalogueLooks(project)};
     CircuitTypeChange change{project};
 };
 

@@ -5,6 +5,9 @@
 #include "model/CategoryCodes.h"
 #include "model/ConfigurationDeletion.h"
 #include "model/CurrentArithmetic.h"
+#include "model/Ownership.h"
+#include "model/OwnershipDerivation.h"
+#include "model/PanelChangingParts.h"
 #include "model/Project.h"
 #include "model/ProjectState.h"
 #include "model/RatingLabels.h"
@@ -14,8 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <cstring>
 #include <map>
+#include <set>
 
 namespace bvst::test {
 
@@ -27,7 +33,10 @@ namespace bvst::test {
 // booked), bit for bit.
 class ConfigurationInvariants {
 public:
-    explicit ConfigurationInvariants(Project &project) : project_(project) { }
+    explicit ConfigurationInvariants(Project &project, OwnershipDerivation::Looks catalogueLooks = {})
+        : looks(std::move(catalogueLooks)), project_(project)
+    {
+    }
 
     // Records every Used as it stands: the loads the template and the test
     // set directly, before any line is booked.
@@ -367,6 +376,246 @@ public:
                           << row.value(QStringLiteral("Circuit")).toString().toStdString();
     }
 
+    // Who brought what (Ownership) holds with the rows, recomputed from the
+    // lines and the catalogue: nothing stays whose owner is gone (accessory
+    // rows, brought circuits, power sources, the second loop); each supply or
+    // voice-system unit has one power source; each module unit has the
+    // circuits its catalogue entry brings; the second loop exists exactly
+    // while its option does; each unit's second-circuit draw is on the
+    // circuit it is recorded on; an option or part that needs a second
+    // circuit draws its own from one; each speaker-strobe line's units are
+    // its records' units, its records name the circuits its lines stand on,
+    // and its option rows are its records' options. What a project read from
+    // a file leaves open is checked as far as it is known.
+    void expectOwnershipHolds()
+    {
+        const Ownership ownership(project_);
+        std::map<int, Row> lines;
+        for (const Row &row : db().rows(QStringLiteral("SELECT Parts.*, IFNULL(Circuit.Circuit, '') AS CircuitName "
+                                                       "FROM Parts LEFT JOIN Circuit ON Parts.CircuitID = "
+                                                       "Circuit.CircuitID")))
+            lines[row.value(QStringLiteral("PartID")).toInt()] = row;
+        std::map<int, Row> circuits;
+        for (const Row &row : db().rows(QStringLiteral("SELECT * FROM Circuit")))
+            circuits[row.value(QStringLiteral("CircuitID")).toInt()] = row;
+        std::map<int, Row> sources;
+        for (const Row &row : db().rows(QStringLiteral("SELECT * FROM PowerSource")))
+            sources[row.value(QStringLiteral("PowerSourceID")).toInt()] = row;
+        const auto quantityOf = [&lines](int partId) {
+            return lines.count(partId) ? lines.at(partId).value(QStringLiteral("Quantity")).toInt() : 0;
+        };
+        const auto partOf = [&lines](int partId) {
+            return lines.count(partId) ? lines.at(partId).value(QStringLiteral("PartNumber")).toString() : QString();
+        };
+
+        for (const Row &row : db().rows(QStringLiteral("SELECT DISTINCT PartID FROM Accessory"))) {
+            EXPECT_TRUE(lines.count(row.value(QStringLiteral("PartID")).toInt()))
+                << "accessory rows of the missing line " << row.value(QStringLiteral("PartID")).toInt();
+        }
+
+        // Every record names things that exist, with units of its line.
+        const auto expectOwners = [&](const std::vector<Ownership::Owned> &things, const char *what,
+                                      const std::map<int, Row> &existing) {
+            for (const Ownership::Owned &thing : things) {
+                EXPECT_TRUE(existing.count(thing.id)) << what << " " << thing.id << " is gone but still owned";
+                EXPECT_FALSE(thing.owners.empty());
+                for (const Ownership::Owner &owner : thing.owners) {
+                    EXPECT_TRUE(lines.count(owner.partId))
+                        << what << " " << thing.id << " names the missing line " << owner.partId;
+                    EXPECT_GE(owner.unit, 0);
+                    EXPECT_LE(owner.unit, quantityOf(owner.partId)) << what << " " << thing.id;
+                }
+                if (thing.owners.size() > 1)
+                    for (const Ownership::Owner &owner : thing.owners) {
+                        EXPECT_EQ(owner.unit, 0) << what << " " << thing.id << ": a unit of one of several lines";
+                    }
+            }
+        };
+        const std::vector<Ownership::Owned> ownedCircuits = ownership.circuits();
+        const std::vector<Ownership::Owned> ownedSources = ownership.powerSources();
+        expectOwners(ownedCircuits, "circuit", circuits);
+        expectOwners(ownedSources, "power source", sources);
+        std::map<int, std::vector<Ownership::Owner>> circuitOwners;
+        for (const Ownership::Owned &thing : ownedCircuits)
+            circuitOwners[thing.id] = thing.owners;
+        std::map<int, std::vector<Ownership::Owner>> sourceOwners;
+        for (const Ownership::Owned &thing : ownedSources)
+            sourceOwners[thing.id] = thing.owners;
+
+        // What a part brought has an owner; a supply's power sources theirs.
+        for (const auto &[id, circuit] : circuits)
+            if (!circuit.value(QStringLiteral("ModuleAdd")).toString().isEmpty()) {
+                EXPECT_TRUE(circuitOwners.count(id))
+                    << "circuit " << id << " " << circuit.value(QStringLiteral("Circuit")).toString().toStdString()
+                    << " was brought by a part that is gone";
+                for (const Ownership::Owner &owner : circuitOwners[id])
+                    if (circuitOwners[id].size() == 1) {
+                        EXPECT_EQ(partOf(owner.partId), circuit.value(QStringLiteral("ModuleAdd")).toString())
+                            << "circuit " << id;
+                    }
+            }
+        for (const auto &[id, source] : sources) {
+            if (id == 1)
+                continue;
+            EXPECT_TRUE(sourceOwners.count(id)) << "power source " << id << " has no supply line";
+            for (const Ownership::Owner &owner : sourceOwners[id]) {
+                EXPECT_EQ(partOf(owner.partId), source.value(QStringLiteral("PowerSource")).toString())
+                    << "power source " << id;
+            }
+        }
+
+        for (const auto &[partId, line] : lines) {
+            const QString part = line.value(QStringLiteral("PartNumber")).toString();
+            const QString vType = line.value(QStringLiteral("VType")).toString();
+            const qint32 quantity = line.value(QStringLiteral("Quantity")).toInt();
+            const std::string where = "line " + std::to_string(partId) + " " + part.toStdString();
+            const std::vector<Ownership::Owned> brought = ownership.circuitsOf(partId);
+            const std::vector<Ownership::Owned> supplies = ownership.powerSourcesOf(partId);
+            const auto allClear = [partId](const std::vector<Ownership::Owned> &things) {
+                return std::all_of(things.begin(), things.end(), [partId](const Ownership::Owned &t) {
+                    return t.isClear() && t.owners.front().partId == partId;
+                });
+            };
+            // One power source per unit of a supply or voice system.
+            if (vType == QLatin1String("PSMAINPWRSPY") || vType == QLatin1String("VSVOICESYSTM")) {
+                if (allClear(supplies)) {
+                    std::map<qint32, int> perUnit;
+                    for (const Ownership::Owned &source : supplies)
+                        ++perUnit[source.owners.front().unit];
+                    EXPECT_EQ(static_cast<qint32>(perUnit.size()), quantity) << where << ": power sources";
+                    for (const auto &[unit, count] : perUnit) {
+                        EXPECT_EQ(count, 1) << where << " unit " << unit;
+                    }
+                }
+            } else {
+                EXPECT_TRUE(supplies.empty()) << where << " owns power sources";
+            }
+            // The circuits each module unit brings, as its catalogue entry says.
+            const std::optional<BroughtCircuitsLook> look = looks ? looks(part, vType) : std::nullopt;
+            if (look && allClear(brought) && !linesWithoutTheirCircuits.count(partId)) {
+                std::map<qint32, int> perUnit;
+                QString pattern =
+                    QStringLiteral("^") + QRegularExpression::escape(look->kind) + QStringLiteral(" [0-9]+");
+                if (!look->suffix.isEmpty())
+                    pattern += QLatin1Char(' ') + QRegularExpression::escape(look->suffix);
+                const QRegularExpression name(pattern + QLatin1Char('$'));
+                for (const Ownership::Owned &circuit : brought) {
+                    ++perUnit[circuit.owners.front().unit];
+                    if (circuits.count(circuit.id)) {
+                        EXPECT_TRUE(
+                            name.match(circuits[circuit.id].value(QStringLiteral("Circuit")).toString()).hasMatch())
+                            << where << ": circuit "
+                            << circuits[circuit.id].value(QStringLiteral("Circuit")).toString().toStdString();
+                    }
+                }
+                EXPECT_EQ(static_cast<qint32>(perUnit.size()), quantity) << where << ": units with circuits";
+                for (const auto &[unit, count] : perUnit) {
+                    EXPECT_TRUE(count == look->classA || count == look->classB)
+                        << where << " unit " << unit << " brought " << count;
+                }
+            } else if (looks && !look && !PanelChangingParts::isSecondLoopOption(part)) {
+                EXPECT_TRUE(brought.empty()) << where << " owns circuits";
+            }
+            // The second loop is its option's, and only its.
+            if (PanelChangingParts::isSecondLoopOption(part)) {
+                ASSERT_EQ(brought.size(), 1u) << where << ": its loop";
+                EXPECT_EQ(brought.front().id, PanelChangingParts::SecondLoopCircuitId) << where;
+                EXPECT_TRUE(circuits[brought.front().id]
+                                .value(QStringLiteral("Circuit"))
+                                .toString()
+                                .startsWith(QLatin1String("SLC ")))
+                    << where;
+            }
+            // Each unit's own second-circuit draw stands on the circuit recorded for it.
+            const std::map<qint32, int> drawsFrom = ownership.unitSecondCircuits(partId);
+            if (!drawsFrom.empty()) {
+                EXPECT_EQ(static_cast<qint32>(drawsFrom.size()), quantity) << where << ": units drawing";
+                std::map<int, qint64> unitsOn;
+                for (const auto &[unit, circuitId] : drawsFrom) {
+                    EXPECT_GE(unit, 1);
+                    EXPECT_LE(unit, quantity);
+                    ++unitsOn[circuitId];
+                }
+                const MicroUnits unitDraw =
+                    MicroUnits::from(project_.catalogue()->currentDraw(part, QString(), QString(), true).c2);
+                std::map<int, MicroUnits> listed;
+                for (const SecondCircuitList::Pair &pair :
+                     SecondCircuitList::parse(line.value(QStringLiteral("SecondCircuitID")).toString(),
+                                              line.value(QStringLiteral("SecondCircuitDraw")).toString())
+                         .pairs)
+                    listed[pair.circuitId] = listed[pair.circuitId] + MicroUnits::from(pair.draw);
+                EXPECT_EQ(listed.size(), unitsOn.size()) << where << ": circuits drawn from";
+                for (const auto &[circuitId, units] : unitsOn) {
+                    EXPECT_EQ(listed[circuitId], unitDraw * units) << where << ": draw on circuit " << circuitId;
+                }
+            }
+        }
+        // The second loop (its fixed id, no module's) exists only with its option.
+        if (circuits.count(PanelChangingParts::SecondLoopCircuitId)) {
+            const Row &loop = circuits[PanelChangingParts::SecondLoopCircuitId];
+            if (loop.value(QStringLiteral("Circuit")).toString().startsWith(QLatin1String("SLC "))
+                && loop.value(QStringLiteral("ModuleAdd")).toString().isEmpty()) {
+                EXPECT_TRUE(circuitOwners.count(PanelChangingParts::SecondLoopCircuitId)) << "the second loop";
+                for (const Ownership::Owner &owner : circuitOwners[PanelChangingParts::SecondLoopCircuitId]) {
+                    EXPECT_TRUE(PanelChangingParts::isSecondLoopOption(partOf(owner.partId))) << "the second loop";
+                }
+            }
+        }
+
+        // A part or option that needs a second circuit draws its own from one
+        // (on a line of one circuit; a speaker-strobe's is on its first half).
+        for (const char *table : {"Parts", "Accessory"}) {
+            const bool option = std::strcmp(table, "Accessory") == 0;
+            for (const Row &row : db().rows(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table)))) {
+                const QString number =
+                    row.value(option ? QStringLiteral("Accessory") : QStringLiteral("PartNumber")).toString();
+                const int partId = row.value(QStringLiteral("PartID")).toInt();
+                if (number.startsWith(QLatin1Char('@')) || !lines.count(partId)
+                    || lines[partId].value(QStringLiteral("RelationID")).toInt() != 0 || !needsSecondCircuit(number))
+                    continue;
+                EXPECT_FALSE(row.value(QStringLiteral("SecondCircuitID")).toString().isEmpty())
+                    << number.toStdString() << " of line " << partId << " draws from no second circuit";
+            }
+        }
+
+        // Speaker-strobes: units, names and options of the records.
+        std::map<int, qint64> recordUnits;
+        std::map<int, std::map<QString, qint64>> recordOptions;
+        std::set<int> optionsOpen;
+        for (const SpeakerStrobeRecord &record : project_.speakerStrobeEntries()) {
+            for (const int partId : {record.strobeId, record.speakerId}) {
+                recordUnits[partId] += record.qty;
+                if (!record.optionsKnown)
+                    optionsOpen.insert(partId);
+                for (const PairingOption &carried : record.options)
+                    recordOptions[partId][carried.partNumber] += carried.quantity;
+            }
+            if (lines.count(record.strobeId)) {
+                EXPECT_EQ(lines[record.strobeId].value(QStringLiteral("CircuitName")).toString(), record.nac)
+                    << "record " << record.keyId.toStdString() << " names another NAC than its strobe line's";
+            }
+            if (lines.count(record.speakerId)) {
+                EXPECT_EQ(lines[record.speakerId].value(QStringLiteral("CircuitName")).toString(), record.speaker)
+                    << "record " << record.keyId.toStdString() << " names another circuit than its speaker line's";
+            }
+        }
+        for (const auto &[partId, line] : lines) {
+            if (line.value(QStringLiteral("VType")).toString() != QLatin1String("NASPKERSTRBE"))
+                continue;
+            const std::string where = "speaker-strobe line " + std::to_string(partId);
+            EXPECT_EQ(recordUnits[partId], line.value(QStringLiteral("Quantity")).toInt()) << where << ": units";
+            if (optionsOpen.count(partId))
+                continue;
+            std::map<QString, qint64> onLine;
+            for (const Row &row : db().rows(QStringLiteral("SELECT Accessory, Quantity FROM Accessory WHERE PartID = ? "
+                                                           "AND Accessory NOT LIKE '@%'"),
+                                            {partId}))
+                onLine[row.value(QStringLiteral("Accessory")).toString()] +=
+                    row.value(QStringLiteral("Quantity")).toInt();
+            EXPECT_EQ(onLine, recordOptions[partId]) << where << ": options";
+        }
+    }
+
     void expectAll()
     {
         expectCircuitNamesUnique();
@@ -375,7 +624,12 @@ public:
         expectDrawsMatchCatalogue();
         expectRecordsPointAtLines();
         expectSlcCountersMatchLines();
+        expectOwnershipHolds();
     }
+
+    // The look of the circuits a part's add brings (ModuleCircuits::lookOf);
+    // without it, module units are not counted.
+    OwnershipDerivation::Looks looks;
 
     static bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -383,6 +637,10 @@ public:
     std::map<int, double> basePowerSources;
     std::map<int, int> baseCircuitPowerSource; // 0 for circuits fed by another circuit
     QStringList bomExtras; // bill-of-materials lines no configured line stands for (the supply itself)
+    // Lines a test keeps after deleting the circuits they brought one at a
+    // time, the way the circuit delete dialog starts before it takes the
+    // units: their units are not counted against the circuits they brought.
+    std::set<int> linesWithoutTheirCircuits;
     bool extending = true; // false while the first baseline is taken
 
 private:
@@ -425,6 +683,18 @@ private:
             }
         }
         return ratings;
+    }
+
+    // The catalogue asks for second-circuit power for the part, and gives it a draw there.
+    bool needsSecondCircuit(const QString &part)
+    {
+        const CatalogueLookup *catalogue = project_.catalogue();
+        if (!catalogue || catalogue->currentDraw(part, QString(), QString(), true).c2 <= 0.0)
+            return false;
+        for (const pugi::xml_node rule : PartEntry(catalogue->partNode(part)).errorCheckElement().children())
+            if (std::strcmp(rule.first_attribute().name(), "AdditionalPower") == 0)
+                return true;
+        return false;
     }
 
     QString categoryOf(const QString &part)

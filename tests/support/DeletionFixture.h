@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../add/AddPartFixture.h"
+#include "CatalogueLooks.h"
 #include "ConfigurationInvariants.h"
 
 #include "add/AdditionalPowerSetup.h"
@@ -141,7 +142,7 @@ public:
         return values;
     }
 
-    ConfigurationInvariants invariants{project};
+    ConfigurationInvariants invariants{project, catalogueLooks(project)};
     RecordingPickers pickers;
     QStringList atCreation;
     QStringList loadsAtCreation;

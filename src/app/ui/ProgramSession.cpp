@@ -1,12 +1,12 @@
 #include "app/ui/ProgramSession.h"
 
-#include "add/ModuleCircuitOrigins.h"
 #include "app/ProgramState.h"
 #include "app/ui/ProgramPanes.h"
 #include "model/ConfigurationFile.h"
 #include "model/Project.h"
 #include "platform/Folders.h"
 #include "platform/Prompter.h"
+#include "rules/ModuleCircuits.h"
 #include "setup/ProjectInformation.h"
 #include "setup/ShellControl.h"
 #include "setup/ui/PanelOptionsPane.h"
@@ -65,7 +65,7 @@ bool ProgramSession::loadConfiguration(const QString &path)
     if (!ConfigurationFile(project_).load(path, &forms))
         return false;
     // The file does not say which part brought which circuit; what it does say is enough for most.
-    ModuleCircuitOrigins::rebuild(project_);
+    ModuleCircuits::deriveOwnership(project_);
     info_.setValues(jobInfoValues(forms.jobInfo));
     shell_->showMainWindow();
     showLoadedForms(forms);

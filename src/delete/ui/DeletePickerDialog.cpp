@@ -142,8 +142,9 @@ void DeletePickerDialog::onItemChanged(QTableWidgetItem *item)
 
 void DeletePickerDialog::recount()
 {
-    const int count = static_cast<int>(tickedIds().size());
-    const bool valid = countValid(count);
+    const std::vector<int> ids = tickedIds();
+    const int count = static_cast<int>(ids.size());
+    const bool valid = ticksValid(ids);
     lblSelected_->setText(QString::number(count));
     const QString style = valid ? QString() : u"color: rgb(255, 0, 0); font-weight: bold;"_s;
     lblSelected_->setStyleSheet(style);

@@ -55,7 +55,8 @@ protected:
 
     // Why the row of this id may not be ticked; empty when it may.
     virtual QString tickRefusal(int id) const = 0;
-    virtual bool countValid(int count) const = 0;
+    // Whether OK may take these ticks.
+    virtual bool ticksValid(const std::vector<int> &ids) const = 0;
     // Deletes the ticked rows; false when nothing was deleted (the reason was shown).
     virtual bool commitTicked(const std::vector<int> &ids) = 0;
 

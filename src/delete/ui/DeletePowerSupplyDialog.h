@@ -15,7 +15,7 @@ public:
 
 protected:
     QString tickRefusal(int id) const override { return deletion_.tickRefusal(id); }
-    bool countValid(int count) const override { return deletion_.countValid(count); }
+    bool ticksValid(const std::vector<int> &ids) const override { return deletion_.ticksValid(ids); }
     bool commitTicked(const std::vector<int> &ids) override { return deletion_.commit(ids); }
 
 private:

@@ -1,0 +1,310 @@
+#include "model/Ownership.h"
+
+#include "model/Project.h"
+#include "platform/Database.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace bvst {
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+QString listed(const QStringList &names)
+{
+    if (names.size() <= 1)
+        return names.value(0);
+    return names.mid(0, names.size() - 1).join(u", "_s) + u" and "_s + names.last();
+}
+
+} // namespace
+
+void Ownership::bringCircuits(int partId, qint32 firstUnit, int perUnit, const std::vector<int> &ids)
+{
+    const int each = std::max(perUnit, 1);
+    for (size_t i = 0; i < ids.size(); ++i)
+        setCircuitOwners(ids[i], {{partId, firstUnit + static_cast<qint32>(i / static_cast<size_t>(each))}});
+}
+
+void Ownership::bringPowerSources(int partId, qint32 firstUnit, const std::vector<int> &ids)
+{
+    for (size_t i = 0; i < ids.size(); ++i)
+        setPowerSourceOwners(ids[i], {{partId, firstUnit + static_cast<qint32>(i)}});
+}
+
+void Ownership::setOwners(const char *table, const char *idColumn, int id, const std::vector<Owner> &owners)
+{
+    Database &db = project_.database();
+    db.exec(u"DELETE FROM %1 WHERE %2 = ?"_s.arg(QLatin1String(table), QLatin1String(idColumn)), {id});
+    for (const Owner &owner : owners)
+        db.exec(
+            u"INSERT INTO %1 (%2, PartID, Unit) VALUES (?, ?, ?)"_s.arg(QLatin1String(table), QLatin1String(idColumn)),
+            {id, owner.partId, owner.unit});
+}
+
+void Ownership::setCircuitOwners(int circuitId, const std::vector<Owner> &owners)
+{
+    setOwners("CircuitOwner", "CircuitID", circuitId, owners);
+}
+
+void Ownership::setPowerSourceOwners(int powerSourceId, const std::vector<Owner> &owners)
+{
+    setOwners("PowerSourceOwner", "PowerSourceID", powerSourceId, owners);
+}
+
+void Ownership::setUnitSecondCircuit(int partId, qint32 firstUnit, qint32 units, int circuitId)
+{
+    Database &db = project_.database();
+    for (qint32 unit = firstUnit; unit < firstUnit + units; ++unit) {
+        db.exec(u"DELETE FROM UnitSecondCircuit WHERE PartID = ? AND Unit = ?"_s, {partId, unit});
+        db.exec(u"INSERT INTO UnitSecondCircuit (PartID, Unit, CircuitID) VALUES (?, ?, ?)"_s,
+                {partId, unit, circuitId});
+    }
+}
+
+void Ownership::forgetCircuit(int circuitId)
+{
+    Database &db = project_.database();
+    db.exec(u"DELETE FROM CircuitOwner WHERE CircuitID = ?"_s, {circuitId});
+    db.exec(u"DELETE FROM UnitSecondCircuit WHERE CircuitID = ?"_s, {circuitId});
+}
+
+void Ownership::forgetPowerSource(int powerSourceId)
+{
+    project_.database().exec(u"DELETE FROM PowerSourceOwner WHERE PowerSourceID = ?"_s, {powerSourceId});
+}
+
+void Ownership::forgetLine(int partId)
+{
+    Database &db = project_.database();
+    for (const char *table : {"CircuitOwner", "PowerSourceOwner", "UnitSecondCircuit"})
+        db.exec(u"DELETE FROM %1 WHERE PartID = ?"_s.arg(QLatin1String(table)), {partId});
+}
+
+void Ownership::closeUpUnits(int partId, const std::set<qint32> &gone)
+{
+    if (gone.empty())
+        return;
+    Database &db = project_.database();
+    for (const char *table : {"CircuitOwner", "PowerSourceOwner", "UnitSecondCircuit"}) {
+        const QString name = QLatin1String(table);
+        for (const qint32 unit : gone)
+            db.exec(u"DELETE FROM %1 WHERE PartID = ? AND Unit = ?"_s.arg(name), {partId, unit});
+        // Each remaining unit moves up by the number of units that went before it.
+        for (const Row &row :
+             db.rows(u"SELECT rowid AS RowKey, Unit FROM %1 WHERE PartID = ? AND Unit > 0 ORDER BY Unit"_s.arg(name),
+                     {partId})) {
+            const qint32 unit = row.value(u"Unit"_s).toInt();
+            const auto before = static_cast<qint32>(std::distance(gone.begin(), gone.lower_bound(unit)));
+            if (before > 0)
+                db.exec(u"UPDATE %1 SET Unit = ? WHERE rowid = ?"_s.arg(name), {unit - before, row.value(u"RowKey"_s)});
+        }
+    }
+}
+
+void Ownership::dropLastUnits(int partId, qint32 quantity, qint32 units)
+{
+    std::set<qint32> gone;
+    for (qint32 unit = std::max<qint32>(quantity - units + 1, 1); unit <= quantity; ++unit)
+        gone.insert(unit);
+    closeUpUnits(partId, gone);
+}
+
+void Ownership::clear()
+{
+    Database &db = project_.database();
+    for (const char *table : {"CircuitOwner", "PowerSourceOwner", "UnitSecondCircuit"})
+        db.exec(u"DELETE FROM %1"_s.arg(QLatin1String(table)));
+}
+
+std::vector<Ownership::Owned> Ownership::owned(const char *table, const char *idColumn, int partId) const
+{
+    // Every thing the line is named for, with every line named for it.
+    const QString sql = partId > 0
+        ? u"SELECT %2 AS Id, PartID, Unit FROM %1 WHERE %2 IN (SELECT %2 FROM %1 WHERE PartID = ?) "
+          "ORDER BY %2, Unit, PartID"_s
+        : u"SELECT %2 AS Id, PartID, Unit FROM %1 ORDER BY %2, Unit, PartID"_s;
+    std::vector<Owned> all;
+    project_.database().forEachRow(
+        sql.arg(QLatin1String(table), QLatin1String(idColumn)), partId > 0 ? QVariantList{partId} : QVariantList{},
+        [&all](const RowReader &row) {
+            const int id = static_cast<int>(row.integer(0));
+            if (all.empty() || all.back().id != id)
+                all.push_back({id, {}});
+            all.back().owners.push_back({static_cast<int>(row.integer(1)), static_cast<qint32>(row.integer(2))});
+        });
+    if (partId > 0) {
+        // In the line's unit order; what it may have brought last.
+        const auto unitOf = [partId](const Owned &thing) {
+            const Owner &first = thing.owners.front();
+            return thing.isClear() && first.partId == partId ? first.unit : std::numeric_limits<qint32>::max();
+        };
+        std::stable_sort(all.begin(), all.end(),
+                         [&unitOf](const Owned &a, const Owned &b) { return unitOf(a) < unitOf(b); });
+    }
+    return all;
+}
+
+std::vector<Ownership::Owner> Ownership::ownersOf(const char *table, const char *idColumn, int id) const
+{
+    std::vector<Owner> owners;
+    project_.database().forEachRow(
+        u"SELECT PartID, Unit FROM %1 WHERE %2 = ? ORDER BY Unit, PartID"_s.arg(QLatin1String(table),
+                                                                                QLatin1String(idColumn)),
+        {id}, [&owners](const RowReader &row) {
+            owners.push_back({static_cast<int>(row.integer(0)), static_cast<qint32>(row.integer(1))});
+        });
+    return owners;
+}
+
+std::vector<Ownership::Owned> Ownership::circuitsOf(int partId) const
+{
+    return partId > 0 ? owned("CircuitOwner", "CircuitID", partId) : std::vector<Owned>{};
+}
+
+std::vector<Ownership::Owned> Ownership::powerSourcesOf(int partId) const
+{
+    return partId > 0 ? owned("PowerSourceOwner", "PowerSourceID", partId) : std::vector<Owned>{};
+}
+
+std::vector<Ownership::Owner> Ownership::circuitOwners(int circuitId) const
+{
+    return ownersOf("CircuitOwner", "CircuitID", circuitId);
+}
+
+std::vector<Ownership::Owner> Ownership::powerSourceOwners(int powerSourceId) const
+{
+    return ownersOf("PowerSourceOwner", "PowerSourceID", powerSourceId);
+}
+
+std::vector<Ownership::Owned> Ownership::circuits() const { return owned("CircuitOwner", "CircuitID", 0); }
+
+std::vector<Ownership::Owned> Ownership::powerSources() const { return owned("PowerSourceOwner", "PowerSourceID", 0); }
+
+std::map<qint32, int> Ownership::unitSecondCircuits(int partId) const
+{
+    std::map<qint32, int> units;
+    project_.database().forEachRow(u"SELECT Unit, CircuitID FROM UnitSecondCircuit WHERE PartID = ? ORDER BY Unit"_s,
+                                   {partId}, [&units](const RowReader &row) {
+                                       units[static_cast<qint32>(row.integer(0))] = static_cast<int>(row.integer(1));
+                                   });
+    return units;
+}
+
+bool Ownership::bringsAnything(int partId) const
+{
+    return project_.database()
+               .scalar(u"SELECT (SELECT COUNT(*) FROM CircuitOwner WHERE PartID = ?) + "
+                       "(SELECT COUNT(*) FROM PowerSourceOwner WHERE PartID = ?)"_s,
+                       {partId, partId})
+               .toInt()
+        > 0;
+}
+
+std::vector<int> Ownership::bringingLinesOn(int circuitId) const
+{
+    std::vector<int> lines;
+    project_.database().forEachRow(
+        u"SELECT PartID FROM Parts WHERE CircuitID = ? AND (PartID IN (SELECT PartID FROM CircuitOwner) OR "
+        "PartID IN (SELECT PartID FROM PowerSourceOwner)) ORDER BY PartID"_s,
+        {circuitId}, [&lines](const RowReader &row) { lines.push_back(static_cast<int>(row.integer(0))); });
+    return lines;
+}
+
+QString Ownership::lineName(int partId) const
+{
+    const Row line = project_.database().firstRow(
+        u"SELECT Parts.PartNumber, Circuit.Circuit FROM Parts LEFT JOIN Circuit ON Parts.CircuitID = "
+        "Circuit.CircuitID WHERE Parts.PartID = ?"_s,
+        {partId});
+    if (line.isEmpty())
+        return u"a part line that is no longer in the configuration"_s;
+    return u"the %1 on %2"_s.arg(line.value(u"PartNumber"_s).toString(), line.value(u"Circuit"_s).toString());
+}
+
+QString Ownership::unclearCircuitsMessage(const QString &line, const QStringList &circuits, const QStringList &others)
+{
+    return u"It cannot be told which circuits %1 brought: %2 may also have been brought by %3. Nothing was "
+           "deleted."_s.arg(line, listed(circuits), listed(others));
+}
+
+QString Ownership::unclearPowerSourcesMessage(const QString &line, const QStringList &sources,
+                                              const QStringList &others)
+{
+    return u"It cannot be told which power sources %1 brought: %2 may also have been brought by %3. Nothing was "
+           "deleted."_s.arg(line, listed(sources), listed(others));
+}
+
+QString Ownership::unclearUnitsMessage(const QString &line)
+{
+    return u"It cannot be told which circuits belong to which unit of %1. Select all of its circuits to delete it "
+           "whole. Nothing was deleted."_s.arg(line);
+}
+
+QString Ownership::unclearSecondCircuitsMessage(const QString &line, const QStringList &circuits)
+{
+    return u"It cannot be told which of the circuits %1 each unit of %2 draws its power from. Select all of its "
+           "circuits to delete it whole. Nothing was deleted."_s.arg(listed(circuits), line);
+}
+
+std::vector<int> Ownership::idsOf(const std::vector<Owned> &things)
+{
+    std::vector<int> ids;
+    for (const Owned &thing : things)
+        ids.push_back(thing.id);
+    return ids;
+}
+
+QString Ownership::powerSourceLabel(int powerSourceId) const
+{
+    Database &db = project_.database();
+    const QString name =
+        db.scalar(u"SELECT PowerSource FROM PowerSource WHERE PowerSourceID = ?"_s, {powerSourceId}).toString();
+    const QString first =
+        db.scalar(u"SELECT Circuit FROM Circuit WHERE PowerSourceID = ? ORDER BY CircuitID LIMIT 1"_s, {powerSourceId})
+            .toString();
+    return first.isEmpty() ? name : u"%1 (with %2)"_s.arg(name, first);
+}
+
+QString Ownership::unclearOptionsMessage(const QString &line)
+{
+    return u"It cannot be told which units of %1 carry its options, so its units cannot be taken apart. Delete or "
+           "edit all of its units together. Nothing was changed."_s.arg(line);
+}
+
+Ownership::Brought Ownership::wholeLine(int partId) const
+{
+    Brought brought{circuitsOf(partId), powerSourcesOf(partId)};
+    const auto circuitName = [this](int id) {
+        return project_.database().scalar(u"SELECT Circuit FROM Circuit WHERE CircuitID = ?"_s, {id}).toString();
+    };
+    // What only this line may have brought goes with it, whichever unit brought it.
+    const auto check = [&](const std::vector<Owned> &things, bool powerSources) {
+        QStringList unclear;
+        QStringList others;
+        for (const Owned &thing : things) {
+            bool shared = false;
+            for (const Owner &owner : thing.owners) {
+                if (owner.partId == partId)
+                    continue;
+                shared = true;
+                const QString other = lineName(owner.partId);
+                if (!others.contains(other))
+                    others << other;
+            }
+            if (shared)
+                unclear << (powerSources ? powerSourceLabel(thing.id) : circuitName(thing.id));
+        }
+        if (unclear.isEmpty())
+            return;
+        throw OwnershipUnclear(powerSources ? unclearPowerSourcesMessage(lineName(partId), unclear, others)
+                                            : unclearCircuitsMessage(lineName(partId), unclear, others));
+    };
+    check(brought.circuits, false);
+    check(brought.powerSources, true);
+    return brought;
+}
+
+} // namespace bvst

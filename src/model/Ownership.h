@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <vector>
+
+namespace bvst {
+
+class Project;
+
+// An operation needs to know who brought something, and the configuration
+// cannot say: nothing is changed, and the message says what is unclear.
+class OwnershipUnclear : public std::runtime_error {
+public:
+    explicit OwnershipUnclear(const QString &message) : std::runtime_error(message.toStdString()), message_(message) { }
+    QString message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// Who brought what, by id: the circuits and power sources each unit of a
+// part line brought when it was added (a module's circuits, a loop
+// expander's loop or the second-loop option's, an amplifier's speaker
+// circuit, a supply's or voice system's power source), and the second
+// circuit each unit of a module that brought circuits draws its own current
+// from. A unit is a place 1..Quantity on its line: a line raised by a later
+// add gets its units behind the ones it had, and when units go the rest
+// close up in their order.
+//
+// A project opened from a file starts with what its rows tell again
+// (OwnershipDerivation). What they cannot tell stays open here: a circuit or
+// power source that several lines may have brought lists each of them with
+// unit 0; one whose line is known but not its unit has that line with unit
+// 0; a line whose units draw from several second circuits has no unit rows.
+// The operations that need what is open refuse (OwnershipUnclear) rather
+// than guess. Every write belongs to the caller's unit of work.
+class Ownership {
+public:
+    explicit Ownership(Project &project) : project_(project) { }
+
+    struct Owner {
+        int partId = 0;
+        qint32 unit = 0; // 0: which unit of the line cannot be told
+        bool operator==(const Owner &) const = default;
+        auto operator<=>(const Owner &) const = default;
+    };
+    // A circuit or power source and the line (with its unit) that brought
+    // it, or every line that may have.
+    struct Owned {
+        int id = 0;
+        std::vector<Owner> owners;
+        // One line and its unit.
+        bool isClear() const { return owners.size() == 1 && owners.front().unit > 0; }
+        bool operator==(const Owned &) const = default;
+    };
+
+    // Brought circuits and power sources: `ids` in unit order, `perUnit` of
+    // them for each unit from `firstUnit` on.
+    void bringCircuits(int partId, qint32 firstUnit, int perUnit, const std::vector<int> &ids);
+    void bringPowerSources(int partId, qint32 firstUnit, const std::vector<int> &ids);
+    // What may have brought one circuit or power source; replaces what was recorded.
+    void setCircuitOwners(int circuitId, const std::vector<Owner> &owners);
+    void setPowerSourceOwners(int powerSourceId, const std::vector<Owner> &owners);
+    // Units `firstUnit` .. `firstUnit + units - 1` of the line draw their own
+    // current from the circuit.
+    void setUnitSecondCircuit(int partId, qint32 firstUnit, qint32 units, int circuitId);
+
+    // A circuit (or power source) that goes: nothing names it any more, and
+    // no unit draws from the circuit.
+    void forgetCircuit(int circuitId);
+    void forgetPowerSource(int powerSourceId);
+    // A line that goes: it brought nothing and may have brought nothing any more.
+    void forgetLine(int partId);
+    // Units of a line that went: what they brought is gone already; the
+    // units behind them close up.
+    void closeUpUnits(int partId, const std::set<qint32> &gone);
+    // The last `units` units of a line of `quantity` that went.
+    void dropLastUnits(int partId, qint32 quantity, qint32 units);
+    // Empties every record (before they are told again).
+    void clear();
+
+    // What the line brought or may have brought, in unit order (unit 0 last), then by id.
+    std::vector<Owned> circuitsOf(int partId) const;
+    std::vector<Owned> powerSourcesOf(int partId) const;
+    std::vector<Owner> circuitOwners(int circuitId) const;
+    std::vector<Owner> powerSourceOwners(int powerSourceId) const;
+    // Every recorded circuit and power source, by id.
+    std::vector<Owned> circuits() const;
+    std::vector<Owned> powerSources() const;
+    // Unit -> the second circuit it draws from; empty when none is recorded.
+    std::map<qint32, int> unitSecondCircuits(int partId) const;
+    bool bringsAnything(int partId) const;
+    // The lines on the circuit that brought (or may have brought) circuits or
+    // power sources of their own.
+    std::vector<int> bringingLinesOn(int circuitId) const;
+
+    // Everything the line brought, for the line to go whole with it; the
+    // refusal when something may have been brought by another line as well.
+    struct Brought {
+        std::vector<Owned> circuits;
+        std::vector<Owned> powerSources;
+    };
+    Brought wholeLine(int partId) const;
+    static std::vector<int> idsOf(const std::vector<Owned> &things);
+
+    // How a line is named in messages: "the QV-MONITOR on SLC 2".
+    QString lineName(int partId) const;
+    static QString unclearCircuitsMessage(const QString &line, const QStringList &circuits, const QStringList &others);
+    static QString unclearPowerSourcesMessage(const QString &line, const QStringList &sources,
+                                              const QStringList &others);
+    static QString unclearUnitsMessage(const QString &line);
+    static QString unclearSecondCircuitsMessage(const QString &line, const QStringList &circuits);
+    static QString unclearOptionsMessage(const QString &line);
+
+private:
+    std::vector<Owned> owned(const char *table, const char *idColumn, int partId) const;
+    std::vector<Owner> ownersOf(const char *table, const char *idColumn, int id) const;
+    void setOwners(const char *table, const char *idColumn, int id, const std::vector<Owner> &owners);
+    QString powerSourceLabel(int powerSourceId) const;
+    Project &project_;
+};
+
+} // namespace bvst

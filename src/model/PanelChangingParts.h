@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace bvst {
+
+class Project;
+
+// The two parts that change the panel beyond their own rows, with all they
+// change: the transformer "QV-TRX24" raises the panel's own supply (power
+// source 1) to 6 A, and takes it back to 3 A when it goes, which it may only
+// while the supply carries no more than that; the second-loop option "LXM-7"
+// brings a loop of its own under the fixed circuit id 7 (named "SLC 2", or
+// after the loops loop expanders brought when one took that name), which
+// holds 0.4 A of the panel supply of its own. The loop is the option line's
+// (Ownership): it goes when the line goes, with every line on it and what
+// they brought, whatever number renumbering has given it.
+class PanelChangingParts {
+public:
+    static constexpr int SecondLoopCircuitId = 7;
+    static constexpr double SecondLoopDraw = 0.4;
+    static constexpr double PanelCapacityWithTransformer = 6.0;
+    static constexpr double PanelCapacityWithoutTransformer = 3.0;
+
+    static bool isTransformer(const QString &partNumber);
+    static bool isSecondLoopOption(const QString &partNumber);
+
+    struct Result {
+        bool refused = false;
+        QString message;        // the refusal's text
+        bool loopAdded = false; // the second loop was created: the circuit names need a rebuild
+    };
+
+    // The add of `partNumber`, whose line is `partId`: runs inside the add's
+    // unit of work; a refusal leaves the rows it read untouched and the
+    // caller takes the whole add back.
+    static Result apply(Project &project, const QString &partNumber, int partId);
+
+    // Why the transformer may not go now; none when it may.
+    static std::optional<QString> transformerRemovalRefusal(Project &project);
+    // The panel supply back to its capacity without the transformer (inside a unit of work).
+    static void removeTransformer(Project &project);
+
+    // The loop the option's line brought; none when it brought none.
+    static std::optional<int> secondLoopOf(Project &project, int partId);
+
+    static QString noCapacityMessage();
+    static QString loopTakenMessage();
+    static QString transformerRefusal();
+    // Asked before the option takes the lines on its loop along.
+    static QString secondLoopQuestion(const QString &loopName);
+};
+
+} // namespace bvst
