@@ -3,11 +3,11 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/ImageListFile.h"
 #include "catalogue/SlcLoopSummary.h"
-#include "catalogue/ui/CandelaChooser.h"
+#include "catalogue/ui/CandelaSelector.h"
 #include "catalogue/ui/CurrentDrawStrip.h"
 #include "catalogue/ui/SlcCountersFrame.h"
 #include "catalogue/ui/SlcSummaryWindow.h"
-#include "catalogue/ui/WattTapChooser.h"
+#include "catalogue/ui/WattTapSelector.h"
 #include "model/ProjectState.h"
 #include "model/SlcCounters.h"
 #include "platform/Folders.h"
@@ -38,16 +38,7 @@ namespace bvst {
 namespace {
 
 const QString SplitterKey = QStringLiteral("Explorer_Optional");
-constexpr int OptionTop = 45;
-constexpr int OptionLeft = 180;
-constexpr int OptionHeight = 630;
-constexpr int OptionGap = 135;
-constexpr int CompanyShownHeight = 510;
-constexpr int CandelaFrameWidth = 5000;
-constexpr int CandelaSelectorWidth = 4760;
-constexpr int SlcShownHeight = 1080;
-constexpr int StripShownHeight = 440;
-constexpr int AddBarHeight = 675;
+using Sizes = PartListLayout;
 
 // A frame that the category shows or folds away: shown at its drawn height,
 // folded to nothing, so the list above takes the room.
@@ -69,12 +60,17 @@ PartListPane::PartListPane(Catalogue &catalogue, ProjectState &state, SlcCounter
     // colour, which leaves the tab captions and the part number unreadable.
     setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);
-    strip_ = new CurrentDrawStrip(this);
-    buildList();
-    buildFrames();
-    buildTabs();
-    buildAddBar();
-    buildLayout();
+    ui_.build(this, slcCounters_);
+    connectControls();
+    setCompanyShown(false);
+    setSlcShown(true);
+    setCurrentDrawShown(false);
+    setCandelaSelector(new CandelaChooser);
+    setWattTapSelector(new WattTapChooser);
+    options_.append(ui_.firstOption);
+    ui_.companyButtons[0]->blockSignals(true);
+    ui_.companyButtons[0]->setChecked(true);
+    ui_.companyButtons[0]->blockSignals(false);
     resize(Twips::toPixels(12700), Twips::toPixels(7000));
     setSplitterPosition(DesignSplitterPosition);
     // A position the user left in an earlier run holds; without one the list
@@ -84,7 +80,7 @@ PartListPane::PartListPane(Catalogue &catalogue, ProjectState &state, SlcCounter
     else
         splitterPlaced_ = false;
     showSLCCounters();
-    slcFrame_->viewMoreButton()->show();
+    ui_.slcFrame->viewMoreButton()->show();
 }
 
 PartListPane::~PartListPane()
@@ -95,198 +91,36 @@ PartListPane::~PartListPane()
 
 // --- Construction ---
 
-void PartListPane::buildList()
+// The behaviour of the controls the layout built.
+void PartListPane::connectControls()
 {
-    list_ = new QTreeWidget(this);
-    list_->setObjectName(QStringLiteral("lstPartNumber"));
-    list_->setRootIsDecorated(false);
-    list_->setColumnCount(2);
-    list_->setHeaderLabels({tr("Part Number"), tr("Description")});
-    list_->setColumnWidth(0, Twips::toPixels(2200));
-    list_->setColumnWidth(1, Twips::toPixels(5000));
-    // The columns fit their rows (fillRows); the description is never squeezed to the list's edge.
-    list_->header()->setStretchLastSection(false);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->header()->setSectionsClickable(true);
-    connect(list_->header(), &QHeaderView::sectionClicked, this, [this](int section) {
-        if (list_->headerItem()->text(section) == QLatin1String("Part Number"))
+    connect(ui_.list->header(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (ui_.list->headerItem()->text(section) == QLatin1String("Part Number"))
             toggleSortOrder();
     });
-    connect(list_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+    connect(ui_.list, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
         if (!filling_ && item)
-            itemClick(list_->indexOfTopLevelItem(item) + 1);
+            itemClick(ui_.list->indexOfTopLevelItem(item) + 1);
     });
-    connect(list_, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem *item) { itemClick(list_->indexOfTopLevelItem(item) + 1); });
-}
-
-void PartListPane::buildFrames()
-{
-    company_ = new QGroupBox(this);
-    company_->setObjectName(QStringLiteral("fraCompany"));
-    auto *companyRow = new QHBoxLayout(company_);
-    companyRow->setContentsMargins(Twips::toPixels(120), 0, 0, 0);
-    const QString makers[3] = {QStringLiteral("Veltrace"), QStringLiteral("Corvanne"), QStringLiteral("Halstrom")};
-    for (int i = 0; i < 3; ++i) {
-        auto *button = new QRadioButton(makers[i], company_);
-        button->setObjectName(QStringLiteral("optCompany%1").arg(i));
-        button->setProperty("Tag", makers[i]);
+    connect(ui_.list, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem *item) { itemClick(ui_.list->indexOfTopLevelItem(item) + 1); });
+    connect(ui_.list, &QTreeWidget::itemDoubleClicked, this, [this] { Q_EMIT addRequested(); });
+    connect(ui_.list, &QWidget::customContextMenuRequested, this, &PartListPane::showPopup);
+    for (QRadioButton *button : ui_.companyButtons)
         connect(button, &QRadioButton::toggled, this, [this](bool on) {
             if (!on)
                 return;
             nodeClick(lastNode_);
             Q_EMIT manufacturerChanged();
         });
-        companyButtons_[static_cast<size_t>(i)] = button;
-        companyRow->addWidget(button);
-    }
-    companyRow->addStretch(1);
-    setCompanyShown(false);
-    companyButtons_[0]->blockSignals(true);
-    companyButtons_[0]->setChecked(true);
-    companyButtons_[0]->blockSignals(false);
-
-    slcFrame_ = new SlcCountersFrame(slcCounters_, this);
-    connect(slcFrame_, &SlcCountersFrame::viewMoreClicked, this, [this] { viewMoreSlc(); });
-    setSlcShown(true);
-}
-
-void PartListPane::buildTabs()
-{
-    tabs_ = new QTabWidget(this);
-    tabs_->setObjectName(QStringLiteral("SSTab1"));
-    const QString captions[2] = {tr("Device Settings"), tr("Optional Equipment")};
-    for (size_t tab = 0; tab < 2; ++tab) {
-        // Each page scrolls on its own and keeps its place when the other tab is shown.
-        pageArea_[tab] = new QScrollArea;
-        pageArea_[tab]->setObjectName(QStringLiteral("picContainer%1").arg(tab + 1));
-        pageArea_[tab]->setFrameShape(QFrame::NoFrame);
-        pageArea_[tab]->setWidgetResizable(true);
-        pageArea_[tab]->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        pageArea_[tab]->verticalScrollBar()->setObjectName(QStringLiteral("Scroll%1").arg(tab + 1));
-        pageContent_[tab] = new QWidget;
-        pageContent_[tab]->setObjectName(QStringLiteral("picScroll%1").arg(tab + 1));
-        pageArea_[tab]->setWidget(pageContent_[tab]);
-        tabs_->addTab(pageArea_[tab], captions[tab]);
-    }
-
-    auto *settings = new QVBoxLayout(pageContent_[CandelaTab]);
-    settings->setContentsMargins(Twips::toPixels(120), Twips::toPixels(60), 0, 0);
-    settings->setSpacing(Twips::toPixels(60));
-    candelaFrame_ = new QGroupBox(tr("Strobe Candela"));
-    candelaFrame_->setFixedSize(Twips::toPixels(CandelaFrameWidth), Twips::toPixels(1500));
-    wattTapFrame_ = new QGroupBox(tr("Speaker Watt Tap"));
-    wattTapFrame_->setFixedSize(Twips::toPixels(5000), Twips::toPixels(1350));
-    settings->addWidget(candelaFrame_);
-    settings->addWidget(wattTapFrame_);
-    settings->addStretch(1);
-    setCandelaSelector(new CandelaChooser);
-    setWattTapSelector(new WattTapChooser);
-
-    auto *options = new QVBoxLayout(pageContent_[OptionsTab]);
-    options->setContentsMargins(Twips::toPixels(OptionLeft), Twips::toPixels(OptionTop), 0, 0);
-    options->setSpacing(Twips::toPixels(OptionGap));
-    options->addStretch(1);
-    auto *first = new QCheckBox(pageContent_[OptionsTab]);
-    first->setObjectName(QStringLiteral("chkOptions0"));
-    first->setFixedHeight(Twips::toPixels(OptionHeight));
-    first->hide();
-    options->insertWidget(0, first);
-    options_.append(first);
-}
-
-void PartListPane::buildAddBar()
-{
-    addBar_ = new QWidget(this);
-    addBar_->setObjectName(QStringLiteral("picAdd"));
-    addBar_->setFixedHeight(Twips::toPixels(AddBarHeight));
-    partPicture_ = new QLabel(addBar_);
-    partPicture_->setObjectName(QStringLiteral("imgPart"));
-    partPicture_->setFixedSize(Twips::toPixels(615), Twips::toPixels(615));
-    partNumber_ = new QLabel(addBar_);
-    partNumber_->setObjectName(QStringLiteral("lblPartNumber"));
-    QFont bold = partNumber_->font();
-    bold.setBold(true);
-    partNumber_->setFont(bold);
-    partNumber_->setMinimumWidth(Twips::toPixels(2400));
-    partNumber_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    description_ = new QLabel(addBar_);
-    description_->setObjectName(QStringLiteral("lblDescription"));
-    description_->hide();
-    notePicture_ = new QLabel(addBar_);
-    notePicture_->setObjectName(QStringLiteral("imgNote"));
-    notePicture_->setFixedSize(Twips::toPixels(285), Twips::toPixels(285));
-    notePicture_->setPixmap(picture(QStringLiteral("note")));
-    notePicture_->hide();
-    note_ = new QLabel(addBar_);
-    note_->setObjectName(QStringLiteral("lblNote"));
-    note_->setWordWrap(true);
-    note_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // The note takes what room is left; the Add button always keeps its place.
-    note_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    addButton_ = new QPushButton(tr("Add"), addBar_);
-    addButton_->setObjectName(QStringLiteral("cmdAdd"));
-    addButton_->setFixedSize(Twips::toPixels(1000), Twips::toPixels(375));
-    connect(addButton_, &QPushButton::clicked, this, &PartListPane::addRequested);
-
-    auto *bar = new QHBoxLayout(addBar_);
-    bar->setContentsMargins(Twips::toPixels(60), Twips::toPixels(30), Twips::toPixels(180), Twips::toPixels(30));
-    bar->addWidget(partPicture_);
-    bar->addWidget(partNumber_, 0, Qt::AlignTop);
-    bar->addWidget(notePicture_, 0, Qt::AlignTop);
-    bar->addWidget(note_, 1);
-    bar->addWidget(addButton_, 0, Qt::AlignVCenter);
-    buildPopup();
-}
-
-// The current-draw strip along the top, the list column and the tabs side by
-// side under it, and the add bar along the bottom.
-void PartListPane::buildLayout()
-{
-    listColumn_ = new QWidget;
-    listColumn_->setObjectName(QStringLiteral("picList"));
-    auto *column = new QVBoxLayout(listColumn_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(list_, 1);
-    column->addWidget(company_);
-    column->addWidget(slcFrame_);
-
-    splitter_ = new QSplitter(Qt::Horizontal, this);
-    splitter_->setObjectName(QStringLiteral("picSplitter"));
-    splitter_->setChildrenCollapsible(false);
-    splitter_->addWidget(listColumn_);
-    splitter_->addWidget(tabs_);
-    // A wider pane widens the tabs; the list column keeps the width the user gave it.
-    splitter_->setStretchFactor(0, 0);
-    splitter_->setStretchFactor(1, 1);
-    connect(splitter_, &QSplitter::splitterMoved, this, &PartListPane::rememberSplitter);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(strip_);
-    layout->addWidget(splitter_, 1);
-    layout->addWidget(addBar_);
-    setCurrentDrawShown(false);
-}
-
-void PartListPane::buildPopup()
-{
-    popup_ = new QMenu(QStringLiteral("PopupMenu"), this);
-    popup_->setObjectName(QStringLiteral("mnuPopUp"));
-    popupAdd_ = popup_->addAction(QStringLiteral("Add..."));
-    popupAdd_->setObjectName(QStringLiteral("mnuAdd"));
-    popupDataSheet_ = popup_->addAction(QStringLiteral("View Data Sheet"));
-    popupDataSheet_->setObjectName(QStringLiteral("mnuViewDataSheet"));
-    connect(popupAdd_, &QAction::triggered, this, &PartListPane::addRequested);
-    connect(popupDataSheet_, &QAction::triggered, this, [this] {
+    connect(ui_.slcFrame, &SlcCountersFrame::viewMoreClicked, this, [this] { viewMoreSlc(); });
+    connect(ui_.splitter, &QSplitter::splitterMoved, this, &PartListPane::rememberSplitter);
+    connect(ui_.addButton, &QPushButton::clicked, this, &PartListPane::addRequested);
+    connect(ui_.popupAdd, &QAction::triggered, this, &PartListPane::addRequested);
+    connect(ui_.popupDataSheet, &QAction::triggered, this, [this] {
         if (!popupDataSheetName_.isEmpty())
             Q_EMIT dataSheetRequested(popupDataSheetName_, popupPartNumber_);
     });
-    list_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(list_, &QWidget::customContextMenuRequested, this, &PartListPane::showPopup);
-    connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] { Q_EMIT addRequested(); });
 }
 
 bool PartListPane::preparePopup(const QPoint &viewportPos)
@@ -294,21 +128,21 @@ bool PartListPane::preparePopup(const QPoint &viewportPos)
     popupPartNumber_.clear();
     popupDataSheetName_.clear();
     // A right click beside the rows shows nothing.
-    const QTreeWidgetItem *item = list_->itemAt(viewportPos);
+    const QTreeWidgetItem *item = ui_.list->itemAt(viewportPos);
     if (!item || item->text(0) == QLatin1String("N/A"))
         return false;
     popupPartNumber_ = item->text(0);
     popupDataSheetName_ = catalogue_.dataSheet(popupPartNumber_);
-    popupAdd_->setText(QStringLiteral("Add: ") + popupPartNumber_);
-    popupDataSheet_->setText(QStringLiteral("View Data Sheet: ") + popupDataSheetName_ + QStringLiteral(".pdf"));
-    popupDataSheet_->setVisible(!popupDataSheetName_.isEmpty());
+    ui_.popupAdd->setText(QStringLiteral("Add: ") + popupPartNumber_);
+    ui_.popupDataSheet->setText(QStringLiteral("View Data Sheet: ") + popupDataSheetName_ + QStringLiteral(".pdf"));
+    ui_.popupDataSheet->setVisible(!popupDataSheetName_.isEmpty());
     return true;
 }
 
 void PartListPane::showPopup(const QPoint &viewportPos)
 {
     if (preparePopup(viewportPos))
-        popup_->exec(list_->viewport()->mapToGlobal(viewportPos));
+        ui_.popup->exec(ui_.list->viewport()->mapToGlobal(viewportPos));
     popupPartNumber_.clear();
     popupDataSheetName_.clear();
 }
@@ -317,19 +151,19 @@ void PartListPane::showPopup(const QPoint &viewportPos)
 
 QString PartListPane::manufacturer() const
 {
-    for (QRadioButton *button : companyButtons_)
+    for (QRadioButton *button : ui_.companyButtons)
         if (button->isChecked())
             return button->property("Tag").toString();
     return {};
 }
 
-void PartListPane::chooseManufacturer(int index) { companyButtons_[static_cast<size_t>(index)]->setChecked(true); }
+void PartListPane::chooseManufacturer(int index) { ui_.companyButtons[static_cast<size_t>(index)]->setChecked(true); }
 
 void PartListPane::nodeClick(const CategoryNode &node)
 {
     lastNode_ = node;
     filling_ = true;
-    list_->clear();
+    ui_.list->clear();
     filling_ = false;
     rows_.clear();
     currentPartIndex_ = previousPartIndex_ = 0;
@@ -367,17 +201,19 @@ void PartListPane::fillRows(const QList<PartListRow> &rows)
 {
     rows_ = rows;
     filling_ = true;
-    list_->clear();
+    ui_.list->clear();
     for (const PartListRow &row : rows) {
-        auto *item = new QTreeWidgetItem(list_, {row.partNumber, row.description});
+        auto *item = new QTreeWidgetItem(ui_.list, {row.partNumber, row.description});
         item->setData(0, Qt::UserRole, row.key);
         item->setIcon(0, imageList_.value(row.icon));
     }
-    if (list_->topLevelItemCount() > 0)
-        list_->setCurrentItem(list_->topLevelItem(0));
+    // No row is picked until the user picks one: nothing looks selected, and
+    // Add has nothing to add before then.
+    ui_.list->setCurrentItem(nullptr);
+    ui_.list->clearSelection();
     filling_ = false;
-    list_->resizeColumnToContents(0);
-    list_->resizeColumnToContents(1);
+    ui_.list->resizeColumnToContents(0);
+    ui_.list->resizeColumnToContents(1);
     if (!splitterPlaced_)
         fitListColumn();
 }
@@ -387,11 +223,11 @@ void PartListPane::fillRows(const QList<PartListRow> &rows)
 // take the rest and scroll what they cannot show.
 void PartListPane::fitListColumn()
 {
-    int needed = 2 * list_->frameWidth() + list_->verticalScrollBar()->sizeHint().width();
-    for (int column = 0; column < list_->columnCount(); ++column)
-        needed += list_->columnWidth(column);
+    int needed = 2 * ui_.list->frameWidth() + ui_.list->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < ui_.list->columnCount(); ++column)
+        needed += ui_.list->columnWidth(column);
     const int list = std::max(needed, Twips::toPixels(DesignSplitterPosition));
-    splitter_->setSizes({list, std::max(1, splitter_->width() - splitter_->handleWidth() - list)});
+    ui_.splitter->setSizes({list, std::max(1, ui_.splitter->width() - ui_.splitter->handleWidth() - list)});
 }
 
 // The header switches between ascending and descending part numbers; the
@@ -408,35 +244,39 @@ void PartListPane::toggleSortOrder()
     };
     std::sort(current.begin(), current.end(), byNumber);
     std::sort(discontinued.begin(), discontinued.end(), byNumber);
-    const QString shown = partNumber_->text();
+    const QString shown = ui_.partNumber->text();
     fillRows(current + discontinued);
     previousPartIndex_ = 0;
     currentPartIndex_ = 0;
-    for (int row = 1; row <= list_->topLevelItemCount(); ++row)
-        if (list_->topLevelItem(row - 1)->text(0) == shown) {
+    for (int row = 1; row <= ui_.list->topLevelItemCount(); ++row)
+        if (ui_.list->topLevelItem(row - 1)->text(0) == shown) {
             currentPartIndex_ = row;
             setBold(row, true);
+            // The picked part stays the selected row in its new place.
+            filling_ = true;
+            ui_.list->setCurrentItem(ui_.list->topLevelItem(row - 1));
+            filling_ = false;
         }
 }
 
 void PartListPane::resetDetails()
 {
-    partNumber_->clear();
-    note_->clear();
-    partPicture_->clear();
-    notePicture_->hide();
+    ui_.partNumber->clear();
+    ui_.note->clear();
+    ui_.partPicture->clear();
+    ui_.notePicture->hide();
 }
 
 void PartListPane::setTabZeroShown(bool shown, bool makeCurrent)
 {
-    tabs_->setTabVisible(CandelaTab, shown);
+    ui_.tabs->setTabVisible(CandelaTab, shown);
     if (shown && makeCurrent)
-        tabs_->setCurrentIndex(CandelaTab);
+        ui_.tabs->setCurrentIndex(CandelaTab);
 }
 
 // --- Part click ---
 
-void PartListPane::clearCurrentDrawFields() { strip_->clear(); }
+void PartListPane::clearCurrentDrawFields() { ui_.strip->clear(); }
 
 void PartListPane::clearOptionChecks()
 {
@@ -452,16 +292,16 @@ void PartListPane::itemClick(int row)
         return;
     previousPartIndex_ = currentPartIndex_;
     currentPartIndex_ = row;
-    if (currentPartIndex_ < 1 || currentPartIndex_ > list_->topLevelItemCount())
+    if (currentPartIndex_ < 1 || currentPartIndex_ > ui_.list->topLevelItemCount())
         return;
-    QTreeWidgetItem *item = list_->topLevelItem(currentPartIndex_ - 1);
+    QTreeWidgetItem *item = ui_.list->topLevelItem(currentPartIndex_ - 1);
     const QString partNumber = item->text(0);
 
     if (partNumber == QLatin1String("N/A")) {
-        partNumber_->setText(QStringLiteral("N/A"));
+        ui_.partNumber->setText(QStringLiteral("N/A"));
         clearCurrentDrawFields();
         showPartPicture(QStringLiteral("XX000"));
-        list_->setFocus();
+        ui_.list->setFocus();
         return;
     }
     if (previousPartIndex_ > 0)
@@ -475,20 +315,20 @@ void PartListPane::itemClick(int row)
     showOptions(details.options);
     showSelectors(details);
 
-    partNumber_->setText(partNumber);
-    description_->setText(item->text(1));
-    note_->setText(details.note);
-    notePicture_->setVisible(!details.note.isEmpty());
+    ui_.partNumber->setText(partNumber);
+    ui_.description->setText(item->text(1));
+    ui_.note->setText(details.note);
+    ui_.notePicture->setVisible(!details.note.isEmpty());
     setTabZeroShown(details.hasSelector(), true);
     showPartPicture(details.picture);
-    list_->setFocus();
+    ui_.list->setFocus();
 }
 
 void PartListPane::setBold(int row, bool bold)
 {
-    if (row < 1 || row > list_->topLevelItemCount())
+    if (row < 1 || row > ui_.list->topLevelItemCount())
         return;
-    QTreeWidgetItem *item = list_->topLevelItem(row - 1);
+    QTreeWidgetItem *item = ui_.list->topLevelItem(row - 1);
     QFont font = item->font(0);
     font.setBold(bold);
     item->setFont(0, font);
@@ -497,12 +337,12 @@ void PartListPane::setBold(int row, bool bold)
 
 void PartListPane::showOptions(const QList<OptionBox> &boxes)
 {
-    auto *column = static_cast<QVBoxLayout *>(pageContent_[OptionsTab]->layout());
+    auto *column = static_cast<QVBoxLayout *>(ui_.pageContent[OptionsTab]->layout());
     for (qsizetype k = 0; k < boxes.size(); ++k) {
-        QCheckBox *box = k == 0 ? options_.first() : new QCheckBox(pageContent_[OptionsTab]);
+        QCheckBox *box = k == 0 ? options_.first() : new QCheckBox(ui_.pageContent[OptionsTab]);
         if (k > 0) {
             box->setObjectName(QStringLiteral("chkOptions%1").arg(k));
-            box->setFixedHeight(Twips::toPixels(OptionHeight));
+            box->setFixedHeight(Twips::toPixels(Sizes::OptionHeight));
             column->insertWidget(static_cast<int>(k), box);
             options_.append(box);
         }
@@ -535,7 +375,7 @@ void PartListPane::showSelectors(const PartDetails &details)
     if (details.hasSelector())
         return;
     if (details.currents == PartDetails::Currents::Show)
-        strip_->setTexts(details.shownCurrents);
+        ui_.strip->setTexts(details.shownCurrents);
     else if (details.currents == PartDetails::Currents::Clear)
         clearCurrentDrawFields();
 }
@@ -544,14 +384,14 @@ void PartListPane::showCandelaCurrentDraw()
 {
     const CandelaReading draw = candela_->partCurrentDraw();
     const bool filtered = state_.powerSupplyType == QLatin1String("Filtered");
-    strip_->setTexts({PartDetailsBuilder::currentText(draw.C1),
-                      PartDetailsBuilder::currentText(filtered ? draw.C2R : draw.C2U),
-                      PartDetailsBuilder::currentText(draw.C3), PartDetailsBuilder::currentText(draw.C4)});
+    ui_.strip->setTexts({PartDetailsBuilder::currentText(draw.C1),
+                         PartDetailsBuilder::currentText(filtered ? draw.C2R : draw.C2U),
+                         PartDetailsBuilder::currentText(draw.C3), PartDetailsBuilder::currentText(draw.C4)});
 }
 
 QStringList PartListPane::selectedPartNumbers() const
 {
-    QStringList numbers{partNumber_->text()};
+    QStringList numbers{ui_.partNumber->text()};
     if (options_.first()->isHidden())
         return numbers;
     for (QCheckBox *box : options_)
@@ -560,8 +400,8 @@ QStringList PartListPane::selectedPartNumbers() const
     return numbers;
 }
 
-QString PartListPane::partNumberShown() const { return partNumber_->text(); }
-QString PartListPane::descriptionShown() const { return description_->text(); }
+QString PartListPane::partNumberShown() const { return ui_.partNumber->text(); }
+QString PartListPane::descriptionShown() const { return ui_.description->text(); }
 
 // The part pictures are drawn larger than the add bar is high; they are
 // shrunk to the picture box rather than cut off at its edges.
@@ -569,10 +409,10 @@ void PartListPane::showPartPicture(const QString &baseName)
 {
     const QPixmap full = picture(baseName);
     if (full.isNull()) {
-        partPicture_->clear();
+        ui_.partPicture->clear();
         return;
     }
-    partPicture_->setPixmap(full.scaled(partPicture_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    ui_.partPicture->setPixmap(full.scaled(ui_.partPicture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 QPixmap PartListPane::picture(const QString &baseName) const
@@ -600,7 +440,7 @@ void PartListPane::loadImageList()
 
 void PartListPane::setSlcLoopCounter(std::function<int()> countLoops) { countLoops_ = std::move(countLoops); }
 void PartListPane::setSlcLineSource(std::function<QList<SlcLineCount>()> lines) { slcLines_ = std::move(lines); }
-void PartListPane::showSLCCounters() { slcFrame_->showSLCCounters(countLoops_()); }
+void PartListPane::showSLCCounters() { ui_.slcFrame->showSLCCounters(countLoops_()); }
 
 SlcSummaryWindow *PartListPane::viewMoreSlc()
 {
@@ -620,17 +460,17 @@ void PartListPane::fitCandelaFrame()
 {
     // The frame keeps its drawn size unless the shown ratings' captions need
     // more; then it widens rather than letting the selector cut them off.
-    const int needed = std::max(Twips::toPixels(CandelaSelectorWidth), candela_->minimumSizeHint().width());
+    const int needed = std::max(Twips::toPixels(Sizes::CandelaSelectorWidth), candela_->minimumSizeHint().width());
     candela_->resize(needed, candela_->height());
-    candelaFrame_->setFixedWidth(std::max(Twips::toPixels(CandelaFrameWidth), candela_->x() * 2 + needed));
+    ui_.candelaFrame->setFixedWidth(std::max(Twips::toPixels(Sizes::CandelaFrameWidth), candela_->x() * 2 + needed));
 }
 
 void PartListPane::setCandelaSelector(CandelaChooser *selector)
 {
     delete candela_;
     candela_ = selector;
-    candela_->setParent(candelaFrame_);
-    candela_->setGeometry(Twips::rect(120, 240, CandelaSelectorWidth, 1140));
+    candela_->setParent(ui_.candelaFrame);
+    candela_->setGeometry(Twips::rect(120, 240, Sizes::CandelaSelectorWidth, 1140));
     candela_->hide();
     connect(candela_, &CandelaChooser::ratingChosen, this, &PartListPane::showCandelaCurrentDraw);
 }
@@ -639,14 +479,14 @@ void PartListPane::setWattTapSelector(WattTapChooser *selector)
 {
     delete wattTap_;
     wattTap_ = selector;
-    wattTap_->setParent(wattTapFrame_);
+    wattTap_->setParent(ui_.wattTapFrame);
     wattTap_->setGeometry(Twips::rect(120, 240, 4760, 990));
     wattTap_->hide();
 }
 
 // --- Layout ---
 
-double PartListPane::splitterPosition() const { return Twips::fromPixels(splitter_->sizes().value(0)); }
+double PartListPane::splitterPosition() const { return Twips::fromPixels(ui_.splitter->sizes().value(0)); }
 
 void PartListPane::setSplitterPosition(double position)
 {
@@ -656,7 +496,7 @@ void PartListPane::setSplitterPosition(double position)
     if (!std::isfinite(position))
         position = DesignSplitterPosition;
     const int list = Twips::toPixels(std::clamp(position, 0.0, 1000000.0));
-    splitter_->setSizes({list, std::max(1, splitter_->width() - splitter_->handleWidth() - list)});
+    ui_.splitter->setSizes({list, std::max(1, ui_.splitter->width() - ui_.splitter->handleWidth() - list)});
 }
 
 void PartListPane::rememberSplitter()
@@ -665,12 +505,12 @@ void PartListPane::rememberSplitter()
     Settings::write(Settings::SplitterBar, SplitterKey, QString::number(splitterPosition(), 'g', 7));
 }
 
-void PartListPane::setCompanyShown(bool shown) { showFolding(company_, shown, CompanyShownHeight); }
-void PartListPane::setSlcShown(bool shown) { showFolding(slcFrame_, shown, SlcShownHeight); }
+void PartListPane::setCompanyShown(bool shown) { showFolding(ui_.company, shown, Sizes::CompanyShownHeight); }
+void PartListPane::setSlcShown(bool shown) { showFolding(ui_.slcFrame, shown, Sizes::SlcShownHeight); }
 
-void PartListPane::setCurrentDrawShown(bool shown) { showFolding(strip_, shown, StripShownHeight); }
+void PartListPane::setCurrentDrawShown(bool shown) { showFolding(ui_.strip, shown, Sizes::StripShownHeight); }
 
-bool PartListPane::isCurrentDrawShown() const { return !strip_->isHidden(); }
+bool PartListPane::isCurrentDrawShown() const { return !ui_.strip->isHidden(); }
 
 void PartListPane::restoreCurrentDrawPane(bool currentButtonPressed)
 {

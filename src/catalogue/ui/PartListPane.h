@@ -2,6 +2,7 @@
 
 #include "catalogue/CategoryPartList.h"
 #include "catalogue/PartDetails.h"
+#include "catalogue/ui/PartListLayout.h"
 
 #include <QHash>
 #include <QIcon>
@@ -48,8 +49,8 @@ class PartListPane : public QWidget {
 public:
     // The list column's width in twips before the user moves the splitter.
     static constexpr double DesignSplitterPosition = 6525;
-    static constexpr int CandelaTab = 0;
-    static constexpr int OptionsTab = 1;
+    static constexpr int CandelaTab = PartListLayout::CandelaTab;
+    static constexpr int OptionsTab = PartListLayout::OptionsTab;
 
     PartListPane(Catalogue &catalogue, ProjectState &state, SlcCounters &slcCounters, QWidget *parent = nullptr);
     ~PartListPane() override;
@@ -93,7 +94,7 @@ public:
     // The part lines the summary counts (the model feeds them).
     void setSlcLineSource(std::function<QList<SlcLineCount>()> lines);
     void showSLCCounters();
-    SlcCountersFrame *slcFrame() const { return slcFrame_; }
+    SlcCountersFrame *slcFrame() const { return ui_.slcFrame; }
     SlcSummaryWindow *viewMoreSlc();
 
     // --- Selector seams ---
@@ -105,26 +106,26 @@ public:
     void showCandelaCurrentDraw();
 
     // --- Controls the other panes and the tests reach ---
-    QTreeWidget *partList() const { return list_; }
-    QTabWidget *tabs() const { return tabs_; }
-    CurrentDrawStrip *currentStrip() const { return strip_; }
-    QWidget *addBar() const { return addBar_; }
+    QTreeWidget *partList() const { return ui_.list; }
+    QTabWidget *tabs() const { return ui_.tabs; }
+    CurrentDrawStrip *currentStrip() const { return ui_.strip; }
+    QWidget *addBar() const { return ui_.addBar; }
     QList<QCheckBox *> optionBoxes() const { return options_; }
-    QScrollArea *pageArea(int tab) const { return pageArea_[static_cast<size_t>(tab)]; }
+    QScrollArea *pageArea(int tab) const { return ui_.pageArea[static_cast<size_t>(tab)]; }
     QScrollBar *pageScrollBar(int tab) const;
-    QWidget *pageContent(int tab) const { return pageContent_[static_cast<size_t>(tab)]; }
-    QSplitter *splitter() const { return splitter_; }
-    QWidget *listColumn() const { return listColumn_; }
+    QWidget *pageContent(int tab) const { return ui_.pageContent[static_cast<size_t>(tab)]; }
+    QSplitter *splitter() const { return ui_.splitter; }
+    QWidget *listColumn() const { return ui_.listColumn; }
 
     // --- The Add command's entries: the button, a double click and the popup ---
-    QPushButton *addButton() const { return addButton_; }
+    QPushButton *addButton() const { return ui_.addButton; }
     // Readies the popup for a right click at a point of the list's viewport:
     // "Add: " and the row's part number, and its data-sheet item when it has
     // a data sheet. False where no popup applies (no row, the "N/A" row).
     bool preparePopup(const QPoint &viewportPos);
-    QMenu *popupMenu() const { return popup_; }
-    QAction *popupAddItem() const { return popupAdd_; }
-    QAction *popupDataSheetItem() const { return popupDataSheet_; }
+    QMenu *popupMenu() const { return ui_.popup; }
+    QAction *popupAddItem() const { return ui_.popupAdd; }
+    QAction *popupDataSheetItem() const { return ui_.popupDataSheet; }
 
 Q_SIGNALS:
     void manufacturerChanged();
@@ -135,12 +136,7 @@ Q_SIGNALS:
     void dataSheetRequested(const QString &dataSheet, const QString &partNumber);
 
 private:
-    void buildList();
-    void buildFrames();
-    void buildTabs();
-    void buildAddBar();
-    void buildLayout();
-    void buildPopup();
+    void connectControls();
     void showPopup(const QPoint &viewportPos);
 
     void fillRows(const QList<PartListRow> &rows);
@@ -164,32 +160,11 @@ private:
     std::function<int()> countLoops_;
     std::function<QList<SlcLineCount>()> slcLines_;
 
-    CurrentDrawStrip *strip_ = nullptr;
-    QTreeWidget *list_ = nullptr;
-    QGroupBox *company_ = nullptr;
-    std::array<QRadioButton *, 3> companyButtons_{};
-    SlcCountersFrame *slcFrame_ = nullptr;
-    QTabWidget *tabs_ = nullptr;
-    std::array<QScrollArea *, 2> pageArea_{};
-    std::array<QWidget *, 2> pageContent_{};
-    QGroupBox *candelaFrame_ = nullptr;
-    QGroupBox *wattTapFrame_ = nullptr;
+    PartListLayout ui_;
     CandelaChooser *candela_ = nullptr;
     WattTapChooser *wattTap_ = nullptr;
     QList<QCheckBox *> options_;
-    QSplitter *splitter_ = nullptr;
-    QWidget *listColumn_ = nullptr;
-    QWidget *addBar_ = nullptr;
-    QLabel *partNumber_ = nullptr;
-    QLabel *description_ = nullptr;
-    QLabel *partPicture_ = nullptr;
-    QLabel *note_ = nullptr;
-    QLabel *notePicture_ = nullptr;
     QPointer<SlcSummaryWindow> summary_;
-    QPushButton *addButton_ = nullptr;
-    QMenu *popup_ = nullptr;
-    QAction *popupAdd_ = nullptr;
-    QAction *popupDataSheet_ = nullptr;
     QString popupPartNumber_;
     QString popupDataSheetName_;
 

@@ -1,8 +1,13 @@
-#include "WattTapSelector.h"
+#include "catalogue/ui/WattTapSelector.h"
+
+#include "model/WattTapCaptions.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <vector>
 
 namespace bvst {
 
@@ -13,6 +18,26 @@ constexpr int TapsPerColumn = 4;
 QPoint designCell(int slot) { return {slot / TapsPerColumn, slot % TapsPerColumn}; }
 
 } // namespace
+
+// --- The plain chooser ---
+
+WattTapChooser::WattTapChooser(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("WattTap1")); }
+
+void WattTapChooser::present(const QList<WattTapOffer> &taps, const TapAvailability &available)
+{
+    available_ = available;
+    chosenWatts_.clear();
+    for (int index = 0; index < WattTapOffer::TapCount && chosenWatts_.isEmpty(); ++index)
+        for (const WattTapOffer &tap : taps)
+            if (available[static_cast<size_t>(index)] && tap.index() == index && tap.isOffered()) {
+                chosenWatts_ = tap.value();
+                break;
+            }
+}
+
+QString WattTapChooser::wattTapText() const { return wattTapCaption(chosenWatts_); }
+
+// --- The tap control ---
 
 WattTapSelector::WattTapSelector(QWidget *parent) : QWidget(parent)
 {
@@ -122,5 +147,42 @@ int WattTapSelector::chosenIndex() const { return group->checkedId(); }
 QRadioButton *WattTapSelector::tapButton(int slot) const { return buttons.at(static_cast<std::size_t>(slot)); }
 
 QPoint WattTapSelector::cellOf(int slot) const { return cells.at(static_cast<std::size_t>(slot)); }
+
+// --- The control behind the part list's chooser ---
+
+HostedWattTapSelector::HostedWattTapSelector(QWidget *parent) : WattTapChooser(parent)
+{
+    control_ = new WattTapSelector(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(control_);
+}
+
+void HostedWattTapSelector::present(const QList<WattTapOffer> &taps, const TapAvailability &available)
+{
+    // The chooser keeps what it was given; the control reads the offered taps
+    // from the tap elements themselves.
+    WattTapChooser::present(taps, available);
+    std::vector<pugi::xpath_node> nodes;
+    nodes.reserve(static_cast<std::size_t>(taps.size()));
+    for (const WattTapOffer &tap : taps)
+        nodes.emplace_back(tap.node());
+    showWattTaps(*control_, pugi::xpath_node_set(nodes.data(), nodes.data() + nodes.size()));
+}
+
+QString HostedWattTapSelector::wattTapText() const { return control_->tapCaption(); }
+
+bool showWattTaps(WattTapSelector &selector, const pugi::xpath_node_set &taps)
+{
+    if (taps.empty())
+        return false;
+    const QList<WattTapNode> nodes = wattTapNodes(taps);
+    selector.setTapNodes(nodes);
+    selector.setTapAvailability(tapAvailabilityOf(nodes));
+    selector.showAvailableTaps();
+    selector.arrangeTaps();
+    selector.setVisible(true);
+    return true;
+}
 
 } // namespace bvst

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/WattTapChoices.h"
+#include "catalogue/WattTapOffer.h"
 
 #include <QList>
 #include <QPoint>
@@ -10,19 +11,44 @@
 #include <array>
 #include <optional>
 
+#include <pugixml.hpp>
+
 class QButtonGroup;
 class QGridLayout;
 class QRadioButton;
 
 namespace bvst {
 
-// The speaker watt-tap selector of the part list: one option button per tap
-// slot. The part details hand it a speaker's taps and which slots the part
-// offers; it shows those taps, chooses the first, and reports the chosen
-// tap's caption and watts to the Add dialog.
+static_assert(WattTapOffer::TapCount == WattTapSlots);
+
+// What the part list needs of a speaker watt-tap selector: the taps of the
+// part shown, and the caption of the chosen tap. This plain version shows
+// nothing and takes the lowest offered tap; the program plugs in the real
+// control (HostedWattTapSelector) through PartListPane::setWattTapSelector.
+class WattTapChooser : public QWidget {
+    Q_OBJECT
+public:
+    explicit WattTapChooser(QWidget *parent = nullptr);
+
+    // Hands over the part's taps and which of them it offers; the first offered tap is chosen.
+    virtual void present(const QList<WattTapOffer> &taps, const TapAvailability &available);
+    // The chosen tap's caption ("1/4 Watt Tap"); empty when none.
+    virtual QString wattTapText() const;
+
+    const TapAvailability &availability() const { return available_; }
+
+private:
+    TapAvailability available_{};
+    QString chosenWatts_;
+};
+
+// The speaker watt-tap control: one option button per tap slot. The part
+// details hand it a speaker's taps and which slots the part offers; it shows
+// those taps, chooses the first, and reports the chosen tap's caption and
+// watts to the Add dialog.
 //
 // Calling order: setTapNodes, setTapAvailability, showAvailableTaps,
-// arrangeTaps, show.
+// arrangeTaps, show (showWattTaps keeps it).
 class WattTapSelector : public QWidget {
     Q_OBJECT
 
@@ -65,5 +91,26 @@ private:
     QButtonGroup *group = nullptr;
     QGridLayout *grid = nullptr;
 };
+
+// The part list's watt-tap selector: the speaker tap control behind the
+// part list's watt-tap chooser.
+class HostedWattTapSelector final : public WattTapChooser {
+    Q_OBJECT
+public:
+    explicit HostedWattTapSelector(QWidget *parent = nullptr);
+
+    void present(const QList<WattTapOffer> &taps, const TapAvailability &available) override;
+    QString wattTapText() const override;
+
+    WattTapSelector *control() const { return control_; }
+
+private:
+    WattTapSelector *control_ = nullptr;
+};
+
+// Gives the watt-tap control a speaker's taps and shows it, in the order the
+// control relies on. A part without tap elements leaves the control as it
+// was; returns whether taps were handed over.
+bool showWattTaps(WattTapSelector &selector, const pugi::xpath_node_set &taps);
 
 } // namespace bvst

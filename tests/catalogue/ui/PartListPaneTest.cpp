@@ -2,12 +2,12 @@
 
 #include "ScriptedPrompter.h"
 #include "catalogue/SlcLoopSummary.h"
-#include "catalogue/ui/CandelaChooser.h"
+#include "catalogue/ui/CandelaSelector.h"
 #include "catalogue/ui/CurrentDrawStrip.h"
 #include "catalogue/ui/PartListPane.h"
 #include "catalogue/ui/SlcCountersFrame.h"
 #include "catalogue/ui/SlcSummaryWindow.h"
-#include "catalogue/ui/WattTapChooser.h"
+#include "catalogue/ui/WattTapSelector.h"
 #include "model/ProjectState.h"
 #include "model/SlcCounters.h"
 #include "platform/Folders.h"
@@ -126,8 +126,17 @@ TEST_F(PartListPaneTest, CategoryClickListsThePartsAndSetsFramesAndTabs)
     EXPECT_EQ(heightOf("fraSLC"), 0);
     EXPECT_TRUE(form->tabs()->isTabVisible(PartListPane::CandelaTab));
     EXPECT_EQ(form->tabs()->currentIndex(), PartListPane::CandelaTab);
-    // The first row is highlighted but its details wait for a click.
-    EXPECT_EQ(form->partList()->currentItem(), form->partList()->topLevelItem(0));
+    // No row looks picked, and the details stay empty, until the user picks one.
+    EXPECT_EQ(form->partList()->currentItem(), nullptr);
+    EXPECT_TRUE(form->partList()->selectedItems().isEmpty());
+    EXPECT_TRUE(form->partNumberShown().isEmpty());
+    QTreeWidget *list = form->partList();
+    settle();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(1)).center());
+    EXPECT_EQ(list->selectedItems(), QList<QTreeWidgetItem *>{list->topLevelItem(1)});
+    EXPECT_EQ(form->partNumberShown(), QStringLiteral("SP-1"));
+    form->nodeClick(Notification);
+    EXPECT_TRUE(form->partList()->selectedItems().isEmpty());
     EXPECT_TRUE(form->partNumberShown().isEmpty());
 
     form->chooseManufacturer(1); // Corvanne lists again

@@ -1,4 +1,4 @@
-#include "catalogue/ui/RatingSelectors.h"
+#include "catalogue/ui/CandelaSelector.h"
 #include "catalogue/ui/WattTapSelector.h"
 
 #include "OptCandela.h"

@@ -3,8 +3,6 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/DrawLookup.h"
 #include "catalogue/PartDetails.h"
-#include "catalogue/ui/HostedWattTapSelector.h"
-#include "catalogue/ui/WattTapChooser.h"
 #include "model/CurrentArithmetic.h"
 #include "model/WattTapCaptions.h"
 

@@ -1,4 +1,4 @@
-#include "catalogue/ui/CandelaDrawSets.h"
+#include "catalogue/ui/CandelaSelector.h"
 
 #include "OptCandela.h"
 
