@@ -2,6 +2,7 @@
 
 #include "add/AddPartOperation.h"
 #include "catalogue/Catalogue.h"
+#include "delete/RowDeletion.h"
 #include "edit/EditLoad.h"
 #include "edit/EditOperation.h"
 #include "platform/Prompter.h"
@@ -74,5 +75,17 @@ inline EditRequest strobeQuantityEdit(const RuleContext &context, const PartRowS
     request.quantityText = QStringLiteral("3");
     return request;
 }
+
+// The deletions timed here never reach a picker; one that did would mean the
+// benchmark measures something else, so it stops.
+class NoPickers final : public DeletePickers {
+public:
+    void deletePowerSupply(const PartRowSnapshot &, const PowerSupplyPickerInput &) override { std::abort(); }
+    void deleteAddedCircuits(const PartRowSnapshot &, const AddedCircuitPickerInput &) override { std::abort(); }
+    std::optional<QStringList> chooseSpeakerStrobeCircuits(const QStringList &, const QString &) override
+    {
+        std::abort();
+    }
+};
 
 } // namespace bvst::bench

@@ -32,7 +32,7 @@ void BM_DeleteStrobe(benchmark::State &st)
     project.loadCircuitNames();
     installPrompter(std::make_unique<bench::AnsweringPrompter>());
     const RuleContext context(project, catalogue);
-    UnbuiltDeletePickers pickers;
+    bench::NoPickers pickers;
 
     const AddRequest request = bench::strobeAdd(catalogue, QStringLiteral("NAC 1"), 2);
 

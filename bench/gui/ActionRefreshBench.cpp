@@ -362,7 +362,7 @@ private:
     Catalogue catalogue_;
     std::unique_ptr<CatalogueModelLookup> lookup_;
     std::unique_ptr<RuleContext> context_;
-    UnbuiltDeletePickers pickers_;
+    bench::NoPickers pickers_;
     GridMemory memory_;
     std::unique_ptr<ConfigurationGridPane> grid_;
     std::unique_ptr<BomView> bom_;

@@ -20,22 +20,6 @@ using namespace Qt::StringLiterals;
 
 } // namespace
 
-void UnbuiltDeletePickers::deletePowerSupply(const PartRowSnapshot &, const PowerSupplyPickerInput &)
-{
-    showNotImplemented();
-}
-
-void UnbuiltDeletePickers::deleteAddedCircuits(const PartRowSnapshot &, const AddedCircuitPickerInput &)
-{
-    showNotImplemented();
-}
-
-std::optional<QStringList> UnbuiltDeletePickers::chooseSpeakerStrobeCircuits(const QStringList &, const QString &)
-{
-    showNotImplemented();
-    return std::nullopt;
-}
-
 DeleteRoute RowDeletion::routeOf(const PartLine &line) const
 {
     return DeleteRules::route(

@@ -22,14 +22,6 @@ public:
                                                                    const QString &prompt) = 0;
 };
 
-// Pickers not built yet: each says so and changes nothing.
-class UnbuiltDeletePickers final : public DeletePickers {
-public:
-    void deletePowerSupply(const PartRowSnapshot &, const PowerSupplyPickerInput &) override;
-    void deleteAddedCircuits(const PartRowSnapshot &, const AddedCircuitPickerInput &) override;
-    std::optional<QStringList> chooseSpeakerStrobeCircuits(const QStringList &, const QString &) override;
-};
-
 // One click on a part row's Delete button, from the row's values as they
 // were when it was clicked: the confirmation, the catalogue rules for taking
 // the whole line away, then the line's route (a picker, a refusal, the

@@ -57,6 +57,8 @@ void Prompter::runWithProgress(const ProgressPrompt &, const std::function<void(
     work([](int) { return true; });
 }
 
+void Prompter::printOptions() { }
+
 QString effectiveTitle(const MessagePrompt &prompt)
 {
     return prompt.title.isEmpty() ? QStringLiteral("BVST") : prompt.title;

@@ -98,6 +98,9 @@ public:
     // progress window with Cancel when the work takes more than a moment; by
     // default the work just runs and is never cancelled.
     virtual void runWithProgress(const ProgressPrompt &prompt, const std::function<void(const ProgressReport &)> &work);
+    // The print dialog of the frame's Print Options, shown for the user to
+    // look at the printers; nothing is read back from it. By default nothing is shown.
+    virtual void printOptions();
 };
 
 // The title a box shows when it was given none.

@@ -28,6 +28,7 @@ public:
         // The user cancels a run of work once it reports this percent or
         // more (taken from the front, one a run); none queued: never.
         QList<int> cancelAt;
+        int printOptions = 0; // how often the print dialog was shown
     };
 
     explicit ScriptedPrompter(std::shared_ptr<Log> log) : log_(std::move(log)) { }
@@ -39,6 +40,7 @@ public:
     int choice(const ChoicePrompt &prompt) override;
     void runWithProgress(const ProgressPrompt &prompt,
                          const std::function<void(const ProgressReport &)> &work) override;
+    void printOptions() override { ++log_->printOptions; }
 
     // Installs a fresh scripted prompter and returns its log.
     static std::shared_ptr<Log> install();

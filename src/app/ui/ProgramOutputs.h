@@ -1,7 +1,8 @@
 #pragma once
 
 #include "app/ProjectOutputs.h"
-#include "app/ui/PlaceholderOutputs.h"
+
+#include "platform/Prompter.h"
 
 #include <functional>
 
@@ -17,7 +18,6 @@ class ProjectInformation;
 // (the battery workbook's failures are titled "Error").
 // The dealer work form is never written over: its filled copy goes to a new
 // file beside it that the user confirms.
-// What is not built yet is handed on to the placeholders.
 class ProgramOutputs final : public ProjectOutputs {
 public:
     ProgramOutputs(Project &project, ProjectInformation &info) : project_(project), info_(info) { }
@@ -34,15 +34,23 @@ public:
     void exportToAccess(const QString &databasePath) override;
     void exportToEcommerce(const QString &workbookPath) override;
     void exportCircuitGrid() override;
-    void exportReport() override { exportReport_ ? exportReport_() : later_.exportReport(); }
-    void printReport() override { printReport_ ? printReport_() : later_.printReport(); }
-    void showPrintOptions() override { later_.showPrintOptions(); }
+    void exportReport() override
+    {
+        if (exportReport_)
+            exportReport_();
+    }
+    void printReport() override
+    {
+        if (printReport_)
+            printReport_();
+    }
+    // The print dialog; nothing is read back from it.
+    void showPrintOptions() override { prompter().printOptions(); }
     void buildBatteryWorkbook() override;
 
 private:
     Project &project_;
     ProjectInformation &info_;
-    PlaceholderOutputs later_;
     std::function<void()> exportReport_;
     std::function<void()> printReport_;
 };

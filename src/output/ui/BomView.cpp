@@ -100,10 +100,10 @@ void BomView::buildToolbar()
     toolbar_->addSeparator();
     addToolbarButton(QStringLiteral("PrintAll"), QStringLiteral("Print All Selected"),
                      QStringLiteral("Print All Selected Data Sheets"), QStringLiteral("print"));
-    addToolbarButton(QStringLiteral("DLX2275"), QString(), QStringLiteral("Export to 2275"), QString());
-    // It has neither caption nor picture, and the frame hides the same
-    // command's menu entry: the button stays out of sight but still works.
-    toolbarAction(QStringLiteral("DLX2275"))->setVisible(false);
+    // The frame hides the same command's menu entry: this button is the one
+    // way to the dealer work-form export.
+    addToolbarButton(QStringLiteral("DLX2275"), QStringLiteral("Export to 2275 Form"), QStringLiteral("Export to 2275"),
+                     QStringLiteral("DLX2275"));
     toolbar_->addSeparator();
     addToolbarButton(QStringLiteral("Select"), QStringLiteral("Select All"), QStringLiteral("Select All Data Sheets"),
                      QStringLiteral("check"));

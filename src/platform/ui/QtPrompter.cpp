@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QThread>
 #include <QTimer>
@@ -176,6 +178,13 @@ void QtPrompter::runWithProgress(const ProgressPrompt &prompt, const std::functi
     if (!worker->isFinished())
         loop.exec();
     worker->wait();
+}
+
+void QtPrompter::printOptions()
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    dialog.exec();
 }
 
 } // namespace bvst

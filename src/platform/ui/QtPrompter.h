@@ -18,6 +18,7 @@ public:
     // shows when it has not ended after a moment.
     void runWithProgress(const ProgressPrompt &prompt,
                          const std::function<void(const ProgressReport &)> &work) override;
+    void printOptions() override;
 };
 
 } // namespace bvst

@@ -1,7 +1,7 @@
 #include "../BomFixture.h"
 
+#include "../../app/ui/ShellFakes.h"
 #include "app/ui/NavigationBar.h"
-#include "app/ui/PlaceholderOutputs.h"
 #include "app/ui/ProjectView.h"
 #include "model/BomTable.h"
 #include "model/CurrentArithmetic.h"
@@ -63,7 +63,7 @@ protected:
     }
     int rowsShown() { return bom.view()->grid()->model()->rowCount(); }
 
-    PlaceholderOutputs outputs;
+    test::FakeOutputs outputs;
     BomPane bom{project, BomViewActions{}};
     BomOnlyPanes panes{bom};
 };

@@ -309,7 +309,7 @@ TEST_F(BomViewTest, TheToolbarKeysRunTheirCommandsInTheirOrder)
         {"Access", "Export to Access", "Export BOM to Access", "access"},
         {"Ecomm", "Export to Ecommerce", "Export BOM to Ecommerce", "ecommerce"},
         {"PrintAll", "Print All Selected", "Print All Selected Data Sheets", "printAll"},
-        {"DLX2275", "", "Export to 2275", "2275"},
+        {"DLX2275", "Export to 2275 Form", "Export to 2275", "2275"},
         {"Select", "Select All", "Select All Data Sheets", nullptr},
         {"Deselect", "Deselect All ", "Deselect All Data Sheets", nullptr},
     };
@@ -323,11 +323,17 @@ TEST_F(BomViewTest, TheToolbarKeysRunTheirCommandsInTheirOrder)
         action->trigger();
         EXPECT_EQ(recorder.commands, button.command ? QStringList{QString::fromUtf8(button.command)} : QStringList());
     }
-    // The work-form button has no caption and no picture and stays out of
-    // sight, yet it still runs its export.
-    EXPECT_FALSE(view->toolbarAction(QStringLiteral("DLX2275"))->isVisible());
-    EXPECT_TRUE(view->toolbarAction(QStringLiteral("DLX2275"))->icon().isNull());
-    EXPECT_FALSE(view->toolbarAction(QStringLiteral("Excel"))->icon().isNull());
+    // Every button shows its caption and picture; the work-form button is the
+    // one way to its export, whose menu entry the frame hides.
+    for (const Button &button : buttons) {
+        SCOPED_TRACE(button.key);
+        QAction *action = view->toolbarAction(QString::fromUtf8(button.key));
+        EXPECT_TRUE(action->isVisible());
+        EXPECT_FALSE(action->icon().isNull());
+        QWidget *shown = toolbar->widgetForAction(action);
+        ASSERT_TRUE(shown);
+        EXPECT_FALSE(shown->isHidden());
+    }
 
     recorder.commands.clear();
     view->runToolbarKey(QStringLiteral("excel")); // keys are compared exactly
