@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace bvst {
@@ -29,6 +30,11 @@ public:
     // Asks for a path (starting in the documents folder), saves there and
     // records it as the current save file.
     virtual SaveOutcome saveFileAs() = 0;
+
+    // Stores the report header picture (its bytes and the choice it came
+    // from) in the open project, whose report then shows it. False with the
+    // reason when it could not be written.
+    virtual bool storeHeaderPicture(const QByteArray &bytes, int pictureId, QString *error) = 0;
 
     // The project reset that follows the closing of the main window: closes the
     // project's connections, recordsets and documents and deletes the working

@@ -37,6 +37,7 @@ struct RecordingSession final : ProjectSession {
             state->currentSaveFile = QStringLiteral("/docs/chosen.bvs");
         return saveAsOutcome;
     }
+    bool storeHeaderPicture(const QByteArray &, int, QString *) override { return true; }
     void resetProject() override { }
 };
 

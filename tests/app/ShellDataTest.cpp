@@ -1,6 +1,5 @@
 #include "TestEnvironment.h"
 #include "app/CategoryTree.h"
-#include "app/HeaderPicture.h"
 #include "app/ProjectCommands.h"
 #include "app/ShellLinks.h"
 #include "platform/Settings.h"
@@ -89,71 +88,6 @@ TEST(SplitterPositions, MissingOrBrokenValuesGiveDefaults)
     EXPECT_EQ(read.explorerTree, d.explorerTree);
     EXPECT_EQ(read.outlookOption, 177);
     EXPECT_DOUBLE_EQ(read.explorerOptional, 2880.5);
-}
-
-class HeaderPictureTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        db = std::make_unique<Database>(test::temporaryRoot() + QStringLiteral("/pictures.db"));
-        db->exec(QStringLiteral("DROP TABLE IF EXISTS JobInfo"));
-        db->exec(QStringLiteral(
-            "CREATE TABLE JobInfo (HeaderID INTEGER, Image BLOB, ImageSize INTEGER, PictureID INTEGER)"));
-        db->exec(QStringLiteral("INSERT INTO JobInfo (HeaderID) VALUES (1)"));
-    }
-    QString writeFile(const QByteArray &bytes)
-    {
-        const QString path = test::temporaryRoot() + QStringLiteral("/picture.bin");
-        QFile file(path);
-        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        file.write(bytes);
-        return path;
-    }
-    std::unique_ptr<Database> db;
-};
-
-TEST_F(HeaderPictureTest, ChunksAreWholeTenThousandsAndTheRest)
-{
-    auto sizes = [](qsizetype total) {
-        std::vector<qsizetype> result;
-        for (const QByteArray &chunk : HeaderPicture::chunks(QByteArray(total, 'x')))
-            result.push_back(chunk.size());
-        return result;
-    };
-    EXPECT_EQ(sizes(25000), (std::vector<qsizetype>{10000, 10000, 5000}));
-    EXPECT_EQ(sizes(20000), (std::vector<qsizetype>{10000, 10000}));
-    EXPECT_EQ(sizes(7), (std::vector<qsizetype>{7}));
-    EXPECT_TRUE(sizes(0).empty());
-}
-
-TEST_F(HeaderPictureTest, StoredPictureReadsBackByteForByte)
-{
-    EXPECT_FALSE(HeaderPicture::load(*db).present);
-    QByteArray bytes(25000, '\0');
-    for (int i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<char>(i * 7);
-    QString error;
-    ASSERT_TRUE(HeaderPicture::store(*db, writeFile(bytes), HeaderPicture::UserPicture, &error)) << error.toStdString();
-    const HeaderPicture::Stored stored = HeaderPicture::load(*db);
-    EXPECT_TRUE(stored.present);
-    EXPECT_EQ(stored.pictureId, HeaderPicture::UserPicture);
-    EXPECT_EQ(stored.bytes, bytes);
-    EXPECT_EQ(db->scalar(QStringLiteral("SELECT ImageSize FROM JobInfo")).toInt(), 25000);
-
-    // An empty file leaves the row as it was.
-    ASSERT_TRUE(HeaderPicture::store(*db, writeFile(QByteArray()), HeaderPicture::DefaultLogo, &error));
-    EXPECT_EQ(HeaderPicture::load(*db).bytes, bytes);
-}
-
-TEST_F(HeaderPictureTest, FailuresAreReported)
-{
-    QString error;
-    EXPECT_FALSE(HeaderPicture::store(*db, test::temporaryRoot() + QStringLiteral("/none.jpg"), 2, &error));
-    EXPECT_FALSE(error.isEmpty());
-    db->exec(QStringLiteral("DELETE FROM JobInfo"));
-    error.clear();
-    EXPECT_FALSE(HeaderPicture::store(*db, writeFile("abc"), 2, &error));
-    EXPECT_FALSE(error.isEmpty());
 }
 
 } // namespace

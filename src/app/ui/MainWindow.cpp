@@ -110,7 +110,7 @@ void MainWindow::buildActions()
     current->setCheckable(true);
 
     makeAction(QStringLiteral("mnuOptions"), QStringLiteral("Options"), [this] {
-        OptionsDialog dialog(*services_.state, isProjectShown(), this);
+        OptionsDialog dialog(isProjectShown() ? services_.session : nullptr, this);
         dialog.exec();
     });
     makeAction(QStringLiteral("mnuProgramHelp"), QStringLiteral("With this Program"), [this] {

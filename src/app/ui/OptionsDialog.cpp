@@ -1,6 +1,8 @@
 #include "app/ui/OptionsDialog.h"
 
-#include "app/HeaderPicture.h"
+#include "app/ProjectSession.h"
+#include "model/HeaderPicture.h"
+#include "platform/Database.h"
 #include "platform/Folders.h"
 #include "platform/Prompter.h"
 #include "platform/Settings.h"
@@ -8,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,18 +27,7 @@ namespace {
 const QString CheckUpdates = QStringLiteral("CheckUpdates");
 }
 
-QString OptionsDialog::templateDatabasePath(const ProgramState &state)
-{
-    return state.userDataFolder + QStringLiteral("/CircuitTree.mdb");
-}
-
-QString OptionsDialog::workingDatabasePath(const ProgramState &state)
-{
-    return state.userDataFolder + QStringLiteral("/temp.mdb");
-}
-
-OptionsDialog::OptionsDialog(const ProgramState &state, bool projectOpen, QWidget *parent)
-    : QDialog(parent), state_(state), projectOpen_(projectOpen)
+OptionsDialog::OptionsDialog(ProjectSession *openProject, QWidget *parent) : QDialog(parent), openProject_(openProject)
 {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("Options"));
@@ -127,13 +119,9 @@ OptionsDialog::OptionsDialog(const ProgramState &state, bool projectOpen, QWidge
 
 void OptionsDialog::loadHeaderImage()
 {
-    const QString path = templateDatabasePath(state_);
-    if (!QFileInfo::exists(path))
-        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        Database db(path);
-        const HeaderPicture::Stored stored = HeaderPicture::load(db);
+        const HeaderPicture::Stored stored = HeaderPicture::loadFromTemplate();
         if (stored.present) {
             pictureChoice_ = stored.pictureId;
             QPixmap pixmap;
@@ -189,31 +177,33 @@ void OptionsDialog::useDefault()
     pendingPicture_ = Folders::resolveProgramPath(QStringLiteral("\\Images\\logo-kz-report.jpg"));
 }
 
-bool OptionsDialog::storePicture(const QString &databasePath)
+// The template first, so every project made from now on carries the
+// picture; then the open project, whose report shows it.
+bool OptionsDialog::storePicture()
 {
     QString error;
-    bool stored = false;
-    if (!QFileInfo::exists(databasePath)) {
-        error = QStringLiteral("The database \"%1\" does not exist.").arg(databasePath);
+    QFile file(pendingPicture_);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("The picture \"%1\" could not be read.").arg(pendingPicture_);
     } else {
+        const QByteArray bytes = file.readAll();
         try {
-            Database db(databasePath);
-            stored = HeaderPicture::store(db, pendingPicture_, pictureChoice_, &error);
+            HeaderPicture::storeInTemplate(bytes, pictureChoice_);
+            if (openProject_ && !openProject_->storeHeaderPicture(bytes, pictureChoice_, &error))
+                error = QStringLiteral("The open project did not take it: ") + error;
         } catch (const DatabaseError &e) {
             error = e.message();
         }
     }
-    if (!stored)
+    if (!error.isEmpty())
         showError(QStringLiteral("The report header graphic could not be stored.\n") + error);
-    return stored;
+    return error.isEmpty();
 }
 
 bool OptionsDialog::apply()
 {
     if (!pendingPicture_.isEmpty()) {
-        if (!storePicture(templateDatabasePath(state_)))
-            return false;
-        if (projectOpen_ && !storePicture(workingDatabasePath(state_)))
+        if (!storePicture())
             return false;
         pendingPicture_.clear();
     }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/ProgramState.h"
-
 #include <QDialog>
 #include <QString>
 
@@ -12,17 +10,16 @@ class QTabWidget;
 
 namespace bvst {
 
+class ProjectSession;
+
 // Tools > Options: the picture printed in the report header and the start-up
 // update setting. The picture is stored in the template database, so every
 // new project carries it, and in the open project's working database.
 class OptionsDialog : public QDialog {
     Q_OBJECT
 public:
-    // projectOpen: whether a working database exists to receive the picture too.
-    OptionsDialog(const ProgramState &state, bool projectOpen, QWidget *parent = nullptr);
-
-    static QString templateDatabasePath(const ProgramState &state);
-    static QString workingDatabasePath(const ProgramState &state);
+    // openProject: the open project, which receives the picture too; none when no project is open.
+    explicit OptionsDialog(ProjectSession *openProject, QWidget *parent = nullptr);
 
     int pictureChoice() const { return pictureChoice_; }
     QString pendingPicture() const { return pendingPicture_; }
@@ -35,12 +32,11 @@ public:
 
 private:
     void loadHeaderImage();
-    bool storePicture(const QString &databasePath);
+    bool storePicture();
     void showPicture(const QString &path);
     void markChanged();
 
-    const ProgramState &state_;
-    bool projectOpen_ = false;
+    ProjectSession *openProject_ = nullptr;
     QTabWidget *tabs_ = nullptr;
     QLabel *image_ = nullptr;
     QCheckBox *showUpdate_ = nullptr;

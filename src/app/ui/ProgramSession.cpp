@@ -3,7 +3,9 @@
 #include "app/ProgramState.h"
 #include "app/ui/ProgramPanes.h"
 #include "model/ConfigurationFile.h"
+#include "model/HeaderPicture.h"
 #include "model/Project.h"
+#include "platform/Database.h"
 #include "platform/Folders.h"
 #include "platform/Prompter.h"
 #include "rules/ModuleCircuits.h"
@@ -106,6 +108,20 @@ SaveOutcome ProgramSession::saveFileAs()
         return SaveOutcome::Failed;
     project_.state().currentSaveFile = path;
     return SaveOutcome::Saved;
+}
+
+bool ProgramSession::storeHeaderPicture(const QByteArray &bytes, int pictureId, QString *error)
+{
+    if (!project_.isOpen())
+        return true;
+    try {
+        HeaderPicture::store(project_.database(), bytes, pictureId);
+        return true;
+    } catch (const DatabaseError &e) {
+        if (error)
+            *error = e.message();
+        return false;
+    }
 }
 
 void ProgramSession::resetProject()

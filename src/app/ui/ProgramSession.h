@@ -38,6 +38,7 @@ public:
     bool loadConfiguration(const QString &path) override;
     bool saveConfiguration(const QString &path) override;
     SaveOutcome saveFileAs() override;
+    bool storeHeaderPicture(const QByteArray &bytes, int pictureId, QString *error) override;
     void resetProject() override;
 
     // What the forms hold of the open project, as the save file keeps it.

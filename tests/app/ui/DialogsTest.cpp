@@ -1,9 +1,12 @@
 #include "ScriptedPrompter.h"
+#include "ShellFakes.h"
 #include "TestEnvironment.h"
 
-#include "app/HeaderPicture.h"
 #include "app/ui/AboutDialog.h"
 #include "app/ui/OptionsDialog.h"
+#include "model/HeaderPicture.h"
+#include "model/Project.h"
+#include "model/WorkingDatabaseSchema.h"
 #include "platform/Database.h"
 #include "platform/Folders.h"
 #include "platform/Settings.h"
@@ -11,6 +14,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -23,18 +27,9 @@ using namespace bvst;
 
 namespace {
 
-void makeJobInfoDatabase(const QString &path)
+HeaderPicture::Stored storedInTemplate()
 {
-    QFile::remove(path);
-    Database db(path);
-    db.exec(
-        QStringLiteral("CREATE TABLE JobInfo (HeaderID INTEGER, Image BLOB, ImageSize INTEGER, PictureID INTEGER)"));
-    db.exec(QStringLiteral("INSERT INTO JobInfo (HeaderID) VALUES (1)"));
-}
-
-HeaderPicture::Stored storedIn(const QString &path)
-{
-    Database db(path);
+    Database db(Project::templateDatabasePath());
     return HeaderPicture::load(db);
 }
 
@@ -44,10 +39,11 @@ protected:
     {
         log = bvst::test::ScriptedPrompter::install();
         Folders::ensureUserDataFolder();
-        state.userDataFolder = Folders::userDataFolder();
         QFile::remove(Settings::path());
-        QFile::remove(OptionsDialog::workingDatabasePath(state));
-        makeJobInfoDatabase(OptionsDialog::templateDatabasePath(state));
+        QFile::remove(Project::workingDatabasePath());
+        // The template database of the per-user folder, without a picture.
+        QFile::remove(Project::templateDatabasePath());
+        WorkingDatabaseSchema::ensureTemplate(Project::templateDatabasePath());
         picture = bvst::test::temporaryRoot() + QStringLiteral("/header.bmp");
         QImage image(40, 20, QImage::Format_RGB32);
         image.fill(Qt::red);
@@ -57,7 +53,6 @@ protected:
     {
         return dialog.findChild<QPushButton *>(QString::fromLatin1(name));
     }
-    ProgramState state;
     QString picture;
     std::shared_ptr<bvst::test::ScriptedPrompter::Log> log;
 };
@@ -65,7 +60,7 @@ protected:
 TEST_F(OptionsTest, LoadsCleanWithTheUpdateTabHidden)
 {
     Settings::write(Settings::ProgramOptions, QStringLiteral("CheckUpdates"), QStringLiteral("True"));
-    OptionsDialog dialog(state, false);
+    OptionsDialog dialog(nullptr);
     EXPECT_FALSE(button(dialog, "cmdApply")->isEnabled());
     EXPECT_FALSE(dialog.pictureShown());
     EXPECT_EQ(dialog.pictureChoice(), HeaderPicture::NoChoice);
@@ -75,7 +70,7 @@ TEST_F(OptionsTest, LoadsCleanWithTheUpdateTabHidden)
 
 TEST_F(OptionsTest, DefaultTwiceChangesNothingTheSecondTime)
 {
-    OptionsDialog dialog(state, false);
+    OptionsDialog dialog(nullptr);
     dialog.useDefault();
     EXPECT_TRUE(button(dialog, "cmdApply")->isEnabled());
     EXPECT_EQ(dialog.pictureChoice(), HeaderPicture::DefaultLogo);
@@ -87,7 +82,7 @@ TEST_F(OptionsTest, DefaultTwiceChangesNothingTheSecondTime)
 
 TEST_F(OptionsTest, ApplyStoresThePictureAndTheUpdateSetting)
 {
-    OptionsDialog dialog(state, false);
+    OptionsDialog dialog(nullptr);
     log->paths = {picture};
     button(dialog, "cmdAddNew")->click();
     EXPECT_TRUE(dialog.pictureShown());
@@ -99,43 +94,73 @@ TEST_F(OptionsTest, ApplyStoresThePictureAndTheUpdateSetting)
     EXPECT_TRUE(log->messages.isEmpty());
     QFile file(picture);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const HeaderPicture::Stored stored = storedIn(OptionsDialog::templateDatabasePath(state));
+    const HeaderPicture::Stored stored = storedInTemplate();
     EXPECT_EQ(stored.bytes, file.readAll());
     EXPECT_EQ(stored.pictureId, HeaderPicture::UserPicture);
-    EXPECT_FALSE(QFile::exists(OptionsDialog::workingDatabasePath(state))) << "no project: template only";
+    EXPECT_FALSE(QFile::exists(Project::workingDatabasePath())) << "no project: template only";
     // A missing setting was unchecked, so it is now written as "False".
     EXPECT_EQ(Settings::read(Settings::ProgramOptions, QStringLiteral("CheckUpdates")), QStringLiteral("False"));
     EXPECT_FALSE(button(dialog, "cmdApply")->isEnabled());
 
     // The next opening shows the stored picture.
-    OptionsDialog again(state, false);
+    OptionsDialog again(nullptr);
     EXPECT_TRUE(again.pictureShown());
     EXPECT_EQ(again.pictureChoice(), HeaderPicture::UserPicture);
 }
 
 TEST_F(OptionsTest, OpenProjectGetsItsOwnCopy)
 {
-    makeJobInfoDatabase(OptionsDialog::workingDatabasePath(state));
-    OptionsDialog dialog(state, true);
+    test::FakeSession project;
+    OptionsDialog dialog(&project);
     log->paths = {picture};
     dialog.addNew();
     ASSERT_TRUE(dialog.apply());
-    EXPECT_TRUE(storedIn(OptionsDialog::workingDatabasePath(state)).present);
-    EXPECT_TRUE(storedIn(OptionsDialog::templateDatabasePath(state)).present);
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(project.storedPicture, file.readAll());
+    EXPECT_EQ(project.storedPictureId, HeaderPicture::UserPicture);
+    EXPECT_TRUE(storedInTemplate().present);
+}
+
+// A picture that is gone by the time Apply stores it is a failure the user is told about.
+TEST_F(OptionsTest, APictureThatCannotBeReadIsReported)
+{
+    OptionsDialog dialog(nullptr);
+    log->paths = {picture};
+    dialog.addNew();
+    ASSERT_TRUE(QFile::remove(picture));
+    EXPECT_FALSE(dialog.apply());
+    ASSERT_EQ(log->messages.size(), 1);
+    EXPECT_EQ(log->messages[0].text,
+              QStringLiteral("The report header graphic could not be stored.\nThe picture \"") + picture
+                  + QStringLiteral("\" could not be read."));
+    EXPECT_FALSE(storedInTemplate().present);
+}
+
+// A fresh install has no template database yet: storing the picture makes it.
+TEST_F(OptionsTest, ThePictureIsStoredWhenNoTemplateExistsYet)
+{
+    QFile::remove(Project::templateDatabasePath());
+    OptionsDialog dialog(nullptr);
+    dialog.useDefault();
+    ASSERT_TRUE(dialog.apply());
+    EXPECT_TRUE(log->messages.isEmpty());
+    EXPECT_EQ(storedInTemplate().pictureId, HeaderPicture::DefaultLogo);
+    EXPECT_TRUE(storedInTemplate().present);
 }
 
 TEST_F(OptionsTest, CancelAndUnchangedOkWriteNothing)
 {
     {
-        OptionsDialog dialog(state, false);
+        OptionsDialog dialog(nullptr);
         log->paths = {picture};
         dialog.addNew();
         button(dialog, "cmdCancel")->click();
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
     }
-    EXPECT_FALSE(storedIn(OptionsDialog::templateDatabasePath(state)).present);
+    EXPECT_FALSE(storedInTemplate().present);
     {
-        OptionsDialog dialog(state, false);
+        OptionsDialog dialog(nullptr);
         button(dialog, "cmdOK")->click();
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
     }
@@ -144,8 +169,10 @@ TEST_F(OptionsTest, CancelAndUnchangedOkWriteNothing)
 
 TEST_F(OptionsTest, AFailedStoreIsReportedAndKeepsTheDialogOpen)
 {
-    QFile::remove(OptionsDialog::templateDatabasePath(state));
-    OptionsDialog dialog(state, false);
+    // A folder where the template database belongs: nothing can be stored.
+    QFile::remove(Project::templateDatabasePath());
+    QDir().mkpath(Project::templateDatabasePath() + QStringLiteral("/blocked"));
+    OptionsDialog dialog(nullptr);
     log->paths = {picture};
     dialog.addNew();
     dialog.show();
@@ -153,7 +180,9 @@ TEST_F(OptionsTest, AFailedStoreIsReportedAndKeepsTheDialogOpen)
     ASSERT_EQ(log->messages.size(), 1);
     EXPECT_EQ(log->messages.first().title, QStringLiteral("Error"));
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_FALSE(QFile::exists(OptionsDialog::templateDatabasePath(state))) << "no database is made up";
+    EXPECT_TRUE(QFileInfo(Project::templateDatabasePath()).isDir()) << "nothing took the folder's place";
+    dialog.close();
+    QDir(Project::templateDatabasePath()).removeRecursively();
 }
 
 TEST(AboutDialog, CreditsWindowIsAlwaysFiftyTwoCharactersAndWraps)

@@ -8,6 +8,7 @@
 
 #include "app/ui/CategoryExplorer.h"
 #include "app/ui/MainWindow.h"
+#include "app/ui/OptionsDialog.h"
 #include "app/ui/ProgramServices.h"
 #include "app/ui/ProjectView.h"
 #include "catalogue/ui/CandelaSelector.h"
@@ -15,8 +16,13 @@
 #include "catalogue/ui/WattTapSelector.h"
 #include "grid/ConfigurationGridModel.h"
 #include "grid/ui/ConfigurationGridPane.h"
+#include "model/HeaderPicture.h"
+#include "model/Project.h"
 #include "output/BomTableModel.h"
+#include "output/ReportDocument.h"
+#include "output/ReportTemplate.h"
 #include "output/ui/BomView.h"
+#include "output/ui/ReportPane.h"
 #include "platform/Database.h"
 #include "platform/Folders.h"
 #include "setup/ui/PanelOptionsPane.h"
@@ -25,7 +31,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
+#include <QProcess>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -362,6 +371,68 @@ TEST_F(ProgramWiringTest, ThePartListShowsWholeDescriptionsAndMakerButtonsAtTheF
         const int needed = QFontMetrics(item->font(1)).horizontalAdvance(item->text(1));
         EXPECT_LE(needed, list->columnWidth(1)) << item->text(1).toStdString();
     }
+}
+
+// Tools > Options > Default stores the report's logo: the Report pane shows it
+// on the first page, the exported PDF carries it, and so does every project
+// made afterwards.
+TEST_F(ProgramWiringTest, TheChosenHeaderPictureReachesTheReportPaneAndThePdf)
+{
+    QFile::remove(Project::templateDatabasePath()); // as on a fresh install
+    ASSERT_TRUE(program.session.roads().createWithProtocol(QStringLiteral("4460"), true, false));
+    {
+        OptionsDialog options(&program.session, frame.get());
+        options.useDefault();
+        ASSERT_TRUE(options.apply());
+    }
+    EXPECT_TRUE(prompts->messages.isEmpty());
+    QFile logo(Folders::resolveProgramPath(QStringLiteral("\\Images\\logo-kz-report.jpg")));
+    ASSERT_TRUE(logo.open(QIODevice::ReadOnly));
+    const QByteArray logoBytes = logo.readAll();
+    ASSERT_FALSE(logoBytes.isEmpty());
+
+    frame->selectPane(QStringLiteral("Report"));
+    ReportPane *pane = program.panes.report();
+    ASSERT_TRUE(pane);
+    ASSERT_TRUE(pane->report()) << pane->buildError().toStdString();
+    EXPECT_EQ(pane->report()->content().headerPicture, logoBytes);
+
+    // The first page is drawn with the picture: it differs from the same page without one.
+    ReportContent plainContent = pane->report()->content();
+    plainContent.headerPicture.clear();
+    const auto layout = ReportTemplate::load(ReportTemplate::programPath(), nullptr);
+    ASSERT_TRUE(layout);
+    const ReportDocument plain(*layout, plainContent);
+    const auto firstPage = [](const ReportDocument &report) {
+        QImage image(int(ReportDocument::PageWidth), int(ReportDocument::PageHeight), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        report.paintPage(painter, 0);
+        return image;
+    };
+    EXPECT_NE(firstPage(*pane->report()), firstPage(plain));
+
+    // The PDF holds the picture; the one without holds no image at all.
+    QTemporaryDir folder;
+    const auto imagesIn = [&folder](const ReportDocument &report, const QString &name) {
+        const QString pdf = folder.filePath(name);
+        QString error;
+        EXPECT_TRUE(report.writePdf(pdf, &error)) << error.toStdString();
+        QProcess process;
+        process.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+        EXPECT_TRUE(process.waitForFinished()) << "pdfimages (poppler-utils)";
+        // Two heading lines, then one line per image.
+        return QString::fromUtf8(process.readAllStandardOutput()).trimmed().split(QLatin1Char('\n')).size() - 2;
+    };
+    EXPECT_GE(imagesIn(*pane->report(), QStringLiteral("with.pdf")), 1);
+    EXPECT_EQ(imagesIn(plain, QStringLiteral("without.pdf")), 0);
+
+    // A project made from now on starts with the picture.
+    frame->closeMainWindow();
+    ASSERT_TRUE(program.session.roads().createWithProtocol(QStringLiteral("4460"), true, false));
+    EXPECT_EQ(HeaderPicture::load(program.project.database()).bytes, logoBytes);
+    frame->closeMainWindow();
+    QFile::remove(Project::templateDatabasePath()); // later tests start without a picture
 }
 
 } // namespace

@@ -34,7 +34,15 @@ struct FakeSession final : ProjectSession {
     }
     bool saveConfiguration(const QString &) override { return true; }
     SaveOutcome saveFileAs() override { return SaveOutcome::Cancelled; }
+    bool storeHeaderPicture(const QByteArray &bytes, int pictureId, QString *) override
+    {
+        storedPicture = bytes;
+        storedPictureId = pictureId;
+        return true;
+    }
     void resetProject() override { ++resets; }
+    QByteArray storedPicture;
+    int storedPictureId = 0;
 };
 
 struct FakeOutputs final : ProjectOutputs {

@@ -1,6 +1,10 @@
-#include "app/HeaderPicture.h"
+#include "model/HeaderPicture.h"
 
-#include <QFile>
+#include "model/Project.h"
+#include "model/WorkingDatabaseSchema.h"
+#include "platform/Database.h"
+
+#include <QFileInfo>
 
 namespace bvst::HeaderPicture {
 
@@ -31,31 +35,34 @@ Stored load(Database &db)
     return stored;
 }
 
-bool store(Database &db, const QString &filePath, int pictureId, QString *error)
+void store(Database &db, const QByteArray &bytes, int pictureId)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("The picture \"%1\" could not be read.").arg(filePath);
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
     if (bytes.isEmpty())
-        return true;
+        return;
     QByteArray image;
     for (const QByteArray &part : chunks(bytes))
         image.append(part);
-    try {
-        if (!db.scalar(QStringLiteral("SELECT COUNT(*) FROM JobInfo")).toInt())
-            throw DatabaseError(QStringLiteral("The database has no job information row."));
-        db.exec(QStringLiteral("UPDATE JobInfo SET Image = ?, ImageSize = ?, PictureID = ?"),
-                {image, static_cast<qint64>(image.size()), pictureId});
-    } catch (const DatabaseError &e) {
-        if (error)
-            *error = e.message();
-        return false;
-    }
-    return true;
+    if (!db.scalar(QStringLiteral("SELECT COUNT(*) FROM JobInfo")).toInt())
+        throw DatabaseError(QStringLiteral("The database has no job information row."));
+    db.exec(QStringLiteral("UPDATE JobInfo SET Image = ?, ImageSize = ?, PictureID = ?"),
+            {image, static_cast<qint64>(image.size()), pictureId});
+}
+
+Stored loadFromTemplate()
+{
+    const QString path = Project::templateDatabasePath();
+    if (!QFileInfo(path).isFile())
+        return {};
+    Database db(path);
+    return load(db);
+}
+
+void storeInTemplate(const QByteArray &bytes, int pictureId)
+{
+    const QString path = Project::templateDatabasePath();
+    WorkingDatabaseSchema::ensureTemplate(path);
+    Database db(path);
+    store(db, bytes, pictureId);
 }
 
 } // namespace bvst::HeaderPicture

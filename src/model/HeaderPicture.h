@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/Database.h"
-
 #include <QByteArray>
 #include <QString>
 
@@ -9,9 +7,12 @@
 
 namespace bvst {
 
+class Database;
+
 // The picture printed in the report header, kept as bytes in the one JobInfo
-// row of the template database (so every new working database carries it)
-// and of the open project's working database (which the report reads).
+// row of the template database "CircuitTree.db" (so every new working
+// database carries it) and of the open project's working database (which the
+// report reads).
 namespace HeaderPicture {
 
 inline constexpr int ChunkSize = 10000;
@@ -32,11 +33,15 @@ struct Stored {
 
 // Reads the picture of the JobInfo row. Throws DatabaseError.
 Stored load(Database &db);
+// Stores the bytes, their number and the choice in the JobInfo row; empty
+// bytes leave the row as it was. Throws DatabaseError.
+void store(Database &db, const QByteArray &bytes, int pictureId);
 
-// Stores the file's bytes, their number and the choice in the JobInfo row.
-// An empty file leaves the row as it was. False with a message when the file
-// cannot be read or the row cannot be written.
-bool store(Database &db, const QString &filePath, int pictureId, QString *error);
+// The same on the template database of the per-user folder: reading finds
+// nothing while there is no template; storing makes the template first when
+// it is missing or unusable. Throw DatabaseError.
+Stored loadFromTemplate();
+void storeInTemplate(const QByteArray &bytes, int pictureId);
 
 } // namespace HeaderPicture
 } // namespace bvst
