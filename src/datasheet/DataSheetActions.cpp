@@ -24,8 +24,7 @@ void DataSheetActions::show(const DataSheetFacts &facts) const
 {
     const QString name = DataSheetNames::withPdfExtension(facts.fileName);
     if (locator_.cache().contains(name)) {
-        // A cached file that the viewer cannot open is not reported: the
-        // desktop shows its own complaint.
+        // A file the desktop cannot show is reported by the opening hook.
         call(hooks_.openFile, locator_.cache().pathFor(name));
         return;
     }

@@ -72,6 +72,23 @@ inline QString unusableName(const QString &name)
         + QStringLiteral("\" cannot be used as a file name. The data sheet is not downloaded.");
 }
 
+// A data sheet the desktop could not show: what failed, and what to do.
+inline const QString viewTitle = QStringLiteral("Data Sheet");
+inline QString notShown(const QString &name)
+{
+    return QStringLiteral("The data sheet ") + name + QStringLiteral(" could not be shown");
+}
+inline QString showFileYourself(const QString &path)
+{
+    return QStringLiteral("Install a program that shows PDF files (or make one the default for them) and try "
+                          "again, or open the file yourself: ")
+        + path;
+}
+inline QString showPageYourself(const QString &address)
+{
+    return QStringLiteral("Open the address in a web browser: ") + address;
+}
+
 // The sheets of a print run that can be neither found nor downloaded.
 inline QString notPrintable(const QStringList &names)
 {

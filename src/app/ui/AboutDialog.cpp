@@ -151,7 +151,11 @@ void AboutDialog::openWebAddress()
 {
     const QUrl site = ShellLinks::webSite(webAddress());
     if (site.isValid())
-        DesktopOpener::openUrl(site);
+        DesktopOpener::openUrl(
+            site,
+            DesktopOpener::tellUser(QStringLiteral("The web site could not be opened"),
+                                    QStringLiteral("Open the address in a web browser: ") + site.toString(),
+                                    QStringLiteral("About")));
     activateWindow();
 }
 

@@ -381,21 +381,39 @@ void MainWindow::openProgramHelp()
                     PromptIcon::Critical, QStringLiteral("File Not Found"));
         return;
     }
-    if (!DesktopOpener::openLocalFile(path))
-        showMessage(QStringLiteral("An unexpected error occured while trying to launch Help."), PromptIcon::Critical,
-                    QStringLiteral("Unexpected Error"));
+    // The desktop's answer may come after this returns; it is shown once, when it comes.
+    DesktopOpener::openLocalFile(path, [path](const QString &reason) {
+        showMessage(QStringLiteral("An unexpected error occured while trying to launch Help: %1.\n\nOpen the help "
+                                   "file in a web browser: %2")
+                        .arg(reason, QDir::toNativeSeparators(path)),
+                    PromptIcon::Critical, QStringLiteral("Unexpected Error"));
+    });
 }
 
 void MainWindow::openUpdatePage()
 {
     const QUrl page = ShellLinks::updatePage(programOption("UpdateWebSite"));
-    if (page.isValid())
-        DesktopOpener::openUrl(page);
+    if (!page.isValid()) {
+        showMessage(QStringLiteral("The update page cannot be opened: the program's settings name no web site "
+                                   "(\"UpdateWebSite\" under \"Program Options\")."),
+                    PromptIcon::Exclamation, QStringLiteral("Check for Updates"));
+        return;
+    }
+    DesktopOpener::openUrl(
+        page,
+        DesktopOpener::tellUser(QStringLiteral("The update page could not be opened"),
+                                QStringLiteral("Open the address in a web browser: ") + page.toString(),
+                                QStringLiteral("Check for Updates")));
 }
 
 void MainWindow::openFeedbackMail()
 {
-    DesktopOpener::openUrl(ShellLinks::feedbackMail(programOption("FeedbackAddress")));
+    const QUrl mail = ShellLinks::feedbackMail(programOption("FeedbackAddress"));
+    DesktopOpener::openUrl(
+        mail,
+        DesktopOpener::tellUser(QStringLiteral("The mail program could not be started"),
+                                QStringLiteral("Write to ") + mail.path() + QStringLiteral(" from your mail program."),
+                                QStringLiteral("Provide Feedback")));
 }
 
 void MainWindow::handleActivation() { flow_->openCommandLineFile(); }

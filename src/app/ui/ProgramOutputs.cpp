@@ -32,9 +32,13 @@ void showExportError(const QString &reason)
 
 void handOverExport(const QString &path, const QString &title)
 {
-    DesktopOpener::openLocalFile(path);
-    showMessage(QStringLiteral("The spreadsheet was saved as:\n%1").arg(QDir::toNativeSeparators(path)),
-                PromptIcon::Information, title);
+    const QString shown = QDir::toNativeSeparators(path);
+    DesktopOpener::openLocalFile(
+        path,
+        DesktopOpener::tellUser(QStringLiteral("The spreadsheet could not be opened"),
+                                QStringLiteral("It is saved as %1; open it with a spreadsheet program.").arg(shown),
+                                title));
+    showMessage(QStringLiteral("The spreadsheet was saved as:\n%1").arg(shown), PromptIcon::Information, title);
 }
 
 namespace {
@@ -142,7 +146,12 @@ void ProgramOutputs::exportToAccess(const QString &databasePath)
     }
     if (showMessage(DatabaseExport::doneText(), PromptIcon::Question, DatabaseExport::doneTitle(), PromptButtons::YesNo)
         == PromptAnswer::Yes)
-        DesktopOpener::openLocalFile(databasePath);
+        DesktopOpener::openLocalFile(
+            databasePath,
+            DesktopOpener::tellUser(QStringLiteral("The database could not be opened"),
+                                    QStringLiteral("It is saved as %1; open it with a database program.")
+                                        .arg(QDir::toNativeSeparators(databasePath)),
+                                    DatabaseExport::doneTitle()));
 }
 
 void ProgramOutputs::exportToEcommerce(const QString &workbookPath)

@@ -5,6 +5,7 @@
 #include "platform/Prompter.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
@@ -114,6 +115,7 @@ void DataSheetDownloadWindow::startRun()
         return;
     runStarted_ = true;
     next_ = 0;
+    notFetched_.clear();
     reportUnavailableAddresses();
     startNext();
 }
@@ -130,8 +132,10 @@ void DataSheetDownloadWindow::reportUnavailableAddresses()
 
 void DataSheetDownloadWindow::startNext()
 {
-    while (next_ < downloads_.size() && downloads_.at(next_).address.trimmed().isEmpty())
+    while (next_ < downloads_.size() && downloads_.at(next_).address.trimmed().isEmpty()) {
+        notFetched_ << DataSheetDownloader::targetName(downloads_.at(next_));
         ++next_;
+    }
     if (next_ >= downloads_.size()) {
         finishRun();
         return;
@@ -144,8 +148,10 @@ void DataSheetDownloadWindow::startNext()
 
 void DataSheetDownloadWindow::onDownloadFinished(const DataSheetDownloadResult &result)
 {
-    if (!result.saved())
+    if (!result.saved()) {
+        notFetched_ << DataSheetDownloader::targetName(downloads_.at(next_));
         reportFailure(downloads_.at(next_), result);
+    }
     ++next_;
     startNext();
 }
@@ -185,7 +191,15 @@ void DataSheetDownloadWindow::printOnClose()
 {
     lblAction_->setText(QStringLiteral("Printing ..."));
     lblFileName_->clear();
-    printReport_ = printer_.print(filesToPrint_);
+    // A sheet that was not fetched has been reported once; asking the printer
+    // for it would only add a second, unrelated complaint.
+    QStringList printable;
+    for (const QString &path : std::as_const(filesToPrint_)) {
+        const QFileInfo file(path);
+        if (file.isFile() || !notFetched_.contains(file.fileName(), Qt::CaseInsensitive))
+            printable << path;
+    }
+    printReport_ = printer_.print(printable);
 }
 
 } // namespace bvst

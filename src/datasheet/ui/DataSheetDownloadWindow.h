@@ -18,7 +18,8 @@ namespace bvst {
 // prints a list of them when it closes. Once shown it works on its own: a
 // moment after it appears it downloads every address in order (each on a
 // worker thread, with a progress bar), reports every file that failed, then
-// closes itself and prints. The user cannot close it meanwhile.
+// closes itself and prints what it has: a sheet whose download failed was
+// reported already and is not printed. The user cannot close it meanwhile.
 class DataSheetDownloadWindow : public QWidget {
     Q_OBJECT
 public:
@@ -74,6 +75,7 @@ private:
     QString fileName_;
     QList<DataSheetDownloadItem> downloads_;
     QStringList filesToPrint_;
+    QStringList notFetched_; // the names of the sheets whose download failed or could not start
     qsizetype next_ = 0;
     bool runStarted_ = false;
     bool runFinished_ = false;

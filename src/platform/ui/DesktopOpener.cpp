@@ -1,9 +1,83 @@
 #include "platform/ui/DesktopOpener.h"
 
+#include "platform/ProcessLauncher.h"
+#include "platform/Prompter.h"
+
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
+
+#include <memory>
 
 namespace bvst::DesktopOpener {
+
+namespace {
+
+const QString OpenerProgram = QStringLiteral("xdg-open");
+
+// Asks xdg-open and listens for its answer. The opener waits for some
+// programs it starts, so it is never waited for here; its input and output go
+// nowhere, so a program it started outlives this one undisturbed.
+void launchWithOpener(const QString &opener, const QUrl &url, const Failure &failed)
+{
+    auto *process = new QProcess(QCoreApplication::instance());
+    process->setProgram(opener);
+    process->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process, [process, failed](int code, QProcess::ExitStatus status) {
+        process->deleteLater();
+        if (status == QProcess::NormalExit && code == 0)
+            return;
+        if (failed)
+            failed(status == QProcess::NormalExit ? openerFailure(code)
+                                                  : QStringLiteral("the desktop's opener stopped unexpectedly"));
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, failed](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        process->deleteLater();
+        if (failed)
+            failed(QStringLiteral("the desktop's opener %1 could not be started").arg(OpenerProgram));
+    });
+    // At the program's end the opener is let go: a program it is still waiting
+    // for stays open, and no answer is expected any more.
+    const QPointer<QProcess> watched(process);
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, process, [watched] {
+        if (!watched || watched->state() == QProcess::NotRunning)
+            return;
+        watched->disconnect();
+        watched->kill();
+        watched->waitForFinished(1000);
+    });
+    process->start();
+}
+
+void launchOnDesktop(const QUrl &url, const Failure &failed)
+{
+    const QString opener = ProcessLauncher::find(OpenerProgram);
+    if (!opener.isEmpty()) {
+        launchWithOpener(opener, url, failed);
+        return;
+    }
+    // A desktop without xdg-open: Qt's own way, which tells only whether it started.
+    if (!QDesktopServices::openUrl(url) && failed)
+        failed(QStringLiteral("no program on this computer opens it (the desktop's opener %1 is missing)")
+                   .arg(OpenerProgram));
+}
+
+Launcher &currentLauncher()
+{
+    static Launcher launcher = launchOnDesktop;
+    return launcher;
+}
+
+} // namespace
+
+void setLauncher(Launcher launcher) { currentLauncher() = launcher ? std::move(launcher) : Launcher(launchOnDesktop); }
 
 bool isAllowed(const QUrl &url)
 {
@@ -19,8 +93,58 @@ bool isAllowed(const QUrl &url)
     return false;
 }
 
-bool openUrl(const QUrl &url) { return isAllowed(url) && QDesktopServices::openUrl(url); }
+bool openUrl(const QUrl &url, const Failure &failed)
+{
+    if (!isAllowed(url)) {
+        if (failed)
+            failed(url.isLocalFile() ? QStringLiteral("the file does not exist")
+                                     : QStringLiteral("it is not an address this program opens"));
+        return false;
+    }
+    // The launcher may answer while it is called or long after.
+    struct Call {
+        bool running = true;
+        bool failedAtOnce = false;
+    };
+    const auto call = std::make_shared<Call>();
+    currentLauncher()(url, [call, failed](const QString &reason) {
+        if (call->running)
+            call->failedAtOnce = true;
+        if (failed)
+            failed(reason);
+    });
+    call->running = false;
+    return !call->failedAtOnce;
+}
 
-bool openLocalFile(const QString &path) { return openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())); }
+bool openLocalFile(const QString &path, const Failure &failed)
+{
+    return openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()), failed);
+}
+
+Failure tellUser(const QString &what, const QString &whatToDo, const QString &title)
+{
+    return [what, whatToDo, title](const QString &reason) {
+        QString text = what;
+        if (!reason.isEmpty())
+            text += QStringLiteral(": ") + reason;
+        text += QStringLiteral(".\n\n") + whatToDo;
+        showMessage(text, PromptIcon::Exclamation, title);
+    };
+}
+
+QString openerFailure(int exitStatus)
+{
+    switch (exitStatus) {
+    case 2:
+        return QStringLiteral("the file does not exist");
+    case 3:
+        return QStringLiteral("no program on this computer is set up to open it");
+    case 4:
+        return QStringLiteral("the program meant to open it reported a failure");
+    default:
+        return QStringLiteral("the desktop's opener answered with error %1").arg(exitStatus);
+    }
+}
 
 } // namespace bvst::DesktopOpener

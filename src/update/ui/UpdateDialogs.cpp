@@ -132,7 +132,13 @@ UpdateDialog::UpdateDialog(QString webSite, CheckRunner runner, UpdateShellHooks
     if (!hooks_.launchUpdater)
         hooks_.launchUpdater = [](const QString &list, QString *error) { return launchUpdater(list, error); };
     if (!hooks_.openWebSite)
-        hooks_.openWebSite = [](const QUrl &site) { DesktopOpener::openUrl(site); };
+        hooks_.openWebSite = [](const QUrl &site) {
+            DesktopOpener::openUrl(
+                site,
+                DesktopOpener::tellUser(QStringLiteral("The web site could not be opened"),
+                                        QStringLiteral("Open the address in a web browser: ") + site.toString(),
+                                        QStringLiteral("Update")));
+        };
 }
 
 UpdateDialog::~UpdateDialog()

@@ -13,10 +13,12 @@
 #include "platform/Database.h"
 #include "platform/Folders.h"
 #include "platform/WorkbookTemplate.h"
+
+#include "platform/ui/DesktopOpener.h"
+#include "setup/ContactsStore.h"
 #include "setup/ui/ProjectInfoPane.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,12 +34,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Stands in for the desktop's file opener: records what it was asked to open.
-class OpenedFiles : public QObject {
-    Q_OBJECT
-public:
+struct OpenedFiles {
     QStringList paths;
-public Q_SLOTS:
-    void open(const QUrl &url) { paths << url.toLocalFile(); }
 };
 
 class ExportWiringTest : public testing::Test {
@@ -45,7 +43,8 @@ protected:
     void SetUp() override
     {
         prompts = test::ScriptedPrompter::install();
-        QDesktopServices::setUrlHandler(u"file"_s, &opened, "open");
+        DesktopOpener::setLauncher(
+            [this](const QUrl &url, const DesktopOpener::Failure &) { opened.paths << url.toLocalFile(); });
         Folders::ensureUserDataFolder();
         QDir(ExportFolder::path()).removeRecursively();
         program.state.userDataFolder = Folders::userDataFolder();
@@ -61,7 +60,7 @@ protected:
     }
     void TearDown() override
     {
-        QDesktopServices::unsetUrlHandler(u"file"_s);
+        DesktopOpener::setLauncher([](const QUrl &, const DesktopOpener::Failure &) {});
         frame->closeMainWindow();
         frame.reset();
     }
@@ -375,6 +374,13 @@ TEST_F(ExportWiringTest, AHostileOrCancelledWorkFormExportLeavesNothingAndThePro
     EXPECT_TRUE(QFile::exists(copy));
 }
 
-} // namespace
 
-#include "ExportWiringTest.moc"
+// File > Print Options shows the print dialog and nothing else.
+TEST_F(ExportWiringTest, PrintOptionsShowsThePrintDialog)
+{
+    frame->action(u"mnuPrintOptions"_s)->trigger();
+    EXPECT_EQ(prompts->printOptions, 1);
+    EXPECT_TRUE(prompts->messages.isEmpty());
+}
+
+} // namespace

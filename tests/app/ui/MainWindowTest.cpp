@@ -11,7 +11,9 @@
 #include "platform/Folders.h"
 #include "platform/Settings.h"
 #include "platform/SplitterPositions.h"
+#include "platform/ui/DesktopOpener.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -302,6 +304,39 @@ TEST_F(FrameTest, MissingHelpPageIsReportedAsFileNotFound)
     EXPECT_EQ(log->messages.first().text,
               QStringLiteral("Cannot find BVST.html. Make sure this file has not been deleted or moved."));
     EXPECT_EQ(log->messages.first().icon, PromptIcon::Critical);
+}
+
+// Help, the update page and the feedback mail that the desktop cannot open
+// are each told once: what failed, why, and what to do instead.
+TEST_F(FrameTest, TheHelpMenuSaysWhatTheDesktopCouldNotOpen)
+{
+    Settings::write(Settings::ProgramOptions, QStringLiteral("UpdateWebSite"), QStringLiteral("www.example.com"));
+    Settings::write(Settings::ProgramOptions, QStringLiteral("FeedbackAddress"), QStringLiteral("help@example.com"));
+    QStringList asked;
+    DesktopOpener::setLauncher([&asked](const QUrl &url, const DesktopOpener::Failure &failed) {
+        asked << url.toString();
+        failed(QStringLiteral("no program on this computer is set up to open it"));
+    });
+    for (const char *entry : {"mnuProgramHelp", "mnuUpdate", "mnuFeedback"})
+        frame->action(QString::fromLatin1(entry))->trigger();
+    DesktopOpener::setLauncher([](const QUrl &, const DesktopOpener::Failure &) {});
+
+    ASSERT_EQ(asked.size(), 3);
+    ASSERT_EQ(log->messages.size(), 3);
+    const QString help = Folders::resolveProgramPath(QStringLiteral("Help/BVST.html"));
+    EXPECT_EQ(log->messages[0].title, QStringLiteral("Unexpected Error"));
+    EXPECT_EQ(log->messages[0].text,
+              QStringLiteral("An unexpected error occured while trying to launch Help: no program on this computer is "
+                             "set up to open it.\n\nOpen the help file in a web browser: ")
+                  + QDir::toNativeSeparators(help));
+    EXPECT_EQ(log->messages[1].title, QStringLiteral("Check for Updates"));
+    EXPECT_EQ(log->messages[1].text,
+              QStringLiteral("The update page could not be opened: no program on this computer is set up to open "
+                             "it.\n\nOpen the address in a web browser: http://www.example.com/htmfiles/bvst.html"));
+    EXPECT_EQ(log->messages[2].title, QStringLiteral("Provide Feedback"));
+    EXPECT_EQ(log->messages[2].text,
+              QStringLiteral("The mail program could not be started: no program on this computer is set up to open "
+                             "it.\n\nWrite to help@example.com from your mail program."));
 }
 
 } // namespace

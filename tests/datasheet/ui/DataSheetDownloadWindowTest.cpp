@@ -102,7 +102,8 @@ TEST_F(DataSheetDownloadWindowTest, DownloadsInOrderReportsEachFailureThenPrints
     ASSERT_TRUE(runToTheEnd());
 
     // The empty address is reported before anything is fetched; each failed
-    // download once, in order; then the print reports the file that never came.
+    // download once, in order; the file that never came is not asked of the
+    // printer, which would only complain about it a second time.
     QStringList texts;
     for (const MessagePrompt &prompt : log->messages)
         texts << prompt.title + QStringLiteral(": ") + prompt.text;
@@ -112,7 +113,6 @@ TEST_F(DataSheetDownloadWindowTest, DownloadsInOrderReportsEachFailureThenPrints
             QStringLiteral("Error: ") + DataSheetMessages::unavailable,
             QStringLiteral("Download Error: ") + DataSheetMessages::downloadFailed(QStringLiteral("missing.pdf")),
             QStringLiteral("Download Error: ") + DataSheetMessages::downloadFailed(QStringLiteral("error-page.pdf")),
-            QStringLiteral("Print Error: ") + DataSheetMessages::missingFile(toPrint[1]),
         }));
     EXPECT_EQ(log->messages.value(1).icon, PromptIcon::Critical);
     EXPECT_EQ(server.requestedPaths(),
@@ -129,6 +129,33 @@ TEST_F(DataSheetDownloadWindowTest, DownloadsInOrderReportsEachFailureThenPrints
     EXPECT_EQ(window.filesToDownload(),
               (QStringList{server.address(QStringLiteral("/docs/SD355.pdf")), missingAddress, QString(),
                            errorPageAddress, server.address(QStringLiteral("/docs/P2R.pdf"))}));
+}
+
+// Printing one sheet whose download failed on a computer without a printer:
+// the failed download is the one message; nothing is sent to print.
+TEST(DataSheetDownloadWindowAlone, AFailedDownloadIsTheOnlyMessage)
+{
+    test::LocalHttpServer server;
+    test::PrintStandIns noPrinter(false);
+    const DataSheetCache cache(
+        QDir(test::temporaryRoot()).filePath(QStringLiteral("cache-") + QUuid::createUuid().toString(QUuid::Id128)));
+    DataSheetDownloadWindow window(DataSheetDownloader(cache), DataSheetPrinter({noPrinter.lp(), noPrinter.lpstat()}));
+    const auto log = test::ScriptedPrompter::install();
+    window.setStartDelay(0);
+    const QString address = server.address(QStringLiteral("/docs/gone.pdf"));
+    window.setDownloads({{address, QStringLiteral("GONE.pdf")}});
+    window.setFilesToPrint({cache.pathFor(QStringLiteral("GONE.pdf"))});
+    QSignalSpy printed(&window, &DataSheetDownloadWindow::printed);
+    window.show();
+    ASSERT_TRUE(printed.wait(30000));
+
+    ASSERT_EQ(log->messages.size(), 1);
+    EXPECT_EQ(log->messages[0].title, QStringLiteral("Download Error"));
+    EXPECT_EQ(log->messages[0].text,
+              QStringLiteral("There has been an error while attempting to download gone.pdf. If this problem persists "
+                             "please report this error using Provide Feedback/Problems under the help menu. Be sure "
+                             "to include the file name in the message."));
+    EXPECT_TRUE(noPrinter.runs().isEmpty());
 }
 
 TEST_F(DataSheetDownloadWindowTest, ShowingAgainWhileWorkingStartsNoSecondRun)
