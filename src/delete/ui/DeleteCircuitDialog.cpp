@@ -21,13 +21,13 @@ std::vector<DeletePickerDialog::Row> circuitRows(const AddedCircuitDeletion &del
 } // namespace
 
 DeleteCircuitDialog::DeleteCircuitDialog(AddedCircuitDeletion &deletion, QWidget *parent)
-    : DeletePickerDialog({deletion.input().header, u"Circuit"_s, u"ProgressBar"_s, deletion.wiring().maximum},
+    : DeletePickerDialog({deletion.input().header, u"Circuit"_s, u"Percent Used"_s, deletion.wiring().maximum},
                          circuitRows(deletion), parent),
       deletion_(deletion)
 {
     setObjectName(u"frmDeleteCircuit"_s);
     setWindowTitle(u"Delete Circuit"_s);
-    resize(6135 / 15, 4155 / 15);
+    fitToRows(QSize(6135 / 15, 4155 / 15));
     auto *cmdSelectMax = new QPushButton(u"Select Maximum"_s, this);
     cmdSelectMax->setObjectName(u"cmdSelectMax"_s);
     counts()->addWidget(cmdSelectMax, 0, 0, 1, 2);

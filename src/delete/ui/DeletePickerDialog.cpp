@@ -7,6 +7,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -45,10 +47,20 @@ QTableWidget *pickerGrid(const QString &nameHeader, const QString &percentHeader
     grid->verticalHeader()->hide();
     grid->setSelectionMode(QAbstractItemView::NoSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
+    // The tick column stands first, so a tick and its row's name are always
+    // in view together; the numbers and ticks are as wide as they need, the
+    // name takes the rest (the dialog widens for it, see fitToRows).
+    QHeaderView *header = grid->horizontalHeader();
+    header->moveSection(DeletePickerDialog::DeleteColumn, 0);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
+    header->setSectionResizeMode(PercentColumn, QHeaderView::Fixed);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     int index = 0;
     for (const DeletePickerDialog::Row &row : rows) {
-        grid->setItem(index, NameColumn, readOnly(row.name));
+        QTableWidgetItem *name = readOnly(row.name);
+        name->setToolTip(row.name); // the whole name, should the column cut it
+        grid->setItem(index, NameColumn, name);
         grid->setItem(index, MaxColumn, readOnly(QString::number(row.max)));
         grid->setItem(index, UsedColumn, readOnly(QString::number(row.used)));
         grid->setItem(index, PercentColumn, readOnly(QString::number(row.percentUsed)));
@@ -61,7 +73,25 @@ QTableWidget *pickerGrid(const QString &nameHeader, const QString &percentHeader
     }
     // The percent used drawn as a bar, as in the configuration grid.
     grid->setItemDelegateForColumn(PercentColumn, new PercentBarDelegate(grid));
+    header->resizeSection(
+        PercentColumn,
+        std::max(header->sectionSizeHint(PercentColumn), grid->fontMetrics().horizontalAdvance(u"100%"_s) * 2));
     return grid;
+}
+
+// The width the grid needs to show every column whole without a sideways scroll.
+int neededGridWidth(const QTableWidget *grid)
+{
+    const QHeaderView *header = grid->horizontalHeader();
+    const auto *view = static_cast<const QAbstractItemView *>(grid);
+    int width = 2 * grid->frameWidth() + grid->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < ColumnCount; ++column) {
+        if (column == PercentColumn)
+            width += header->sectionSize(column);
+        else
+            width += std::max(header->sectionSizeHint(column), view->sizeHintForColumn(column));
+    }
+    return width;
 }
 
 } // namespace
@@ -150,6 +180,17 @@ void DeletePickerDialog::recount()
     lblSelected_->setStyleSheet(style);
     label1_->setStyleSheet(style);
     cmdOK_->setEnabled(valid);
+}
+
+void DeletePickerDialog::fitToRows(const QSize &drawn)
+{
+    // Wider than drawn when the names need it, as far as the screen allows.
+    resize(drawn);
+    layout()->activate();
+    int wide = std::max(drawn.width(), drawn.width() + neededGridWidth(grdDelete_) - grdDelete_->width());
+    if (const QScreen *shown = screen())
+        wide = std::min(wide, shown->availableGeometry().width());
+    resize(wide, drawn.height());
 }
 
 void DeletePickerDialog::accept()

@@ -8,6 +8,7 @@
 class QGridLayout;
 class QLabel;
 class QPushButton;
+class QSize;
 class QTableWidget;
 class QTableWidgetItem;
 
@@ -50,6 +51,8 @@ protected:
 
     // The row of counts (Selected, Maximum, OK) a picker can put more controls above.
     QGridLayout *counts() const { return counts_; }
+    // Takes the drawn size, widened so that the names show whole where the screen allows.
+    void fitToRows(const QSize &drawn);
     // Ticks exactly the rows of these ids, as many clicks would, and counts again.
     void setTickedIds(const std::vector<int> &ids);
 

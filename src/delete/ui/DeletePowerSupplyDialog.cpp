@@ -24,7 +24,7 @@ DeletePowerSupplyDialog::DeletePowerSupplyDialog(PowerSupplyDeletion &deletion, 
 {
     setObjectName(u"frmDeletePowerSupply"_s);
     setWindowTitle(u"Delete Power Supply"_s);
-    resize(6135 / 15, 3720 / 15);
+    fitToRows(QSize(6135 / 15, 3720 / 15));
 }
 
 } // namespace bvst

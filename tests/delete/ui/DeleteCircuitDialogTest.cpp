@@ -1,7 +1,9 @@
 #include "DeletionFixture.h"
+#include "PickerGeometry.h"
 
 #include "delete/AddedCircuitDeletion.h"
 #include "delete/ui/DeleteCircuitDialog.h"
+#include "delete/ui/DeletePickerDialog.h"
 #include "delete/ui/DialogDeletePickers.h"
 
 #include <QApplication>
@@ -87,6 +89,20 @@ TEST_F(DeleteCircuitDialogTest, TicksSelectMaximumOkAndTheCloseBox)
         control<QPushButton>(dialog, "cmdOK")->click();
     });
     EXPECT_EQ(tableDump(db()), atCreation);
+}
+
+// At the dialog's size the percent column says what it holds, and each
+// circuit's tick and whole name are in view together.
+TEST_F(DeleteCircuitDialogTest, TicksAndWholeNamesShowTogether)
+{
+    expectAdded(request(u"QV-MON-10"_s, 2, u"SLC 1"_s));
+    clickDeleteWith(u"QV-MON-10"_s, u"SLC 1"_s, [](QDialog &dialog) {
+        auto *grid = control<QTableWidget>(dialog, "grdDelete");
+        EXPECT_EQ(grid->horizontalHeaderItem(3)->text(), u"Percent Used"_s);
+        expectTicksBesideWholeNames(grid, 0, DeletePickerDialog::DeleteColumn);
+        dialog.close();
+    });
+    EXPECT_EQ(shown, 1);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "DeletionFixture.h"
+#include "PickerGeometry.h"
 
 #include "add/SupplyChoices.h"
 #include "add/SupplyTemplate.h"
 #include "delete/PowerSupplyDeletion.h"
+#include "delete/ui/DeletePickerDialog.h"
 #include "delete/ui/DialogDeletePickers.h"
 #include "widgets/PercentBarDelegate.h"
 
@@ -89,6 +91,7 @@ TEST_F(DeletePowerSupplyDialogTest, TicksRefusalsOkAndTheCloseBox)
         EXPECT_EQ(control<QTableWidget>(dialog, "grdDelete")->horizontalHeaderItem(3)->text(), u"Percent Used"_s);
         EXPECT_TRUE(
             qobject_cast<PercentBarDelegate *>(control<QTableWidget>(dialog, "grdDelete")->itemDelegateForColumn(3)));
+        expectTicksBesideWholeNames(control<QTableWidget>(dialog, "grdDelete"), 0, DeletePickerDialog::DeleteColumn);
         EXPECT_EQ(text(dialog, "lblMax"), u"2"_s);
         EXPECT_EQ(text(dialog, "lblSelected"), u"0"_s);
         tick(dialog, 0, true);
