@@ -1,8 +1,8 @@
 #include "edit/ui/EditDialog.h"
 
 #include "edit/RatingSplit.h"
+#include "edit/ui/EditGrid.h"
 #include "edit/ui/OptionTableModel.h"
-#include "edit/ui/QuantityDelegate.h"
 #include "edit/ui/RatingTableModel.h"
 #include "widgets/CircuitChoiceLists.h"
 #include "widgets/Twips.h"
@@ -52,20 +52,6 @@ EditDialog::EditDialog(EditState state, QWidget *parent) : QDialog(parent), stat
 
 EditDialog::~EditDialog() = default;
 
-QTableView *EditDialog::makeGrid(const char *name, QWidget *parent)
-{
-    auto *grid = new QTableView(parent);
-    grid->setObjectName(QLatin1String(name));
-    grid->verticalHeader()->hide();
-    grid->setSelectionMode(QAbstractItemView::NoSelection);
-    grid->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked
-                          | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
-                          | QAbstractItemView::CurrentChanged);
-    grid->setItemDelegate(new QuantityDelegate(grid));
-    grid->horizontalHeader()->setSectionsMovable(false);
-    return grid;
-}
-
 void EditDialog::build()
 {
     auto *outer = new QVBoxLayout(this);
@@ -114,9 +100,9 @@ void EditDialog::build()
     auto *settings = new QWidget(tabEdit_);
     auto *settingsLayout = new QGridLayout(settings);
     lblCandela_ = bannerLabel(QStringLiteral("Strobe Candela Rating"), settings, "lblCandela");
-    grdCandela_ = makeGrid("grdCandela", settings);
+    grdCandela_ = new EditGrid(QStringLiteral("grdCandela"), settings);
     lblSpeakerWattTap_ = bannerLabel(QStringLiteral("Speaker Watt Tap"), settings, "lblSpeakerWattTap");
-    grdWattTap_ = makeGrid("grdWattTap", settings);
+    grdWattTap_ = new EditGrid(QStringLiteral("grdWattTap"), settings);
     settingsLayout->addWidget(lblCandela_, 0, 0);
     settingsLayout->addWidget(grdCandela_, 1, 0);
     settingsLayout->addWidget(lblSpeakerWattTap_, 0, 1);
@@ -125,7 +111,7 @@ void EditDialog::build()
 
     auto *optional = new QWidget(tabEdit_);
     auto *optionalLayout = new QVBoxLayout(optional);
-    grdOptional_ = makeGrid("grdOptional", optional);
+    grdOptional_ = new EditGrid(QStringLiteral("grdOptional"), optional);
     chkMatch_ = new QCheckBox(QStringLiteral("Included Optional Equipment Equals Quantity"), optional);
     chkMatch_->setObjectName(QStringLiteral("chkMatch"));
     optionalLayout->addWidget(grdOptional_);
@@ -141,10 +127,11 @@ void EditDialog::build()
     buttons->addStretch();
     cmdOK_ = new QPushButton(QStringLiteral("OK"), this);
     cmdOK_->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK_->setAutoDefault(false);
+    // Enter presses OK wherever the focus is, unless a cell editor takes it
+    // (or the focus is on Cancel, which Enter then presses).
+    cmdOK_->setDefault(true);
     cmdCancel_ = new QPushButton(QStringLiteral("Cancel"), this);
     cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel_->setAutoDefault(false);
     for (QPushButton *button : {cmdOK_, cmdCancel_})
         button->setMinimumSize(Twips::toPixels(1455), Twips::toPixels(510));
     buttons->addWidget(cmdOK_);
@@ -176,18 +163,27 @@ void EditDialog::fill()
             return *q;
         return std::nullopt;
     };
-    candelaModel_ = new RatingTableModel(state_.candelas, QStringLiteral("Candela"), lineQuantity, this);
-    wattTapModel_ = new RatingTableModel(state_.wattTaps, QStringLiteral("Watt Tap"), lineQuantity, this);
+    // A split that does not apply to the line is not judged against its
+    // quantity: its Total row reads plain "Total".
+    const auto judgedBy = [&lineQuantity](bool enabled) -> RatingTableModel::LineQuantity {
+        if (enabled)
+            return lineQuantity;
+        return [] { return std::optional<qint64>(); };
+    };
+    candelaModel_ =
+        new RatingTableModel(state_.candelas, QStringLiteral("Candela"), judgedBy(state_.candelaEnabled), this);
+    wattTapModel_ =
+        new RatingTableModel(state_.wattTaps, QStringLiteral("Watt Tap"), judgedBy(state_.wattTapEnabled), this);
     optionModel_ = new OptionTableModel(
         state_.options, [this] { return quantity(); }, [this] { return chkMatch_->isChecked(); }, this);
     grdCandela_->setModel(candelaModel_);
     grdWattTap_->setModel(wattTapModel_);
     grdOptional_->setModel(optionModel_);
-    for (QTableView *grid : {grdCandela_, grdWattTap_}) {
-        grid->setColumnWidth(RatingTableModel::LabelColumn, Twips::toPixels(1500));
-        grid->setColumnWidth(RatingTableModel::QuantityColumn, Twips::toPixels(1100));
-    }
-    grdOptional_->setColumnWidth(OptionTableModel::DescriptionColumn, Twips::toPixels(3000));
+    // The quantities are as wide as they need; the rating labels and the
+    // option descriptions take the rest.
+    grdCandela_->fitColumns(RatingTableModel::LabelColumn);
+    grdWattTap_->fitColumns(RatingTableModel::LabelColumn);
+    grdOptional_->fitColumns(OptionTableModel::DescriptionColumn);
     grdOptional_->setEnabled(!state_.optionsLocked);
 
     chkMatch_->setChecked(readMatchSetting());

@@ -17,6 +17,7 @@ class QTableView;
 
 namespace bvst {
 
+class EditGrid;
 class OptionTableModel;
 class RatingTableModel;
 
@@ -59,7 +60,6 @@ private:
     void build();
     void fill();
     void quantityChanged();
-    QTableView *makeGrid(const char *name, QWidget *parent);
 
     EditState state_;
     bool loaded_ = false;
@@ -75,10 +75,10 @@ private:
     QComboBox *cmbSpeaker_ = nullptr;
     QTabWidget *tabEdit_ = nullptr;
     QLabel *lblCandela_ = nullptr;
-    QTableView *grdCandela_ = nullptr;
+    EditGrid *grdCandela_ = nullptr;
     QLabel *lblSpeakerWattTap_ = nullptr;
-    QTableView *grdWattTap_ = nullptr;
-    QTableView *grdOptional_ = nullptr;
+    EditGrid *grdWattTap_ = nullptr;
+    EditGrid *grdOptional_ = nullptr;
     QCheckBox *chkMatch_ = nullptr;
     QPushButton *cmdOK_ = nullptr;
     QPushButton *cmdCancel_ = nullptr;

@@ -28,7 +28,8 @@ QVariant OptionTableModel::data(const QModelIndex &index, int role) const
     case PartNumberColumn:
         return role == Qt::DisplayRole ? QVariant(row.partNumber) : QVariant();
     case DescriptionColumn:
-        return role == Qt::DisplayRole ? QVariant(row.description) : QVariant();
+        // The column is cut to the grid's width; the tooltip holds the whole text.
+        return role == Qt::DisplayRole || role == Qt::ToolTipRole ? QVariant(row.description) : QVariant();
     case QuantityColumn:
         if (role == Qt::DisplayRole || role == Qt::EditRole)
             return row.quantity;

@@ -43,6 +43,9 @@ QVariant RatingTableModel::data(const QModelIndex &index, int role) const
         return {};
     }
     const RatingRow &row = rows_[static_cast<size_t>(index.row())];
+    // The label column may be cut to the grid's width; the tooltip holds the whole text.
+    if (role == Qt::ToolTipRole && index.column() == LabelColumn)
+        return row.label;
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return index.column() == LabelColumn ? QVariant(row.label) : QVariant(row.quantity);
     if (role == Qt::TextAlignmentRole && index.column() == QuantityColumn)

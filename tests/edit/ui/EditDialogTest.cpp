@@ -21,7 +21,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSet>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -305,6 +308,135 @@ TEST_F(EditDialogTest, OkCommitsAndClosesARefusalKeepsTheDialogOpen)
     const QModelIndex index = form->gridModel()->indexOf({GridBandLevel::Part, strobes});
     ASSERT_TRUE(index.isValid());
     EXPECT_EQ(project.tree().findPart(strobes)->quantity, 5);
+}
+
+bool inside(const QWidget *widget, const QWidget *container)
+{
+    return widget && (widget == container || container->isAncestorOf(widget));
+}
+
+// Presses a key where the focus is, as the keyboard does.
+void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    QTest::keyClick(focus, key, modifiers);
+    QApplication::processEvents();
+}
+
+// Tab goes through a grid's cells and past its last one on to the next
+// control, Shift+Tab back out before its first; OK, Cancel and the option tab
+// are all reached by keyboard. Enter presses OK unless a cell editor is open.
+TEST_F(EditDialogTest, TheKeyboardLeavesTheGridsAndEnterPressesOk)
+{
+    const qint32 strobes =
+        addStrobes(4, QStringLiteral("NAC 1"), QStringLiteral("15/75 Candela"), QStringLiteral("1575"));
+    openGrid();
+    actions.drive = [&](EditDialog &dialog) {
+        int okPresses = 0;
+        dialog.setOkHandler([&okPresses](EditDialog &) {
+            ++okPresses;
+            return false;
+        });
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        auto *grid = child<QTableView>(dialog, "grdCandela");
+        RatingTableModel *model = dialog.candelaModel();
+
+        // From the first cell, Tab walks the cells and then leaves the grid.
+        grid->setFocus();
+        grid->setCurrentIndex(model->index(0, RatingTableModel::LabelColumn));
+        QApplication::processEvents();
+        const int cells = model->rowCount() * model->columnCount();
+        int presses = 0;
+        while (inside(QApplication::focusWidget(), grid) && presses <= cells) {
+            pressKey(Qt::Key_Tab);
+            ++presses;
+        }
+        EXPECT_FALSE(inside(QApplication::focusWidget(), grid));
+        EXPECT_EQ(presses, cells);
+
+        // Shift+Tab on the first cell goes back to the control before the grid.
+        grid->setFocus();
+        grid->setCurrentIndex(model->index(0, RatingTableModel::LabelColumn));
+        QApplication::processEvents();
+        pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_FALSE(inside(QApplication::focusWidget(), grid));
+
+        // Onward from the grid every control of the dialog comes round.
+        QSet<QString> reached;
+        grid->setFocus();
+        grid->setCurrentIndex(model->index(model->rowCount() - 1, RatingTableModel::QuantityColumn));
+        for (int i = 0; i < 3 * cells && reached.size() < 3; ++i) {
+            pressKey(Qt::Key_Tab);
+            const QWidget *focus = QApplication::focusWidget();
+            for (const char *name : {"cmdOK", "cmdCancel"})
+                if (focus && focus->objectName() == QLatin1String(name))
+                    reached.insert(QLatin1String(name));
+            if (qobject_cast<const QTabBar *>(focus))
+                reached.insert(QStringLiteral("tabs"));
+        }
+        EXPECT_EQ(reached, (QSet<QString>{"cmdOK", "cmdCancel", "tabs"}));
+
+        // Enter in the quantity box presses OK; in an open cell editor it only ends the editing.
+        child<QLineEdit>(dialog, "txtQuantity")->setFocus();
+        pressKey(Qt::Key_Return);
+        EXPECT_EQ(okPresses, 1);
+        const QModelIndex first = model->index(0, RatingTableModel::QuantityColumn);
+        grid->setFocus();
+        grid->setCurrentIndex(first);
+        grid->edit(first);
+        QApplication::processEvents();
+        ASSERT_TRUE(grid->findChild<QSpinBox *>(QStringLiteral("quantityEditor")));
+        pressKey(Qt::Key_Return);
+        EXPECT_EQ(okPresses, 1);
+        pressKey(Qt::Key_Return);
+        EXPECT_EQ(okPresses, 2);
+        dialog.reject();
+    };
+    clickEdit(strobes);
+    EXPECT_EQ(actions.opened, 1);
+}
+
+// At the dialog's size the grids never need a sideways scroll bar, and the
+// grid of a split the line does not have is not judged against its quantity.
+TEST_F(EditDialogTest, TheGridsFitTheirWidthAndADisabledSplitShowsAPlainTotal)
+{
+    const qint32 strobes = addStrobes(4, QStringLiteral("NAC 1"), QStringLiteral("15/75 Candela"),
+                                      QStringLiteral("1575"), {QStringLiteral("VN-WBB")});
+    openGrid();
+    actions.drive = [&](EditDialog &dialog) {
+        dialog.show();
+        QApplication::processEvents();
+        auto *tabs = child<QTabWidget>(dialog, "tabEdit");
+        for (const int tab : {0, 1}) {
+            tabs->setCurrentIndex(tab);
+            QApplication::processEvents();
+            for (const char *name : {"grdCandela", "grdWattTap", "grdOptional"}) {
+                auto *grid = child<QTableView>(dialog, name);
+                if (!grid->isVisible())
+                    continue;
+                SCOPED_TRACE(name);
+                EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+                const int lastColumn = grid->model()->columnCount() - 1;
+                EXPECT_LE(grid->columnViewportPosition(lastColumn) + grid->columnWidth(lastColumn),
+                          grid->viewport()->width());
+            }
+        }
+        // The description is cut to the grid; its tooltip holds the whole text.
+        const QModelIndex description = dialog.optionModel()->index(0, OptionTableModel::DescriptionColumn);
+        EXPECT_EQ(description.data(Qt::ToolTipRole), description.data(Qt::DisplayRole));
+
+        auto *wattTaps = child<QTableView>(dialog, "grdWattTap");
+        ASSERT_FALSE(wattTaps->isEnabled());
+        const QModelIndex total = dialog.wattTapModel()->index(dialog.wattTapModel()->rowCount() - 1, 0);
+        EXPECT_EQ(total.data().toString(), QStringLiteral("Total"));
+        EXPECT_EQ(total.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::black));
+        dialog.reject();
+    };
+    clickEdit(strobes);
+    EXPECT_EQ(actions.opened, 1);
 }
 
 } // namespace
