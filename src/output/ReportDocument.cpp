@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -82,14 +83,25 @@ double ReportDocument::bodyHeight() const { return PageHeight - 2 * Margin - Foo
 
 int ReportDocument::pageCount() const { return document_->pageCount(); }
 
-void ReportDocument::paintPage(QPainter &painter, int page) const
+void ReportDocument::paintPage(QPainter &painter, int page, Highlight highlight) const
 {
     const double bodyWidth = PageWidth - 2 * Margin;
     const QRectF body(0, page * bodyHeight(), bodyWidth, bodyHeight());
     painter.save();
     painter.translate(Margin, Margin - body.top());
     painter.setClipRect(body);
-    document_->drawContents(&painter, body);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = body;
+    if (highlight.position >= 0 && highlight.length > 0) {
+        QTextCursor found(document_.get());
+        found.setPosition(highlight.position);
+        found.setPosition(highlight.position + highlight.length, QTextCursor::KeepAnchor);
+        QTextCharFormat marked;
+        marked.setBackground(QColor(255, 230, 0));
+        marked.setForeground(Qt::black);
+        context.selections.append({found, marked});
+    }
+    document_->documentLayout()->draw(&painter, context);
     painter.restore();
 
     painter.save();
@@ -103,7 +115,7 @@ void ReportDocument::paintPage(QPainter &painter, int page) const
     painter.restore();
 }
 
-bool ReportDocument::print(QPagedPaintDevice &device) const
+bool ReportDocument::print(QPagedPaintDevice &device, Highlight highlight) const
 {
     QPainter painter;
     if (!painter.begin(&device))
@@ -114,7 +126,7 @@ bool ReportDocument::print(QPagedPaintDevice &device) const
             return false;
         painter.save();
         painter.scale(scale, scale);
-        paintPage(painter, page);
+        paintPage(painter, page, highlight);
         painter.restore();
     }
     return painter.end();
@@ -156,7 +168,9 @@ ReportDocument::Match ReportDocument::find(const QString &text, int afterPositio
         if (line.isValid())
             y += line.y();
     }
-    return {found.selectionStart(), std::clamp(int(y / bodyHeight()), 0, pageCount() - 1)};
+    const int page = std::clamp(int(y / bodyHeight()), 0, pageCount() - 1);
+    const double down = (Margin + y - page * bodyHeight()) / PageHeight;
+    return {found.selectionStart(), page, found.selectionEnd() - found.selectionStart(), std::clamp(down, 0.0, 1.0)};
 }
 
 } // namespace bvst

@@ -17,6 +17,13 @@ namespace bvst {
 class Database;
 class ReportTemplate;
 
+// A stretch of the report's text the pane marks as found (it is never
+// printed or exported): its first position and its length; none by default.
+struct ReportHighlight {
+    int position = -1;
+    int length = 0;
+};
+
 // The report laid out on US Letter pages: the filled template in a text
 // document, cut into pages with a page number at the foot of each. The
 // layout is made once, at a fixed resolution, so the pane, the printer and
@@ -50,19 +57,24 @@ public:
     const QString &standaloneHtml() const { return standaloneHtml_; }
 
     int pageCount() const;
+
+    using Highlight = ReportHighlight;
     // Paints one page (0-based) in layout units, the page's top left at 0,0.
-    void paintPage(QPainter &painter, int page) const;
+    void paintPage(QPainter &painter, int page, Highlight highlight = {}) const;
     // Paints every page onto the device, one per device page, each scaled to
     // fit the device's page. False when the device cannot be painted on.
-    bool print(QPagedPaintDevice &device) const;
+    bool print(QPagedPaintDevice &device, Highlight highlight = {}) const;
     // Writes the pages as a PDF file. False with the reason when it cannot.
     bool writePdf(const QString &path, QString *error) const;
 
     // Where the text is next found after the position (-1: from the start),
-    // without regard to letter case: its position and page, or -1 and -1.
+    // without regard to letter case: its position and length, its page (or
+    // -1s) and how far down that page it stands, 0 at the top, 1 at the foot.
     struct Match {
         int position = -1;
         int page = -1;
+        int length = 0;
+        double pageFraction = 0.0;
     };
     Match find(const QString &text, int afterPosition) const;
 

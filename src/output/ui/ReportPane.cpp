@@ -8,6 +8,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,16 +18,20 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace bvst {
 
 namespace {
 
 constexpr int ZoomBoxWidth = 1275 / 15; // twips
-constexpr int FirstZoomPosition = 6;    // "100%"
+constexpr int FirstZoomPosition = 0;    // "Page Width"
 constexpr int SmallestZoom = 25;
 constexpr int LargestZoom = 400;
 
@@ -82,8 +89,13 @@ ReportPane::ReportPane(Project &project, Hooks hooks, QWidget *parent)
     viewer_->setObjectName(QStringLiteral("CRViewer1"));
     connect(viewer_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) {
         if (report_)
-            report_->print(*printer);
+            report_->print(*printer, highlight_);
     });
+    // Scrolling moves what was drawn and paints only the strip that came
+    // into view; the pages are drawn whole at every scroll instead, so no
+    // piece of a page is ever left behind at its old place.
+    if (QGraphicsView *pages = pageView())
+        pages->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     errorLabel_ = new QLabel(this);
     errorLabel_->setObjectName(QStringLiteral("lblReportError"));
     errorLabel_->setAlignment(Qt::AlignCenter);
@@ -100,9 +112,54 @@ ReportPane::ReportPane(Project &project, Hooks hooks, QWidget *parent)
     layout->addWidget(errorLabel_, 1);
 
     build();
-    // Opening always ends at 100%.
+    // The report opens fit to the pane's width, at the top of its first page
+    // (placed once the pane has its size, see showEvent).
     zoomBox_->setCurrentIndex(FirstZoomPosition);
     zoomEntryChosen(FirstZoomPosition);
+}
+
+QGraphicsView *ReportPane::pageView() const { return viewer_->findChild<QGraphicsView *>(); }
+
+void ReportPane::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (startPending_)
+        QTimer::singleShot(0, this, &ReportPane::showStart);
+}
+
+void ReportPane::showStart()
+{
+    if (!startPending_ || !isVisible() || !report_)
+        return;
+    startPending_ = false;
+    viewer_->setCurrentPage(1);
+    zoomTo(zoomValue_);
+    showPagePlace(0, 0.0);
+}
+
+void ReportPane::showPagePlace(int page, double fraction)
+{
+    QGraphicsView *pages = pageView();
+    if (!pages)
+        return;
+    // The preview's pages stand one below the other, in page order.
+    QList<QGraphicsItem *> items = pages->scene() ? pages->scene()->items() : QList<QGraphicsItem *>();
+    items.removeIf([](const QGraphicsItem *item) { return item->parentItem() != nullptr; });
+    std::sort(items.begin(), items.end(), [](const QGraphicsItem *a, const QGraphicsItem *b) {
+        return a->sceneBoundingRect().top() < b->sceneBoundingRect().top();
+    });
+    if (page < 0 || page >= items.size())
+        return;
+    const QRectF sheet = items.at(page)->sceneBoundingRect();
+    const QPointF top = pages->mapFromScene(QPointF(sheet.left(), sheet.top() + fraction * sheet.height()));
+    const QPointF left = pages->mapFromScene(sheet.topLeft());
+    // The place goes to the top of the view (a found text a little below it),
+    // the sheet's left edge to its left.
+    const int above = fraction > 0.0 ? pages->viewport()->height() / 4 : 0;
+    QScrollBar *down = pages->verticalScrollBar();
+    down->setValue(down->value() + int(top.y()) - above);
+    QScrollBar *across = pages->horizontalScrollBar();
+    across->setValue(across->value() + int(left.x()));
 }
 
 ReportPane::~ReportPane() = default;
@@ -122,7 +179,9 @@ void ReportPane::buildToolbar()
     zoomBox_->setObjectName(QStringLiteral("cmbZoom"));
     zoomBox_->setEditable(true);
     zoomBox_->setInsertPolicy(QComboBox::NoInsert);
-    zoomBox_->setFixedWidth(ZoomBoxWidth);
+    // As wide as its longest entry, so "Whole Page" reads whole.
+    zoomBox_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    zoomBox_->setMinimumWidth(ZoomBoxWidth);
     for (const ZoomEntry &entry : zoomEntries())
         zoomBox_->addItem(entry.text, entry.value);
     // Enter is handled here, not by the box: only a number is acted on.
@@ -159,6 +218,8 @@ void ReportPane::build()
         report_ = ReportDocument::build(project_.database(), path, &buildError_);
     }
     lastMatch_ = -1;
+    highlight_ = {};
+    startPending_ = true;
     if (!report_) {
         showBuildError();
         return;
@@ -297,12 +358,16 @@ void ReportPane::search()
         match = report_->find(text, -1);
     lastSearch_ = text;
     lastMatch_ = match.position;
+    highlight_ = {match.position, match.length};
+    viewer_->updatePreview();
     if (match.page < 0) {
         showMessage(QStringLiteral("\"%1\" was not found in the report.").arg(text), PromptIcon::Information,
                     QStringLiteral("Search"));
         return;
     }
+    // The found text is marked and brought into view.
     viewer_->setCurrentPage(match.page + 1);
+    showPagePlace(match.page, match.pageFraction);
 }
 
 } // namespace bvst

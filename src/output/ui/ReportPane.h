@@ -1,5 +1,6 @@
 #pragma once
 
+#include "output/ReportDocument.h"
 #include "output/ReportExport.h"
 
 #include <QPointer>
@@ -9,6 +10,7 @@
 #include <memory>
 
 class QComboBox;
+class QGraphicsView;
 class QLabel;
 class QPrintPreviewWidget;
 class QPrinter;
@@ -17,7 +19,6 @@ class QToolBar;
 namespace bvst {
 
 class Project;
-class ReportDocument;
 
 // How the report reaches a printer. The program's path shows the print
 // dialog and prints to the chosen printer; tests put a recording one in.
@@ -57,6 +58,10 @@ public:
     int pageCount() const;
     // The value the viewer was last zoomed to.
     int zoomValue() const { return zoomValue_; }
+    // The viewer's view of the pages.
+    QGraphicsView *pageView() const;
+    // The text the last search found, marked on the pages shown; none when nothing was found.
+    ReportDocument::Highlight highlight() const { return highlight_; }
 
     void runToolbarKey(const QString &key);
     void zoomTo(int value);
@@ -71,6 +76,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildToolbar();
@@ -80,6 +86,10 @@ private:
     void zoomEntryChosen(int position);
     void zoomTyped();
     bool hasReport() const;
+    // Once the pane shows: the first page from its top, at the zoom chosen.
+    void showStart();
+    // Scrolls to a place of a page (0-based) that stands that far down it.
+    void showPagePlace(int page, double fraction);
 
     Project &project_;
     Hooks hooks_;
@@ -93,6 +103,8 @@ private:
     int zoomValue_ = 0;
     int lastMatch_ = -1;
     QString lastSearch_;
+    ReportDocument::Highlight highlight_;
+    bool startPending_ = true;
 };
 
 } // namespace bvst

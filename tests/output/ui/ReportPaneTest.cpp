@@ -5,11 +5,19 @@
 #include "output/ui/ReportPane.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace bvst;
 using namespace bvst::test;
@@ -75,8 +83,8 @@ TEST_F(ReportPaneTest, TheZoomBoxZoomsByItsListAndByTypedNumbersOnly)
     const auto pane = makePane();
     QComboBox *zoom = pane->findChild<QComboBox *>(QStringLiteral("cmbZoom"));
     ASSERT_TRUE(zoom);
-    EXPECT_EQ(zoom->currentText(), QStringLiteral("100%")) << "opening ends at 100%";
-    EXPECT_EQ(pane->zoomValue(), 100);
+    EXPECT_EQ(zoom->currentText(), QStringLiteral("Page Width")) << "opening ends fit to the width";
+    EXPECT_EQ(pane->zoomValue(), 1);
     QStringList texts;
     for (int i = 0; i < zoom->count(); ++i)
         texts << zoom->itemText(i);
@@ -109,6 +117,77 @@ TEST_F(ReportPaneTest, TheZoomBoxZoomsByItsListAndByTypedNumbersOnly)
             EXPECT_EQ(zoom->lineEdit()->selectedText(), QLatin1String(c.shown));
         }
     }
+}
+
+// Where a place of a page (0-based) that far down it stands in the view.
+QPoint placeInView(const ReportPane &pane, int page, double fraction)
+{
+    QGraphicsView *pages = pane.pageView();
+    QList<QGraphicsItem *> sheets;
+    for (QGraphicsItem *item : pages->scene()->items())
+        if (!item->parentItem())
+            sheets.append(item);
+    std::sort(sheets.begin(), sheets.end(), [](const QGraphicsItem *a, const QGraphicsItem *b) {
+        return a->sceneBoundingRect().top() < b->sceneBoundingRect().top();
+    });
+    const QRectF sheet = sheets.value(page)->sceneBoundingRect();
+    return pages->mapFromScene(QPointF(sheet.left(), sheet.top() + fraction * sheet.height()));
+}
+
+// The pane opens fit to its width at the top of the first page with the
+// page's left edge in view, and the zoom box shows its entries whole.
+TEST_F(ReportPaneTest, OpensAtTheTopOfTheFirstPageFitToItsWidth)
+{
+    const auto pane = makePane();
+    QApplication::processEvents();
+    EXPECT_EQ(pane->zoomValue(), 1);
+    EXPECT_EQ(pane->viewer()->zoomMode(), QPrintPreviewWidget::FitToWidth);
+    EXPECT_EQ(pane->zoomBox()->currentText(), QStringLiteral("Page Width"));
+    EXPECT_EQ(pane->currentPage(), 1);
+    const QPoint top = placeInView(*pane, 0, 0.0);
+    EXPECT_EQ(top.y(), 0);
+    EXPECT_GE(top.x(), 0);
+    for (int i = 0; i < pane->zoomBox()->count(); ++i)
+        EXPECT_LE(pane->zoomBox()->fontMetrics().horizontalAdvance(pane->zoomBox()->itemText(i)),
+                  pane->zoomBox()->lineEdit()->width())
+            << pane->zoomBox()->itemText(i).toStdString();
+}
+
+// A found text is marked on the page (never in what is printed) and brought into view.
+TEST_F(ReportPaneTest, SearchMarksTheFoundTextAndBringsItIntoView)
+{
+    const auto pane = makePane();
+    QApplication::processEvents();
+    prompts->typed << QStringLiteral("device number 250");
+    pane->toolbarAction(QStringLiteral("Search"))->trigger();
+    QApplication::processEvents();
+    const ReportDocument::Match match = pane->report()->find(QStringLiteral("device number 250"), -1);
+    ASSERT_GE(match.page, 1);
+    EXPECT_EQ(pane->currentPage(), match.page + 1);
+    EXPECT_EQ(pane->highlight().position, match.position);
+    EXPECT_EQ(pane->highlight().length, 17);
+    const QPoint found = placeInView(*pane, match.page, match.pageFraction);
+    EXPECT_GE(found.y(), 0);
+    EXPECT_LT(found.y(), pane->pageView()->viewport()->height());
+
+    // The mark is yellow behind the found words on that page alone.
+    const auto page = [&](int number, ReportDocument::Highlight highlight) {
+        QImage image(int(ReportDocument::PageWidth), int(ReportDocument::PageHeight), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        pane->report()->paintPage(painter, number, highlight);
+        return image;
+    };
+    const auto marked = [](const QImage &image) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) == QColor(255, 230, 0))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(marked(page(match.page, pane->highlight())));
+    EXPECT_FALSE(marked(page(match.page, {})));
+    EXPECT_FALSE(marked(page(0, pane->highlight())));
 }
 
 TEST_F(ReportPaneTest, SearchGoesToThePageOfTheTextAndAnEmptyAnswerDoesNothing)
