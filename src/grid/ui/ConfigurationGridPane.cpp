@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
 
@@ -141,7 +142,33 @@ void ConfigurationGridPane::rebind()
         applyDefaultLayout();
         return;
     }
-    restoreLayout(model_->updateTree(project_.sharedTree()));
+    const ViewPlace place = viewPlace();
+    const bool rebuilt = model_->updateTree(project_.sharedTree());
+    restoreLayout(rebuilt);
+    // A rebuilt model starts at its top; the user's place is put back.
+    if (rebuilt)
+        showPlace(place);
+}
+
+ConfigurationGridPane::ViewPlace ConfigurationGridPane::viewPlace() const
+{
+    ViewPlace place;
+    place.across = grid_->horizontalScrollBar()->value();
+    for (QModelIndex row = grid_->indexAt(QPoint(1, 1)); row.isValid(); row = row.parent()) {
+        if ((place.top = model_->rowKey(row.siblingAtColumn(0))))
+            break;
+    }
+    return place;
+}
+
+void ConfigurationGridPane::showPlace(const ViewPlace &place)
+{
+    if (place.top) {
+        const QModelIndex row = model_->indexOf(*place.top);
+        if (row.isValid())
+            grid_->scrollTo(row, QAbstractItemView::PositionAtTop);
+    }
+    grid_->horizontalScrollBar()->setValue(place.across);
 }
 
 void ConfigurationGridPane::initializeLayout()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "grid/GridRowKey.h"
 #include "model/PartRowSnapshot.h"
 
 #include <QWidget>
@@ -27,7 +28,8 @@ struct GridMemory;
 // follows every requery of the project: it rebinds and puts back the user's
 // column widths and the expansion of every row, by key. A requery that
 // leaves every row where it was only changes the values shown, so the view
-// stays as it is, scroll position included. One form lives as
+// stays as it is, scroll position included; one that rebuilds the rows (an
+// add, a deletion) keeps the row that stood at the top there. One form lives as
 // long as one open project; the memory it records into outlives it.
 class ConfigurationGridPane : public QWidget {
     Q_OBJECT
@@ -75,6 +77,14 @@ private:
     void initializeLayout();
     void applyDefaultLayout();
     void restoreLayout(bool rebuilt);
+    // The row at the top of the view (a keyless accessory row stands for its
+    // part line) and the sideways scroll, to be shown again after a rebuild.
+    struct ViewPlace {
+        std::optional<GridRowKey> top;
+        int across = 0;
+    };
+    ViewPlace viewPlace() const;
+    void showPlace(const ViewPlace &place);
     void onToolbarAction(QAction *action);
     void showLevelPressed(const QString &key);
     void onCellButton(const QModelIndex &cell);

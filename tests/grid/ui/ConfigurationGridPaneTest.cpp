@@ -367,6 +367,35 @@ TEST_F(GridForm, AChangeOfRowsRebuildsTheGridAndOpensTheRememberedRowsAgain)
     EXPECT_FALSE(isOpen(CI, 21));
 }
 
+// An add rebuilds the rows; the row the user had scrolled to stays at the
+// top of the view, and the sideways scroll stays too.
+TEST_F(GridForm, AnAddKeepsTheViewWhereTheUserLeftIt)
+{
+    form->resize(400, 160);
+    press("Accessory");
+    settle();
+    QScrollBar *down = grid()->verticalScrollBar();
+    ASSERT_GT(down->maximum(), 3);
+    grid()->scrollTo(row(PA, 3), QAbstractItemView::PositionAtTop);
+    QScrollBar *across = grid()->horizontalScrollBar();
+    ASSERT_GT(across->maximum(), 0);
+    across->setValue(across->maximum() / 2);
+    settle();
+    ASSERT_EQ(grid()->indexAt(QPoint(1, 1)).siblingAtColumn(0), row(PA, 3));
+    const int acrossBefore = across->value();
+    QSignalSpy resets(model(), &QAbstractItemModel::modelReset);
+    {
+        UnitOfWork work(db());
+        insertPart(1, 5, QStringLiteral("NOADDR"), QStringLiteral("IDAHEATDETCT"), 1);
+        project.requery();
+        work.commit();
+    }
+    settle();
+    ASSERT_EQ(resets.count(), 1);
+    EXPECT_EQ(grid()->indexAt(QPoint(1, 1)).siblingAtColumn(0), row(PA, 3));
+    EXPECT_EQ(across->value(), acrossBefore);
+}
+
 TEST_F(GridForm, HeaderCellsFollowTheirColumnsWidthAndThePalette)
 {
     press("Part");
