@@ -68,9 +68,9 @@ void ProjectCommandFlow::loadFile(const QString &path)
         project_.currentSaveFile = path;
         RecentFiles::add(path);
         shell_.enableProjectCommands();
-    } else {
-        // The failed load has already closed the project; the commands that
-        // act on one must not run on nothing.
+    } else if (!shell_.isProjectShown()) {
+        // A load that failed after the open project was closed leaves none;
+        // the commands that act on one must not run on nothing.
         shell_.disableProjectCommands();
     }
 }

@@ -22,8 +22,10 @@ public:
     // project commands), or is cancelled with nothing changed.
     virtual void showNewProjectDialog() = 0;
 
-    // Resets the open project, reads the file into a fresh working database and
-    // shows the main window. True when the file was loaded.
+    // Reads and checks the file; a file refused on its own leaves the open
+    // project shown. Otherwise resets the open project, reads the file into a
+    // fresh working database and shows the main window. True when the file
+    // was loaded.
     virtual bool loadConfiguration(const QString &path) = 0;
     // Writes the configuration to the path. True when it was written.
     virtual bool saveConfiguration(const QString &path) = 0;

@@ -56,18 +56,27 @@ bool ConfigurationFile::saveAs(const ProjectFormState &forms)
     return true;
 }
 
-bool ConfigurationFile::load(const QString &path, ProjectFormState *forms)
+bool ConfigurationFile::load(const QString &path, ProjectFormState *forms, const std::function<void()> &replacing)
 {
+    const QString title = QStringLiteral("Open");
+    SaveFileReader reader(project_);
+    QString error;
+    // A file that is refused on its own leaves the open project as it was.
+    if (!reader.check(path, error)) {
+        showMessage(error, PromptIcon::Exclamation, title);
+        return false;
+    }
+    if (replacing)
+        replacing();
     project_.reset();
     ProjectState &state = project_.state();
     const ProjectState before = state;
     ProjectFormState loadedForms;
-    QString error;
-    if (!SaveFileReader(project_).read(path, loadedForms, error)) {
+    if (!reader.apply(loadedForms, error)) {
         project_.reset();
         // Nothing of the program-wide values changes with a refused file.
         state = before;
-        showMessage(error);
+        showMessage(error, PromptIcon::Exclamation, title);
         return false;
     }
     project_.loadCircuitNames();

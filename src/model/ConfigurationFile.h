@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace bvst {
 
 class Project;
@@ -33,12 +35,16 @@ public:
     // the name has no suffix, so that the Open dialog's filter shows the file.
     static QString savePathFor(const QString &chosen);
 
-    // Replaces the open project by the file's. On failure (unreadable file,
-    // unknown or path-like panel, records that do not follow the format) the
-    // reason is shown in one box, no project is open and nothing else has
+    // Replaces the open project by the file's. The whole file is read and
+    // checked first: a file that cannot be read, is damaged, is not a save
+    // file or names an unknown panel is refused with its reason in one box
+    // and the open project stays as it was. Otherwise `replacing` runs (the
+    // caller closes what shows the open project), the project is reset and
+    // the file's records are written; when those do not fit the catalogue or
+    // the tables the reason is shown, no project is open and nothing else has
     // changed. The circuit options and job information for the forms are
     // given back through `forms`.
-    bool load(const QString &path, ProjectFormState *forms = nullptr);
+    bool load(const QString &path, ProjectFormState *forms = nullptr, const std::function<void()> &replacing = {});
 
 private:
     Project &project_;

@@ -285,30 +285,64 @@ PairingCollection readPairings(const std::vector<RecordValues> &records)
 
 } // namespace
 
-bool SaveFileReader::read(const QString &path, ProjectFormState &forms, QString &error)
+SaveFileReader::SaveFileReader(Project &project) : project_(project) { }
+SaveFileReader::~SaveFileReader() = default;
+
+// The parser's or the check's detail, after words that say what the file is.
+QString SaveFileReader::damaged(const QString &path, const QString &detail)
+{
+    QString reason = detail;
+    const QString prefix = path + QStringLiteral(": ");
+    if (reason.startsWith(prefix))
+        reason.remove(0, prefix.size());
+    return QStringLiteral("The file \"%1\" is damaged or is not a configuration, so it was not opened.\n\n%2")
+        .arg(QFileInfo(path).fileName(), reason);
+}
+
+bool SaveFileReader::check(const QString &path, QString &error)
 {
     const auto refuse = [&error](const QString &reason) {
         error = reason;
         return false;
     };
-    LoadedDocument document;
+    document_ = std::make_unique<LoadedDocument>();
+    path_ = path;
+    LoadedDocument &document = *document_;
     QString parseError;
     QByteArray raw;
-    if (!xml::load(document.doc, path, &parseError, InputLimits::MaxSaveFileBytes, &raw))
-        return refuse(parseError);
+    if (!xml::load(document.doc, path, &parseError, InputLimits::MaxSaveFileBytes, &raw)) {
+        // A file that cannot be read, or is too large to be read, is not
+        // known to be damaged: its own reason says what is wrong.
+        const QFileInfo file(path);
+        const bool read = file.isFile() && file.isReadable() && file.size() <= InputLimits::MaxSaveFileBytes;
+        return refuse(read ? damaged(path, parseError) : parseError);
+    }
     document.root = document.doc.child("Save");
     if (!document.root)
-        return refuse(QStringLiteral("%1 is no BVST save file.").arg(path));
-    // The whole file is checked before the open project is touched.
+        return refuse(damaged(path, QStringLiteral("It holds no BVST save document.")));
     try {
         document.records = SaveFileCheck::check(raw, document.doc);
     } catch (const SaveFileError &e) {
-        return refuse(QStringLiteral("%1: %2").arg(path, e.message()));
+        return refuse(damaged(path, e.message()));
     }
-    const QString panel = canonicalPanelName(xml::attr(document.root, "PanelName"));
-    if (panel.isEmpty())
+    panel_ = canonicalPanelName(xml::attr(document.root, "PanelName"));
+    if (panel_.isEmpty())
         return refuse(QStringLiteral("%1 names the panel \"%2\", which this program does not know.")
                           .arg(path, InputLimits::quoted(xml::attr(document.root, "PanelName"))));
+    return true;
+}
+
+bool SaveFileReader::apply(ProjectFormState &forms, QString &error)
+{
+    const auto refuse = [&error](const QString &reason) {
+        error = reason;
+        return false;
+    };
+    if (!document_ || panel_.isEmpty())
+        return refuse(QStringLiteral("%1 was not checked before it was read.").arg(path_));
+    const LoadedDocument &document = *document_;
+    const QString &path = path_;
+    const QString &panel = panel_;
 
     // The options form shows one panel family's buttons; another family's would be dropped unseen.
     const QString frame = SaveFileLayout::frameTagFor(panel);

@@ -4,13 +4,15 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace bvst {
 
 class Project;
 struct LoadedDocument;
 
-// Reads a ".bvs" document into a project. The whole file is checked
-// (SaveFileCheck) before the open project is touched; then a fresh
+// Reads a ".bvs" document into a project. The whole file is read and
+// checked (SaveFileCheck) before the open project is touched; then a fresh
 // configuration of the file's panel is made and the records are written into
 // the working tables in one unit of work, each value read as the kind of the
 // column it lands in (SaveFileLayout). What older record forms lack is
@@ -19,17 +21,28 @@ struct LoadedDocument;
 // splits, from the loop's counters).
 class SaveFileReader {
 public:
-    explicit SaveFileReader(Project &project) : project_(project) { }
+    explicit SaveFileReader(Project &project);
+    ~SaveFileReader();
 
-    // False with the reason (naming the file where it is about its content)
-    // when the file is refused; the caller then restores the project. The
-    // circuit options and job information for the forms are given back
-    // through `forms`.
-    bool read(const QString &path, ProjectFormState &forms, QString &error);
+    // Reads and checks the whole file without touching the project: false
+    // with the reason when it cannot be read, is damaged, is not a save file
+    // or names a panel this program does not know.
+    bool check(const QString &path, QString &error);
+
+    // Replaces the project's configuration by the checked file's (the caller
+    // has reset the project). False with the reason (naming the file) when
+    // the records do not fit the catalogue or the tables; the caller then
+    // restores the project. The circuit options and job information for the
+    // forms are given back through `forms`.
+    bool apply(ProjectFormState &forms, QString &error);
 
 private:
+    static QString damaged(const QString &path, const QString &detail);
     void readRecords(const LoadedDocument &document);
     Project &project_;
+    std::unique_ptr<LoadedDocument> document_;
+    QString path_;
+    QString panel_;
 };
 
 } // namespace bvst

@@ -2,6 +2,8 @@
 #include "ScriptedPrompter.h"
 #include "platform/RecentFiles.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace bvst;
@@ -15,6 +17,8 @@ struct RecordingSession final : ProjectSession {
     int newDialogs = 0;
     bool saveSucceeds = true;
     bool loadSucceeds = true;
+    std::function<void()> closeProject; // what a failed load that got past the file's check does
+    bool refusedBeforeClosing = false;  // the file was refused on its own, the project kept
     SaveOutcome saveAsOutcome = SaveOutcome::Saved;
     ProjectState *state = nullptr;
 
@@ -23,6 +27,8 @@ struct RecordingSession final : ProjectSession {
     bool loadConfiguration(const QString &path) override
     {
         loaded << path;
+        if (!loadSucceeds && !refusedBeforeClosing && closeProject)
+            closeProject();
         return loadSucceeds;
     }
     bool saveConfiguration(const QString &path) override
@@ -67,6 +73,7 @@ protected:
     {
         log = test::ScriptedPrompter::install();
         session.state = &project;
+        session.closeProject = [this] { shell.closeMainWindow(); };
     }
     ProgramState state;
     ProjectState project;
@@ -209,8 +216,18 @@ TEST_F(FlowTest, OpenLoadsTheChosenFileAndRecordsIt)
     EXPECT_EQ(session.saved, QStringList{QStringLiteral("/p/site.bvs")});
     EXPECT_EQ(session.saveAsCalls, 0);
 
-    // A failed load leaves no project, so the project commands go off.
+    // A file refused before the open project was touched leaves it shown
+    // with its commands.
     session.loadSucceeds = false;
+    session.refusedBeforeClosing = true;
+    log->paths = {QStringLiteral("/p/damaged.bvs")};
+    flow.openProject();
+    EXPECT_TRUE(shell.shown);
+    EXPECT_EQ(shell.disables, 0);
+    EXPECT_EQ(project.currentSaveFile, QStringLiteral("/p/site.bvs"));
+
+    // A failed load leaves no project, so the project commands go off.
+    session.refusedBeforeClosing = false;
     log->paths = {QStringLiteral("/p/broken.bvs")};
     flow.openProject();
     EXPECT_EQ(shell.disables, 1);

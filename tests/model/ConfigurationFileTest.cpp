@@ -269,8 +269,11 @@ TEST_F(ConfigurationFileTest, OldestFormSplitAddressesComeFromTheLoopCounters)
     }
 }
 
-TEST_F(ConfigurationFileTest, ABadFileIsRefusedAndLeavesNoProjectAndNoChangedValues)
+// A file refused on its own is checked whole before the open project is
+// touched: the project stays open as it was.
+TEST_F(ConfigurationFileTest, ABadFileIsRefusedAndLeavesTheOpenProjectAndNoChangedValues)
 {
+    const auto tablesBefore = savedTables();
     struct Case {
         const char *name;
         QByteArray content;
@@ -297,14 +300,16 @@ TEST_F(ConfigurationFileTest, ABadFileIsRefusedAndLeavesNoProjectAndNoChangedVal
         prompts->messages.clear();
         const ProjectState before = state;
         EXPECT_FALSE(file.load(path("bad.bvs"))) << c.name;
-        EXPECT_FALSE(project.isOpen()) << c.name;
+        EXPECT_TRUE(project.isOpen()) << c.name;
+        EXPECT_EQ(savedTables(), tablesBefore) << c.name;
         EXPECT_EQ(prompts->messages.size(), 1) << c.name;
         EXPECT_EQ(state.currentSaveFile, before.currentSaveFile) << c.name;
         EXPECT_EQ(state.panelPartNumber, before.panelPartNumber) << c.name;
         EXPECT_EQ(state.systemVoltage, before.systemVoltage) << c.name;
     }
     EXPECT_FALSE(file.load(path("missing.bvs")));
-    EXPECT_FALSE(project.isOpen());
+    EXPECT_TRUE(project.isOpen());
+    EXPECT_EQ(savedTables(), tablesBefore);
 }
 
 TEST_F(ConfigurationFileTest, AnUnwritableTargetIsRefusedAndLeavesTheOldFile)
@@ -728,6 +733,7 @@ TEST_F(ConfigurationFileTest, HostileFilesAreRefusedWithAMessageNamingTheRecord)
          {},
          "CircuitObj 1: The capacity or load \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\" is not a number."},
     };
+    const auto tablesBefore = savedTables();
     state.currentSaveFile = QStringLiteral("/somewhere/earlier.bvs");
     state.panelPartNumber = QStringLiteral("RN4460SS");
     for (const Case &c : cases) {
@@ -738,7 +744,8 @@ TEST_F(ConfigurationFileTest, HostileFilesAreRefusedWithAMessageNamingTheRecord)
         state.configurationChanged = true;
         const ProjectState before = state;
         EXPECT_FALSE(file.load(path("hostile.bvs"))) << c.name;
-        EXPECT_FALSE(project.isOpen()) << c.name;
+        EXPECT_TRUE(project.isOpen()) << c.name;
+        EXPECT_EQ(savedTables(), tablesBefore) << c.name;
         ASSERT_EQ(prompts->messages.size(), 1) << c.name;
         const QString message = prompts->messages.first().text;
         EXPECT_TRUE(message.contains(QString::fromUtf8(c.expected))) << c.name << ": " << message.toStdString();
@@ -759,7 +766,7 @@ TEST_F(ConfigurationFileTest, AFileBeyondTheSizeLimitIsRefusedBeforeItIsParsed)
     ASSERT_EQ(prompts->messages.size(), 1);
     EXPECT_TRUE(prompts->messages.first().text.contains(QStringLiteral("larger than 32 MB")))
         << prompts->messages.first().text.toStdString();
-    EXPECT_FALSE(project.isOpen());
+    EXPECT_TRUE(project.isOpen());
 }
 
 } // namespace

@@ -59,12 +59,15 @@ bool ProgramSession::loadConfiguration(const QString &path)
 {
     if (!shell_)
         return false;
-    shell_->closeMainWindow();
-    // Files of the oldest form take a part's SLC addresses from the catalogue.
-    panes_.ensureCatalogue();
     ProjectFormState forms;
-    // The file reports its own failure and leaves no project open.
-    if (!ConfigurationFile(project_).load(path, &forms))
+    // The file reports its own failure; one refused before the project is
+    // replaced leaves it open and shown.
+    const auto replacing = [this] {
+        shell_->closeMainWindow();
+        // Files of the oldest form take a part's SLC addresses from the catalogue.
+        panes_.ensureCatalogue();
+    };
+    if (!ConfigurationFile(project_).load(path, &forms, replacing))
         return false;
     // The file does not say which part brought which circuit; what it does say is enough for most.
     ModuleCircuits::deriveOwnership(project_);

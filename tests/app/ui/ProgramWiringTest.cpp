@@ -208,19 +208,31 @@ TEST_F(ProgramWiringTest, ANewProjectIsShownSavedResetAndLoadedBack)
     EXPECT_EQ(QFile(path).size(), savedSize);
 }
 
-TEST_F(ProgramWiringTest, AMalformedFileLeavesNoProjectOpenWithOneMessage)
+// A file refused on its own is read and checked before the open project is
+// touched: the project stays open and shown as it was, and one message says
+// in words what is wrong with the file.
+TEST_F(ProgramWiringTest, ARefusedFileKeepsTheOpenProjectWithOneMessage)
 {
     ASSERT_TRUE(program.session.roads().createWithProtocol(QStringLiteral("4460"), true, false));
-    program.project.state().currentSaveFile.clear();
+    program.project.state().currentSaveFile = QStringLiteral("/jobs/earlier.bvs");
+    customerBox()->setText(QStringLiteral("Harbor Depot"));
+    program.project.state().configurationChanged = false; // nothing to ask about before Open
+    const QStringList gridBefore = gridTexts();
     QTemporaryDir folder;
     struct Case {
         const char *name;
         const char *content;
+        const char *headline; // the message's first paragraph; %1 is the file's path
     };
     const Case cases[] = {
-        {"broken.bvs", "<Save PanelName=\"RN4460SS\"><BOM>"},
-        {"foreign.bvs", "<Save PanelName=\"..\\evil\"/>"},
-        {"short.bvs", "<Save PanelName=\"RN4460SS\"><PowerSource><PSObj>1</PSObj></PowerSource></Save>"},
+        {"broken.bvs", "<Save PanelName=\"RN4460SS\"><BOM>",
+         "The file \"broken.bvs\" is damaged or is not a configuration, so it was not opened."},
+        {"other.bvs", "<Workbook/>",
+         "The file \"other.bvs\" is damaged or is not a configuration, so it was not opened."},
+        {"short.bvs", "<Save PanelName=\"RN4460SS\"><PowerSource><PSObj>1</PSObj></PowerSource></Save>",
+         "The file \"short.bvs\" is damaged or is not a configuration, so it was not opened."},
+        {"foreign.bvs", "<Save PanelName=\"..\\evil\"/>",
+         "%1 names the panel \"..\\evil\", which this program does not know."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,18 +245,24 @@ TEST_F(ProgramWiringTest, AMalformedFileLeavesNoProjectOpenWithOneMessage)
 
         prompts->paths << path;
         frame->flow().openProject();
-        EXPECT_EQ(prompts->messages.size(), 1);
-        EXPECT_FALSE(frame->isProjectShown());
-        EXPECT_FALSE(program.project.isOpen());
-        EXPECT_TRUE(program.project.state().currentSaveFile.isEmpty());
-        EXPECT_FALSE(frame->action(QStringLiteral("mnuSaveAs"))->isEnabled());
+        ASSERT_EQ(prompts->messages.size(), 1);
+        const QString headline = QString::fromLatin1(c.headline).replace(QStringLiteral("%1"), path);
+        EXPECT_EQ(prompts->messages.first().text.section(QStringLiteral("\n\n"), 0, 0), headline);
+        EXPECT_EQ(prompts->messages.first().title, QStringLiteral("Open"));
+        EXPECT_EQ(prompts->messages.first().icon, PromptIcon::Exclamation);
+        EXPECT_TRUE(frame->isProjectShown());
+        EXPECT_TRUE(program.project.isOpen());
+        EXPECT_EQ(program.project.state().currentSaveFile, QStringLiteral("/jobs/earlier.bvs"));
+        EXPECT_TRUE(frame->action(QStringLiteral("mnuSaveAs"))->isEnabled());
+        ASSERT_TRUE(program.panes.grid());
+        EXPECT_EQ(gridTexts(), gridBefore);
+        EXPECT_EQ(bomPartNumbers(), QStringList{QStringLiteral("4460")});
+        EXPECT_EQ(customerBox()->text(), QStringLiteral("Harbor Depot"));
+        // What the parser or the check found follows the words.
+        if (headline.startsWith(QStringLiteral("The file"))) {
+            EXPECT_FALSE(prompts->messages.first().text.section(QStringLiteral("\n\n"), 1).isEmpty());
+        }
     }
-
-    // The program goes on: a new project can be built after the refusals.
-    prompts->messages.clear();
-    ASSERT_TRUE(program.session.roads().createWithProtocol(QStringLiteral("4460"), true, false));
-    EXPECT_TRUE(prompts->messages.isEmpty());
-    EXPECT_EQ(bomPartNumbers(), QStringList{QStringLiteral("4460")});
 }
 
 TEST_F(ProgramWiringTest, OpeningAFileTellsAgainWhichPartBroughtEachCircuit)
