@@ -82,6 +82,7 @@ void ProjectCommandFlow::openProject()
     FilePrompt prompt;
     prompt.title = QStringLiteral("Open Brenvale Zoredoduv Tool Save File");
     prompt.filter = QStringLiteral("Brenvale Zoredoduv Tool Save File (*.bvs)");
+    prompt.initialFolder = RecentFiles::startFolder();
     const QString path = prompter().file(prompt);
     if (!path.isEmpty())
         loadFile(path);

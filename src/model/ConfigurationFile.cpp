@@ -4,9 +4,10 @@
 #include "model/ProjectState.h"
 #include "model/SaveFileReader.h"
 #include "model/SaveFileWriter.h"
-#include "platform/Folders.h"
 #include "platform/Prompter.h"
+#include "platform/RecentFiles.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace bvst {
@@ -23,11 +24,11 @@ FilePrompt ConfigurationFile::saveAsPrompt(const QString &currentSaveFile)
 {
     FilePrompt prompt;
     prompt.title = QStringLiteral("Save As...");
-    try {
-        prompt.initialFolder = Folders::specialFolder(5);
-    } catch (const SpecialFolderError &) {
-        // Without a documents folder the dialog starts where it likes.
-    }
+    // A saved project is offered under its own name in its own folder; a new
+    // one starts nameless where the user last opened or saved a file.
+    const QFileInfo current(currentSaveFile);
+    prompt.initialFolder = !currentSaveFile.isEmpty() && current.absoluteDir().exists() ? current.absolutePath()
+                                                                                        : RecentFiles::startFolder();
     prompt.initialFileName = currentSaveFile;
     prompt.filter = QStringLiteral("Brenvale Zoredoduv Tool Save File (*.bvs)");
     prompt.defaultSuffix = QStringLiteral("bvs");

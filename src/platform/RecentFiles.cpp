@@ -1,9 +1,11 @@
 #include "platform/RecentFiles.h"
 
+#include "platform/Folders.h"
 #include "platform/ProfileFile.h"
 #include "platform/Settings.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace bvst::RecentFiles {
 
@@ -38,6 +40,18 @@ void add(const QString &path)
     paths.prepend(entry);
     for (int i = 0; i < Capacity; ++i)
         Settings::write(Section, keyFor(i), paths.value(i));
+}
+
+QString startFolder()
+{
+    for (const QString &path : list()) {
+        const QFileInfo file(path);
+        if (!path.trimmed().isEmpty() && file.absoluteDir().exists())
+            return file.absolutePath();
+    }
+    const QString documents = Folders::specialFolder(5) /* documents */;
+    QDir().mkpath(documents);
+    return documents;
 }
 
 } // namespace bvst::RecentFiles

@@ -19,5 +19,11 @@ QStringList list();
 // of the settings file (a line break in a file name) is not listed.
 void add(const QString &path);
 
+// Where the Open and Save As dialogs start: the folder of the newest listed
+// file that still exists, else the user's documents folder, made when it is
+// missing (a dialog given a folder that does not exist starts elsewhere and
+// offers the folder's name as the file name).
+QString startFolder();
+
 } // namespace RecentFiles
 } // namespace bvst

@@ -2,6 +2,9 @@
 #include "ScriptedPrompter.h"
 #include "platform/RecentFiles.h"
 
+#include <QDir>
+#include <QTemporaryDir>
+
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -232,6 +235,24 @@ TEST_F(FlowTest, OpenLoadsTheChosenFileAndRecordsIt)
     flow.openProject();
     EXPECT_EQ(shell.disables, 1);
     EXPECT_EQ(project.currentSaveFile, QStringLiteral("/p/site.bvs"));
+}
+
+// Open starts where a file was last opened or saved, else in the documents folder.
+TEST_F(FlowTest, OpenStartsInTheLastFolderUsed)
+{
+    const QString documents = qEnvironmentVariable("XDG_DOCUMENTS_DIR");
+    ASSERT_FALSE(documents.isEmpty());
+    log->paths = {QString(), QString()};
+    flow.openProject();
+    ASSERT_EQ(log->files.size(), 1);
+    EXPECT_EQ(QDir(log->files[0].initialFolder), QDir(documents));
+    EXPECT_TRUE(QDir(documents).exists());
+
+    QTemporaryDir used;
+    RecentFiles::add(used.filePath(QStringLiteral("site.bvs")));
+    flow.openProject();
+    ASSERT_EQ(log->files.size(), 2);
+    EXPECT_EQ(QDir(log->files[1].initialFolder), QDir(used.path()));
 }
 
 TEST_F(FlowTest, SaveCommandsNeedAShownProject)

@@ -3,6 +3,7 @@
 #include "SmallDisk.h"
 #include "model/ConfigurationFile.h"
 #include "platform/Folders.h"
+#include "platform/RecentFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -362,6 +363,40 @@ TEST_F(ConfigurationFileTest, SaveAsAddsTheSuffixToANameTypedWithoutOne)
     }
     EXPECT_FALSE(QFileInfo::exists(path("job1")));
     EXPECT_EQ(ConfigurationFile::savePathFor(QString()), QString()) << "a cancelled dialog stays cancelled";
+}
+
+// Save As never offers a folder that is not there (the dialog then started in
+// the home folder with the folder's name as the file name): a new project
+// starts nameless in the documents folder, made when missing, or where a file
+// was last opened or saved; a saved project in its own folder under its name.
+TEST_F(ConfigurationFileTest, SaveAsStartsInAFolderThatIsThere)
+{
+    const QString documents = qEnvironmentVariable("XDG_DOCUMENTS_DIR");
+    ASSERT_FALSE(documents.isEmpty());
+    QDir(documents).removeRecursively();
+    state.currentSaveFile.clear();
+    prompts->paths << QString() << QString() << QString();
+
+    EXPECT_FALSE(file.saveAs(forms));
+    ASSERT_EQ(prompts->files.size(), 1);
+    EXPECT_EQ(QDir(prompts->files[0].initialFolder), QDir(documents));
+    EXPECT_TRUE(QDir(documents).exists());
+    EXPECT_EQ(prompts->files[0].initialFileName, QString());
+
+    const QString used = folder + QStringLiteral("/jobs");
+    QDir().mkpath(used);
+    RecentFiles::add(used + QStringLiteral("/site.bvs"));
+    RecentFiles::add(folder + QStringLiteral("/gone/older.bvs")); // newest, but its folder is not there
+    EXPECT_FALSE(file.saveAs(forms));
+    ASSERT_EQ(prompts->files.size(), 2);
+    EXPECT_EQ(QDir(prompts->files[1].initialFolder), QDir(used));
+    EXPECT_EQ(prompts->files[1].initialFileName, QString());
+
+    state.currentSaveFile = folder + QStringLiteral("/job.bvs");
+    EXPECT_FALSE(file.saveAs(forms));
+    ASSERT_EQ(prompts->files.size(), 3);
+    EXPECT_EQ(QDir(prompts->files[2].initialFolder), QDir(folder));
+    EXPECT_EQ(prompts->files[2].initialFileName, folder + QStringLiteral("/job.bvs"));
 }
 
 TEST_F(ConfigurationFileTest, AWizardPanelKeepsItsFamilyAcrossSaveAndLoad)
