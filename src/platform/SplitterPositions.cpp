@@ -14,9 +14,9 @@ const QString ExplorerOptional = QStringLiteral("Explorer_Optional");
 SplitterPositions SplitterPositions::defaults()
 {
     SplitterPositions p;
-    p.outlookOption = 150;
-    p.outlookMid = 380;
-    p.explorerTree = 260;
+    p.outlookOption = 0;    // none: the navigation bar's column is as wide as its captions need
+    p.outlookMid = 0;       // none: the two regions share the pane's height
+    p.explorerTree = 0;     // none: the tree is as wide as its longest name needs
     p.explorerOptional = 0; // none: the part list sizes its list column to what the list shows
     return p;
 }

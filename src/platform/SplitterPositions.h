@@ -6,9 +6,9 @@ namespace bvst {
 // file. A fresh install has none stored, so a missing or non-numeric value
 // gives the default position instead of failing the main window's load.
 struct SplitterPositions {
-    int outlookOption = 0;       // the navigation bar's item column, pixels
-    int outlookMid = 0;          // the upper region of a two-region pane, pixels
-    int explorerTree = 0;        // the category tree's width, pixels
+    int outlookOption = 0;       // the navigation bar's item column, pixels; 0: as its captions need
+    int outlookMid = 0;          // the upper region of a two-region pane, pixels; 0: half the pane
+    int explorerTree = 0;        // the category tree's width, pixels; 0: as its longest name needs
     double explorerOptional = 0; // the part list's own divider, twips; 0 when none is stored
 
     static SplitterPositions defaults();

@@ -1,13 +1,19 @@
 #include "app/ui/CategoryExplorer.h"
 
+#include "app/ui/PaneSplitter.h"
 #include "app/ui/ShellPictures.h"
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace bvst {
 
@@ -38,7 +44,9 @@ CategoryExplorer::CategoryExplorer(QWidget *parent) : QWidget(parent)
     header_->setContentsMargins(6, 3, 6, 3);
     layout->addWidget(header_);
 
-    splitter_ = new QSplitter(Qt::Horizontal, this);
+    auto *splitter = new PaneSplitter(Qt::Horizontal, this);
+    splitter->resized = [this] { applyTreeWidth(); };
+    splitter_ = splitter;
     splitter_->setObjectName(QStringLiteral("splitTree"));
     splitter_->setChildrenCollapsible(false);
     layout->addWidget(splitter_, 1);
@@ -58,6 +66,7 @@ CategoryExplorer::CategoryExplorer(QWidget *parent) : QWidget(parent)
     connect(tree_, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem *node) { Q_EMIT nodeClicked(infoOf(node)); });
     connect(splitter_, &QSplitter::splitterMoved, this, [this] {
+        fitsContent_ = false;
         treeWidth_ = splitter_->sizes().value(0);
         Q_EMIT splitterMoved(treeWidth_);
     });
@@ -69,6 +78,7 @@ QTreeWidgetItem *CategoryExplorer::addRoot(const QString &text, int image)
     node->setData(0, LevelRole, 0);
     node->setData(0, ImageRole, image);
     node->setIcon(0, ShellPictures::categoryNode(image));
+    node->setToolTip(0, text); // the whole name, should the tree's width cut it
     return node;
 }
 
@@ -79,6 +89,7 @@ QTreeWidgetItem *CategoryExplorer::addChild(QTreeWidgetItem *parent, const QStri
     node->setData(0, LevelRole, levelOf(parent) + 1);
     node->setData(0, ImageRole, image);
     node->setIcon(0, ShellPictures::categoryNode(image));
+    node->setToolTip(0, text); // the whole name, should the tree's width cut it
     return node;
 }
 
@@ -104,10 +115,19 @@ CategoryNodeInfo CategoryExplorer::infoOf(const QTreeWidgetItem *node)
     return info;
 }
 
+// Each view sits on a page of its own that scrolls: a view needs at least
+// its controls' width only while it is shown, so a wide one (the circuit
+// options) never narrows the tree beside another.
 void CategoryExplorer::addView(QWidget *view)
 {
-    if (view && views_->indexOf(view) < 0)
-        views_->addWidget(view);
+    if (!view || pages_.contains(view))
+        return;
+    auto *page = new QScrollArea(views_);
+    page->setFrameShape(QFrame::NoFrame);
+    page->setWidgetResizable(true);
+    page->setWidget(view);
+    views_->addWidget(page);
+    pages_.insert(view, page);
 }
 
 void CategoryExplorer::setLevelView(int level, QWidget *view)
@@ -124,7 +144,11 @@ void CategoryExplorer::setOwnView(QTreeWidgetItem *node, QWidget *view)
     showViewOf(currentNode());
 }
 
-QWidget *CategoryExplorer::currentView() const { return views_->currentWidget(); }
+QWidget *CategoryExplorer::currentView() const
+{
+    const auto *page = qobject_cast<QScrollArea *>(views_->currentWidget());
+    return page ? page->widget() : nullptr;
+}
 
 void CategoryExplorer::showViewOf(QTreeWidgetItem *node)
 {
@@ -133,20 +157,65 @@ void CategoryExplorer::showViewOf(QTreeWidgetItem *node)
     QWidget *view = ownViews_.value(node);
     if (!view)
         view = levelViews_.value(levelOf(node));
-    if (view)
-        views_->setCurrentWidget(view);
+    if (QScrollArea *page = pages_.value(view))
+        views_->setCurrentWidget(page);
 }
 
 void CategoryExplorer::setHeaderText(const QString &text) { header_->setText(text); }
 QString CategoryExplorer::headerText() const { return header_->text(); }
 
-int CategoryExplorer::splitterPosition() const { return treeWidth_; }
+int CategoryExplorer::splitterPosition() const { return fitsContent_ ? treeWidthFor(splitter_->width()) : treeWidth_; }
 
 void CategoryExplorer::setSplitterPosition(int pixels)
 {
+    // Nothing stored: the tree is as wide as its longest name needs.
+    fitsContent_ = pixels <= 0;
     treeWidth_ = pixels;
-    const int total = qMax(splitter_->width(), pixels + 100);
-    splitter_->setSizes({pixels, total - pixels});
+    applyTreeWidth();
+}
+
+int CategoryExplorer::contentWidth(bool withRoot) const
+{
+    // Every node as if its group were open, so that opening one never cuts a name.
+    int widest = 0;
+    for (QTreeWidgetItemIterator it(tree_); *it; ++it) {
+        const QTreeWidgetItem *node = *it;
+        if (!node->parent() && !withRoot)
+            continue;
+        int depth = tree_->rootIsDecorated() ? 1 : 0;
+        for (const QTreeWidgetItem *up = node->parent(); up; up = up->parent())
+            ++depth;
+        const QModelIndex index = tree_->indexFromItem(node);
+        widest = std::max(widest, depth * tree_->indentation() + tree_->sizeHintForIndex(index).width());
+    }
+    return widest + 2 * tree_->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree_);
+}
+
+int CategoryExplorer::treeWidthFor(int total) const
+{
+    if (!fitsContent_)
+        return treeWidth_;
+    const int everything = contentWidth(true);
+    if (total <= 0)
+        return everything;
+    // The categories' names whole (Chime and Chime/Strobe told apart); the
+    // root's long panel name too where the views keep the width they ask
+    // for; the views always keep half.
+    int views = 0;
+    for (const QScrollArea *page : pages_)
+        if (page && page->widget())
+            views = std::max(views, page->widget()->sizeHint().width());
+    const int wanted = std::min(everything, std::max(contentWidth(false), total - views));
+    return std::min(wanted, total / 2);
+}
+
+// The tree keeps its width when the window is resized; the view beside takes
+// the difference.
+void CategoryExplorer::applyTreeWidth()
+{
+    const int total = splitter_->width();
+    const int tree = treeWidthFor(total);
+    splitter_->setSizes({tree, std::max(total - tree, 100)});
 }
 
 QTreeWidgetItem *CategoryExplorer::currentNode() const { return tree_->currentItem(); }

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QLabel;
+class QScrollArea;
 class QSplitter;
 class QStackedWidget;
 class QTreeWidget;
@@ -37,6 +38,9 @@ public:
     void setHeaderText(const QString &text);
     QString headerText() const;
 
+    // The tree's width in pixels. A position of 0 or less (nothing stored)
+    // makes the tree as wide as its longest name needs, at most half the
+    // explorer; the tree keeps its width when the explorer is resized.
     int splitterPosition() const;
     void setSplitterPosition(int pixels);
 
@@ -50,6 +54,9 @@ Q_SIGNALS:
     void splitterMoved(int position);
 
 private:
+    int contentWidth(bool withRoot) const;
+    int treeWidthFor(int total) const;
+    void applyTreeWidth();
     void showViewOf(QTreeWidgetItem *node);
     void addView(QWidget *view);
 
@@ -59,7 +66,9 @@ private:
     QStackedWidget *views_ = nullptr;
     QMap<int, QPointer<QWidget>> levelViews_;
     QMap<QTreeWidgetItem *, QPointer<QWidget>> ownViews_;
-    int treeWidth_ = 260;
+    QMap<QWidget *, QPointer<QScrollArea>> pages_; // the scrolling page of each view
+    int treeWidth_ = 0;
+    bool fitsContent_ = true;
 };
 
 } // namespace bvst

@@ -1,7 +1,8 @@
 #include "app/ui/NavigationBar.h"
 
+#include "app/ui/PaneSplitter.h"
+
 #include <QButtonGroup>
-#include <QEvent>
 #include <QLabel>
 #include <QSplitter>
 #include <QToolButton>
@@ -54,10 +55,11 @@ NavigationBar::NavigationBar(QWidget *parent) : QWidget(parent)
     itemLayout_->addWidget(groupLabel_);
     itemLayout_->addStretch(1);
 
-    content_ = new QSplitter(Qt::Vertical, outer_);
+    auto *content = new PaneSplitter(Qt::Vertical, outer_);
+    content->resized = [this] { applyMid(); };
+    content_ = content;
     content_->setObjectName(QStringLiteral("splitMid"));
     content_->setChildrenCollapsible(false);
-    content_->installEventFilter(this);
     outer_->setStretchFactor(1, 1);
 
     parking_ = new QWidget(this);
@@ -179,20 +181,15 @@ void NavigationBar::showContentOf(int position)
 }
 
 // The upper region keeps its height in pixels; the lower one takes the rest,
-// also when the window is resized.
+// also when the window is resized. Without a stored height the two share the
+// pane's height.
 void NavigationBar::applyMid()
 {
     if (content_->count() < 2)
         return;
-    const int total = qMax(content_->height(), mid_ + 50);
-    content_->setSizes({mid_, qMax(total - mid_, 1)});
-}
-
-bool NavigationBar::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == content_ && event->type() == QEvent::Resize)
-        applyMid();
-    return QWidget::eventFilter(watched, event);
+    const int upper = mid_ > 0 ? mid_ : content_->height() / 2;
+    const int total = qMax(content_->height(), upper + 50);
+    content_->setSizes({upper, qMax(total - upper, 1)});
 }
 
 int NavigationBar::splitterPosition(int which) const { return which == 0 ? option_ : mid_; }
@@ -200,9 +197,11 @@ int NavigationBar::splitterPosition(int which) const { return which == 0 ? optio
 void NavigationBar::setSplitterPosition(int which, int pixels)
 {
     if (which == 0) {
+        // Nothing stored: the item column is as wide as its captions need.
         option_ = pixels;
-        const int total = qMax(outer_->width(), pixels + 100);
-        outer_->setSizes({pixels, total - pixels});
+        const int column = pixels > 0 ? pixels : outer_->widget(0)->minimumSizeHint().width();
+        const int total = qMax(outer_->width(), column + 100);
+        outer_->setSizes({column, total - column});
         return;
     }
     mid_ = pixels;

@@ -46,6 +46,9 @@ public:
     void selectItem(int position);
     void selectKey(const QString &key);
 
+    // Splitter 0 is the item column's width, 1 the upper region's height of a
+    // two-region pane, in pixels; 0 (nothing stored) makes the column as wide
+    // as its captions need and the two regions share the pane's height.
     int splitterPosition(int which) const;
     void setSplitterPosition(int which, int pixels);
 
@@ -53,9 +56,6 @@ Q_SIGNALS:
     void itemActivated(int position);
     void itemChanged(int position);
     void splittersMoved(int option, int mid);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Item {
@@ -74,8 +74,8 @@ private:
 
     std::vector<Item> items_;
     int current_ = -1;
-    int option_ = 150;
-    int mid_ = 380;
+    int option_ = 0;
+    int mid_ = 0;
     QLabel *groupLabel_ = nullptr;
     QVBoxLayout *itemLayout_ = nullptr;
     QButtonGroup *buttons_ = nullptr;

@@ -96,6 +96,11 @@ void ConfigurationGridDelegate::paintHeader(QPainter *painter, const QStyleOptio
     painter->drawPixmap(option.rect.topLeft(), *found);
 }
 
+int ConfigurationGridDelegate::textCellPixels(const QFont &font, const QString &text)
+{
+    return QFontMetrics(font).horizontalAdvance(text) + 2 * TextPadding;
+}
+
 void ConfigurationGridDelegate::paintText(QPainter *painter, const QStyleOptionViewItem &option,
                                           const QModelIndex &index, const GridColumn &column) const
 {

@@ -29,6 +29,9 @@ public:
     // Forgets the drawn header cells (the columns, the font or the style changed).
     void forgetHeaderPictures() { headerPictures_.clear(); }
 
+    // The width a text cell needs to show the text whole in the font.
+    static int textCellPixels(const QFont &font, const QString &text);
+
     // The whole percentage a "ProgressBar" cell shows (rounded halves to even, clamped to 0..100).
     static int shownPercent(const QModelIndex &index);
 

@@ -133,18 +133,25 @@ void ConfigurationGridPane::populateGrid()
     model_->setTree(project_.sharedTree());
     caption_->setText(PanelMapping::displayName(project_.state().panelPartNumber) + QStringLiteral(" Configuration"));
     initializeLayout();
+    fitColumns();
 }
+
+// Part numbers and circuit names show whole: a column the user has not sized
+// is drawn as wide as its widest cell.
+void ConfigurationGridPane::fitColumns() { grid_->fitColumnsToContent(); }
 
 void ConfigurationGridPane::rebind()
 {
     if (!layoutInitialized_ || loadingSaveFile_) {
         model_->setTree(project_.sharedTree());
         applyDefaultLayout();
+        fitColumns();
         return;
     }
     const ViewPlace place = viewPlace();
     const bool rebuilt = model_->updateTree(project_.sharedTree());
     restoreLayout(rebuilt);
+    fitColumns();
     // A rebuilt model starts at its top; the user's place is put back.
     if (rebuilt)
         showPlace(place);
@@ -182,6 +189,7 @@ void ConfigurationGridPane::initializeLayout()
 void ConfigurationGridPane::applyDefaultLayout()
 {
     // A rebuilt model shows every row closed; that is the state recorded.
+    grid_->forgetUserSizing();
     grid_->setGridLayout(GridLayout::defaults());
     saveGridLayout();
     saveExpandState();

@@ -76,6 +76,7 @@ private:
     void rebind();
     void initializeLayout();
     void applyDefaultLayout();
+    void fitColumns();
     void restoreLayout(bool rebuilt);
     // The row at the top of the view (a keyless accessory row stands for its
     // part line) and the sideways scroll, to be shown again after a rebuild.

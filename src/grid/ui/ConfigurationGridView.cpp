@@ -11,6 +11,8 @@
 #include <QStyleOptionHeader>
 #include <QToolTip>
 
+#include <map>
+
 namespace bvst {
 
 namespace {
@@ -97,11 +99,16 @@ int ConfigurationGridView::columnPixels(GridBandLevel band, const QString &key) 
     return 0;
 }
 
-int ConfigurationGridView::columnPixels(const GridColumn &column) const
+int ConfigurationGridView::columnPixels(GridBandLevel band, const GridColumn &column) const
 {
     // The stored width stays as it is; the view only refuses to draw a column
-    // narrower than its header caption needs at the grid's font.
-    return std::max(GridLayout::twipsToPixels(column.widthTwips, logicalDpiX()), captionPixels(column));
+    // narrower than its header caption needs at the grid's font, or, until
+    // the user sizes it, narrower than its widest cell.
+    const int stored = std::max(GridLayout::twipsToPixels(column.widthTwips, logicalDpiX()), captionPixels(column));
+    const auto content = contentPixels_.find({band, column.key});
+    if (content == contentPixels_.end() || userSized_.contains({band, column.key}))
+        return stored;
+    return std::max(stored, content->second);
 }
 
 void ConfigurationGridView::columnsChanged()
@@ -113,7 +120,8 @@ void ConfigurationGridView::columnsChanged()
         std::vector<DrawnColumn> &drawn = drawn_[static_cast<size_t>(b)];
         drawn.clear();
         for (const GridColumn *column : band.visibleColumns())
-            drawn.push_back({column, band.columnIndex(column->key), columnPixels(*column), cellFont(*column)});
+            drawn.push_back(
+                {column, band.columnIndex(column->key), columnPixels(band.level, *column), cellFont(*column)});
     }
     updateRowHeights();
 }
@@ -144,6 +152,8 @@ void ConfigurationGridView::setColumnPixels(GridBandLevel band, const QString &k
     if (!layout_.setColumnWidth(band, key,
                                 GridLayout::pixelsToTwips(std::max(MinimumColumnWidth, pixels), logicalDpiX())))
         return;
+    userSized_.insert({band, key});
+    columnsChanged();
     columnsChanged();
     refreshGeometry();
     viewport()->update();
@@ -232,9 +242,66 @@ bool ConfigurationGridView::isButtonCell(const QModelIndex &cell) const
 QString ConfigurationGridView::toolTipAt(const QPoint &viewportPoint) const
 {
     const QModelIndex cell = cellAt(viewportPoint);
-    if (!isButtonCell(cell))
+    if (isButtonCell(cell))
+        return cell.data(Qt::ToolTipRole).toString();
+    if (!cell.isValid() || model_->isHeaderRow(cell))
         return {};
-    return cell.data(Qt::ToolTipRole).toString();
+    const GridBandLevel band = model_->band(cell);
+    for (const DrawnColumn &drawn : drawn_[static_cast<size_t>(band)]) {
+        if (drawn.modelColumn != cell.column() || drawn.column->kind != GridColumnKind::Text)
+            continue;
+        const QString text = cell.data(Qt::DisplayRole).toString();
+        return ConfigurationGridDelegate::textCellPixels(drawn.font, text) > drawn.pixels ? text : QString();
+    }
+    return {};
+}
+
+// The width each shown column's cells need, band by band, over every row
+// below the parent.
+void ConfigurationGridView::widestCells(const QModelIndex &parent,
+                                        std::array<std::vector<int>, GridBandCount> &widest) const
+{
+    const int rows = model_->rowCount(parent);
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex first = model_->index(row, 0, parent);
+        if (!model_->isHeaderRow(first)) {
+            const auto band = static_cast<size_t>(model_->band(first));
+            const std::vector<DrawnColumn> &columns = drawn_[band];
+            for (size_t i = 0; i < columns.size(); ++i) {
+                if (columns[i].column->kind != GridColumnKind::Text)
+                    continue;
+                const QString text = first.siblingAtColumn(columns[i].modelColumn).data(Qt::DisplayRole).toString();
+                widest[band][i] =
+                    std::max(widest[band][i], ConfigurationGridDelegate::textCellPixels(columns[i].font, text));
+            }
+        }
+        if (model_->hasChildren(first))
+            widestCells(first, widest);
+    }
+}
+
+bool ConfigurationGridView::fitColumnsToContent()
+{
+    if (!model_)
+        return false;
+    std::array<std::vector<int>, GridBandCount> widest;
+    for (size_t b = 0; b < GridBandCount; ++b)
+        widest[b].assign(drawn_[b].size(), 0);
+    widestCells(QModelIndex(), widest);
+    std::map<std::pair<GridBandLevel, QString>, int> content;
+    for (size_t b = 0; b < GridBandCount; ++b) {
+        for (size_t i = 0; i < drawn_[b].size(); ++i) {
+            if (widest[b][i] > 0)
+                content[{static_cast<GridBandLevel>(b), drawn_[b][i].column->key}] = widest[b][i];
+        }
+    }
+    if (content == contentPixels_)
+        return false;
+    contentPixels_ = std::move(content);
+    columnsChanged();
+    refreshGeometry();
+    viewport()->update();
+    return true;
 }
 
 void ConfigurationGridView::setRowsExpanded(const std::vector<std::pair<QModelIndex, bool>> &rows)
@@ -349,6 +416,12 @@ void ConfigurationGridView::mousePressEvent(QMouseEvent *event)
         const QPoint at = event->position().toPoint();
         if (auto border = borderAt(at)) {
             drag_ = border;
+            // From now on the column is as wide as the user makes it, starting
+            // from the width it is drawn with.
+            userSized_.insert({border->band, border->key});
+            layout_.setColumnWidth(border->band, border->key,
+                                   GridLayout::pixelsToTwips(border->startWidth, logicalDpiX()));
+            columnsChanged();
             return;
         }
         const QModelIndex cell = cellAt(at);

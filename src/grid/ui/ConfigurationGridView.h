@@ -6,7 +6,9 @@
 #include <QTreeView>
 
 #include <array>
+#include <map>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -47,8 +49,19 @@ public:
     // the indentation, past the band's last column or below the last row.
     QModelIndex cellAt(const QPoint &viewportPoint) const;
     // "Edit Part" over an Edit button cell, "Delete Part" over a Delete cell,
-    // otherwise empty.
+    // the whole text over a text cell too narrow for it, otherwise empty.
     QString toolTipAt(const QPoint &viewportPoint) const;
+
+    // Measures every text column's widest cell in any row, open or closed: a
+    // column the user has not sized is drawn at least that wide (its stored
+    // width stays as it is). True when a drawn width may have changed.
+    bool fitColumnsToContent();
+    // A layout set up afresh: every column fits its content again.
+    void forgetUserSizing()
+    {
+        userSized_.clear();
+        columnsChanged();
+    }
 
     QFont cellFont(const GridColumn &column) const;
     int bandRowHeight(GridBandLevel band, bool headerRow) const;
@@ -95,7 +108,8 @@ private:
     };
 
     int bandLeft(GridBandLevel band) const;
-    int columnPixels(const GridColumn &column) const;
+    void widestCells(const QModelIndex &parent, std::array<std::vector<int>, GridBandCount> &widest) const;
+    int columnPixels(GridBandLevel band, const GridColumn &column) const;
     void columnsChanged();
     int contentWidth() const;
     void refreshGeometry();
@@ -111,6 +125,8 @@ private:
     std::array<int, GridBandCount> rowHeights_{};
     int headerRowHeight_ = 0;
     std::optional<ColumnDrag> drag_;
+    std::set<std::pair<GridBandLevel, QString>> userSized_;          // columns the user sized keep their widths
+    std::map<std::pair<GridBandLevel, QString>, int> contentPixels_; // the widest cell of each text column
     QModelIndex pressedButton_;
     QIcon editPicture_;
     QIcon deletePicture_;

@@ -8,6 +8,7 @@
 
 #include "app/ui/CategoryExplorer.h"
 #include "app/ui/MainWindow.h"
+#include "app/ui/NavigationBar.h"
 #include "app/ui/OptionsDialog.h"
 #include "app/ui/ProgramServices.h"
 #include "app/ui/ProjectView.h"
@@ -25,8 +26,10 @@
 #include "output/ui/ReportPane.h"
 #include "platform/Database.h"
 #include "platform/Folders.h"
+#include "platform/SplitterPositions.h"
 #include "setup/ui/PanelOptionsPane.h"
 #include "setup/ui/ProjectInfoPane.h"
+#include <QSplitter>
 
 #include <QApplication>
 #include <QFile>
@@ -39,6 +42,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -454,3 +458,44 @@ TEST_F(ProgramWiringTest, TheChosenHeaderPictureReachesTheReportPaneAndThePdf)
 }
 
 } // namespace
+
+// At 1024 x 768 the category tree shows every category's name whole (Chime
+// and Chime/Strobe told apart), every node's name is its tooltip, and the
+// grid gets as much height as the part list; at 1600 x 1000 the root's long
+// panel name shows whole too.
+TEST_F(ProgramWiringTest, TheCategoryNamesShowWholeAndTheGridGetsHalfThePane)
+{
+    frame->resize(1024, 768);
+    ASSERT_TRUE(program.session.roads().createWithProtocol(QStringLiteral("4460"), true, false));
+    frame->selectPane(QStringLiteral("Configuration"));
+    auto *window = frame->findChild<ProjectView *>();
+    ASSERT_TRUE(window);
+    QTreeWidget *tree = window->explorer()->tree();
+    tree->expandAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const auto whole = [tree](const QTreeWidgetItem *node) {
+        // What the tree's own drawing needs for the picture and the whole text.
+        const int needed = tree->sizeHintForIndex(tree->indexFromItem(node)).width();
+        EXPECT_GT(needed, QFontMetrics(node->font(0)).horizontalAdvance(node->text(0)));
+        return tree->visualItemRect(node).left() + needed <= tree->viewport()->width();
+    };
+    int nodes = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        QTreeWidgetItem *node = *it;
+        ++nodes;
+        EXPECT_EQ(node->toolTip(0), node->text(0));
+        if (node->parent()) {
+            EXPECT_TRUE(whole(node)) << node->text(0).toStdString();
+        }
+    }
+    EXPECT_GT(nodes, 30);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("Circuit Options - 4460 (QV Device Protocol)"));
+    ConfigurationGridPane *grid = program.panes.grid();
+    ASSERT_TRUE(grid);
+    EXPECT_GE(grid->height() + 8, window->explorer()->height());
+    EXPECT_GE(grid->height(), 300);
+
+    frame->resize(1600, 1000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_TRUE(whole(tree->topLevelItem(0)));
+}

@@ -133,9 +133,27 @@ TEST_F(GridForm, EachBandDrawsItsOwnColumnsLeftToRightWithTheirWidthsAndFonts)
                 EXPECT_TRUE(cell.isNull());
                 continue;
             }
-            // The stored width, unless the caption needs more.
+            // The stored width, unless the caption or the widest cell (its
+            // text and 3 pixels either side) needs more.
+            int widestCell = 0;
+            if (column.kind == GridColumnKind::Text) {
+                const QFontMetrics metrics(grid()->cellFont(column));
+                const int modelColumn = static_cast<int>(GridTableColumns::of(band).indexOf(column.key));
+                const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+                    for (int i = 0; i < model()->rowCount(parent); ++i) {
+                        const QModelIndex first = model()->index(i, 0, parent);
+                        if (!model()->isHeaderRow(first) && model()->band(first) == band) {
+                            const QString text = model()->index(i, modelColumn, parent).data().toString();
+                            widestCell = std::max(widestCell, metrics.horizontalAdvance(text) + 6);
+                        }
+                        walk(first);
+                    }
+                };
+                walk(QModelIndex());
+            }
             EXPECT_EQ(cell.width(),
-                      std::max(GridLayout::twipsToPixels(column.widthTwips, dpi()), grid()->captionPixels(column)));
+                      std::max({GridLayout::twipsToPixels(column.widthTwips, dpi()), grid()->captionPixels(column),
+                                widestCell}));
             if (right >= 0) {
                 EXPECT_EQ(cell.left(), right); // next to the one before, in table order
             }
@@ -151,6 +169,38 @@ TEST_F(GridForm, EachBandDrawsItsOwnColumnsLeftToRightWithTheirWidthsAndFonts)
               grid()->cellRect(row(CI, 1), QStringLiteral("Max")).left());
     EXPECT_LT(grid()->cellRect(row(PS, 1), QStringLiteral("PowerSource")).left(),
               grid()->cellRect(row(CI, 1), QStringLiteral("Circuit")).left());
+}
+
+// A circuit name longer than the column's stored width shows whole; once the
+// user narrows the column, the cut name shows whole as a tooltip and stays
+// cut through later changes; Reset fits the column to its names again.
+TEST_F(GridForm, NamesShowWholeUnlessTheUserNarrowsTheColumnThenAsATooltip)
+{
+    const QString name = QStringLiteral("NAC 10 (QV-CONTROL-6) Expansion Circuit");
+    db().exec(QStringLiteral("UPDATE Circuit SET Circuit = ? WHERE CircuitID = 20"), {name});
+    project.requery();
+    press("Circuit");
+    settle();
+    const int needed = QFontMetrics(grid()->cellFont(*grid()->gridLayout().band(CI).column(QStringLiteral("Circuit"))))
+                           .horizontalAdvance(name);
+    QRect cell = grid()->cellRect(row(CI, 20), QStringLiteral("Circuit"));
+    EXPECT_GE(cell.width(), needed + 6);
+    EXPECT_EQ(grid()->toolTipAt(cell.center()), QString());
+    EXPECT_EQ(grid()->toolTipAt(centreOf(row(CI, 20), "Max")), QString());
+
+    grid()->setColumnPixels(CI, QStringLiteral("Circuit"), 60);
+    project.requery();
+    settle();
+    cell = grid()->cellRect(row(CI, 20), QStringLiteral("Circuit"));
+    EXPECT_EQ(cell.width(), 60);
+    EXPECT_EQ(grid()->toolTipAt(cell.center()), name);
+
+    press("Reset");
+    press("Circuit");
+    settle();
+    cell = grid()->cellRect(row(CI, 20), QStringLiteral("Circuit"));
+    EXPECT_GE(cell.width(), needed + 6);
+    EXPECT_EQ(grid()->toolTipAt(cell.center()), QString());
 }
 
 TEST_F(GridForm, PercentCellsRoundHalvesToEvenAndClampTheBar)
