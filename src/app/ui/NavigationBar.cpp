@@ -162,6 +162,11 @@ void NavigationBar::showContentOf(int position)
     const Item &item = items_.at(position);
     QWidget *upper = item.hosted ? item.hosted.data() : item.first.data();
     QWidget *lower = item.second.data();
+    // An item without windows of its own (a command such as the battery
+    // workbook) leaves the pane in front as it is, also behind the messages
+    // its command shows.
+    if (!upper && !lower)
+        return;
     // Everything not shown by this item goes back to the hidden parking place,
     // so that the windows keep living while another pane is in front.
     for (int i = content_->count() - 1; i >= 0; --i) {

@@ -227,6 +227,25 @@ TEST_F(FrameTest, PaneSwitchingFollowsTheNavigationBar)
     EXPECT_EQ(world.outputs.reportPrints, 1);
 }
 
+// The battery workbook's messages (its "saved as" among them) are shown over
+// the pane the user came from, not over an emptied window.
+TEST_F(FrameTest, ThePaneStaysInFrontWhileTheBatteryWorkbookIsBuilt)
+{
+    ProjectView *window = openProject();
+    NavigationBar *bar = window->bar();
+    frame->action(QStringLiteral("mnuBillofMaterials"))->trigger();
+    QWidget *bom = bar->firstWindow(2);
+    ASSERT_TRUE(bom);
+    ASSERT_TRUE(bom->isVisibleTo(window));
+    bool shownWhileBuilding = false;
+    world.outputs.whileBuildingBattery = [&] { shownWhileBuilding = bom->isVisibleTo(window); };
+    bar->selectKey(QStringLiteral("Battery Calculations"));
+    EXPECT_EQ(world.outputs.batteryBuilds, 1);
+    EXPECT_TRUE(shownWhileBuilding);
+    EXPECT_TRUE(bom->isVisibleTo(window));
+    EXPECT_EQ(bar->currentItem(), 2);
+}
+
 TEST_F(FrameTest, SplittersAreRestoredButOnlyUserMovesAreWritten)
 {
     Settings::write(Settings::SplitterBar, QStringLiteral("Explorer_Tree"), QStringLiteral("301"));

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
+
 namespace bvst::test {
 
 // Recording stand-ins for the subsystems the shell calls.
@@ -56,7 +58,13 @@ struct FakeOutputs final : ProjectOutputs {
     void exportReport() override { }
     void printReport() override { ++reportPrints; }
     void showPrintOptions() override { }
-    void buildBatteryWorkbook() override { ++batteryBuilds; }
+    std::function<void()> whileBuildingBattery; // what the user sees while its messages are up
+    void buildBatteryWorkbook() override
+    {
+        ++batteryBuilds;
+        if (whileBuildingBattery)
+            whileBuildingBattery();
+    }
 };
 
 struct FakeUpdates final : UpdateServices {
