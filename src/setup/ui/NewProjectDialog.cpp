@@ -16,6 +16,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -172,6 +174,29 @@ void NewProjectDialog::load()
     fillPanelList(IntelligentList, panels.intelligent);
     fillPanelList(ConventionalList, panels.conventional);
     fillRecentFiles();
+    fitToPanelNames();
+}
+
+// The lists' columns as wide as their names and descriptions; the dialog wide
+// enough to show them whole beside the information, as far as the screen allows.
+void NewProjectDialog::fitToPanelNames()
+{
+    int needed = 0;
+    for (QTreeWidget *list : lists_) {
+        list->resizeColumnToContents(0);
+        list->resizeColumnToContents(1);
+        needed = std::max(needed,
+                          list->columnWidth(0) + list->columnWidth(1) + 2 * list->frameWidth()
+                              + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list));
+    }
+    layout()->activate();
+    // The lists take three fifths of what the dialog gains, the information the rest.
+    const int missing = needed - lists_[IntelligentList]->width();
+    int wide = width() + std::max(0, missing) * 5 / 3 + 1;
+    if (const QScreen *shown = screen())
+        wide = std::min(wide, shown->availableGeometry().width());
+    if (wide > width())
+        resize(wide, height());
 }
 
 void NewProjectDialog::fillPanelList(int index, const std::vector<PanelEntry> &entries)
@@ -179,6 +204,8 @@ void NewProjectDialog::fillPanelList(int index, const std::vector<PanelEntry> &e
     QTreeWidget *list = panelList(index);
     for (const PanelEntry &entry : entries) {
         auto *item = new QTreeWidgetItem(list, {entry.name, entry.description});
+        item->setToolTip(0, entry.name); // the whole text, should the dialog's width cut it
+        item->setToolTip(1, entry.description);
         item->setIcon(0, panelPicture(entry.pictureKey));
         item->setData(0, Qt::UserRole, entry.itemKey());
         information_[static_cast<size_t>(index)] << entry.information;

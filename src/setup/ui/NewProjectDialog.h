@@ -63,6 +63,7 @@ private:
     QTreeWidget *buildPanelList(int index, QWidget *parent);
     void fillPanelList(int index, const std::vector<PanelEntry> &entries);
     void fillRecentFiles();
+    void fitToPanelNames();
     void showInformation(const QString &information);
     QString browseForSaveFile();
 

@@ -13,13 +13,17 @@
 #include "setup/ui/ProtocolOptionsDialog.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTextEdit>
 #include <QTreeWidget>
 
@@ -120,6 +124,36 @@ TEST_F(NewProjectDialogTest, LoadFillsBothListsInFileOrderAndTheRecentFiles)
     const QString text = child<QTextEdit>(&dialog(), QStringLiteral("txtInfo"))->toPlainText();
     EXPECT_TRUE(text.startsWith(QStringLiteral("4460 Intelligent Panel\n"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Six configurable circuits"))) << text.toStdString();
+}
+
+// The panel lists show their names, descriptions and headers whole, the
+// dialog widening for them as far as the screen allows; each cell's whole
+// text is its tooltip.
+TEST_F(NewProjectDialogTest, ThePanelListsShowTheirNamesWhole)
+{
+    dialog().show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (const int index : {Intelligent, Conventional}) {
+        dialog().showList(index);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QTreeWidget *list = dialog().panelList(index);
+        const QFontMetrics metrics(list->font());
+        int wanted = 0;
+        for (int column = 0; column < 2; ++column) {
+            int widest = metrics.horizontalAdvance(list->headerItem()->text(column));
+            for (int row = 0; row < list->topLevelItemCount(); ++row) {
+                const QTreeWidgetItem *item = list->topLevelItem(row);
+                EXPECT_EQ(item->toolTip(column), item->text(column));
+                widest = std::max(widest, metrics.horizontalAdvance(item->text(column)) + (column == 0 ? 16 : 0));
+            }
+            EXPECT_GT(list->columnWidth(column), widest) << column;
+            wanted += list->columnWidth(column);
+        }
+        const int screenWidth = dialog().screen()->availableGeometry().width();
+        if (dialog().width() < screenWidth) {
+            EXPECT_LE(wanted, list->viewport()->width()) << index;
+        }
+    }
 }
 
 TEST_F(NewProjectDialogTest, UnreadablePanelListLeavesEveryListEmptyWithOneMessage)
