@@ -204,6 +204,8 @@ void PartListPane::fillRows(const QList<PartListRow> &rows)
     ui_.list->clear();
     for (const PartListRow &row : rows) {
         auto *item = new QTreeWidgetItem(ui_.list, {row.partNumber, row.description});
+        item->setToolTip(0, row.partNumber); // the whole text, should the column cut it
+        item->setToolTip(1, row.description);
         item->setData(0, Qt::UserRole, row.key);
         item->setIcon(0, imageList_.value(row.icon));
     }
@@ -333,6 +335,26 @@ void PartListPane::setBold(int row, bool bold)
     font.setBold(bold);
     item->setFont(0, font);
     item->setFont(1, font);
+    if (bold)
+        makeRoomForBold(*item);
+}
+
+// The picked row is drawn bold, which is wider: its columns grow as far as
+// the list shows without scrolling sideways (beyond that its tooltips tell
+// the whole texts).
+void PartListPane::makeRoomForBold(const QTreeWidgetItem &item)
+{
+    int spare = ui_.list->viewport()->width();
+    for (int column = 0; column < ui_.list->columnCount(); ++column)
+        spare -= ui_.list->columnWidth(column);
+    for (int column = 0; column < ui_.list->columnCount() && spare > 0; ++column) {
+        const int needed = ui_.list->sizeHintForIndex(ui_.list->indexFromItem(&item, column)).width();
+        const int grow = std::min(spare, needed - ui_.list->columnWidth(column));
+        if (grow > 0) {
+            ui_.list->setColumnWidth(column, ui_.list->columnWidth(column) + grow);
+            spare -= grow;
+        }
+    }
 }
 
 void PartListPane::showOptions(const QList<OptionBox> &boxes)

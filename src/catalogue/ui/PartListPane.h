@@ -152,6 +152,7 @@ private:
     void setCompanyShown(bool shown);
     void setSlcShown(bool shown);
     void rememberSplitter();
+    void makeRoomForBold(const QTreeWidgetItem &item);
     void fitListColumn();
 
     Catalogue &catalogue_;

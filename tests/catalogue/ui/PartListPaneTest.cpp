@@ -243,6 +243,20 @@ TEST_F(PartListPaneTest, RowClicksMoveTheBoldAndASecondClickDoesNothing)
     clickPart(QStringLiteral("9TF"));
     EXPECT_FALSE(form->partList()->topLevelItem(1)->font(0).bold());
     EXPECT_TRUE(form->partList()->topLevelItem(0)->font(1).bold());
+    // The picked row's bold texts stay whole in their columns where the list
+    // has the room (the part number beside its 16-pixel picture, 3 pixels
+    // either side of a text); every cell's whole text is its tooltip.
+    const QTreeWidgetItem *picked = form->partList()->topLevelItem(0);
+    for (int column = 0; column < 2; ++column) {
+        EXPECT_LE(QFontMetrics(picked->font(column)).horizontalAdvance(picked->text(column)) + 6
+                      + (column == 0 ? 16 : 0),
+                  form->partList()->columnWidth(column))
+            << picked->text(column).toStdString();
+        for (int row = 0; row < form->partList()->topLevelItemCount(); ++row) {
+            const QTreeWidgetItem *item = form->partList()->topLevelItem(row);
+            EXPECT_EQ(item->toolTip(column), item->text(column));
+        }
+    }
     EXPECT_EQ(form->previousPartIndex(), 2);
     EXPECT_EQ(form->currentPartIndex(), 1);
 
