@@ -329,6 +329,14 @@ bool SaveFileReader::check(const QString &path, QString &error)
     if (panel_.isEmpty())
         return refuse(QStringLiteral("%1 names the panel \"%2\", which this program does not know.")
                           .arg(path, InputLimits::quoted(xml::attr(document.root, "PanelName"))));
+    // The options form shows one panel family's buttons; another family's would be dropped unseen.
+    const QString frame = SaveFileLayout::frameTagFor(panel_);
+    for (const pugi::xml_node option : document.section(SaveFileLayout::OptionsSection).children("Option")) {
+        const QString optionFrame = SaveFileLayout::frameTagOfOption(xml::attr(option, "ObjectName"));
+        if (!optionFrame.isEmpty() && optionFrame != frame)
+            return refuse(QStringLiteral("%1: The circuit option %2 is of the %3 panels, not of the %4.")
+                              .arg(path, InputLimits::quoted(xml::attr(option, "ObjectName")), optionFrame, panel_));
+    }
     return true;
 }
 
@@ -343,15 +351,6 @@ bool SaveFileReader::apply(ProjectFormState &forms, QString &error)
     const LoadedDocument &document = *document_;
     const QString &path = path_;
     const QString &panel = panel_;
-
-    // The options form shows one panel family's buttons; another family's would be dropped unseen.
-    const QString frame = SaveFileLayout::frameTagFor(panel);
-    for (const pugi::xml_node option : document.section(SaveFileLayout::OptionsSection).children("Option")) {
-        const QString optionFrame = SaveFileLayout::frameTagOfOption(xml::attr(option, "ObjectName"));
-        if (!optionFrame.isEmpty() && optionFrame != frame)
-            return refuse(QStringLiteral("%1: The circuit option %2 is of the %3 panels, not of the %4.")
-                              .arg(path, InputLimits::quoted(xml::attr(option, "ObjectName")), optionFrame, panel));
-    }
 
     ProjectState &state = project_.state();
     state.panelPartNumber = panel;

@@ -32,6 +32,8 @@ public:
     // Adds an item; its key starts out as its caption. Returns its position.
     int addItem(const QString &caption, const QIcon &picture);
     int count() const { return static_cast<int>(items_.size()); }
+    // The first window of the entry at this position (what its click shows).
+    QWidget *firstWindow(int position) const { return items_.at(static_cast<size_t>(position)).first; }
     QString key(int position) const;
     QString caption(int position) const;
     int positionOfKey(const QString &key) const; // -1 when no item has it

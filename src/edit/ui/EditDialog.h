@@ -53,6 +53,7 @@ public:
 
     RatingTableModel *candelaModel() const { return candelaModel_; }
     OptionTableModel *optionModel() const { return optionModel_; }
+    RatingTableModel *wattTapModel() const { return wattTapModel_; }
 
     void pressOk();
 

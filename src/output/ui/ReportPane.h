@@ -50,6 +50,7 @@ public:
     ReportPane(Project &project, Hooks hooks, QWidget *parent = nullptr);
     ~ReportPane() override;
 
+    QString buildError() const { return buildError_; }
     const ReportDocument *report() const { return report_.get(); }
     QPrintPreviewWidget *viewer() const { return viewer_; }
     QComboBox *zoomBox() const { return zoomBox_; }

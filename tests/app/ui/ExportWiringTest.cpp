@@ -14,8 +14,8 @@
 #include "platform/Folders.h"
 #include "platform/WorkbookTemplate.h"
 
+#include "model/ContactsStore.h"
 #include "platform/ui/DesktopOpener.h"
-#include "setup/ContactsStore.h"
 #include "setup/ui/ProjectInfoPane.h"
 
 #include <QAction>
@@ -373,7 +373,6 @@ TEST_F(ExportWiringTest, AHostileOrCancelledWorkFormExportLeavesNothingAndThePro
     EXPECT_EQ(opened.paths, QStringList{copy});
     EXPECT_TRUE(QFile::exists(copy));
 }
-
 
 // File > Print Options shows the print dialog and nothing else.
 TEST_F(ExportWiringTest, PrintOptionsShowsThePrintDialog)
