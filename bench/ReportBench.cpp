@@ -1,6 +1,8 @@
 // The report of a 2,000-line bill of materials: reading its rows, filling
-// the template and laying it out into pages (what every visit of the Report
-// pane costs), and writing the laid-out pages as a PDF.
+// the template and laying it out into pages (what a visit of the Report pane
+// costs when the bill or the job has changed), the check that finds a built
+// report still current (what a visit costs when nothing has), and writing
+// the laid-out pages as a PDF.
 
 #include "BenchConfiguration.h"
 
@@ -71,6 +73,24 @@ void ReportBuild(benchmark::State &state)
     state.counters["pages"] = buildReports(state, configuration().project().database());
 }
 BENCHMARK(ReportBuild)->Unit(benchmark::kMillisecond);
+
+void ReportStillCurrent(benchmark::State &state)
+{
+    Database &db = configuration().project().database();
+    QString error;
+    const auto report = ReportDocument::build(db, templatePath(), &error);
+    if (!report) {
+        state.SkipWithError(error.toStdString().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        if (!report->showsCurrent(db, templatePath())) {
+            state.SkipWithError("the report just built is not current");
+            return;
+        }
+    }
+}
+BENCHMARK(ReportStillCurrent)->Unit(benchmark::kMillisecond);
 
 void ReportPdf(benchmark::State &state)
 {

@@ -16,6 +16,8 @@ struct ReportLine {
     qint32 quantity = 0;
     QString partNumber;
     QString description;
+
+    bool operator==(const ReportLine &) const = default;
 };
 
 // What the report shows: the job information of the one JobInfo row, its
@@ -27,6 +29,8 @@ struct ReportContent {
     std::vector<ReportLine> lines;
 
     QString job(const QString &column) const { return jobInfo.value(column); }
+
+    bool operator==(const ReportContent &) const = default;
 
     // The JobInfo text columns the report reads, in the order of the project
     // information window's boxes (job, contact, store, PO, billing), with

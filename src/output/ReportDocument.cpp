@@ -35,7 +35,7 @@ QString dataAddress(const QByteArray &bytes)
 } // namespace
 
 ReportDocument::ReportDocument(const ReportTemplate &layout, ReportContent content)
-    : content_(std::move(content)), layoutDevice_(1, 1, QImage::Format_RGB32),
+    : layout_(layout), content_(std::move(content)), layoutDevice_(1, 1, QImage::Format_RGB32),
       document_(std::make_unique<QTextDocument>())
 {
     // Laid out against a fixed resolution with the fonts' design metrics, so
@@ -76,6 +76,18 @@ std::unique_ptr<ReportDocument> ReportDocument::build(Database &db, const QStrin
         if (error)
             *error = QStringLiteral("The report's rows could not be read: %1").arg(e.message());
         return nullptr;
+    }
+}
+
+bool ReportDocument::showsCurrent(Database &db, const QString &templatePath) const
+{
+    const auto layout = ReportTemplate::load(templatePath, nullptr);
+    if (!layout || !(*layout == layout_))
+        return false;
+    try {
+        return readReportContent(db) == content_;
+    } catch (const DatabaseError &) {
+        return false;
     }
 }
 

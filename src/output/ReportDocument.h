@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/ReportContent.h"
+#include "output/ReportTemplate.h"
 
 #include <QImage>
 #include <QRectF>
@@ -15,7 +16,6 @@ class QTextDocument;
 namespace bvst {
 
 class Database;
-class ReportTemplate;
 
 // A stretch of the report's text the pane marks as found (it is never
 // printed or exported): its first position and its length; none by default.
@@ -52,6 +52,10 @@ public:
     ReportDocument &operator=(const ReportDocument &) = delete;
 
     const ReportContent &content() const { return content_; }
+    // Whether the report built now from the database and the template at the
+    // path would show what this one shows (its rows and its layout alike), so
+    // that this one can be shown again as it is. False when either cannot be read.
+    bool showsCurrent(Database &db, const QString &templatePath) const;
     const QTextDocument &text() const { return *document_; }
     // The filled page as a stand-alone HTML file (the picture carried inside it).
     const QString &standaloneHtml() const { return standaloneHtml_; }
@@ -81,6 +85,7 @@ public:
 private:
     double bodyHeight() const;
 
+    ReportTemplate layout_;
     ReportContent content_;
     QImage layoutDevice_;
     std::unique_ptr<QTextDocument> document_;

@@ -34,6 +34,8 @@ public:
     // from (a resource name or a data: address); no picture, no image.
     QString html(const ReportContent &content, const QString &pictureSource) const;
 
+    bool operator==(const ReportTemplate &) const = default;
+
 private:
     QString head_;
     QString line_;

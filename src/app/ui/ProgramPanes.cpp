@@ -124,6 +124,10 @@ QWidget *ProgramPanes::createBomPane(QWidget *parent)
 
 QWidget *ProgramPanes::createReportPane(QWidget *parent)
 {
+    if (report_ && report_->showsCurrentReport()) {
+        report_->reopen();
+        return report_;
+    }
     report_ = new ReportPane(project_, parent);
     return report_;
 }

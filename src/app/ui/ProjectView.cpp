@@ -217,8 +217,11 @@ void ProjectView::rebuildReport()
     LoadingNotice notice;
     notice.show();
     services_.panes->saveJobInfo();
-    delete report_.data();
-    report_ = services_.panes->createReportPane(this);
+    // The panes keep the pane they made when its report is still current.
+    QWidget *made = services_.panes->createReportPane(this);
+    if (made != report_)
+        delete report_.data();
+    report_ = made;
     bar_->setFirstWindow(bar_->positionOfKey(Report), report_);
     notice.close();
     QApplication::restoreOverrideCursor();

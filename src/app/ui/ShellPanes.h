@@ -20,10 +20,12 @@ public:
     // Start-up: fills the part list's image list and loads the catalogue.
     virtual void preloadPartList() = 0;
 
-    virtual QWidget *createProjectInfoPane(QWidget *parent) = 0;  // project setup
-    virtual QWidget *createGridPane(QWidget *parent) = 0;         // configuration grid
-    virtual QWidget *createBomPane(QWidget *parent) = 0;          // bill of materials
-    virtual QWidget *createReportPane(QWidget *parent) = 0;       // report, built on creation
+    virtual QWidget *createProjectInfoPane(QWidget *parent) = 0; // project setup
+    virtual QWidget *createGridPane(QWidget *parent) = 0;        // configuration grid
+    virtual QWidget *createBomPane(QWidget *parent) = 0;         // bill of materials
+    // The report, built on creation; or the pane made last, opened afresh,
+    // when the report it shows is still current (the caller keeps it).
+    virtual QWidget *createReportPane(QWidget *parent) = 0;
     virtual QWidget *createPanelOptionsView(QWidget *parent) = 0; // circuit options (tree root)
     virtual QWidget *createPartListView(QWidget *parent) = 0;     // part list (categories)
 

@@ -112,10 +112,7 @@ ReportPane::ReportPane(Project &project, Hooks hooks, QWidget *parent)
     layout->addWidget(errorLabel_, 1);
 
     build();
-    // The report opens fit to the pane's width, at the top of its first page
-    // (placed once the pane has its size, see showEvent).
-    zoomBox_->setCurrentIndex(FirstZoomPosition);
-    zoomEntryChosen(FirstZoomPosition);
+    reopen();
 }
 
 QGraphicsView *ReportPane::pageView() const { return viewer_->findChild<QGraphicsView *>(); }
@@ -207,6 +204,35 @@ QAction *ReportPane::toolbarAction(const QString &key) const
     return nullptr;
 }
 
+QString ReportPane::templatePath() const
+{
+    return hooks_.templatePath.isEmpty() ? ReportTemplate::programPath() : hooks_.templatePath;
+}
+
+bool ReportPane::showsCurrentReport() const
+{
+    return report_ && project_.isOpen() && report_->showsCurrent(project_.database(), templatePath());
+}
+
+void ReportPane::reopen()
+{
+    lastMatch_ = -1;
+    lastSearch_.clear();
+    if (highlight_.length > 0) {
+        highlight_ = {};
+        viewer_->updatePreview();
+    }
+    if (report_)
+        viewer_->setCurrentPage(1);
+    // The report opens fit to the pane's width, at the top of its first page
+    // (placed once the pane has its size, see showEvent).
+    startPending_ = true;
+    zoomBox_->setCurrentIndex(FirstZoomPosition);
+    zoomEntryChosen(FirstZoomPosition);
+    if (isVisible())
+        QTimer::singleShot(0, this, &ReportPane::showStart);
+}
+
 void ReportPane::build()
 {
     report_.reset();
@@ -214,8 +240,7 @@ void ReportPane::build()
     if (!project_.isOpen()) {
         buildError_ = QStringLiteral("No project is open.");
     } else {
-        const QString path = hooks_.templatePath.isEmpty() ? ReportTemplate::programPath() : hooks_.templatePath;
-        report_ = ReportDocument::build(project_.database(), path, &buildError_);
+        report_ = ReportDocument::build(project_.database(), templatePath(), &buildError_);
     }
     lastMatch_ = -1;
     highlight_ = {};

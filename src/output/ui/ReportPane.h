@@ -26,9 +26,10 @@ using ReportPrintPath = std::function<void(const ReportDocument &report, QWidget
 ReportPrintPath dialogPrintPath();
 
 // The "Report" pane: the report of the open project, built when the pane is
-// made, shown page by page with the toolbar's commands (e-mail, print,
-// export, refresh, search, previous and next page) and the zoom box. When
-// the report cannot be built the pane says why instead of showing pages.
+// made (a visit that finds the report still current opens the same pane
+// again instead, since laying out a long bill takes a while), shown page by page with the toolbar's commands (e-mail,
+// print, export, refresh, search, previous and next page) and the zoom box. When the report cannot be built the pane
+// says why instead of showing pages.
 class ReportPane : public QWidget {
     Q_OBJECT
 public:
@@ -64,6 +65,12 @@ public:
     // The text the last search found, marked on the pages shown; none when nothing was found.
     ReportDocument::Highlight highlight() const { return highlight_; }
 
+    // Whether the report shown is the one the open project would give now:
+    // the same rows read through the same template.
+    bool showsCurrentReport() const;
+    // Shows the pane as a newly made one opens: first page, 100%, no search.
+    void reopen();
+
     void runToolbarKey(const QString &key);
     void zoomTo(int value);
 
@@ -83,6 +90,7 @@ private:
     void buildToolbar();
     void addToolbarButton(const QString &key, const QString &toolTip, const QIcon &icon);
     void build();
+    QString templatePath() const;
     void showBuildError();
     void zoomEntryChosen(int position);
     void zoomTyped();

@@ -37,6 +37,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QProcess>
 #include <QRadioButton>
 #include <QTableView>
@@ -210,6 +211,32 @@ TEST_F(ProgramWiringTest, ANewProjectIsShownSavedResetAndLoadedBack)
     EXPECT_FALSE(program.project.isOpen());
     EXPECT_FALSE(QFile::exists(Project::workingDatabasePath()));
     EXPECT_EQ(QFile(path).size(), savedSize);
+}
+
+TEST_F(ProgramWiringTest, AVisitToReportShowsTheReportAlreadyMadeUntilTheJobChanges)
+{
+    ASSERT_TRUE(program.session.roads().createWithProtocol(QStringLiteral("4460"), true, false));
+    ASSERT_TRUE(frame->isProjectShown());
+    frame->action(QStringLiteral("mnuReport"))->trigger();
+    const QPointer<ReportPane> first = program.panes.report();
+    ASSERT_TRUE(first && first->report());
+    first->toolbarAction(QStringLiteral("NextPage"))->trigger();
+
+    frame->action(QStringLiteral("mnuProjectInformation"))->trigger();
+    frame->action(QStringLiteral("mnuReport"))->trigger();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(program.panes.report(), first.data()) << "nothing changed";
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->currentPage(), 1);
+
+    frame->action(QStringLiteral("mnuProjectInformation"))->trigger();
+    customerBox()->setText(QStringLiteral("Harbor Depot"));
+    frame->action(QStringLiteral("mnuReport"))->trigger();
+    EXPECT_FALSE(first) << "the job changed: a new report in a new pane";
+    ASSERT_TRUE(program.panes.report() && program.panes.report()->report());
+    EXPECT_TRUE(program.panes.report()->isVisible());
+    EXPECT_EQ(program.panes.report()->report()->content().job(QStringLiteral("Customer")),
+              QStringLiteral("Harbor Depot"));
 }
 
 // A file refused on its own is read and checked before the open project is

@@ -1,5 +1,6 @@
 #include "ReportTestSupport.h"
 
+#include "model/BomLines.h"
 #include "output/ReportDocument.h"
 #include "output/ReportTemplate.h"
 #include "output/ui/ReportPane.h"
@@ -18,6 +19,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 using namespace bvst;
 using namespace bvst::test;
@@ -227,6 +230,47 @@ TEST_F(ReportPaneTest, PrintGoesThroughThePrintPathAndRefreshReadsTheBillAgain)
     EXPECT_GT(pane->pageCount(), pages);
     EXPECT_EQ(pane->viewer()->pageCount(), pane->pageCount());
     EXPECT_EQ(pane->report()->content().lines.back().partNumber, QStringLiteral("P-0600"));
+}
+
+TEST_F(ReportPaneTest, TheReportStaysCurrentUntilALineTheJobOrTheTemplateChanges)
+{
+    const QString layout = QDir(freshFolder(QStringLiteral("current"))).filePath(ReportTemplate::fileName());
+    ASSERT_TRUE(QFile::copy(shippedDataPath(ReportTemplate::fileName()), layout));
+    const auto pane = makePane(layout);
+    ASSERT_TRUE(pane->report());
+    EXPECT_TRUE(pane->showsCurrentReport());
+
+    // Shown again, it opens as a new pane does.
+    pane->toolbarAction(QStringLiteral("NextPage"))->trigger();
+    pane->zoomTo(50);
+    pane->reopen();
+    EXPECT_EQ(pane->currentPage(), 1);
+    EXPECT_EQ(pane->zoomValue(), 1);
+    EXPECT_EQ(pane->zoomBox()->currentText(), QStringLiteral("Page Width"));
+
+    struct Change {
+        const char *what;
+        std::function<void()> make;
+    };
+    const std::vector<Change> changes{
+        {"a new line", [this] { appendLines(db(), 1, 301); }},
+        {"a line's quantity",
+         [this] { BomLines(project).addToBom(QStringLiteral("P-0007"), 1, QStringLiteral("Device number 7"), {}); }},
+        {"the job", [this] { writeCustomer(db(), QStringLiteral("Jones Ltd")); }},
+        {"the template",
+         [&layout] {
+             QFile file(layout);
+             ASSERT_TRUE(file.open(QIODevice::Append));
+             file.write("<p>Thank you.</p>");
+         }},
+    };
+    for (const Change &change : changes) {
+        change.make();
+        EXPECT_FALSE(pane->showsCurrentReport()) << change.what;
+        pane->refresh();
+        EXPECT_TRUE(pane->showsCurrentReport()) << change.what;
+    }
+    EXPECT_EQ(pane->report()->content().job(QStringLiteral("Customer")), QStringLiteral("Jones Ltd"));
 }
 
 TEST_F(ReportPaneTest, EmailAndExportWorkFromTheToolbar)
