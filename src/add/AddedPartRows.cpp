@@ -4,23 +4,14 @@
 #include "model/CatalogueLookup.h"
 #include "model/CategoryCodes.h"
 #include "model/CurrentArithmetic.h"
+#include "model/PartLineRows.h"
 #include "model/Project.h"
 #include "model/RatingLabels.h"
 #include "model/SecondCircuitList.h"
-#include "platform/Database.h"
 
 #include <algorithm>
 
 namespace bvst {
-
-namespace {
-
-const QStringList DrawColumns{QStringLiteral("C1"), QStringLiteral("C2"), QStringLiteral("C3"), QStringLiteral("C4"),
-                              QStringLiteral("Speaker")};
-
-QList<double> valuesOf(const CurrentDrawValues &d) { return {d.c1, d.c2, d.c3, d.c4, d.speaker}; }
-
-} // namespace
 
 ChosenCircuits AddedPartRows::selectedCircuits(const Project &project, const AddRequest &request)
 {
@@ -41,11 +32,6 @@ ChosenCircuits AddedPartRows::selectedCircuits(const Project &project, const Add
     return chosen;
 }
 
-qint32 AddedPartRows::nextPartId()
-{
-    return static_cast<qint32>(project_.database().nextId(QStringLiteral("Parts"), QStringLiteral("PartID")));
-}
-
 double AddedPartRows::lineDraw(int circuitId, const AddPowerCheck::Draws &draws) const
 {
     const QString category = request_.categoryCode();
@@ -59,56 +45,46 @@ double AddedPartRows::lineDraw(int circuitId, const AddPowerCheck::Draws &draws)
 QList<qint32> AddedPartRows::addParts(const ChosenCircuits &circuits, const AddPowerCheck::Draws &draws,
                                       const SlcAddresses &addresses, PendingSecondCircuit &pending)
 {
-    Database &db = project_.database();
     const qint32 q = request_.quantity;
-    const CurrentDrawValues own = AddDraws(*project_.catalogue(), request_).ownUnit();
-    const QList<double> ownValues = valuesOf(own);
-    qint32 nextId = nextPartId();
+    const CurrentDrawValues added = AddDraws(*project_.catalogue(), request_).ownUnit().times(q);
+    qint32 nextId = rows_.nextPartId();
     QList<qint32> partIds;
     QList<bool> isNew;
 
     for (const int circuitId : circuits.ids) {
         const double draw = lineDraw(circuitId, draws);
-        const Row line = db.firstRow(QStringLiteral("SELECT rowid AS RowKey, * FROM Parts WHERE CircuitID = ? AND "
-                                                    "PartNumber = ? ORDER BY rowid LIMIT 1"),
-                                     {circuitId, request_.partNumber});
+        const Row line = rows_.firstLineOf(circuitId, request_.partNumber);
         if (!line.isEmpty()) {
-            QVariantList params{line.value(QStringLiteral("Quantity")).toLongLong() + q};
-            for (int i = 0; i < DrawColumns.size(); ++i)
-                params << addCurrents(line.value(DrawColumns[i]).toDouble(), multiplyCurrent(ownValues[i], q));
-            params << line.value(QStringLiteral("Device")).toDouble() + addresses.devices
-                   << line.value(QStringLiteral("Module")).toDouble() + addresses.modules
-                   << addCurrents(line.value(QStringLiteral("CircuitDraw")).toDouble(), draw);
-            QString ids = line.value(QStringLiteral("SecondCircuitID")).toString();
-            QString secondDraws = line.value(QStringLiteral("SecondCircuitDraw")).toString();
+            PartLineRows::LineValues raised;
+            raised.quantity = line.value(QStringLiteral("Quantity")).toLongLong() + q;
+            raised.values = CurrentDrawValues::fromRow(line).plus(added);
+            raised.devices = line.value(QStringLiteral("Device")).toDouble() + addresses.devices;
+            raised.modules = line.value(QStringLiteral("Module")).toDouble() + addresses.modules;
+            raised.circuitDraw = addCurrents(line.value(QStringLiteral("CircuitDraw")).toDouble(), draw);
+            raised.secondCircuitIds = line.value(QStringLiteral("SecondCircuitID")).toString();
+            raised.secondCircuitDraws = line.value(QStringLiteral("SecondCircuitDraw")).toString();
             if (pending.partDraw > 0) {
-                SecondCircuitList::merge(ids, secondDraws, pending.circuitId, pending.partDraw);
+                SecondCircuitList::merge(raised.secondCircuitIds, raised.secondCircuitDraws, pending.circuitId,
+                                         pending.partDraw);
                 pending.partDraw = 0.0;
             }
-            params << ids << secondDraws << line.value(QStringLiteral("RowKey"));
-            db.exec(QStringLiteral("UPDATE Parts SET Quantity = ?, C1 = ?, C2 = ?, C3 = ?, C4 = ?, Speaker = ?, "
-                                   "Device = ?, Module = ?, CircuitDraw = ?, SecondCircuitID = ?, "
-                                   "SecondCircuitDraw = ? WHERE rowid = ?"),
-                    params);
+            rows_.rewriteLineAt(line.value(QStringLiteral("RowKey")), raised);
             partIds << line.value(QStringLiteral("PartID")).toInt();
             isNew << false;
             continue;
         }
-        QString ids;
-        QString secondDraws;
+        PartLineRows::LineValues fresh;
+        fresh.quantity = q;
+        fresh.values = added;
+        fresh.devices = double(addresses.devices);
+        fresh.modules = double(addresses.modules);
+        fresh.circuitDraw = draw;
         if (pending.partDraw > 0) {
-            SecondCircuitList::merge(ids, secondDraws, pending.circuitId, pending.partDraw);
+            SecondCircuitList::merge(fresh.secondCircuitIds, fresh.secondCircuitDraws, pending.circuitId,
+                                     pending.partDraw);
             pending.partDraw = 0.0;
         }
-        QVariantList params{circuitId, nextId, q, request_.partNumber, request_.description, request_.categoryCode()};
-        for (const double value : ownValues)
-            params << multiplyCurrent(value, q);
-        params << double(addresses.devices) << double(addresses.modules) << draw << ids << secondDraws;
-        db.exec(QStringLiteral("INSERT INTO Parts (CircuitID, PartID, Quantity, PartNumber, PartDescription, VType, "
-                               "C1, C2, C3, C4, Speaker, Device, Module, CircuitDraw, SecondCircuitID, "
-                               "SecondCircuitDraw, RelationID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                               "?, 0)"),
-                params);
+        rows_.insertLine(circuitId, nextId, request_.partNumber, request_.description, request_.categoryCode(), fresh);
         partIds << nextId++;
         isNew << true;
     }
@@ -118,8 +94,7 @@ QList<qint32> AddedPartRows::addParts(const ChosenCircuits &circuits, const AddP
     if (partIds.size() == 2) {
         for (int i = 0; i < 2; ++i)
             if (isNew[i])
-                db.exec(QStringLiteral("UPDATE Parts SET RelationID = ? WHERE PartID = ?"),
-                        {partIds[1 - i], partIds[i]});
+                rows_.setPartner(partIds[i], partIds[1 - i]);
     }
     if (category::isSpeakerStrobe(request_.categoryCode()) && partIds.size() == 2)
         addPairingRecord(circuits, partIds);
@@ -154,46 +129,32 @@ void AddedPartRows::addPairingRecord(const ChosenCircuits &circuits, const QList
 void AddedPartRows::writeAccessoryRow(qint32 partId, const QString &accessory, const QString &description,
                                       const CurrentDrawValues &unit, Merge merge, PendingSecondCircuit *pending)
 {
-    Database &db = project_.database();
     const qint32 q = request_.quantity;
-    const QList<double> unitValues = valuesOf(unit);
-    const Row row = db.firstRow(QStringLiteral("SELECT rowid AS RowKey, * FROM Accessory WHERE PartID = ? AND "
-                                               "Accessory = ? ORDER BY rowid LIMIT 1"),
-                                {partId, accessory});
+    const Row row = rows_.accessory(partId, accessory);
     const bool recordsSecondCircuit =
         pending && pending->accessoryDraw > 0 && pending->accessoryPartNumber == accessory;
+    PartLineRows::AccessoryValues values;
     if (!row.isEmpty()) {
-        const qint64 quantity = row.value(QStringLiteral("Quantity")).toLongLong() + q;
-        QVariantList params{quantity};
-        for (int i = 0; i < DrawColumns.size(); ++i)
-            params << (merge == Merge::Sum
-                           ? addCurrents(row.value(DrawColumns[i]).toDouble(), multiplyCurrent(unitValues[i], q))
-                           : multiplyCurrent(unitValues[i], quantity));
-        QString ids = row.value(QStringLiteral("SecondCircuitID")).toString();
-        QString draws = row.value(QStringLiteral("SecondCircuitDraw")).toString();
-        if (recordsSecondCircuit) {
-            SecondCircuitList::merge(ids, draws, pending->circuitId, pending->accessoryDraw);
-            pending->accessoryDraw = 0.0;
-        }
-        params << ids << draws << row.value(QStringLiteral("RowKey"));
-        db.exec(QStringLiteral("UPDATE Accessory SET Quantity = ?, C1 = ?, C2 = ?, C3 = ?, C4 = ?, Speaker = ?, "
-                               "SecondCircuitID = ?, SecondCircuitDraw = ? WHERE rowid = ?"),
-                params);
-        return;
+        values.quantity = row.value(QStringLiteral("Quantity")).toLongLong() + q;
+        values.values =
+            merge == Merge::Sum ? CurrentDrawValues::fromRow(row).plus(unit.times(q)) : unit.times(values.quantity);
+        values.secondCircuitIds = row.value(QStringLiteral("SecondCircuitID")).toString();
+        values.secondCircuitDraws = row.value(QStringLiteral("SecondCircuitDraw")).toString();
+    } else {
+        values.quantity = q;
+        values.values = unit.times(q);
+        values.secondCircuitIds.clear();
+        values.secondCircuitDraws.clear();
     }
-    QString ids;
-    QString draws;
     if (recordsSecondCircuit) {
-        SecondCircuitList::merge(ids, draws, pending->circuitId, pending->accessoryDraw);
+        SecondCircuitList::merge(values.secondCircuitIds, values.secondCircuitDraws, pending->circuitId,
+                                 pending->accessoryDraw);
         pending->accessoryDraw = 0.0;
     }
-    QVariantList params{partId, q, accessory, description};
-    for (const double value : unitValues)
-        params << multiplyCurrent(value, q);
-    params << ids << draws;
-    db.exec(QStringLiteral("INSERT INTO Accessory (PartID, Quantity, Accessory, AccessoryDescription, C1, C2, C3, C4, "
-                           "Speaker, SecondCircuitID, SecondCircuitDraw) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            params);
+    if (row.isEmpty())
+        rows_.insertAccessory(partId, accessory, description, values);
+    else
+        rows_.rewriteAccessory(row.value(QStringLiteral("RowKey")), values);
 }
 
 void AddedPartRows::addAccessories(const ChosenCircuits &circuits, const QList<qint32> &partIds,

@@ -2,6 +2,7 @@
 
 #include "add/AddPowerCheck.h"
 #include "add/AddRequest.h"
+#include "model/PartLineRows.h"
 #include "model/SlcAddresses.h"
 
 #include <QList>
@@ -32,12 +33,10 @@ struct PendingSecondCircuit {
 // one, and a line's option or rating row is raised in the same way.
 class AddedPartRows {
 public:
-    AddedPartRows(Project &project, const AddRequest &request) : project_(project), request_(request) { }
+    AddedPartRows(Project &project, const AddRequest &request)
+        : project_(project), request_(request), rows_(project) { }
 
     static ChosenCircuits selectedCircuits(const Project &project, const AddRequest &request);
-
-    // The largest PartID plus 1, or 1 when there is no part line.
-    qint32 nextPartId();
 
     // One line per chosen circuit; gives each line's PartID in the same order.
     QList<qint32> addParts(const ChosenCircuits &circuits, const AddPowerCheck::Draws &draws,
@@ -53,6 +52,7 @@ private:
 
     Project &project_;
     const AddRequest &request_;
+    PartLineRows rows_;
 };
 
 } // namespace bvst

@@ -6,9 +6,21 @@ namespace bvst {
 
 PartLineRows::PartLineRows(Project &project) : db_(project.database()) { }
 
+qint32 PartLineRows::nextPartId()
+{
+    return static_cast<qint32>(db_.nextId(QStringLiteral("Parts"), QStringLiteral("PartID")));
+}
+
 Row PartLineRows::line(int partId)
 {
     return db_.firstRow(QStringLiteral("SELECT * FROM Parts WHERE PartID = ?"), {partId});
+}
+
+Row PartLineRows::firstLineOf(int circuitId, const QString &partNumber)
+{
+    return db_.firstRow(QStringLiteral("SELECT rowid AS RowKey, * FROM Parts WHERE CircuitID = ? AND PartNumber = ? "
+                                       "ORDER BY rowid LIMIT 1"),
+                        {circuitId, partNumber});
 }
 
 Row PartLineRows::otherLineOf(int circuitId, const QString &partNumber, int exceptPartId)
@@ -53,10 +65,40 @@ void PartLineRows::rewriteLineLoad(int partId, int circuitId, qint64 quantity, c
              params);
 }
 
+void PartLineRows::rewriteLineAt(const QVariant &rowKey, const LineValues &line)
+{
+    QVariantList params{line.quantity};
+    params << line.values.columnValues();
+    params << line.devices << line.modules << line.circuitDraw << line.secondCircuitIds << line.secondCircuitDraws
+           << rowKey;
+    db_.exec(QStringLiteral("UPDATE Parts SET Quantity = ?, C1 = ?, C2 = ?, C3 = ?, C4 = ?, Speaker = ?, "
+                            "Device = ?, Module = ?, CircuitDraw = ?, SecondCircuitID = ?, "
+                            "SecondCircuitDraw = ? WHERE rowid = ?"),
+             params);
+}
+
+void PartLineRows::insertLine(int circuitId, qint32 partId, const QString &partNumber, const QString &description,
+                              const QString &vType, const LineValues &line)
+{
+    QVariantList params{circuitId, partId, line.quantity, partNumber, description, vType};
+    params << line.values.columnValues();
+    params << line.devices << line.modules << line.circuitDraw << line.secondCircuitIds << line.secondCircuitDraws;
+    db_.exec(QStringLiteral("INSERT INTO Parts (CircuitID, PartID, Quantity, PartNumber, PartDescription, VType, "
+                            "C1, C2, C3, C4, Speaker, Device, Module, CircuitDraw, SecondCircuitID, "
+                            "SecondCircuitDraw, RelationID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                            "?, 0)"),
+             params);
+}
+
+void PartLineRows::setPartner(qint32 partId, qint32 partnerId)
+{
+    db_.exec(QStringLiteral("UPDATE Parts SET RelationID = ? WHERE PartID = ?"), {partnerId, partId});
+}
+
 int PartLineRows::insertEmptyLine(int circuitId, const QString &partNumber, const QVariant &description,
                                   const QVariant &vType, int partnerId)
 {
-    const int partId = static_cast<int>(db_.nextId(QStringLiteral("Parts"), QStringLiteral("PartID")));
+    const int partId = nextPartId();
     db_.exec(QStringLiteral("INSERT INTO Parts (CircuitID, PartID, Quantity, PartNumber, PartDescription, VType, C1, "
                             "C2, C3, C4, Speaker, Device, Module, CircuitDraw, SecondCircuitID, SecondCircuitDraw, "
                             "RelationID) VALUES (?, ?, 0, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0, 0, '', '', ?)"),

@@ -13,9 +13,10 @@ namespace bvst {
 class Project;
 
 // The stored rows of part lines and of their accessory rows (options and
-// rating rows), read and rewritten in place by an edit. An accessory row is
-// named by its "RowKey" (the table's rowid), which the reads add to each row:
-// a line may hold two rows of one name while an edit merges lines.
+// rating rows), written by an add and read and rewritten in place by an edit.
+// An accessory row is named by its "RowKey" (the table's rowid), which the
+// reads add to each row: a line may hold two rows of one name while an edit
+// merges lines.
 class PartLineRows {
 public:
     explicit PartLineRows(Project &project);
@@ -38,8 +39,13 @@ public:
         QString secondCircuitDraws = QStringLiteral("");
     };
 
+    // The largest PartID plus 1, or 1 when there is no part line.
+    qint32 nextPartId();
+
     // Every column of the line; empty when no line has the id.
     Row line(int partId);
+    // The circuit's first line of the part number with its "RowKey"; empty when none.
+    Row firstLineOf(int circuitId, const QString &partNumber);
     // The first other line of the part number on the circuit; empty when none.
     Row otherLineOf(int circuitId, const QString &partNumber, int exceptPartId);
     // The line's accessory rows in row order, each with its "RowKey".
@@ -53,6 +59,13 @@ public:
     // and second-circuit lists stay as they are.
     void rewriteLineLoad(int partId, int circuitId, qint64 quantity, const CurrentDrawValues &values,
                          double circuitDraw);
+    // The line of that "RowKey" with what it now holds; it stays on its circuit.
+    void rewriteLineAt(const QVariant &rowKey, const LineValues &line);
+    // A new line of the part on a circuit, with no partner line yet.
+    void insertLine(int circuitId, qint32 partId, const QString &partNumber, const QString &description,
+                    const QString &vType, const LineValues &line);
+    // The line's partner line: the other half of a part on two circuits.
+    void setPartner(qint32 partId, qint32 partnerId);
     // A new line of the part on a circuit, beside its partner line, with no
     // units or values yet (a half of a speaker-strobe that units join). Gives its id.
     int insertEmptyLine(int circuitId, const QString &partNumber, const QVariant &description, const QVariant &vType,

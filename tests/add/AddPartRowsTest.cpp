@@ -1,11 +1,11 @@
 #include "AddPartFixture.h"
 
-#include "add/AddedPartRows.h"
 #include "add/AdditionalPowerSetup.h"
 #include "add/SupplyChoices.h"
 #include "add/SupplyTemplate.h"
 #include "model/CurrentArithmetic.h"
 #include "model/PanelChangingParts.h"
+#include "model/PartLineRows.h"
 #include "model/RatingLabels.h"
 #include "model/SecondCircuitList.h"
 #include "rules/ModuleCircuits.h"
@@ -72,8 +72,7 @@ TEST(AddPartListsTest, CandelaKeyOfARatingRow)
 
 TEST_F(AddPartRowsTest, FirstPartIdIsOneAndAPartOnItsCircuitIsRaised)
 {
-    AddedPartRows rows(project, AddRequest{});
-    EXPECT_EQ(rows.nextPartId(), 1);
+    EXPECT_EQ(PartLineRows(project).nextPartId(), 1);
     ASSERT_TRUE(add(request(QStringLiteral("QV-PS"), 2, QStringLiteral("SLC 1"))).added());
     const AddOutcome again = add(request(QStringLiteral("QV-PS"), 3, QStringLiteral("SLC 1")));
     ASSERT_TRUE(again.added());

@@ -89,4 +89,47 @@ TEST_F(PartLineRowsTest, RowsWithoutSecondCircuitsHoldEmptyTextAsTheTableDoes)
     EXPECT_EQ(rows.accessories(added).size(), 1u);
 }
 
+TEST_F(PartLineRowsTest, RaisesTheFirstLineOfThePartAndPairsTwoNewLines)
+{
+    PartLineRows rows(project);
+    EXPECT_EQ(rows.nextPartId(), 9);
+    const Row first = rows.firstLineOf(2, u"QV-PS"_s);
+    EXPECT_EQ(first.value(u"PartID"_s).toInt(), 7);
+    EXPECT_TRUE(rows.firstLineOf(3, u"QV-PS"_s).isEmpty());
+
+    PartLineRows::LineValues raised;
+    raised.quantity = 4;
+    raised.values = {0.0, 0.004, 0.0, 0.004, 0.0};
+    raised.devices = 4.0;
+    raised.circuitDraw = 0.004;
+    raised.secondCircuitIds = u"10,12"_s;
+    raised.secondCircuitDraws = u"0.045,0.01"_s;
+    rows.rewriteLineAt(first.value(u"RowKey"_s), raised);
+    const Row line = rows.line(7);
+    EXPECT_EQ(line.value(u"CircuitID"_s).toInt(), 2);
+    EXPECT_EQ(line.value(u"Quantity"_s).toInt(), 4);
+    EXPECT_EQ(CurrentDrawValues::fromRow(line), (CurrentDrawValues{0.0, 0.004, 0.0, 0.004, 0.0}));
+    EXPECT_EQ(line.value(u"Device"_s).toDouble(), 4.0);
+    EXPECT_EQ(line.value(u"CircuitDraw"_s).toDouble(), 0.004);
+    EXPECT_EQ(line.value(u"SecondCircuitID"_s).toString(), u"10,12"_s);
+    EXPECT_EQ(line.value(u"SecondCircuitDraw"_s).toString(), u"0.045,0.01"_s);
+    EXPECT_EQ(rows.line(8).value(u"Quantity"_s).toInt(), 1); // the other line of the part stays
+
+    PartLineRows::LineValues fresh;
+    fresh.quantity = 2;
+    fresh.values = {0.0, 0.124, 0.0, 0.124, 1.0};
+    fresh.circuitDraw = 0.124;
+    rows.insertLine(3, 9, u"VN-SPS-W"_s, u"Speaker Strobe"_s, u"SPKRSTROBE"_s, fresh);
+    rows.insertLine(4, 10, u"VN-SPS-W"_s, u"Speaker Strobe"_s, u"SPKRSTROBE"_s, fresh);
+    EXPECT_EQ(rows.line(9).value(u"RelationID"_s).toInt(), 0);
+    rows.setPartner(9, 10);
+    rows.setPartner(10, 9);
+    EXPECT_EQ(rows.line(9).value(u"RelationID"_s).toInt(), 10);
+    EXPECT_EQ(rows.line(10).value(u"RelationID"_s).toInt(), 9);
+    EXPECT_EQ(rows.line(10).value(u"CircuitID"_s).toInt(), 4);
+    EXPECT_EQ(rows.line(10).value(u"PartDescription"_s).toString(), u"Speaker Strobe"_s);
+    EXPECT_EQ(CurrentDrawValues::fromRow(rows.line(10)), (CurrentDrawValues{0.0, 0.124, 0.0, 0.124, 1.0}));
+    EXPECT_EQ(rows.nextPartId(), 11);
+}
+
 } // namespace
