@@ -4,9 +4,12 @@
 #include "grid/ui/ConfigurationGridView.h"
 #include "widgets/PercentBar.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStyleOptionHeader>
+
+#include <cmath>
 
 namespace bvst {
 
@@ -98,7 +101,9 @@ void ConfigurationGridDelegate::paintHeader(QPainter *painter, const QStyleOptio
 
 int ConfigurationGridDelegate::textCellPixels(const QFont &font, const QString &text)
 {
-    return QFontMetrics(font).horizontalAdvance(text) + 2 * TextPadding;
+    // The exact advance rounded up: one rounded to the nearest pixel can be a
+    // fraction short, and the text is then drawn cut with an ellipsis.
+    return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 2 * TextPadding;
 }
 
 void ConfigurationGridDelegate::paintText(QPainter *painter, const QStyleOptionViewItem &option,

@@ -23,6 +23,7 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include <cmath>
 #include <functional>
 
 using namespace bvst;
@@ -137,14 +138,15 @@ TEST_F(GridForm, EachBandDrawsItsOwnColumnsLeftToRightWithTheirWidthsAndFonts)
             // text and 3 pixels either side) needs more.
             int widestCell = 0;
             if (column.kind == GridColumnKind::Text) {
-                const QFontMetrics metrics(grid()->cellFont(column));
+                const QFontMetricsF metrics(grid()->cellFont(column));
                 const int modelColumn = static_cast<int>(GridTableColumns::of(band).indexOf(column.key));
                 const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
                     for (int i = 0; i < model()->rowCount(parent); ++i) {
                         const QModelIndex first = model()->index(i, 0, parent);
                         if (!model()->isHeaderRow(first) && model()->band(first) == band) {
                             const QString text = model()->index(i, modelColumn, parent).data().toString();
-                            widestCell = std::max(widestCell, metrics.horizontalAdvance(text) + 6);
+                            widestCell =
+                                std::max(widestCell, static_cast<int>(std::ceil(metrics.horizontalAdvance(text))) + 6);
                         }
                         walk(first);
                     }
@@ -200,6 +202,28 @@ TEST_F(GridForm, NamesShowWholeUnlessTheUserNarrowsTheColumnThenAsATooltip)
     settle();
     cell = grid()->cellRect(row(CI, 20), QStringLiteral("Circuit"));
     EXPECT_GE(cell.width(), needed + 6);
+    EXPECT_EQ(grid()->toolTipAt(cell.center()), QString());
+}
+
+// A name whose exact width is a fraction of a pixel more than its width
+// rounded to whole pixels is drawn whole, without an ellipsis.
+TEST_F(GridForm, ANameAFractionOfAPixelWiderThanItsRoundedWidthShowsWhole)
+{
+    const QFont font = grid()->cellFont(*grid()->gridLayout().band(CI).column(QStringLiteral("Circuit")));
+    QString name; // its width at the cell font rounds down to whole pixels
+    for (char letter = 'A'; letter <= 'Z' && name.isEmpty(); ++letter) {
+        const QString candidate = QStringLiteral("NAC 10 (QV-CONTROL-6) Expansion Circuit ") + QLatin1Char(letter);
+        if (QFontMetrics(font).horizontalAdvance(candidate) < QFontMetricsF(font).horizontalAdvance(candidate))
+            name = candidate;
+    }
+    ASSERT_FALSE(name.isEmpty());
+    db().exec(QStringLiteral("UPDATE Circuit SET Circuit = ? WHERE CircuitID = 20"), {name});
+    project.requery();
+    press("Circuit");
+    settle();
+    const QRect cell = grid()->cellRect(row(CI, 20), QStringLiteral("Circuit"));
+    // What the cell draws: the text within 3 pixels either side.
+    EXPECT_EQ(QFontMetrics(font).elidedText(name, Qt::ElideRight, cell.width() - 6).toStdString(), name.toStdString());
     EXPECT_EQ(grid()->toolTipAt(cell.center()), QString());
 }
 
