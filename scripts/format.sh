@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Formats the C++ sources with clang-format and the style in .clang-format.
-#   scripts/format.sh            formats every tracked .cpp/.h under src/, tests/ and bench/ in place
+#   scripts/format.sh            formats every tracked .cpp/.h under src/, tests/, bench/ and tools/ in place
 #   scripts/format.sh --check    changes nothing; lists the files that are not formatted, exits 1 if any
 #   scripts/format.sh FILE...    formats only these files
 set -euo pipefail
@@ -17,7 +17,7 @@ fi
 if [ $# -gt 0 ]; then
   files=("$@")
 else
-  mapfile -t files < <(git ls-files -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h')
+  mapfile -t files < <(git ls-files -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' 'tools/*.cpp' 'tools/*.h')
 fi
 if [ $check -eq 1 ]; then
   unformatted=$(printf '%s\0' "${files[@]}" \
