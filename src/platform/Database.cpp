@@ -1,5 +1,7 @@
 #include "platform/Database.h"
 
+#include "platform/RowChanges.h"
+
 #include <QAtomicInteger>
 #include <QDateTime>
 #include <QFile>
@@ -348,6 +350,8 @@ QVariant RowReader::value(int column) const
 
 bool RowReader::isNull(int column) const { return typeOf(column) == SQLITE_NULL; }
 
+bool RowReader::isInteger(int column) const { return typeOf(column) == SQLITE_INTEGER; }
+
 qint64 RowReader::integer(int column) const
 {
     switch (typeOf(column)) {
@@ -407,7 +411,8 @@ Database::~Database() { close(); }
 
 Database::Database(Database &&other) noexcept
     : db_((other.forgetStatements(), std::move(other.db_))), connectionName_(std::move(other.connectionName_)),
-      path_(std::move(other.path_)), depth_(other.depth_), workEnded_(std::move(other.workEnded_))
+      path_(std::move(other.path_)), rowChanges_(std::move(other.rowChanges_)), depth_(other.depth_),
+      workEnded_(std::move(other.workEnded_))
 {
     other.db_ = QSqlDatabase();
     other.connectionName_.clear();
@@ -422,6 +427,7 @@ Database &Database::operator=(Database &&other) noexcept
         db_ = other.db_;
         connectionName_ = std::move(other.connectionName_);
         path_ = std::move(other.path_);
+        rowChanges_ = std::move(other.rowChanges_);
         depth_ = other.depth_;
         workEnded_ = std::move(other.workEnded_);
         other.db_ = QSqlDatabase();
@@ -451,6 +457,10 @@ void Database::forgetStatements()
 void Database::close()
 {
     forgetStatements();
+    if (rowChanges_) {
+        rowChanges_->detach();
+        rowChanges_.reset();
+    }
     if (connectionName_.isEmpty())
         return;
     if (db_.isOpen())
@@ -525,6 +535,8 @@ void Database::begin()
 {
     exec(depth_ == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT sp%1").arg(depth_));
     ++depth_;
+    if (rowChanges_)
+        rowChanges_->begin();
 }
 
 void Database::commit()
@@ -535,6 +547,8 @@ void Database::commit()
     // COMMIT the transaction is still open and the rollback must reach it.
     exec(depth_ == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE sp%1").arg(depth_ - 1));
     --depth_;
+    if (rowChanges_)
+        rowChanges_->release();
 }
 
 void Database::rollback()
@@ -542,12 +556,31 @@ void Database::rollback()
     if (depth_ == 0)
         return;
     --depth_;
+    // The rows go back unreported: the watches hear of them first, even
+    // should the statement fail.
+    if (rowChanges_)
+        rowChanges_->rollback();
     if (depth_ == 0) {
         exec(QStringLiteral("ROLLBACK"));
     } else {
         exec(QStringLiteral("ROLLBACK TO sp%1").arg(depth_));
         exec(QStringLiteral("RELEASE sp%1").arg(depth_));
     }
+}
+
+std::shared_ptr<RowWatch> Database::watchRows(std::vector<QByteArray> tables, std::size_t limit)
+{
+    if (!rowChanges_) {
+        sqlite3 *connection = sqliteHandle();
+        if (!connection)
+            throw DatabaseError(QStringLiteral("No database is open"));
+        rowChanges_ = std::make_unique<RowChangeLog>(connection);
+        // What the transaction levels open now wrote before the log was made
+        // is unknown: their rollback asks for everything.
+        for (int level = 0; level < depth_; ++level)
+            rowChanges_->begin(false);
+    }
+    return rowChanges_->watch(std::move(tables), limit);
 }
 
 QString Database::quoteIdentifier(const QString &name)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -17,6 +18,9 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace bvst {
+
+class RowChangeLog;
+class RowWatch;
 
 // A failed statement. Operations let it travel up to their unit of work, which
 // rolls back; the operation's caller turns it into one message.
@@ -42,6 +46,8 @@ public:
     int columnCount() const { return columns_; }
     QVariant value(int column) const;
     bool isNull(int column) const;
+    // Whether SQLite holds the value as a whole number.
+    bool isInteger(int column) const;
     // The value as a whole number, a number and a text (0, 0.0 and "" for NULL).
     qint64 integer(int column) const;
     double real(int column) const;
@@ -122,6 +128,11 @@ public:
     // straight through SQLite; null when none is open.
     sqlite3 *sqliteHandle();
 
+    // Starts reporting the rows of the tables that change on this connection
+    // (see RowWatch); past `limit` rows the watch asks for everything. A
+    // new watch asks for everything until its reader first clears it.
+    std::shared_ptr<RowWatch> watchRows(std::vector<QByteArray> tables, std::size_t limit);
+
     // Quotes an identifier such as "Part Number" for use in statement text.
     static QString quoteIdentifier(const QString &name);
 
@@ -142,6 +153,9 @@ private:
     std::unordered_map<QString, std::shared_ptr<ReadStatement>> readStatements_;
     QString connectionName_;
     QString path_;
+    // Made with the first watch; kept on the heap so that SQLite's hooks
+    // still find it after the Database has moved.
+    std::unique_ptr<RowChangeLog> rowChanges_;
     int depth_ = 0;
     std::function<void(bool)> workEnded_;
 };
