@@ -156,6 +156,7 @@ public:
         project_.state().nextSpeakerStrobeKey = nextKey_;
         project_.state().configurationChanged = changed_;
         project_.restoreCircuitNames(names_);
+        project_.tablesReplaced();
         project_.requery();
         project_.notifyBomChanged();
     }

@@ -1,36 +1,18 @@
 #include "model/ConfigurationTree.h"
 
+#include "model/TreeRowIndex.h"
+#include "model/TreeRows.h"
 #include "model/WorkingDatabaseSchema.h"
 #include "platform/Database.h"
 
 #include <QHash>
 
+#include <tuple>
+#include <vector>
+
 namespace bvst {
 
 namespace {
-
-// Reads a row of a working table by column position: the queries list every
-// column of the table in table order, so the positions are the table's own.
-class TableRow {
-public:
-    explicit TableRow(const RowReader &row) : row_(row) { }
-
-    double single(int column) const { return row_.real(column); }
-    int whole(int column) const { return static_cast<int>(row_.integer(column)); }
-    QString text(int column) const { return row_.text(column); }
-    bool flag(int column) const { return row_.integer(column) != 0; }
-
-    // The five draw columns, which follow each other from `c1` on.
-    CurrentDrawValues draw(int c1) const
-    {
-        return {single(c1), single(c1 + 1), single(c1 + 2), single(c1 + 3), single(c1 + 4)};
-    }
-
-private:
-    const RowReader &row_;
-};
-
-static_assert(PartsColumn::Speaker == PartsColumn::C1 + 4 && AccessoryColumn::Speaker == AccessoryColumn::C1 + 4);
 
 QVariant number(double value) { return QVariant(static_cast<float>(value)); }
 
@@ -50,40 +32,6 @@ QVariant drawValue(const CurrentDrawValues &d, int offset)
     default:
         return {};
     }
-}
-
-PartLine partLineOf(const RowReader &values)
-{
-    const TableRow row(values);
-    PartLine line;
-    line.circuitId = row.whole(PartsColumn::CircuitID);
-    line.partId = row.whole(PartsColumn::PartID);
-    line.quantity = row.whole(PartsColumn::Quantity);
-    line.partNumber = row.text(PartsColumn::PartNumber);
-    line.description = row.text(PartsColumn::PartDescription);
-    line.vType = row.text(PartsColumn::VType);
-    line.circuitDraw = row.single(PartsColumn::CircuitDraw);
-    line.draw = row.draw(PartsColumn::C1);
-    line.device = row.single(PartsColumn::Device);
-    line.module = row.single(PartsColumn::Module);
-    line.secondCircuitId = row.text(PartsColumn::SecondCircuitID);
-    line.secondCircuitDraw = row.text(PartsColumn::SecondCircuitDraw);
-    line.relationId = row.whole(PartsColumn::RelationID);
-    return line;
-}
-
-AccessoryLine accessoryLineOf(const RowReader &values)
-{
-    const TableRow row(values);
-    AccessoryLine line;
-    line.partId = row.whole(AccessoryColumn::PartID);
-    line.quantity = row.whole(AccessoryColumn::Quantity);
-    line.accessory = row.text(AccessoryColumn::Accessory);
-    line.description = row.text(AccessoryColumn::AccessoryDescription);
-    line.draw = row.draw(AccessoryColumn::C1);
-    line.secondCircuitId = row.text(AccessoryColumn::SecondCircuitID);
-    line.secondCircuitDraw = row.text(AccessoryColumn::SecondCircuitDraw);
-    return line;
 }
 
 } // namespace
@@ -190,73 +138,85 @@ QVariant AccessoryLine::value(int column) const
     }
 }
 
-ConfigurationTree ConfigurationTree::load(Database &db)
+ConfigurationTree ConfigurationTree::load(Database &db, TreeRowIndex *index)
 {
     ConfigurationTree tree;
+    std::vector<PowerSourceNode> &sources = tree.powerSources_.edit();
+    TreeRowIndex noted;
+    TreeRowIndex &at = index ? *index : noted;
+    at.clear();
 
     // Where each power source, circuit and part line sits in the tree, as
     // (index, index[, index]) paths, so children find their parent in O(1).
+    // The first row with an id is the parent of its children.
     QHash<int, size_t> powerSourceAt;
     QHash<int, std::pair<size_t, size_t>> circuitAt;
     QHash<int, std::tuple<size_t, size_t, size_t>> partAt;
+    // Rows come by id: an id held twice, or out of order, comes right after the one before.
+    const auto follows = [&at](bool whole, int id, std::optional<int> &last) {
+        if (!whole || (last && id <= *last))
+            at.idsUnique = false;
+        last = id;
+    };
 
-    db.forEachRow(WorkingTables::PowerSource.selectAll(QStringLiteral("PowerSourceID")), {},
-                  [&](const RowReader &values) {
-                      const TableRow row(values);
-                      PowerSourceNode node;
-                      node.powerSourceId = row.whole(PowerSourceColumn::PowerSourceID);
-                      node.name = row.text(PowerSourceColumn::PowerSource);
-                      node.max = row.single(PowerSourceColumn::Max);
-                      node.used = row.single(PowerSourceColumn::Used);
-                      node.progressBar = row.single(PowerSourceColumn::ProgressBar);
-                      node.deleteTick = row.flag(PowerSourceColumn::Delete);
-                      if (!powerSourceAt.contains(node.powerSourceId))
-                          powerSourceAt.insert(node.powerSourceId, tree.powerSources_.size());
-                      tree.powerSources_.push_back(std::move(node));
-                  });
+    std::optional<int> lastSource;
+    db.forEachRow(TreeRows::allPowerSources(), {}, [&](const RowReader &values) {
+        PowerSourceNode node = TreeRows::powerSource(values);
+        follows(TreeRows::powerSourceIdWhole(values), node.powerSourceId, lastSource);
+        if (!powerSourceAt.contains(node.powerSourceId))
+            powerSourceAt.insert(node.powerSourceId, sources.size());
+        if (index)
+            at.powerSourceRows.insert(node.rowId, node.powerSourceId);
+        sources.push_back(std::move(node));
+    });
 
-    db.forEachRow(WorkingTables::Circuit.selectAll(QStringLiteral("CircuitID")), {}, [&](const RowReader &values) {
-        const TableRow row(values);
-        CircuitNode node;
-        node.powerSourceId = row.whole(CircuitColumn::PowerSourceID);
+    std::optional<int> lastCircuit;
+    db.forEachRow(TreeRows::allCircuits(), {}, [&](const RowReader &values) {
+        CircuitNode node = TreeRows::circuit(values);
+        follows(TreeRows::circuitIdWhole(values), node.circuitId, lastCircuit);
         const auto parent = powerSourceAt.constFind(node.powerSourceId);
         if (parent == powerSourceAt.cend())
             return;
-        node.circuitId = row.whole(CircuitColumn::CircuitID);
-        node.name = row.text(CircuitColumn::Circuit);
-        node.max = row.single(CircuitColumn::Max);
-        node.used = row.single(CircuitColumn::Used);
-        node.progressBar = row.single(CircuitColumn::ProgressBar);
-        node.linkedCircuitId = row.whole(CircuitColumn::LinkedCircuitID);
-        node.locked = row.flag(CircuitColumn::Locked);
-        node.moduleAdd = row.text(CircuitColumn::ModuleAdd);
-        node.deleteTick = row.flag(CircuitColumn::Delete);
-        auto &circuits = tree.powerSources_[*parent].circuits;
+        std::vector<CircuitNode> &circuits = sources[*parent].circuits.edit();
         if (!circuitAt.contains(node.circuitId))
             circuitAt.insert(node.circuitId, {*parent, circuits.size()});
+        if (index) {
+            at.circuitRows.insert(node.rowId, node.circuitId);
+            at.circuitSource.insert(node.circuitId, node.powerSourceId);
+        }
         circuits.push_back(std::move(node));
     });
 
-    db.forEachRow(WorkingTables::Parts.selectAll(QStringLiteral("PartID")), {}, [&](const RowReader &values) {
-        PartLine line = partLineOf(values);
+    std::optional<int> lastPart;
+    db.forEachRow(TreeRows::allParts(), {}, [&](const RowReader &values) {
+        PartLine line = TreeRows::part(values);
+        follows(TreeRows::partIdWhole(values), line.partId, lastPart);
         const auto parent = circuitAt.constFind(line.circuitId);
         if (parent == circuitAt.cend())
             return;
-        auto &parts = tree.powerSources_[parent->first].circuits[parent->second].parts;
+        std::vector<PartLine> &parts = sources[parent->first].circuits.edit()[parent->second].parts.edit();
         if (!partAt.contains(line.partId))
             partAt.insert(line.partId, {parent->first, parent->second, parts.size()});
+        if (index) {
+            at.partRows.insert(line.rowId, line.partId);
+            at.partCircuit.insert(line.partId, line.circuitId);
+        }
         parts.push_back(std::move(line));
     });
 
-    db.forEachRow(WorkingTables::Accessory.selectAll(QStringLiteral("rowid")), {}, [&](const RowReader &values) {
-        AccessoryLine line = accessoryLineOf(values);
+    db.forEachRow(TreeRows::allAccessories(), {}, [&](const RowReader &values) {
+        AccessoryLine line = TreeRows::accessory(values);
         const auto parent = partAt.constFind(line.partId);
         if (parent == partAt.cend())
             return;
         const auto [ps, circuit, part] = *parent;
-        tree.powerSources_[ps].circuits[circuit].parts[part].accessories.push_back(std::move(line));
+        if (index)
+            at.accessoryRows.insert(line.rowId, line.partId);
+        sources[ps].circuits.edit()[circuit].parts.edit()[part].accessories.push_back(std::move(line));
     });
 
+    if (sources.empty())
+        tree.powerSources_.clear();
     return tree;
 }
 
@@ -264,15 +224,14 @@ std::optional<PartLine> ConfigurationTree::loadPart(Database &db, int partId)
 {
     std::optional<PartLine> line;
     // The first line with the id, should the table hold it twice.
-    db.forEachRow(WorkingTables::Parts.selectWhere(QStringLiteral("PartID = ?")), {partId},
-                  [&line](const RowReader &row) {
-                      if (!line)
-                          line = partLineOf(row);
-                  });
+    db.forEachRow(TreeRows::partsWithId(), {partId}, [&line](const RowReader &row) {
+        if (!line)
+            line = TreeRows::part(row);
+    });
     if (!line)
         return std::nullopt;
-    db.forEachRow(WorkingTables::Accessory.selectWhere(QStringLiteral("PartID = ?"), QStringLiteral("rowid")), {partId},
-                  [&line](const RowReader &accessory) { line->accessories.push_back(accessoryLineOf(accessory)); });
+    db.forEachRow(TreeRows::accessoriesOfPart(), {partId},
+                  [&line](const RowReader &accessory) { line->accessories.push_back(TreeRows::accessory(accessory)); });
     return line;
 }
 

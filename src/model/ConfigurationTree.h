@@ -1,16 +1,17 @@
 #pragma once
 
 #include "model/CurrentDrawValues.h"
+#include "model/SharedRows.h"
 
 #include <QString>
 #include <QVariant>
 
 #include <optional>
-#include <vector>
 
 namespace bvst {
 
 class Database;
+struct TreeRowIndex;
 
 // One accessory row of a part line (or a candela / watt-tap setting row,
 // whose Accessory begins with "@").
@@ -22,10 +23,12 @@ struct AccessoryLine {
     CurrentDrawValues draw; // line totals
     QString secondCircuitId;
     QString secondCircuitDraw;
+    qint64 rowId = 0; // the table row's rowid
 
     bool isSetting() const { return accessory.startsWith(QLatin1Char('@')); }
     // The value of an `Accessory` table column (AccessoryColumn) as the row holds it.
     QVariant value(int column) const;
+    bool operator==(const AccessoryLine &) const = default;
 };
 
 struct PartLine {
@@ -42,10 +45,12 @@ struct PartLine {
     QString secondCircuitId;
     QString secondCircuitDraw;
     int relationId = 0;
-    std::vector<AccessoryLine> accessories; // in table order
+    SharedRows<AccessoryLine> accessories; // in table order
+    qint64 rowId = 0;
 
     // The value of a `Parts` table column (PartsColumn) as the row holds it.
     QVariant value(int column) const;
+    bool operator==(const PartLine &) const = default;
 };
 
 struct CircuitNode {
@@ -59,11 +64,13 @@ struct CircuitNode {
     bool locked = false;
     QString moduleAdd;
     bool deleteTick = false;
-    std::vector<PartLine> parts; // by PartID
+    SharedRows<PartLine> parts; // by PartID
+    qint64 rowId = 0;
 
     bool isSpeakerCircuit() const;
     // The value of a `Circuit` table column (CircuitColumn) as the row holds it.
     QVariant value(int column) const;
+    bool operator==(const CircuitNode &) const = default;
 };
 
 struct PowerSourceNode {
@@ -73,10 +80,12 @@ struct PowerSourceNode {
     double used = 0.0;
     double progressBar = 0.0;
     bool deleteTick = false;
-    std::vector<CircuitNode> circuits; // by CircuitID
+    SharedRows<CircuitNode> circuits; // by CircuitID
+    qint64 rowId = 0;
 
     // The value of a `PowerSource` table column (PowerSourceColumn) as the row holds it.
     QVariant value(int column) const;
+    bool operator==(const PowerSourceNode &) const = default;
 };
 
 // The configuration as the grid, the exports and the battery workbook walk
@@ -84,15 +93,18 @@ struct PowerSourceNode {
 // positions WorkingDatabaseSchema.h names; `value` gives them by position,
 // single-precision columns as float, flags as bool): power sources > circuits > part lines > accessory lines. A
 // snapshot of the tables, built from four ordered queries; rows whose parent is missing are not part of it, as in a
-// parent-child view.
+// parent-child view. Rows with equal ids keep their table order. Snapshots share the lists of rows they have in
+// common (SharedRows): a copy costs little, and a snapshot patched from the rows that changed shares every list
+// the change did not touch with the one before.
 class ConfigurationTree {
 public:
-    static ConfigurationTree load(Database &db);
+    // Reads every row. With an index, also notes where each row sits.
+    static ConfigurationTree load(Database &db, TreeRowIndex *index = nullptr);
     // One part line with its accessory rows as the tables hold it now; none
     // when no line has the id.
     static std::optional<PartLine> loadPart(Database &db, int partId);
 
-    const std::vector<PowerSourceNode> &powerSources() const { return powerSources_; }
+    const SharedRows<PowerSourceNode> &powerSources() const { return powerSources_; }
     bool empty() const { return powerSources_.empty(); }
 
     const PowerSourceNode *findPowerSource(int powerSourceId) const;
@@ -102,8 +114,12 @@ public:
     int circuitCount() const;
     int partCount() const;
 
+    bool operator==(const ConfigurationTree &) const = default;
+
 private:
-    std::vector<PowerSourceNode> powerSources_;
+    friend class TreePatch;
+
+    SharedRows<PowerSourceNode> powerSources_;
 };
 
 } // namespace bvst

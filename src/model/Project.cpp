@@ -73,10 +73,12 @@ bool Project::createNewConfig(const QString &panelPartNumber, QString *error)
         QFile::setPermissions(working, QFile::ReadOwner | QFile::WriteOwner);
         db_ = std::make_unique<Database>(working);
         db_->setWorkEndedListener([this](bool committed) { workEnded(committed); });
+        treePatcher_.follow(*db_);
         // The working copy is scratch: the save file is what persists, and a
         // crash loses the copy anyway. Skipping the disk flush per statement
         // keeps bookings fast; transactions still roll back.
         db_->exec(QStringLiteral("PRAGMA synchronous = OFF"));
+        WorkingDatabaseSchema::createIndexes(*db_);
         writeTemplateRows(*panel);
     } catch (const std::exception &e) {
         if (error)
@@ -114,6 +116,7 @@ void Project::writeTemplateRows(const PanelTemplate &panel)
 
 void Project::reset()
 {
+    treePatcher_.stop();
     if (db_) {
         db_->close();
         db_.reset();
@@ -143,7 +146,7 @@ bool Project::insideWork() const { return db_ && db_->inTransaction(); }
 
 void Project::requery()
 {
-    tree_ = std::make_shared<const ConfigurationTree>(isOpen() ? ConfigurationTree::load(*db_) : ConfigurationTree());
+    tree_ = isOpen() ? treePatcher_.current(*db_) : std::make_shared<const ConfigurationTree>();
     ++requeryCount_;
     if (insideWork()) {
         treeChangePending_ = true;
@@ -168,9 +171,10 @@ void Project::workEnded(bool committed)
     const bool tree = std::exchange(treeChangePending_, false);
     const bool bom = std::exchange(bomChangePending_, false);
     try {
-        // A rolled-back work may have left the tree as it stood inside it.
+        // A rolled-back work may have left the tree as it stood inside it:
+        // the rows it had written are read again.
         if (tree && !committed) {
-            tree_ = std::make_shared<const ConfigurationTree>(ConfigurationTree::load(*db_));
+            tree_ = treePatcher_.current(*db_);
             ++requeryCount_;
         }
         if (tree)

@@ -6,6 +6,7 @@
 #include "model/ProjectState.h"
 #include "model/SlcAddresses.h"
 #include "model/SlcCounters.h"
+#include "model/TreePatcher.h"
 
 #include <QObject>
 #include <QString>
@@ -62,8 +63,9 @@ public:
     void setCatalogue(const CatalogueLookup *catalogue) { catalogue_ = catalogue; }
 
     // The circuit tree as of the last requery. Inside a unit of work the tree
-    // is rebuilt at once for the operation, while the views hear of it only
-    // when the work has ended.
+    // is brought up to date at once for the operation, while the views hear
+    // of it only when the work has ended. A requery reads again only the rows
+    // written since the last one (TreePatcher).
     const ConfigurationTree &tree() const { return *tree_; }
     // The same tree, shared: a view keeps showing it while the project has
     // moved on to the next requery, without a copy of its own.
@@ -73,6 +75,9 @@ public:
     // another one (a picker dialog) tells from it whether that one has
     // requeried already, so it does not read the tables a second time.
     quint64 requeryCount() const { return requeryCount_; }
+    // The working tables were written behind the connection's back (a copy of
+    // another database into it): the next requery reads them whole.
+    void tablesReplaced() { treePatcher_.forget(); }
 
     const CircuitNames &circuitNames() const { return circuitNames_; }
     // Requeries the tree and rebuilds the dictionary from it.
@@ -113,6 +118,7 @@ private:
     const CatalogueLookup *catalogue_ = nullptr;
     std::unique_ptr<Database> db_;
     std::shared_ptr<const ConfigurationTree> tree_ = std::make_shared<const ConfigurationTree>();
+    TreePatcher treePatcher_;
     CircuitNames circuitNames_;
     SlcCounters slcCounters_;
     PairingCollection speakerStrobeEntries_;

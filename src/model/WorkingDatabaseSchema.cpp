@@ -162,6 +162,17 @@ QString WorkingTable::selectWhere(const QString &condition, const QString &order
     return sql;
 }
 
+QString WorkingTable::selectWithRowId(const QString &condition, const QString &orderBy) const
+{
+    QString sql = selectColumns(everyColumn());
+    sql.insert(sql.indexOf(QLatin1String(" FROM ")), QLatin1String(", rowid"));
+    if (!condition.isEmpty())
+        sql += QStringLiteral(" WHERE ") + condition;
+    if (!orderBy.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + orderBy;
+    return sql;
+}
+
 QString WorkingTable::selectRange(ColumnRange range, const QString &orderBy) const
 {
     return QStringLiteral("%1 ORDER BY %2").arg(selectColumns(range), orderBy);
@@ -206,6 +217,20 @@ void WorkingDatabaseSchema::create(Database &db)
     db.exec(QStringLiteral("INSERT INTO JobInfo (HeaderID) VALUES (1)"));
     db.exec(QStringLiteral("INSERT INTO Billing (bCustomer) VALUES ('')"));
     work.commit();
+}
+
+void WorkingDatabaseSchema::createIndexes(Database &db)
+{
+    static const char *const indexes[] = {
+        "PowerSourceById ON PowerSource (PowerSourceID)",
+        "CircuitById ON Circuit (CircuitID)",
+        "CircuitBySource ON Circuit (PowerSourceID)",
+        "PartsById ON Parts (PartID)",
+        "PartsByCircuit ON Parts (CircuitID)",
+        "AccessoryByPart ON Accessory (PartID)",
+    };
+    for (const char *index : indexes)
+        db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1").arg(QLatin1String(index)));
 }
 
 bool WorkingDatabaseSchema::matches(Database &db)

@@ -52,6 +52,9 @@ struct WorkingTable {
     QString selectRange(ColumnRange range, const QString &orderBy) const;
     // "INSERT INTO <table> (<the columns of the range>) VALUES (?, ...)".
     QString insertStatement(ColumnRange range) const;
+    // Every column and then the rowid (at position columnCount()), filtered
+    // by the condition and ordered when either is given.
+    QString selectWithRowId(const QString &condition, const QString &orderBy) const;
     QString createStatement() const;
     ColumnRange everyColumn() const { return {0, columnCount()}; }
 
@@ -172,6 +175,12 @@ public:
 
     // Creates every table and the single JobInfo and Billing rows in an empty database.
     static void create(Database &db);
+
+    // Indexes a working copy is given when it is opened: the tree's queries
+    // then read each table in order without sorting it, and finding the rows
+    // of one part line, circuit or power source reads only those. (The
+    // template need not have them; matches() compares tables and columns.)
+    static void createIndexes(Database &db);
 
     // True when the database holds every table with the columns of
     // createStatements(), in order, its JobInfo row, and passes SQLite's quick check.

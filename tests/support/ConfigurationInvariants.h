@@ -15,6 +15,8 @@
 #include "model/SlcCounters.h"
 #include "platform/Database.h"
 
+#include "TreeDifference.h"
+
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -616,8 +618,18 @@ public:
         }
     }
 
+    // The tree a requery gives, which it patches from the rows written since
+    // the one before, is the tree a whole read of the tables gives.
+    void expectTreeMatchesTables()
+    {
+        project_.requery();
+        const std::string difference = treeDifference(project_.tree(), ConfigurationTree::load(db()));
+        EXPECT_TRUE(difference.empty()) << "the project's tree differs from the tables at " << difference;
+    }
+
     void expectAll()
     {
+        expectTreeMatchesTables();
         expectCircuitNamesUnique();
         expectLoadsMatchBookings();
         expectBomMatchesLines();
