@@ -5,6 +5,7 @@
 #include "grid/GridTableColumns.h"
 
 #include <array>
+#include <type_traits>
 #include <utility>
 
 namespace bvst {
@@ -64,6 +65,28 @@ bool sameValues(const AccessoryLine &a, const AccessoryLine &b)
         && a.secondCircuitDraw == b.secondCircuitDraw;
 }
 
+// A node's number goes into its model indexes multiplied by an odd constant
+// (and comes back by its inverse): Qt keeps persistent indexes, the open rows
+// among them, in a hash of row and internal id that does not mix its bits,
+// and consecutive numbers would crowd a few of its buckets.
+constexpr quintptr Spread = static_cast<quintptr>(0x9E3779B97F4A7C15ULL);
+constexpr quintptr inverseOf(quintptr odd)
+{
+    quintptr inverse = odd; // right in the lowest 3 bits; each step doubles them
+    for (int i = 0; i < 6; ++i)
+        inverse *= 2 - odd * inverse;
+    return inverse;
+}
+constexpr quintptr Unspread = inverseOf(Spread);
+static_assert(Spread * Unspread == 1);
+
+// Where a tree row sits among its siblings: by id, equal ids by rowid
+// (accessory rows by rowid), as the tree orders them.
+std::pair<int, qint64> placeKey(const PowerSourceNode &n) { return {n.powerSourceId, n.rowId}; }
+std::pair<int, qint64> placeKey(const CircuitNode &n) { return {n.circuitId, n.rowId}; }
+std::pair<int, qint64> placeKey(const PartLine &n) { return {n.partId, n.rowId}; }
+std::pair<int, qint64> placeKey(const AccessoryLine &n) { return {0, n.rowId}; }
+
 } // namespace
 
 ConfigurationGridModel::ConfigurationGridModel(QObject *parent) : QAbstractItemModel(parent) { }
@@ -78,185 +101,287 @@ void ConfigurationGridModel::setTree(std::shared_ptr<const ConfigurationTree> tr
     beginResetModel();
     tree_ = std::move(tree);
     nodes_.clear();
+    freeNodes_.clear();
     topLevel_.clear();
     keyed_.clear();
     nodes_.reserve(static_cast<size_t>(tree_->partCount()) * 2 + static_cast<size_t>(tree_->circuitCount()) * 2 + 16);
-
-    const auto &sources = tree_->powerSources();
-    addChildren(topLevel_, -1, GridBandLevel::PowerSource, static_cast<int>(sources.size()),
-                [](Node &n, int i) { n.source = i; });
-    for (const int sourceNode : topLevel_) {
-        if (nodes_[sourceNode].header)
-            continue;
-        const int s = nodes_[sourceNode].source;
-        const auto &circuits = sources[s].circuits;
-        std::vector<int> circuitNodes;
-        addChildren(circuitNodes, sourceNode, GridBandLevel::Circuit, static_cast<int>(circuits.size()),
-                    [s](Node &n, int i) {
-                        n.source = s;
-                        n.circuit = i;
-                    });
-        nodes_[sourceNode].children = circuitNodes;
-        for (const int circuitNode : circuitNodes) {
-            if (nodes_[circuitNode].header)
-                continue;
-            const int c = nodes_[circuitNode].circuit;
-            const auto &parts = circuits[c].parts;
-            std::vector<int> partNodes;
-            addChildren(partNodes, circuitNode, GridBandLevel::Part, static_cast<int>(parts.size()),
-                        [s, c](Node &n, int i) {
-                            n.source = s;
-                            n.circuit = c;
-                            n.part = i;
-                        });
-            nodes_[circuitNode].children = partNodes;
-            for (const int partNode : partNodes) {
-                if (nodes_[partNode].header)
-                    continue;
-                const int p = nodes_[partNode].part;
-                std::vector<int> accessoryNodes;
-                addChildren(accessoryNodes, partNode, GridBandLevel::Accessory,
-                            static_cast<int>(parts[p].accessories.size()), [s, c, p](Node &n, int i) {
-                                n.source = s;
-                                n.circuit = c;
-                                n.part = p;
-                                n.accessory = i;
-                            });
-                nodes_[partNode].children = accessoryNodes;
-            }
-        }
-    }
-    keyed_.reserve(qsizetype{tree_->partCount()} + tree_->circuitCount() + static_cast<qsizetype>(sources.size()));
-    for (size_t i = 0; i < nodes_.size(); ++i) {
-        if (const auto key = keyOf(nodes_[i]))
-            keyed_.insert(*key, static_cast<int>(i));
-    }
+    keyed_.reserve(qsizetype{tree_->partCount()} + tree_->circuitCount()
+                   + static_cast<qsizetype>(tree_->powerSources().size()));
+    addChildren(-1, GridBandLevel::PowerSource, tree_->powerSources());
     endResetModel();
 }
 
-bool ConfigurationGridModel::updateTree(ConfigurationTree tree)
+ConfigurationGridModel::Change ConfigurationGridModel::updateTree(ConfigurationTree tree)
 {
     return updateTree(std::make_shared<const ConfigurationTree>(std::move(tree)));
 }
 
-bool ConfigurationGridModel::updateTree(std::shared_ptr<const ConfigurationTree> tree)
+ConfigurationGridModel::Change ConfigurationGridModel::updateTree(std::shared_ptr<const ConfigurationTree> tree)
 {
-    if (!sameRows(*tree_, *tree)) {
-        setTree(std::move(tree));
-        return true;
-    }
+    Change change;
+    if (tree == tree_)
+        return change;
+    // The rows not yet brought in step still show the last snapshot, which
+    // is kept until every row shows the new one.
     const std::shared_ptr<const ConfigurationTree> before = std::exchange(tree_, std::move(tree));
-    reportChangedValues(*before);
-    return false;
+    syncChildren(-1, GridBandLevel::PowerSource, before->powerSources(), tree_->powerSources(), change);
+    return change;
 }
 
-bool ConfigurationGridModel::sameRows(const ConfigurationTree &a, const ConfigurationTree &b)
+template <typename Item>
+void ConfigurationGridModel::addChildren(int parent, GridBandLevel band, const SharedRows<Item> &items)
 {
-    const auto &sourcesA = a.powerSources();
-    const auto &sourcesB = b.powerSources();
-    if (sourcesA.size() != sourcesB.size())
-        return false;
-    for (size_t s = 0; s < sourcesA.size(); ++s) {
-        const auto &circuitsA = sourcesA[s].circuits;
-        const auto &circuitsB = sourcesB[s].circuits;
-        if (sourcesA[s].powerSourceId != sourcesB[s].powerSourceId || circuitsA.size() != circuitsB.size())
-            return false;
-        for (size_t c = 0; c < circuitsA.size(); ++c) {
-            const auto &partsA = circuitsA[c].parts;
-            const auto &partsB = circuitsB[c].parts;
-            if (circuitsA[c].circuitId != circuitsB[c].circuitId || partsA.size() != partsB.size())
-                return false;
-            for (size_t p = 0; p < partsA.size(); ++p) {
-                if (partsA[p].partId != partsB[p].partId
-                    || partsA[p].accessories.size() != partsB[p].accessories.size())
-                    return false;
+    if (items.empty())
+        return;
+    std::vector<int> list;
+    list.reserve(items.size() + 1);
+    list.push_back(newNode(parent, 0, band, nullptr));
+    nodes_[static_cast<size_t>(list.back())].header = true;
+    for (size_t i = 0; i < items.size(); ++i)
+        list.push_back(newNode(parent, static_cast<int>(i) + 1, band, &items[i]));
+    childList(parent) = list;
+    for (size_t i = 0; i < items.size(); ++i)
+        addChildrenOf(list[i + 1], items[i]);
+}
+
+template <typename Item> void ConfigurationGridModel::addChildrenOf(int node, const Item &item)
+{
+    if constexpr (std::is_same_v<Item, PowerSourceNode>)
+        addChildren(node, GridBandLevel::Circuit, item.circuits);
+    else if constexpr (std::is_same_v<Item, CircuitNode>)
+        addChildren(node, GridBandLevel::Part, item.parts);
+    else if constexpr (std::is_same_v<Item, PartLine>)
+        addChildren(node, GridBandLevel::Accessory, item.accessories);
+}
+
+template <typename Item>
+void ConfigurationGridModel::syncChildrenOf(int node, const Item &before, const Item &after, Change &change)
+{
+    if constexpr (std::is_same_v<Item, PowerSourceNode>)
+        syncChildren(node, GridBandLevel::Circuit, before.circuits, after.circuits, change);
+    else if constexpr (std::is_same_v<Item, CircuitNode>)
+        syncChildren(node, GridBandLevel::Part, before.parts, after.parts, change);
+    else if constexpr (std::is_same_v<Item, PartLine>)
+        syncChildren(node, GridBandLevel::Accessory, before.accessories, after.accessories, change);
+}
+
+template <typename Item>
+void ConfigurationGridModel::syncChildren(int parent, GridBandLevel band, const SharedRows<Item> &before,
+                                          const SharedRows<Item> &after, Change &change)
+{
+    // The very same rows: nothing under them differs either.
+    if (before.shares(after))
+        return;
+    const QModelIndex parentRow = parentIndex(parent);
+    const auto parentKey = [&]() -> std::optional<GridRowKey> {
+        return parent < 0 ? std::nullopt : keyOf(nodes_[static_cast<size_t>(parent)]);
+    };
+    // New rows start closed; those with rows under them get their remembered state.
+    const auto noteNewParents = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const Node &node = nodes_[static_cast<size_t>(childList(parent)[i])];
+            if (!node.children.empty()) {
+                if (const auto key = keyOf(node))
+                    change.gainedChildren.push_back(*key);
             }
         }
-    }
-    return true;
-}
-
-bool ConfigurationGridModel::sameValues(const ConfigurationTree &before, const Node &node) const
-{
-    const PowerSourceNode &was = before.powerSources()[static_cast<size_t>(node.source)];
-    const PowerSourceNode &is = tree_->powerSources()[static_cast<size_t>(node.source)];
-    if (node.band == GridBandLevel::PowerSource)
-        return bvst::sameValues(was, is);
-    const CircuitNode &wasCircuit = was.circuits[static_cast<size_t>(node.circuit)];
-    const CircuitNode &isCircuit = is.circuits[static_cast<size_t>(node.circuit)];
-    if (node.band == GridBandLevel::Circuit)
-        return bvst::sameValues(wasCircuit, isCircuit);
-    const PartLine &wasPart = wasCircuit.parts[static_cast<size_t>(node.part)];
-    const PartLine &isPart = isCircuit.parts[static_cast<size_t>(node.part)];
-    if (node.band == GridBandLevel::Part)
-        return bvst::sameValues(wasPart, isPart);
-    return bvst::sameValues(wasPart.accessories[static_cast<size_t>(node.accessory)],
-                            isPart.accessories[static_cast<size_t>(node.accessory)]);
-}
-
-void ConfigurationGridModel::reportChangedValues(const ConfigurationTree &before)
-{
-    // Siblings sit next to each other among the nodes, so a run of changed
-    // siblings goes out as one range.
-    int first = -1;
-    int last = -1;
-    const auto flush = [&] {
-        if (first < 0)
-            return;
-        const Node &top = nodes_[static_cast<size_t>(first)];
-        const Node &bottom = nodes_[static_cast<size_t>(last)];
-        Q_EMIT dataChanged(createIndex(top.row, 0, static_cast<quintptr>(first)),
-                           createIndex(bottom.row, columnTotal(bottom.band) - 1, static_cast<quintptr>(last)),
-                           {Qt::DisplayRole, ValueRole});
-        first = -1;
     };
-    for (size_t i = 0; i < nodes_.size(); ++i) {
-        const Node &node = nodes_[i];
-        if (node.header || sameValues(before, node)) {
+
+    if (after.empty()) {
+        beginRemoveRows(parentRow, 0, static_cast<int>(childList(parent).size()) - 1);
+        const std::vector<int> gone = std::exchange(childList(parent), {});
+        for (const int node : gone)
+            freeNode(node);
+        endRemoveRows();
+        if (const auto key = parentKey())
+            change.lostChildren.push_back(*key);
+        return;
+    }
+    if (before.empty()) {
+        beginInsertRows(parentRow, 0, static_cast<int>(after.size()));
+        addChildren(parent, band, after);
+        endInsertRows();
+        if (const auto key = parentKey())
+            change.gainedChildren.push_back(*key);
+        noteNewParents(1, childList(parent).size());
+        return;
+    }
+
+    // Match the rows of both lists by their place keys (both lists are in that order).
+    std::vector<int> newOf(before.size(), -1);
+    std::vector<int> oldOf(after.size(), -1);
+    for (size_t i = 0, j = 0; i < before.size() && j < after.size();) {
+        const auto was = placeKey(before[i]);
+        const auto is = placeKey(after[j]);
+        if (was < is) {
+            ++i;
+        } else if (is < was) {
+            ++j;
+        } else {
+            newOf[i] = static_cast<int>(j);
+            oldOf[j] = static_cast<int>(i);
+            ++i;
+            ++j;
+        }
+    }
+
+    // Rows that went, last ones first so the rows before keep their places
+    // (row r + 1 is tree row r: the header row comes first).
+    for (size_t end = before.size(); end > 0;) {
+        if (newOf[end - 1] >= 0) {
+            --end;
+            continue;
+        }
+        size_t first = end - 1;
+        while (first > 0 && newOf[first - 1] < 0)
+            --first;
+        beginRemoveRows(parentRow, static_cast<int>(first) + 1, static_cast<int>(end));
+        std::vector<int> &list = childList(parent);
+        const std::vector<int> gone(list.begin() + static_cast<std::ptrdiff_t>(first) + 1,
+                                    list.begin() + static_cast<std::ptrdiff_t>(end) + 1);
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(first) + 1,
+                   list.begin() + static_cast<std::ptrdiff_t>(end) + 1);
+        renumber(list, first + 1);
+        for (const int node : gone)
+            freeNode(node);
+        endRemoveRows();
+        end = first;
+    }
+
+    // Rows that came, first ones first: row j + 1 is now where tree row j goes.
+    for (size_t j = 0; j < after.size();) {
+        if (oldOf[j] >= 0) {
+            ++j;
+            continue;
+        }
+        size_t end = j;
+        while (end < after.size() && oldOf[end] < 0)
+            ++end;
+        beginInsertRows(parentRow, static_cast<int>(j) + 1, static_cast<int>(end));
+        std::vector<int> added;
+        for (size_t k = j; k < end; ++k)
+            added.push_back(newNode(parent, static_cast<int>(k) + 1, band, &after[k]));
+        std::vector<int> &list = childList(parent);
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(j) + 1, added.begin(), added.end());
+        renumber(list, end + 1);
+        for (size_t k = j; k < end; ++k)
+            addChildrenOf(added[k - j], after[k]);
+        endInsertRows();
+        noteNewParents(j + 1, end + 1);
+        j = end;
+    }
+
+    // Rows that stay show the new snapshot; those whose values differ are
+    // reported, a run of neighbours as one range.
+    const int lastColumn = columnTotal(band) - 1;
+    int runFirst = -1;
+    int runLast = -1;
+    const auto flush = [&] {
+        if (runFirst < 0)
+            return;
+        Q_EMIT dataChanged(indexOfNode(childList(parent)[static_cast<size_t>(runFirst)]),
+                           indexOfNode(childList(parent)[static_cast<size_t>(runLast)]).siblingAtColumn(lastColumn),
+                           {Qt::DisplayRole, ValueRole});
+        runFirst = -1;
+    };
+    for (size_t j = 0; j < after.size(); ++j) {
+        if (oldOf[j] < 0) {
             flush();
             continue;
         }
-        if (first >= 0 && nodes_[static_cast<size_t>(last)].parent != node.parent)
+        const Item &was = before[static_cast<size_t>(oldOf[j])];
+        const Item &is = after[j];
+        const int node = childList(parent)[j + 1];
+        nodes_[static_cast<size_t>(node)].item = &is;
+        if (bvst::sameValues(was, is)) {
             flush();
-        if (first < 0)
-            first = static_cast<int>(i);
-        last = static_cast<int>(i);
+        } else {
+            if (runFirst < 0)
+                runFirst = static_cast<int>(j) + 1;
+            runLast = static_cast<int>(j) + 1;
+        }
     }
     flush();
-}
-
-void ConfigurationGridModel::addChildren(std::vector<int> &list, int parent, GridBandLevel band, int count,
-                                         const std::function<void(Node &, int)> &place)
-{
-    if (count == 0)
-        return;
-    Node header;
-    header.parent = parent;
-    header.row = 0;
-    header.band = band;
-    header.header = true;
-    list.push_back(addNode(header));
-    for (int i = 0; i < count; ++i) {
-        Node node;
-        node.parent = parent;
-        node.row = i + 1;
-        node.band = band;
-        place(node, i);
-        list.push_back(addNode(node));
+    for (size_t j = 0; j < after.size(); ++j) {
+        if (oldOf[j] >= 0)
+            syncChildrenOf(childList(parent)[j + 1], before[static_cast<size_t>(oldOf[j])], after[j], change);
     }
 }
 
-int ConfigurationGridModel::addNode(Node node)
+int ConfigurationGridModel::newNode(int parent, int row, GridBandLevel band, const void *item)
 {
-    nodes_.push_back(std::move(node));
-    return static_cast<int>(nodes_.size() - 1);
+    Node node;
+    node.parent = parent;
+    node.row = row;
+    node.band = band;
+    node.item = item;
+    int number = 0;
+    if (!freeNodes_.empty()) {
+        number = freeNodes_.back();
+        freeNodes_.pop_back();
+        nodes_[static_cast<size_t>(number)] = std::move(node);
+    } else {
+        number = static_cast<int>(nodes_.size());
+        nodes_.push_back(std::move(node));
+    }
+    noteKey(number);
+    return number;
+}
+
+void ConfigurationGridModel::freeNode(int number)
+{
+    const std::vector<int> children = std::exchange(nodes_[static_cast<size_t>(number)].children, {});
+    for (const int child : children)
+        freeNode(child);
+    forgetKey(number);
+    Node &node = nodes_[static_cast<size_t>(number)];
+    node.live = false;
+    node.item = nullptr;
+    freeNodes_.push_back(number);
+}
+
+void ConfigurationGridModel::renumber(std::vector<int> &children, size_t from)
+{
+    for (size_t i = from; i < children.size(); ++i)
+        nodes_[static_cast<size_t>(children[i])].row = static_cast<int>(i);
+}
+
+void ConfigurationGridModel::noteKey(int node)
+{
+    if (const auto key = keyOf(nodes_[static_cast<size_t>(node)]))
+        keyed_.insert(*key, node);
+}
+
+void ConfigurationGridModel::forgetKey(int node)
+{
+    const auto key = keyOf(nodes_[static_cast<size_t>(node)]);
+    if (!key)
+        return;
+    const auto found = keyed_.find(*key);
+    if (found != keyed_.end() && *found == node)
+        keyed_.erase(found);
+}
+
+quintptr ConfigurationGridModel::idOf(int node) const { return (static_cast<quintptr>(node) + 1) * Spread; }
+
+QModelIndex ConfigurationGridModel::indexOfNode(int node) const
+{
+    return createIndex(nodes_[static_cast<size_t>(node)].row, 0, idOf(node));
+}
+
+QModelIndex ConfigurationGridModel::parentIndex(int parent) const
+{
+    return parent < 0 ? QModelIndex() : indexOfNode(parent);
 }
 
 const ConfigurationGridModel::Node *ConfigurationGridModel::nodeOf(const QModelIndex &index) const
 {
-    if (!index.isValid() || index.model() != this || index.internalId() >= nodes_.size())
+    if (!index.isValid() || index.model() != this)
         return nullptr;
-    return &nodes_[index.internalId()];
+    const quintptr number = index.internalId() * Unspread - 1;
+    if (number >= nodes_.size() || !nodes_[number].live)
+        return nullptr;
+    return &nodes_[number];
 }
 
 const std::vector<int> &ConfigurationGridModel::childrenOf(const QModelIndex &parent) const
@@ -272,7 +397,7 @@ QModelIndex ConfigurationGridModel::index(int row, int column, const QModelIndex
     const std::vector<int> &children = childrenOf(parent);
     if (row < 0 || column < 0 || row >= static_cast<int>(children.size()) || column >= columnCount(parent))
         return {};
-    return createIndex(row, column, static_cast<quintptr>(children[static_cast<size_t>(row)]));
+    return createIndex(row, column, idOf(children[static_cast<size_t>(row)]));
 }
 
 QModelIndex ConfigurationGridModel::parent(const QModelIndex &child) const
@@ -280,7 +405,7 @@ QModelIndex ConfigurationGridModel::parent(const QModelIndex &child) const
     const Node *node = nodeOf(child);
     if (!node || node->parent < 0)
         return {};
-    return createIndex(nodes_[static_cast<size_t>(node->parent)].row, 0, static_cast<quintptr>(node->parent));
+    return indexOfNode(node->parent);
 }
 
 int ConfigurationGridModel::rowCount(const QModelIndex &parent) const
@@ -306,19 +431,15 @@ QVariant ConfigurationGridModel::cellValue(const Node &node, int column) const
 {
     // A grid column's position is its table column's; the part lines' Edit
     // and Delete columns lie beyond the table and hold nothing.
-    const PowerSourceNode &source = tree_->powerSources()[static_cast<size_t>(node.source)];
     switch (node.band) {
     case GridBandLevel::PowerSource:
-        return source.value(column);
+        return static_cast<const PowerSourceNode *>(node.item)->value(column);
     case GridBandLevel::Circuit:
-        return source.circuits[static_cast<size_t>(node.circuit)].value(column);
+        return static_cast<const CircuitNode *>(node.item)->value(column);
     case GridBandLevel::Part:
-        return source.circuits[static_cast<size_t>(node.circuit)].parts[static_cast<size_t>(node.part)].value(column);
+        return static_cast<const PartLine *>(node.item)->value(column);
     case GridBandLevel::Accessory:
-        return source.circuits[static_cast<size_t>(node.circuit)]
-            .parts[static_cast<size_t>(node.part)]
-            .accessories[static_cast<size_t>(node.accessory)]
-            .value(column);
+        return static_cast<const AccessoryLine *>(node.item)->value(column);
     }
     return {};
 }
@@ -387,7 +508,7 @@ QModelIndex ConfigurationGridModel::indexOf(const GridRowKey &key) const
     const auto found = keyed_.constFind(key);
     if (found == keyed_.cend())
         return {};
-    return createIndex(nodes_[static_cast<size_t>(*found)].row, 0, static_cast<quintptr>(*found));
+    return indexOfNode(*found);
 }
 
 std::optional<GridRowKey> ConfigurationGridModel::rowKey(const QModelIndex &index) const
@@ -398,17 +519,15 @@ std::optional<GridRowKey> ConfigurationGridModel::rowKey(const QModelIndex &inde
 
 std::optional<GridRowKey> ConfigurationGridModel::keyOf(const Node &node) const
 {
-    if (node.header)
+    if (node.header || !node.item)
         return std::nullopt;
-    const PowerSourceNode &source = tree_->powerSources()[static_cast<size_t>(node.source)];
     switch (node.band) {
     case GridBandLevel::PowerSource:
-        return GridRowKey{node.band, source.powerSourceId};
+        return GridRowKey{node.band, static_cast<const PowerSourceNode *>(node.item)->powerSourceId};
     case GridBandLevel::Circuit:
-        return GridRowKey{node.band, source.circuits[static_cast<size_t>(node.circuit)].circuitId};
+        return GridRowKey{node.band, static_cast<const CircuitNode *>(node.item)->circuitId};
     case GridBandLevel::Part:
-        return GridRowKey{
-            node.band, source.circuits[static_cast<size_t>(node.circuit)].parts[static_cast<size_t>(node.part)].partId};
+        return GridRowKey{node.band, static_cast<const PartLine *>(node.item)->partId};
     case GridBandLevel::Accessory:
         return std::nullopt;
     }
@@ -420,11 +539,9 @@ std::optional<PartRowSnapshot> ConfigurationGridModel::partRow(const QModelIndex
     const Node *node = nodeOf(index);
     if (!node || node->header || node->band != GridBandLevel::Part)
         return std::nullopt;
-    const CircuitNode &circuit =
-        tree_->powerSources()[static_cast<size_t>(node->source)].circuits[static_cast<size_t>(node->circuit)];
     PartRowSnapshot snapshot;
-    snapshot.line = circuit.parts[static_cast<size_t>(node->part)];
-    snapshot.circuit = circuit;
+    snapshot.line = *static_cast<const PartLine *>(node->item);
+    snapshot.circuit = *static_cast<const CircuitNode *>(nodes_[static_cast<size_t>(node->parent)].item);
     snapshot.circuit.parts.clear();
     return snapshot;
 }

@@ -32,17 +32,29 @@ public:
 
     explicit ConfigurationGridModel(QObject *parent = nullptr);
 
+    // What a new snapshot of the tree changed in the rows.
+    struct Change {
+        // The rows were built anew (a reset of the model).
+        bool rebuilt = false;
+        // Rows that now have child rows and had none just before (new rows
+        // with children among them): a view gives them their remembered state.
+        std::vector<GridRowKey> gainedChildren;
+        // Rows kept whose child rows are all gone: a view closes them, as a
+        // row without children shows.
+        std::vector<GridRowKey> lostChildren;
+    };
+
     // Rebuilds the rows from a snapshot of the tree (a reset of the model).
     void setTree(ConfigurationTree tree);
     void setTree(std::shared_ptr<const ConfigurationTree> tree);
-    // Takes a new snapshot of the tree. When it has the rows shown now (the
-    // same keys in the same order under the same parents, the same number of
-    // accessory rows under each part line), only the values are replaced and
-    // the rows whose values differ are reported changed, so a view keeps its
-    // open rows, current row and scroll position; otherwise the rows are
-    // rebuilt as setTree does. Gives whether the rows were rebuilt.
-    bool updateTree(ConfigurationTree tree);
-    bool updateTree(std::shared_ptr<const ConfigurationTree> tree);
+    // Takes a new snapshot of the tree and brings the rows shown in step
+    // with it in place: rows of lines, circuits, power sources and accessory
+    // rows that are gone are removed, new ones inserted, and rows whose
+    // values differ reported changed, so a view keeps its open rows, current
+    // row and scroll position. Lists of rows the new snapshot shares with the
+    // last one (SharedRows) are not looked at: the cost follows the change.
+    Change updateTree(ConfigurationTree tree);
+    Change updateTree(std::shared_ptr<const ConfigurationTree> tree);
     const ConfigurationTree &tree() const { return *tree_; }
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
@@ -77,26 +89,38 @@ private:
         int row = 0;     // place among the parent's children
         GridBandLevel band = GridBandLevel::PowerSource;
         bool header = false;
-        int source = -1; // index into the tree's vectors at this level
-        int circuit = -1;
-        int part = -1;
-        int accessory = -1;
+        bool live = true;
+        // The tree row the node shows: a PowerSourceNode, CircuitNode,
+        // PartLine or AccessoryLine as its band says; none on header rows.
+        const void *item = nullptr;
         std::vector<int> children;
     };
 
-    void addChildren(std::vector<int> &list, int parent, GridBandLevel band, int count,
-                     const std::function<void(Node &, int)> &place);
-    int addNode(Node node);
+    // The child rows of a parent in the tree, and where a tree row's children are.
+    template <typename Item> void addChildren(int parent, GridBandLevel band, const SharedRows<Item> &items);
+    template <typename Item>
+    void syncChildren(int parent, GridBandLevel band, const SharedRows<Item> &before, const SharedRows<Item> &after,
+                      Change &change);
+    template <typename Item> void addChildrenOf(int node, const Item &item);
+    template <typename Item> void syncChildrenOf(int node, const Item &before, const Item &after, Change &change);
+
+    int newNode(int parent, int row, GridBandLevel band, const void *item);
+    void freeNode(int node);
+    void renumber(std::vector<int> &children, size_t from);
+    std::vector<int> &childList(int parent) { return parent < 0 ? topLevel_ : nodes_[size_t(parent)].children; }
+    QModelIndex indexOfNode(int node) const;
+    QModelIndex parentIndex(int parent) const;
+    quintptr idOf(int node) const;
     const Node *nodeOf(const QModelIndex &index) const;
     std::optional<GridRowKey> keyOf(const Node &node) const;
     const std::vector<int> &childrenOf(const QModelIndex &parent) const;
     QVariant cellValue(const Node &node, int column) const;
-    static bool sameRows(const ConfigurationTree &a, const ConfigurationTree &b);
-    bool sameValues(const ConfigurationTree &before, const Node &node) const;
-    void reportChangedValues(const ConfigurationTree &before);
+    void noteKey(int node);
+    void forgetKey(int node);
 
     std::shared_ptr<const ConfigurationTree> tree_ = std::make_shared<const ConfigurationTree>();
     std::vector<Node> nodes_;
+    std::vector<int> freeNodes_;
     std::vector<int> topLevel_;
     QHash<GridRowKey, int> keyed_;
 };

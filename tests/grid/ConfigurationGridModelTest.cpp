@@ -129,6 +129,10 @@ struct ModelSignals {
     explicit ModelSignals(Model &model)
     {
         QObject::connect(&model, &Model::modelReset, &context, [this] { ++resets; });
+        QObject::connect(&model, &Model::rowsInserted, &context,
+                         [this](const QModelIndex &, int first, int last) { inserted += last - first + 1; });
+        QObject::connect(&model, &Model::rowsRemoved, &context,
+                         [this](const QModelIndex &, int first, int last) { removed += last - first + 1; });
         QObject::connect(&model, &Model::dataChanged, &context,
                          [this, &model](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
                              EXPECT_EQ(topLeft.parent(), bottomRight.parent());
@@ -144,6 +148,8 @@ struct ModelSignals {
     }
     QObject context;
     int resets = 0;
+    int inserted = 0;
+    int removed = 0;
     std::vector<GridRowKey> changed;
     int changedWithoutKey = 0;
 };
@@ -159,7 +165,7 @@ TEST_F(GridModel, ATreeWithTheSameRowsChangesOnlyTheValuesOfTheRowsThatDiffer)
     db().exec(QStringLiteral("UPDATE Circuit SET Used = 1.5, ProgressBar = 50 WHERE CircuitID IN (2, 3)"));
     db().exec(QStringLiteral("UPDATE Accessory SET Quantity = 7 WHERE PartID = 4"));
     project.requery();
-    EXPECT_FALSE(model.updateTree(project.tree()));
+    EXPECT_FALSE(model.updateTree(project.tree()).rebuilt);
 
     EXPECT_EQ(heard.resets, 0);
     // Circuits 2 and 3 are neighbours under one parent: one range for both.
@@ -180,48 +186,83 @@ TEST_F(GridModel, ATreeWithTheSameRowsChangesOnlyTheValuesOfTheRowsThatDiffer)
 
     // The same tree again changes nothing.
     heard.changed.clear();
-    EXPECT_FALSE(model.updateTree(project.tree()));
+    EXPECT_FALSE(model.updateTree(project.tree()).rebuilt);
     EXPECT_TRUE(heard.changed.empty());
     EXPECT_EQ(heard.resets, 0);
 }
 
-TEST_F(GridModel, ATreeWithOtherRowsRebuildsThem)
+// Every row of one model (header or not, key, every cell's text) is the
+// same row of the other, under the same parent.
+void expectSameRows(const Model &held, const Model &built, const QModelIndex &heldParent = {},
+                    const QModelIndex &builtParent = {})
+{
+    ASSERT_EQ(held.rowCount(heldParent), built.rowCount(builtParent));
+    ASSERT_EQ(held.columnCount(heldParent), built.columnCount(builtParent));
+    for (int row = 0; row < built.rowCount(builtParent); ++row) {
+        const QModelIndex a = held.index(row, 0, heldParent);
+        const QModelIndex b = built.index(row, 0, builtParent);
+        ASSERT_EQ(held.isHeaderRow(a), built.isHeaderRow(b));
+        ASSERT_EQ(held.rowKey(a), built.rowKey(b));
+        ASSERT_EQ(a.parent(), heldParent);
+        for (int column = 0; column < built.columnCount(builtParent); ++column)
+            ASSERT_EQ(a.siblingAtColumn(column).data(), b.siblingAtColumn(column).data()) << row << ", " << column;
+        expectSameRows(held, built, a, b);
+    }
+}
+
+TEST_F(GridModel, ATreeWithOtherRowsInsertsAndRemovesThemInPlace)
 {
     struct Case {
         const char *change;
         std::function<void()> apply;
         GridRowKey shown;    // a row that shows afterwards
         GridRowKey notShown; // and one that no longer does
+        int inserted;        // rows inserted and removed, header rows included,
+        int removed;         // each under its parent (their children come and go with them)
     };
     const Case cases[] = {
         {"a part line added",
          [&] { insertPart(21, 5, QStringLiteral("NOADDR"), QStringLiteral("IDAHEATDETCT"), 1); },
          {GridBandLevel::Part, 5},
-         {GridBandLevel::Part, 99}},
+         {GridBandLevel::Part, 99},
+         2,
+         0},
         {"a part line deleted",
          [&] { db().exec(QStringLiteral("DELETE FROM Parts WHERE PartID = 2")); },
          {GridBandLevel::Part, 1},
-         {GridBandLevel::Part, 2}},
+         {GridBandLevel::Part, 2},
+         0,
+         1},
         {"a line moved to another circuit",
          [&] { db().exec(QStringLiteral("UPDATE Parts SET CircuitID = 21 WHERE PartID = 4")); },
          {GridBandLevel::Part, 4},
-         {GridBandLevel::Part, 99}},
+         {GridBandLevel::Part, 99},
+         2,
+         2},
         {"an accessory row added",
          [&] { db().exec(QStringLiteral("INSERT INTO Accessory (PartID, Quantity, Accessory) VALUES (3, 1, 'X')")); },
          {GridBandLevel::Part, 3},
-         {GridBandLevel::Part, 99}},
+         {GridBandLevel::Part, 99},
+         2,
+         0},
         {"an accessory row deleted",
          [&] { db().exec(QStringLiteral("DELETE FROM Accessory WHERE PartID = 4")); },
          {GridBandLevel::Part, 4},
-         {GridBandLevel::Part, 99}},
+         {GridBandLevel::Part, 99},
+         0,
+         2},
         {"a circuit added",
          [&] { insertCircuit(2, 22, QStringLiteral("NAC 7"), 3.0); },
          {GridBandLevel::Circuit, 22},
-         {GridBandLevel::Circuit, 99}},
+         {GridBandLevel::Circuit, 99},
+         1,
+         0},
         {"a power source added",
          [&] { insertPowerSource(3, QStringLiteral("QV-PS6"), 6.0); },
          {GridBandLevel::PowerSource, 3},
-         {GridBandLevel::PowerSource, 99}},
+         {GridBandLevel::PowerSource, 99},
+         1,
+         0},
         {"a power source deleted",
          [&] {
              db().exec(QStringLiteral("DELETE FROM Parts WHERE PartID = 4"));
@@ -229,30 +270,45 @@ TEST_F(GridModel, ATreeWithOtherRowsRebuildsThem)
              db().exec(QStringLiteral("DELETE FROM PowerSource WHERE PowerSourceID = 2"));
          },
          {GridBandLevel::PowerSource, 1},
-         {GridBandLevel::Circuit, 20}},
+         {GridBandLevel::Circuit, 20},
+         0,
+         1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.change);
-        UnitOfWork work(db()); // each case starts from the fixture's rows
-        c.apply();
-        project.requery();
-        ModelSignals heard(model);
-        EXPECT_TRUE(model.updateTree(project.tree()));
-        EXPECT_EQ(heard.resets, 1);
-        EXPECT_TRUE(heard.changed.empty());
-        const QModelIndex shown = model.indexOf(c.shown);
-        ASSERT_TRUE(shown.isValid());
-        EXPECT_EQ(model.rowKey(shown), c.shown);
-        EXPECT_FALSE(model.indexOf(c.notShown).isValid());
-        // The rows under a parent are the new tree's.
-        if (const CircuitNode *nac6 = project.tree().findCircuit(21)) {
-            EXPECT_EQ(model.rowCount(model.indexOf({GridBandLevel::Circuit, 21})),
-                      nac6->parts.empty() ? 0 : static_cast<int>(nac6->parts.size()) + 1);
+        const QPersistentModelIndex kept = model.indexOf({GridBandLevel::Part, 1});
+        {
+            UnitOfWork work(db()); // each case starts from the fixture's rows
+            c.apply();
+            project.requery();
+            ModelSignals heard(model);
+            EXPECT_FALSE(model.updateTree(project.tree()).rebuilt);
+            EXPECT_EQ(heard.resets, 0);
+            EXPECT_EQ(heard.inserted, c.inserted);
+            EXPECT_EQ(heard.removed, c.removed);
+            EXPECT_TRUE(heard.changed.empty());
+            const QModelIndex shown = model.indexOf(c.shown);
+            ASSERT_TRUE(shown.isValid());
+            EXPECT_EQ(model.rowKey(shown), c.shown);
+            EXPECT_FALSE(model.indexOf(c.notShown).isValid());
+            // The rows under a parent are the new tree's.
+            if (const CircuitNode *nac6 = project.tree().findCircuit(21)) {
+                EXPECT_EQ(model.rowCount(model.indexOf({GridBandLevel::Circuit, 21})),
+                          nac6->parts.empty() ? 0 : static_cast<int>(nac6->parts.size()) + 1);
+            }
+            // Rows that stayed keep their indexes; every row is the one a new model would show.
+            EXPECT_EQ(QModelIndex(kept), model.indexOf({GridBandLevel::Part, 1}));
+            Model built;
+            built.setTree(project.tree());
+            expectSameRows(model, built);
+            // the work rolls back here
         }
-        // the work rolls back here
+        project.requery();
+        EXPECT_FALSE(model.updateTree(project.tree()).rebuilt);
+        Model built;
+        built.setTree(project.tree());
+        expectSameRows(model, built);
     }
-    project.requery();
-    EXPECT_TRUE(model.updateTree(project.tree()));
     EXPECT_EQ(model.rowCount(model.indexOf({GridBandLevel::Part, 1})), 3);
 }
 

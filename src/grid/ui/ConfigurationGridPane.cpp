@@ -149,12 +149,23 @@ void ConfigurationGridPane::rebind()
         return;
     }
     const ViewPlace place = viewPlace();
-    const bool rebuilt = model_->updateTree(project_.sharedTree());
-    restoreLayout(rebuilt);
-    fitColumns();
-    // A rebuilt model starts at its top; the user's place is put back.
-    if (rebuilt)
+    const ConfigurationGridModel::Change change = model_->updateTree(project_.sharedTree());
+    if (change.rebuilt) {
+        restoreLayout(true);
+        fitColumns();
+        // A rebuilt model starts at its top; the user's place is put back.
         showPlace(place);
+        return;
+    }
+    followRowChange(change);
+    // Rows kept in place keep their layout; the same one again would only lay
+    // every row out anew.
+    GridLayout layout = grid_->gridLayout();
+    layout.loadFromBuffer(memory_.layoutBuffer);
+    layout.restoreButtonColumns();
+    if (!(layout == grid_->gridLayout()))
+        grid_->setGridLayout(layout);
+    fitColumns();
 }
 
 ConfigurationGridPane::ViewPlace ConfigurationGridPane::viewPlace() const
@@ -176,6 +187,27 @@ void ConfigurationGridPane::showPlace(const ViewPlace &place)
             grid_->scrollTo(row, QAbstractItemView::PositionAtTop);
     }
     grid_->horizontalScrollBar()->setValue(place.across);
+}
+
+void ConfigurationGridPane::followRowChange(const ConfigurationGridModel::Change &change)
+{
+    std::vector<std::pair<QModelIndex, bool>> rows;
+    for (const GridRowKey &key : change.gainedChildren) {
+        // Nothing remembered (the row had no children when the rows were
+        // opened or closed last): it starts closed, whatever the view noted.
+        const bool open = memory_.expansion.recorded(key).value_or(false);
+        const QModelIndex row = model_->indexOf(key);
+        if (row.isValid() && grid_->isExpanded(row) != open)
+            rows.emplace_back(row, open);
+    }
+    for (const GridRowKey &key : change.lostChildren) {
+        const QModelIndex row = model_->indexOf(key);
+        if (row.isValid() && grid_->isExpanded(row))
+            rows.emplace_back(row, false);
+    }
+    restoringExpandState_ = true;
+    grid_->setRowsExpanded(rows);
+    restoringExpandState_ = false;
 }
 
 void ConfigurationGridPane::initializeLayout()

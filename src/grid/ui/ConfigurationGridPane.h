@@ -1,5 +1,6 @@
 #pragma once
 
+#include "grid/ConfigurationGridModel.h"
 #include "grid/GridRowKey.h"
 #include "model/PartRowSnapshot.h"
 
@@ -15,7 +16,6 @@ class QToolBar;
 
 namespace bvst {
 
-class ConfigurationGridModel;
 class ConfigurationGridView;
 class GridActions;
 class Project;
@@ -86,6 +86,9 @@ private:
     };
     ViewPlace viewPlace() const;
     void showPlace(const ViewPlace &place);
+    // After rows changed in place: the rows that gained child rows take
+    // their remembered state, those that lost them all close.
+    void followRowChange(const ConfigurationGridModel::Change &change);
     void onToolbarAction(QAction *action);
     void showLevelPressed(const QString &key);
     void onCellButton(const QModelIndex &cell);

@@ -395,7 +395,7 @@ TEST_F(GridForm, AChangeThatKeepsEveryRowKeepsTheViewAndShowsTheNewValues)
     EXPECT_EQ(memory.expansion.recorded({CI, 1}), true);
 }
 
-TEST_F(GridForm, AChangeOfRowsRebuildsTheGridAndOpensTheRememberedRowsAgain)
+TEST_F(GridForm, AChangeOfRowsChangesThemInPlaceAndOpensTheRememberedRowsAgain)
 {
     struct Case {
         const char *change;
@@ -421,7 +421,7 @@ TEST_F(GridForm, AChangeOfRowsRebuildsTheGridAndOpensTheRememberedRowsAgain)
             work.commit();
         }
         settle();
-        EXPECT_EQ(resets.count(), 1);
+        EXPECT_EQ(resets.count(), 0);
         EXPECT_FALSE(isOpen(CI, 2));
         EXPECT_FALSE(isOpen(PS, 2));
         EXPECT_TRUE(isOpen(PS, 1) && isOpen(CI, 1) && isOpen(PA, 1));
