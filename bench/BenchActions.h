@@ -88,4 +88,17 @@ public:
     }
 };
 
+// OK in the Edit dialog of a strobe line added by strobeAdd, moved to
+// another circuit with its quantity kept.
+inline EditRequest strobeMove(const RuleContext &context, const PartRowSnapshot &row, const QString &circuit)
+{
+    EditRequest request;
+    request.snapshot.row = row;
+    request.edited = EditLoad(context).load(request.snapshot);
+    request.initialCircuit = request.edited.circuit;
+    request.edited.circuit = circuit;
+    request.quantityText = QString::number(row.line.quantity);
+    return request;
+}
+
 } // namespace bvst::bench

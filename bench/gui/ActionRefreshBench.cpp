@@ -3,15 +3,18 @@
 // bill-of-materials window follow the project; each action runs its own unit
 // of work as the program runs it, and the time runs until the refresh after
 // the work has ended has been drawn (the grid's rebind, the bill's reload,
-// then the events that lay out and paint both windows). Each action is taken
+// then every event that follows, until a pass of the event loop finds none
+// left: the lay-out and paint of both windows and anything they post). Each
+// action is taken
 // back afterwards, untimed, by putting the database and the project's
 // in-memory state back as they were, so every iteration meets the same
 // configuration.
 //
 // Counters split each action's time: "operation" (checks, writes and the
 // requeries inside the work), "grid" (the grid's rebind), "bom" (the bill's
-// reload), "events" (lay-out and paint), all in ms per action; "requeries"
-// is how many tree reads the action made. Beside each action, its floor:
+// reload), "events" (lay-out and paint), all in ms per action; "delivered"
+// is how many events reached an object after the work ended, "requeries" how
+// many whole tree reads the action made. Beside each action, its floor:
 // the same action's database writes alone, replayed through the SQLite C API
 // in one transaction, with no requery and no view; and the tree read alone.
 
@@ -179,7 +182,21 @@ private:
     CircuitNames names_;
 };
 
-enum class Action { Add, QuantityEdit, Deletion, CircuitTypeChange };
+// Counts every event the application delivers, so that settling can go on
+// until a pass of the event loop delivers none.
+class DeliveredEvents : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *) override
+    {
+        ++count;
+        return false;
+    }
+};
+
+enum class Action { Add, QuantityEdit, Move, Deletion, CircuitTypeChange };
 
 // A configuration with both windows open on it, and what each action needs.
 class ActionWindows {
@@ -238,6 +255,7 @@ public:
         row_ = PartRowSnapshot{*line, *project.tree().findCircuit(line->circuitId)};
         row_.circuit.parts.clear();
         edit_ = bench::strobeQuantityEdit(*context_, row_);
+        move_ = bench::strobeMove(*context_, row_, QStringLiteral("NAC 3"));
         add_ = bench::speakerStrobeAdd(catalogue_);
 
         undo_ = std::make_unique<UndoPoint>(project);
@@ -268,7 +286,7 @@ public:
         perform(action);
         const double work = msSince(start);
         const Clock::time_point events = Clock::now();
-        settle();
+        deliveredTotal_ += settle();
         eventsTotal_ += msSince(events);
         operationTotal_ += work - gridMs_ - bomMs_;
         gridTotal_ += gridMs_;
@@ -294,7 +312,11 @@ public:
     const std::vector<std::string> &writes(Action action) const { return writes_.at(action); }
     int treeReads(Action action) const { return treeReads_.at(action); }
 
-    void resetTotals() { operationTotal_ = gridTotal_ = bomTotal_ = eventsTotal_ = 0.0; }
+    void resetTotals()
+    {
+        operationTotal_ = gridTotal_ = bomTotal_ = eventsTotal_ = 0.0;
+        deliveredTotal_ = 0;
+    }
     void report(benchmark::State &state)
     {
         const auto perAction = benchmark::Counter::kAvgIterations;
@@ -302,13 +324,30 @@ public:
         state.counters["grid"] = benchmark::Counter(gridTotal_, perAction);
         state.counters["bom"] = benchmark::Counter(bomTotal_, perAction);
         state.counters["events"] = benchmark::Counter(eventsTotal_, perAction);
+        state.counters["delivered"] = benchmark::Counter(static_cast<double>(deliveredTotal_), perAction);
         state.counters["lines"] = lineCount();
     }
 
-    static void settle()
+    // Runs the event loop until a pass delivers no event (a pass can post
+    // the next: a lay-out posts its paint); gives how many were delivered.
+    static int settle()
     {
-        QApplication::processEvents();
-        QApplication::processEvents();
+        static DeliveredEvents *delivered = [] {
+            auto *filter = new DeliveredEvents;
+            qApp->installEventFilter(filter);
+            return filter;
+        }();
+        int total = 0;
+        for (int pass = 0; pass < 1000; ++pass) {
+            delivered->count = 0;
+            QApplication::sendPostedEvents();
+            QApplication::processEvents();
+            if (delivered->count == 0)
+                return total;
+            total += delivered->count;
+        }
+        std::fprintf(stderr, "the event loop never fell idle\n");
+        std::abort();
     }
 
 private:
@@ -329,6 +368,10 @@ private:
             break;
         case Action::QuantityEdit:
             if (!EditOperation(*context_).run(edit_).committed())
+                std::abort();
+            break;
+        case Action::Move:
+            if (!EditOperation(*context_).run(move_).committed())
                 std::abort();
             break;
         case Action::Deletion: {
@@ -370,6 +413,7 @@ private:
     PartRowSnapshot row_;
     AddRequest add_;
     EditRequest edit_;
+    EditRequest move_;
     std::unique_ptr<UndoPoint> undo_;
     std::unique_ptr<StatementLog> log_;
     std::string treeQuery_;
@@ -383,6 +427,7 @@ private:
     double gridTotal_ = 0.0;
     double bomTotal_ = 0.0;
     double eventsTotal_ = 0.0;
+    int deliveredTotal_ = 0;
 };
 
 // One pair of windows of each size, made on first use and closed before the
@@ -441,6 +486,8 @@ void BM_ActionAdd(benchmark::State &state) { runAction(state, Action::Add); }
 void BM_ActionAddFloor(benchmark::State &state) { runFloor(state, Action::Add); }
 void BM_ActionQuantityEdit(benchmark::State &state) { runAction(state, Action::QuantityEdit); }
 void BM_ActionQuantityEditFloor(benchmark::State &state) { runFloor(state, Action::QuantityEdit); }
+void BM_ActionMove(benchmark::State &state) { runAction(state, Action::Move); }
+void BM_ActionMoveFloor(benchmark::State &state) { runFloor(state, Action::Move); }
 void BM_ActionDeletion(benchmark::State &state) { runAction(state, Action::Deletion); }
 void BM_ActionDeletionFloor(benchmark::State &state) { runFloor(state, Action::Deletion); }
 void BM_ActionCircuitTypeChange(benchmark::State &state) { runAction(state, Action::CircuitTypeChange); }
@@ -462,6 +509,8 @@ BENCHMARK(BM_ActionAdd)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_ActionAddFloor)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ActionQuantityEdit)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ActionQuantityEditFloor)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ActionMove)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ActionMoveFloor)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ActionDeletion)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ActionDeletionFloor)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ActionCircuitTypeChange)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
