@@ -1,5 +1,8 @@
 // Catalogue speed on a generated catalogue of 5,000 parts: load time against
-// a bare parse of the same file, a category list and a draw lookup.
+// a bare parse of the same file, a category list and a draw lookup. The load
+// and the parse are each timed cold (every iteration maps fresh memory and
+// takes its page faults, as a first load does) and warm (the allocator keeps
+// what it freed, so only the work itself is timed).
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/CategoryPartList.h"
@@ -11,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 namespace {
 
@@ -76,6 +81,7 @@ bvst::Catalogue &loadedCatalogue()
 
 void BarePugixmlParse(benchmark::State &state)
 {
+    cataloguePath(); // the file is written before the clock starts
     for (auto _ : state) {
         pugi::xml_document document;
         benchmark::DoNotOptimize(bvst::xml::load(document, cataloguePath()));
@@ -85,12 +91,39 @@ BENCHMARK(BarePugixmlParse)->Unit(benchmark::kMillisecond);
 
 void CatalogueLoadWithIndex(benchmark::State &state)
 {
+    cataloguePath();
     for (auto _ : state) {
         bvst::Catalogue catalogue;
         benchmark::DoNotOptimize(catalogue.load(cataloguePath()));
     }
 }
 BENCHMARK(CatalogueLoadWithIndex)->Unit(benchmark::kMillisecond);
+
+// From here on the allocator neither trims nor maps large blocks of its own:
+// what one iteration frees, the next one reuses without a page fault.
+void keepMemoryWarm()
+{
+    static const bool kept = [] {
+        mallopt(M_MMAP_THRESHOLD, 1 << 30);
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+        return true;
+    }();
+    benchmark::DoNotOptimize(kept);
+}
+
+void BarePugixmlParseWarm(benchmark::State &state)
+{
+    keepMemoryWarm();
+    BarePugixmlParse(state);
+}
+BENCHMARK(BarePugixmlParseWarm)->Unit(benchmark::kMillisecond);
+
+void CatalogueLoadWithIndexWarm(benchmark::State &state)
+{
+    keepMemoryWarm();
+    CatalogueLoadWithIndex(state);
+}
+BENCHMARK(CatalogueLoadWithIndexWarm)->Unit(benchmark::kMillisecond);
 
 void CategoryQuery(benchmark::State &state)
 {

@@ -3,7 +3,9 @@
 // file replaced atomically) beside pugixml building the same document from
 // the same values and writing it; the program's own load (checked, written
 // into a fresh working database, the tree requeried) beside pugixml parsing
-// the same file and visiting every node and attribute.
+// the same file and visiting every node and attribute. The load is also
+// timed as the first one of a fresh process, where nothing is cached yet:
+// the benchmark runs itself once per iteration to load the file once.
 
 #include "BenchConfiguration.h"
 #include "model/ConfigurationFile.h"
@@ -12,14 +14,19 @@
 #include "platform/Database.h"
 #include "platform/Folders.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -285,6 +292,50 @@ void BM_Load(benchmark::State &state)
     reportSize(state, saved);
 }
 
+// The argument that makes the program a fresh process's first load.
+constexpr const char *FirstLoadArgument = "--first-load";
+
+// The fresh process: a small project open, as when the program has started,
+// then the file loaded once; prints the load's milliseconds, or fails.
+int firstLoad(const QString &path, int lines)
+{
+    bench::BenchConfiguration configuration(100);
+    installSaveTemplate();
+    ConfigurationFile file(configuration.project());
+    ProjectFormState forms;
+    QElapsedTimer timer;
+    timer.start();
+    const bool loaded = file.load(path, &forms);
+    const qint64 nanoseconds = timer.nsecsElapsed();
+    if (!loaded || configuration.project().tree().partCount() != lines)
+        return 1;
+    std::printf("%.6f\n", static_cast<double>(nanoseconds) / 1e6);
+    return 0;
+}
+
+void BM_LoadFirstInProcess(benchmark::State &state)
+{
+    const int lines = static_cast<int>(state.range(0));
+    const SavedDocument &saved = savedDocument(lines);
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QString::fromLatin1(FirstLoadArgument), saved.path, QString::number(lines)});
+        if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+            state.SkipWithError("the fresh process did not load the file");
+            break;
+        }
+        bool ok = false;
+        const double milliseconds = QString::fromLatin1(child.readAllStandardOutput()).trimmed().toDouble(&ok);
+        if (!ok) {
+            state.SkipWithError("the fresh process gave no time");
+            break;
+        }
+        state.SetIterationTime(milliseconds / 1000.0);
+    }
+    reportSize(state, saved);
+}
+
 // Every node's name and value and every attribute's, as a reader that does
 // something with them must touch them.
 size_t visit(const pugi::xml_node node)
@@ -316,10 +367,18 @@ void BM_LoadFloor(benchmark::State &state)
 BENCHMARK(BM_Save)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveFloor)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFirstInProcess)
+    ->Apply(bench::lineCounts)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFloor)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], FirstLoadArgument) == 0)
+        return firstLoad(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+    QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
