@@ -152,27 +152,29 @@ void ConfigurationGridPane::rebind()
     const ConfigurationGridModel::Change change = model_->updateTree(project_.sharedTree());
     if (change.rebuilt) {
         restoreLayout(true);
-        fitColumns();
-        // A rebuilt model starts at its top; the user's place is put back.
-        showPlace(place);
-        return;
+    } else {
+        followRowChange(change);
+        // Rows kept in place keep their layout; the same one again would only
+        // lay every row out anew.
+        GridLayout layout = grid_->gridLayout();
+        layout.loadFromBuffer(memory_.layoutBuffer);
+        layout.restoreButtonColumns();
+        if (!(layout == grid_->gridLayout()))
+            grid_->setGridLayout(layout);
     }
-    followRowChange(change);
-    // Rows kept in place keep their layout; the same one again would only lay
-    // every row out anew.
-    GridLayout layout = grid_->gridLayout();
-    layout.loadFromBuffer(memory_.layoutBuffer);
-    layout.restoreButtonColumns();
-    if (!(layout == grid_->gridLayout()))
-        grid_->setGridLayout(layout);
     fitColumns();
+    // Rows that came or went above the top of the view, or a rebuild, would
+    // move it; the user's place is put back.
+    showPlace(place);
 }
 
 ConfigurationGridPane::ViewPlace ConfigurationGridPane::viewPlace() const
 {
     ViewPlace place;
     place.across = grid_->horizontalScrollBar()->value();
-    for (QModelIndex row = grid_->indexAt(QPoint(1, 1)); row.isValid(); row = row.parent()) {
+    const QModelIndex top = grid_->indexAt(QPoint(1, 1));
+    place.row = top.siblingAtColumn(0);
+    for (QModelIndex row = top; row.isValid(); row = row.parent()) {
         if ((place.top = model_->rowKey(row.siblingAtColumn(0))))
             break;
     }
@@ -181,11 +183,12 @@ ConfigurationGridPane::ViewPlace ConfigurationGridPane::viewPlace() const
 
 void ConfigurationGridPane::showPlace(const ViewPlace &place)
 {
-    if (place.top) {
-        const QModelIndex row = model_->indexOf(*place.top);
-        if (row.isValid())
-            grid_->scrollTo(row, QAbstractItemView::PositionAtTop);
-    }
+    // The very row while it stays; after a rebuild, the row of its key.
+    const QModelIndex row = place.row.isValid() ? QModelIndex(place.row)
+        : place.top                             ? model_->indexOf(*place.top)
+                                                : QModelIndex();
+    if (row.isValid() && grid_->indexAt(QPoint(1, 1)).siblingAtColumn(0) != row)
+        grid_->scrollTo(row, QAbstractItemView::PositionAtTop);
     grid_->horizontalScrollBar()->setValue(place.across);
 }
 

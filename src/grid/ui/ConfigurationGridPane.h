@@ -4,6 +4,7 @@
 #include "grid/GridRowKey.h"
 #include "model/PartRowSnapshot.h"
 
+#include <QPersistentModelIndex>
 #include <QWidget>
 
 #include <functional>
@@ -78,9 +79,11 @@ private:
     void applyDefaultLayout();
     void fitColumns();
     void restoreLayout(bool rebuilt);
-    // The row at the top of the view (a keyless accessory row stands for its
-    // part line) and the sideways scroll, to be shown again after a rebuild.
+    // The row at the top of the view, its key (a keyless accessory row stands
+    // for its part line's) and the sideways scroll, to be shown again after
+    // rows changed.
     struct ViewPlace {
+        QPersistentModelIndex row;
         std::optional<GridRowKey> top;
         int across = 0;
     };

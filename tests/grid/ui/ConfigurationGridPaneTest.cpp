@@ -441,8 +441,8 @@ TEST_F(GridForm, AChangeOfRowsChangesThemInPlaceAndOpensTheRememberedRowsAgain)
     EXPECT_FALSE(isOpen(CI, 21));
 }
 
-// An add rebuilds the rows; the row the user had scrolled to stays at the
-// top of the view, and the sideways scroll stays too.
+// An add inserts its rows in place; the row the user had scrolled to stays
+// at the top of the view, and the sideways scroll stays too.
 TEST_F(GridForm, AnAddKeepsTheViewWhereTheUserLeftIt)
 {
     form->resize(400, 160);
@@ -465,7 +465,7 @@ TEST_F(GridForm, AnAddKeepsTheViewWhereTheUserLeftIt)
         work.commit();
     }
     settle();
-    ASSERT_EQ(resets.count(), 1);
+    ASSERT_EQ(resets.count(), 0);
     EXPECT_EQ(grid()->indexAt(QPoint(1, 1)).siblingAtColumn(0), row(PA, 3));
     EXPECT_EQ(across->value(), acrossBefore);
 }
