@@ -252,6 +252,7 @@ QString Ownership::unclearSecondCircuitsMessage(const QString &line, const QStri
 std::vector<int> Ownership::idsOf(const std::vector<Owned> &things)
 {
     std::vector<int> ids;
+    ids.reserve(things.size());
     for (const Owned &thing : things)
         ids.push_back(thing.id);
     return ids;

@@ -62,6 +62,7 @@ bool tellSupplies(Database &db, Ownership &ownership, const QString &partNumber,
         return true;
     }
     std::vector<Ownership::Owner> owners;
+    owners.reserve(lineIds.size());
     for (const int line : lineIds)
         owners.push_back({line, 0});
     for (const int source : sources)
@@ -175,6 +176,7 @@ private:
             return;
         }
         std::vector<Ownership::Owner> owners;
+        owners.reserve(options.size());
         for (const int option : options)
             owners.push_back({option, 0});
         untold(line(options.front())->partNumber);
@@ -426,7 +428,7 @@ void OwnershipDerivation::retellSupplies(Project &project, const QString &partNu
 QStringList OwnershipDerivation::derive(Project &project, const Looks &looks)
 {
     ProjectWork work(project);
-    const QStringList open = Derivation(project, looks).run();
+    QStringList open = Derivation(project, looks).run();
     work.commit();
     return open;
 }

@@ -39,7 +39,7 @@ struct TableSection {
     // The table's column that the record's value at a position lands in.
     const WorkingColumn &columnAt(int position) const
     {
-        return table.columns[static_cast<std::size_t>(saved.first + position)];
+        return table.columns[static_cast<std::size_t>(saved.first) + static_cast<std::size_t>(position)];
     }
     // The position in a record of the value of a saved column.
     int positionOf(int column) const { return column - saved.first; }

@@ -387,9 +387,9 @@ void Filler::nameTemplateCircuits(SheetWriter &sheet, const Source &source) cons
         if (!row)
             continue;
         const QString label = present ? circuit->name : QString();
-        renames.push_back({row->row, label});
+        renames.emplace_back(row->row, label);
         if (const auto header = sheet.find(templateCircuit.name, row->row + 1, LastRow))
-            renames.push_back({header->row, label});
+            renames.emplace_back(header->row, label);
     }
     for (const auto &[row, name] : renames)
         sheet.setText(row, LabelColumn, name);

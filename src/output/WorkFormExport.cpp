@@ -171,10 +171,10 @@ Outcome write(CheckedForm &checked, const Values &values, const QString &targetP
     if (checked.outcome.status != Status::Ready || !checked.book)
         return checked.outcome;
     WorkbookTemplate &form = *checked.book;
-    const Outcome outcome = checkOpened(form, values.lines.size());
+    Outcome outcome = checkOpened(form, values.lines.size());
     if (outcome.status != Status::Ready)
         return outcome;
-    const Outcome refused{Status::InvalidForm, invalidFormText(), outcome.capacity};
+    Outcome refused{Status::InvalidForm, invalidFormText(), outcome.capacity};
     // Every cell is written, or the export fails as a whole.
     bool written = true;
     for (const SalesRepCell &c : SalesRepCells)
@@ -200,7 +200,8 @@ Outcome write(CheckedForm &checked, const Values &values, const QString &targetP
     const ProgressReport filling = progressBetween(progress, 0, 10);
     for (const BomLine &line : values.lines) {
         if (filling && (row - FirstLineRow) % 256 == 0
-            && !filling(static_cast<int>(100 * (row - FirstLineRow) / static_cast<qint64>(values.lines.size()))))
+            && !filling(static_cast<int>(100 * static_cast<qint64>(row - FirstLineRow)
+                                         / static_cast<qint64>(values.lines.size()))))
             return {Status::Cancelled, QString(), outcome.capacity};
         written &= form.setNumber(Page2, {row, QuantityColumn}, line.quantity);
         written &= form.setText(Page2, {row, PartNumberColumn}, line.partNumber);

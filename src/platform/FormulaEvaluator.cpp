@@ -509,8 +509,8 @@ private:
                 return FormulaValue::ofBoolean(order <= 0);
             return FormulaValue::ofBoolean(order >= 0);
         }
-        const FormulaValue a = number(left);
-        const FormulaValue b = number(right);
+        FormulaValue a = number(left);
+        FormulaValue b = number(right);
         if (a.kind == Kind::Error)
             return a;
         if (b.kind == Kind::Error)
@@ -560,8 +560,8 @@ private:
 
     static FormulaValue rounded(const FormulaValue &value, const FormulaValue &digits, const QString &how)
     {
-        const FormulaValue x = number(value);
-        const FormulaValue n = number(digits);
+        FormulaValue x = number(value);
+        FormulaValue n = number(digits);
         if (x.kind == Kind::Error)
             return x;
         if (n.kind == Kind::Error)
@@ -590,7 +590,7 @@ private:
         if (f == QLatin1String("IF")) {
             if (count < 2 || count > 3)
                 throw Unsupported{};
-            const FormulaValue condition = truth(argument(0));
+            FormulaValue condition = truth(argument(0));
             if (condition.kind == Kind::Error)
                 return condition;
             if (condition.number != 0.0)
@@ -667,7 +667,7 @@ private:
                 for (const FormulaValue &v : values(*operand)) {
                     if (isRange(*operand) && (v.kind == Kind::Text || v.kind == Kind::Empty))
                         continue;
-                    const FormulaValue t = truth(v);
+                    FormulaValue t = truth(v);
                     if (t.kind == Kind::Error)
                         return t;
                     result = all ? (result && t.number != 0.0) : (result || t.number != 0.0);

@@ -49,7 +49,7 @@ QString startFolder()
         if (!path.trimmed().isEmpty() && file.absoluteDir().exists())
             return file.absolutePath();
     }
-    const QString documents = Folders::specialFolder(5) /* documents */;
+    QString documents = Folders::specialFolder(5) /* documents */;
     QDir().mkpath(documents);
     return documents;
 }

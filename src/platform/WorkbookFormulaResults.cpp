@@ -199,7 +199,7 @@ int WorkbookTemplate::storeFormulaResults()
                         continue;
                     sheet.cells.insert(cellKey(*ref), c);
                     if (c.child("f"))
-                        sheetFormulas.push_back({*ref, c});
+                        sheetFormulas.emplace_back(*ref, c);
                 }
             }
         }
@@ -215,7 +215,7 @@ int WorkbookTemplate::storeFormulaResults()
     for (std::size_t i = 0; i < formulas.size(); ++i) {
         for (const auto &[ref, c] : formulas[i]) {
             const auto result = cells.computed(cells.sheets()[i], ref, c);
-            results.push_back({c, result});
+            results.emplace_back(c, result);
             left += result ? 0 : 1;
         }
     }

@@ -196,7 +196,7 @@ PackageResult writePackage(const QString &path, const std::vector<PackagePart> &
             *error = cannotWrite;
         return cancelled ? PackageResult::Cancelled : PackageResult::Failed;
     }
-    archive.release(); // closed
+    static_cast<void>(archive.release()); // zip_close has freed it
     if (progress && !progress(100))
         return PackageResult::Cancelled;
     QString reason;

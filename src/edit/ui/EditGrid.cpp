@@ -45,8 +45,11 @@ bool EditGrid::atEdge(bool next)
 bool EditGrid::focusNextPrevChild(bool next)
 {
     // The view's own handling would wrap round to the other end of the grid.
-    if (atEdge(next))
+    if (atEdge(next)) {
+        // Past the view's own override on purpose: the focus leaves the grid.
+        // NOLINTNEXTLINE(bugprone-parent-virtual-call)
         return QAbstractScrollArea::focusNextPrevChild(next);
+    }
     return QTableView::focusNextPrevChild(next);
 }
 
@@ -56,6 +59,7 @@ void EditGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint h
     if ((onward || hint == QAbstractItemDelegate::EditPreviousItem) && atEdge(onward)) {
         // Tab in the last cell's editor: the value is kept and the focus moves on.
         QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        // NOLINTNEXTLINE(bugprone-parent-virtual-call): as above, out of the grid
         QAbstractScrollArea::focusNextPrevChild(onward);
         return;
     }
