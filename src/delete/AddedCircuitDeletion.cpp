@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <map>
 #include <stdexcept>
+#include <vector>
 
 namespace bvst {
 
@@ -251,24 +252,26 @@ bool AddedCircuitDeletion::commit(const std::vector<int> &ticked)
             throw std::runtime_error("The part line is no longer in the configuration as it was shown. Nothing was "
                                      "deleted.");
         ConfigurationDeletion deletion(project);
-        // A loop that goes leaves no addresses behind.
+        // A loop that goes leaves no addresses behind. Its counters are
+        // cleared once the lines on it went (each line's deletion takes its
+        // own addresses off first), so they never count below nothing.
+        std::vector<int> loopsGoing;
         for (const int id : ticked) {
             const QString name = Circuits(project).circuitName(id);
             if (name.contains(u"SLC"_s, Qt::CaseInsensitive)) {
                 const int loop = SlcCounters::loopNumber(u"SLC "_s + name.right(1));
                 if (loop >= 2)
-                    project.slcCounters().setLoop(loop, {});
+                    loopsGoing.push_back(loop);
             }
         }
         if (units) {
             // The ticked units with everything they brought.
             deletion.deleteUnits(*line, *units);
         } else {
-            for (const int id : ticked)
-                deletion.deleteCircuit(id);
-            if (*counted > 0)
-                deletion.deleteUnitsWhoseCircuitsWent(*line, *counted);
+            deletion.deleteCircuitsThenUnits(ticked, *line, *counted);
         }
+        for (const int loop : loopsGoing)
+            project.slcCounters().setLoop(loop, {});
         Circuits renumbering(project);
         for (const QString &kind : {u"IDC"_s, u"SLC"_s, u"NAC"_s, u"Speaker"_s, input_.partNumber})
             renumbering.renumberCircuits(kind);

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <map>
 #include <stdexcept>
+#include <utility>
 
 namespace bvst {
 
@@ -78,28 +79,108 @@ void ConfigurationDeletion::releaseLineDraw(int circuitId, const QString &vType,
     LoadBook(project_).subtractCircuitDraw(circuitId, draw);
 }
 
+QString ConfigurationDeletion::fedCircuitCutOffMessage(const QString &circuit, const QString &line,
+                                                       const QString &supplier)
+{
+    return QStringLiteral("%1, which %2 brought, gets its power from %3, which this deletion would take with it. "
+                          "Delete %2 first. Nothing was deleted.")
+        .arg(circuit, line, supplier);
+}
+
+QString ConfigurationDeletion::secondCircuitCutOffMessage(const QString &line, const QString &circuit)
+{
+    QString text = QStringLiteral("%1 draws its own current from %2, which this deletion would take with it. Delete "
+                                  "%1 first. Nothing was deleted.")
+                       .arg(line, circuit);
+    text[0] = text[0].toUpper();
+    return text;
+}
+
+bool ConfigurationDeletion::unitsGo(int partId, const std::set<qint32> &units) const
+{
+    const auto going = unitsGoing_.find(partId);
+    return !units.empty() && going != unitsGoing_.end()
+        && std::all_of(units.begin(), units.end(), [&](qint32 unit) { return going->second.count(unit) > 0; });
+}
+
+void ConfigurationDeletion::noteFedCircuitGoing(int circuitId, const QString &supplier)
+{
+    Ownership ownership(project_);
+    for (const Ownership::Owner &owner : ownership.circuitOwners(circuitId)) {
+        // Who brought it cannot be told: it goes as the circuits it hangs from do.
+        if (owner.unit < 1 || unitsGo(owner.partId, {owner.unit}))
+            continue;
+        if (project_.database()
+                .scalar(QStringLiteral("SELECT PartID FROM Parts WHERE PartID = ?"), {owner.partId})
+                .isValid())
+            cutOff_.emplace_back(owner.partId,
+                                 fedCircuitCutOffMessage(Circuits(project_).circuitName(circuitId),
+                                                         ownership.lineName(owner.partId), supplier));
+    }
+}
+
+void ConfigurationDeletion::noteSecondCircuitCut(int partId, int circuitId, const QString &circuit)
+{
+    std::set<qint32> drawing;
+    for (const auto &[unit, drawnFrom] : Ownership(project_).unitSecondCircuits(partId))
+        if (drawnFrom == circuitId)
+            drawing.insert(unit);
+    // Only units known to draw their own current from it stand on it; a
+    // line's other draws there stop with the circuit.
+    if (!drawing.empty() && !unitsGo(partId, drawing))
+        cutOff_.emplace_back(partId, secondCircuitCutOffMessage(Ownership(project_).lineName(partId), circuit));
+}
+
+void ConfigurationDeletion::refuseCutOffLines()
+{
+    if (depth_ != 1)
+        return;
+    const auto cutOff = std::exchange(cutOff_, {});
+    for (const auto &[partId, message] : cutOff)
+        if (project_.database().scalar(QStringLiteral("SELECT PartID FROM Parts WHERE PartID = ?"), {partId}).isValid())
+            throw std::runtime_error(message.toStdString());
+}
+
 void ConfigurationDeletion::deleteCircuit(int circuitId)
 {
     ProjectWork work(project_);
+    const Nesting nesting(depth_);
     deleteCircuitRows(circuitId);
+    refuseCutOffLines();
+    work.commit();
+}
+
+void ConfigurationDeletion::deleteCircuitsThenUnits(const std::vector<int> &circuitIds, const PartLine &line,
+                                                    qint32 units)
+{
+    ProjectWork work(project_);
+    const Nesting nesting(depth_);
+    for (const int id : circuitIds)
+        deleteCircuitRows(id);
+    if (units > 0)
+        deleteUnitsWhoseCircuitsWent(line, units);
+    refuseCutOffLines();
     work.commit();
 }
 
 void ConfigurationDeletion::deleteCircuitRows(int circuitId)
 {
     Database &db = project_.database();
+    const Row circuit = db.firstRow(QStringLiteral("SELECT Circuit FROM Circuit WHERE CircuitID = ?"), {circuitId});
+    if (circuit.isEmpty())
+        return;
+    const QString name = circuit.value(QStringLiteral("Circuit")).toString();
+
     // Circuits this one supplies cannot stand without it; they go first and
     // take their share of this circuit's load with them.
     const auto dependants = db.rows(
         QStringLiteral("SELECT CircuitID FROM Circuit WHERE LinkedCircuitID = ? AND CircuitID <> ? ORDER BY CircuitID"),
         {circuitId, circuitId});
-    for (const Row &dependant : dependants)
-        deleteCircuitRows(dependant.value(QStringLiteral("CircuitID")).toInt());
-
-    const Row circuit = db.firstRow(QStringLiteral("SELECT Circuit FROM Circuit WHERE CircuitID = ?"), {circuitId});
-    if (circuit.isEmpty())
-        return;
-    const QString name = circuit.value(QStringLiteral("Circuit")).toString();
+    for (const Row &dependant : dependants) {
+        const int dependantId = dependant.value(QStringLiteral("CircuitID")).toInt();
+        noteFedCircuitGoing(dependantId, name);
+        deleteCircuitRows(dependantId);
+    }
 
     // Each load leaves by the road it was booked, line by line, and each
     // line takes what it brought.
@@ -175,8 +256,8 @@ void ConfigurationDeletion::dropSecondCircuitFromOtherLines(int circuitId)
 {
     Database &db = project_.database();
     for (const char *table : {"Parts", "Accessory"}) {
-        const auto rows = db.rows(QStringLiteral("SELECT rowid AS RowKey, SecondCircuitID, SecondCircuitDraw FROM %1 "
-                                                 "WHERE SecondCircuitID <> ''")
+        const auto rows = db.rows(QStringLiteral("SELECT rowid AS RowKey, PartID, SecondCircuitID, SecondCircuitDraw "
+                                                 "FROM %1 WHERE SecondCircuitID <> ''")
                                       .arg(QString::fromLatin1(table)));
         for (const Row &row : rows) {
             SecondCircuitList list =
@@ -190,6 +271,8 @@ void ConfigurationDeletion::dropSecondCircuitFromOtherLines(int circuitId)
                           [circuitId](const SecondCircuitList::Pair &p) { return p.circuitId == circuitId; });
             if (list.pairs.size() == before)
                 continue;
+            noteSecondCircuitCut(row.value(QStringLiteral("PartID")).toInt(), circuitId,
+                                 Circuits(project_).circuitName(circuitId));
             db.exec(QStringLiteral("UPDATE %1 SET SecondCircuitID = ?, SecondCircuitDraw = ? WHERE rowid = ?")
                         .arg(QString::fromLatin1(table)),
                     {list.idText(), list.drawText(), row.value(QStringLiteral("RowKey"))});
@@ -317,10 +400,12 @@ void ConfigurationDeletion::removeLinkedDeviceRows(const SpeakerStrobeRecord &re
 void ConfigurationDeletion::removeEia232Circuits(int count)
 {
     ProjectWork work(project_);
+    const Nesting nesting(depth_);
     const auto circuits = project_.database().rows(
         QStringLiteral("SELECT CircuitID FROM Circuit WHERE Circuit LIKE 'EIA-232%' ORDER BY CircuitID DESC"));
     for (int i = 0; i < count && i < static_cast<int>(circuits.size()); ++i)
         deleteCircuitRows(circuits[static_cast<size_t>(i)].value(QStringLiteral("CircuitID")).toInt());
+    refuseCutOffLines();
     work.commit();
 }
 
@@ -350,6 +435,7 @@ void ConfigurationDeletion::deletePowerSources(const std::vector<int> &powerSour
                                                int clickedPartId)
 {
     ProjectWork work(project_);
+    const Nesting nesting(depth_);
     Database &db = project_.database();
     Ownership ownership(project_);
     // The unit of the line that brought each power source; by count when
@@ -408,6 +494,7 @@ void ConfigurationDeletion::deletePowerSources(const std::vector<int> &powerSour
     for (const char *kind : {"NAC", "Constant-Power", "Resettable", "Door-Holder", "SBUS", "IDC", "SLC"})
         renumbering.renumberCircuits(QString::fromLatin1(kind));
     project_.state().configurationChanged = true;
+    refuseCutOffLines();
     work.commit();
 }
 
@@ -546,6 +633,7 @@ void ConfigurationDeletion::removeUnits(const PartLine &snapshot, const QString 
     if (going.empty() || *going.begin() < 1 || *going.rbegin() > q)
         throw std::invalid_argument("The units to delete must lie between 1 and the line's quantity");
     ProjectWork work(project_);
+    const Nesting nesting(depth_);
     Database &db = project_.database();
     BomLines bom(project_);
     const Row line = db.firstRow(QStringLiteral("SELECT * FROM Parts WHERE PartID = ?"), {snapshot.partId});
@@ -602,6 +690,7 @@ void ConfigurationDeletion::removeUnits(const PartLine &snapshot, const QString 
         ownership.forgetLine(snapshot.partId);
         deleteBrought(Ownership::idsOf(all.circuits), Ownership::idsOf(all.powerSources));
         project_.state().configurationChanged = true;
+        refuseCutOffLines();
         work.commit();
         return;
     }
@@ -738,9 +827,12 @@ void ConfigurationDeletion::removeUnits(const PartLine &snapshot, const QString 
     // The line now books its new CircuitDraw; the rest leaves its circuit's chain.
     releaseLineDraw(snapshot.circuitId, vType,
                     subtractCurrents(line.value(QStringLiteral("CircuitDraw")).toDouble(), circuitDraw));
+    unitsGoing_[snapshot.partId].insert(going.begin(), going.end());
     deleteBrought(broughtCircuits, broughtPowerSources);
+    unitsGoing_.erase(snapshot.partId);
     ownership.closeUpUnits(snapshot.partId, going);
     project_.state().configurationChanged = true;
+    refuseCutOffLines();
     work.commit();
 }
 

@@ -7,8 +7,10 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <map>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace bvst {
@@ -71,10 +73,10 @@ public:
     // Refused when it cannot be told what those units brought or draw from.
     void deleteUnits(const PartLine &line, const std::set<qint32> &units);
 
-    // Takes `units` units off a line whose brought circuits have already
-    // gone, as the added-circuit picker does when it cannot tell the line's
-    // units apart: the last units, leaving what the line may still have brought.
-    void deleteUnitsWhoseCircuitsWent(const PartLine &line, qint32 units);
+    // The circuits of a line whose units cannot be told apart, then the
+    // last `units` units of the line that stood for them, as the
+    // added-circuit picker does: what the line may still have brought stays.
+    void deleteCircuitsThenUnits(const std::vector<int> &circuitIds, const PartLine &line, qint32 units);
 
     // The units of an option row of `optionQuantity` that go when `units` of
     // its line of `lineQuantity` go: its share (halves to the even
@@ -85,7 +87,15 @@ public:
     // "Accessories", and addressable ("IDA") devices on an SLC circuit.
     static bool isExemptFromCircuitLoad(const QString &vType, const QString &circuitName);
 
+    // The refusals of a deletion that would leave a line that stays without
+    // what it stands on.
+    static QString fedCircuitCutOffMessage(const QString &circuit, const QString &line, const QString &supplier);
+    static QString secondCircuitCutOffMessage(const QString &line, const QString &circuit);
+
 private:
+    // Takes `units` units off a line whose brought circuits have already
+    // gone: the last units, leaving what the line may still have brought.
+    void deleteUnitsWhoseCircuitsWent(const PartLine &line, qint32 units);
     enum class BroughtGoes { WithTheUnits, AlreadyGone };
     void removeUnits(const PartLine &line, const QString &partNumber, const std::set<qint32> &units,
                      BroughtGoes brought, bool lastUnits);
@@ -115,7 +125,29 @@ private:
     void addSupplyUnits(int partId, const QString &partNumber, qint32 units);
     CurrentDrawValues catalogueDraw(const QString &partNumber, bool secondary = false) const;
 
+    // A circuit another line brought, or a second-circuit draw of a line,
+    // that a circuit going takes along: harmless when that line (or the unit
+    // of it) goes in the same operation, a refusal when it stays.
+    void noteFedCircuitGoing(int circuitId, const QString &supplier);
+    void noteSecondCircuitCut(int partId, int circuitId, const QString &circuit);
+    bool unitsGo(int partId, const std::set<qint32> &units) const;
+    // At the end of the outermost operation: refuses (throws) when a line
+    // noted above is still in the configuration.
+    void refuseCutOffLines();
+    struct Nesting {
+        explicit Nesting(int &depth) : depth_(++depth) { }
+        ~Nesting() { --depth_; }
+        Nesting(const Nesting &) = delete;
+        Nesting &operator=(const Nesting &) = delete;
+        int &depth_;
+    };
+
     Project &project_;
+    int depth_ = 0;
+    // The units of lines that go in the operation under way, and the lines
+    // that would lose what they stand on, with the refusal each gives.
+    std::map<int, std::set<qint32>> unitsGoing_;
+    std::vector<std::pair<int, QString>> cutOff_;
     // While a supply's power sources go: the supply whose units fed from
     // them keep their power sources, and those power sources.
     std::optional<QString> keptSupply_;
