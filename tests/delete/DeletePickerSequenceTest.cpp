@@ -1,11 +1,9 @@
 #include "DeletionFixture.h"
+#include "TickingPickers.h"
 
 #include "add/SupplyChoices.h"
 #include "add/SupplyTemplate.h"
-#include "delete/AddedCircuitDeletion.h"
-#include "delete/PowerSupplyDeletion.h"
 
-#include <algorithm>
 #include <random>
 
 using namespace bvst;
@@ -16,62 +14,6 @@ using namespace bvst::test::griddelete;
 namespace {
 
 using namespace Qt::StringLiterals;
-
-// The pickers as a user who ticks at random would use them: some of the
-// power supplies or whole units' worth of circuits that may be ticked, or
-// (when clearing) all of them, then OK.
-class TickingPickers final : public DeletePickers {
-public:
-    TickingPickers(const RuleContext &context, std::mt19937 &random) : context_(context), random_(random) { }
-
-    void deletePowerSupply(const PartRowSnapshot &row, const PowerSupplyPickerInput &input) override
-    {
-        PowerSupplyDeletion deletion(context_, row, input);
-        if (deletion.load())
-            return;
-        std::vector<int> allowed;
-        for (const PowerSupplyDeletion::Source &source : deletion.sources())
-            if (deletion.tickRefusal(source.powerSourceId).isEmpty())
-                allowed.push_back(source.powerSourceId);
-        std::shuffle(allowed.begin(), allowed.end(), random_);
-        if (!everything && !allowed.empty())
-            allowed.resize(1 + pick(static_cast<int>(allowed.size())));
-        EXPECT_TRUE(deletion.commit(allowed));
-        ++supplyCommits;
-    }
-    void deleteAddedCircuits(const PartRowSnapshot &row, const AddedCircuitPickerInput &input) override
-    {
-        AddedCircuitDeletion deletion(context_, row, input);
-        if (deletion.load())
-            return;
-        const PickerCount::Wiring &wiring = deletion.wiring();
-        std::vector<int> ticks = deletion.selectMaximum({});
-        if (!everything) {
-            // Whole units of the clicked line: a multiple of the factor.
-            const int units = 1 + pick(std::max<int>(1, static_cast<int>(ticks.size()) / std::max(wiring.factor, 1)));
-            ticks.resize(std::min(ticks.size(), static_cast<size_t>(units * std::max(wiring.factor, 1))));
-        }
-        if (deletion.ticksValid(ticks)) {
-            EXPECT_TRUE(deletion.commit(ticks));
-            ++circuitCommits;
-        }
-    }
-    std::optional<QStringList> chooseSpeakerStrobeCircuits(const QStringList &, const QString &) override
-    {
-        ADD_FAILURE() << "no speaker-strobes here";
-        return std::nullopt;
-    }
-
-    bool everything = false;
-    int supplyCommits = 0;
-    int circuitCommits = 0;
-
-private:
-    int pick(int n) { return std::uniform_int_distribution<int>(0, std::max(n, 1) - 1)(random_); }
-
-    const RuleContext &context_;
-    std::mt19937 &random_;
-};
 
 class DeletePickerSequenceTest : public GridDeletionTest {
 protected:
