@@ -48,8 +48,15 @@ void ConfigurationGridView::setGridModel(ConfigurationGridModel *model)
 {
     model_ = model;
     setModel(model);
-    if (model)
+    contentWidths_.forgetRows();
+    if (model) {
         connect(model, &QAbstractItemModel::modelReset, this, &ConfigurationGridView::refreshGeometry);
+        // Rows built anew or moved about are measured again.
+        const auto forget = [this] { contentWidths_.forgetRows(); };
+        connect(model, &QAbstractItemModel::modelReset, this, forget);
+        connect(model, &QAbstractItemModel::layoutChanged, this, forget);
+        connect(model, &QAbstractItemModel::rowsMoved, this, forget);
+    }
     refreshGeometry();
 }
 
@@ -123,6 +130,14 @@ void ConfigurationGridView::columnsChanged()
             drawn.push_back(
                 {column, band.columnIndex(column->key), columnPixels(band.level, *column), cellFont(*column)});
     }
+    GridContentWidths::Columns measured;
+    for (size_t b = 0; b < GridBandCount; ++b) {
+        for (const DrawnColumn &drawn : drawn_[b]) {
+            if (drawn.column->kind == GridColumnKind::Text)
+                measured[b].push_back({drawn.column->key, drawn.modelColumn, drawn.font});
+        }
+    }
+    contentWidths_.setColumns(measured);
     updateRowHeights();
 }
 
@@ -256,45 +271,11 @@ QString ConfigurationGridView::toolTipAt(const QPoint &viewportPoint) const
     return {};
 }
 
-// The width each shown column's cells need, band by band, over every row
-// below the parent.
-void ConfigurationGridView::widestCells(const QModelIndex &parent,
-                                        std::array<std::vector<int>, GridBandCount> &widest) const
-{
-    const int rows = model_->rowCount(parent);
-    for (int row = 0; row < rows; ++row) {
-        const QModelIndex first = model_->index(row, 0, parent);
-        if (!model_->isHeaderRow(first)) {
-            const auto band = static_cast<size_t>(model_->band(first));
-            const std::vector<DrawnColumn> &columns = drawn_[band];
-            for (size_t i = 0; i < columns.size(); ++i) {
-                if (columns[i].column->kind != GridColumnKind::Text)
-                    continue;
-                const QString text = first.siblingAtColumn(columns[i].modelColumn).data(Qt::DisplayRole).toString();
-                widest[band][i] =
-                    std::max(widest[band][i], ConfigurationGridDelegate::textCellPixels(columns[i].font, text));
-            }
-        }
-        if (model_->hasChildren(first))
-            widestCells(first, widest);
-    }
-}
-
 bool ConfigurationGridView::fitColumnsToContent()
 {
     if (!model_)
         return false;
-    std::array<std::vector<int>, GridBandCount> widest;
-    for (size_t b = 0; b < GridBandCount; ++b)
-        widest[b].assign(drawn_[b].size(), 0);
-    widestCells(QModelIndex(), widest);
-    std::map<std::pair<GridBandLevel, QString>, int> content;
-    for (size_t b = 0; b < GridBandCount; ++b) {
-        for (size_t i = 0; i < drawn_[b].size(); ++i) {
-            if (widest[b][i] > 0)
-                content[{static_cast<GridBandLevel>(b), drawn_[b][i].column->key}] = widest[b][i];
-        }
-    }
+    std::map<std::pair<GridBandLevel, QString>, int> content = contentWidths_.widest(*model_);
     if (content == contentPixels_)
         return false;
     contentPixels_ = std::move(content);
@@ -330,8 +311,24 @@ QIcon ConfigurationGridView::cellPicture(const QString &key) const
     return {};
 }
 
+void ConfigurationGridView::rowsInserted(const QModelIndex &parent, int start, int end)
+{
+    if (model_)
+        contentWidths_.rowsAdded(*model_, parent, start, end);
+    QTreeView::rowsInserted(parent, start, end);
+}
+
+void ConfigurationGridView::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
+{
+    if (model_)
+        contentWidths_.rowsRemoving(*model_, parent, start, end);
+    QTreeView::rowsAboutToBeRemoved(parent, start, end);
+}
+
 void ConfigurationGridView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &)
 {
+    if (model_)
+        contentWidths_.rowsChanged(*model_, topLeft.parent(), topLeft.row(), bottomRight.row());
     // A row's height goes by its band alone, a change of values never adds
     // or takes away child rows, and no cell has an editor: nothing is left
     // but drawing the changed rows that show again. The views' own handling

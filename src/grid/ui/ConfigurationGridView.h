@@ -1,6 +1,7 @@
 #pragma once
 
 #include "grid/GridLayout.h"
+#include "grid/ui/GridContentWidths.h"
 
 #include <QIcon>
 #include <QTreeView>
@@ -81,6 +82,8 @@ Q_SIGNALS:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void rowsInserted(const QModelIndex &parent, int start, int end) override;
+    void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                      const QList<int> &roles = QList<int>()) override;
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -108,7 +111,6 @@ private:
     };
 
     int bandLeft(GridBandLevel band) const;
-    void widestCells(const QModelIndex &parent, std::array<std::vector<int>, GridBandCount> &widest) const;
     int columnPixels(GridBandLevel band, const GridColumn &column) const;
     void columnsChanged();
     int contentWidth() const;
@@ -125,7 +127,8 @@ private:
     std::array<int, GridBandCount> rowHeights_{};
     int headerRowHeight_ = 0;
     std::optional<ColumnDrag> drag_;
-    std::set<std::pair<GridBandLevel, QString>> userSized_;          // columns the user sized keep their widths
+    std::set<std::pair<GridBandLevel, QString>> userSized_; // columns the user sized keep their widths
+    GridContentWidths contentWidths_;
     std::map<std::pair<GridBandLevel, QString>, int> contentPixels_; // the widest cell of each text column
     QModelIndex pressedButton_;
     QIcon editPicture_;

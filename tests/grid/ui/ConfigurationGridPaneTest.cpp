@@ -470,6 +470,80 @@ TEST_F(GridForm, AnAddKeepsTheViewWhereTheUserLeftIt)
     EXPECT_EQ(across->value(), acrossBefore);
 }
 
+// A column the user has not sized stays as wide as its widest cell while
+// rows come, go and change in place: wider when a longer text comes, back
+// again when it goes.
+TEST_F(GridForm, ColumnsFollowTheirWidestCellAsRowsComeGoAndChange)
+{
+    press("Accessory");
+    settle();
+    const GridLayout defaults = GridLayout::defaults();
+    // The stored width, unless the caption or the widest cell in any row
+    // (its text and 3 pixels either side) needs more.
+    const auto expectedWidth = [&](GridBandLevel band, const QString &key) {
+        const GridColumn &column = *defaults.band(band).column(key);
+        const QFontMetricsF metrics(grid()->cellFont(column));
+        const int modelColumn = static_cast<int>(GridTableColumns::of(band).indexOf(key));
+        int widestCell = 0;
+        const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+            for (int i = 0; i < model()->rowCount(parent); ++i) {
+                const QModelIndex first = model()->index(i, 0, parent);
+                if (!model()->isHeaderRow(first) && model()->band(first) == band) {
+                    const QString text = model()->index(i, modelColumn, parent).data().toString();
+                    widestCell = std::max(widestCell, static_cast<int>(std::ceil(metrics.horizontalAdvance(text))) + 6);
+                }
+                walk(first);
+            }
+        };
+        walk(QModelIndex());
+        return std::max(
+            {GridLayout::twipsToPixels(column.widthTwips, dpi()), grid()->captionPixels(column), widestCell});
+    };
+    const QString longNumber = QStringLiteral("QV-PART-NUMBER-LONGER-THAN-ANY-OTHER");
+    const QString longAccessory = QStringLiteral("QV-ACCESSORY-NAME-LONGER-THAN-ANY-OTHER");
+    struct Step {
+        const char *change;
+        std::function<void()> apply;
+    };
+    const Step steps[] = {
+        {"a line with a long part number added",
+         [&] { insertPart(1, 5, longNumber, QStringLiteral("IDAHEATDETCT"), 1); }},
+        {"its part number made short",
+         [&] { db().exec(QStringLiteral("UPDATE Parts SET PartNumber = 'QV-5' WHERE PartID = 5")); }},
+        {"made long again",
+         [&] { db().exec(QStringLiteral("UPDATE Parts SET PartNumber = ? WHERE PartID = 5"), {longNumber}); }},
+        {"a long accessory added under it",
+         [&] { insertAccessory(5, longAccessory, QStringLiteral("Relay base"), 1); }},
+        {"the line deleted with its accessory",
+         [&] {
+             db().exec(QStringLiteral("DELETE FROM Accessory WHERE PartID = 5"));
+             db().exec(QStringLiteral("DELETE FROM Parts WHERE PartID = 5"));
+         }},
+        {"a long part number moved to another circuit",
+         [&] {
+             db().exec(QStringLiteral("UPDATE Parts SET PartNumber = ?, CircuitID = 21 WHERE PartID = 4"),
+                       {longNumber});
+         }},
+    };
+    const int shortWidth = expectedWidth(PA, QStringLiteral("PartNumber"));
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.change);
+        {
+            UnitOfWork work(db());
+            step.apply();
+            project.requery();
+            work.commit();
+        }
+        settle();
+        EXPECT_EQ(grid()->columnPixels(PA, QStringLiteral("PartNumber")),
+                  expectedWidth(PA, QStringLiteral("PartNumber")));
+        EXPECT_EQ(grid()->columnPixels(AC, QStringLiteral("Accessory")),
+                  expectedWidth(AC, QStringLiteral("Accessory")));
+    }
+    // The long texts did widen the columns while they were there.
+    EXPECT_GT(expectedWidth(PA, QStringLiteral("PartNumber")), shortWidth);
+}
+
 TEST_F(GridForm, HeaderCellsFollowTheirColumnsWidthAndThePalette)
 {
     press("Part");
