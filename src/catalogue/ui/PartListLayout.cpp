@@ -91,6 +91,12 @@ void PartListLayout::buildTabs()
 {
     tabs = new QTabWidget;
     tabs->setObjectName(QStringLiteral("SSTab1"));
+    // Where the column is too narrow for both captions (the part list takes
+    // what its descriptions need on a 1024-pixel screen), both tabs stay in
+    // view, cut with an ellipsis, rather than the options tab hiding behind
+    // scroll arrows; each tab's whole caption is its tooltip.
+    tabs->setUsesScrollButtons(false);
+    tabs->setElideMode(Qt::ElideRight);
     const QString captions[2] = {QStringLiteral("Device Settings"), QStringLiteral("Optional Equipment")};
     for (size_t tab = 0; tab < 2; ++tab) {
         // Each page scrolls on its own and keeps its place when the other tab is shown.
@@ -104,6 +110,7 @@ void PartListLayout::buildTabs()
         pageContent[tab]->setObjectName(QStringLiteral("picScroll%1").arg(tab + 1));
         pageArea[tab]->setWidget(pageContent[tab]);
         tabs->addTab(pageArea[tab], captions[tab]);
+        tabs->setTabToolTip(static_cast<int>(tab), captions[tab]);
     }
 
     auto *settings = new QVBoxLayout(pageContent[CandelaTab]);

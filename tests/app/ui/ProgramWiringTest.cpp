@@ -40,6 +40,8 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -525,4 +527,47 @@ TEST_F(ProgramWiringTest, TheCategoryNamesShowWholeAndTheGridGetsHalfThePane)
     frame->resize(1600, 1000);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     EXPECT_TRUE(whole(tree->topLevelItem(0)));
+}
+
+// Beside the part list, the Device Settings and Optional Equipment tabs are
+// both in view at 1024 x 768, where the column is too narrow for both whole
+// captions (the options tab is not hidden behind scroll arrows), and each
+// says its whole caption as a tooltip; at 1600 x 1000 both show whole.
+TEST_F(ProgramWiringTest, BothPartTabsStayInViewWithTheirWholeCaptionsAsTooltips)
+{
+    frame->resize(1024, 768);
+    ASSERT_TRUE(program.session.roads().createWithProtocol(QStringLiteral("4460"), true, false));
+    frame->selectPane(QStringLiteral("Configuration"));
+    auto *window = frame->findChild<ProjectView *>();
+    ASSERT_TRUE(window);
+    const QList<QTreeWidgetItem *> nodes =
+        window->explorer()->tree()->findItems(QStringLiteral("Horn/Strobe"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(nodes.size(), 1);
+    window->explorer()->selectNode(nodes.first());
+    program.panes.categoryNodeClicked(CategoryExplorer::infoOf(nodes.first()));
+    PartListPane *parts = program.panes.partList();
+    ASSERT_TRUE(parts);
+    QApplication::processEvents();
+    ASSERT_TRUE(parts->isVisible());
+    QTabBar *bar = parts->tabs()->tabBar();
+    ASSERT_EQ(bar->count(), 2);
+    const QString captions[2] = {QStringLiteral("Device Settings"), QStringLiteral("Optional Equipment")};
+    const auto inView = [bar](int tab) {
+        const QRect shown = bar->tabRect(tab);
+        return bar->isTabVisible(tab) && shown.left() >= 0 && shown.right() < bar->width();
+    };
+    for (int tab = 0; tab < 2; ++tab) {
+        SCOPED_TRACE(captions[tab].toStdString());
+        EXPECT_EQ(bar->tabText(tab), captions[tab]);
+        EXPECT_EQ(bar->tabToolTip(tab), captions[tab]);
+        EXPECT_TRUE(inView(tab));
+    }
+
+    frame->resize(1600, 1000);
+    QApplication::processEvents();
+    for (int tab = 0; tab < 2; ++tab) {
+        SCOPED_TRACE(captions[tab].toStdString());
+        EXPECT_TRUE(inView(tab));
+        EXPECT_GT(bar->tabRect(tab).width(), QFontMetrics(bar->font()).horizontalAdvance(captions[tab]));
+    }
 }
