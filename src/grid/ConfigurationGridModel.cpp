@@ -481,8 +481,13 @@ QVariant ConfigurationGridModel::data(const QModelIndex &index, int role) const
 
 Qt::ItemFlags ConfigurationGridModel::flags(const QModelIndex &index) const
 {
-    // Shown and nothing else: no cell can be edited, selected or dragged.
-    return nodeOf(index) ? Qt::ItemIsEnabled : Qt::NoItemFlags;
+    // Shown and nothing else: no cell can be edited, selected or dragged. A
+    // row without child rows says so while it has none, and a view laying
+    // its rows out need not look for it among the open ones.
+    const Node *node = nodeOf(index);
+    if (!node)
+        return Qt::NoItemFlags;
+    return node->children.empty() ? Qt::ItemIsEnabled | Qt::ItemNeverHasChildren : Qt::ItemIsEnabled;
 }
 
 GridBandLevel ConfigurationGridModel::band(const QModelIndex &index) const
