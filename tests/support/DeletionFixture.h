@@ -3,6 +3,7 @@
 #include "../add/AddPartFixture.h"
 #include "CatalogueLooks.h"
 #include "ConfigurationInvariants.h"
+#include "PartRowLookup.h"
 
 #include "add/AdditionalPowerSetup.h"
 #include "add/SupplyTemplate.h"
@@ -60,16 +61,8 @@ public:
     // The clicked row: the line and its circuit as the grid shows them.
     PartRowSnapshot rowOf(const QString &part, const QString &circuit)
     {
-        project.requery();
-        for (const PowerSourceNode &source : project.tree().powerSources())
-            for (const CircuitNode &node : source.circuits)
-                if (node.name == circuit)
-                    for (const PartLine &line : node.parts)
-                        if (line.partNumber == part) {
-                            PartRowSnapshot row{line, node};
-                            row.circuit.parts.clear();
-                            return row;
-                        }
+        if (std::optional<PartRowSnapshot> row = findPartRow(project, part, circuit))
+            return *row;
         ADD_FAILURE() << "no line of " << part.toStdString() << " on " << circuit.toStdString();
         return {};
     }

@@ -10,6 +10,7 @@
 // temporary per-user data folder; every message the program would show is
 // printed instead, and the run fails when one comes up.
 
+#include "PartRowLookup.h"
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 
@@ -261,21 +262,12 @@ private:
         return saved;
     }
 
-    // The row of a part on a circuit, as the grid's Edit and Delete cells give it.
     std::optional<PartRowSnapshot> rowOf(const QString &part, const QString &circuit)
     {
-        program_.project.requery();
-        for (const PowerSourceNode &source : program_.project.tree().powerSources())
-            for (const CircuitNode &node : source.circuits)
-                if (node.name == circuit)
-                    for (const PartLine &line : node.parts)
-                        if (line.partNumber == part) {
-                            PartRowSnapshot row{line, node};
-                            row.circuit.parts.clear();
-                            return row;
-                        }
-        std::fprintf(stderr, "make_screenshots: no line of %s on %s\n", qPrintable(part), qPrintable(circuit));
-        return std::nullopt;
+        std::optional<PartRowSnapshot> row = test::findPartRow(program_.project, part, circuit);
+        if (!row)
+            std::fprintf(stderr, "make_screenshots: no line of %s on %s\n", qPrintable(part), qPrintable(circuit));
+        return row;
     }
 
     bool editDialog()
