@@ -101,10 +101,12 @@ void ConfigurationGridModel::setTree(std::shared_ptr<const ConfigurationTree> tr
     beginResetModel();
     tree_ = std::move(tree);
     nodes_.clear();
+    links_.clear();
     freeNodes_.clear();
     topLevel_.clear();
     keyed_.clear();
     nodes_.reserve(static_cast<size_t>(tree_->partCount()) * 2 + static_cast<size_t>(tree_->circuitCount()) * 2 + 16);
+    links_.reserve(nodes_.capacity());
     keyed_.reserve(qsizetype{tree_->partCount()} + tree_->circuitCount()
                    + static_cast<qsizetype>(tree_->powerSources().size()));
     addChildren(-1, GridBandLevel::PowerSource, tree_->powerSources());
@@ -311,8 +313,6 @@ void ConfigurationGridModel::syncChildren(int parent, GridBandLevel band, const 
 int ConfigurationGridModel::newNode(int parent, int row, GridBandLevel band, const void *item)
 {
     Node node;
-    node.parent = parent;
-    node.row = row;
     node.band = band;
     node.item = item;
     int number = 0;
@@ -320,9 +320,11 @@ int ConfigurationGridModel::newNode(int parent, int row, GridBandLevel band, con
         number = freeNodes_.back();
         freeNodes_.pop_back();
         nodes_[static_cast<size_t>(number)] = std::move(node);
+        links_[static_cast<size_t>(number)] = {parent, row};
     } else {
         number = static_cast<int>(nodes_.size());
         nodes_.push_back(std::move(node));
+        links_.push_back({parent, row});
     }
     noteKey(number);
     return number;
@@ -337,13 +339,14 @@ void ConfigurationGridModel::freeNode(int number)
     Node &node = nodes_[static_cast<size_t>(number)];
     node.live = false;
     node.item = nullptr;
+    links_[static_cast<size_t>(number)] = {Freed, 0};
     freeNodes_.push_back(number);
 }
 
 void ConfigurationGridModel::renumber(std::vector<int> &children, size_t from)
 {
     for (size_t i = from; i < children.size(); ++i)
-        nodes_[static_cast<size_t>(children[i])].row = static_cast<int>(i);
+        links_[static_cast<size_t>(children[i])].row = static_cast<int>(i);
 }
 
 void ConfigurationGridModel::noteKey(int node)
@@ -366,7 +369,7 @@ quintptr ConfigurationGridModel::idOf(int node) const { return (static_cast<quin
 
 QModelIndex ConfigurationGridModel::indexOfNode(int node) const
 {
-    return createIndex(nodes_[static_cast<size_t>(node)].row, 0, idOf(node));
+    return createIndex(links_[static_cast<size_t>(node)].row, 0, idOf(node));
 }
 
 QModelIndex ConfigurationGridModel::parentIndex(int parent) const
@@ -402,10 +405,12 @@ QModelIndex ConfigurationGridModel::index(int row, int column, const QModelIndex
 
 QModelIndex ConfigurationGridModel::parent(const QModelIndex &child) const
 {
-    const Node *node = nodeOf(child);
-    if (!node || node->parent < 0)
+    if (!child.isValid() || child.model() != this)
         return {};
-    return indexOfNode(node->parent);
+    const quintptr number = child.internalId() * Unspread - 1;
+    if (number >= links_.size() || links_[number].parent < 0)
+        return {};
+    return indexOfNode(links_[number].parent);
 }
 
 int ConfigurationGridModel::rowCount(const QModelIndex &parent) const
@@ -546,7 +551,8 @@ std::optional<PartRowSnapshot> ConfigurationGridModel::partRow(const QModelIndex
         return std::nullopt;
     PartRowSnapshot snapshot;
     snapshot.line = *static_cast<const PartLine *>(node->item);
-    snapshot.circuit = *static_cast<const CircuitNode *>(nodes_[static_cast<size_t>(node->parent)].item);
+    const int circuit = links_[static_cast<size_t>(node - nodes_.data())].parent;
+    snapshot.circuit = *static_cast<const CircuitNode *>(nodes_[static_cast<size_t>(circuit)].item);
     snapshot.circuit.parts.clear();
     return snapshot;
 }

@@ -85,8 +85,6 @@ public:
 
 private:
     struct Node {
-        int parent = -1; // node number, -1 for the top level
-        int row = 0;     // place among the parent's children
         GridBandLevel band = GridBandLevel::PowerSource;
         bool header = false;
         bool live = true;
@@ -120,6 +118,15 @@ private:
 
     std::shared_ptr<const ConfigurationTree> tree_ = std::make_shared<const ConfigurationTree>();
     std::vector<Node> nodes_;
+    // Where each node sits, apart from the rest of it: a view asks for the
+    // parents of every open row after rows came or went, and these few bytes
+    // a node stay in the cache.
+    struct Link {
+        int parent = -1; // node number, -1 for the top level, Freed for a free node
+        int row = 0;     // place among the parent's children
+    };
+    static constexpr int Freed = -2;
+    std::vector<Link> links_;
     std::vector<int> freeNodes_;
     std::vector<int> topLevel_;
     QHash<GridRowKey, int> keyed_;
