@@ -1,4 +1,4 @@
-// The report of a 2,000-line bill of materials: reading its rows, filling
+// The report of a bill of materials of 200, 2,000 and 20,000 lines: reading its rows, filling
 // the template and laying it out into pages (what a visit of the Report pane
 // costs when the bill or the job has changed), the check that finds a built
 // report still current (what a visit costs when nothing has), and writing
@@ -11,17 +11,23 @@
 #include "output/ReportDocument.h"
 #include "output/ReportTemplate.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <map>
+
 using namespace bvst;
 
 namespace {
-
-constexpr int BillLines = 2000;
 
 const QString &templatePath()
 {
@@ -29,14 +35,17 @@ const QString &templatePath()
     return path;
 }
 
-bench::BenchConfiguration &configuration()
+// A project whose bill holds the given number of lines, made once per size.
+bench::BenchConfiguration &configuration(int billLines)
 {
-    static bench::BenchConfiguration *shared = [] {
-        auto *made = new bench::BenchConfiguration;
+    static std::map<int, bench::BenchConfiguration *> shared;
+    bench::BenchConfiguration *&made = shared[billLines];
+    if (!made) {
+        made = new bench::BenchConfiguration;
         Database &db = made->project().database();
         UnitOfWork work(db);
         BomTable table(db);
-        for (int i = 1; i <= BillLines; ++i)
+        for (int i = 1; i <= billLines; ++i)
             table.append({0,
                           1,
                           i % 50 + 1,
@@ -46,9 +55,8 @@ bench::BenchConfiguration &configuration()
                           false,
                           {}});
         work.commit();
-        return made;
-    }();
-    return *shared;
+    }
+    return *made;
 }
 
 // Builds the report of the database once per iteration; its page count.
@@ -70,13 +78,13 @@ int buildReports(benchmark::State &state, Database &db)
 
 void ReportBuild(benchmark::State &state)
 {
-    state.counters["pages"] = buildReports(state, configuration().project().database());
+    state.counters["pages"] = buildReports(state, configuration(int(state.range(0))).project().database());
 }
-BENCHMARK(ReportBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReportBuild)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
 
 void ReportStillCurrent(benchmark::State &state)
 {
-    Database &db = configuration().project().database();
+    Database &db = configuration(int(state.range(0))).project().database();
     QString error;
     const auto report = ReportDocument::build(db, templatePath(), &error);
     if (!report) {
@@ -90,12 +98,13 @@ void ReportStillCurrent(benchmark::State &state)
         }
     }
 }
-BENCHMARK(ReportStillCurrent)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReportStillCurrent)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
 
 void ReportPdf(benchmark::State &state)
 {
     QString error;
-    const auto report = ReportDocument::build(configuration().project().database(), templatePath(), &error);
+    const auto report =
+        ReportDocument::build(configuration(int(state.range(0))).project().database(), templatePath(), &error);
     if (!report) {
         state.SkipWithError(error.toStdString().c_str());
         return;
@@ -109,7 +118,73 @@ void ReportPdf(benchmark::State &state)
         }
     }
 }
-BENCHMARK(ReportPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReportPdf)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
+
+// The floor of both: the bill's rows read and painted straight onto the PDF
+// writer as a table, a row a line of three cells in one font, the headings
+// atop every page and the page number at its foot, with no layout of the
+// template's page at all.
+void ReportPdfFloor(benchmark::State &state)
+{
+    Database &db = configuration(int(state.range(0))).project().database();
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("floor.pdf"));
+    int pages = 0;
+    for (auto _ : state) {
+        const ReportContent content = readReportContent(db);
+        QBuffer pdf;
+        pdf.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter writer(&pdf);
+            writer.setPageSize(QPageSize(QPageSize::Letter));
+            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+            writer.setResolution(600);
+            QPainter painter(&writer);
+            const double scale = writer.width() / ReportDocument::PageWidth;
+            painter.scale(scale, scale);
+            QFont font(QStringLiteral("DejaVu Sans"));
+            font.setPixelSize(12);
+            painter.setFont(font);
+            const double rowHeight = QFontMetricsF(font).height() + 8;
+            const double top = ReportDocument::Margin;
+            const double bottom = ReportDocument::PageHeight - ReportDocument::Margin - 0.3 * ReportDocument::Dpi;
+            const double left = ReportDocument::Margin;
+            const double width = ReportDocument::PageWidth - 2 * ReportDocument::Margin;
+            const auto cells = [&](double y, const QString &a, const QString &b, const QString &c) {
+                painter.drawText(QRectF(left, y, 0.12 * width - 4, rowHeight), Qt::AlignRight | Qt::AlignVCenter, a);
+                painter.drawText(QRectF(left + 0.12 * width + 4, y, 0.26 * width - 8, rowHeight), Qt::AlignVCenter, b);
+                painter.drawText(QRectF(left + 0.38 * width + 4, y, 0.62 * width - 8, rowHeight), Qt::AlignVCenter, c);
+                painter.drawLine(QPointF(left, y + rowHeight), QPointF(left + width, y + rowHeight));
+            };
+            const int perPage = int((bottom - top) / rowHeight) - 1;
+            const int count = (int(content.lines.size()) + perPage - 1) / perPage;
+            for (int page = 0; page < count; ++page) {
+                if (page > 0)
+                    writer.newPage();
+                cells(top, QStringLiteral("Quantity"), QStringLiteral("Part Number"), QStringLiteral("Description"));
+                for (int row = 0; row < perPage; ++row) {
+                    const size_t index = size_t(page * perPage + row);
+                    if (index >= content.lines.size())
+                        break;
+                    const ReportLine &line = content.lines[index];
+                    cells(top + (row + 1) * rowHeight, QString::number(line.quantity), line.partNumber,
+                          line.description);
+                }
+                painter.drawText(QRectF(left, bottom, width, 0.3 * ReportDocument::Dpi),
+                                 Qt::AlignRight | Qt::AlignBottom,
+                                 QStringLiteral("Page %1 of %2").arg(page + 1).arg(count));
+            }
+            pages = count;
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(pdf.data()) != pdf.data().size()) {
+            state.SkipWithError("the floor's PDF cannot be written");
+            return;
+        }
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(ReportPdfFloor)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
 
 // A job field as long as a save file lets it be, in one word (no place to
 // break a line) or in words: the layout must stay linear in the text.

@@ -48,18 +48,19 @@ ReportDocument::ReportDocument(const ReportTemplate &layout, ReportContent conte
     document_->setDocumentMargin(0);
     document_->setPageSize(QSizeF(PageWidth - 2 * Margin, bodyHeight()));
 
+    // Every letter its own glyph: a ligature ("fi", "fl") would reach the PDF
+    // as one glyph without its letters, and "fire" could not be found in it.
+    // The template's formats name no such strategy, so every one takes the
+    // default font's.
+    QFont unligated = document_->defaultFont();
+    unligated.setStyleStrategy(QFont::PreferNoShaping);
+    document_->setDefaultFont(unligated);
+
     const QImage picture = QImage::fromData(content_.headerPicture);
     const bool hasPicture = !picture.isNull();
     if (hasPicture)
         document_->addResource(QTextDocument::ImageResource, QUrl(pictureResource()), picture);
     document_->setHtml(layout.html(content_, hasPicture ? pictureResource() : QString()));
-    // Every letter its own glyph: a ligature ("fi", "fl") would reach the PDF
-    // as one glyph without its letters, and "fire" could not be found in it.
-    QTextCursor whole(document_.get());
-    whole.select(QTextCursor::Document);
-    QTextCharFormat unligated;
-    unligated.setFontStyleStrategy(QFont::PreferNoShaping);
-    whole.mergeCharFormat(unligated);
     standaloneHtml_ = layout.html(content_, hasPicture ? dataAddress(content_.headerPicture) : QString());
 }
 
