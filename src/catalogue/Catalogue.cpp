@@ -6,7 +6,6 @@
 #include "platform/Xml.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace bvst {
 
@@ -22,22 +21,16 @@ QList<PartEntry> toEntries(pugi::xpath_node_set nodes)
     return entries;
 }
 
-// Every PartObject, wherever it stands, in document order.
+// Every PartObject, wherever it stands, in document order. The query walks
+// the tree inside the parser's own code, several times faster than a walk
+// node by node through its interface.
 void collectPartObjects(const pugi::xml_node &root, std::vector<pugi::xml_node> &out)
 {
-    for (pugi::xml_node node = root.first_child(); node;) {
-        if (node.type() == pugi::node_element && std::strcmp(node.name(), "PartObject") == 0)
-            out.push_back(node);
-        if (node.first_child()) {
-            node = node.first_child();
-            continue;
-        }
-        while (node && !node.next_sibling() && node != root)
-            node = node.parent();
-        if (!node || node == root)
-            break;
-        node = node.next_sibling();
-    }
+    pugi::xpath_node_set found = xml::select(root, "//PartObject");
+    found.sort();
+    out.reserve(out.size() + found.size());
+    for (const pugi::xpath_node &node : found)
+        out.push_back(node.node());
 }
 
 } // namespace
@@ -48,6 +41,7 @@ bool Catalogue::load(const QString &path, QString *error)
 {
     path_ = path;
     entries_.clear();
+    numbers_.clear();
     index_.clear();
     const bool loaded = xml::load(document_, path, error);
     if (!loaded)
@@ -60,6 +54,7 @@ bool Catalogue::loadFromString(const QString &content, QString *error)
 {
     path_.clear();
     entries_.clear();
+    numbers_.clear();
     index_.clear();
     const bool loaded = xml::loadString(document_, content, error);
     if (!loaded)
@@ -72,6 +67,7 @@ void Catalogue::clear()
 {
     document_.reset();
     entries_.clear();
+    numbers_.clear();
     index_.clear();
     path_.clear();
 }
@@ -87,30 +83,41 @@ void Catalogue::loadCatalog(const QString &path)
 void Catalogue::buildIndex()
 {
     collectPartObjects(document_, entries_);
-    index_.reserve(entries_.size());
-    for (std::size_t ordinal = 0; ordinal < entries_.size(); ++ordinal)
-        index_[entries_[ordinal].attribute("PartNumber").value()].push_back(ordinal);
+    numbers_.reserve(entries_.size());
+    for (const pugi::xml_node &entry : entries_)
+        numbers_.emplace_back(entry.attribute("PartNumber").value());
+    index_.resize(entries_.size());
+    for (std::size_t ordinal = 0; ordinal < index_.size(); ++ordinal)
+        index_[ordinal] = ordinal;
+    std::stable_sort(index_.begin(), index_.end(),
+                     [this](std::size_t a, std::size_t b) { return numbers_[a] < numbers_[b]; });
 }
 
-const std::vector<std::size_t> *Catalogue::ordinalsOf(const QString &partNumber) const
+std::span<const std::size_t> Catalogue::ordinalsOf(const QString &partNumber) const
 {
-    const auto found = index_.find(xml::utf8(partNumber));
-    return found == index_.end() ? nullptr : &found->second;
+    const std::string number = xml::utf8(partNumber);
+    struct ByNumber {
+        const std::vector<std::string_view> &numbers;
+        bool operator()(std::size_t ordinal, std::string_view key) const { return numbers[ordinal] < key; }
+        bool operator()(std::string_view key, std::size_t ordinal) const { return key < numbers[ordinal]; }
+    };
+    const auto [first, last] =
+        std::equal_range(index_.begin(), index_.end(), std::string_view(number), ByNumber{numbers_});
+    return {first, last};
 }
 
 QList<PartEntry> Catalogue::entries(const QString &partNumber) const
 {
     QList<PartEntry> result;
-    if (const auto *ordinals = ordinalsOf(partNumber))
-        for (std::size_t ordinal : *ordinals)
-            result.append(PartEntry(entries_[ordinal]));
+    for (std::size_t ordinal : ordinalsOf(partNumber))
+        result.append(PartEntry(entries_[ordinal]));
     return result;
 }
 
 PartEntry Catalogue::firstEntry(const QString &partNumber) const
 {
-    const auto *ordinals = ordinalsOf(partNumber);
-    return ordinals ? PartEntry(entries_[ordinals->front()]) : PartEntry();
+    const auto ordinals = ordinalsOf(partNumber);
+    return ordinals.empty() ? PartEntry() : PartEntry(entries_[ordinals.front()]);
 }
 
 PartEntry Catalogue::compatibleEntry(const QString &partNumber, const QString &panelPartNumber) const
@@ -133,8 +140,8 @@ QList<PartEntry> Catalogue::entriesOfAny(const QStringList &partNumbers) const
 {
     std::vector<std::size_t> ordinals;
     for (const QString &partNumber : partNumbers)
-        if (const auto *found = ordinalsOf(partNumber))
-            ordinals.insert(ordinals.end(), found->begin(), found->end());
+        for (std::size_t ordinal : ordinalsOf(partNumber))
+            ordinals.push_back(ordinal);
     std::sort(ordinals.begin(), ordinals.end());
     ordinals.erase(std::unique(ordinals.begin(), ordinals.end()), ordinals.end());
     QList<PartEntry> result;
@@ -148,12 +155,12 @@ QList<PartEntry> Catalogue::selectPartNodes(const QStringList &partNumbers, cons
     std::vector<std::size_t> chosen;
     QStringList seen;
     for (const QString &partNumber : partNumbers) {
-        const auto *ordinals = ordinalsOf(partNumber);
-        if (!ordinals || seen.contains(partNumber))
+        const auto ordinals = ordinalsOf(partNumber);
+        if (ordinals.empty() || seen.contains(partNumber))
             continue;
         seen.append(partNumber);
-        std::size_t pick = ordinals->front();
-        for (std::size_t ordinal : *ordinals)
+        std::size_t pick = ordinals.front();
+        for (std::size_t ordinal : ordinals)
             if (PartEntry(entries_[ordinal]).isCompatibleWith(panelPartNumber)) {
                 pick = ordinal;
                 break;

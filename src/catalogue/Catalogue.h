@@ -11,8 +11,8 @@
 
 #include <pugixml.hpp>
 
-#include <string>
-#include <unordered_map>
+#include <span>
+#include <string_view>
 #include <vector>
 
 namespace bvst {
@@ -88,14 +88,19 @@ public:
 
 private:
     void buildIndex();
-    const std::vector<std::size_t> *ordinalsOf(const QString &partNumber) const;
+    // The ordinals of the part number's entries, in document order; none when it has none.
+    std::span<const std::size_t> ordinalsOf(const QString &partNumber) const;
     QList<PartEntry> run(const char *query, std::initializer_list<std::pair<const char *, QString>> variables) const;
     void applySuppressedWarnings();
 
     pugi::xml_document document_;
     QString path_;
-    std::vector<pugi::xml_node> entries_;                             // every PartObject, document order
-    std::unordered_map<std::string, std::vector<std::size_t>> index_; // part number -> ordinals
+    std::vector<pugi::xml_node> entries_; // every PartObject, document order
+    // Every ordinal, ordered by its entry's part number (the document's own
+    // text), entries of one number in document order: a number's entries
+    // stand side by side, found by a binary search, all in one allocation.
+    std::vector<std::string_view> numbers_; // each entry's part number, by ordinal
+    std::vector<std::size_t> index_;
 };
 
 } // namespace bvst
