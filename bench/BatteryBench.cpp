@@ -63,6 +63,27 @@ void BatteryWorkbookWrite(benchmark::State &state)
 }
 BENCHMARK(BatteryWorkbookWrite)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
 
+// The floor: the same template opened and written back, every sheet as it
+// stands, with no load read and no cell filled.
+void BatteryWorkbookFloor(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    const QString templatePath = benchTemplate(folder);
+    if (templatePath.isEmpty()) {
+        state.SkipWithError("the bench template cannot be made");
+        return;
+    }
+    const QString target = QDir(folder.path()).filePath(QStringLiteral("Battery Calculations.xlsx"));
+    for (auto _ : state) {
+        WorkbookTemplate book;
+        if (!book.open(templatePath) || !book.save(target)) {
+            state.SkipWithError("the template cannot be written back");
+            break;
+        }
+    }
+}
+BENCHMARK(BatteryWorkbookFloor)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv) { return bench::runBenchmarks(argc, argv); }

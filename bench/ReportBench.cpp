@@ -82,6 +82,22 @@ void ReportBuild(benchmark::State &state)
 }
 BENCHMARK(ReportBuild)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
 
+// The floor of a build: the bill's rows read and the template filled with
+// them, everything a build does short of laying the page out.
+void ReportBuildFloor(benchmark::State &state)
+{
+    Database &db = configuration(int(state.range(0))).project().database();
+    for (auto _ : state) {
+        const auto layout = ReportTemplate::load(templatePath(), nullptr);
+        if (!layout) {
+            state.SkipWithError("the template cannot be read");
+            return;
+        }
+        benchmark::DoNotOptimize(layout->html(readReportContent(db), QString()));
+    }
+}
+BENCHMARK(ReportBuildFloor)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
+
 void ReportStillCurrent(benchmark::State &state)
 {
     Database &db = configuration(int(state.range(0))).project().database();
