@@ -98,13 +98,6 @@ bool PartEntry::circuitFlag(int position) const
     return text(elementAt(circuitElement(), position)) == QLatin1String("True");
 }
 
-namespace {
-bool holdsTrue(const pugi::xml_node &node, const char *name)
-{
-    return CatalogueNode::attribute(node, name) == QLatin1String("True");
-}
-} // namespace
-
 QString OptionalPart::partNumber() const { return CatalogueNode::text(node_); }
 
 bool OptionalPart::isAdditional() const
@@ -118,8 +111,8 @@ bool OptionalPart::isPreTicked() const
     return second && std::strcmp(second.name(), "Required") == 0 && std::strcmp(second.value(), "True") == 0;
 }
 
-bool OptionalPart::isRequired() const { return holdsTrue(node_, "Required"); }
-bool OptionalPart::isMustAddOne() const { return holdsTrue(node_, "MustAddOne"); }
-bool OptionalPart::isHaveJustOne() const { return holdsTrue(node_, "HaveJustOne"); }
+bool OptionalPart::isRequired() const { return !node_.attribute("Required").empty(); }
+bool OptionalPart::isMustAddOne() const { return !node_.attribute("MustAddOne").empty(); }
+bool OptionalPart::isHaveJustOne() const { return !node_.attribute("HaveJustOne").empty(); }
 
 } // namespace bvst

@@ -36,7 +36,8 @@ public:
     // Ticked in advance: the second attribute is named `Required` and holds "True".
     bool isPreTicked() const;
 
-    // The rule attributes, found by name.
+    // The rule marks, found by name: an option is marked by the attribute's
+    // presence, whatever value it holds (catalogues write "True", "1" or "").
     bool isRequired() const;
     bool isMustAddOne() const;
     bool isHaveJustOne() const;

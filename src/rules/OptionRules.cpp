@@ -5,11 +5,6 @@
 
 namespace bvst {
 
-namespace {
-// The rule marks count by their presence, whatever value they hold.
-bool marked(const OptionalPart &option, const char *mark) { return !option.node().attribute(mark).empty(); }
-} // namespace
-
 bool OptionRules::checkOptionalEquipment(const QString &partNumber, const QStringList &chosen, QString &message) const
 {
     const PartEntry entry = context_.entry(partNumber);
@@ -23,17 +18,17 @@ bool OptionRules::checkOptionalEquipment(const QString &partNumber, const QStrin
     for (const OptionalPart &option : options) {
         const QString number = option.partNumber();
         const bool isChosen = chosen.contains(number);
-        if (marked(option, "Required") && !isChosen) {
+        if (option.isRequired() && !isChosen) {
             message = QStringLiteral("The %1 is required equipment for the %2. Select this piece of Optional "
                                      "Equipment and try to Add again.")
                           .arg(number, partNumber);
             return false;
         }
-        if (marked(option, "MustAddOne")) {
+        if (option.isMustAddOne()) {
             hasMustAddOne = true;
             mustAddOneChosen = mustAddOneChosen || isChosen;
         }
-        if (marked(option, "HaveJustOne") && isChosen)
+        if (option.isHaveJustOne() && isChosen)
             ++justOneChosen;
     }
     if ((hasMustAddOne && !mustAddOneChosen) || justOneChosen >= 2) {

@@ -77,6 +77,34 @@ TEST_F(CatalogueTest, PositionalReadersFindWhatTheFormatPlacesThere)
     EXPECT_FALSE(catalogue.firstEntry(QStringLiteral("BAD-1")).showsCurrentDraw());
 }
 
+// A rule mark is the attribute itself, whatever it holds; only ticking in
+// advance reads the second attribute's "True".
+TEST(OptionalPartMarks, AMarkIsItsAttributeWhateverItHolds)
+{
+    struct Case {
+        const char *option;
+        bool required, mustAddOne, haveJustOne, preTicked;
+    };
+    const Case cases[] = {
+        {R"(<O Type="X" Required="True">A</O>)", true, false, false, true},
+        {R"(<O Type="X" Required="False">A</O>)", true, false, false, false},
+        {R"(<O Type="X" Required="">A</O>)", true, false, false, false},
+        {R"(<O Type="X" MustAddOne="False" HaveJustOne="1">A</O>)", false, true, true, false},
+        {R"(<O Type="X" HaveJustOne="True">A</O>)", false, false, true, false},
+        {R"(<O Type="X">A</O>)", false, false, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.option);
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_string(c.option));
+        const OptionalPart option(document.first_child());
+        EXPECT_EQ(option.isRequired(), c.required);
+        EXPECT_EQ(option.isMustAddOne(), c.mustAddOne);
+        EXPECT_EQ(option.isHaveJustOne(), c.haveJustOne);
+        EXPECT_EQ(option.isPreTicked(), c.preTicked);
+    }
+}
+
 TEST_F(CatalogueTest, OptionalEquipmentReadsItsPositionalFlags)
 {
     const QList<OptionalPart> options = catalogue.firstEntry(QStringLiteral("PD-1")).optionalEquipment();
