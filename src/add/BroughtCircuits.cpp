@@ -1,5 +1,6 @@
 #include "add/BroughtCircuits.h"
 
+#include "model/CategoryCodes.h"
 #include "model/Circuits.h"
 #include "model/Project.h"
 #include "platform/Database.h"
@@ -22,7 +23,7 @@ Brought addBroughtCircuits(Project &project, const QString &partNumber, const QS
                                      QLatin1String(rule->suffix), std::nullopt, partNumber),
                 rule->perUnit};
     }
-    if (categoryCode == QLatin1String("VSINTRNALAMP"))
+    if (category::isInternalAmplifier(categoryCode))
         return {addInternalAmplifierCircuits(project, partNumber, quantity, firstCircuitId), 1};
     return {};
 }

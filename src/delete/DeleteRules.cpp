@@ -1,5 +1,6 @@
 #include "delete/DeleteRules.h"
 
+#include "model/CategoryCodes.h"
 #include "rules/QuantityLimits.h"
 
 #include <array>
@@ -123,7 +124,7 @@ MessagePrompt DeleteRules::confirmation(const QString &vType, const QString &par
     if (vType == "SBNETWORKDVC"_L1 && isNetworkCard(partNumber))
         return question(u"Warning! You are going to delete a network card. Do you wish to continue?"_s, deletePart,
                         PromptIcon::Question);
-    if (vType == "VSINTRNALAMP"_L1)
+    if (category::isInternalAmplifier(vType))
         return question(u"Warning! Deleting the "_s + partNumber
                             + u" will remove all devices currently connected to the devices Speaker Circuits. Do you "
                               "wish to continue?"_s,
@@ -152,7 +153,7 @@ DeleteRoute DeleteRules::route(const QString &vType, const QString &partNumber, 
     if (vType == "SBSBUSDEVICE"_L1 && isZoneExpander(partNumber))
         return DeleteRoute::ZoneExpander;
     if ((vType == "SBSERIALBRDS"_L1 && isLoopExpander(partNumber)) || vType == "TFTELEPHONES"_L1
-        || vType == "VSINTRNALAMP"_L1)
+        || category::isInternalAmplifier(vType))
         return DeleteRoute::AddedCircuitPicker;
     return DeleteRoute::Ordinary;
 }
@@ -197,7 +198,7 @@ std::optional<AddedCircuitPickerInput> DeleteRules::addedCircuitPicker(const QSt
                               partNumber, q);
         return input;
     }
-    if (vType == "VSINTRNALAMP"_L1) {
+    if (category::isInternalAmplifier(vType)) {
         input.filter = {u"Speaker%"_s, 0, powerSourceId};
         input.maximum = quantity;
         input.header = header("One %1 (Speaker) circuit represents One %1. Select up to %2 Circuits to Delete then "

@@ -2,6 +2,7 @@
 
 #include "catalogue/PartEntry.h"
 #include "model/CatalogueLookup.h"
+#include "model/CategoryCodes.h"
 #include "model/Project.h"
 #include "platform/Xml.h"
 
@@ -80,7 +81,7 @@ std::pair<QString, QString> ModuleCircuits::splitCircuitType(const QString &type
 bool ModuleCircuits::bringsCircuits(const CatalogueLookup *catalogue, const QString &partNumber,
                                     const QString &categoryCode)
 {
-    if (isSupply(categoryCode) || categoryCode == QLatin1String("VSINTRNALAMP") || ruleFor(partNumber))
+    if (isSupply(categoryCode) || category::isInternalAmplifier(categoryCode) || ruleFor(partNumber))
         return true;
     // A module whose catalogue rules ask for circuits of its own.
     if (!catalogue)
@@ -103,7 +104,7 @@ std::optional<BroughtCircuitsLook> ModuleCircuits::lookOf(const CatalogueLookup 
         look.classA = look.classB = rule->perUnit;
         return look;
     }
-    if (categoryCode == QLatin1String("VSINTRNALAMP")) {
+    if (category::isInternalAmplifier(categoryCode)) {
         // A speaker circuit per unit, fed by the circuit the amplifiers stand on.
         look.kind = QStringLiteral("Speaker");
         look.capacities = {InternalAmplifierCircuitWatts};

@@ -1,6 +1,7 @@
 #include "EditCommitFixture.h"
 
 #include "add/AdditionalPowerSetup.h"
+#include "model/CategoryCodes.h"
 #include "model/ConfigurationDeletion.h"
 #include "model/RatingLabels.h"
 
@@ -65,9 +66,11 @@ protected:
     std::vector<qint32> editableLines()
     {
         std::vector<qint32> ids;
-        for (const Row &row : db().rows(QStringLiteral("SELECT PartID FROM Parts WHERE VType NOT IN ('VSVOICESYSTM', "
-                                                       "'VSINTRNALAMP') ORDER BY PartID")))
-            ids.push_back(row.value(QStringLiteral("PartID")).toInt());
+        for (const Row &row : db().rows(QStringLiteral("SELECT PartID, VType FROM Parts ORDER BY PartID"))) {
+            const QString vType = row.value(QStringLiteral("VType")).toString();
+            if (vType != QLatin1String("VSVOICESYSTM") && !category::isInternalAmplifier(vType))
+                ids.push_back(row.value(QStringLiteral("PartID")).toInt());
+        }
         return ids;
     }
 
