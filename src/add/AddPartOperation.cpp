@@ -18,6 +18,7 @@
 #include "model/ProjectState.h"
 #include "model/ProjectWork.h"
 #include "model/SlcAddressCheck.h"
+#include "model/SlcCounters.h"
 #include "rules/CatalogueRules.h"
 #include "rules/ChosenOptions.h"
 #include "rules/CircuitPlacement.h"
@@ -127,7 +128,7 @@ std::optional<AddOutcome> AddPartOperation::refusalBeforeWriting(const AddReques
     if ((category::isSpeaker(category) || category::isSpeakerStrobe(category))
         && !offersTap(context_.catalogue().wattTaps(request.partNumber), request.wattValue()))
         return AddOutcome::refused(wattTapMessage(), false);
-    if (request.circuit.startsWith(QLatin1String("SLC")) && category.startsWith(QLatin1String("IDA"))) {
+    if (SlcCounters::countsAddresses(request.circuit) && category::isAddressable(category)) {
         std::vector<pugi::xml_node> nodes;
         for (const PartEntry &node : request.partNodes)
             nodes.push_back(node.node());

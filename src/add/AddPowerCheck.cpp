@@ -1,6 +1,7 @@
 #include "add/AddPowerCheck.h"
 
 #include "add/AddRequest.h"
+#include "model/AlarmCurrentExemption.h"
 #include "model/CatalogueLookup.h"
 #include "model/CategoryCodes.h"
 #include "model/CurrentArithmetic.h"
@@ -92,12 +93,11 @@ bool AddPowerCheck::checkCircuitPower(const QList<int> &circuitIds, Draws &draws
     }
     // A part on the "Accessories" circuit brings only its options' draw.
     const CurrentDrawValues own =
-        names.name(first) == QLatin1String("Accessories") ? CurrentDrawValues{} : unit.ownUnit();
+        alarmcurrent::isAccessoriesCircuit(names.name(first)) ? CurrentDrawValues{} : unit.ownUnit();
     const double ownCurrent = category == QLatin1String("DHDOORHOLDER") ? own.c1 : own.c2;
     draws.main = addCurrents(multiplyCurrent(ownCurrent, q), optionCurrent(q));
     // An addressable device on a loop takes its power from the loop, which is not booked.
-    if (names.name(first).contains(QLatin1String("SLC"), Qt::CaseInsensitive)
-        && category.startsWith(QLatin1String("IDA")))
+    if (alarmcurrent::isPoweredByLoop(category, names.name(first)))
         return true;
     return book.checkAndAddDraw(draws.main, first);
 }

@@ -1,9 +1,9 @@
 #include "edit/EditCommit.h"
 
+#include "model/AlarmCurrentExemption.h"
 #include "model/BomLines.h"
 #include "model/CatalogueLookup.h"
 #include "model/CategoryCodes.h"
-#include "model/ConfigurationDeletion.h"
 #include "model/CurrentArithmetic.h"
 #include "model/LoadBook.h"
 #include "model/LoadSnapshot.h"
@@ -12,6 +12,7 @@
 #include "model/ProjectState.h"
 #include "model/ProjectWork.h"
 #include "model/SlcAddressCheck.h"
+#include "model/SlcCounters.h"
 #include "platform/Database.h"
 #include "rules/RuleContext.h"
 
@@ -19,7 +20,7 @@ namespace bvst {
 
 namespace {
 
-bool isLoop(const QString &circuit) { return circuit.startsWith(QLatin1String("SLC")); }
+bool isLoop(const QString &circuit) { return SlcCounters::countsAddresses(circuit); }
 
 double totalOf(const SecondCircuitList &list)
 {
@@ -172,7 +173,7 @@ EditOutcome EditCommit::commit(const EditRequest &request, qint32 quantity) cons
         if (line.isEmpty())
             return EditOutcome::refused(QStringLiteral("The line of %1 is no longer in the configuration.").arg(part));
         const std::vector<Row> oldRows = rows.accessories(partId);
-        const bool addressable = category.startsWith(QLatin1String("IDA"));
+        const bool addressable = category::isAddressable(category);
         const SlcAddresses stored{qRound(line.value(QStringLiteral("Device")).toDouble()),
                                   qRound(line.value(QStringLiteral("Module")).toDouble())};
         SlcAddresses points{stored};
@@ -195,7 +196,7 @@ EditOutcome EditCommit::commit(const EditRequest &request, qint32 quantity) cons
         // Release what the line booked.
         const double oldDraw = line.value(QStringLiteral("CircuitDraw")).toDouble();
         const int oldCircuitId = line.value(QStringLiteral("CircuitID")).toInt();
-        if (!ConfigurationDeletion::isExemptFromCircuitLoad(category, oldCircuit) && oldDraw != 0.0)
+        if (!alarmcurrent::isExempt(category, oldCircuit) && oldDraw != 0.0)
             book.subtractCircuitDraw(oldCircuitId, oldDraw);
         book.releaseSecondCircuitDraw(line.value(QStringLiteral("SecondCircuitID")).toString(),
                                       line.value(QStringLiteral("SecondCircuitDraw")).toString());
@@ -223,7 +224,7 @@ EditOutcome EditCommit::commit(const EditRequest &request, qint32 quantity) cons
                                 multiplyCurrent(catalogue.currentDraw(entries[i].name, QString(), QString(), true).c2,
                                                 entries[i].quantity));
         }
-        if (!ConfigurationDeletion::isExemptFromCircuitLoad(category, newCircuit) && circuitDraw != 0.0)
+        if (!alarmcurrent::isExempt(category, newCircuit) && circuitDraw != 0.0)
             book.addCircuitDraw(newCircuitId, circuitDraw);
         bookSecondCircuit(book, lineIds, lineDraws);
         for (const auto &[ids, draws] : entrySecond)

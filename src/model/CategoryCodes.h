@@ -21,6 +21,8 @@ inline bool isSpeakerStrobe(const QString &code) { return code == QLatin1String(
 inline bool usesCandela(const QString &code) { return isStrobe(code) || isSpeakerStrobe(code); }
 // Speakers and speaker-strobes: a watt tap is chosen for them.
 inline bool usesWattTap(const QString &code) { return isSpeaker(code) || isSpeakerStrobe(code); }
+// An addressable device: it takes addresses on the loop it stands on.
+inline bool isAddressable(const QString &code) { return code.startsWith(QLatin1String("IDA")); }
 // An amplifier built into the panel: it brings speaker circuits of its own.
 inline bool isInternalAmplifier(const QString &code) { return code == QLatin1String("VSINTRNALAMP"); }
 // Standby batteries; their description names their voltage and capacity ("Battery, 12 V 7 Ah").

@@ -1,5 +1,6 @@
 #include "model/ConfigurationDeletion.h"
 
+#include "model/AlarmCurrentExemption.h"
 #include "model/BomLines.h"
 #include "model/CatalogueLookup.h"
 #include "model/Circuits.h"
@@ -7,10 +8,12 @@
 #include "model/LoadBook.h"
 #include "model/Ownership.h"
 #include "model/OwnershipDerivation.h"
+#include "model/PanelChangingParts.h"
 #include "model/Project.h"
 #include "model/ProjectState.h"
 #include "model/ProjectWork.h"
 #include "model/RatingLabels.h"
+#include "model/SlcCounters.h"
 #include "model/SpeakerStrobeHalf.h"
 #include "platform/Database.h"
 
@@ -57,12 +60,6 @@ qint32 ConfigurationDeletion::optionUnitsGone(qint32 optionQuantity, qint32 line
     return static_cast<qint32>(std::min<qint64>(share, optionQuantity));
 }
 
-bool ConfigurationDeletion::isExemptFromCircuitLoad(const QString &vType, const QString &circuitName)
-{
-    return circuitName == QLatin1String("Accessories")
-        || (vType.startsWith(QLatin1String("IDA")) && circuitName.contains(QLatin1String("SLC"), Qt::CaseInsensitive));
-}
-
 CurrentDrawValues ConfigurationDeletion::catalogueDraw(const QString &partNumber, bool secondary) const
 {
     const CatalogueLookup *catalogue = project_.catalogue();
@@ -74,7 +71,7 @@ CurrentDrawValues ConfigurationDeletion::catalogueDraw(const QString &partNumber
 void ConfigurationDeletion::releaseLineDraw(int circuitId, const QString &vType, double draw)
 {
     const QString circuitName = Circuits(project_).circuitName(circuitId);
-    if (draw == 0.0 || isExemptFromCircuitLoad(vType, circuitName))
+    if (draw == 0.0 || alarmcurrent::isExempt(vType, circuitName))
         return;
     LoadBook(project_).subtractCircuitDraw(circuitId, draw);
 }
@@ -411,8 +408,8 @@ void ConfigurationDeletion::removeEia232Circuits(int count)
 
 void ConfigurationDeletion::removeSecondLoopModule()
 {
-    static constexpr double SecondLoopDraw = 0.085;
     ProjectWork work(project_);
+    const QString option = PanelChangingParts::secondLoopOption();
     Database &db = project_.database();
     LoadBook book(project_);
     const QVariant panelModules = db.scalar(
@@ -420,14 +417,14 @@ void ConfigurationDeletion::removeSecondLoopModule()
     // The option's draw was booked on "Panel Modules" and through it on the
     // panel supply; without that circuit it stands on the supply alone.
     if (panelModules.isValid())
-        book.subtractCircuitDraw(panelModules.toInt(), SecondLoopDraw);
+        book.subtractCircuitDraw(panelModules.toInt(), PanelChangingParts::SecondLoopOptionDraw);
     else
-        book.addDrawToPowerSource(1, -SecondLoopDraw);
-    db.exec(QStringLiteral("DELETE FROM BOM WHERE \"Part Number\" = 'LXM-7'"));
+        book.addDrawToPowerSource(1, -PanelChangingParts::SecondLoopOptionDraw);
+    db.exec(QStringLiteral("DELETE FROM BOM WHERE \"Part Number\" = ?"), {option});
     project_.notifyBomChanged();
-    db.exec(
-        QStringLiteral("DELETE FROM Accessory WHERE PartID IN (SELECT PartID FROM Parts WHERE PartNumber = 'LXM-7')"));
-    db.exec(QStringLiteral("DELETE FROM Parts WHERE PartNumber = 'LXM-7'"));
+    db.exec(QStringLiteral("DELETE FROM Accessory WHERE PartID IN (SELECT PartID FROM Parts WHERE PartNumber = ?)"),
+            {option});
+    db.exec(QStringLiteral("DELETE FROM Parts WHERE PartNumber = ?"), {option});
     work.commit();
 }
 
@@ -554,8 +551,8 @@ void ConfigurationDeletion::addSupplyUnits(int partId, const QString &partNumber
         throw DatabaseError(QStringLiteral("Part line %1 does not exist").arg(partId));
     const CurrentDrawValues added = catalogueDraw(partNumber).times(units);
     const int circuitId = line.value(QStringLiteral("CircuitID")).toInt();
-    const double draw = isExemptFromCircuitLoad(line.value(QStringLiteral("VType")).toString(),
-                                                Circuits(project_).circuitName(circuitId))
+    const double draw = alarmcurrent::isExempt(line.value(QStringLiteral("VType")).toString(),
+                                               Circuits(project_).circuitName(circuitId))
         ? 0.0
         : added.c2;
     db.exec(QStringLiteral("UPDATE Parts SET Quantity = Quantity + ?, CircuitDraw = ? WHERE PartID = ?"),
@@ -640,7 +637,7 @@ void ConfigurationDeletion::removeUnits(const PartLine &snapshot, const QString 
     if (line.isEmpty())
         throw DatabaseError(QStringLiteral("Part line %1 does not exist").arg(snapshot.partId));
     const QString circuitName = Circuits(project_).circuitName(snapshot.circuitId);
-    const bool onLoop = circuitName.startsWith(QLatin1String("SLC"));
+    const bool onLoop = SlcCounters::countsAddresses(circuitName);
     Ownership ownership(project_);
 
     // What the units that go brought goes with them; it must be known

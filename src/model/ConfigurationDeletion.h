@@ -83,10 +83,6 @@ public:
     // neighbour), all of it with the line's last unit.
     static qint32 optionUnitsGone(qint32 optionQuantity, qint32 lineQuantity, qint32 units);
 
-    // True when a line books nothing on its circuit: on the circuit
-    // "Accessories", and addressable ("IDA") devices on an SLC circuit.
-    static bool isExemptFromCircuitLoad(const QString &vType, const QString &circuitName);
-
     // The refusals of a deletion that would leave a line that stays without
     // what it stands on.
     static QString fedCircuitCutOffMessage(const QString &circuit, const QString &line, const QString &supplier);

@@ -35,7 +35,9 @@ QString secondLoopName(Database &db)
 
 bool PanelChangingParts::isTransformer(const QString &partNumber) { return partNumber == "QV-TRX24"_L1; }
 
-bool PanelChangingParts::isSecondLoopOption(const QString &partNumber) { return partNumber == "LXM-7"_L1; }
+QString PanelChangingParts::secondLoopOption() { return u"LXM-7"_s; }
+
+bool PanelChangingParts::isSecondLoopOption(const QString &partNumber) { return partNumber == secondLoopOption(); }
 
 QString PanelChangingParts::noCapacityMessage()
 {

@@ -21,11 +21,15 @@ class PanelChangingParts {
 public:
     static constexpr int SecondLoopCircuitId = 7;
     static constexpr double SecondLoopDraw = 0.4;
+    // The option's own draw on "Panel Modules" and the panel supply, as
+    // taken off again when its add is undone.
+    static constexpr double SecondLoopOptionDraw = 0.085;
     static constexpr double PanelCapacityWithTransformer = 6.0;
     static constexpr double PanelCapacityWithoutTransformer = 3.0;
 
     static bool isTransformer(const QString &partNumber);
     static bool isSecondLoopOption(const QString &partNumber);
+    static QString secondLoopOption();
 
     struct Result {
         bool refused = false;

@@ -14,6 +14,8 @@ class SlcCounters : public QObject {
     Q_OBJECT
 public:
     static constexpr int LoopCount = 4;
+    // A circuit whose addressable lines are counted: a loop ("SLC ...").
+    static bool countsAddresses(const QString &circuitName) { return circuitName.startsWith(QLatin1String("SLC")); }
 
     struct Loop {
         qint32 devices = 0;

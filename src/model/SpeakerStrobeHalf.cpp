@@ -1,8 +1,8 @@
 #include "model/SpeakerStrobeHalf.h"
 
+#include "model/AlarmCurrentExemption.h"
 #include "model/CatalogueLookup.h"
 #include "model/Circuits.h"
-#include "model/ConfigurationDeletion.h"
 #include "model/CurrentArithmetic.h"
 #include "model/LoadBook.h"
 #include "model/Ownership.h"
@@ -62,8 +62,8 @@ std::vector<SpeakerStrobeHalf::OptionUnits> SpeakerStrobeHalf::removeUnits(
     const int circuitId = line.value(QStringLiteral("CircuitID")).toInt();
     const qint32 quantity = line.value(QStringLiteral("Quantity")).toInt();
     const double voltage = project_.state().systemVoltage;
-    const bool books = !ConfigurationDeletion::isExemptFromCircuitLoad(line.value(QStringLiteral("VType")).toString(),
-                                                                       Circuits(project_).circuitName(circuitId));
+    const bool books = !alarmcurrent::isExempt(line.value(QStringLiteral("VType")).toString(),
+                                               Circuits(project_).circuitName(circuitId));
     qint64 units = 0;
     bool optionsKnown = true;
     for (const SpeakerStrobeRecord &record : records) {

@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueNode.h"
 #include "catalogue/CatalogueText.h"
+#include "model/CategoryCodes.h"
 #include "rules/RuleContext.h"
 
 namespace bvst {
@@ -79,7 +80,7 @@ bool EligibleCircuits::fitsConventionalCircuit(const PartEntry &flags, const QSt
 bool EligibleCircuits::fillInitiating(const PartEntry &part, const QString &categoryCode,
                                       const QStringList &chosenOptions, CircuitChoices &choices, QString &message) const
 {
-    const bool addressable = categoryCode.startsWith(QLatin1String("IDA"));
+    const bool addressable = category::isAddressable(categoryCode);
     const bool conventional = categoryCode.startsWith(QLatin1String("IDC"));
     QList<PartEntry> options;
     if (part.isBaseDependant())

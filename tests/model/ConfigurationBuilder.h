@@ -3,6 +3,7 @@
 #include "ConfigurationInvariants.h"
 #include "ModelFixture.h"
 
+#include "model/AlarmCurrentExemption.h"
 #include "model/BomLines.h"
 #include "model/ConfigurationDeletion.h"
 #include "model/CurrentArithmetic.h"
@@ -52,7 +53,7 @@ protected:
             BomLines(project).addToBom(partNumber, quantity, QString(), totals);
         LoadBook book(project);
         const QString circuitName = circuitNameOf(circuitId);
-        if (!ConfigurationDeletion::isExemptFromCircuitLoad(vType, circuitName)) {
+        if (!alarmcurrent::isExempt(vType, circuitName)) {
             EXPECT_TRUE(book.checkAndAddDraw(draw, circuitId)) << "booking " << partNumber.toStdString();
         }
         bookSecond(secondIds, secondDraws);

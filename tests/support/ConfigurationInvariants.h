@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/PartEntry.h"
+#include "model/AlarmCurrentExemption.h"
 #include "model/CatalogueLookup.h"
 #include "model/CategoryCodes.h"
 #include "model/ConfigurationDeletion.h"
@@ -125,8 +126,7 @@ public:
         };
         for (const Row &line : db().rows(QStringLiteral("SELECT * FROM Parts"))) {
             const int circuitId = line.value(QStringLiteral("CircuitID")).toInt();
-            if (!ConfigurationDeletion::isExemptFromCircuitLoad(line.value(QStringLiteral("VType")).toString(),
-                                                                circuitNameOf(circuitId)))
+            if (!alarmcurrent::isExempt(line.value(QStringLiteral("VType")).toString(), circuitNameOf(circuitId)))
                 book(circuitId, line.value(QStringLiteral("CircuitDraw")).toDouble());
         }
         for (const char *table : {"Parts", "Accessory"}) {
