@@ -5,7 +5,6 @@
 
 namespace bvst {
 
-QString DrawGroup::voltage() const { return CatalogueNode::attribute(node_, "Voltage"); }
 QString DrawGroup::candela() const { return CatalogueNode::attribute(node_, "Candela"); }
 bool DrawGroup::hasCandelaAttribute() const { return !node_.attribute("Candela").empty(); }
 bool DrawGroup::isSecondaryDraw() const

@@ -22,7 +22,6 @@ public:
     bool isNull() const { return !node_; }
     pugi::xml_node node() const { return node_; }
 
-    QString voltage() const;
     QString candela() const;
     bool hasCandelaAttribute() const;
     // The rating's place in the candela selector; empty when the set has no

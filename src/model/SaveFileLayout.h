@@ -35,7 +35,6 @@ struct TableSection {
     const WorkingTable &table;
     ColumnRange saved;
 
-    const char *sectionName() const { return SectionNames[static_cast<std::size_t>(section)]; }
     // The table's column that the record's value at a position lands in.
     const WorkingColumn &columnAt(int position) const
     {

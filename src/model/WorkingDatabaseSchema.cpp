@@ -154,14 +154,6 @@ QString bracketedNames(std::span<const WorkingColumn> columns, ColumnRange range
 
 QString WorkingTable::selectAll(const QString &orderBy) const { return selectRange(everyColumn(), orderBy); }
 
-QString WorkingTable::selectWhere(const QString &condition, const QString &orderBy) const
-{
-    QString sql = QStringLiteral("%1 WHERE %2").arg(selectColumns(everyColumn()), condition);
-    if (!orderBy.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + orderBy;
-    return sql;
-}
-
 QString WorkingTable::selectWithRowId(const QString &condition, const QString &orderBy) const
 {
     QString sql = selectColumns(everyColumn());

@@ -45,9 +45,6 @@ struct WorkingTable {
     QStringList columnNames() const;
     // "SELECT <every column, in table order> FROM <table> ORDER BY <order>".
     QString selectAll(const QString &orderBy) const;
-    // The same with "WHERE <condition>" (its values bound, never written in),
-    // ordered only when an order is given.
-    QString selectWhere(const QString &condition, const QString &orderBy = QString()) const;
     // "SELECT <the columns of the range, in table order> FROM <table> ORDER BY <order>".
     QString selectRange(ColumnRange range, const QString &orderBy) const;
     // "INSERT INTO <table> (<the columns of the range>) VALUES (?, ...)".

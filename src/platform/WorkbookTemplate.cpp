@@ -580,12 +580,6 @@ bool WorkbookTemplate::setNumberByName(const QString &name, double value, const 
     return target && setNumber(target->sheet, target->cell, value);
 }
 
-bool WorkbookTemplate::setFormulaByName(const QString &name, const QString &formula, const QString &sheet)
-{
-    const auto target = namedCell(name, sheet);
-    return target && setFormula(target->sheet, target->cell, formula);
-}
-
 bool WorkbookTemplate::isLegalSheetName(const QString &name)
 {
     if (name.isEmpty() || name.size() > 31 || name.startsWith(QLatin1Char('\'')) || name.endsWith(QLatin1Char('\'')))

@@ -8,7 +8,7 @@
 //     if (!book.open(path)) { showError(book.errorText()); return; }
 //     const auto cell = book.find(u"Sheet1"_s, *parseCellRange(u"B7:B200"), u"NAC 1"_s);
 //     if (cell) book.setNumber(u"Sheet1"_s, {cell->row, 3}, 2);      // C of that row
-//     book.setFormulaByName(u"Total"_s, u"SUM(C7:C20)"_s);              // a defined name
+//     book.setNumberByName(u"Rate"_s, 85.0);                            // a defined name
 //     book.copySheet(u"2871"_s, u"2871 (2)"_s);                         // with its names
 //     book.setFullRecalculationOnLoad();                                // cached results are stale
 //     if (!book.save(target)) { showError(book.errorText()); }
@@ -108,7 +108,6 @@ public:
     // workbook-wide one; with no sheet given only workbook-wide names count.
     std::optional<NamedCell> namedCell(const QString &name, const QString &sheet = QString()) const;
     bool setNumberByName(const QString &name, double value, const QString &sheet = QString());
-    bool setFormulaByName(const QString &name, const QString &formula, const QString &sheet = QString());
 
     // Appends a copy of `source` as the last sheet, named `newName`. The
     // names scoped to the source are copied, scoped to the copy, and every

@@ -15,7 +15,6 @@
 
 class QAction;
 class QCheckBox;
-class QMenu;
 class QPushButton;
 class QGroupBox;
 class QLabel;
@@ -123,7 +122,6 @@ public:
     // "Add: " and the row's part number, and its data-sheet item when it has
     // a data sheet. False where no popup applies (no row, the "N/A" row).
     bool preparePopup(const QPoint &viewportPos);
-    QMenu *popupMenu() const { return ui_.popup; }
     QAction *popupAddItem() const { return ui_.popupAdd; }
     QAction *popupDataSheetItem() const { return ui_.popupDataSheet; }
 
