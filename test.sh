@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test. Exits non-zero on any failure.
-#   ./test.sh            the format check, then every test (what CI runs)
+#   ./test.sh            the format check, every test, then clang-tidy (what CI runs)
 #   ./test.sh ARGS...    only the tests; ARGS go to ctest (for example -R Settings)
 set -euo pipefail
 source "$(dirname "$0")/scripts/common.sh"
@@ -12,3 +12,7 @@ fi
 bvst_build
 export QT_QPA_PLATFORM=offscreen
 (cd "$BVST_BUILD_DIR" && ctest --output-on-failure --parallel "${BVST_JOBS:-$(nproc)}" --timeout 300 "$@")
+if [ $# -eq 0 ]; then
+  # The slowest check, so last: any finding of the checks in .clang-tidy fails the run.
+  "$BVST_ROOT/scripts/tidy.sh"
+fi
