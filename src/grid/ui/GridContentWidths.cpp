@@ -46,7 +46,7 @@ void GridContentWidths::add(const ConfigurationGridModel &model, const QModelInd
         widths[i] = textPixels(band, i, row.siblingAtColumn(columns[i].modelColumn).data(Qt::DisplayRole).toString());
         ++tally_[static_cast<size_t>(band)][i][widths[i]];
     }
-    rows_.insert(row.internalId(), std::move(widths));
+    rows_.emplace(row.internalId(), std::move(widths));
 }
 
 void GridContentWidths::remove(const ConfigurationGridModel &model, const QModelIndex &row)
