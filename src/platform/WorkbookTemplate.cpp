@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <string_view>
 
 namespace bvst {
 
@@ -364,15 +365,26 @@ pugi::xml_node WorkbookTemplate::cellNode(const QString &sheet, const CellRef &c
     }
     pugi::xml_node row;
     pugi::xml_node rowBefore;
-    for (pugi::xml_node r : data.children("row")) {
-        const qint64 number = r.attribute("r").as_llong();
-        if (number == cell.row) {
-            row = r;
-            break;
+    // Exports write row after row, so the cell usually belongs at or after the sheet's last row:
+    // looking there first keeps a whole export linear in its rows.
+    const pugi::xml_node lastRow = data.last_child();
+    const qint64 lastNumber = lastRow ? lastRow.attribute("r").as_llong() : 0;
+    if (lastRow && std::string_view(lastRow.name()) == "row" && lastNumber <= cell.row) {
+        if (lastNumber == cell.row)
+            row = lastRow;
+        else
+            rowBefore = lastRow;
+    } else {
+        for (pugi::xml_node r : data.children("row")) {
+            const qint64 number = r.attribute("r").as_llong();
+            if (number == cell.row) {
+                row = r;
+                break;
+            }
+            if (number > cell.row)
+                break;
+            rowBefore = r;
         }
-        if (number > cell.row)
-            break;
-        rowBefore = r;
     }
     if (!row) {
         if (!create)
@@ -382,6 +394,19 @@ pugi::xml_node WorkbookTemplate::cellNode(const QString &sheet, const CellRef &c
     }
     const std::string address = utf8(cellAddress(cell));
     pugi::xml_node before;
+    // Likewise a row is written left to right.
+    if (const pugi::xml_node lastCell = row.last_child(); lastCell && std::string_view(lastCell.name()) == "c") {
+        const auto ref = parseCellAddress(text(lastCell.attribute("r").value()));
+        if (ref && ref->column == cell.column)
+            return lastCell;
+        if (ref && ref->column < cell.column) {
+            if (!create)
+                return {};
+            pugi::xml_node c = row.insert_child_after("c", lastCell);
+            c.append_attribute("r") = address.c_str();
+            return c;
+        }
+    }
     for (pugi::xml_node c : row.children("c")) {
         const auto ref = parseCellAddress(text(c.attribute("r").value()));
         if (!ref)

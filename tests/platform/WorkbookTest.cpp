@@ -13,6 +13,8 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 using namespace bvst;
 
@@ -252,6 +254,39 @@ TEST(WorkbookTemplateTest, EditsCopiesRenamesAndDeletesReadBack)
     EXPECT_EQ(result.cellNumber(copy, {20, 3}), 7.0) << "(1.5 + 0.25) x 4 through the copy's own name";
     EXPECT_EQ(result.cellNumber(QStringLiteral("Supply"), {20, 3}), 0.0);
     EXPECT_EQ(result.cellNumber(copy, {31, 3}), 3.0);
+}
+
+// Whatever order cells are written in, the sheet keeps its rows ascending and each
+// row's cells by column, as spreadsheet programs require.
+TEST(WorkbookTemplateTest, CellsWrittenInAnyOrderAreStoredInSheetOrder)
+{
+    WorkbookTemplate book;
+    ASSERT_TRUE(book.open(writeTemplate())) << book.errorText().toStdString();
+    const QString s = QStringLiteral("QV-2");
+    const std::vector<std::pair<CellRef, double>> writes = {
+        {{40, 2}, 1}, {{41, 4}, 2}, {{41, 2}, 3}, {{41, 6}, 4}, {{30, 5}, 5},
+        {{41, 3}, 6}, {{42, 1}, 7}, {{40, 2}, 8}, {{35, 1}, 9}, {{42, 1}, 10},
+    };
+    for (const auto &[cell, value] : writes)
+        ASSERT_TRUE(book.setNumber(s, cell, value));
+
+    pugi::xml_document sheet;
+    ASSERT_TRUE(sheet.load_string(book.part(QStringLiteral("xl/worksheets/sheet2.xml")).constData()));
+    QStringList order;
+    qint64 lastRow = 0;
+    for (pugi::xml_node row : sheet.child("worksheet").child("sheetData").children("row")) {
+        EXPECT_GT(row.attribute("r").as_llong(), lastRow);
+        lastRow = row.attribute("r").as_llong();
+        for (pugi::xml_node c : row.children("c"))
+            order << attribute(c, "r");
+    }
+    EXPECT_EQ(order,
+              (QStringList{QStringLiteral("C5"), QStringLiteral("E30"), QStringLiteral("A35"), QStringLiteral("B40"),
+                           QStringLiteral("B41"), QStringLiteral("C41"), QStringLiteral("D41"), QStringLiteral("F41"),
+                           QStringLiteral("A42")}));
+    EXPECT_EQ(book.cellNumber(s, {40, 2}), 8.0) << "a cell written twice keeps the last value";
+    EXPECT_EQ(book.cellNumber(s, {42, 1}), 10.0);
+    EXPECT_EQ(book.cellNumber(s, {41, 3}), 6.0);
 }
 
 // A table growing down B:C from row 3 runs into the first row that holds
