@@ -94,6 +94,12 @@ int neededGridWidth(const QTableWidget *grid)
     return width;
 }
 
+// The height the grid needs to show every row at once.
+int neededGridHeight(const QTableWidget *grid)
+{
+    return 2 * grid->frameWidth() + grid->horizontalHeader()->sizeHint().height() + grid->verticalHeader()->length();
+}
+
 } // namespace
 
 DeletePickerDialog::DeletePickerDialog(const Captions &captions, const std::vector<Row> &rows, QWidget *parent)
@@ -191,6 +197,20 @@ void DeletePickerDialog::fitToRows(const QSize &drawn)
     if (const QScreen *shown = screen())
         wide = std::min(wide, shown->availableGeometry().width());
     resize(wide, drawn.height());
+}
+
+void DeletePickerDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Taller than drawn when the rows need it, so that a module's circuits can be ticked
+    // without scrolling, as far as the screen allows. Measured once shown, when the
+    // message has wrapped at the dialog's width.
+    layout()->activate();
+    int tall = height() + neededGridHeight(grdDelete_) - grdDelete_->height();
+    if (const QScreen *shown = screen())
+        tall = std::min(tall, shown->availableGeometry().height());
+    if (tall > height())
+        resize(width(), tall);
 }
 
 void DeletePickerDialog::accept()

@@ -53,6 +53,7 @@ protected:
     QGridLayout *counts() const { return counts_; }
     // Takes the drawn size, widened so that the names show whole where the screen allows.
     void fitToRows(const QSize &drawn);
+    void showEvent(QShowEvent *event) override;
     // Ticks exactly the rows of these ids, as many clicks would, and counts again.
     void setTickedIds(const std::vector<int> &ids);
 

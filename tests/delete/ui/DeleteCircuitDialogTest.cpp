@@ -105,4 +105,20 @@ TEST_F(DeleteCircuitDialogTest, TicksAndWholeNamesShowTogether)
     EXPECT_EQ(shown, 1);
 }
 
+// The ten circuits of one QV-MON-10 show at once: none is out of view until scrolled.
+TEST_F(DeleteCircuitDialogTest, AModulesCircuitsShowWithoutScrolling)
+{
+    expectAdded(request(u"QV-MON-10"_s, 1, u"SLC 1"_s));
+    clickDeleteWith(u"QV-MON-10"_s, u"SLC 1"_s, [](QDialog &dialog) {
+        auto *grid = control<QTableWidget>(dialog, "grdDelete");
+        ASSERT_EQ(grid->rowCount(), 10);
+        const QRect inView = grid->viewport()->rect();
+        for (int row = 0; row < grid->rowCount(); ++row)
+            EXPECT_TRUE(inView.contains(grid->visualItemRect(grid->item(row, DeletePickerDialog::DeleteColumn))))
+                << "row " << row;
+        dialog.close();
+    });
+    EXPECT_EQ(shown, 1);
+}
+
 } // namespace
