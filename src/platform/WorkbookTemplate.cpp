@@ -395,27 +395,25 @@ pugi::xml_node WorkbookTemplate::cellNode(const QString &sheet, const CellRef &c
     const std::string address = utf8(cellAddress(cell));
     pugi::xml_node before;
     // Likewise a row is written left to right.
-    if (const pugi::xml_node lastCell = row.last_child(); lastCell && std::string_view(lastCell.name()) == "c") {
-        const auto ref = parseCellAddress(text(lastCell.attribute("r").value()));
-        if (ref && ref->column == cell.column)
-            return lastCell;
-        if (ref && ref->column < cell.column) {
-            if (!create)
-                return {};
-            pugi::xml_node c = row.insert_child_after("c", lastCell);
-            c.append_attribute("r") = address.c_str();
-            return c;
+    const pugi::xml_node lastCell = row.last_child();
+    const auto lastRef = lastCell && std::string_view(lastCell.name()) == "c"
+        ? parseCellAddress(text(lastCell.attribute("r").value()))
+        : std::nullopt;
+    if (lastRef && lastRef->column == cell.column)
+        return lastCell;
+    if (lastRef && lastRef->column < cell.column) {
+        before = lastCell;
+    } else {
+        for (pugi::xml_node c : row.children("c")) {
+            const auto ref = parseCellAddress(text(c.attribute("r").value()));
+            if (!ref)
+                continue;
+            if (ref->column == cell.column)
+                return c;
+            if (ref->column > cell.column)
+                break;
+            before = c;
         }
-    }
-    for (pugi::xml_node c : row.children("c")) {
-        const auto ref = parseCellAddress(text(c.attribute("r").value()));
-        if (!ref)
-            continue;
-        if (ref->column == cell.column)
-            return c;
-        if (ref->column > cell.column)
-            break;
-        before = c;
     }
     if (!create)
         return {};
