@@ -219,9 +219,9 @@ AddOutcome AddPartOperation::write(const AddRequest &request, const SlcAddresses
     const std::optional<PartLine> written = ConfigurationTree::loadPart(project.database(), line);
     const qint32 firstUnit = written ? written->quantity - q + 1 : 1;
     Ownership ownership(project);
-    if (category == QLatin1String("PSMAINPWRSPY") || category == QLatin1String("VSVOICESYSTM")) {
+    if (category::isSupply(category)) {
         const auto &ask =
-            category == QLatin1String("PSMAINPWRSPY") ? interactions_.askPowerSupply : interactions_.askVoiceSystem;
+            category::isPowerSupply(category) ? interactions_.askPowerSupply : interactions_.askVoiceSystem;
         const std::optional<SupplyConfiguration> configuration = ask ? ask(request.partNumber) : std::nullopt;
         if (!configuration) {
             outcome = {};

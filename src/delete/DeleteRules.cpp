@@ -87,11 +87,11 @@ QString header(const char *text, const QString &partNumber, qint64 maximum)
 MessagePrompt DeleteRules::confirmation(const QString &vType, const QString &partNumber, const QString &circuitName)
 {
     const QString deletePart = u"Delete Part"_s;
-    if (vType == "PSMAINPWRSPY"_L1)
+    if (category::isPowerSupply(vType))
         return question(u"Warning! Deleting an Auxiliary Power Supply will delete all devices currently connected to "
                         "that Auxilliary Power Supply. Do you wish to continue?"_s,
                         u"Delete Auxiliary Power Supply"_s, PromptIcon::Exclamation);
-    if (vType == "VSVOICESYSTM"_L1)
+    if (category::isVoiceSystem(vType))
         return question(u"Warning! Deleting a Voice System will delete all devices currently connected to that Voice "
                         "System. Do you wish to continue?"_s,
                         u"Delete Auxiliary Power Supply"_s, PromptIcon::Exclamation);
@@ -137,7 +137,7 @@ DeleteRoute DeleteRules::route(const QString &vType, const QString &partNumber, 
 {
     if (vType == "NASPKERSTRBE"_L1)
         return DeleteRoute::SpeakerStrobe;
-    if (vType == "PSMAINPWRSPY"_L1 || vType == "VSVOICESYSTM"_L1)
+    if (category::isSupply(vType))
         return DeleteRoute::PowerSupplyPicker;
     if (vType == "IDAWIRELESSD"_L1 && isWirelessGateway(partNumber))
         return DeleteRoute::WirelessGateway;

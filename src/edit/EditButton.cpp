@@ -35,8 +35,8 @@ QString EditButton::choicePrompt(const QString &partNumber, const QString &lineC
 
 bool EditButton::isNeverEditable(const QString &categoryCode, const QString &partNumber)
 {
-    return categoryCode == QLatin1String("VSVOICESYSTM") || categoryCode == QLatin1String("PSMAINPWRSPY")
-        || partNumber == QLatin1String("ANX-S/PG") || partNumber == QLatin1String("PX700-ZDM");
+    return category::isSupply(categoryCode) || partNumber == QLatin1String("ANX-S/PG")
+        || partNumber == QLatin1String("PX700-ZDM");
 }
 
 EditStart EditButton::refused(const QString &message)

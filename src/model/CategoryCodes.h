@@ -2,6 +2,7 @@
 
 #include <QLatin1String>
 #include <QString>
+#include <QStringList>
 
 namespace bvst {
 
@@ -25,6 +26,12 @@ inline bool usesWattTap(const QString &code) { return isSpeaker(code) || isSpeak
 inline bool isAddressable(const QString &code) { return code.startsWith(QLatin1String("IDA")); }
 // An amplifier built into the panel: it brings speaker circuits of its own.
 inline bool isInternalAmplifier(const QString &code) { return code == QLatin1String("VSINTRNALAMP"); }
+// Auxiliary power supplies and voice systems: each brings a power source of
+// its own, with circuits that other parts stand on.
+inline bool isPowerSupply(const QString &code) { return code == QLatin1String("PSMAINPWRSPY"); }
+inline bool isVoiceSystem(const QString &code) { return code == QLatin1String("VSVOICESYSTM"); }
+inline bool isSupply(const QString &code) { return isPowerSupply(code) || isVoiceSystem(code); }
+inline QStringList supplyCodes() { return {QStringLiteral("PSMAINPWRSPY"), QStringLiteral("VSVOICESYSTM")}; }
 // Standby batteries; their description names their voltage and capacity ("Battery, 12 V 7 Ah").
 inline QString batteryCode() { return QStringLiteral("BTBATTERYSPS"); }
 

@@ -42,8 +42,6 @@ struct CircuitRow {
     int linkedCircuitId = 0;
 };
 
-bool isSupply(const QString &vType) { return vType == "PSMAINPWRSPY"_L1 || vType == "VSVOICESYSTM"_L1; }
-
 // One power source per unit, named by the supply's part number: the only
 // line of the part number owns them when they number its units. Gives
 // whether they were told.
@@ -187,7 +185,7 @@ private:
     {
         std::map<QString, std::vector<const LineRow *>> byPart;
         for (const LineRow &line : lines_)
-            if (isSupply(line.vType))
+            if (category::isSupply(line.vType))
                 byPart[line.partNumber].push_back(&line);
         for (const auto &[partNumber, supplyLines] : byPart) {
             std::vector<int> ids;
@@ -206,7 +204,7 @@ private:
         };
         std::vector<Bringer> bringers;
         for (const LineRow &line : lines_) {
-            if (isSupply(line.vType))
+            if (category::isSupply(line.vType))
                 continue;
             if (std::optional<BroughtCircuitsLook> look = looks_ ? looks_(line.partNumber, line.vType) : std::nullopt)
                 bringers.push_back({&line, std::move(*look)});
@@ -415,7 +413,7 @@ void OwnershipDerivation::retellSupplies(Project &project, const QString &partNu
     qint32 quantity = 0;
     db.forEachRow(u"SELECT PartID, Quantity, VType FROM Parts WHERE PartNumber = ? ORDER BY PartID"_s, {partNumber},
                   [&](const RowReader &row) {
-                      if (!isSupply(row.text(2)))
+                      if (!category::isSupply(row.text(2)))
                           return;
                       ids.push_back(static_cast<int>(row.integer(0)));
                       quantity = static_cast<qint32>(row.integer(1));

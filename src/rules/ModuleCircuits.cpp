@@ -31,11 +31,6 @@ const std::array<std::pair<const char *, ModuleCircuits::Rule>, 13> Rules{{
     {"QV-2713", {"IDC", 10, false, 0.003, ""}},
 }};
 
-bool isSupply(const QString &categoryCode)
-{
-    return categoryCode == QLatin1String("VSVOICESYSTM") || categoryCode == QLatin1String("PSMAINPWRSPY");
-}
-
 } // namespace
 
 const ModuleCircuits::Rule *ModuleCircuits::ruleFor(const QString &partNumber)
@@ -81,7 +76,7 @@ std::pair<QString, QString> ModuleCircuits::splitCircuitType(const QString &type
 bool ModuleCircuits::bringsCircuits(const CatalogueLookup *catalogue, const QString &partNumber,
                                     const QString &categoryCode)
 {
-    if (isSupply(categoryCode) || category::isInternalAmplifier(categoryCode) || ruleFor(partNumber))
+    if (category::isSupply(categoryCode) || category::isInternalAmplifier(categoryCode) || ruleFor(partNumber))
         return true;
     // A module whose catalogue rules ask for circuits of its own.
     if (!catalogue)
@@ -112,7 +107,7 @@ std::optional<BroughtCircuitsLook> ModuleCircuits::lookOf(const CatalogueLookup 
         look.feed = BroughtCircuitsLook::Feed::LinesCircuit;
         return look;
     }
-    if (isSupply(categoryCode) || !catalogue)
+    if (category::isSupply(categoryCode) || !catalogue)
         return std::nullopt;
     AddedCircuitRules rules;
     const bool power = readAddedCircuitRules(PartEntry(catalogue->partNode(partNumber)), rules);

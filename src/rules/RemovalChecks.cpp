@@ -1,5 +1,6 @@
 #include "rules/RemovalChecks.h"
 
+#include "model/CategoryCodes.h"
 #include "model/Circuits.h"
 #include "rules/RuleContext.h"
 
@@ -21,9 +22,7 @@ bool report(const QStringList &found, QString &list)
 
 bool RemovalChecks::checkPowerSupplyChain(const QString &partNumber, int powerSourceId, QString &list) const
 {
-    return !report(context_.parts().partNumbersOnPowerSource(
-                       powerSourceId, {QStringLiteral("PSMAINPWRSPY"), QStringLiteral("VSVOICESYSTM")}, partNumber),
-                   list);
+    return !report(context_.parts().partNumbersOnPowerSource(powerSourceId, category::supplyCodes(), partNumber), list);
 }
 
 QList<int> RemovalChecks::circuitIdsOf(int powerSourceId) const

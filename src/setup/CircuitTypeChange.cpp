@@ -1,5 +1,6 @@
 #include "setup/CircuitTypeChange.h"
 
+#include "model/CategoryCodes.h"
 #include "model/Circuits.h"
 #include "model/ConfigurationDeletion.h"
 #include "model/ConfigurationTree.h"
@@ -43,9 +44,7 @@ CircuitTypeChange::CircuitTypeChange(Project &project)
 
 bool CircuitTypeChange::circuitHasPowerSupply(const QString &circuitName)
 {
-    return PartQueries(project_.database())
-               .lineCountOnCircuitNamed(circuitName, {QStringLiteral("PSMAINPWRSPY"), QStringLiteral("VSVOICESYSTM")})
-        > 0;
+    return PartQueries(project_.database()).lineCountOnCircuitNamed(circuitName, category::supplyCodes()) > 0;
 }
 
 QStringList CircuitTypeChange::linkedCircuitsOf(int circuitNumber)
