@@ -116,10 +116,20 @@ void PartListLayout::buildTabs()
     auto *settings = new QVBoxLayout(pageContent[CandelaTab]);
     settings->setContentsMargins(Twips::toPixels(120), Twips::toPixels(60), 0, 0);
     settings->setSpacing(Twips::toPixels(60));
-    candelaFrame = new QGroupBox(QStringLiteral("Strobe Candela"));
-    candelaFrame->setFixedSize(Twips::toPixels(CandelaFrameWidth), Twips::toPixels(1500));
-    wattTapFrame = new QGroupBox(QStringLiteral("Speaker Watt Tap"));
-    wattTapFrame->setFixedSize(Twips::toPixels(5000), Twips::toPixels(1350));
+    // Each box holds its selector in a layout: it keeps its drawn width where
+    // the column has room and narrows with a narrow column, down to what the
+    // shown ratings' captions need, so the page scrolls sideways only then.
+    const auto selectorFrame = [](const QString &caption, int width, int height) {
+        auto *frame = new QGroupBox(caption);
+        frame->setFixedHeight(Twips::toPixels(height));
+        frame->setMaximumWidth(Twips::toPixels(width));
+        auto *inside = new QVBoxLayout(frame);
+        inside->setContentsMargins(Twips::toPixels(75), 0, Twips::toPixels(75), 0);
+        inside->setAlignment(Qt::AlignTop);
+        return frame;
+    };
+    candelaFrame = selectorFrame(QStringLiteral("Strobe Candela"), CandelaFrameWidth, 1500);
+    wattTapFrame = selectorFrame(QStringLiteral("Speaker Watt Tap"), CandelaFrameWidth, 1350);
     settings->addWidget(candelaFrame);
     settings->addWidget(wattTapFrame);
     settings->addStretch(1);

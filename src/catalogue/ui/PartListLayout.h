@@ -35,7 +35,6 @@ struct PartListLayout {
     static constexpr int OptionGap = 135;
     static constexpr int CompanyShownHeight = 510;
     static constexpr int CandelaFrameWidth = 5000;
-    static constexpr int CandelaSelectorWidth = 4760;
     static constexpr int SlcShownHeight = 1080;
     static constexpr int StripShownHeight = 440;
     static constexpr int AddBarHeight = 675;

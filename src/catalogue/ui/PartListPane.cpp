@@ -380,8 +380,8 @@ void PartListPane::showSelectors(const PartDetails &details)
 {
     if (details.hasCandela) {
         candela_->present(details.drawSets, details.candelaAvailable);
-        fitCandelaFrame();
         candela_->show();
+        fitCandelaFrame();
         showCandelaCurrentDraw();
     } else {
         candela_->hide();
@@ -480,19 +480,17 @@ SlcSummaryWindow *PartListPane::viewMoreSlc()
 
 void PartListPane::fitCandelaFrame()
 {
-    // The frame keeps its drawn size unless the shown ratings' captions need
-    // more; then it widens rather than letting the selector cut them off.
-    const int needed = std::max(Twips::toPixels(Sizes::CandelaSelectorWidth), candela_->minimumSizeHint().width());
-    candela_->resize(needed, candela_->height());
-    ui_.candelaFrame->setFixedWidth(std::max(Twips::toPixels(Sizes::CandelaFrameWidth), candela_->x() * 2 + needed));
+    // The frame keeps its drawn width where the column has room, or widens
+    // where the shown ratings' captions need more, rather than cutting them off.
+    ui_.candelaFrame->setMaximumWidth(
+        std::max(Twips::toPixels(Sizes::CandelaFrameWidth), ui_.candelaFrame->minimumSizeHint().width()));
 }
 
 void PartListPane::setCandelaSelector(CandelaChooser *selector)
 {
     delete candela_;
     candela_ = selector;
-    candela_->setParent(ui_.candelaFrame);
-    candela_->setGeometry(Twips::rect(120, 240, Sizes::CandelaSelectorWidth, 1140));
+    ui_.candelaFrame->layout()->addWidget(candela_);
     candela_->hide();
     connect(candela_, &CandelaChooser::ratingChosen, this, &PartListPane::showCandelaCurrentDraw);
 }
@@ -501,8 +499,7 @@ void PartListPane::setWattTapSelector(WattTapChooser *selector)
 {
     delete wattTap_;
     wattTap_ = selector;
-    wattTap_->setParent(ui_.wattTapFrame);
-    wattTap_->setGeometry(Twips::rect(120, 240, 4760, 990));
+    ui_.wattTapFrame->layout()->addWidget(wattTap_);
     wattTap_->hide();
 }
 

@@ -351,6 +351,7 @@ TEST_F(PartListPaneTest, TheCandelaFrameGrowsToWhatTheCaptionsNeed)
     form->setCandelaSelector(new WideCandelaSelector);
     form->nodeClick(Notification);
     clickPart(QStringLiteral("HS-1"));
+    settle();
     QWidget *selector = form->candelaSelector();
     const QWidget *frame = selector->parentWidget();
     EXPECT_EQ(selector->width(), 480);
@@ -360,8 +361,30 @@ TEST_F(PartListPaneTest, TheCandelaFrameGrowsToWhatTheCaptionsNeed)
     form->setCandelaSelector(new CandelaChooser);
     clickPart(QStringLiteral("SP-1"));
     clickPart(QStringLiteral("HS-1"));
+    settle();
     EXPECT_EQ(form->candelaSelector()->width(), 317); // 4760 twips
     EXPECT_EQ(frame->width(), 333);                   // 5000 twips
+}
+
+// Where the settings column is narrower than the boxes' drawn width, the
+// boxes narrow with it, so the page does not scroll sideways while every
+// rating caption still shows whole.
+TEST_F(PartListPaneTest, ANarrowSettingsColumnDoesNotScrollSideways)
+{
+    form->resize(760, 500);
+    form->nodeClick(Notification);
+    form->chooseManufacturer(1);
+    clickPart(QStringLiteral("SS-1")); // a speaker-strobe shows both boxes
+    settle();
+    const auto *page = form->findChild<QScrollArea *>(QStringLiteral("picContainer1"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_LT(page->viewport()->width(), 333) << "the column must be narrower than the boxes' drawn width";
+    EXPECT_EQ(page->horizontalScrollBar()->maximum(), 0);
+    for (const QWidget *selector :
+         {static_cast<QWidget *>(form->candelaSelector()), static_cast<QWidget *>(form->wattTapSelector())}) {
+        EXPECT_GE(selector->width(), selector->minimumSizeHint().width());
+        EXPECT_LE(selector->parentWidget()->geometry().right(), page->viewport()->width());
+    }
 }
 
 TEST_F(PartListPaneTest, TheManufacturerButtonsShowTheirWholeCaptions)
