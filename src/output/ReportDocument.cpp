@@ -1,6 +1,7 @@
 #include "output/ReportDocument.h"
 
 #include "output/ReportFormats.h"
+#include "output/ReportLineRows.h"
 #include "output/ReportTemplate.h"
 #include "platform/Database.h"
 
@@ -60,7 +61,13 @@ ReportDocument::ReportDocument(const ReportTemplate &layout, ReportContent conte
     const bool hasPicture = !picture.isNull();
     if (hasPicture)
         document_->addResource(QTextDocument::ImageResource, QUrl(pictureResource()), picture);
-    document_->setHtml(layout.html(content_, hasPicture ? pictureResource() : QString()));
+    const QString pictureSource = hasPicture ? pictureResource() : QString();
+    // Reading every line row as HTML takes much of a long report's build;
+    // where the template lets it, only two are read and the others follow
+    // them.
+    document_->setUndoRedoEnabled(false);
+    if (!ReportLineRows::setPage(*document_, layout, content_, pictureSource))
+        document_->setHtml(layout.html(content_, pictureSource));
     standaloneHtml_ = layout.html(content_, hasPicture ? dataAddress(content_.headerPicture) : QString());
 }
 

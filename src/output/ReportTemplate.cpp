@@ -204,6 +204,12 @@ std::optional<ReportTemplate> ReportTemplate::load(const QString &path, QString 
 
 QString ReportTemplate::html(const ReportContent &content, const QString &pictureSource) const
 {
+    return html(content, pictureSource, content.lines);
+}
+
+QString ReportTemplate::html(const ReportContent &content, const QString &pictureSource,
+                             std::span<const ReportLine> lines) const
+{
     const auto job = [&content, &pictureSource](const QString &field) {
         if (field == Picture)
             return pictureSource.isEmpty()
@@ -212,8 +218,8 @@ QString ReportTemplate::html(const ReportContent &content, const QString &pictur
         return escaped(content.job(field));
     };
     QString out = fill(withFilledSections(head_, content), job);
-    out.reserve(out.size() + qsizetype(content.lines.size()) * (line_.size() + 64) + tail_.size());
-    for (const ReportLine &line : content.lines) {
+    out.reserve(out.size() + qsizetype(lines.size()) * (line_.size() + 64) + tail_.size());
+    for (const ReportLine &line : lines) {
         out += fill(line_, [&line](const QString &field) {
             if (field == QLatin1String("Quantity"))
                 return QString::number(line.quantity);
@@ -224,6 +230,44 @@ QString ReportTemplate::html(const ReportContent &content, const QString &pictur
     }
     out += fill(withFilledSections(tail_, content), job);
     return out;
+}
+
+QStringList ReportTemplate::lineRowFields() const
+{
+    static const QRegularExpression row(
+        QStringLiteral("^\\s*<tr(\\s[^<>]*)?>((\\s*<td(\\s[^<>]*)?>\\{\\{\\w+\\}\\}</td>)+)\\s*</tr>\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression cell(QStringLiteral("<td(\\s[^<>]*)?>\\{\\{(\\w+)\\}\\}</td>"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const auto whole = row.match(line_);
+    if (!whole.hasMatch())
+        return {};
+    QStringList fields;
+    for (auto it = cell.globalMatch(whole.captured(2)); it.hasNext();)
+        fields << it.next().captured(2);
+    return fields;
+}
+
+std::optional<QString> ReportTemplate::cellText(const ReportLine &line, const QString &field)
+{
+    if (field == QLatin1String("Quantity"))
+        return QString::number(line.quantity);
+    QString value = withPlacesToBreak(
+        ReportFormats::printable(field == QLatin1String("PartNumber") ? line.partNumber : line.description));
+    // The HTML reader folds runs of white space and drops it at a line's
+    // ends; a value without any such spacing reads back letter for letter.
+    QChar before = QLatin1Char('\n');
+    for (const QChar c : std::as_const(value)) {
+        const bool lineEnd = c == QLatin1Char('\n');
+        const bool space = c == QLatin1Char(' ');
+        if ((c.isSpace() && !lineEnd && !space)
+            || ((lineEnd || space) && (before == QLatin1Char('\n') || before == QLatin1Char(' '))))
+            return std::nullopt;
+        before = c;
+    }
+    if (before == QLatin1Char(' ') || (before == QLatin1Char('\n') && !value.isEmpty()))
+        return std::nullopt;
+    return value.replace(QLatin1Char('\n'), QChar::LineSeparator);
 }
 
 } // namespace bvst

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <span>
 
 namespace bvst {
 
@@ -33,6 +34,18 @@ public:
     // The filled page. pictureSource is the address the picture is shown
     // from (a resource name or a data: address); no picture, no image.
     QString html(const ReportContent &content, const QString &pictureSource) const;
+    // The same page with the given lines in place of the content's own.
+    QString html(const ReportContent &content, const QString &pictureSource, std::span<const ReportLine> lines) const;
+
+    // The field each cell of the line part shows, in order, when the line
+    // part is one table row whose cells each hold one field and nothing
+    // else; empty otherwise.
+    QStringList lineRowFields() const;
+    // A line's field as its cell on the page holds it: the value's letters
+    // with a line separator for each line break. None when the value is
+    // spaced in a way the page may show otherwise than it is written (a run
+    // of spaces, a tab, a space at a line's end or start, an empty line).
+    static std::optional<QString> cellText(const ReportLine &line, const QString &field);
 
     bool operator==(const ReportTemplate &) const = default;
 

@@ -1,0 +1,128 @@
+#include "output/ReportLineRows.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+#include <vector>
+
+namespace bvst::ReportLineRows {
+
+namespace {
+
+// What a cell of a line row is made of, as the HTML reader made it.
+struct CellFormats {
+    QTextCharFormat cell;
+    QTextBlockFormat block;
+    QTextCharFormat text;
+
+    bool operator==(const CellFormats &) const = default;
+};
+
+// The formats of a cell that holds its text in one block of one format.
+std::optional<CellFormats> cellFormats(const QTextTableCell &cell)
+{
+    const QTextCursor first = cell.firstCursorPosition();
+    const QTextBlock block = first.block();
+    if (block != cell.lastCursorPosition().block())
+        return std::nullopt;
+    CellFormats formats{cell.format(), block.blockFormat(), {}};
+    bool seen = false;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextCharFormat format = it.fragment().charFormat();
+        if (seen && format != formats.text)
+            return std::nullopt;
+        formats.text = format;
+        seen = true;
+    }
+    if (!seen)
+        return std::nullopt;
+    return formats;
+}
+
+bool rowShows(const QTextTable &table, int row, const QStringList &texts)
+{
+    for (int column = 0; column < table.columns(); ++column) {
+        const QTextTableCell cell = table.cellAt(row, column);
+        if (cell.rowSpan() != 1 || cell.columnSpan() != 1)
+            return false;
+        const QTextCursor first = cell.firstCursorPosition();
+        if (first.block() != cell.lastCursorPosition().block() || first.block().text() != texts.at(column))
+            return false;
+    }
+    return true;
+}
+
+// The table and row where the first of the two lines stands.
+QTextTable *findLineRows(const QTextFrame &frame, const QStringList &first, const QStringList &second, int *row)
+{
+    for (QTextFrame *child : frame.childFrames()) {
+        if (auto *table = qobject_cast<QTextTable *>(child); table && table->columns() == first.size()) {
+            for (int r = 0; r + 1 < table->rows(); ++r) {
+                if (rowShows(*table, r, first) && rowShows(*table, r + 1, second)) {
+                    *row = r;
+                    return table;
+                }
+            }
+        }
+        if (QTextTable *table = findLineRows(*child, first, second, row))
+            return table;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool setPage(QTextDocument &document, const ReportTemplate &layout, const ReportContent &content,
+             const QString &pictureSource)
+{
+    const QStringList fields = layout.lineRowFields();
+    const size_t count = content.lines.size();
+    if (fields.isEmpty() || count < 3)
+        return false;
+    std::vector<QStringList> texts(count);
+    for (size_t i = 0; i < count; ++i) {
+        for (const QString &field : fields) {
+            const std::optional<QString> text = ReportTemplate::cellText(content.lines[i], field);
+            if (!text)
+                return false;
+            texts[i] << *text;
+        }
+    }
+
+    document.setHtml(layout.html(content, pictureSource, std::span(content.lines).first(2)));
+    int row = -1;
+    QTextTable *table = findLineRows(*document.rootFrame(), texts[0], texts[1], &row);
+    if (!table)
+        return false;
+    std::vector<CellFormats> formats;
+    for (int column = 0; column < table->columns(); ++column) {
+        const auto first = cellFormats(table->cellAt(row, column));
+        const auto second = cellFormats(table->cellAt(row + 1, column));
+        // Every line row is written alike; should the reader have made the
+        // two differ, the others could not be told which to follow.
+        if (!first || !second || !(*first == *second))
+            return false;
+        formats.push_back(*second);
+    }
+
+    QTextCursor edit(&document);
+    edit.beginEditBlock();
+    table->insertRows(row + 2, int(count) - 2);
+    for (size_t i = 2; i < count; ++i) {
+        for (int column = 0; column < table->columns(); ++column) {
+            const CellFormats &format = formats[size_t(column)];
+            QTextTableCell cell = table->cellAt(row + int(i), column);
+            cell.setFormat(format.cell);
+            QTextCursor at = cell.firstCursorPosition();
+            at.setBlockFormat(format.block);
+            at.insertText(texts[i].at(column), format.text);
+        }
+    }
+    edit.endEditBlock();
+    return true;
+}
+
+} // namespace bvst::ReportLineRows
