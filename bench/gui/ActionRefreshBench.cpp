@@ -133,14 +133,31 @@ private:
 };
 
 // The database and the project's in-memory state as they were when taken;
-// putting them back is the untimed undo of an action.
+// putting them back is the untimed undo of an action. The rows are kept in
+// an attached database and copied back table by table: replacing the pages
+// of the project's database (a backup onto it) would make SQLite prepare
+// every kept statement again on its next run, a cost the program itself
+// never meets between two actions.
 class UndoPoint {
 public:
     explicit UndoPoint(Project &project) : project_(project)
     {
-        if (sqlite3_open(":memory:", &copy_) != SQLITE_OK)
+        sqlite3 *db = handleOf(project_);
+        run(db, "ATTACH ':memory:' AS undo");
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT name FROM main.sqlite_master WHERE type = 'table' ORDER BY name", -1,
+                               &statement, nullptr)
+            != SQLITE_OK)
             std::abort();
-        copyDatabase(handleOf(project_), copy_);
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            tables_.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+        sqlite3_finalize(statement);
+        for (Table &table : tables_) {
+            table.columns = columnsOf(db, table.name);
+            run(db,
+                "CREATE TABLE undo.\"" + table.name + "\" AS SELECT rowid AS UndoRowId, " + table.columns
+                    + " FROM main.\"" + table.name + "\"");
+        }
         counters_ = project_.slcCounters().snapshot();
         entries_ = project_.speakerStrobeEntries();
         editEntries_ = project_.editSpeakerStrobeEntries();
@@ -148,11 +165,19 @@ public:
         changed_ = project_.state().configurationChanged;
         names_ = project_.circuitNames();
     }
-    ~UndoPoint() { sqlite3_close(copy_); }
+    ~UndoPoint() { run(handleOf(project_), "DETACH undo"); }
 
     void restore()
     {
-        copyDatabase(copy_, handleOf(project_));
+        sqlite3 *db = handleOf(project_);
+        run(db, "BEGIN IMMEDIATE");
+        for (const Table &table : tables_) {
+            run(db, "DELETE FROM main.\"" + table.name + "\"");
+            run(db,
+                "INSERT INTO main.\"" + table.name + "\" (rowid, " + table.columns + ") SELECT UndoRowId, "
+                    + table.columns + " FROM undo.\"" + table.name + "\" ORDER BY UndoRowId");
+        }
+        run(db, "COMMIT");
         project_.slcCounters().restore(counters_);
         project_.speakerStrobeEntries() = entries_;
         project_.editSpeakerStrobeEntries() = editEntries_;
@@ -165,15 +190,40 @@ public:
     }
 
 private:
-    static void copyDatabase(sqlite3 *from, sqlite3 *to)
+    struct Table {
+        explicit Table(std::string n) : name(std::move(n)) { }
+        std::string name;
+        std::string columns; // quoted, comma-separated, in the table's order
+    };
+
+    static void run(sqlite3 *db, const std::string &sql)
     {
-        sqlite3_backup *backup = sqlite3_backup_init(to, "main", from, "main");
-        if (!backup || sqlite3_backup_step(backup, -1) != SQLITE_DONE || sqlite3_backup_finish(backup) != SQLITE_OK)
+        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "%s: %s\n", sql.c_str(), sqlite3_errmsg(db));
             std::abort();
+        }
+    }
+
+    static std::string columnsOf(sqlite3 *db, const std::string &table)
+    {
+        sqlite3_stmt *statement = nullptr;
+        const std::string sql = "PRAGMA main.table_info(\"" + table + "\")";
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+            std::abort();
+        std::string columns;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            if (!columns.empty())
+                columns += ", ";
+            columns += '"';
+            columns += reinterpret_cast<const char *>(sqlite3_column_text(statement, 1));
+            columns += '"';
+        }
+        sqlite3_finalize(statement);
+        return columns;
     }
 
     Project &project_;
-    sqlite3 *copy_ = nullptr;
+    std::vector<Table> tables_;
     SlcCounters::Snapshot counters_;
     PairingCollection entries_;
     PairingCollection editEntries_;
