@@ -253,8 +253,10 @@ void ConfigurationDeletion::dropSecondCircuitFromOtherLines(int circuitId)
 {
     Database &db = project_.database();
     for (const char *table : {"Parts", "Accessory"}) {
+        // In the order of the rows; sorted after the read ("+rowid"), so that
+        // only the few lines with a list are read, through the partial index.
         const auto rows = db.rows(QStringLiteral("SELECT rowid AS RowKey, PartID, SecondCircuitID, SecondCircuitDraw "
-                                                 "FROM %1 WHERE SecondCircuitID <> ''")
+                                                 "FROM %1 WHERE SecondCircuitID <> '' ORDER BY +rowid")
                                       .arg(QString::fromLatin1(table)));
         for (const Row &row : rows) {
             SecondCircuitList list =

@@ -136,12 +136,21 @@ QStringList PartQueries::partNumbersOnPowerSource(int powerSourceId, const QStri
 std::vector<PartQueries::SecondCircuitUse> PartQueries::secondCircuitUses() const
 {
     std::vector<SecondCircuitUse> uses;
-    for (const Row &row :
-         db_.rows(QStringLiteral("SELECT p.PartNumber AS PartNumber, p.SecondCircuitID AS PartList, "
-                                 "a.SecondCircuitID AS AccessoryList FROM Parts p "
-                                 "LEFT JOIN Accessory a ON a.PartID = p.PartID "
-                                 "WHERE COALESCE(p.SecondCircuitID, '') <> '' OR COALESCE(a.SecondCircuitID, '') <> '' "
-                                 "ORDER BY p.rowid, a.rowid"))) {
+    for (const Row &row : db_.rows(QStringLiteral(
+             // Each part line with a list of its own, once per accessory line
+             // (or once without), then each accessory line with a list under
+             // a part line without one: both halves start from the few rows
+             // that have a list (the working copy's partial indexes), so the
+             // check does not walk every line of the project.
+             "SELECT PartNumber, PartList, AccessoryList FROM ("
+             "SELECT p.rowid AS PartRow, a.rowid AS AccessoryRow, p.PartNumber AS PartNumber, "
+             "p.SecondCircuitID AS PartList, a.SecondCircuitID AS AccessoryList FROM Parts p "
+             "LEFT JOIN Accessory a ON a.PartID = p.PartID WHERE p.SecondCircuitID <> '' "
+             "UNION ALL "
+             "SELECT p.rowid, a.rowid, p.PartNumber, p.SecondCircuitID, a.SecondCircuitID FROM Accessory a "
+             "INNER JOIN Parts p ON p.PartID = a.PartID "
+             "WHERE a.SecondCircuitID <> '' AND COALESCE(p.SecondCircuitID, '') = '') "
+             "ORDER BY PartRow, AccessoryRow"))) {
         QString ids = text(row, "PartList");
         if (ids.isEmpty())
             ids = text(row, "AccessoryList");

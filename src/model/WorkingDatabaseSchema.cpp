@@ -220,6 +220,9 @@ void WorkingDatabaseSchema::createIndexes(Database &db)
         "PartsById ON Parts (PartID)",
         "PartsByCircuit ON Parts (CircuitID)",
         "AccessoryByPart ON Accessory (PartID)",
+        // The few lines that draw on a second circuit, found without a walk over every line.
+        "PartsOnSecondCircuit ON Parts (PartID) WHERE SecondCircuitID <> ''",
+        "AccessoryOnSecondCircuit ON Accessory (PartID) WHERE SecondCircuitID <> ''",
     };
     for (const char *index : indexes)
         db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1").arg(QLatin1String(index)));

@@ -175,7 +175,8 @@ public:
 
     // Indexes a working copy is given when it is opened: the tree's queries
     // then read each table in order without sorting it, and finding the rows
-    // of one part line, circuit or power source reads only those. (The
+    // of one part line, circuit or power source reads only those, and so
+    // does finding the lines that draw on a second circuit. (The
     // template need not have them; matches() compares tables and columns.)
     static void createIndexes(Database &db);
 

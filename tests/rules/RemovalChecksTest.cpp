@@ -110,6 +110,28 @@ TEST_F(RemovalChecksTest, SecondCircuitUsers)
     }
 }
 
+// The users are named in the order of their lines, whichever of a line's
+// own list or its accessory lines' lists names the circuit.
+TEST_F(RemovalChecksTest, SecondCircuitUsersInLineOrder)
+{
+    const QString nac = QString::number(supplyNac);
+    const int strobe = addPart(panelNac, QStringLiteral("STROBE"), 1);
+    addAccessory(strobe, QStringLiteral("OPT-A"), 1, nac);
+    const int phone = addPart(panelNac, QStringLiteral("PHONE"), 1, nac);
+    addAccessory(phone, QStringLiteral("OPT-A"), 1, QString());
+    addAccessory(phone, QStringLiteral("OPT-A"), 1, QString());
+    const int zone = addPart(panelNac, QStringLiteral("QV-ZONE"), 1, QString());
+    addAccessory(zone, QStringLiteral("OPT-A"), 1, QString());
+    addAccessory(zone, QStringLiteral("OPT-A"), 1, nac);
+    addPart(panelNac, QStringLiteral("ZONEEXP"), 1, nac);
+    // A line written again keeps its place.
+    db().exec(QStringLiteral("UPDATE Parts SET Quantity = 2 WHERE PartID = ?"), {strobe});
+
+    QString users;
+    EXPECT_TRUE(RemovalChecks(context).checkSecondCircuitUse(supplyNac, users));
+    EXPECT_EQ(users, QStringLiteral("STROBE, PHONE, PHONE, QV-ZONE, ZONEEXP"));
+}
+
 TEST_F(RemovalChecksTest, PartsThatAddCircuitsLockTheirCircuit)
 {
     RemovalChecks checks(context);
