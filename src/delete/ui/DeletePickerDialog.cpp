@@ -3,13 +3,16 @@
 #include "platform/Prompter.h"
 #include "widgets/PercentBarDelegate.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -29,6 +32,32 @@ QTableWidgetItem *readOnly(const QString &text)
     item->setFlags(Qt::ItemIsEnabled);
     return item;
 }
+
+// A tick cell holds no text, so the style's focus frame, drawn where the text
+// would stand, would be an empty box beside the tick; the frame goes round
+// the whole cell instead, so the keyboard's place is plain to see.
+class TickDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        // The frame first: a style that fills it leaves the tick drawn on top.
+        if (option.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            focus.rect = option.rect.adjusted(1, 1, -1, -1);
+            focus.state |= QStyle::State_KeyboardFocusChange; // the styles draw the frame only then, as for any cell
+            focus.backgroundColor = option.palette.color(QPalette::Base);
+            const QWidget *view = option.widget;
+            QStyle *style = view ? view->style() : QApplication::style();
+            style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, view);
+        }
+        QStyleOptionViewItem withoutFocus(option);
+        withoutFocus.state &= ~QStyle::State_HasFocus;
+        QStyledItemDelegate::paint(painter, withoutFocus, index);
+    }
+};
 
 // A label the tests find by its control name.
 QLabel *namedLabel(const QString &name, const QString &text, QWidget *parent)
@@ -73,6 +102,7 @@ QTableWidget *pickerGrid(const QString &nameHeader, const QString &percentHeader
     }
     // The percent used drawn as a bar, as in the configuration grid.
     grid->setItemDelegateForColumn(PercentColumn, new PercentBarDelegate(grid));
+    grid->setItemDelegateForColumn(DeletePickerDialog::DeleteColumn, new TickDelegate(grid));
     header->resizeSection(
         PercentColumn,
         std::max(header->sectionSizeHint(PercentColumn), grid->fontMetrics().horizontalAdvance(u"100%"_s) * 2));

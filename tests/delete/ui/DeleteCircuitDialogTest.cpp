@@ -7,6 +7,7 @@
 #include "delete/ui/DialogDeletePickers.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -116,6 +117,38 @@ TEST_F(DeleteCircuitDialogTest, AModulesCircuitsShowWithoutScrolling)
         for (int row = 0; row < grid->rowCount(); ++row)
             EXPECT_TRUE(inView.contains(grid->visualItemRect(grid->item(row, DeletePickerDialog::DeleteColumn))))
                 << "row " << row;
+        dialog.close();
+    });
+    EXPECT_EQ(shown, 1);
+}
+
+// The keyboard's place on a tick is framed round the whole cell, not by an
+// empty box beside the tick where a text would stand.
+TEST_F(DeleteCircuitDialogTest, TheKeyboardsPlaceOnATickFramesTheWholeCell)
+{
+    expectAdded(request(u"QV-MON-10"_s, 1, u"SLC 1"_s));
+    clickDeleteWith(u"QV-MON-10"_s, u"SLC 1"_s, [](QDialog &dialog) {
+        auto *grid = control<QTableWidget>(dialog, "grdDelete");
+        dialog.activateWindow();
+        grid->setFocus();
+        const QRect cell = grid->visualItemRect(grid->item(0, DeletePickerDialog::DeleteColumn));
+        const auto cellPicture = [&](int currentColumn) {
+            grid->setCurrentCell(0, currentColumn);
+            return grid->viewport()->grab().toImage().copy(cell);
+        };
+        const QImage framed = cellPicture(DeletePickerDialog::DeleteColumn);
+        const QImage plain = cellPicture(0);
+        ASSERT_TRUE(grid->hasFocus());
+        QRect marked; // what the keyboard's place changes in the cell
+        for (int y = 0; y < cell.height(); ++y)
+            for (int x = 0; x < cell.width(); ++x)
+                if (framed.pixel(x, y) != plain.pixel(x, y))
+                    marked |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(marked.isEmpty()) << "the keyboard's place is not shown";
+        EXPECT_LE(marked.left(), 2);
+        EXPECT_LE(marked.top(), 2);
+        EXPECT_GE(marked.right(), cell.width() - 3);
+        EXPECT_GE(marked.bottom(), cell.height() - 3);
         dialog.close();
     });
     EXPECT_EQ(shown, 1);
