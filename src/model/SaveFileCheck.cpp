@@ -82,7 +82,8 @@ bool holdsNulReference(const QByteArray &raw)
 {
     const char *const begin = raw.constData();
     const char *const end = begin + raw.size();
-    for (const char *at = begin; (at = static_cast<const char *>(std::memchr(at, '&', end - at))) != nullptr;) {
+    for (const char *at = begin;
+         (at = static_cast<const char *>(std::memchr(at, '&', static_cast<size_t>(end - at)))) != nullptr;) {
         const char *i = ++at;
         if (i == end || *i++ != '#')
             continue;
