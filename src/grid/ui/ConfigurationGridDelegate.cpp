@@ -112,15 +112,12 @@ void ConfigurationGridDelegate::paintText(QPainter *painter, const QStyleOptionV
     painter->save();
     painter->fillRect(option.rect, option.palette.color(QPalette::Base));
     const QFont &font = option.font;
-    painter->setFont(font);
     const QColor colour =
         qAlpha(column.textColour) != 0 ? QColor::fromRgba(column.textColour) : option.palette.color(QPalette::Text);
     painter->setPen(colour);
     const QRect area = option.rect.adjusted(TextPadding, 1, -TextPadding, -1);
     const Qt::Alignment vertical = column.verticallyCentred ? Qt::AlignVCenter : Qt::AlignTop;
-    const QString text =
-        QFontMetrics(font).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, area.width());
-    painter->drawText(area, Qt::AlignLeft | vertical | Qt::TextSingleLine, text);
+    texts_.draw(painter, font, area, vertical, index.data(Qt::DisplayRole).toString());
     painter->restore();
     paintGridLines(painter, option.rect);
 }

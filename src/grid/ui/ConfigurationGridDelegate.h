@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/CellTextPainter.h"
 #include "widgets/PercentBarDelegate.h"
 
 #include <QHash>
@@ -26,8 +27,14 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
-    // Forgets the drawn header cells (the columns, the font or the style changed).
-    void forgetHeaderPictures() { headerPictures_.clear(); }
+    // Forgets the drawn header cells and laid-out texts (the font, the
+    // palette or the style changed). A column's new width needs no
+    // forgetting: each picture and text is kept for its own width.
+    void forgetDrawnCells()
+    {
+        headerPictures_.clear();
+        texts_.forget();
+    }
 
     // The width a text cell needs to show the text whole in the font.
     static int textCellPixels(const QFont &font, const QString &text);
@@ -60,6 +67,7 @@ private:
     ConfigurationGridView *view_;
     PercentBarDelegate percentBar_;
     mutable QHash<HeaderPicture, QPixmap> headerPictures_;
+    CellTextPainter texts_;
 };
 
 } // namespace bvst

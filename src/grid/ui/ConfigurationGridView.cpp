@@ -120,8 +120,6 @@ int ConfigurationGridView::columnPixels(GridBandLevel band, const GridColumn &co
 
 void ConfigurationGridView::columnsChanged()
 {
-    if (delegate_)
-        delegate_->forgetHeaderPictures();
     for (int b = 0; b < GridBandCount; ++b) {
         const GridBand &band = layout_.band(static_cast<GridBandLevel>(b));
         std::vector<DrawnColumn> &drawn = drawn_[static_cast<size_t>(b)];
@@ -144,9 +142,10 @@ void ConfigurationGridView::columnsChanged()
 void ConfigurationGridView::changeEvent(QEvent *event)
 {
     QTreeView::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && delegate_)
-        delegate_->forgetHeaderPictures();
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+    const QEvent::Type type = event->type();
+    if (delegate_ && (type == QEvent::PaletteChange || type == QEvent::FontChange || type == QEvent::StyleChange))
+        delegate_->forgetDrawnCells();
+    if (type == QEvent::FontChange || type == QEvent::StyleChange) {
         columnsChanged();
         refreshGeometry();
     }
