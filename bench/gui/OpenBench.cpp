@@ -56,6 +56,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Where the benchmark's folders are, for the fresh programs it runs.
+constexpr const char *RootVariable = "BVST_OPEN_BENCH_ROOT";
+
 double msSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -243,10 +246,13 @@ void fillProject(ProgramServices &program, int lines)
     work.commit();
 }
 
+// The save files, in the benchmark's own folder (its parent's, for a fresh
+// program; one named from outside keeps them for a profiler's runs).
 QString benchFolder()
 {
-    static QTemporaryDir folder;
-    return folder.path();
+    const QString folder = QDir(QString::fromLocal8Bit(std::getenv(RootVariable))).filePath(QStringLiteral("files"));
+    QDir().mkpath(folder);
+    return folder;
 }
 
 // The save file of each size, made once by the program's own save.
@@ -399,9 +405,6 @@ void lineCounts(benchmark::internal::Benchmark *b) { b->Arg(200)->Arg(2000)->Arg
 BENCHMARK(BM_Open)->Apply(lineCounts)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenFirst)->Apply(lineCounts)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenFloor)->Apply(lineCounts)->Unit(benchmark::kMillisecond);
-
-// Where the benchmark's folders are, for the fresh programs it runs.
-constexpr const char *RootVariable = "BVST_OPEN_BENCH_ROOT";
 
 // A per-user data folder, settings and documents folder of the benchmark's
 // own, and the shipped data as the program folder.
