@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <memory>
+
 namespace bvst {
 
 bool ConfigurationFile::save(const QString &path, const ProjectFormState &forms, QString *error)
@@ -60,10 +62,10 @@ bool ConfigurationFile::saveAs(const ProjectFormState &forms)
 bool ConfigurationFile::load(const QString &path, ProjectFormState *forms, const std::function<void()> &replacing)
 {
     const QString title = QStringLiteral("Open");
-    SaveFileReader reader(project_);
+    auto reader = std::make_unique<SaveFileReader>(project_);
     QString error;
     // A file that is refused on its own leaves the open project as it was.
-    if (!reader.check(path, error)) {
+    if (!reader->check(path, error)) {
         showMessage(error, PromptIcon::Exclamation, title);
         return false;
     }
@@ -73,13 +75,15 @@ bool ConfigurationFile::load(const QString &path, ProjectFormState *forms, const
     ProjectState &state = project_.state();
     const ProjectState before = state;
     ProjectFormState loadedForms;
-    if (!reader.apply(loadedForms, error)) {
+    if (!reader->apply(loadedForms, error)) {
         project_.reset();
         // Nothing of the program-wide values changes with a refused file.
         state = before;
         showMessage(error, PromptIcon::Exclamation, title);
         return false;
     }
+    // The parsed file is let go before the tree is read, which takes its memory.
+    reader.reset();
     project_.loadCircuitNames();
     state.configurationChanged = false;
     if (forms)

@@ -98,14 +98,6 @@ bool holdsNulReference(const QByteArray &raw)
     return false;
 }
 
-void checkRaw(const QByteArray &raw)
-{
-    // The parser turns "&#0;" into the end of the text, so "RN4460SS&#0;../x"
-    // would read as "RN4460SS": no save file holds a NUL in any form.
-    if (raw.contains('\0') || holdsNulReference(raw))
-        refuse(QStringLiteral("The file holds a NUL character."));
-}
-
 // Characters of UTF-8 text: every byte but a continuation byte starts one.
 qint64 characterCount(const char *utf8)
 {
@@ -249,6 +241,8 @@ void checkTexts(const pugi::xml_document &document)
                 }
                 checkTextLength(attribute.value(), node);
             }
+            // A text the parser kept in its element.
+            checkTextLength(node.value(), node);
         } else if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
             checkTextLength(node.value(), node.parent());
         }
@@ -265,10 +259,15 @@ void checkTexts(const pugi::xml_document &document)
 
 } // namespace
 
-CheckedRecords check(const QByteArray &raw, const pugi::xml_document &document)
+bool holdsNul(const QByteArray &raw) { return raw.contains('\0') || holdsNulReference(raw); }
+
+CheckedRecords check(const pugi::xml_document &document, bool rawHoldsNul)
 {
     CheckedRecords records;
-    checkRaw(raw);
+    // The parser turns "&#0;" into the end of the text, so "RN4460SS&#0;../x"
+    // would read as "RN4460SS": no save file holds a NUL in any form.
+    if (rawHoldsNul)
+        refuse(QStringLiteral("The file holds a NUL character."));
     checkTexts(document);
     int roots = 0;
     for (const pugi::xml_node child : document.children())

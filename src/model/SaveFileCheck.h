@@ -54,11 +54,17 @@ struct CheckedRecords {
     std::vector<RecordValues> pairings;
 };
 
-// Throws SaveFileError for the first fault found. `raw` is the file's bytes,
-// looked at for what the parser hides (a character reference to NUL cuts a
-// name short); the save, which checks the document it built before writing
-// it, passes none. Gives the checked records, so they are read only once.
-CheckedRecords check(const QByteArray &raw, const pugi::xml_document &document);
+// Whether the file's bytes hold a NUL character in any form, which the
+// parser hides (a character reference to NUL cuts a name short): asked of
+// the bytes before they are parsed, and told to the check.
+bool holdsNul(const QByteArray &raw);
+
+// Throws SaveFileError for the first fault found; `rawHoldsNul` is what
+// holdsNul found in the file's bytes (the save, which checks the document
+// it built before writing it, has none). The document may keep an element's
+// text in a text node or in the element itself. Gives the checked records,
+// so they are read only once.
+CheckedRecords check(const pugi::xml_document &document, bool rawHoldsNul = false);
 
 // The reading rules the check and the loader share.
 RecordValues valuesOf(const pugi::xml_node &record);

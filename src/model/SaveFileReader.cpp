@@ -24,6 +24,7 @@
 namespace bvst {
 
 struct LoadedDocument {
+    QByteArray bytes; // the file's, which the document is parsed in: it lives as long
     pugi::xml_document doc;
     pugi::xml_node root;
     SaveFileCheck::CheckedRecords records;
@@ -309,19 +310,22 @@ bool SaveFileReader::check(const QString &path, QString &error)
     path_ = path;
     LoadedDocument &document = *document_;
     QString parseError;
-    QByteArray raw;
-    if (!xml::load(document.doc, path, &parseError, InputLimits::MaxSaveFileBytes, &raw)) {
+    if (!xml::readFile(path, document.bytes, &parseError, InputLimits::MaxSaveFileBytes)) {
         // A file that cannot be read, or is too large to be read, is not
         // known to be damaged: its own reason says what is wrong.
         const QFileInfo file(path);
         const bool read = file.isFile() && file.isReadable() && file.size() <= InputLimits::MaxSaveFileBytes;
         return refuse(read ? damaged(path, parseError) : parseError);
     }
+    // The parser changes the bytes it reads in place.
+    const bool holdsNul = SaveFileCheck::holdsNul(document.bytes);
+    if (!xml::parseInPlace(document.doc, document.bytes, path, &parseError))
+        return refuse(damaged(path, parseError));
     document.root = document.doc.child("Save");
     if (!document.root)
         return refuse(damaged(path, QStringLiteral("It holds no BVST save document.")));
     try {
-        document.records = SaveFileCheck::check(raw, document.doc);
+        document.records = SaveFileCheck::check(document.doc, holdsNul);
     } catch (const SaveFileError &e) {
         return refuse(damaged(path, e.message()));
     }

@@ -145,7 +145,7 @@ bool SaveFileWriter::write(const QString &path, const ProjectFormState &forms, Q
 
         // Nothing is written that opening would refuse: the project stays changed and unsaved instead.
         try {
-            SaveFileCheck::check(QByteArray(), doc);
+            SaveFileCheck::check(doc);
         } catch (const SaveFileError &e) {
             return fail(QStringLiteral("The project is not saved: %1").arg(e.message()));
         }

@@ -31,7 +31,7 @@ pugi::xpath_variable_set makeVariables(Variables variables)
 
 } // namespace
 
-bool load(pugi::xml_document &doc, const QString &path, QString *error, qint64 maxBytes, QByteArray *raw)
+bool readFile(const QString &path, QByteArray &bytes, QString *error, qint64 maxBytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -45,15 +45,31 @@ bool load(pugi::xml_document &doc, const QString &path, QString *error, qint64 m
         return false;
     }
     bool over = false;
-    const QByteArray bytes = InputLimits::readAtMost(file, maxBytes, &over);
+    bytes = InputLimits::readAtMost(file, maxBytes, &over);
     if (over) {
+        bytes.clear();
         if (error)
             *error = InputLimits::tooLarge(path, maxBytes);
         return false;
     }
-    if (raw)
-        *raw = bytes;
+    return true;
+}
+
+bool load(pugi::xml_document &doc, const QString &path, QString *error, qint64 maxBytes)
+{
+    QByteArray bytes;
+    if (!readFile(path, bytes, error, maxBytes))
+        return false;
     return report(doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), ParseOptions), path, error);
+}
+
+bool parseInPlace(pugi::xml_document &doc, QByteArray &bytes, const QString &where, QString *error)
+{
+    // Without a text node per element the document takes about half the
+    // memory, which a large file's first load pays for page by page.
+    return report(doc.load_buffer_inplace(bytes.data(), static_cast<size_t>(bytes.size()),
+                                          ParseOptions | pugi::parse_embed_pcdata),
+                  where, error);
 }
 
 bool loadString(pugi::xml_document &doc, const QString &content, QString *error, qint64 maxBytes)

@@ -25,9 +25,20 @@ inline std::string utf8(const QString &value) { return value.toUtf8().toStdStrin
 
 // Loads a file; on failure gives false and a message naming the file and the
 // fault. A document larger than maxBytes is refused before it is parsed.
-// `raw` receives the file's bytes for checks the parsed document cannot show.
 bool load(pugi::xml_document &doc, const QString &path, QString *error = nullptr,
-          qint64 maxBytes = InputLimits::MaxDocumentBytes, QByteArray *raw = nullptr);
+          qint64 maxBytes = InputLimits::MaxDocumentBytes);
+
+// Reads a file whole; on failure gives false and a message naming the file
+// and the fault. A file larger than maxBytes is refused.
+bool readFile(const QString &path, QByteArray &bytes, QString *error, qint64 maxBytes);
+
+// Parses a large document in the least memory (a file of many records):
+// the parser works on the bytes themselves instead of a copy, so the
+// document points into them and they must stay unchanged while it lives;
+// and an element's text is kept in the element rather than in a text node
+// of its own, so it is read through text() or child_value(), never as a
+// first child. On failure gives false and a message naming `where`.
+bool parseInPlace(pugi::xml_document &doc, QByteArray &bytes, const QString &where, QString *error);
 bool loadString(pugi::xml_document &doc, const QString &content, QString *error = nullptr,
                 qint64 maxBytes = InputLimits::MaxDocumentBytes);
 

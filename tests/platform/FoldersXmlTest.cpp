@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,33 @@ TEST(Xml, MalformedFilesAreRefusedWithTheirNameAndDoctypesAreIgnored)
     const QString withEntity = QStringLiteral("<!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><r>&x;</r>");
     ASSERT_TRUE(xml::loadString(doc, withEntity));
     EXPECT_FALSE(xml::childText(doc, "r").contains(QStringLiteral("root:")));
+}
+
+TEST(Xml, ALargeDocumentParsedInItsOwnBytesReadsAsAnyOther)
+{
+    const QString path = test::temporaryRoot() + QStringLiteral("/records.xml");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<Save><Parts><PartObj><a>12</a><a></a><a>x &amp; y<b/>z</a><a><![CDATA[c]]></a></PartObj>"
+               "</Parts></Save>");
+    file.close();
+    QByteArray bytes;
+    QString error;
+    ASSERT_TRUE(xml::readFile(path, bytes, &error, InputLimits::MaxDocumentBytes)) << error.toStdString();
+    pugi::xml_document doc;
+    ASSERT_TRUE(xml::parseInPlace(doc, bytes, path, &error)) << error.toStdString();
+    QStringList texts;
+    for (const pugi::xml_node value : doc.child("Save").child("Parts").child("PartObj").children("a"))
+        texts << xml::text(value.text().get());
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("12"), QString(), QStringLiteral("x & y"), QStringLiteral("c")}));
+
+    // Refusals name the file, as a copied parse does.
+    QByteArray broken("<Save><Unclosed></Save>");
+    EXPECT_FALSE(xml::parseInPlace(doc, broken, path, &error));
+    EXPECT_EQ(error.toStdString(), (path + QStringLiteral(": Start-end tags mismatch at offset 18")).toStdString());
+    EXPECT_FALSE(xml::readFile(path, bytes, &error, 10));
+    EXPECT_EQ(error.toStdString(),
+              (path + QStringLiteral(" is larger than 0 MB, which is more than this program reads.")).toStdString());
 }
 
 TEST(Xml, SavesAtomically)
