@@ -16,6 +16,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace bvst {
 
@@ -203,11 +204,17 @@ private:
             BroughtCircuitsLook look;
         };
         std::vector<Bringer> bringers;
+        // A look depends on the part number and category code alone: each
+        // part is looked up once, however many lines it has.
+        std::map<std::pair<QString, QString>, std::optional<BroughtCircuitsLook>> looks;
         for (const LineRow &line : lines_) {
             if (category::isSupply(line.vType))
                 continue;
-            if (std::optional<BroughtCircuitsLook> look = looks_ ? looks_(line.partNumber, line.vType) : std::nullopt)
-                bringers.push_back({&line, std::move(*look)});
+            const auto [known, fresh] = looks.try_emplace({line.partNumber, line.vType});
+            if (fresh && looks_)
+                known->second = looks_(line.partNumber, line.vType);
+            if (known->second)
+                bringers.push_back({&line, *known->second});
         }
         // The lines each circuit may have come from.
         std::map<int, std::vector<size_t>> candidates;
