@@ -8,6 +8,7 @@
 // the benchmark runs itself once per iteration to load the file once.
 
 #include "BenchConfiguration.h"
+#include "XmlFloor.h"
 #include "model/ConfigurationFile.h"
 #include "model/JobInfo.h"
 #include "model/Project.h"
@@ -336,18 +337,6 @@ void BM_LoadFirstInProcess(benchmark::State &state)
     reportSize(state, saved);
 }
 
-// Every node's name and value and every attribute's, as a reader that does
-// something with them must touch them.
-size_t visit(const pugi::xml_node node)
-{
-    size_t touched = std::char_traits<char>::length(node.name()) + std::char_traits<char>::length(node.value());
-    for (const pugi::xml_attribute attribute : node.attributes())
-        touched += std::char_traits<char>::length(attribute.name()) + std::char_traits<char>::length(attribute.value());
-    for (const pugi::xml_node child : node.children())
-        touched += visit(child);
-    return touched;
-}
-
 void BM_LoadFloor(benchmark::State &state)
 {
     const int lines = static_cast<int>(state.range(0));
@@ -357,7 +346,7 @@ void BM_LoadFloor(benchmark::State &state)
         pugi::xml_document doc;
         if (!doc.load_file(path.c_str()))
             state.SkipWithError("parse failed");
-        benchmark::DoNotOptimize(visit(doc));
+        benchmark::DoNotOptimize(bench::visit(doc));
     }
     reportSize(state, saved);
 }

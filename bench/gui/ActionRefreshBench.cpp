@@ -20,6 +20,7 @@
 
 #include "../BenchActions.h"
 #include "../BenchConfiguration.h"
+#include "EventSettling.h"
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueModelLookup.h"
@@ -232,20 +233,6 @@ private:
     CircuitNames names_;
 };
 
-// Counts every event the application delivers, so that settling can go on
-// until a pass of the event loop delivers none.
-class DeliveredEvents : public QObject {
-public:
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *) override
-    {
-        ++count;
-        return false;
-    }
-};
-
 enum class Action { Add, QuantityEdit, Move, Deletion, CircuitTypeChange };
 
 // A configuration with both windows open on it, and what each action needs.
@@ -291,14 +278,14 @@ public:
         connect(&Project::treeRequeried, treeStarted_, false, &gridMs_);
         connect(&Project::bomChanged, bomStarted_, false, &bomMs_);
         grid_->toolbarButton(QStringLiteral("Accessory"))->trigger();
-        settle();
+        bench::settle();
 
         // The line the edit and the deletion act on.
         const AddRequest strobe = bench::strobeAdd(catalogue_, QStringLiteral("NAC 2"), 2);
         const AddOutcome added = AddPartOperation(*context_).run(strobe);
         if (!added.added())
             std::abort();
-        settle();
+        bench::settle();
         const PartLine *line = project.tree().findPart(added.partIds.front());
         if (!line)
             std::abort();
@@ -336,7 +323,7 @@ public:
         perform(action);
         const double work = msSince(start);
         const Clock::time_point events = Clock::now();
-        deliveredTotal_ += settle();
+        deliveredTotal_ += bench::settle();
         eventsTotal_ += msSince(events);
         operationTotal_ += work - gridMs_ - bomMs_;
         gridTotal_ += gridMs_;
@@ -346,7 +333,7 @@ public:
     void undo()
     {
         undo_->restore();
-        settle();
+        bench::settle();
     }
 
     // The writes and tree reads of one run of the action (then taken back).
@@ -376,28 +363,6 @@ public:
         state.counters["events"] = benchmark::Counter(eventsTotal_, perAction);
         state.counters["delivered"] = benchmark::Counter(static_cast<double>(deliveredTotal_), perAction);
         state.counters["lines"] = lineCount();
-    }
-
-    // Runs the event loop until a pass delivers no event (a pass can post
-    // the next: a lay-out posts its paint); gives how many were delivered.
-    static int settle()
-    {
-        static DeliveredEvents *delivered = [] {
-            auto *filter = new DeliveredEvents;
-            qApp->installEventFilter(filter);
-            return filter;
-        }();
-        int total = 0;
-        for (int pass = 0; pass < 1000; ++pass) {
-            delivered->count = 0;
-            QApplication::sendPostedEvents();
-            QApplication::processEvents();
-            if (delivered->count == 0)
-                return total;
-            total += delivered->count;
-        }
-        std::fprintf(stderr, "the event loop never fell idle\n");
-        std::abort();
     }
 
 private:

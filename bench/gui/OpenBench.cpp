@@ -22,6 +22,9 @@
 // catalogue notification appliances, every other line with an accessory row,
 // and a bill of materials of their part numbers.
 
+#include "../XmlFloor.h"
+#include "EventSettling.h"
+
 #include "app/ui/MainWindow.h"
 #include "app/ui/ProgramServices.h"
 #include "grid/ConfigurationGridModel.h"
@@ -88,39 +91,7 @@ OpeningPrompter *installOpeningPrompter()
     return installed;
 }
 
-// Counts every event the application delivers, so that settling can go on
-// until a pass of the event loop delivers none.
-class DeliveredEvents : public QObject {
-public:
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *) override
-    {
-        ++count;
-        return false;
-    }
-};
-
-// Runs the event loop until a pass delivers no event (a pass can post the
-// next: a lay-out posts its paint).
-void settle()
-{
-    static DeliveredEvents *delivered = [] {
-        auto *filter = new DeliveredEvents;
-        qApp->installEventFilter(filter);
-        return filter;
-    }();
-    for (int pass = 0; pass < 1000; ++pass) {
-        delivered->count = 0;
-        QApplication::sendPostedEvents();
-        QApplication::processEvents();
-        if (delivered->count == 0)
-            return;
-    }
-    std::fprintf(stderr, "the event loop never fell idle\n");
-    std::abort();
-}
+using bench::settle;
 
 // The user's Open in its steps, in ms.
 struct OpenSteps {
@@ -375,18 +346,6 @@ void BM_OpenFirst(benchmark::State &state)
     state.counters["lines"] = lines;
 }
 
-// Every node's name and value and every attribute's, as a reader that does
-// something with them must touch them.
-size_t visit(const pugi::xml_node node)
-{
-    size_t touched = std::char_traits<char>::length(node.name()) + std::char_traits<char>::length(node.value());
-    for (const pugi::xml_attribute attribute : node.attributes())
-        touched += std::char_traits<char>::length(attribute.name()) + std::char_traits<char>::length(attribute.value());
-    for (const pugi::xml_node child : node.children())
-        touched += visit(child);
-    return touched;
-}
-
 void BM_OpenFloor(benchmark::State &state)
 {
     const int lines = static_cast<int>(state.range(0));
@@ -395,7 +354,7 @@ void BM_OpenFloor(benchmark::State &state)
         pugi::xml_document doc;
         if (!doc.load_file(path.c_str()))
             state.SkipWithError("parse failed");
-        benchmark::DoNotOptimize(visit(doc));
+        benchmark::DoNotOptimize(bench::visit(doc));
     }
     state.counters["lines"] = lines;
 }
