@@ -78,6 +78,10 @@ bool Project::createNewConfig(const QString &panelPartNumber, QString *error)
         // crash loses the copy anyway. Skipping the disk flush per statement
         // keeps bookings fast; transactions still roll back.
         db_->exec(QStringLiteral("PRAGMA synchronous = OFF"));
+        // For the same reason the rollback journal stays in memory: a unit of
+        // work still rolls back, without a journal file made, written and
+        // removed on the disk for every one.
+        db_->exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
         WorkingDatabaseSchema::createIndexes(*db_);
         writeTemplateRows(*panel);
     } catch (const std::exception &e) {
