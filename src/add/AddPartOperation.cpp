@@ -254,9 +254,10 @@ AddOutcome AddPartOperation::write(const AddRequest &request, const SlcAddresses
         project.loadCircuitNames();
     else
         project.requery();
+    // Told inside the work, the views hear of the tree and the bill once, when it ends.
+    project.notifyBomChanged();
     work.commit();
     project.state().configurationChanged = true;
-    project.notifyBomChanged();
     outcome.kind = AddOutcome::Kind::Added;
     return outcome;
 }

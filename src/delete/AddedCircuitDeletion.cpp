@@ -246,40 +246,39 @@ bool AddedCircuitDeletion::commit(const std::vector<int> &ticked)
         return true;
     }
 
-    const bool done = runProjectOperation(project, [&] {
-        std::optional<PartLine> line = ConfigurationTree::loadPart(project.database(), row_.line.partId);
-        if (!line || line->partNumber != row_.line.partNumber || line->quantity != row_.line.quantity)
-            throw std::runtime_error("The part line is no longer in the configuration as it was shown. Nothing was "
-                                     "deleted.");
-        ConfigurationDeletion deletion(project);
-        // A loop that goes leaves no addresses behind. Its counters are
-        // cleared once the lines on it went (each line's deletion takes its
-        // own addresses off first), so they never count below nothing.
-        std::vector<int> loopsGoing;
-        for (const int id : ticked) {
-            const QString name = Circuits(project).circuitName(id);
-            if (name.contains(u"SLC"_s, Qt::CaseInsensitive)) {
-                const int loop = SlcCounters::loopNumber(u"SLC "_s + name.right(1));
-                if (loop >= 2)
-                    loopsGoing.push_back(loop);
+    return runProjectDeletion(
+        project,
+        [&] {
+            std::optional<PartLine> line = ConfigurationTree::loadPart(project.database(), row_.line.partId);
+            if (!line || line->partNumber != row_.line.partNumber || line->quantity != row_.line.quantity)
+                throw std::runtime_error("The part line is no longer in the configuration as it was shown. Nothing was "
+                                         "deleted.");
+            ConfigurationDeletion deletion(project);
+            // A loop that goes leaves no addresses behind. Its counters are
+            // cleared once the lines on it went (each line's deletion takes its
+            // own addresses off first), so they never count below nothing.
+            std::vector<int> loopsGoing;
+            for (const int id : ticked) {
+                const QString name = Circuits(project).circuitName(id);
+                if (name.contains(u"SLC"_s, Qt::CaseInsensitive)) {
+                    const int loop = SlcCounters::loopNumber(u"SLC "_s + name.right(1));
+                    if (loop >= 2)
+                        loopsGoing.push_back(loop);
+                }
             }
-        }
-        if (units) {
-            // The ticked units with everything they brought.
-            deletion.deleteUnits(*line, *units);
-        } else {
-            deletion.deleteCircuitsThenUnits(ticked, *line, *counted);
-        }
-        for (const int loop : loopsGoing)
-            project.slcCounters().setLoop(loop, {});
-        Circuits renumbering(project);
-        for (const QString &kind : {u"IDC"_s, u"SLC"_s, u"NAC"_s, u"Speaker"_s, input_.partNumber})
-            renumbering.renumberCircuits(kind);
-    });
-    if (done)
-        project.loadCircuitNames();
-    project.notifyBomChanged();
-    return done;
+            if (units) {
+                // The ticked units with everything they brought.
+                deletion.deleteUnits(*line, *units);
+            } else {
+                deletion.deleteCircuitsThenUnits(ticked, *line, *counted);
+            }
+            for (const int loop : loopsGoing)
+                project.slcCounters().setLoop(loop, {});
+            Circuits renumbering(project);
+            for (const QString &kind : {u"IDC"_s, u"SLC"_s, u"NAC"_s, u"Speaker"_s, input_.partNumber})
+                renumbering.renumberCircuits(kind);
+        },
+        ReadAfterWrites::TreeAndCircuitNames);
 }
 
 } // namespace bvst

@@ -51,12 +51,7 @@ bool PartDeletion::run(const std::function<void()> &writes)
     bool done = false;
     {
         FrozenRedraw frozen(redraw_);
-        done = runProjectOperation(project_, writes);
-        // The views follow the unit of work once it has ended: a rollback
-        // has already put the tree and the names back.
-        if (done)
-            project_.loadCircuitNames();
-        project_.notifyBomChanged();
+        done = runProjectDeletion(project_, writes, ReadAfterWrites::TreeAndCircuitNames);
     }
     return done;
 }

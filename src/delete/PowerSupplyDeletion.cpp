@@ -123,14 +123,10 @@ bool PowerSupplyDeletion::commit(const std::vector<int> &ticked)
         project.requery();
         return true;
     }
-    const bool done = runProjectOperation(project, [&] {
-        ConfigurationDeletion(project).deletePowerSources(ticked, input_.powerSourceName, row_.line.partId);
-    });
-    // A rollback has put the names back and requeried already.
-    if (done)
-        project.loadCircuitNames();
-    project.notifyBomChanged();
-    return done;
+    return runProjectDeletion(
+        project,
+        [&] { ConfigurationDeletion(project).deletePowerSources(ticked, input_.powerSourceName, row_.line.partId); },
+        ReadAfterWrites::TreeAndCircuitNames);
 }
 
 } // namespace bvst

@@ -127,60 +127,60 @@ bool SpeakerStrobeDeletion::deleteUnits(const PartRowSnapshot &row, const Pairin
     bool done = false;
     {
         FrozenGrid frozen(redraw_);
-        done = runProjectOperation(project_, [&] {
-            const std::optional<PartLine> line = ConfigurationTree::loadPart(project_.database(), shown.partId);
-            if (!line || line->partNumber != shown.partNumber || line->quantity != shown.quantity)
-                shownLineChanged();
-            PairingCollection &entries = project_.speakerStrobeEntries();
-            for (const SpeakerStrobeRecord &record : records)
-                if (!entries.contains(record.keyId) || !(entries.item(record.keyId) == record)
-                    || ownLineOf(record, strobeSide) != shown.partId)
+        done = runProjectDeletion(
+            project_,
+            [&] {
+                const std::optional<PartLine> line = ConfigurationTree::loadPart(project_.database(), shown.partId);
+                if (!line || line->partNumber != shown.partNumber || line->quantity != shown.quantity)
                     shownLineChanged();
-            const CatalogueLookup *catalogue = project_.catalogue();
-            if (!catalogue)
-                throw std::logic_error("The configuration has no catalogue to look draws up in");
+                PairingCollection &entries = project_.speakerStrobeEntries();
+                for (const SpeakerStrobeRecord &record : records)
+                    if (!entries.contains(record.keyId) || !(entries.item(record.keyId) == record)
+                        || ownLineOf(record, strobeSide) != shown.partId)
+                        shownLineChanged();
+                const CatalogueLookup *catalogue = project_.catalogue();
+                if (!catalogue)
+                    throw std::logic_error("The configuration has no catalogue to look draws up in");
 
-            // The clicked line, then each partner line with the records it shares with it.
-            SpeakerStrobeHalf half(project_);
-            std::vector<SpeakerStrobeHalf::OptionUnits> strobeOptions =
-                half.removeUnits(shown.partId, strobeSide, records.records());
-            if (!strobeSide)
-                strobeOptions.clear();
-            std::vector<std::pair<int, std::vector<SpeakerStrobeRecord>>> partners;
-            for (const SpeakerStrobeRecord &record : records) {
-                const int partner = ownLineOf(record, !strobeSide);
-                auto it = std::find_if(partners.begin(), partners.end(),
-                                       [partner](const auto &group) { return group.first == partner; });
-                if (it == partners.end())
-                    it = partners.insert(partners.end(), {partner, {}});
-                it->second.push_back(record);
-            }
-            for (const auto &[partner, shared] : partners) {
-                if (partner == shown.partId)
-                    continue;
-                const auto taken = half.removeUnits(partner, !strobeSide, shared);
+                // The clicked line, then each partner line with the records it shares with it.
+                SpeakerStrobeHalf half(project_);
+                std::vector<SpeakerStrobeHalf::OptionUnits> strobeOptions =
+                    half.removeUnits(shown.partId, strobeSide, records.records());
                 if (!strobeSide)
-                    strobeOptions.insert(strobeOptions.end(), taken.begin(), taken.end());
-            }
+                    strobeOptions.clear();
+                std::vector<std::pair<int, std::vector<SpeakerStrobeRecord>>> partners;
+                for (const SpeakerStrobeRecord &record : records) {
+                    const int partner = ownLineOf(record, !strobeSide);
+                    auto it = std::find_if(partners.begin(), partners.end(),
+                                           [partner](const auto &group) { return group.first == partner; });
+                    if (it == partners.end())
+                        it = partners.insert(partners.end(), {partner, {}});
+                    it->second.push_back(record);
+                }
+                for (const auto &[partner, shared] : partners) {
+                    if (partner == shown.partId)
+                        continue;
+                    const auto taken = half.removeUnits(partner, !strobeSide, shared);
+                    if (!strobeSide)
+                        strobeOptions.insert(strobeOptions.end(), taken.begin(), taken.end());
+                }
 
-            // The bill of materials counts a speaker-strobe and its options once
-            // for both halves: the records' units, and the options their NAC
-            // halves gave up.
-            BomLines bom(project_);
-            for (const SpeakerStrobeRecord &record : records)
-                bom.removeFromBom(record.partNumber, record.qty, speakerStrobeDraw(*catalogue, record, -1));
-            for (const SpeakerStrobeHalf::OptionUnits &option : strobeOptions)
-                bom.removeFromBom(
-                    option.option, option.units,
-                    catalogue->currentDraw(option.option, QString(), QString(), false).times(option.units).negated());
-            for (const SpeakerStrobeRecord &record : records)
-                entries.remove(record.keyId);
-            project_.state().configurationChanged = true;
-        });
-        // The views follow the unit of work once it has ended; a rollback has requeried already.
-        if (done)
-            project_.requery();
-        project_.notifyBomChanged();
+                // The bill of materials counts a speaker-strobe and its options once
+                // for both halves: the records' units, and the options their NAC
+                // halves gave up.
+                BomLines bom(project_);
+                for (const SpeakerStrobeRecord &record : records)
+                    bom.removeFromBom(record.partNumber, record.qty, speakerStrobeDraw(*catalogue, record, -1));
+                for (const SpeakerStrobeHalf::OptionUnits &option : strobeOptions)
+                    bom.removeFromBom(option.option, option.units,
+                                      catalogue->currentDraw(option.option, QString(), QString(), false)
+                                          .times(option.units)
+                                          .negated());
+                for (const SpeakerStrobeRecord &record : records)
+                    entries.remove(record.keyId);
+                project_.state().configurationChanged = true;
+            },
+            ReadAfterWrites::Tree);
     }
     return done;
 }

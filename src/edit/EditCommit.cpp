@@ -105,7 +105,7 @@ SecondCircuitList EditCommit::resized(const SecondCircuitList &list, double newT
     return kept;
 }
 
-EditOutcome EditCommit::runUnit(Project &project, const std::function<std::optional<EditOutcome>()> &body)
+EditOutcome EditCommit::runUnit(const std::function<std::optional<EditOutcome>()> &body)
 {
     try {
         if (std::optional<EditOutcome> refusal = body())
@@ -115,11 +115,17 @@ EditOutcome EditCommit::runUnit(Project &project, const std::function<std::optio
     } catch (const std::exception &error) {
         return EditOutcome::refused(QString::fromStdString(error.what()));
     }
-    project.requery();
-    project.notifyBomChanged();
     EditOutcome outcome;
     outcome.kind = EditOutcome::Kind::Committed;
     return outcome;
+}
+
+void EditCommit::commitWork(Project &project, ProjectWork &work)
+{
+    project.requery();
+    project.notifyBomChanged();
+    work.commit();
+    project.state().configurationChanged = true;
 }
 
 EditOutcome EditCommit::commit(const EditRequest &request, qint32 quantity) const
@@ -137,7 +143,7 @@ EditOutcome EditCommit::commit(const EditRequest &request, qint32 quantity) cons
     const bool moved = newCircuit != oldCircuit;
     const qint16 voltage = project.state().systemVoltage;
 
-    return EditCommit::runUnit(project, [&]() -> std::optional<EditOutcome> {
+    return EditCommit::runUnit([&]() -> std::optional<EditOutcome> {
         const int newCircuitId = project.circuitNames().key(newCircuit);
         if (newCircuitId < 0)
             return EditOutcome::refused(circuitMessage());
@@ -329,8 +335,7 @@ EditOutcome EditCommit::commit(const EditRequest &request, qint32 quantity) cons
                                   CurrentDrawValues::fromRow(row).negated());
         }
 
-        work.commit();
-        project.state().configurationChanged = true;
+        commitWork(project, work);
         return std::nullopt;
     });
 }

@@ -15,6 +15,7 @@
 namespace bvst {
 
 class Project;
+class ProjectWork;
 class RuleContext;
 
 // The commit of an edit of a line on one circuit. The load side is "release
@@ -39,10 +40,13 @@ public:
     static QString speakerCircuitMessage();
 
     // Runs an edit's checks and writes, which end with the commit of their
-    // unit of work: `body` gives a refusal, or nothing once it committed. A
-    // failed write is the refusal the user sees (the unit of work has rolled
-    // back); after a commit the views refresh, outside the unit of work.
-    static EditOutcome runUnit(Project &project, const std::function<std::optional<EditOutcome>()> &body);
+    // unit of work (commitWork): `body` gives a refusal, or nothing once it
+    // committed. A failed write is the refusal the user sees (the unit of
+    // work has rolled back).
+    static EditOutcome runUnit(const std::function<std::optional<EditOutcome>()> &body);
+    // Ends an edit's unit of work: the tree is read again and the bill told
+    // inside it, so the views refresh once, after it ends.
+    static void commitWork(Project &project, ProjectWork &work);
 
     // A second-circuit list resized to a new total: a shrink releases from
     // the end (as a partial deletion does), a growth lands on the last circuit.

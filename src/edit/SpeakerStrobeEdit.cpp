@@ -116,7 +116,7 @@ EditOutcome SpeakerStrobeEdit::commit(const EditRequest &request, qint32 quantit
         for (const PairingOption &option : record.options)
             carried[option.partNumber] += option.quantity;
 
-    return EditCommit::runUnit(project, [&]() -> std::optional<EditOutcome> {
+    return EditCommit::runUnit([&]() -> std::optional<EditOutcome> {
         const int newNacId = project.circuitNames().key(newNac);
         const int newSpeakerId = project.circuitNames().key(newSpeaker);
         if (newNacId < 0 || newSpeakerId < 0)
@@ -361,8 +361,7 @@ EditOutcome SpeakerStrobeEdit::commit(const EditRequest &request, qint32 quantit
             for (size_t i = 0; i < records.records().size(); ++i)
                 entries.setOptions(records.records()[i].keyId, shares[i], true);
         }
-        work.commit();
-        project.state().configurationChanged = true;
+        EditCommit::commitWork(project, work);
         return std::nullopt;
     });
 }

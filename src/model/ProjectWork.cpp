@@ -44,4 +44,16 @@ bool runProjectOperation(Project &project, const std::function<void()> &operatio
     return false;
 }
 
+bool runProjectDeletion(Project &project, const std::function<void()> &writes, ReadAfterWrites read)
+{
+    return runProjectOperation(project, [&project, &writes, read] {
+        writes();
+        if (read == ReadAfterWrites::TreeAndCircuitNames)
+            project.loadCircuitNames();
+        else
+            project.requery();
+        project.notifyBomChanged();
+    });
+}
+
 } // namespace bvst

@@ -35,4 +35,13 @@ private:
 // in one box titled "Error"; gives whether the operation went through.
 bool runProjectOperation(Project &project, const std::function<void()> &operation);
 
+// What a deletion reads again at the end of its writes.
+enum class ReadAfterWrites { Tree, TreeAndCircuitNames };
+
+// runProjectOperation for a deletion: after the writes, still inside the
+// unit of work, the tree (and the circuit names) are read again and the bill
+// of materials told, so that the views refresh once, when the work ends (a
+// rollback puts the tree and the names back itself).
+bool runProjectDeletion(Project &project, const std::function<void()> &writes, ReadAfterWrites read);
+
 } // namespace bvst

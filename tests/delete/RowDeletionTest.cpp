@@ -271,6 +271,33 @@ TEST_F(GridDeletionTest, ASupplyDeletionReadsTheTreeOnceWhateverThePickerDid)
     invariants.expectAll();
 }
 
+// An add and a deletion tell the views of the tree and of the bill of
+// materials once each, after their work has ended.
+TEST_F(GridDeletionTest, AnAddAndADeletionTellTheViewsOnceAfterTheirWork)
+{
+    int trees = 0;
+    int bills = 0;
+    int insideWork = 0;
+    QObject::connect(&project, &Project::treeRequeried, [&] {
+        ++trees;
+        insideWork += db().inTransaction() ? 1 : 0;
+    });
+    QObject::connect(&project, &Project::bomChanged, [&] {
+        ++bills;
+        insideWork += db().inTransaction() ? 1 : 0;
+    });
+    expectAdded(request(u"QV-PS"_s, 3, u"SLC 1"_s));
+    EXPECT_EQ(trees, 1);
+    EXPECT_EQ(bills, 1);
+    const PartRowSnapshot row = rowOf(u"QV-PS"_s, u"SLC 1"_s);
+    trees = bills = 0;
+    clickDelete(row);
+    EXPECT_EQ(trees, 1);
+    EXPECT_EQ(bills, 1);
+    EXPECT_EQ(insideWork, 0);
+    invariants.expectAll();
+}
+
 // What the added-circuit picker's OK does for a zone expander: all its circuits and its line.
 void deleteEveryCircuitOf(Project &project, const PartRowSnapshot &row)
 {

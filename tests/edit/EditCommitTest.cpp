@@ -176,6 +176,46 @@ TEST_F(EditCommitTest, StrobeOnItsCircuitUpDownAndResplit)
               catalogue.firstEntry(QStringLiteral("VN-TR")).description());
 }
 
+// An edit tells the views of the tree and of the bill of materials once
+// each, after its work has ended: a view never refreshes twice for one edit.
+TEST_F(EditCommitTest, AnEditTellsTheViewsOnceAfterItsWork)
+{
+    const qint32 strobes = addStrobes(2, QStringLiteral("NAC 1"), S1575, QStringLiteral("1575"), {});
+    int trees = 0;
+    int bills = 0;
+    int insideWork = 0;
+    QObject::connect(&project, &Project::treeRequeried, [&] {
+        ++trees;
+        insideWork += db().inTransaction() ? 1 : 0;
+    });
+    QObject::connect(&project, &Project::bomChanged, [&] {
+        ++bills;
+        insideWork += db().inTransaction() ? 1 : 0;
+    });
+    struct Case {
+        const char *what;
+        std::function<void(EditState &)> edit;
+    };
+    const Case cases[] = {
+        {"a new quantity",
+         [](EditState &s) {
+             s.quantity = 3;
+             setRating(s.candelas, S1575, 3);
+         }},
+        {"a move to another circuit", [](EditState &s) { s.circuit = QStringLiteral("NAC 2"); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const EditRequest request = requestFor(strobes, c.edit);
+        trees = bills = insideWork = 0;
+        EXPECT_TRUE(EditOperation(context).run(request).committed());
+        EXPECT_EQ(trees, 1);
+        EXPECT_EQ(bills, 1);
+        EXPECT_EQ(insideWork, 0);
+        invariants.expectAll();
+    }
+}
+
 TEST_F(EditCommitTest, MovesMergesAndSupplyChains)
 {
     // NAC 3 is supplied by NAC 4: its lines charge NAC 4 and NAC 4's power source too.
