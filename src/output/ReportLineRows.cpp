@@ -6,6 +6,7 @@
 #include <QTextFrame>
 #include <QTextTable>
 
+#include <utility>
 #include <vector>
 
 namespace bvst::ReportLineRows {
@@ -55,22 +56,18 @@ bool rowShows(const QTextTable &table, int row, const QStringList &texts)
     return true;
 }
 
-// The table and row where the first of the two lines stands.
-QTextTable *findLineRows(const QTextFrame &frame, const QStringList &first, const QStringList &second, int *row)
+// Every table and row where the first of the two lines stands, followed by the second.
+void findLineRows(const QTextFrame &frame, const QStringList &first, const QStringList &second,
+                  std::vector<std::pair<QTextTable *, int>> &found)
 {
     for (QTextFrame *child : frame.childFrames()) {
         if (auto *table = qobject_cast<QTextTable *>(child); table && table->columns() == first.size()) {
-            for (int r = 0; r + 1 < table->rows(); ++r) {
-                if (rowShows(*table, r, first) && rowShows(*table, r + 1, second)) {
-                    *row = r;
-                    return table;
-                }
-            }
+            for (int r = 0; r + 1 < table->rows(); ++r)
+                if (rowShows(*table, r, first) && rowShows(*table, r + 1, second))
+                    found.emplace_back(table, r);
         }
-        if (QTextTable *table = findLineRows(*child, first, second, row))
-            return table;
+        findLineRows(*child, first, second, found);
     }
-    return nullptr;
 }
 
 } // namespace
@@ -93,10 +90,13 @@ bool setPage(QTextDocument &document, const ReportTemplate &layout, const Report
     }
 
     document.setHtml(layout.html(content, pictureSource, std::span(content.lines).first(2)));
-    int row = -1;
-    QTextTable *table = findLineRows(*document.rootFrame(), texts[0], texts[1], &row);
-    if (!table)
+    // The line rows are found by what they show; should the rest of the
+    // page show the same twice, they cannot be told apart.
+    std::vector<std::pair<QTextTable *, int>> found;
+    findLineRows(*document.rootFrame(), texts[0], texts[1], found);
+    if (found.size() != 1)
         return false;
+    auto [table, row] = found.front();
     std::vector<CellFormats> formats;
     for (int column = 0; column < table->columns(); ++column) {
         const auto first = cellFormats(table->cellAt(row, column));

@@ -177,20 +177,31 @@ TEST(ReportLineRowsTest, SearchAndItsMarkFindTheAddedRowsWhereTheReadRowsStand)
     }
 }
 
-// A template whose line part is two rows is read whole, as before.
-TEST(ReportLineRowsTest, ALinePartOfTwoRowsIsReadWhole)
+// A template whose line part is two rows is read whole, as before; so is
+// one whose page shows rows like the first two lines elsewhere as well.
+TEST(ReportLineRowsTest, ALinePartOfTwoRowsOrRowsShownTwiceAreReadWhole)
 {
-    QString text = shippedTemplateText();
-    text.replace(QStringLiteral("<!-- END LINE -->"),
-                 QStringLiteral("<tr><td></td><td colspan=\"2\">{{Description}}</td></tr><!-- END LINE -->"));
-    const ReportTemplate twoRows = templateOf(text);
-    EXPECT_TRUE(twoRows.lineRowFields().isEmpty());
+    const QString shippedText = shippedTemplateText();
+    QString twoRowsText = shippedText;
+    twoRowsText.replace(QStringLiteral("<!-- END LINE -->"),
+                        QStringLiteral("<tr><td></td><td colspan=\"2\">{{Description}}</td></tr><!-- END LINE -->"));
+    QString shownTwiceText = shippedText;
+    shownTwiceText.replace(QStringLiteral("<br>\n<table"),
+                           QStringLiteral("<table><tr><td>1</td><td>P-0001</td><td>Device number 1</td></tr>"
+                                          "<tr><td>2</td><td>P-0002</td><td>Device number 2</td></tr></table>"
+                                          "<br>\n<table"));
+    ASSERT_NE(shownTwiceText, shippedText);
     const ReportContent content = contentWith(numberedLines(50));
-    QTextDocument probe;
-    EXPECT_FALSE(ReportLineRows::setPage(probe, twoRows, content, QString()));
-    const ReportDocument report(twoRows, content);
-    EXPECT_EQ(report.find(QStringLiteral("Device number 50"), -1).page, report.pageCount() - 1);
-    EXPECT_GE(report.find(QStringLiteral("P-0050"), -1).page, 1);
+    for (const QString &text : {twoRowsText, shownTwiceText}) {
+        const ReportTemplate layout = templateOf(text);
+        QTextDocument probe;
+        EXPECT_FALSE(ReportLineRows::setPage(probe, layout, content, QString()));
+        const ReportDocument report(layout, content);
+        EXPECT_EQ(report.find(QStringLiteral("Device number 50"), -1).page, report.pageCount() - 1);
+        EXPECT_GE(report.find(QStringLiteral("P-0050"), -1).page, 1);
+    }
+    EXPECT_TRUE(templateOf(twoRowsText).lineRowFields().isEmpty());
+    EXPECT_FALSE(templateOf(shownTwiceText).lineRowFields().isEmpty());
 }
 
 } // namespace
