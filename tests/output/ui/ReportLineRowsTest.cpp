@@ -106,6 +106,8 @@ std::vector<PageCase> pageCases()
         {"a page", numberedLines(35), true},
         {"a page and one", numberedLines(37), true},
         {"many pages", numberedLines(400), true},
+        {"rows added in whole batches", numberedLines(130), true},
+        {"rows added in batches and one more", numberedLines(131), true},
         {"long descriptions that wrap", numberedLines(90, longWords), true},
         {"multi-line values", multiLine, true},
         {"long unbroken runs", unbroken, true},
