@@ -3,6 +3,7 @@
 #include "grid/ConfigurationGridModel.h"
 #include "grid/GridTableColumns.h"
 #include "grid/ui/ConfigurationGridDelegate.h"
+#include "widgets/SteadyScrollBar.h"
 
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -25,6 +26,9 @@ ConfigurationGridView::ConfigurationGridView(QWidget *parent) : QTreeView(parent
 {
     delegate_ = new ConfigurationGridDelegate(this);
     setItemDelegate(delegate_);
+    // Rows that come or go far from the view leave the bars as they are drawn.
+    setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical, this));
+    setHorizontalScrollBar(new SteadyScrollBar(Qt::Horizontal, this));
     setHeaderHidden(true);
     header()->setStretchLastSection(false);
     setRootIsDecorated(true);
