@@ -10,13 +10,17 @@ LoadSnapshot LoadSnapshot::read(Project &project)
 {
     LoadSnapshot loads;
     Database &db = project.database();
-    for (const Row &row : db.rows(QStringLiteral("SELECT CircuitID, Circuit, Max, Used FROM Circuit")))
-        loads.circuits_[row.value(QStringLiteral("CircuitID")).toInt()] = {
-            row.value(QStringLiteral("Max")).toDouble(), row.value(QStringLiteral("Used")).toDouble(),
-            row.value(QStringLiteral("Circuit")).toString()};
-    for (const Row &row : db.rows(QStringLiteral("SELECT PowerSourceID, Max, Used FROM PowerSource")))
-        loads.powerSources_[row.value(QStringLiteral("PowerSourceID")).toInt()] = {
-            row.value(QStringLiteral("Max")).toDouble(), row.value(QStringLiteral("Used")).toDouble(), QString()};
+    // Stepped in place (no row of named values is built for each circuit),
+    // each value converted as a named row would convert it.
+    db.forEachRow(QStringLiteral("SELECT CircuitID, Circuit, Max, Used FROM Circuit"), {},
+                  [&loads](const RowReader &row) {
+                      loads.circuits_[row.value(0).toInt()] = {row.value(2).toDouble(), row.value(3).toDouble(),
+                                                               row.value(1).toString()};
+                  });
+    db.forEachRow(
+        QStringLiteral("SELECT PowerSourceID, Max, Used FROM PowerSource"), {}, [&loads](const RowReader &row) {
+            loads.powerSources_[row.value(0).toInt()] = {row.value(1).toDouble(), row.value(2).toDouble(), QString()};
+        });
     return loads;
 }
 
