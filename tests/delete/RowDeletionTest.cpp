@@ -1,4 +1,5 @@
 #include "DeletionFixture.h"
+#include "ViewNotices.h"
 
 #include "add/SupplyChoices.h"
 #include "add/SupplyTemplate.h"
@@ -275,26 +276,16 @@ TEST_F(GridDeletionTest, ASupplyDeletionReadsTheTreeOnceWhateverThePickerDid)
 // materials once each, after their work has ended.
 TEST_F(GridDeletionTest, AnAddAndADeletionTellTheViewsOnceAfterTheirWork)
 {
-    int trees = 0;
-    int bills = 0;
-    int insideWork = 0;
-    QObject::connect(&project, &Project::treeRequeried, [&] {
-        ++trees;
-        insideWork += db().inTransaction() ? 1 : 0;
-    });
-    QObject::connect(&project, &Project::bomChanged, [&] {
-        ++bills;
-        insideWork += db().inTransaction() ? 1 : 0;
-    });
+    ViewNotices notices(project);
     expectAdded(request(u"QV-PS"_s, 3, u"SLC 1"_s));
-    EXPECT_EQ(trees, 1);
-    EXPECT_EQ(bills, 1);
+    EXPECT_EQ(notices.trees, 1);
+    EXPECT_EQ(notices.bills, 1);
     const PartRowSnapshot row = rowOf(u"QV-PS"_s, u"SLC 1"_s);
-    trees = bills = 0;
+    notices.reset();
     clickDelete(row);
-    EXPECT_EQ(trees, 1);
-    EXPECT_EQ(bills, 1);
-    EXPECT_EQ(insideWork, 0);
+    EXPECT_EQ(notices.trees, 1);
+    EXPECT_EQ(notices.bills, 1);
+    EXPECT_EQ(notices.insideWork, 0);
     invariants.expectAll();
 }
 

@@ -1,4 +1,5 @@
 #include "EditCommitFixture.h"
+#include "ViewNotices.h"
 
 #include "add/AdditionalPowerSetup.h"
 #include "edit/EditCommit.h"
@@ -181,17 +182,7 @@ TEST_F(EditCommitTest, StrobeOnItsCircuitUpDownAndResplit)
 TEST_F(EditCommitTest, AnEditTellsTheViewsOnceAfterItsWork)
 {
     const qint32 strobes = addStrobes(2, QStringLiteral("NAC 1"), S1575, QStringLiteral("1575"), {});
-    int trees = 0;
-    int bills = 0;
-    int insideWork = 0;
-    QObject::connect(&project, &Project::treeRequeried, [&] {
-        ++trees;
-        insideWork += db().inTransaction() ? 1 : 0;
-    });
-    QObject::connect(&project, &Project::bomChanged, [&] {
-        ++bills;
-        insideWork += db().inTransaction() ? 1 : 0;
-    });
+    ViewNotices notices(project);
     struct Case {
         const char *what;
         std::function<void(EditState &)> edit;
@@ -207,11 +198,11 @@ TEST_F(EditCommitTest, AnEditTellsTheViewsOnceAfterItsWork)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const EditRequest request = requestFor(strobes, c.edit);
-        trees = bills = insideWork = 0;
+        notices.reset();
         EXPECT_TRUE(EditOperation(context).run(request).committed());
-        EXPECT_EQ(trees, 1);
-        EXPECT_EQ(bills, 1);
-        EXPECT_EQ(insideWork, 0);
+        EXPECT_EQ(notices.trees, 1);
+        EXPECT_EQ(notices.bills, 1);
+        EXPECT_EQ(notices.insideWork, 0);
         invariants.expectAll();
     }
 }
