@@ -4,7 +4,7 @@
 // report's rows as CSV, RTF and plain text; beside a floor that reads the
 // bill and writes its rows to a text file with no format at all.
 
-#include "BenchConfiguration.h"
+#include "BenchBill.h"
 
 #include "model/BomTable.h"
 #include "model/ConfigurationTree.h"
@@ -22,38 +22,10 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
-#include <map>
 
 using namespace bvst;
 
 namespace {
-
-// A project whose bill holds the given number of lines (each its own part),
-// made once per size.
-bench::BenchConfiguration &billOf(int lines)
-{
-    // Kept to the end of the run: a project closed among the program's
-    // statics would outlive Qt's database connections.
-    static std::map<int, bench::BenchConfiguration *> made;
-    bench::BenchConfiguration *&slot = made[lines];
-    if (!slot) {
-        slot = new bench::BenchConfiguration;
-        Database &db = slot->project().database();
-        UnitOfWork work(db);
-        BomTable table(db);
-        for (int i = 1; i <= lines; ++i)
-            table.append({0,
-                          1,
-                          i % 50 + 1,
-                          QStringLiteral("PN-%1").arg(i, 5, 10, QLatin1Char('0')),
-                          QStringLiteral("Strobe, wall mount, red, line %1").arg(i),
-                          QStringLiteral("sheet.pdf"),
-                          false,
-                          {}});
-        work.commit();
-    }
-    return *slot;
-}
 
 using Export = std::function<bool(Database &db, const QString &path, QString *error)>;
 
@@ -75,7 +47,7 @@ void timeExport(benchmark::State &state, Database &db, const QString &suffix, co
 
 void timeBillExport(benchmark::State &state, const QString &suffix, const Export &write)
 {
-    timeExport(state, billOf(int(state.range(0))).project().database(), suffix, write);
+    timeExport(state, bench::configurationWithBill(int(state.range(0))).project().database(), suffix, write);
 }
 
 bool writeBytes(const QString &path, const QByteArray &bytes, QString *error)

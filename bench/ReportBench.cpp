@@ -4,9 +4,8 @@
 // report still current (what a visit costs when nothing has), and writing
 // the laid-out pages as a PDF.
 
-#include "BenchConfiguration.h"
+#include "BenchBill.h"
 
-#include "model/BomTable.h"
 #include "model/JobInfo.h"
 #include "output/ReportDocument.h"
 #include "output/ReportTemplate.h"
@@ -23,8 +22,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <map>
-
 using namespace bvst;
 
 namespace {
@@ -33,30 +30,6 @@ const QString &templatePath()
 {
     static const QString path = QDir(QStringLiteral(BVST_SOURCE_DATA_DIR)).filePath(ReportTemplate::fileName());
     return path;
-}
-
-// A project whose bill holds the given number of lines, made once per size.
-bench::BenchConfiguration &configuration(int billLines)
-{
-    static std::map<int, bench::BenchConfiguration *> shared;
-    bench::BenchConfiguration *&made = shared[billLines];
-    if (!made) {
-        made = new bench::BenchConfiguration;
-        Database &db = made->project().database();
-        UnitOfWork work(db);
-        BomTable table(db);
-        for (int i = 1; i <= billLines; ++i)
-            table.append({0,
-                          1,
-                          i % 50 + 1,
-                          QStringLiteral("PN-%1").arg(i, 5, 10, QLatin1Char('0')),
-                          QStringLiteral("Strobe, wall mount, red, line %1").arg(i),
-                          QStringLiteral("sheet.pdf"),
-                          false,
-                          {}});
-        work.commit();
-    }
-    return *made;
 }
 
 // Builds the report of the database once per iteration; its page count.
@@ -78,7 +51,8 @@ int buildReports(benchmark::State &state, Database &db)
 
 void ReportBuild(benchmark::State &state)
 {
-    state.counters["pages"] = buildReports(state, configuration(int(state.range(0))).project().database());
+    state.counters["pages"] =
+        buildReports(state, bench::configurationWithBill(int(state.range(0))).project().database());
 }
 BENCHMARK(ReportBuild)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
 
@@ -86,7 +60,7 @@ BENCHMARK(ReportBuild)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
 // them, everything a build does short of laying the page out.
 void ReportBuildFloor(benchmark::State &state)
 {
-    Database &db = configuration(int(state.range(0))).project().database();
+    Database &db = bench::configurationWithBill(int(state.range(0))).project().database();
     for (auto _ : state) {
         const auto layout = ReportTemplate::load(templatePath(), nullptr);
         if (!layout) {
@@ -100,7 +74,7 @@ BENCHMARK(ReportBuildFloor)->Apply(bench::lineCounts)->Unit(benchmark::kMillisec
 
 void ReportStillCurrent(benchmark::State &state)
 {
-    Database &db = configuration(int(state.range(0))).project().database();
+    Database &db = bench::configurationWithBill(int(state.range(0))).project().database();
     QString error;
     const auto report = ReportDocument::build(db, templatePath(), &error);
     if (!report) {
@@ -119,8 +93,8 @@ BENCHMARK(ReportStillCurrent)->Apply(bench::lineCounts)->Unit(benchmark::kMillis
 void ReportPdf(benchmark::State &state)
 {
     QString error;
-    const auto report =
-        ReportDocument::build(configuration(int(state.range(0))).project().database(), templatePath(), &error);
+    const auto report = ReportDocument::build(bench::configurationWithBill(int(state.range(0))).project().database(),
+                                              templatePath(), &error);
     if (!report) {
         state.SkipWithError(error.toStdString().c_str());
         return;
@@ -142,7 +116,7 @@ BENCHMARK(ReportPdf)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
 // template's page at all.
 void ReportPdfFloor(benchmark::State &state)
 {
-    Database &db = configuration(int(state.range(0))).project().database();
+    Database &db = bench::configurationWithBill(int(state.range(0))).project().database();
     QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath(QStringLiteral("floor.pdf"));
     int pages = 0;
