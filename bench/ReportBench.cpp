@@ -90,19 +90,19 @@ void ReportStillCurrent(benchmark::State &state)
 }
 BENCHMARK(ReportStillCurrent)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
 
+// Each PDF written from a report just built, as the first export after a
+// visit of the pane is: a report measures its table for painting only once.
 void ReportPdf(benchmark::State &state)
 {
-    QString error;
-    const auto report = ReportDocument::build(bench::configurationWithBill(int(state.range(0))).project().database(),
-                                              templatePath(), &error);
-    if (!report) {
-        state.SkipWithError(error.toStdString().c_str());
-        return;
-    }
+    Database &db = bench::configurationWithBill(int(state.range(0))).project().database();
     QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath(QStringLiteral("report.pdf"));
+    QString error;
     for (auto _ : state) {
-        if (!report->writePdf(path, &error)) {
+        state.PauseTiming();
+        const auto report = ReportDocument::build(db, templatePath(), &error);
+        state.ResumeTiming();
+        if (!report || !report->writePdf(path, &error)) {
             state.SkipWithError(error.toStdString().c_str());
             return;
         }

@@ -2,6 +2,7 @@
 
 #include "output/ReportFormats.h"
 #include "output/ReportLineRows.h"
+#include "output/ReportTablePainter.h"
 #include "output/ReportTemplate.h"
 #include "platform/Database.h"
 
@@ -121,7 +122,7 @@ void ReportDocument::paintPage(QPainter &painter, int page, Highlight highlight)
         marked.setForeground(Qt::black);
         context.selections.append({found, marked});
     }
-    document_->documentLayout()->draw(&painter, context);
+    paintBody(painter, context);
     painter.restore();
 
     painter.save();
@@ -133,6 +134,20 @@ void ReportDocument::paintPage(QPainter &painter, int page, Highlight highlight)
     painter.drawText(footer, Qt::AlignRight | Qt::AlignBottom,
                      QStringLiteral("Page %1 of %2").arg(page + 1).arg(pageCount()));
     painter.restore();
+}
+
+void ReportDocument::paintBody(QPainter &painter, const QAbstractTextDocumentLayout::PaintContext &context) const
+{
+    // Qt paints a long bill's table slowly, asking after every cell's
+    // neighbours; the table is measured once and painted from that.
+    if (!tableMeasured_) {
+        tablePainter_ = ReportTablePainter::measure(*document_);
+        tableMeasured_ = true;
+    }
+    if (tablePainter_)
+        tablePainter_->paint(painter, context);
+    else
+        document_->documentLayout()->draw(&painter, context);
 }
 
 bool ReportDocument::print(QPagedPaintDevice &device, Highlight highlight) const

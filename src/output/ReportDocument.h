@@ -3,6 +3,7 @@
 #include "output/ReportContent.h"
 #include "output/ReportTemplate.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QRectF>
 #include <QString>
@@ -16,6 +17,7 @@ class QTextDocument;
 namespace bvst {
 
 class Database;
+class ReportTablePainter;
 
 // A stretch of the report's text the pane marks as found (it is never
 // printed or exported): its first position and its length; none by default.
@@ -84,12 +86,16 @@ public:
 
 private:
     double bodyHeight() const;
+    void paintBody(QPainter &painter, const QAbstractTextDocumentLayout::PaintContext &context) const;
 
     ReportTemplate layout_;
     ReportContent content_;
     QImage layoutDevice_;
     std::unique_ptr<QTextDocument> document_;
     QString standaloneHtml_;
+    // The bill's table, measured at the first page painted.
+    mutable std::unique_ptr<ReportTablePainter> tablePainter_;
+    mutable bool tableMeasured_ = false;
 };
 
 } // namespace bvst

@@ -1,0 +1,496 @@
+#include "output/ReportTablePainter.h"
+
+#include <QPainter>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextTable>
+
+#include <algorithm>
+#include <cmath>
+
+namespace bvst {
+
+namespace {
+
+// Qt lays text out in whole 64ths of a pixel; so are the places kept here,
+// cut and rounded the way Qt cuts and rounds them.
+qint64 units(double value) { return qint64(value * 64.0); }
+double real(qint64 value) { return double(value) / 64.0; }
+qint64 roundedUnits(qint64 value) { return (value + 32) & ~qint64(63); }
+
+// The pages a rectangle painted at these places runs over, as Qt's painting
+// counts them (from the page height as given, not as laid out).
+struct PageSpan {
+    int top = 0;
+    int bottom = 0;
+};
+
+PageSpan pagesOf(const QRectF &rect, double pageHeight)
+{
+    return {int(rect.top() / pageHeight), int(rect.bottom() / pageHeight)};
+}
+
+void fillBackground(QPainter &painter, const QRectF &rect, const QBrush &brush, const QPointF &origin)
+{
+    painter.save();
+    if (brush.style() < Qt::LinearGradientPattern || brush.style() > Qt::ConicalGradientPattern)
+        painter.setBrushOrigin(origin);
+    painter.fillRect(rect, brush);
+    painter.restore();
+}
+
+void fillEdge(QPainter &painter, double x1, double y1, double x2, double y2, const QBrush &brush)
+{
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(brush);
+    painter.drawRect(QRectF(x1, y1, x2 - x1, y2 - y1));
+    painter.restore();
+}
+
+// How many pixels of the layout's paint device Qt counts for one CSS pixel
+// of a table's padding and borders: read off a one-cell table laid out on
+// the same device.
+double deviceScale(const QTextDocument &document)
+{
+    constexpr double Probe = 64;
+    QTextDocument probe;
+    probe.documentLayout()->setPaintDevice(document.documentLayout()->paintDevice());
+    probe.setDocumentMargin(0);
+    probe.setPageSize(document.pageSize());
+    QTextTableFormat format;
+    format.setCellPadding(Probe);
+    format.setBorder(0);
+    format.setCellSpacing(0);
+    format.setMargin(0);
+    QTextTable *table = QTextCursor(&probe).insertTable(1, 1, format);
+    const QTextBlock block = table->cellAt(0, 0).firstCursorPosition().block();
+    return probe.documentLayout()->blockBoundingRect(block).left() / Probe;
+}
+
+} // namespace
+
+ReportTablePainter::ReportTablePainter(const QTextDocument &document, QTextTable &table)
+    : document_(document), table_(table)
+{
+}
+
+ReportTablePainter::~ReportTablePainter() = default;
+
+std::unique_ptr<ReportTablePainter> ReportTablePainter::measure(const QTextDocument &document)
+{
+    if (document.pageSize().height() <= 0 || deviceScale(document) != 1.0)
+        return nullptr;
+    QTextTable *longest = nullptr;
+    for (QTextFrame *child : document.rootFrame()->childFrames()) {
+        auto *table = qobject_cast<QTextTable *>(child);
+        if (table && (!longest || table->rows() > longest->rows()))
+            longest = table;
+    }
+    if (!longest)
+        return nullptr;
+    std::unique_ptr<ReportTablePainter> painter(new ReportTablePainter(document, *longest));
+    if (!painter->measureCells() || !painter->measurePlaces())
+        return nullptr;
+    return painter;
+}
+
+bool ReportTablePainter::measureCells()
+{
+    const QTextTableFormat format = table_.format();
+    // Qt paints the root frame's own decoration with each part of the page
+    // it paints; the page has none to paint twice.
+    const QTextFrameFormat rootFormat = document_.rootFrame()->frameFormat();
+    if (rootFormat.background().style() != Qt::NoBrush || rootFormat.border() != 0)
+        return false;
+    if (!format.borderCollapse() || format.border() != 0 || !table_.childFrames().isEmpty())
+        return false;
+    rows_ = table_.rows();
+    columns_ = table_.columns();
+    if (rows_ < 1 || columns_ < 1)
+        return false;
+    headerRows_ = std::max(0, format.headerRowCount());
+    repeatedHeaders_ = std::min(headerRows_, rows_ - 1);
+    const qint64 cellPadding = units(format.cellPadding());
+
+    cells_.resize(size_t(rows_) * size_t(columns_));
+    std::vector<qint64> paddings(cells_.size() * 3);
+    for (int row = 0; row < rows_; ++row) {
+        for (int column = 0; column < columns_; ++column) {
+            const QTextTableCell tableCell = table_.cellAt(row, column);
+            if (tableCell.rowSpan() != 1 || tableCell.columnSpan() != 1)
+                return false;
+            const QTextTableCellFormat cellFormat = tableCell.format().toTableCellFormat();
+            for (const auto side : {QTextFormat::TableCellTopBorderStyle, QTextFormat::TableCellLeftBorderStyle,
+                                    QTextFormat::TableCellRightBorderStyle}) {
+                if (cellFormat.hasProperty(side))
+                    return false;
+            }
+            const auto alignment = cellFormat.verticalAlignment();
+            if (alignment == QTextCharFormat::AlignMiddle || alignment == QTextCharFormat::AlignBottom)
+                return false;
+
+            const size_t index = size_t(row) * size_t(columns_) + size_t(column);
+            Cell &out = cells_[index];
+            out.background = cellFormat.background();
+            if (cellFormat.hasProperty(QTextFormat::TableCellBottomBorderStyle)) {
+                if (cellFormat.bottomBorderStyle() != QTextFrameFormat::BorderStyle_Solid)
+                    return false;
+                // A style without a width is three pixels wide, as in browsers.
+                out.ruleWidth = cellFormat.hasProperty(QTextFormat::TableCellBottomBorder)
+                                    ? cellFormat.property(QTextFormat::TableCellBottomBorder).toDouble()
+                                    : 3.0;
+                if (!(out.ruleWidth >= 0))
+                    return false;
+                out.rule = cellFormat.bottomBorderBrush();
+                if (out.rule.style() == Qt::NoBrush)
+                    out.rule = Qt::black;
+            }
+            const auto padding = [&](QTextFormat::Property side) {
+                const QVariant value = cellFormat.property(side);
+                return value.isNull() ? cellPadding : units(value.toReal());
+            };
+            paddings[index * 3] = padding(QTextFormat::TableCellLeftPadding);
+            paddings[index * 3 + 1] = padding(QTextFormat::TableCellTopPadding);
+            paddings[index * 3 + 2] = padding(QTextFormat::TableCellBottomPadding);
+
+            out.firstBlock = tableCell.firstCursorPosition().block();
+            out.lastBlock = tableCell.lastCursorPosition().block();
+            for (QTextBlock block = out.firstBlock; block.isValid(); block = block.next()) {
+                if (block.textList() || block.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
+                    return false;
+                if (block == out.lastBlock)
+                    break;
+            }
+        }
+    }
+    // Collapsed borders pad each cell by half of every rule it shares: the
+    // one along its own foot and the one along the foot of the cell above.
+    for (int row = 0; row < rows_; ++row) {
+        for (int column = 0; column < columns_; ++column) {
+            const size_t index = size_t(row) * size_t(columns_) + size_t(column);
+            Cell &out = cells_[index];
+            const double above = row > 0 ? cell(row - 1, column).ruleWidth : 0.0;
+            out.leftPadding = real(paddings[index * 3]);
+            out.topPadding = real(paddings[index * 3 + 1] + units(above / 2));
+            out.bottomPadding = real(paddings[index * 3 + 2] + units(out.ruleWidth / 2));
+        }
+    }
+    return true;
+}
+
+int ReportTablePainter::layoutPage(qint64 y) const { return int(((y * 64) / pageHeight_) >> 6); }
+
+bool ReportTablePainter::measurePlaces()
+{
+    const QAbstractTextDocumentLayout *layout = document_.documentLayout();
+    const QTextTableFormat format = table_.format();
+    const QTextFrameFormat rootFormat = document_.rootFrame()->frameFormat();
+    const QRectF rootRect = layout->frameBoundingRect(document_.rootFrame());
+    // The table's bounding rectangle starts at its first cell's text.
+    const QRectF firstCellText = layout->frameBoundingRect(&table_);
+    pageHeight_ = units(document_.pageSize().height());
+    if (pageHeight_ <= 0)
+        return false;
+
+    const qint64 padding = units(format.padding());
+    const qint64 firstColumn = units(format.leftMargin()) + padding;
+    const qint64 firstRow = units(format.topMargin()) + padding;
+    const QPointF tablePlace = firstCellText.topLeft() - rootRect.topLeft()
+                               - QPointF(real(firstColumn + units(cells_[0].leftPadding)),
+                                         real(firstRow + units(cells_[0].topPadding)));
+    const QPointF tableAt = rootRect.topLeft() + tablePlace;
+    tableTop_ = units(tableAt.y());
+    tableHeight_ = units(firstCellText.height());
+    offset_ = QPointF(QPointF(rootRect.topLeft().toPoint()) + tablePlace).toPoint();
+    rootClip_ = rootRect.adjusted(rootFormat.leftMargin(), 0, -rootFormat.rightMargin(), 0);
+
+    // The page margins Qt keeps inside the table: its own frame's, on top of
+    // the root frame's (the bottom one counts the top margin, as Qt does).
+    const qint64 rootBorderAndPadding = units(rootFormat.border()) + units(rootFormat.padding());
+    topMargin_ = units(rootFormat.topMargin()) + rootBorderAndPadding + units(format.topMargin()) + padding;
+    bottomMargin_ = units(rootFormat.bottomMargin()) + rootBorderAndPadding + units(format.topMargin()) + padding;
+    qint64 bottomBorder = 0;
+    for (int column = 0; column < columns_; ++column)
+        bottomBorder = std::max(bottomBorder, roundedUnits(units(cell(rows_ - 1, column).ruleWidth / 2)));
+
+    rowTops_.resize(size_t(rows_));
+    for (int row = 0; row < rows_; ++row) {
+        const QTextBlock block = cell(row, 0).firstBlock;
+        const double text = layout->blockBoundingRect(block).top() - block.layout()->position().y();
+        rowTops_[size_t(row)] = units(text - tableAt.y()) - units(cell(row, 0).topPadding);
+    }
+    columnLefts_.resize(size_t(columns_));
+    for (int column = 0; column < columns_; ++column) {
+        const QTextBlock block = cell(0, column).firstBlock;
+        const double text = layout->blockBoundingRect(block).left() - block.layout()->position().x();
+        columnLefts_[size_t(column)] = units(text - tableAt.x()) - units(cell(0, column).leftPadding);
+    }
+    // A table dropped whole onto the next page starts lower than its margins;
+    // such a table is left to Qt.
+    if (rowTops_[0] != firstRow || columnLefts_[0] != firstColumn)
+        return false;
+    columnWidths_.resize(size_t(columns_));
+    for (int column = 0; column + 1 < columns_; ++column)
+        columnWidths_[size_t(column)] = columnLefts_[size_t(column) + 1] - columnLefts_[size_t(column)];
+    columnWidths_.back() = units(firstCellText.width()) - columnLefts_.back() - 2 * padding - units(format.rightMargin());
+
+    // A row is as tall as its tallest cell, rounded to a pixel, unless the
+    // next row dropped onto the next page: then it reaches to the page's foot.
+    // Every row must sit where that puts it, or the table is left to Qt.
+    rowHeights_.resize(size_t(rows_));
+    for (int row = 0; row < rows_; ++row) {
+        qint64 height = 0;
+        for (int column = 0; column < columns_; ++column) {
+            const Cell &c = cell(row, column);
+            const QTextLayout *text = c.lastBlock.layout();
+            const qint64 content = units(text->position().y() + text->boundingRect().bottom())
+                                   + units(c.lastBlock.blockFormat().bottomMargin());
+            height = std::max(height, roundedUnits(content + units(c.topPadding) + units(c.bottomPadding)));
+        }
+        const qint64 top = rowTops_[size_t(row)];
+        if (row + 1 == repeatedHeaders_) {
+            headerHeight_ = top + height - rowTops_[0];
+            headerHeight_ -= headerHeight_ * ((headerHeight_ * 64 / pageHeight_) >> 6);
+        }
+        if (row + 1 == rows_) {
+            const qint64 framed = tableHeight_ - top - 2 * padding - units(format.bottomMargin()) - bottomBorder;
+            if (framed != height)
+                return false;
+        } else {
+            const qint64 next = rowTops_[size_t(row) + 1];
+            const qint64 reached = top + height;
+            const int page = layoutPage(reached + tableTop_);
+            const qint64 pageTop = page * pageHeight_ + topMargin_ + (row + 1 >= repeatedHeaders_ ? headerHeight_ : 0)
+                                   - tableTop_;
+            const qint64 pageBottom = (page + 1) * pageHeight_ - bottomMargin_ - tableTop_;
+            if (next == reached + (reached < pageTop ? pageTop - reached : 0)) {
+                // laid on straight after, or on the page's top below its headings
+            } else if (next == pageTop + pageHeight_ && reached <= pageBottom && row + 1 > repeatedHeaders_) {
+                height = pageBottom - top;
+            } else if (next != pageTop + pageHeight_ || reached <= pageBottom) {
+                return false;
+            }
+        }
+        rowHeights_[size_t(row)] = height;
+    }
+    return true;
+}
+
+QRectF ReportTablePainter::cellRect(int row, int column) const
+{
+    return {real(columnLefts_[size_t(column)]), real(rowTops_[size_t(row)]), real(columnWidths_[size_t(column)]),
+            real(rowHeights_[size_t(row)])};
+}
+
+bool ReportTablePainter::clippedAway(int row, int column, const QRectF &rect, const QRectF &clip) const
+{
+    if (!clip.isValid())
+        return false;
+    const double above = row > 0 ? cell(row - 1, column).ruleWidth : 0.0;
+    return !rect.adjusted(0, -above / 2, 0, cell(row, column).ruleWidth / 2).intersects(clip);
+}
+
+void ReportTablePainter::paint(QPainter &painter, const QAbstractTextDocumentLayout::PaintContext &context) const
+{
+    QAbstractTextDocumentLayout *layout = document_.documentLayout();
+    const QRectF &clip = context.clip;
+    if (!clip.isValid() || context.cursorPosition != -1) {
+        layout->draw(&painter, context);
+        return;
+    }
+    // What lies above and below the table is Qt's to paint, each with a clip
+    // that stops a hair short of the table, so that Qt leaves the table out.
+    constexpr double Hair = 1.0 / 4096;
+    const auto paintAround = [&](double from, double to) {
+        if (to <= from)
+            return;
+        QAbstractTextDocumentLayout::PaintContext part = context;
+        part.clip = QRectF(clip.left(), from, clip.width(), to - from);
+        layout->draw(&painter, part);
+    };
+    paintAround(clip.top(), std::min(clip.bottom(), offset_.y() - Hair));
+    paintTable(painter, context);
+    paintAround(std::max(clip.top(), offset_.y() + real(tableHeight_) + Hair), clip.bottom());
+}
+
+void ReportTablePainter::paintTable(QPainter &painter, const QAbstractTextDocumentLayout::PaintContext &context) const
+{
+    const QRectF &clip = context.clip;
+    const double width = real(columnLefts_.back() + columnWidths_.back());
+    if (offset_.y() > clip.bottom() || offset_.y() + real(tableHeight_) < clip.top() || offset_.x() > clip.right()
+        || offset_.x() + width < clip.left())
+        return;
+
+    // The headings again atop each page the table runs onto; only the pages
+    // the clip touches can show them.
+    const double pageHeight = document_.pageSize().height();
+    const int firstPage = std::max(layoutPage(tableTop_) + 1, int(clip.top() / pageHeight) - 1);
+    const int lastPage = std::min(layoutPage(tableTop_ + tableHeight_), int(clip.bottom() / pageHeight) + 1);
+    for (int page = firstPage; page <= lastPage; ++page) {
+        const double headerOffset = real(page * pageHeight_ + topMargin_ - rowTops_[0]);
+        for (int row = 0; row < repeatedHeaders_; ++row) {
+            for (int column = 0; column < columns_; ++column) {
+                const QRectF rect = cellRect(row, column).translated(offset_.x(), headerOffset);
+                if (!clippedAway(row, column, rect, clip))
+                    paintCell(painter, context, rect, row, column);
+            }
+        }
+    }
+
+    int firstRow = 0;
+    int lastRow = rows_;
+    auto at = std::lower_bound(rowTops_.begin(), rowTops_.end(), units(clip.top() - offset_.y()));
+    if (at != rowTops_.end() && at != rowTops_.begin())
+        firstRow = int(at - rowTops_.begin()) - 1;
+    at = std::upper_bound(rowTops_.begin(), rowTops_.end(), units(clip.bottom() - offset_.y()));
+    if (at != rowTops_.end())
+        lastRow = int(at - rowTops_.begin()) + 1;
+    for (int row = firstRow; row < lastRow; ++row) {
+        for (int column = 0; column < columns_; ++column) {
+            const QRectF rect = cellRect(row, column).translated(offset_);
+            if (!clippedAway(row, column, rect, clip))
+                paintCell(painter, context, rect, row, column);
+        }
+    }
+}
+
+void ReportTablePainter::paintCell(QPainter &painter, const QAbstractTextDocumentLayout::PaintContext &context,
+                                   const QRectF &rect, int row, int column) const
+{
+    const Cell &c = cell(row, column);
+    const QBrush &background = c.background;
+    const QPointF brushOrigin = painter.brushOrigin();
+    if (background.style() != Qt::NoBrush) {
+        const double pageHeight = document_.pageSize().height();
+        const PageSpan pages = pagesOf(rect, pageHeight);
+        if (pages.top == pages.bottom) {
+            fillBackground(painter, rect, background, rect.topLeft());
+        } else {
+            double topMargin = real(topMargin_);
+            if (row >= repeatedHeaders_)
+                topMargin += real(headerHeight_);
+            for (int page = pages.top; page <= pages.bottom; ++page) {
+                QRectF clipped = rect.toRect();
+                clipped.setTop(std::max(clipped.top(), std::max(page * pageHeight + topMargin, context.clip.top())));
+                clipped.setBottom(std::min(clipped.bottom(),
+                                           std::min((page + 1) * pageHeight - real(bottomMargin_), context.clip.bottom())));
+                if (clipped.bottom() <= clipped.top())
+                    continue;
+                fillBackground(painter, clipped, background, rect.topLeft());
+            }
+        }
+        if (background.style() > Qt::SolidPattern)
+            painter.setBrushOrigin(rect.topLeft());
+    }
+
+    paintRules(painter, rect, row, column);
+
+    const QPointF textAt(rect.left() + c.leftPadding, rect.top() + c.topPadding);
+    for (QTextBlock block = c.firstBlock; block.isValid(); block = block.next()) {
+        paintBlock(painter, context, textAt, block);
+        if (block == c.lastBlock)
+            break;
+    }
+    if (background.style() > Qt::SolidPattern)
+        painter.setBrushOrigin(brushOrigin);
+}
+
+void ReportTablePainter::paintRules(QPainter &painter, const QRectF &rect, int row, int column) const
+{
+    const Cell *above = row > 0 ? &cell(row - 1, column) : nullptr;
+    const double topWidth = above ? above->ruleWidth : 0.0;
+    const double bottomWidth = cell(row, column).ruleWidth;
+    if (topWidth == 0 && bottomWidth == 0)
+        return;
+
+    const double pageHeight = document_.pageSize().height();
+    double topMargin = real(topMargin_);
+    if (repeatedHeaders_ > 0 && row >= repeatedHeaders_)
+        topMargin += real(headerHeight_);
+    const double bottomMargin = real(bottomMargin_);
+    const PageSpan pages = pagesOf(rect, pageHeight);
+
+    const bool antialiased = painter.renderHints() & QPainter::Antialiasing;
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int page = pages.top; page <= pages.bottom; ++page) {
+        QRectF clipped = rect.toRect();
+        if (pages.top != pages.bottom) {
+            clipped.setTop(std::max(clipped.top(), page * pageHeight + topMargin));
+            clipped.setBottom(std::min(clipped.bottom(), (page + 1) * pageHeight - bottomMargin));
+            if (clipped.bottom() <= clipped.top())
+                continue;
+        }
+        if (!clipped.isValid())
+            continue;
+
+        const double offset = rect.top() - real(rowTops_[size_t(row)]);
+        const bool isHeaderRow = row < headerRows_;
+        const bool isFirstRow = row == headerRows_;
+        const bool isLastRow = row + 1 >= rows_;
+        const bool previousRowOnPreviousPage =
+            !isFirstRow && !isHeaderRow && pagesOf(cellRect(row - 1, column).translated(0, offset), pageHeight).bottom < page;
+        const bool nextRowOnNextPage =
+            !isLastRow && pagesOf(cellRect(row + 1, column).translated(0, offset), pageHeight).top > page;
+        const bool rowStartsOnPage = page == pages.top;
+        const bool rowEndsOnPage = page == pages.bottom;
+        const bool rowStartsBelowHeadings = headerRows_ > 0 && rowStartsOnPage && previousRowOnPreviousPage;
+        const bool skipTop = !isHeaderRow && (!rowStartsOnPage || rowStartsBelowHeadings);
+        const bool skipBottom = !isHeaderRow && (!rowEndsOnPage || nextRowOnNextPage);
+
+        // A rule straddles the line between two cells, the upper cell's half
+        // rounded down, as Qt draws a collapsed border.
+        if (!skipTop && topWidth > 0) {
+            const double y = clipped.top() - std::ceil(topWidth / 2);
+            fillEdge(painter, clipped.left(), y, clipped.left() + clipped.width(), y + topWidth, above->rule);
+        }
+        if (!skipBottom && bottomWidth > 0) {
+            const double y = clipped.top() + clipped.height() - bottomWidth + std::floor(bottomWidth / 2);
+            fillEdge(painter, clipped.left(), y, clipped.left() + clipped.width(), y + bottomWidth,
+                     cell(row, column).rule);
+        }
+    }
+    if (!antialiased)
+        painter.setRenderHint(QPainter::Antialiasing, false);
+}
+
+void ReportTablePainter::paintBlock(QPainter &painter, const QAbstractTextDocumentLayout::PaintContext &context,
+                                    const QPointF &offset, const QTextBlock &block) const
+{
+    const QTextLayout *text = block.layout();
+    QRectF bounds = text->boundingRect();
+    bounds.translate(offset + text->position());
+    if (!block.isVisible() || bounds.bottom() < context.clip.y() || bounds.top() > context.clip.bottom())
+        return;
+
+    const QBrush background = block.blockFormat().background();
+    if (background != Qt::NoBrush)
+        fillBackground(painter, bounds, background, bounds.topLeft());
+
+    QList<QTextLayout::FormatRange> selections;
+    const int start = block.position();
+    const int length = block.length();
+    for (const QAbstractTextDocumentLayout::Selection &range : context.selections) {
+        const int from = range.cursor.selectionStart() - start;
+        const int to = range.cursor.selectionEnd() - start;
+        if (from < length && to > 0 && to > from) {
+            selections.append({from, to - from, range.format});
+        } else if (!range.cursor.hasSelection() && range.format.hasProperty(QTextFormat::FullWidthSelection)
+                   && block.contains(range.cursor.position())) {
+            const QTextLine line = text->lineForTextPosition(range.cursor.position() - start);
+            QTextLayout::FormatRange whole{line.textStart(), line.textLength(), range.format};
+            if (whole.start + whole.length == length - 1)
+                ++whole.length;
+            selections.append(whole);
+        }
+    }
+
+    const QPen pen = painter.pen();
+    painter.setPen(context.palette.color(QPalette::Text));
+    text->draw(&painter, offset, selections, context.clip & rootClip_);
+    painter.setPen(pen);
+}
+
+} // namespace bvst

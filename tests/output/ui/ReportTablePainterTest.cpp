@@ -1,0 +1,283 @@
+#include "output/ReportTablePainter.h"
+#include "ReportTestSupport.h"
+#include "TestEnvironment.h"
+#include "output/ReportDocument.h"
+#include "output/ReportTemplate.h"
+
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace bvst;
+using bvst::test::shippedDataPath;
+
+namespace {
+
+QString shippedTemplateText()
+{
+    QFile file(shippedDataPath(ReportTemplate::fileName()));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return QString::fromUtf8(file.readAll());
+}
+
+// The shipped template with one piece of its text swapped for another.
+QString shippedWith(const QString &from, const QString &to)
+{
+    QString text = shippedTemplateText();
+    EXPECT_TRUE(text.contains(from)) << from.toStdString();
+    return text.replace(from, to);
+}
+
+ReportTemplate templateOf(const QString &text)
+{
+    QString error;
+    const auto parsed = ReportTemplate::parse(text, &error);
+    EXPECT_TRUE(parsed) << error.toStdString();
+    return parsed.value_or(ReportTemplate());
+}
+
+std::vector<ReportLine> numberedLines(int count, const QString &description = QStringLiteral("Device number %1"))
+{
+    std::vector<ReportLine> lines;
+    for (int i = 1; i <= count; ++i)
+        lines.push_back({i, QStringLiteral("P-%1").arg(i, 4, 10, QLatin1Char('0')), description.arg(i)});
+    return lines;
+}
+
+ReportContent contentWith(std::vector<ReportLine> lines)
+{
+    ReportContent content;
+    content.jobInfo.insert(QStringLiteral("Customer"), QStringLiteral("Smith & Sons <Fire>"));
+    content.jobInfo.insert(QStringLiteral("PONumber"), QStringLiteral("PO-4711"));
+    content.lines = std::move(lines);
+    return content;
+}
+
+// A page's body painted as the report paints it, by the table painter or,
+// without one, by Qt's own layout alone.
+void paintBody(QPainter &painter, const QTextDocument &document, int page, const ReportTablePainter *table,
+               ReportHighlight highlight = {})
+{
+    const QSizeF body = document.pageSize();
+    const QRectF clip(0, page * body.height(), body.width(), body.height());
+    painter.save();
+    painter.translate(ReportDocument::Margin, ReportDocument::Margin - clip.top());
+    painter.setClipRect(clip);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = clip;
+    if (highlight.position >= 0) {
+        QTextCursor found(const_cast<QTextDocument *>(&document));
+        found.setPosition(highlight.position);
+        found.setPosition(highlight.position + highlight.length, QTextCursor::KeepAnchor);
+        QTextCharFormat marked;
+        marked.setBackground(QColor(255, 230, 0));
+        context.selections.append({found, marked});
+    }
+    if (table)
+        table->paint(painter, context);
+    else
+        document.documentLayout()->draw(&painter, context);
+    painter.restore();
+}
+
+QImage pageImage(const QTextDocument &document, int page, const ReportTablePainter *table, double scale,
+                 ReportHighlight highlight = {})
+{
+    QImage image(int(ReportDocument::PageWidth * scale), int(ReportDocument::PageHeight * scale),
+                 QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    paintBody(painter, document, page, table, highlight);
+    return image;
+}
+
+// Whether the table painter paints the page as Qt does. Qt's raster engine
+// draws a glyph the first time it meets it at a new size a shade apart from
+// every later time; a page that differs is painted once more before it counts.
+bool paintedAlike(const QTextDocument &document, int page, const ReportTablePainter *table, double scale,
+                  ReportHighlight highlight = {})
+{
+    const QImage ours = pageImage(document, page, table, scale, highlight);
+    const QImage qts = pageImage(document, page, nullptr, scale, highlight);
+    return ours == qts || pageImage(document, page, table, scale, highlight) == qts;
+}
+
+std::set<int> pagesToCompare(int pageCount)
+{
+    std::set<int> pages;
+    for (int page = 0; page < pageCount && page < 12; ++page)
+        pages.insert(page);
+    pages.insert(pageCount - 1);
+    return pages;
+}
+
+struct TableCase {
+    const char *name;
+    QString templateText;
+    std::vector<ReportLine> lines;
+};
+
+std::vector<TableCase> paintedCases()
+{
+    const QString shipped = shippedTemplateText();
+    const QString longWords = QStringLiteral("Addressable multi-criteria photoelectric smoke detector with "
+                                             "isolator base, ceiling mount, white, line %1, ")
+                                  .repeated(4)
+                                  .trimmed();
+    std::vector<ReportLine> multiLine = numberedLines(120);
+    for (size_t i = 0; i < multiLine.size(); i += 3)
+        multiLine[i].description = QStringLiteral("First line\nsecond line\nthird line of %1").arg(i);
+    std::vector<ReportLine> ragged = numberedLines(150);
+    for (size_t i = 0; i < ragged.size(); ++i)
+        ragged[i].description = QStringLiteral("line\n").repeated(int(i % 7)) + QString::number(i);
+    std::vector<ReportLine> unbroken = numberedLines(40);
+    unbroken[1].partNumber = QString(450, QLatin1Char('X'));
+    unbroken[7].description = QString(900, QLatin1Char('y'));
+    std::vector<ReportLine> awkward = numberedLines(5);
+    awkward[2].partNumber = QStringLiteral("A&B<\"1\">");
+    awkward[3].description = QStringLiteral("Sirène « grande » – 5 €");
+    awkward[4].description.clear();
+
+    const QString rule = QStringLiteral("border-bottom: 1px solid #c8ceda;");
+    return {
+        {"one line", shipped, numberedLines(1)},
+        {"three lines", shipped, numberedLines(3)},
+        {"a page and a line either side", shipped, numberedLines(36)},
+        {"a page and one", shipped, numberedLines(37)},
+        {"many pages", shipped, numberedLines(400)},
+        {"long descriptions that wrap", shipped, numberedLines(90, longWords)},
+        {"multi-line values", shipped, multiLine},
+        {"rows of every height across page breaks", shipped, ragged},
+        {"long unbroken runs", shipped, unbroken},
+        {"markup and letters beyond ASCII, an empty description", shipped, awkward},
+        {"no headings", shippedWith(QStringLiteral("<thead>"), QString()).replace(QStringLiteral("</thead>"), QString()),
+         numberedLines(120)},
+        {"wide rules", shippedWith(rule, QStringLiteral("border-bottom: 3px solid #203050;")), ragged},
+        {"rules of no stated colour or width",
+         shippedWith(rule, QStringLiteral("border-bottom-style: solid;")), numberedLines(80)},
+        {"rules touching the text", shippedWith(QStringLiteral("cellpadding=\"4\">\n<thead>"),
+                                                QStringLiteral("cellpadding=\"0\">\n<thead>")),
+         numberedLines(80)},
+        {"a table after more text", shippedWith(QStringLiteral("<br>\n<table"),
+                                                QStringLiteral("<p>Notes</p><p>More notes</p>").repeated(30)
+                                                    + QStringLiteral("<br>\n<table")),
+         ragged},
+        {"text after the table", shippedWith(QStringLiteral("</table>\n</body>"),
+                                             QStringLiteral("</table>\n<p>Signed</p><p>Dated</p>\n</body>")),
+         numberedLines(37)},
+    };
+}
+
+TEST(ReportTablePainterTest, PaintsEveryPageAsQtPaintsItToThePixel)
+{
+    for (const TableCase &c : paintedCases()) {
+        SCOPED_TRACE(c.name);
+        const ReportDocument report(templateOf(c.templateText), contentWith(c.lines));
+        const QTextDocument &document = report.text();
+        const auto table = ReportTablePainter::measure(document);
+        ASSERT_TRUE(table) << "the table is left to Qt";
+        // On the layout's own pixels, and for the first and last pages on a
+        // finer grid too, where a rule's place shows to a fraction of a pixel.
+        const int pages = report.pageCount();
+        for (const int page : pagesToCompare(pages)) {
+            EXPECT_TRUE(paintedAlike(document, page, table.get(), 1.0)) << "page " << page + 1;
+            if (page < 2 || page == pages - 1) {
+                EXPECT_TRUE(paintedAlike(document, page, table.get(), 2.75)) << "page " << page + 1 << " finer";
+            }
+        }
+    }
+}
+
+TEST(ReportTablePainterTest, MarksFoundTextAsQtDoes)
+{
+    const ReportDocument report(templateOf(shippedTemplateText()), contentWith(numberedLines(300)));
+    const auto table = ReportTablePainter::measure(report.text());
+    ASSERT_TRUE(table);
+    for (const QString &wanted : {QStringLiteral("Device number 150"), QStringLiteral("P-0299"),
+                                  QStringLiteral("Part Number"), QStringLiteral("PO-4711")}) {
+        SCOPED_TRACE(wanted.toStdString());
+        const auto found = report.find(wanted, report.find(wanted, -1).position);
+        const auto first = found.page >= 0 ? found : report.find(wanted, -1);
+        ASSERT_GE(first.page, 0);
+        const ReportHighlight mark{first.position, first.length};
+        EXPECT_TRUE(paintedAlike(report.text(), first.page, table.get(), 1.0, mark));
+        EXPECT_NE(pageImage(report.text(), first.page, table.get(), 1.0, mark),
+                  pageImage(report.text(), first.page, table.get(), 1.0));
+    }
+}
+
+// What a PDF reader takes from the pages: each page's text, no more and no
+// less, whichever paints them.
+TEST(ReportTablePainterTest, ThePdfCarriesTheSameTextOnEachPage)
+{
+    std::vector<ReportLine> lines = numberedLines(240);
+    for (size_t i = 0; i < lines.size(); i += 5)
+        lines[i].description = QStringLiteral("First line\nsecond line of %1").arg(i);
+    const ReportDocument report(templateOf(shippedTemplateText()), contentWith(lines));
+    const auto table = ReportTablePainter::measure(report.text());
+    ASSERT_TRUE(table);
+    const QString folder = test::freshFolder(QStringLiteral("table-pdf"));
+    QStringList pages[2];
+    for (const int painted : {0, 1}) {
+        const QString path = QDir(folder).filePath(QStringLiteral("report-%1.pdf").arg(painted));
+        {
+            QPdfWriter writer(path);
+            writer.setPageSize(QPageSize(QPageSize::Letter));
+            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+            writer.setResolution(600);
+            QPainter painter(&writer);
+            const double scale = writer.width() / ReportDocument::PageWidth;
+            for (int page = 0; page < report.pageCount(); ++page) {
+                if (page > 0)
+                    writer.newPage();
+                painter.save();
+                painter.scale(scale, scale);
+                paintBody(painter, report.text(), page, painted ? table.get() : nullptr);
+                painter.restore();
+            }
+        }
+        pages[painted] = test::pdfPages(path);
+    }
+    ASSERT_EQ(pages[1].size(), report.pageCount());
+    EXPECT_EQ(pages[1], pages[0]);
+}
+
+// Tables of any other kind are left to Qt.
+TEST(ReportTablePainterTest, LeavesTablesOfAnyOtherKindToQt)
+{
+    const QString rule = QStringLiteral("<td style=\"border-bottom: 1px solid #c8ceda;\">{{PartNumber}}</td>");
+    const struct {
+        const char *name;
+        QString text;
+    } others[] = {
+        {"a rule above a cell", shippedWith(rule, QStringLiteral("<td style=\"border-top: 1px solid #c8ceda;\">"
+                                                                 "{{PartNumber}}</td>"))},
+        {"a dashed rule", shippedWith(rule, QStringLiteral("<td style=\"border-bottom: 1px dashed #c8ceda;\">"
+                                                           "{{PartNumber}}</td>"))},
+        {"a cell set in the middle", shippedWith(rule, QStringLiteral("<td valign=\"middle\" style=\"border-bottom: "
+                                                                      "1px solid #c8ceda;\">{{PartNumber}}</td>"))},
+        {"a spanned cell", shippedWith(QStringLiteral("<th align=\"left\">Description</th>"),
+                                       QStringLiteral("<th align=\"left\">Description</th></tr><tr><th colspan=\"3\">"
+                                                      "All parts</th>"))},
+        {"borders apart", shippedWith(QStringLiteral("style=\"border-collapse: collapse;\" "), QString())},
+        {"a table border", shippedWith(QStringLiteral("border=\"0\" style"), QStringLiteral("border=\"1\" style"))},
+    };
+    for (const auto &other : others) {
+        SCOPED_TRACE(other.name);
+        const ReportDocument report(templateOf(other.text), contentWith(numberedLines(40)));
+        EXPECT_FALSE(ReportTablePainter::measure(report.text()));
+    }
+    QTextDocument noTable;
+    noTable.setPageSize(QSizeF(600, 800));
+    noTable.setPlainText(QStringLiteral("No table here"));
+    EXPECT_FALSE(ReportTablePainter::measure(noTable));
+}
+
+} // namespace
