@@ -1,5 +1,6 @@
 #include "output/ReportTablePainter.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -115,55 +116,95 @@ bool ReportTablePainter::measureCells()
     repeatedHeaders_ = std::min(headerRows_, rows_ - 1);
     const qint64 cellPadding = units(format.cellPadding());
 
+    // A long table has a handful of cell formats and block formats, each
+    // read once; cells and blocks are found from their places.
+    struct Look {
+        bool usable = false;
+        QBrush background;
+        QBrush rule;
+        double ruleWidth = 0;
+        qint64 padding[3] = {}; // left, top, bottom, as set or the table's
+    };
+    QHash<int, Look> looks;
+    const auto lookOf = [&](const QTextTableCell &tableCell) -> const Look & {
+        const int formatIndex = tableCell.tableCellFormatIndex();
+        if (const auto known = looks.constFind(formatIndex); known != looks.constEnd())
+            return *known;
+        Look &look = looks[formatIndex];
+        const QTextTableCellFormat cellFormat = tableCell.format().toTableCellFormat();
+        const auto alignment = cellFormat.verticalAlignment();
+        if (cellFormat.tableCellRowSpan() != 1 || cellFormat.tableCellColumnSpan() != 1
+            || alignment == QTextCharFormat::AlignMiddle || alignment == QTextCharFormat::AlignBottom)
+            return look;
+        for (const auto side : {QTextFormat::TableCellTopBorderStyle, QTextFormat::TableCellLeftBorderStyle,
+                                QTextFormat::TableCellRightBorderStyle}) {
+            if (cellFormat.hasProperty(side))
+                return look;
+        }
+        look.background = cellFormat.background();
+        if (cellFormat.hasProperty(QTextFormat::TableCellBottomBorderStyle)) {
+            if (cellFormat.bottomBorderStyle() != QTextFrameFormat::BorderStyle_Solid)
+                return look;
+            // A style without a width is three pixels wide, as in browsers.
+            look.ruleWidth = cellFormat.hasProperty(QTextFormat::TableCellBottomBorder)
+                ? cellFormat.property(QTextFormat::TableCellBottomBorder).toDouble()
+                : 3.0;
+            if (!(look.ruleWidth >= 0))
+                return look;
+            look.rule = cellFormat.bottomBorderBrush();
+            if (look.rule.style() == Qt::NoBrush)
+                look.rule = Qt::black;
+        }
+        const QTextFormat::Property sides[3] = {QTextFormat::TableCellLeftPadding, QTextFormat::TableCellTopPadding,
+                                                QTextFormat::TableCellBottomPadding};
+        for (int side = 0; side < 3; ++side) {
+            const QVariant value = cellFormat.property(sides[side]);
+            look.padding[side] = value.isNull() ? cellPadding : units(value.toReal());
+        }
+        look.usable = true;
+        return look;
+    };
+    QHash<int, bool> plainBlockFormats;
+    const auto plainBlock = [&](const QTextBlock &block) {
+        const int formatIndex = block.blockFormatIndex();
+        if (const auto known = plainBlockFormats.constFind(formatIndex); known != plainBlockFormats.constEnd())
+            return *known;
+        return plainBlockFormats[formatIndex] = !block.textList()
+            && !block.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
+    };
+
     cells_.resize(size_t(rows_) * size_t(columns_));
     std::vector<qint64> paddings(cells_.size() * 3);
+    std::vector<int> firstPositions(cells_.size() + 1);
     for (int row = 0; row < rows_; ++row) {
         for (int column = 0; column < columns_; ++column) {
-            const QTextTableCell tableCell = table_.cellAt(row, column);
-            if (tableCell.rowSpan() != 1 || tableCell.columnSpan() != 1)
-                return false;
-            const QTextTableCellFormat cellFormat = tableCell.format().toTableCellFormat();
-            for (const auto side : {QTextFormat::TableCellTopBorderStyle, QTextFormat::TableCellLeftBorderStyle,
-                                    QTextFormat::TableCellRightBorderStyle}) {
-                if (cellFormat.hasProperty(side))
-                    return false;
-            }
-            const auto alignment = cellFormat.verticalAlignment();
-            if (alignment == QTextCharFormat::AlignMiddle || alignment == QTextCharFormat::AlignBottom)
-                return false;
-
             const size_t index = size_t(row) * size_t(columns_) + size_t(column);
+            const QTextTableCell tableCell = table_.cellAt(row, column);
+            const Look &look = lookOf(tableCell);
+            if (!look.usable)
+                return false;
             Cell &out = cells_[index];
-            out.background = cellFormat.background();
-            if (cellFormat.hasProperty(QTextFormat::TableCellBottomBorderStyle)) {
-                if (cellFormat.bottomBorderStyle() != QTextFrameFormat::BorderStyle_Solid)
-                    return false;
-                // A style without a width is three pixels wide, as in browsers.
-                out.ruleWidth = cellFormat.hasProperty(QTextFormat::TableCellBottomBorder)
-                                    ? cellFormat.property(QTextFormat::TableCellBottomBorder).toDouble()
-                                    : 3.0;
-                if (!(out.ruleWidth >= 0))
-                    return false;
-                out.rule = cellFormat.bottomBorderBrush();
-                if (out.rule.style() == Qt::NoBrush)
-                    out.rule = Qt::black;
-            }
-            const auto padding = [&](QTextFormat::Property side) {
-                const QVariant value = cellFormat.property(side);
-                return value.isNull() ? cellPadding : units(value.toReal());
-            };
-            paddings[index * 3] = padding(QTextFormat::TableCellLeftPadding);
-            paddings[index * 3 + 1] = padding(QTextFormat::TableCellTopPadding);
-            paddings[index * 3 + 2] = padding(QTextFormat::TableCellBottomPadding);
-
-            out.firstBlock = tableCell.firstCursorPosition().block();
-            out.lastBlock = tableCell.lastCursorPosition().block();
-            for (QTextBlock block = out.firstBlock; block.isValid(); block = block.next()) {
-                if (block.textList() || block.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
-                    return false;
-                if (block == out.lastBlock)
-                    break;
-            }
+            out.background = look.background;
+            out.rule = look.rule;
+            out.ruleWidth = look.ruleWidth;
+            std::copy(std::begin(look.padding), std::end(look.padding), paddings.begin() + qsizetype(index * 3));
+            firstPositions[index] = tableCell.firstPosition();
+        }
+    }
+    // Without spans the cells follow one another row by row, each ending
+    // where the next begins.
+    firstPositions.back() = table_.lastPosition() + 1;
+    for (size_t index = 0; index < cells_.size(); ++index) {
+        if (firstPositions[index + 1] <= firstPositions[index])
+            return false;
+        Cell &out = cells_[index];
+        out.firstBlock = document_.findBlock(firstPositions[index]);
+        out.lastBlock = document_.findBlock(firstPositions[index + 1] - 1);
+        for (QTextBlock block = out.firstBlock; block.isValid(); block = block.next()) {
+            if (!plainBlock(block))
+                return false;
+            if (block == out.lastBlock)
+                break;
         }
     }
     // Collapsed borders pad each cell by half of every rule it shares: the
@@ -199,8 +240,7 @@ bool ReportTablePainter::measurePlaces()
     const qint64 firstColumn = units(format.leftMargin()) + padding;
     const qint64 firstRow = units(format.topMargin()) + padding;
     const QPointF tablePlace = firstCellText.topLeft() - rootRect.topLeft()
-                               - QPointF(real(firstColumn + units(cells_[0].leftPadding)),
-                                         real(firstRow + units(cells_[0].topPadding)));
+        - QPointF(real(firstColumn + units(cells_[0].leftPadding)), real(firstRow + units(cells_[0].topPadding)));
     const QPointF tableAt = rootRect.topLeft() + tablePlace;
     tableTop_ = units(tableAt.y());
     tableHeight_ = units(firstCellText.height());
@@ -216,18 +256,22 @@ bool ReportTablePainter::measurePlaces()
     for (int column = 0; column < columns_; ++column)
         bottomBorder = std::max(bottomBorder, roundedUnits(units(cell(rows_ - 1, column).ruleWidth / 2)));
 
-    rowTops_.resize(size_t(rows_));
-    for (int row = 0; row < rows_; ++row) {
-        const QTextBlock block = cell(row, 0).firstBlock;
-        const double text = layout->blockBoundingRect(block).top() - block.layout()->position().y();
-        rowTops_[size_t(row)] = units(text - tableAt.y()) - units(cell(row, 0).topPadding);
-    }
     columnLefts_.resize(size_t(columns_));
     for (int column = 0; column < columns_; ++column) {
         const QTextBlock block = cell(0, column).firstBlock;
         const double text = layout->blockBoundingRect(block).left() - block.layout()->position().x();
         columnLefts_[size_t(column)] = units(text - tableAt.x()) - units(cell(0, column).leftPadding);
     }
+    // Where the layout put a row, read off its first cell's text. Asking is
+    // slow in a long table, so it is asked where a page may break and at
+    // every so many rows; between those, rows follow one another.
+    const auto placedTop = [&](int row) {
+        const QTextBlock block = cell(row, 0).firstBlock;
+        const double text = layout->blockBoundingRect(block).top() - block.layout()->position().y();
+        return units(text - tableAt.y()) - units(cell(row, 0).topPadding);
+    };
+    rowTops_.assign(size_t(rows_), 0);
+    rowTops_[0] = placedTop(0);
     // A table dropped whole onto the next page starts lower than its margins;
     // such a table is left to Qt.
     if (rowTops_[0] != firstRow || columnLefts_[0] != firstColumn)
@@ -235,21 +279,28 @@ bool ReportTablePainter::measurePlaces()
     columnWidths_.resize(size_t(columns_));
     for (int column = 0; column + 1 < columns_; ++column)
         columnWidths_[size_t(column)] = columnLefts_[size_t(column) + 1] - columnLefts_[size_t(column)];
-    columnWidths_.back() = units(firstCellText.width()) - columnLefts_.back() - 2 * padding - units(format.rightMargin());
+    columnWidths_.back() =
+        units(firstCellText.width()) - columnLefts_.back() - 2 * padding - units(format.rightMargin());
 
     // A row is as tall as its tallest cell, rounded to a pixel, unless the
     // next row dropped onto the next page: then it reaches to the page's foot.
     // Every row must sit where that puts it, or the table is left to Qt.
-    rowHeights_.resize(size_t(rows_));
+    std::vector<qint64> contentHeights(static_cast<size_t>(rows_));
     for (int row = 0; row < rows_; ++row) {
-        qint64 height = 0;
+        qint64 &height = contentHeights[size_t(row)];
         for (int column = 0; column < columns_; ++column) {
             const Cell &c = cell(row, column);
             const QTextLayout *text = c.lastBlock.layout();
             const qint64 content = units(text->position().y() + text->boundingRect().bottom())
-                                   + units(c.lastBlock.blockFormat().bottomMargin());
+                + units(c.lastBlock.blockFormat().bottomMargin());
             height = std::max(height, roundedUnits(content + units(c.topPadding) + units(c.bottomPadding)));
         }
+    }
+    constexpr int AskEvery = 32;
+    const qint64 PageFootRoom = units(8);
+    rowHeights_.resize(size_t(rows_));
+    for (int row = 0; row < rows_; ++row) {
+        qint64 height = contentHeights[size_t(row)];
         const qint64 top = rowTops_[size_t(row)];
         if (row + 1 == repeatedHeaders_) {
             headerHeight_ = top + height - rowTops_[0];
@@ -260,12 +311,14 @@ bool ReportTablePainter::measurePlaces()
             if (framed != height)
                 return false;
         } else {
-            const qint64 next = rowTops_[size_t(row) + 1];
             const qint64 reached = top + height;
             const int page = layoutPage(reached + tableTop_);
-            const qint64 pageTop = page * pageHeight_ + topMargin_ + (row + 1 >= repeatedHeaders_ ? headerHeight_ : 0)
-                                   - tableTop_;
+            const qint64 pageTop =
+                page * pageHeight_ + topMargin_ + (row + 1 >= repeatedHeaders_ ? headerHeight_ : 0) - tableTop_;
             const qint64 pageBottom = (page + 1) * pageHeight_ - bottomMargin_ - tableTop_;
+            const bool clearOfTheFoot =
+                reached >= pageTop && reached + contentHeights[size_t(row) + 1] + PageFootRoom <= pageBottom;
+            const qint64 next = clearOfTheFoot && (row + 1) % AskEvery != 0 ? reached : placedTop(row + 1);
             if (next == reached + (reached < pageTop ? pageTop - reached : 0)) {
                 // laid on straight after, or on the page's top below its headings
             } else if (next == pageTop + pageHeight_ && reached <= pageBottom && row + 1 > repeatedHeaders_) {
@@ -273,6 +326,7 @@ bool ReportTablePainter::measurePlaces()
             } else if (next != pageTop + pageHeight_ || reached <= pageBottom) {
                 return false;
             }
+            rowTops_[size_t(row) + 1] = next;
         }
         rowHeights_[size_t(row)] = height;
     }
@@ -375,8 +429,8 @@ void ReportTablePainter::paintCell(QPainter &painter, const QAbstractTextDocumen
             for (int page = pages.top; page <= pages.bottom; ++page) {
                 QRectF clipped = rect.toRect();
                 clipped.setTop(std::max(clipped.top(), std::max(page * pageHeight + topMargin, context.clip.top())));
-                clipped.setBottom(std::min(clipped.bottom(),
-                                           std::min((page + 1) * pageHeight - real(bottomMargin_), context.clip.bottom())));
+                clipped.setBottom(std::min(
+                    clipped.bottom(), std::min((page + 1) * pageHeight - real(bottomMargin_), context.clip.bottom())));
                 if (clipped.bottom() <= clipped.top())
                     continue;
                 fillBackground(painter, clipped, background, rect.topLeft());
@@ -430,8 +484,8 @@ void ReportTablePainter::paintRules(QPainter &painter, const QRectF &rect, int r
         const bool isHeaderRow = row < headerRows_;
         const bool isFirstRow = row == headerRows_;
         const bool isLastRow = row + 1 >= rows_;
-        const bool previousRowOnPreviousPage =
-            !isFirstRow && !isHeaderRow && pagesOf(cellRect(row - 1, column).translated(0, offset), pageHeight).bottom < page;
+        const bool previousRowOnPreviousPage = !isFirstRow && !isHeaderRow
+            && pagesOf(cellRect(row - 1, column).translated(0, offset), pageHeight).bottom < page;
         const bool nextRowOnNextPage =
             !isLastRow && pagesOf(cellRect(row + 1, column).translated(0, offset), pageHeight).top > page;
         const bool rowStartsOnPage = page == pages.top;

@@ -42,7 +42,7 @@ private:
         QTextBlock firstBlock;
         QTextBlock lastBlock;
         QBrush background;
-        QBrush rule;     // the rule along the cell's foot, when it has one
+        QBrush rule; // the rule along the cell's foot, when it has one
         double ruleWidth = 0;
         double leftPadding = 0; // with half of the rules it shares, as Qt pads them
         double topPadding = 0;
@@ -84,8 +84,8 @@ private:
     qint64 topMargin_ = 0; // a page's top margin inside the table, without the headings
     qint64 bottomMargin_ = 0;
     qint64 headerHeight_ = 0;
-    QPoint offset_;    // where the table is painted from, rounded as Qt rounds it
-    QRectF rootClip_;  // the root frame's bounds, which Qt clips each line of text to
+    QPoint offset_;   // where the table is painted from, rounded as Qt rounds it
+    QRectF rootClip_; // the root frame's bounds, which Qt clips each line of text to
 };
 
 } // namespace bvst

@@ -89,8 +89,7 @@ void paintBody(QPainter &painter, const QTextDocument &document, int page, const
 QImage pageImage(const QTextDocument &document, int page, const ReportTablePainter *table, double scale,
                  ReportHighlight highlight = {})
 {
-    QImage image(int(ReportDocument::PageWidth * scale), int(ReportDocument::PageHeight * scale),
-                 QImage::Format_RGB32);
+    QImage image(int(ReportDocument::PageWidth * scale), int(ReportDocument::PageHeight * scale), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.scale(scale, scale);
@@ -157,20 +156,22 @@ std::vector<TableCase> paintedCases()
         {"rows of every height across page breaks", shipped, ragged},
         {"long unbroken runs", shipped, unbroken},
         {"markup and letters beyond ASCII, an empty description", shipped, awkward},
-        {"no headings", shippedWith(QStringLiteral("<thead>"), QString()).replace(QStringLiteral("</thead>"), QString()),
+        {"no headings",
+         shippedWith(QStringLiteral("<thead>"), QString()).replace(QStringLiteral("</thead>"), QString()),
          numberedLines(120)},
         {"wide rules", shippedWith(rule, QStringLiteral("border-bottom: 3px solid #203050;")), ragged},
-        {"rules of no stated colour or width",
-         shippedWith(rule, QStringLiteral("border-bottom-style: solid;")), numberedLines(80)},
-        {"rules touching the text", shippedWith(QStringLiteral("cellpadding=\"4\">\n<thead>"),
-                                                QStringLiteral("cellpadding=\"0\">\n<thead>")),
+        {"rules of no stated colour or width", shippedWith(rule, QStringLiteral("border-bottom-style: solid;")),
          numberedLines(80)},
-        {"a table after more text", shippedWith(QStringLiteral("<br>\n<table"),
-                                                QStringLiteral("<p>Notes</p><p>More notes</p>").repeated(30)
-                                                    + QStringLiteral("<br>\n<table")),
+        {"rules touching the text",
+         shippedWith(QStringLiteral("cellpadding=\"4\">\n<thead>"), QStringLiteral("cellpadding=\"0\">\n<thead>")),
+         numberedLines(80)},
+        {"a table after more text",
+         shippedWith(QStringLiteral("<br>\n<table"),
+                     QStringLiteral("<p>Notes</p><p>More notes</p>").repeated(30) + QStringLiteral("<br>\n<table")),
          ragged},
-        {"text after the table", shippedWith(QStringLiteral("</table>\n</body>"),
-                                             QStringLiteral("</table>\n<p>Signed</p><p>Dated</p>\n</body>")),
+        {"text after the table",
+         shippedWith(QStringLiteral("</table>\n</body>"),
+                     QStringLiteral("</table>\n<p>Signed</p><p>Dated</p>\n</body>")),
          numberedLines(37)},
     };
 }
@@ -257,15 +258,22 @@ TEST(ReportTablePainterTest, LeavesTablesOfAnyOtherKindToQt)
         const char *name;
         QString text;
     } others[] = {
-        {"a rule above a cell", shippedWith(rule, QStringLiteral("<td style=\"border-top: 1px solid #c8ceda;\">"
-                                                                 "{{PartNumber}}</td>"))},
-        {"a dashed rule", shippedWith(rule, QStringLiteral("<td style=\"border-bottom: 1px dashed #c8ceda;\">"
-                                                           "{{PartNumber}}</td>"))},
-        {"a cell set in the middle", shippedWith(rule, QStringLiteral("<td valign=\"middle\" style=\"border-bottom: "
-                                                                      "1px solid #c8ceda;\">{{PartNumber}}</td>"))},
-        {"a spanned cell", shippedWith(QStringLiteral("<th align=\"left\">Description</th>"),
-                                       QStringLiteral("<th align=\"left\">Description</th></tr><tr><th colspan=\"3\">"
-                                                      "All parts</th>"))},
+        {"a rule above a cell",
+         shippedWith(rule,
+                     QStringLiteral("<td style=\"border-top: 1px solid #c8ceda;\">"
+                                    "{{PartNumber}}</td>"))},
+        {"a dashed rule",
+         shippedWith(rule,
+                     QStringLiteral("<td style=\"border-bottom: 1px dashed #c8ceda;\">"
+                                    "{{PartNumber}}</td>"))},
+        {"a cell set in the middle",
+         shippedWith(rule,
+                     QStringLiteral("<td valign=\"middle\" style=\"border-bottom: "
+                                    "1px solid #c8ceda;\">{{PartNumber}}</td>"))},
+        {"a spanned cell",
+         shippedWith(QStringLiteral("<th align=\"left\">Description</th>"),
+                     QStringLiteral("<th align=\"left\">Description</th></tr><tr><th colspan=\"3\">"
+                                    "All parts</th>"))},
         {"borders apart", shippedWith(QStringLiteral("style=\"border-collapse: collapse;\" "), QString())},
         {"a table border", shippedWith(QStringLiteral("border=\"0\" style"), QStringLiteral("border=\"1\" style"))},
     };
