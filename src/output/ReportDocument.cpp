@@ -59,20 +59,24 @@ ReportDocument::ReportDocument(const ReportTemplate &layout, ReportContent conte
     document_->setDefaultFont(unligated);
 
     const QImage picture = QImage::fromData(content_.headerPicture);
-    const bool hasPicture = !picture.isNull();
-    if (hasPicture)
+    hasPicture_ = !picture.isNull();
+    if (hasPicture_)
         document_->addResource(QTextDocument::ImageResource, QUrl(pictureResource()), picture);
-    const QString pictureSource = hasPicture ? pictureResource() : QString();
+    const QString pictureSource = hasPicture_ ? pictureResource() : QString();
     // Reading every line row as HTML takes much of a long report's build;
     // where the template lets it, only two are read and the others follow
     // them.
     document_->setUndoRedoEnabled(false);
     if (!ReportLineRows::setPage(*document_, layout, content_, pictureSource))
         document_->setHtml(layout.html(content_, pictureSource));
-    standaloneHtml_ = layout.html(content_, hasPicture ? dataAddress(content_.headerPicture) : QString());
 }
 
 ReportDocument::~ReportDocument() = default;
+
+QString ReportDocument::standaloneHtml() const
+{
+    return layout_.html(content_, hasPicture_ ? dataAddress(content_.headerPicture) : QString());
+}
 
 std::unique_ptr<ReportDocument> ReportDocument::build(Database &db, const QString &templatePath, QString *error)
 {

@@ -59,8 +59,9 @@ public:
     // that this one can be shown again as it is. False when either cannot be read.
     bool showsCurrent(Database &db, const QString &templatePath) const;
     const QTextDocument &text() const { return *document_; }
-    // The filled page as a stand-alone HTML file (the picture carried inside it).
-    const QString &standaloneHtml() const { return standaloneHtml_; }
+    // The filled page as a stand-alone HTML file (the picture carried inside
+    // it), made when asked for: only the HTML export needs it.
+    QString standaloneHtml() const;
 
     int pageCount() const;
 
@@ -92,7 +93,7 @@ private:
     ReportContent content_;
     QImage layoutDevice_;
     std::unique_ptr<QTextDocument> document_;
-    QString standaloneHtml_;
+    bool hasPicture_ = false; // whether the header picture could be read
     // The bill's table, measured at the first page painted.
     mutable std::unique_ptr<ReportTablePainter> tablePainter_;
     mutable bool tableMeasured_ = false;
