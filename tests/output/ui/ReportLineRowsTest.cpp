@@ -1,9 +1,8 @@
 #include "output/ReportLineRows.h"
-#include "TestEnvironment.h"
+#include "ReportPages.h"
 #include "output/ReportDocument.h"
 #include "output/ReportTemplate.h"
 
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTextDocument>
@@ -13,24 +12,9 @@
 #include <set>
 
 using namespace bvst;
-using bvst::test::shippedDataPath;
+using namespace bvst::test;
 
 namespace {
-
-QString shippedTemplateText()
-{
-    QFile file(shippedDataPath(ReportTemplate::fileName()));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return QString::fromUtf8(file.readAll());
-}
-
-ReportTemplate templateOf(const QString &text)
-{
-    QString error;
-    const auto parsed = ReportTemplate::parse(text, &error);
-    EXPECT_TRUE(parsed) << error.toStdString();
-    return parsed.value_or(ReportTemplate());
-}
 
 // The shipped template with a note inside its line row: the page reads the
 // same, but the line part is no longer a row of plain cells, so the report
@@ -50,23 +34,6 @@ QImage pageImage(const ReportDocument &report, int page, ReportHighlight highlig
     QPainter painter(&image);
     report.paintPage(painter, page, highlight);
     return image;
-}
-
-ReportContent contentWith(std::vector<ReportLine> lines)
-{
-    ReportContent content;
-    content.jobInfo.insert(QStringLiteral("Customer"), QStringLiteral("Smith & Sons <Fire>"));
-    content.jobInfo.insert(QStringLiteral("PONumber"), QStringLiteral("PO-4711"));
-    content.lines = std::move(lines);
-    return content;
-}
-
-std::vector<ReportLine> numberedLines(int count, const QString &description = QStringLiteral("Device number %1"))
-{
-    std::vector<ReportLine> lines;
-    for (int i = 1; i <= count; ++i)
-        lines.push_back({i, QStringLiteral("P-%1").arg(i, 4, 10, QLatin1Char('0')), description.arg(i)});
-    return lines;
 }
 
 struct PageCase {

@@ -1,6 +1,6 @@
 #include "output/ReportTablePainter.h"
+#include "ReportPages.h"
 #include "ReportTestSupport.h"
-#include "TestEnvironment.h"
 #include "output/ReportDocument.h"
 #include "output/ReportTemplate.h"
 
@@ -15,16 +15,9 @@
 #include <set>
 
 using namespace bvst;
-using bvst::test::shippedDataPath;
+using namespace bvst::test;
 
 namespace {
-
-QString shippedTemplateText()
-{
-    QFile file(shippedDataPath(ReportTemplate::fileName()));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return QString::fromUtf8(file.readAll());
-}
 
 // The shipped template with one piece of its text swapped for another.
 QString shippedWith(const QString &from, const QString &to)
@@ -32,31 +25,6 @@ QString shippedWith(const QString &from, const QString &to)
     QString text = shippedTemplateText();
     EXPECT_TRUE(text.contains(from)) << from.toStdString();
     return text.replace(from, to);
-}
-
-ReportTemplate templateOf(const QString &text)
-{
-    QString error;
-    const auto parsed = ReportTemplate::parse(text, &error);
-    EXPECT_TRUE(parsed) << error.toStdString();
-    return parsed.value_or(ReportTemplate());
-}
-
-std::vector<ReportLine> numberedLines(int count, const QString &description = QStringLiteral("Device number %1"))
-{
-    std::vector<ReportLine> lines;
-    for (int i = 1; i <= count; ++i)
-        lines.push_back({i, QStringLiteral("P-%1").arg(i, 4, 10, QLatin1Char('0')), description.arg(i)});
-    return lines;
-}
-
-ReportContent contentWith(std::vector<ReportLine> lines)
-{
-    ReportContent content;
-    content.jobInfo.insert(QStringLiteral("Customer"), QStringLiteral("Smith & Sons <Fire>"));
-    content.jobInfo.insert(QStringLiteral("PONumber"), QStringLiteral("PO-4711"));
-    content.lines = std::move(lines);
-    return content;
 }
 
 // A page's body painted as the report paints it, by the table painter or,
