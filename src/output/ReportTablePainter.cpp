@@ -174,7 +174,6 @@ bool ReportTablePainter::measureCells()
     };
 
     cells_.resize(size_t(rows_) * size_t(columns_));
-    std::vector<qint64> paddings(cells_.size() * 3);
     std::vector<int> firstPositions(cells_.size() + 1);
     for (int row = 0; row < rows_; ++row) {
         for (int column = 0; column < columns_; ++column) {
@@ -187,7 +186,13 @@ bool ReportTablePainter::measureCells()
             out.background = look.background;
             out.rule = look.rule;
             out.ruleWidth = look.ruleWidth;
-            std::copy(std::begin(look.padding), std::end(look.padding), paddings.begin() + qsizetype(index * 3));
+            // Collapsed borders pad each cell by half of every rule it
+            // shares: the one along its own foot and the one along the foot
+            // of the cell above.
+            const double above = row > 0 ? cell(row - 1, column).ruleWidth : 0.0;
+            out.leftPadding = real(look.padding[0]);
+            out.topPadding = real(look.padding[1] + units(above / 2));
+            out.bottomPadding = real(look.padding[2] + units(look.ruleWidth / 2));
             firstPositions[index] = tableCell.firstPosition();
         }
     }
@@ -207,22 +212,15 @@ bool ReportTablePainter::measureCells()
                 break;
         }
     }
-    // Collapsed borders pad each cell by half of every rule it shares: the
-    // one along its own foot and the one along the foot of the cell above.
-    for (int row = 0; row < rows_; ++row) {
-        for (int column = 0; column < columns_; ++column) {
-            const size_t index = size_t(row) * size_t(columns_) + size_t(column);
-            Cell &out = cells_[index];
-            const double above = row > 0 ? cell(row - 1, column).ruleWidth : 0.0;
-            out.leftPadding = real(paddings[index * 3]);
-            out.topPadding = real(paddings[index * 3 + 1] + units(above / 2));
-            out.bottomPadding = real(paddings[index * 3 + 2] + units(out.ruleWidth / 2));
-        }
-    }
     return true;
 }
 
 int ReportTablePainter::layoutPage(qint64 y) const { return int(((y * 64) / pageHeight_) >> 6); }
+
+double ReportTablePainter::pageTopMargin(int row) const
+{
+    return real(topMargin_ + (row >= repeatedHeaders_ ? headerHeight_ : 0));
+}
 
 bool ReportTablePainter::measurePlaces()
 {
@@ -423,9 +421,7 @@ void ReportTablePainter::paintCell(QPainter &painter, const QAbstractTextDocumen
         if (pages.top == pages.bottom) {
             fillBackground(painter, rect, background, rect.topLeft());
         } else {
-            double topMargin = real(topMargin_);
-            if (row >= repeatedHeaders_)
-                topMargin += real(headerHeight_);
+            const double topMargin = pageTopMargin(row);
             for (int page = pages.top; page <= pages.bottom; ++page) {
                 QRectF clipped = rect.toRect();
                 clipped.setTop(std::max(clipped.top(), std::max(page * pageHeight + topMargin, context.clip.top())));
@@ -461,9 +457,7 @@ void ReportTablePainter::paintRules(QPainter &painter, const QRectF &rect, int r
         return;
 
     const double pageHeight = document_.pageSize().height();
-    double topMargin = real(topMargin_);
-    if (repeatedHeaders_ > 0 && row >= repeatedHeaders_)
-        topMargin += real(headerHeight_);
+    const double topMargin = pageTopMargin(row);
     const double bottomMargin = real(bottomMargin_);
     const PageSpan pages = pagesOf(rect, pageHeight);
 

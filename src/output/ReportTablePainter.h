@@ -56,6 +56,9 @@ private:
     QRectF cellRect(int row, int column) const;
     // What Qt's layout counts as the page of a point down the document.
     int layoutPage(qint64 y) const;
+    // How far below a page's top a row that runs over from the page before
+    // goes on: the table's margins, and the repeated headings under them.
+    double pageTopMargin(int row) const;
     bool clippedAway(int row, int column, const QRectF &rect, const QRectF &clip) const;
     void paintTable(QPainter &painter, const QAbstractTextDocumentLayout::PaintContext &context) const;
     void paintCell(QPainter &painter, const QAbstractTextDocumentLayout::PaintContext &context, const QRectF &rect,
