@@ -604,10 +604,8 @@ bool BatteryWorkbook::write(const QString &templatePath, const QString &target)
 
     if (!sources.empty())
         book.setActiveSheet(sources.front().target);
-    // The file carries every formula's result for viewers that do not
+    // The save stores every formula's result for viewers that do not
     // calculate; a spreadsheet program still calculates them all on opening.
-    book.storeFormulaResults();
-    book.setFullRecalculationOnLoad();
     if (!book.save(target))
         return fail(book.errorText());
     if (!loads.uncountedSecondDraws().isEmpty())
