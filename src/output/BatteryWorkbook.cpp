@@ -421,8 +421,10 @@ bool Filler::fillVoiceSheet(const Source &source, int cardsPartLine)
             continue;
         // Speakers by watt tap: each setting row of a speaker line, or the
         // line itself when it has none.
+        // The block counts watts: a second-circuit draw of current has none to list.
         for (const BatteryDevice &device : circuit.devices())
-            sheet.list(header->row, device.text, device.quantity, device.each.watts);
+            if (device.each.watts.count() != 0)
+                sheet.list(header->row, device.text, device.quantity, device.each.watts);
     }
     sheet.setCurrents(own->row, total.standby, total.alarm);
     sheet.setNumber(watts->row, QuantityColumn, total.watts.toDouble());
