@@ -114,6 +114,9 @@ std::vector<BatteryDevice> BatteryCircuit::devices(const std::function<bool(cons
         }
         i = end;
     }
+    for (const BatteryDevice &device : secondDevices)
+        if (device.quantity > 0 && !device.each.isEmpty())
+            out.push_back(device);
     return out;
 }
 
@@ -150,7 +153,7 @@ BatteryLoads BatteryLoads::read(const ConfigurationTree &tree, const CatalogueLo
 
     // What a line draws from its second circuits, in whole units of its
     // secondary draw set (the draw booked there is units × that set's C2).
-    std::vector<std::pair<int, BatteryCurrents>> secondDraws;
+    std::vector<std::pair<int, BatteryDevice>> secondDraws;
     std::map<QString, CurrentDrawValues> secondaryUnits;
     const auto readSecondDraws = [&](const QString &ids, const QString &draws, const QString &name) {
         const SecondCircuitList list = SecondCircuitList::parse(ids, draws);
@@ -167,7 +170,7 @@ BatteryLoads BatteryLoads::read(const ConfigurationTree &tree, const CatalogueLo
         }
         for (const SecondCircuitList::Pair &pair : list.pairs) {
             const auto units = static_cast<qint64>(std::nearbyint(pair.draw / unit.c2));
-            secondDraws.push_back({pair.circuitId, {exact(unit.c3) * units, exact(unit.c4) * units, {}}});
+            secondDraws.push_back({pair.circuitId, {name, units, {exact(unit.c3), exact(unit.c4), {}}}});
         }
     };
 
@@ -212,9 +215,12 @@ BatteryLoads BatteryLoads::read(const ConfigurationTree &tree, const CatalogueLo
             }
         }
     }
-    for (const auto &[id, currents] : secondDraws) {
-        if (const auto it = loads.index_.find(id); it != loads.index_.end())
-            loads.circuits_[it->second].total.add(currents);
+    for (const auto &[id, device] : secondDraws) {
+        if (const auto it = loads.index_.find(id); it != loads.index_.end()) {
+            BatteryCircuit &circuit = loads.circuits_[it->second];
+            circuit.total.add({device.each.standby * device.quantity, device.each.alarm * device.quantity, {}});
+            circuit.secondDevices.push_back(device);
+        }
     }
     return loads;
 }

@@ -59,14 +59,19 @@ struct BatteryCircuit {
     QString name;
     bool speaker = false; // its loads are speaker watts
     std::vector<BatteryLine> lines;
+    // The devices of other lines that draw from it as their second circuit,
+    // in configuration order: each draw's units with one unit's secondary
+    // battery currents.
+    std::vector<BatteryDevice> secondDevices;
     // Its lines' battery currents, plus what other lines draw from it as
     // their second circuit.
     BatteryCurrents total;
 
     // Every device of the circuit that draws battery current, each once: a
     // line by its ratings when they account for all of its load, else by
-    // itself; then its accessories. A part line the caller leaves out is not
-    // listed, nor are its ratings; its accessories are.
+    // itself; then its accessories; then the devices that draw from it as
+    // their second circuit. A part line the caller leaves out is not listed,
+    // nor are its ratings; its accessories are.
     std::vector<BatteryDevice> devices(const std::function<bool(const BatteryLine &)> &leaveOut = {}) const;
 };
 

@@ -421,8 +421,10 @@ bool Filler::fillVoiceSheet(const Source &source, int cardsPartLine)
             continue;
         // Speakers by watt tap: each setting row of a speaker line, or the
         // line itself when it has none.
+        // The block counts watts: a second-circuit draw of current has none to list.
         for (const BatteryDevice &device : circuit.devices())
-            sheet.list(header->row, device.text, device.quantity, device.each.watts);
+            if (device.each.watts.count() != 0)
+                sheet.list(header->row, device.text, device.quantity, device.each.watts);
     }
     sheet.setCurrents(own->row, total.standby, total.alarm);
     sheet.setNumber(watts->row, QuantityColumn, total.watts.toDouble());
@@ -604,10 +606,8 @@ bool BatteryWorkbook::write(const QString &templatePath, const QString &target)
 
     if (!sources.empty())
         book.setActiveSheet(sources.front().target);
-    // The file carries every formula's result for viewers that do not
+    // The save stores every formula's result for viewers that do not
     // calculate; a spreadsheet program still calculates them all on opening.
-    book.storeFormulaResults();
-    book.setFullRecalculationOnLoad();
     if (!book.save(target))
         return fail(book.errorText());
     if (!loads.uncountedSecondDraws().isEmpty())

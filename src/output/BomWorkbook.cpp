@@ -26,6 +26,9 @@ bool write(const std::vector<BomLine> &lines, const QString &path, QString *erro
     book.setColumns(sheet, D, D, 45);
     book.setColumns(sheet, E, E, 11);
     book.setColumns(sheet, F, G, 15, money);
+    // The widths above are the least; a longer part number, description or
+    // data-sheet name widens its column, as in the grid export.
+    book.fitColumnsToContent(sheet);
 
     book.merge(sheet, {{1, B}, {2, G}}, QStringLiteral("Bill of Materials"),
                CellStyle().bolded(18).aligned(HorizontalAlign::Center, VerticalAlign::Center));

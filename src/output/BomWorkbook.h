@@ -11,7 +11,8 @@ namespace bvst {
 // The bill of materials as a priced order list in a new workbook: title,
 // header, one row per line in the bill's order (quantity, part number,
 // description, data sheet, a price of 0 for the user to fill in and the
-// line total =B*F), and a grand total summing the line totals.
+// line total =B*F), and a grand total summing the line totals. Each column
+// is at least its set width and as wide as its widest cell.
 namespace BomWorkbook {
 
 constexpr qint32 FirstLineRow = 5;

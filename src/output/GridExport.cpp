@@ -2,6 +2,7 @@
 
 #include "model/ConfigurationTree.h"
 #include "model/CurrentArithmetic.h"
+#include "model/LoadPercent.h"
 #include "platform/WorkbookWriter.h"
 
 namespace bvst::GridExport {
@@ -11,9 +12,10 @@ QString askTitle() { return QStringLiteral("Export Circuit Grid"); }
 
 namespace {
 
-// Loads, capacities and percentages are written as the grid shows them (7
-// significant digits, what their single-precision columns hold), in the
-// General format, so no binary tail such as 91.40000000000001 reaches the sheet.
+// Loads and capacities are written as the grid shows them (7 significant
+// digits, what their single-precision columns hold), in the General format, so
+// no binary tail such as 91.40000000000001 reaches the sheet; percentages as
+// the grid's bars read them, in whole percent.
 
 enum Column { B = 2, C, D, E, F, G, H, I, J, K, L, M };
 
@@ -41,7 +43,7 @@ public:
         book_.merge(sheet_, {{row, first}, {row, E}}, name, DataStyle);
         book_.writeNumber(sheet_, {row, F}, shownSingle(max), CentredDataStyle);
         book_.writeNumber(sheet_, {row, G}, shownSingle(used), CentredDataStyle);
-        book_.writeNumber(sheet_, {row, H}, shownSingle(percent), PercentStyle);
+        book_.writeNumber(sheet_, {row, H}, LoadPercent::shown(percent), PercentStyle);
         ++row;
     }
 
@@ -91,6 +93,8 @@ bool writeWorkbook(const ConfigurationTree &tree, const QString &path, QString *
     book.setColumns(sheet, J, K, 15);
     book.setColumns(sheet, L, L, 17);
     book.setColumns(sheet, M, M, 15);
+    // The widths above are the least; a longer part number or load widens its column.
+    book.fitColumnsToContent(sheet);
 
     SheetRows rows(book, sheet);
     qint32 row = 2;

@@ -209,7 +209,6 @@ Outcome write(CheckedForm &checked, const Values &values, const QString &targetP
     }
     if (!written)
         return refused;
-    form.setFullRecalculationOnLoad();
     if (!form.save(targetPath, progressBetween(progress, 10, 100))) {
         if (form.cancelled())
             return {Status::Cancelled, QString(), outcome.capacity};

@@ -181,7 +181,9 @@ void storeResult(pugi::xml_node c, const std::optional<FormulaValue> &computed)
 
 } // namespace
 
-int WorkbookTemplate::storeFormulaResults()
+int WorkbookTemplate::storeFormulaResults() { return refreshFormulaResults().second; }
+
+std::pair<int, int> WorkbookTemplate::refreshFormulaResults()
 {
     std::vector<WorkbookCells::Sheet> indexed;
     std::vector<std::vector<std::pair<CellRef, pugi::xml_node>>> formulas;
@@ -212,7 +214,9 @@ int WorkbookTemplate::storeFormulaResults()
     // the cell's type, which the computation of another cell reads.
     std::vector<std::pair<pugi::xml_node, std::optional<FormulaValue>>> results;
     int left = 0;
+    int all = 0;
     for (std::size_t i = 0; i < formulas.size(); ++i) {
+        all += int(formulas[i].size());
         for (const auto &[ref, c] : formulas[i]) {
             const auto result = cells.computed(cells.sheets()[i], ref, c);
             results.emplace_back(c, result);
@@ -221,7 +225,7 @@ int WorkbookTemplate::storeFormulaResults()
     }
     for (const auto &[c, result] : results)
         storeResult(c, result);
-    return left;
+    return {all, left};
 }
 
 } // namespace bvst

@@ -516,6 +516,7 @@ bool WorkbookTemplate::setNumber(const QString &sheet, const CellRef &cell, doub
     pugi::xml_node c = cellNode(sheet, cell, true);
     if (!c)
         return false;
+    resultsStale_ = true;
     clearCellContent(c);
     c.append_child("v").text().set(utf8(numberText(value)).c_str());
     return true;
@@ -526,6 +527,7 @@ bool WorkbookTemplate::setText(const QString &sheet, const CellRef &cell, const 
     pugi::xml_node c = cellNode(sheet, cell, true);
     if (!c)
         return false;
+    resultsStale_ = true;
     clearCellContent(c);
     c.append_attribute("t") = "inlineStr";
     pugi::xml_node t = c.append_child("is").append_child("t");
@@ -540,6 +542,7 @@ bool WorkbookTemplate::setFormula(const QString &sheet, const CellRef &cell, con
     pugi::xml_node c = cellNode(sheet, cell, true);
     if (!c)
         return false;
+    resultsStale_ = true;
     clearCellContent(c);
     c.append_child("f").text().set(utf8(stripEquals(formula)).c_str());
     return true;
@@ -549,8 +552,10 @@ bool WorkbookTemplate::clearCell(const QString &sheet, const CellRef &cell)
 {
     if (!hasSheet(sheet) || !cell.isValid())
         return false;
-    if (pugi::xml_node c = cellNode(sheet, cell, false))
+    if (pugi::xml_node c = cellNode(sheet, cell, false)) {
+        resultsStale_ = true;
         clearCellContent(c);
+    }
     return true;
 }
 
@@ -746,6 +751,8 @@ bool WorkbookTemplate::deleteSheet(const QString &sheet)
     if (sheets_.size() < 2)
         return fail(QStringLiteral("The last sheet of a workbook cannot be deleted."));
     const int index = sheetIndex(sheet);
+    // Formulas that read the sheet now read nothing.
+    resultsStale_ = true;
 
     pugi::xml_node names = workbookNode().child("definedNames");
     std::vector<pugi::xml_node> doomed;
@@ -868,6 +875,13 @@ const pugi::xml_document *WorkbookTemplate::stylesDocument() const { return docu
 
 bool WorkbookTemplate::save(const QString &path, const ProgressReport &progress)
 {
+    // What was written changes what the formulas give: a viewer that shows
+    // stored results must not show the ones the file came with.
+    if (resultsStale_) {
+        if (refreshFormulaResults().first > 0)
+            setFullRecalculationOnLoad();
+        resultsStale_ = false;
+    }
     // The calculation chain lists formula cells; edited cells make it stale,
     // and a spreadsheet program rebuilds it when it is missing.
     const QString chainType = QStringLiteral("/calcChain");

@@ -10,7 +10,6 @@
 //     if (cell) book.setNumber(u"Sheet1"_s, {cell->row, 3}, 2);      // C of that row
 //     book.setNumberByName(u"Rate"_s, 85.0);                            // a defined name
 //     book.copySheet(u"2871"_s, u"2871 (2)"_s);                         // with its names
-//     book.setFullRecalculationOnLoad();                                // cached results are stale
 //     if (!book.save(target)) { showError(book.errorText()); }
 //
 // Cells are addressed 1-based (CellAddress.h). Texts are written as inline
@@ -19,7 +18,10 @@
 // kept in memory; save() writes it to a temporary file beside the target and
 // renames it into place. A cell's written formula has no stored result until
 // storeFormulaResults() computes them all; setFullRecalculationOnLoad() has
-// the spreadsheet program compute them again.
+// the spreadsheet program compute them again. A workbook whose cells were
+// written (or a sheet removed) since it was read gets both at save(): every
+// formula then stores its result computed from what was written, or no
+// result at all, never the one the file came with.
 // Parts are read with the main namespace unprefixed, as spreadsheet programs
 // and libraries write them (transitional OOXML); strict OOXML is not read.
 //
@@ -42,6 +44,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace pugi {
@@ -131,7 +134,8 @@ public:
     // without a result (they use what is not understood).
     int storeFormulaResults();
 
-    // Writes the package atomically; false (and errorText()) on failure or
+    // Writes the package atomically, formula results brought up to date
+    // first when cells were written; false (and errorText()) on failure or
     // when `progress` answered to stop, leaving no file of the target's name
     // behind that was not there before.
     bool save(const QString &path, const ProgressReport &progress = {});
@@ -170,9 +174,13 @@ private:
     QString cellValueText(const pugi::xml_node &cell) const;
     void rewriteReferences(const QString &from, const QString &to);
     bool fail(const QString &message);
+    // Gives the number of formula cells and of those left without a result.
+    std::pair<int, int> refreshFormulaResults();
 
     QString error_;
     bool cancelled_ = false;
+    // Cells were written or a sheet removed: the stored formula results are stale.
+    bool resultsStale_ = false;
     QString workbookPart_;
     QString sharedStringsPart_;
     QString stylesPart_;

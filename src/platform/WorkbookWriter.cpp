@@ -5,9 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
 #include <vector>
 
 namespace bvst {
@@ -31,6 +35,7 @@ struct Operation {
 struct Sheet {
     QString name;
     std::vector<Operation> operations;
+    bool fitToContent = false;
 };
 
 std::string utf8(const QString &value) { return value.toUtf8().toStdString(); }
@@ -64,7 +69,7 @@ WorkbookWriter::~WorkbookWriter() = default;
 
 int WorkbookWriter::addSheet(const QString &name)
 {
-    state_->sheets.push_back(Sheet{name, {}});
+    state_->sheets.push_back(Sheet{name, {}, false});
     return static_cast<int>(state_->sheets.size()) - 1;
 }
 
@@ -90,6 +95,14 @@ void WorkbookWriter::setColumns(int sheet, qint32 firstColumn, qint32 lastColumn
 {
     Operation op{Operation::Columns, {{1, firstColumn}, {1, lastColumn}}, width, 0, {}, style};
     BVST_RECORD(sheet, op);
+}
+
+void WorkbookWriter::fitColumnsToContent(int sheet)
+{
+    if (Sheet *target = sheetAt(state_->sheets, sheet))
+        target->fitToContent = true;
+    else
+        state_->failed = true;
 }
 
 void WorkbookWriter::writeNumber(int sheet, const CellRef &cell, double value, const CellStyle &style)
@@ -221,6 +234,77 @@ lxw_error replay(lxw_worksheet *sheet, const Operation &op, FormatCache &formats
     return LXW_NO_ERROR;
 }
 
+// The spreadsheet's default column width, and its widest.
+constexpr double DefaultColumnWidth = 8.43;
+constexpr double WidestColumn = 255;
+constexpr double DefaultFontSize = 11;
+
+// The width in characters that a single cell's value needs: a column width
+// of n shows n characters of the default font.
+double contentWidth(const Operation &op)
+{
+    QString shown;
+    switch (op.kind) {
+    case Operation::Text:
+        shown = op.text;
+        break;
+    case Operation::Number:
+    case Operation::Formula:
+        // As the General format shows a number: at most 11 characters.
+        shown = QString::number(op.number, 'g', QLocale::FloatingPointShortest).left(11);
+        break;
+    case Operation::Columns:
+    case Operation::Blank:
+    case Operation::MergeText:
+    case Operation::MergeNumber:
+        return 0;
+    }
+    const double size = op.style && op.style->fontSize > 0 ? op.style->fontSize : DefaultFontSize;
+    return std::min(WidestColumn, double(shown.size()) * size / DefaultFontSize);
+}
+
+// The sheet's operations with its column widths raised to its widest cells:
+// a width set on a range is set column by column where one of them must grow,
+// and a column that no range sets gets a width of its own when its cells
+// need more than the default.
+std::vector<Operation> fittedOperations(const Sheet &sheet)
+{
+    std::map<qint32, double> needed;
+    for (const Operation &op : sheet.operations) {
+        const double width = contentWidth(op);
+        double &widest = needed[op.range.first.column];
+        widest = std::max(widest, width);
+    }
+    std::vector<Operation> out;
+    std::set<qint32> set;
+    for (const Operation &op : sheet.operations) {
+        if (op.kind != Operation::Columns) {
+            out.push_back(op);
+            continue;
+        }
+        bool grows = false;
+        for (qint32 column = op.range.first.column; column <= op.range.last.column; ++column) {
+            set.insert(column);
+            grows = grows || needed[column] > op.width;
+        }
+        if (!grows) {
+            out.push_back(op);
+            continue;
+        }
+        for (qint32 column = op.range.first.column; column <= op.range.last.column; ++column) {
+            Operation single = op;
+            single.range = {{1, column}, {1, column}};
+            single.width = std::max(op.width, needed[column]);
+            out.push_back(single);
+        }
+    }
+    for (const auto &[column, width] : needed) {
+        if (!set.count(column) && width > DefaultColumnWidth)
+            out.insert(out.begin(), Operation{Operation::Columns, {{1, column}, {1, column}}, width, 0, {}, {}});
+    }
+    return out;
+}
+
 } // namespace
 
 bool WorkbookWriter::save(const QString &path)
@@ -257,7 +341,7 @@ bool WorkbookWriter::save(const QString &path)
             break;
         }
         sheets.push_back(worksheet);
-        for (const Operation &op : sheet.operations) {
+        for (const Operation &op : sheet.fitToContent ? fittedOperations(sheet) : sheet.operations) {
             failure = replay(worksheet, op, formats);
             if (failure != LXW_NO_ERROR)
                 break;

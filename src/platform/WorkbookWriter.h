@@ -102,6 +102,12 @@ public:
 
     void setColumns(int sheet, qint32 firstColumn, qint32 lastColumn, double width,
                     const std::optional<CellStyle> &style = std::nullopt);
+    // Has every column of the sheet that is narrower than its widest cell
+    // widened to that cell when the workbook is saved: a text by its
+    // characters, a number or a formula's result as the General format shows
+    // it, scaled by the cell's font size. Widths given by setColumns are the
+    // least a column keeps; a merged cell shares its width and does not count.
+    void fitColumnsToContent(int sheet);
     void writeNumber(int sheet, const CellRef &cell, double value, const CellStyle &style = {});
     void writeText(int sheet, const CellRef &cell, const QString &value, const CellStyle &style = {});
     void writeBlank(int sheet, const CellRef &cell, const CellStyle &style);

@@ -1,12 +1,10 @@
 #include "widgets/PercentBar.h"
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
+#include "model/LoadPercent.h"
 
 namespace bvst::PercentBar {
 
-int clampedPercent(int percent) { return std::clamp(percent, 0, 100); }
+int clampedPercent(int percent) { return LoadPercent::clamped(percent); }
 
 int barWidth(int percent, int cellWidth)
 {
@@ -21,13 +19,6 @@ int barWidth(int percent, int cellWidth)
     return static_cast<int>(whole);
 }
 
-int roundedPercent(double value)
-{
-    if (!std::isfinite(value))
-        return 0;
-    const double rounded = std::nearbyint(value); // default rounding: halves to even
-    const double limit = std::numeric_limits<int>::max();
-    return static_cast<int>(std::clamp(rounded, -limit, limit));
-}
+int roundedPercent(double value) { return LoadPercent::rounded(value); }
 
 } // namespace bvst::PercentBar

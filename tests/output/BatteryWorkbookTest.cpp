@@ -302,6 +302,49 @@ TEST_F(BatteryWorkbookTest, PanelSuppliesAndVoiceSystemsTotalWhatIsBookedOnEach)
     EXPECT_FALSE(hiddenRows(result, panelSheet()).contains(unused->row));
 }
 
+// Modules on the loop whose second circuits are a supply's outputs: each
+// output's block lists them, so the sheet shows where its current comes from.
+TEST_F(BatteryWorkbookTest, ASuppliesBlocksListTheDevicesThatDrawFromItsOutputsAsTheirSecondCircuit)
+{
+    BVST_REQUIRE_SPREADSHEET_ENGINE();
+    own(1, panel());
+    const int supply = addSupply(QStringLiteral("2871"));
+    const QStringList outputs = circuitNamesOf(supply);
+    ASSERT_GE(outputs.size(), 3);
+    addLine(QStringLiteral("SLC 1"), QStringLiteral("QV-ZONE"), 2, outputs[0], 2);
+    addLine(QStringLiteral("SLC 1"), QStringLiteral("QV-ZONE"), 4, outputs[2], 4);
+    expectSheets(write(), {{1, panelSheet()}, {2, QStringLiteral("2871")}});
+
+    // The catalogue's secondary draw set of a QV-ZONE: 12 mA standby, 55 mA alarm.
+    struct Output {
+        QString label;
+        double quantity;
+        double standby; // the circuit row's totals
+        double alarm;
+    };
+    const QString sheet = QStringLiteral("2871");
+    for (const Output &o : {Output{QStringLiteral("NAC / Output # 1"), 2, 2 * 0.012, 2 * 0.055},
+                            Output{QStringLiteral("NAC / Output # 3"), 4, 4 * 0.012, 4 * 0.055}}) {
+        SCOPED_TRACE(o.label.toStdString());
+        const auto row = result.find(sheet, {{8, 2}, {200, 2}}, o.label);
+        ASSERT_TRUE(row);
+        EXPECT_NEAR(result.cellNumber(sheet, {row->row, 6}).value_or(-1), o.standby, 1e-12);
+        EXPECT_NEAR(result.cellNumber(sheet, {row->row, 11}).value_or(-1), o.alarm, 1e-12);
+        const auto header = result.find(sheet, {{row->row + 1, 2}, {500, 2}}, o.label);
+        ASSERT_TRUE(header);
+        EXPECT_FALSE(hiddenRows(result, sheet).contains(header->row));
+        const qint32 device = header->row + 2;
+        EXPECT_EQ(result.cellText(sheet, {device, 2}), QStringLiteral("QV-ZONE"));
+        EXPECT_EQ(result.cellNumber(sheet, {device, 3}), o.quantity);
+        EXPECT_NEAR(result.cellNumber(sheet, {device, 5}).value_or(-1), 0.012, 1e-12);
+        EXPECT_NEAR(result.cellNumber(sheet, {device, 10}).value_or(-1), 0.055, 1e-12);
+        // The block's rows add up to the circuit's row.
+        EXPECT_NEAR(result.cellNumber(sheet, {device, 6}).value_or(-1), o.standby, 1e-12);
+        EXPECT_NEAR(result.cellNumber(sheet, {device, 11}).value_or(-1), o.alarm, 1e-12);
+        EXPECT_TRUE(result.cellText(sheet, {device + 1, 2}).isEmpty());
+    }
+}
+
 TEST_F(ConventionalBatteryTest, ConventionalPanelWithDetectorsAndASupply)
 {
     BVST_REQUIRE_SPREADSHEET_ENGINE();

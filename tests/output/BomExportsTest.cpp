@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <map>
 #include <set>
 
 using namespace Qt::StringLiterals;
@@ -155,6 +156,33 @@ TEST(BomWorkbookTest, TitleGridCurrencyAndWidthsAreSet)
     EXPECT_EQ(align({8, 6}), u"right"_s);
     EXPECT_EQ(edges({8, 6}), u"1011"_s) << "left, inside vertical and bottom; the top is the grid's";
     EXPECT_EQ(edges({8, 7}), u"1011"_s);
+}
+
+// Each column is at least its set width, and as wide as its widest cell.
+TEST(BomWorkbookTest, ColumnsGrowToTheirWidestCell)
+{
+    const QString description = u"Addressable photoelectric smoke detector with remote test and sounder base"_s;
+    const QString partNumber = u"QV-PHOTO-SOUNDER-BASE-1"_s;
+    const QString dataSheet = u"DS-QV-PHOTO-SOUNDER-BASE"_s;
+    std::vector<BomLine> lines = threeLines();
+    lines.push_back(line(120000, partNumber, description, dataSheet));
+    WorkbookTemplate book;
+    ASSERT_TRUE(book.open(writeBom(lines, u"bomwide.xlsx"_s)));
+    std::map<int, double> widths;
+    for (pugi::xml_node col : book.sheetDocument(Sheet)->child("worksheet").child("cols").children("col")) {
+        for (int c = col.attribute("min").as_int(); c <= col.attribute("max").as_int(); ++c)
+            widths[c] = col.attribute("width").as_double();
+    }
+    struct Case {
+        int column;
+        double least; // characters its widest cell needs, or its set width
+    };
+    for (const Case c :
+         {Case{1, 1}, Case{2, 9}, Case{3, double(partNumber.size())}, Case{4, double(description.size())},
+          Case{5, double(dataSheet.size())}, Case{6, 15}, Case{7, 15}}) {
+        EXPECT_GE(widths[c.column], c.least) << "column " << c.column;
+        EXPECT_LE(widths[c.column], c.least + 1) << "column " << c.column;
+    }
 }
 
 TEST(BomWorkbookTest, PricesTypedInRecalculateLineAndGrandTotals)

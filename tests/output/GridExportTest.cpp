@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <cmath>
+#include <map>
 #include <set>
 
 using namespace Qt::StringLiterals;
@@ -114,8 +115,49 @@ TEST_F(GridExportTest, NumbersCarryNoFloatTails)
     WorkbookTemplate book;
     ASSERT_TRUE(book.open(writeExport()));
     EXPECT_EQ(book.cellText(Sheet, {3, 7}), QStringLiteral("0.3"));
-    EXPECT_EQ(book.cellText(Sheet, {3, 8}), QStringLiteral("91.4"));
+    EXPECT_EQ(book.cellText(Sheet, {3, 8}), QStringLiteral("91")) << "in whole percent, as the grid shows it";
     EXPECT_EQ(book.cellText(Sheet, {7, 13}), QStringLiteral("0.0009"));
+}
+
+// "Percent Used" shows what the grid's bar shows: whole percent, halves to
+// even, 0 to 100.
+TEST_F(GridExportTest, PercentagesAreShownAsTheGridShowsThem)
+{
+    struct Case {
+        double stored;
+        const char *shown;
+    };
+    const Case cases[] = {{39.0833333, "39"}, {0.4, "0"}, {62.5, "62"}, {99.5, "100"}, {87.75, "88"}, {130.2, "100"}};
+    for (const Case &c : cases) {
+        db().exec(QStringLiteral("UPDATE PowerSource SET ProgressBar = ? WHERE PowerSourceID = 1"), {c.stored});
+        db().exec(QStringLiteral("UPDATE Circuit SET ProgressBar = ? WHERE CircuitID = 1"), {c.stored});
+        WorkbookTemplate book;
+        ASSERT_TRUE(book.open(writeExport()));
+        EXPECT_EQ(book.cellText(Sheet, {3, 8}), QString::fromLatin1(c.shown)) << c.stored;
+        EXPECT_EQ(book.cellText(Sheet, {5, 8}), QString::fromLatin1(c.shown)) << c.stored;
+    }
+}
+
+// A column is at least the grid's width, and as wide as its widest cell.
+TEST_F(GridExportTest, AColumnGrowsToItsWidestCell)
+{
+    const QString longNumber = QStringLiteral("QV-PHOTO-EXTENDED-BASE-24");
+    db().exec(QStringLiteral("UPDATE Parts SET PartNumber = ? WHERE PartID = 1"), {longNumber});
+    WorkbookTemplate book;
+    ASSERT_TRUE(book.open(writeExport()));
+    std::map<int, double> widths;
+    for (pugi::xml_node col : book.sheetDocument(Sheet)->child("worksheet").child("cols").children("col")) {
+        for (int c = col.attribute("min").as_int(); c <= col.attribute("max").as_int(); ++c)
+            widths[c] = col.attribute("width").as_double();
+    }
+    EXPECT_GE(widths[6], double(longNumber.size()));
+    EXPECT_LE(widths[6], double(longNumber.size()) + 1);
+    const double others[] = {4, 2, 2, 2, 12, 0, 15, 15, 20, 15, 15, 17, 15};
+    for (int c = 1; c <= 13; ++c) {
+        if (c == 6)
+            continue;
+        EXPECT_NEAR(widths[c], others[c - 1], 0.75) << "column " << c;
+    }
 }
 
 TEST_F(GridExportTest, MergesStylesAndWidthsAreTheGrids)

@@ -2,7 +2,7 @@
 
 #include "grid/ConfigurationGridModel.h"
 #include "grid/ui/ConfigurationGridView.h"
-#include "widgets/PercentBar.h"
+#include "model/LoadPercent.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -26,7 +26,7 @@ ConfigurationGridDelegate::ConfigurationGridDelegate(ConfigurationGridView *view
 int ConfigurationGridDelegate::shownPercent(const QModelIndex &index)
 {
     const double value = index.data(ConfigurationGridModel::ValueRole).toDouble();
-    return PercentBar::clampedPercent(PercentBar::roundedPercent(value));
+    return LoadPercent::shown(value);
 }
 
 void ConfigurationGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
