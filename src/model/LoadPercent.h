@@ -3,8 +3,8 @@
 namespace bvst {
 
 // How a load's percentage of its capacity (a "ProgressBar" value) is shown
-// to the user: in whole percent, 0 to 100, as the configuration grid's bars
-// read and the grid export writes it.
+// to the user: in whole percent, rounded as the configuration grid's bars
+// read it (the grid also caps it to 0..100; the grid export does not).
 namespace LoadPercent {
 
 // The value rounded to a whole percentage, halves to even; 0 for a value

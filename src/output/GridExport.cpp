@@ -43,7 +43,9 @@ public:
         book_.merge(sheet_, {{row, first}, {row, E}}, name, DataStyle);
         book_.writeNumber(sheet_, {row, F}, shownSingle(max), CentredDataStyle);
         book_.writeNumber(sheet_, {row, G}, shownSingle(used), CentredDataStyle);
-        book_.writeNumber(sheet_, {row, H}, LoadPercent::shown(percent), PercentStyle);
+        // Rounded as the grid rounds, but not capped at 100: an overloaded circuit
+        // read from a file must not look full-but-fine on paper.
+        book_.writeNumber(sheet_, {row, H}, LoadPercent::rounded(percent), PercentStyle);
         ++row;
     }
 

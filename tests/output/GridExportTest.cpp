@@ -121,13 +121,14 @@ TEST_F(GridExportTest, NumbersCarryNoFloatTails)
 
 // "Percent Used" shows what the grid's bar shows: whole percent, halves to
 // even, 0 to 100.
-TEST_F(GridExportTest, PercentagesAreShownAsTheGridShowsThem)
+TEST_F(GridExportTest, PercentagesAreRoundedAsTheGridRoundsThemWithAnOverloadLeftVisible)
 {
     struct Case {
         double stored;
         const char *shown;
     };
-    const Case cases[] = {{39.0833333, "39"}, {0.4, "0"}, {62.5, "62"}, {99.5, "100"}, {87.75, "88"}, {130.2, "100"}};
+    const Case cases[] = {{39.0833333, "39"}, {0.4, "0"},     {62.5, "62"}, {99.5, "100"},
+                          {87.75, "88"},      {130.2, "130"}, {-3.6, "-4"}};
     for (const Case &c : cases) {
         db().exec(QStringLiteral("UPDATE PowerSource SET ProgressBar = ? WHERE PowerSourceID = 1"), {c.stored});
         db().exec(QStringLiteral("UPDATE Circuit SET ProgressBar = ? WHERE CircuitID = 1"), {c.stored});
