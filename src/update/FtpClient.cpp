@@ -7,6 +7,11 @@
 #include <QFile>
 #include <QUrl>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -27,6 +32,40 @@ using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
 
 } // namespace
 
+curl_socket_t FtpClient::Sockets::openSocket(void *context, curlsocktype, curl_sockaddr *address)
+{
+    auto &sockets = *static_cast<Sockets *>(context);
+    const std::lock_guard lock(sockets.mutex);
+    if (sockets.interrupted)
+        return CURL_SOCKET_BAD;
+    const curl_socket_t socket = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    struct stat status { };
+    if (socket == CURL_SOCKET_BAD || ::fstat(socket, &status) != 0)
+        return socket;
+    std::erase_if(sockets.entries, [socket](const Entry &entry) { return entry.socket == socket; });
+    sockets.entries.push_back({socket, status.st_dev, status.st_ino});
+    return socket;
+}
+
+int FtpClient::Sockets::closeSocket(void *context, curl_socket_t socket)
+{
+    auto &sockets = *static_cast<Sockets *>(context);
+    const std::lock_guard lock(sockets.mutex);
+    std::erase_if(sockets.entries, [socket](const Entry &entry) { return entry.socket == socket; });
+    return ::close(socket);
+}
+
+void FtpClient::Sockets::interrupt()
+{
+    const std::lock_guard lock(mutex);
+    interrupted = true;
+    for (const Entry &entry : entries) {
+        struct stat status { };
+        if (::fstat(entry.socket, &status) == 0 && status.st_dev == entry.device && status.st_ino == entry.inode)
+            ::shutdown(entry.socket, SHUT_RDWR); // wakes whoever waits on it; libcurl still closes it
+    }
+}
+
 FtpClient::Session::~Session()
 {
     if (handle)
@@ -46,8 +85,13 @@ CURLcode FtpClient::Session::perform()
 
 CURL *FtpClient::Session::begin(FtpClient &client)
 {
+    client.lastFailure_ = FtpFailure::None;
     // libcurl keeps copies of the texts it is given.
     curl_easy_reset(handle);
+    curl_easy_setopt(handle, CURLOPT_OPENSOCKETFUNCTION, Sockets::openSocket);
+    curl_easy_setopt(handle, CURLOPT_OPENSOCKETDATA, client.sockets_.get());
+    curl_easy_setopt(handle, CURLOPT_CLOSESOCKETFUNCTION, Sockets::closeSocket);
+    curl_easy_setopt(handle, CURLOPT_CLOSESOCKETDATA, client.sockets_.get());
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "ftp");
     curl_easy_setopt(handle, CURLOPT_USERNAME, client.userName_.toLatin1().constData());
     curl_easy_setopt(handle, CURLOPT_PASSWORD, client.password_.toLatin1().constData());
@@ -59,8 +103,15 @@ CURL *FtpClient::Session::begin(FtpClient &client)
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!client.extraCertificates_.isEmpty())
         curl_easy_setopt(handle, CURLOPT_CAINFO, QFile::encodeName(client.extraCertificates_).constData());
-    if (!client.passive_)
+    curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, FtpTransfer::tlsStarting);
+    curl_easy_setopt(handle, CURLOPT_SSL_CTX_DATA, this);
+    // With encryption the data connections are passive, so that libcurl
+    // protects them (see the class comment); with CURLUSESSL_ALL it then
+    // refuses data that does not arrive over TLS.
+    const bool encrypting = encrypted || client.security_ == FtpSecurity::TlsRequired;
+    if (!client.passive_ && !encrypting)
         curl_easy_setopt(handle, CURLOPT_FTPPORT, "-");
+    curl_easy_setopt(handle, CURLOPT_FTP_USE_EPSV, 1L); // and PASV when the server knows no EPSV
     // Every path is sent whole, relative to the log-in folder: the server's
     // own current folder never changes under the client.
     curl_easy_setopt(handle, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
@@ -96,6 +147,12 @@ size_t FtpTransfer::write(char *data, size_t size, size_t count, void *context)
     return size * count;
 }
 
+CURLcode FtpTransfer::tlsStarting(CURL *, void *, void *session)
+{
+    static_cast<FtpClient::Session *>(session)->encrypted = true;
+    return CURLE_OK;
+}
+
 int FtpTransfer::progress(void *context, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
     // libcurl calls this at least once a second while a request waits, so a
@@ -108,7 +165,7 @@ int FtpTransfer::progress(void *context, curl_off_t, curl_off_t, curl_off_t, cur
         client.events_.whileWaiting();
     const bool cancellable =
         client.state_ == FtpClient::TransferState::Receiving || client.state_ == FtpClient::TransferState::Waiting;
-    return cancellable && client.cancelTransfer_ ? 1 : 0;
+    return (cancellable && client.cancelTransfer_) || client.sockets_->interrupted ? 1 : 0;
 }
 
 size_t FtpTransfer::reply(char *data, size_t size, size_t count, void *context)
@@ -128,7 +185,7 @@ size_t FtpTransfer::reply(char *data, size_t size, size_t count, void *context)
     return size * count;
 }
 
-FtpClient::FtpClient() { initialiseCurlOnce(); }
+FtpClient::FtpClient() : sockets_(std::make_unique<Sockets>()) { initialiseCurlOnce(); }
 
 FtpClient::~FtpClient()
 {
@@ -145,6 +202,8 @@ quint16 FtpClient::port()
 }
 
 bool FtpClient::isConnected() const { return session_ != nullptr; }
+
+void FtpClient::interrupt() { sockets_->interrupt(); }
 
 void FtpClient::raise(const std::function<void(const QString &)> &event, const QString &text) const
 {
@@ -200,11 +259,34 @@ QString FtpClient::errorText(int curlCode, const QString &serverResponse)
     }
 }
 
+FtpFailure FtpClient::failureKind(int curlCode)
+{
+    switch (static_cast<CURLcode>(curlCode)) {
+    case CURLE_OK:
+        return FtpFailure::None;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+        return FtpFailure::Unreachable;
+    case CURLE_USE_SSL_FAILED:
+        return FtpFailure::NoEncryption;
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return FtpFailure::CertificateRefused;
+    default:
+        return FtpFailure::Other;
+    }
+}
+
 void FtpClient::reportFailure(int code)
 {
     failureDetail_ = session_ && session_->errorBuffer[0]
         ? QString::fromUtf8(session_->errorBuffer)
         : QString::fromUtf8(curl_easy_strerror(static_cast<CURLcode>(code)));
+    // Once interrupted, whatever broke off says so, not what the shut
+    // connection looked like.
+    if (sockets_->interrupted)
+        code = CURLE_ABORTED_BY_CALLBACK;
+    lastFailure_ = failureKind(code);
     raise(events_.errorMessage, errorText(code, lastResponse_));
 }
 

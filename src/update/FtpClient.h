@@ -33,10 +33,23 @@ enum class FtpSecurity {
     TlsRequired,    // refuse a server that cannot encrypt
 };
 
+// Why the last request failed, in terms a user can act on.
+enum class FtpFailure {
+    None,
+    Unreachable,        // the server's name is unknown or nothing answers at its address
+    NoEncryption,       // encryption is required and the server refused it (AUTH TLS or PROT P)
+    CertificateRefused, // the server's certificate is not trusted, or is not its name's
+    Other,
+};
+
 // An FTP client over libcurl: one connection, kept open between operations.
 // Paths are relative to the folder the server puts the user in at log-in,
 // or absolute when they start with "/". Server certificates are always
-// verified.
+// verified. An encrypted session protects its data connections too (PROT P)
+// and always opens them passively (EPSV, then PASV), whatever
+// passiveSemantic() says: this libcurl starts no TLS on a data connection
+// the server opens, so an active one would carry the data in clear, or
+// stall against a server that insists on TLS.
 class FtpClient {
 public:
     enum class TransferType { Unset = 0, Ascii = 1, Binary = 2 };
@@ -58,6 +71,7 @@ public:
     void setPassword(const QString &password) { password_ = password; }
     QString proxyName() const { return proxyName_; }
     void setProxyName(const QString &proxy) { proxyName_ = proxy; }
+    // Passive data connections for a session without encryption.
     bool passiveSemantic() const { return passive_; }
     void setPassiveSemantic(bool passive) { passive_ = passive; }
     TransferType transferType() const { return transferType_; }
@@ -74,6 +88,12 @@ public:
     // Downloads longer than this are stopped and fail (0: no limit).
     void setMaximumDownloadBytes(qint64 bytes) { maximumDownload_ = bytes; }
 
+    // Safe from any thread, also while an operation runs: stops the client
+    // for good. Its connections are shut at once, so whatever it waits on
+    // fails now (even a TLS handshake, which lets no event run), and it
+    // opens no new one.
+    void interrupt();
+
     bool isConnected() const;
     const FtpFiles &files() const { return files_; }
 
@@ -86,6 +106,7 @@ public:
     QString lastResponseInfo() const { return lastResponse_; }
     // The transfer library's own words on the last failure, for a log.
     QString failureDetail() const { return failureDetail_; }
+    FtpFailure lastFailure() const { return lastFailure_; }
     bool changeDir(const QString &path);
     bool downloadFile(const QString &remoteFile, const QString &localFile);
 
@@ -107,8 +128,10 @@ public:
 
     // The text a failure of this kind reports ("!Request timed out", ...).
     static QString errorText(int curlCode, const QString &serverResponse);
+    static FtpFailure failureKind(int curlCode);
 
     struct Session;
+    struct Sockets;
 
 private:
     // Waiting: logging in or changing folder, which the caller may cancel
@@ -142,11 +165,14 @@ private:
     long stallTimeout_ = 60;
     qint64 maximumDownload_ = 0;
 
+    // Before the session: its connections close through the list.
+    std::unique_ptr<Sockets> sockets_;
     std::unique_ptr<Session> session_;
     QString currentDir_; // relative to the log-in folder, or absolute
     QString lastResponse_;
-    QString pendingReply_;
-    QString failureDetail_; // lines of a reply still being received
+    QString pendingReply_; // lines of a reply still being received
+    QString failureDetail_;
+    FtpFailure lastFailure_ = FtpFailure::None;
     FtpFiles files_;
     double expectedSize_ = 0;
     double bytesTransferred_ = 0;

@@ -9,13 +9,38 @@
 
 #include <curl/curl.h>
 
+#include <sys/types.h>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
 namespace bvst {
 
 class AtomicFile;
 
+// The sockets of the client's connections, which interrupt() shuts from
+// another thread. libcurl opens and closes them through these callbacks.
+struct FtpClient::Sockets {
+    struct Entry {
+        curl_socket_t socket;
+        dev_t device; // with the inode: the socket itself, should its number
+        ino_t inode;  // ever be closed past the callback and handed out again
+    };
+
+    std::mutex mutex;
+    std::vector<Entry> entries; // guarded by mutex
+    std::atomic<bool> interrupted{false};
+
+    static curl_socket_t openSocket(void *context, curlsocktype purpose, curl_sockaddr *address);
+    static int closeSocket(void *context, curl_socket_t socket);
+    void interrupt();
+};
+
 struct FtpClient::Session {
     CURL *handle = nullptr;
-    QString entryPath; // where the server put us at log-in
+    QString entryPath;      // where the server put us at log-in
+    bool encrypted = false; // TLS began on the control connection
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     // Sets the options every request of the session carries (log-in,
@@ -53,6 +78,9 @@ struct FtpTransfer {
     // Every reply line of the server; the last complete reply is what
     // lastResponseInfo() gives and what server refusals quote.
     static size_t reply(char *data, size_t size, size_t count, void *context);
+    // libcurl sets up every TLS connection of the session through this; the
+    // first one, on the control connection, makes the session encrypted.
+    static CURLcode tlsStarting(CURL *handle, void *sslContext, void *session);
 };
 
 } // namespace bvst

@@ -12,6 +12,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+
 namespace bvst {
 
 namespace {
@@ -51,12 +57,32 @@ UpdateCheckResult result(UpdateCheckOutcome outcome, const QString &reason = QSt
     return r;
 }
 
+// Interrupts the client once the user cancels, until the returned thread
+// ends. The client's events let a cancel in while it waits on the server,
+// but a TLS handshake waits without them, so this looks from a thread of
+// its own, ten times a second.
+std::jthread interruptOnCancel(const std::atomic<bool> &cancelled, FtpClient &client)
+{
+    return std::jthread([&cancelled, &client](const std::stop_token &stop) {
+        std::mutex mutex;
+        std::condition_variable_any wake; // woken only by the end of the watch
+        std::unique_lock lock(mutex);
+        while (!stop.stop_requested()) {
+            if (wake.wait_for(lock, stop, std::chrono::milliseconds(100), [&cancelled] { return cancelled.load(); })) {
+                client.interrupt();
+                return;
+            }
+        }
+    });
+}
+
 // Fetches the published manifest over FTP: encrypted unless the settings
 // turned that off, and then still encrypted when the server offers it.
 bool downloadManifest(const UpdateServerSettings &settings, const QString &target, const std::atomic<bool> &cancelled,
-                      const UpdateCheckHooks &hooks, bool *wasCancelled)
+                      const UpdateCheckHooks &hooks, bool *wasCancelled, FtpFailure *failure)
 {
     FtpClient client;
+    const std::jthread watch = interruptOnCancel(cancelled, client);
     FtpEvents events;
     events.betweenBlocks = [&client, &cancelled, &hooks] {
         if (hooks.betweenBlocks)
@@ -75,6 +101,7 @@ bool downloadManifest(const UpdateServerSettings &settings, const QString &targe
         && (client.setTransferType(FtpClient::TransferType::Binary), true)
         && client.changeDir(UpdatePaths::RemoteFolder) && client.downloadFile(UpdatePaths::RemoteFile, target);
     *wasCancelled = cancelled.load();
+    *failure = ok ? FtpFailure::None : client.lastFailure();
     client.closeConnection();
     return ok;
 }
@@ -140,13 +167,17 @@ UpdateCheckResult checkForUpdates(const UpdateServerSettings &settings, const QS
         return result(UpdateCheckOutcome::NoCommunication, QStringLiteral("no update server is set"));
 
     bool wasCancelled = false;
+    FtpFailure failure = FtpFailure::None;
     const bool downloaded = isWebAddress(settings.host)
         ? downloadManifestFromWeb(settings, manifest, cancelled, &wasCancelled)
-        : downloadManifest(settings, manifest, cancelled, hooks, &wasCancelled);
+        : downloadManifest(settings, manifest, cancelled, hooks, &wasCancelled, &failure);
     if (wasCancelled)
         return result(UpdateCheckOutcome::Cancelled);
-    if (!downloaded)
-        return result(UpdateCheckOutcome::NoCommunication);
+    if (!downloaded) {
+        UpdateCheckResult r = result(UpdateCheckOutcome::NoCommunication);
+        r.serverFailure = failure;
+        return r;
+    }
 
     const UpdateComparison comparison = compareManifests(UpdatePaths::installedManifest(), manifest);
     UpdateCheckResult r;
@@ -176,9 +207,24 @@ QString noConnection()
     return QStringLiteral("An internet connection is needed to update Brenvale Zoredoduv Tool. Connect to the "
                           "internet before attempting to update the program.");
 }
-QString noCommunication()
+QString noCommunication(FtpFailure why)
 {
-    return QStringLiteral("Cannot communicate with Update Server. Try back later to search for updates.");
+    const QString cannot = QStringLiteral("Cannot communicate with Update Server.");
+    switch (why) {
+    case FtpFailure::Unreachable:
+        return cannot + QStringLiteral(" The server cannot be reached. Try back later to search for updates.");
+    case FtpFailure::NoEncryption:
+        return cannot
+            + QStringLiteral(" The server does not offer an encrypted connection, so it was not used. To allow a "
+                             "server without encryption, set UpdateRequireTls=False under \"Program Options\" in "
+                             "\"ProgramSettings.ini\".");
+    case FtpFailure::CertificateRefused:
+        return cannot + QStringLiteral(" The server's certificate is not trusted, so the server was not used.");
+    case FtpFailure::None:
+    case FtpFailure::Other:
+        break;
+    }
+    return cannot + QStringLiteral(" Try back later to search for updates.");
 }
 QString checkFailed(const QString &reason)
 {
@@ -201,7 +247,7 @@ QString outcome(const UpdateCheckResult &result, const QString &webSite)
     case UpdateCheckOutcome::NoConnection:
         return noConnection();
     case UpdateCheckOutcome::NoCommunication:
-        return noCommunication();
+        return noCommunication(result.serverFailure);
     case UpdateCheckOutcome::Cancelled:
         break;
     }

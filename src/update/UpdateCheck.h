@@ -1,5 +1,6 @@
 #pragma once
 
+#include "update/FtpClient.h"
 #include "update/UpdateManifest.h"
 
 #include <QString>
@@ -49,6 +50,7 @@ struct UpdateCheckResult {
     UpdateCheckOutcome outcome = UpdateCheckOutcome::CheckFailed;
     QString fileList;
     QString reason;
+    FtpFailure serverFailure = FtpFailure::None; // with NoCommunication: why the server was not used, when known
 };
 
 // Fixed places of the update.
@@ -71,15 +73,15 @@ struct UpdateCheckHooks {
 // The whole check: fetch the published manifest into the per-user folder,
 // compare it with the installed one, and say what was found. Blocks; the
 // update dialog runs it off the GUI thread. `cancelled` stops it within a
-// second, whether it is connecting, logging in or downloading. The downloaded manifest is removed before the check and
-// after an up-to-date outcome, and kept otherwise (the start-up's hand-over reads it).
+// second, whether it is connecting, logging in (a TLS handshake included) or downloading. The downloaded manifest is
+// removed before the check and after an up-to-date outcome, and kept otherwise (the start-up's hand-over reads it).
 UpdateCheckResult checkForUpdates(const UpdateServerSettings &settings, const QString &userDataFolder,
                                   const std::atomic<bool> &cancelled, const UpdateCheckHooks &hooks = {});
 
 // The texts the update dialog shows.
 namespace UpdateTexts {
 QString noConnection();
-QString noCommunication();
+QString noCommunication(FtpFailure why = FtpFailure::None);
 QString outcome(const UpdateCheckResult &result, const QString &webSite);
 QString checkFailed(const QString &reason);
 } // namespace UpdateTexts

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -298,8 +299,8 @@ TEST_F(FtpClientTest, EncryptsWhenOfferedAndVerifiesTheCertificate)
         client.setSecurity(FtpSecurity::TlsRequired);
         client.setExtraCertificates(certificate.certificate);
         ASSERT_TRUE(connect(client, server)) << recorder.errors.join(QLatin1Char('|')).toStdString();
-        // The test server cannot serve TLS data connections to this client
-        // library, so only commands on the (encrypted) control connection run here.
+        // Commands on the encrypted control connection; the data connections
+        // are the next test's.
         EXPECT_TRUE(client.changeDir(QStringLiteral("/"))) << client.failureDetail().toStdString();
         EXPECT_TRUE(client.makeDir(QStringLiteral("made-over-tls")));
         EXPECT_TRUE(QFileInfo(server.root() + QStringLiteral("/made-over-tls")).isDir());
@@ -316,6 +317,76 @@ TEST_F(FtpClientTest, EncryptsWhenOfferedAndVerifiesTheCertificate)
         client.setPassiveSemantic(true);
         client.setSecurity(FtpSecurity::TlsRequired);
         EXPECT_FALSE(connect(client, plain));
+    }
+}
+
+struct EncryptedDownloadCase {
+    const char *what;
+    FtpSecurity security;
+    bool passiveAsked;
+    bool serverSendsClearData;
+};
+
+TEST_F(FtpClientTest, EncryptedSessionsTakeDataOnlyOverTlsOnPassiveConnections)
+{
+    test::TestCertificate certificate;
+    if (!certificate.made)
+        GTEST_SKIP() << "openssl could not make a test certificate";
+    const EncryptedDownloadCase cases[] = {
+        {"encryption required, active mode asked", FtpSecurity::TlsRequired, false, false},
+        {"encryption required, passive mode asked", FtpSecurity::TlsRequired, true, false},
+        {"encryption offered and taken, active mode asked", FtpSecurity::TlsWhenOffered, false, false},
+        {"encryption required, data sent in clear", FtpSecurity::TlsRequired, false, true},
+        {"encryption offered and taken, data sent in clear", FtpSecurity::TlsWhenOffered, false, true},
+    };
+    const QByteArray content = QByteArray("<Update/>").repeated(300);
+    for (const EncryptedDownloadCase &c : cases) {
+        FtpTestServer::Options options;
+        options.certificate = certificate.certificate;
+        options.key = certificate.key;
+        options.tlsRequired = true;
+        options.clearData = c.serverSendsClearData;
+        options.logCommands = true;
+        FtpTestServer server(options);
+        ASSERT_TRUE(server.running());
+        server.put(QStringLiteral("httpdocs/Update.xml"), content);
+
+        FtpClient client;
+        Recorder recorder;
+        client.setEvents(recorder.events());
+        client.setPassiveSemantic(c.passiveAsked);
+        client.setSecurity(c.security);
+        client.setExtraCertificates(certificate.certificate);
+        ASSERT_TRUE(connect(client, server)) << c.what;
+        client.setTransferType(FtpClient::TransferType::Binary);
+        ASSERT_TRUE(client.changeDir(QStringLiteral("httpdocs"))) << c.what;
+        const QString target = local.filePath(QStringLiteral("Update.xml"));
+        writeFile(target, "previous");
+        const bool downloaded = client.downloadFile(QStringLiteral("Update.xml"), target);
+
+        const QStringList commands = server.commands();
+        const std::string log = commands.join(u'|').toStdString();
+        // Passive data connections only: EPSV, never EPRT or PORT.
+        EXPECT_FALSE(commands.filter(QStringLiteral("EPSV")).isEmpty()) << c.what << ": " << log;
+        EXPECT_TRUE(commands.filter(QRegularExpression(QStringLiteral("^(EPRT|PORT) "))).isEmpty())
+            << c.what << ": " << log;
+        EXPECT_TRUE(commands.contains(QStringLiteral("PROT P"))) << c.what << ": " << log;
+        if (c.serverSendsClearData) {
+            // The server sent the file, in clear; none of it was taken.
+            EXPECT_FALSE(downloaded) << c.what;
+            EXPECT_TRUE(commands.contains(QStringLiteral("DATA clear"))) << c.what << ": " << log;
+            EXPECT_FALSE(commands.filter(QStringLiteral("RETR ")).isEmpty()) << c.what << ": " << log;
+            EXPECT_EQ(readFile(target), QByteArray("previous")) << c.what;
+            EXPECT_FALSE(recorder.errors.isEmpty()) << c.what;
+        } else {
+            EXPECT_TRUE(downloaded) << c.what << ": " << recorder.errors.join(u'|').toStdString() << " "
+                                    << client.failureDetail().toStdString();
+            EXPECT_EQ(readFile(target), content) << c.what;
+            // The data connection resumed the control connection's TLS
+            // session, as servers that insist on it expect.
+            EXPECT_TRUE(commands.contains(QStringLiteral("DATA TLS resumed"))) << c.what << ": " << log;
+            EXPECT_FALSE(commands.contains(QStringLiteral("DATA clear"))) << c.what << ": " << log;
+        }
     }
 }
 

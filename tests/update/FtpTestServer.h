@@ -21,14 +21,20 @@ struct FtpTestServerOptions {
     QString certificate; // PEM certificate and key: serve FTPS (AUTH TLS)
     QString key;
     bool tlsRequired = false;
+    bool clearData = false; // accept PROT P, then send the data in clear all the same
     bool noMachineListing = false;
     int bytesPerSecond = 0;
-    bool logCommands = false; // keep every command line the server receives (commands())
+    // Keep every command line the server receives, and how each data
+    // connection was secured: "DATA TLS resumed", "DATA TLS new" or
+    // "DATA clear" (commands()).
+    bool logCommands = false;
 };
 
 // A loopback FTP server (python3-pyftpdlib) serving a temporary folder. It
 // listens on 127.0.0.1 only and ends with the test (or by itself after two
-// minutes).
+// minutes). With a certificate it serves FTPS as servers do: TLS on the
+// control connection and, after PROT P, on every data connection, resuming
+// the control connection's TLS session when the client offers it.
 class FtpTestServer {
 public:
     using Options = FtpTestServerOptions;
@@ -58,6 +64,8 @@ public:
                       << options.key;
         if (options.tlsRequired)
             arguments << QStringLiteral("--tls-required");
+        if (options.clearData)
+            arguments << QStringLiteral("--clear-data");
         if (options.noMachineListing)
             arguments << QStringLiteral("--no-mlsd");
         if (options.bytesPerSecond > 0)
@@ -94,7 +102,7 @@ public:
     static QString user() { return QStringLiteral("updates"); }
     static QString password() { return QStringLiteral("secret"); }
 
-    // Every command line the server received, in order (with logCommands).
+    // Every command line the server received, and the data connections' notes, in order (with logCommands).
     QStringList commands() const
     {
         QFile log(logFolder_.filePath(QStringLiteral("commands.log")));

@@ -12,7 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <clocale>
+#include <cstring>
+#include <thread>
 
 namespace bvst {
 namespace {
@@ -386,6 +394,124 @@ TEST(UpdateCheckSecurity, ByDefaultTheLogInIsNeverSentInTheClear)
     Folders::setProgramFolderOverride(QString());
 }
 
+// A program folder with an installed manifest, and the settings of an
+// update server on this machine that needs encryption.
+class UpdateCheckTlsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (FtpTestServer::python().isEmpty())
+            GTEST_SKIP() << "python3-pyftpdlib is not installed";
+        if (!certificate.made)
+            GTEST_SKIP() << "openssl could not make a test certificate";
+        Folders::setProgramFolderOverride(program.path());
+        writeFile(program.filePath(QStringLiteral("Update/Version.xml")),
+                  manifest("2", "1", R"(<FileObject Version="1">BVST</FileObject>)"));
+        settings.host = QStringLiteral("127.0.0.1");
+        settings.user = FtpTestServer::user();
+        settings.scrambledPassword = encryptText(FtpTestServer::password(), QStringLiteral("BVST"));
+        settings.extraCertificates = certificate.certificate;
+    }
+    void TearDown() override { Folders::setProgramFolderOverride(QString()); }
+
+    FtpTestServer::Options serverOptions() const
+    {
+        FtpTestServer::Options options;
+        options.certificate = certificate.certificate;
+        options.key = certificate.key;
+        options.tlsRequired = true;
+        options.logCommands = true;
+        return options;
+    }
+
+    UpdateCheckResult check(quint16 port)
+    {
+        settings.port = port;
+        const std::atomic<bool> cancelled{false};
+        UpdateCheckHooks hooks;
+        hooks.isOnline = [] { return true; };
+        return checkForUpdates(settings, userData.path(), cancelled, hooks);
+    }
+
+    QString downloaded() const { return UpdatePaths::downloadedManifest(userData.path()); }
+
+    test::TestCertificate certificate;
+    QTemporaryDir program;
+    QTemporaryDir userData;
+    UpdateServerSettings settings; // encryption required, as by default
+};
+
+TEST_F(UpdateCheckTlsTest, AWholeCheckTakesTheManifestOverTlsAndRefusesOneSentInClear)
+{
+    const QByteArray published = manifest("3", "1", R"(<FileObject Version="2" Folder="bin">BVST</FileObject>)");
+    {
+        FtpTestServer server(serverOptions()); // TLS required on every data connection
+        ASSERT_TRUE(server.running());
+        server.put(QStringLiteral("httpdocs/toolsupdate/BVST/Update.xml"), published);
+        const UpdateCheckResult r = check(server.port());
+        const std::string log = server.commands().join(u'|').toStdString();
+        EXPECT_EQ(r.outcome, UpdateCheckOutcome::FilesToInstall) << r.reason.toStdString() << " " << log;
+        EXPECT_EQ(r.fileList, QStringLiteral("BVST(bin):"));
+        QFile file(downloaded());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), published);
+        EXPECT_TRUE(server.commands().contains(QStringLiteral("DATA TLS resumed"))) << log;
+        EXPECT_FALSE(server.commands().filter(QStringLiteral("EPSV")).isEmpty()) << log;
+    }
+    {
+        FtpTestServer::Options options = serverOptions();
+        options.clearData = true; // says PROT P, sends in clear
+        FtpTestServer server(options);
+        ASSERT_TRUE(server.running());
+        server.put(QStringLiteral("httpdocs/toolsupdate/BVST/Update.xml"), published);
+        const UpdateCheckResult r = check(server.port());
+        const std::string log = server.commands().join(u'|').toStdString();
+        EXPECT_EQ(r.outcome, UpdateCheckOutcome::NoCommunication) << log;
+        EXPECT_TRUE(r.fileList.isEmpty());
+        EXPECT_FALSE(QFile::exists(downloaded()));
+        EXPECT_TRUE(server.commands().contains(QStringLiteral("DATA clear"))) << log;
+        EXPECT_FALSE(server.commands().filter(QStringLiteral("RETR ")).isEmpty()) << log;
+    }
+}
+
+TEST_F(UpdateCheckTlsTest, ARefusalSaysWhyTheServerWasNotUsed)
+{
+    const FtpTestServer plain;
+    const FtpTestServer untrusted(serverOptions());
+    const FtpTestServer secure(serverOptions()); // trusted, but nothing is published
+    ASSERT_TRUE(plain.running());
+    ASSERT_TRUE(untrusted.running());
+    ASSERT_TRUE(secure.running());
+    const quint16 closedPort = test::closedLoopbackPort();
+    ASSERT_NE(closedPort, 0);
+    const QString cannot = QStringLiteral("Cannot communicate with Update Server.");
+    struct Case {
+        const char *what;
+        quint16 port;
+        bool trustCertificate;
+        QString message;
+    };
+    const Case cases[] = {
+        {"a server without encryption", plain.port(), true,
+         cannot
+             + QStringLiteral(" The server does not offer an encrypted connection, so it was not used. To allow a "
+                              "server without encryption, set UpdateRequireTls=False under \"Program Options\" in "
+                              "\"ProgramSettings.ini\".")},
+        {"a certificate that is not trusted", untrusted.port(), false,
+         cannot + QStringLiteral(" The server's certificate is not trusted, so the server was not used.")},
+        {"nothing at the address", closedPort, true,
+         cannot + QStringLiteral(" The server cannot be reached. Try back later to search for updates.")},
+        {"the update folder missing", secure.port(), true,
+         QStringLiteral("Cannot communicate with Update Server. Try back later to search for updates.")},
+    };
+    for (const Case &c : cases) {
+        settings.extraCertificates = c.trustCertificate ? certificate.certificate : QString();
+        const UpdateCheckResult r = check(c.port);
+        EXPECT_EQ(r.outcome, UpdateCheckOutcome::NoCommunication) << c.what;
+        EXPECT_EQ(UpdateTexts::outcome(r, settings.webSite).toStdString(), c.message.toStdString()) << c.what;
+    }
+}
+
 TEST(UpdateCheckCancel, CancelWhileConnectingOrLoggingInStopsTheCheckAtOnce)
 {
     // A server that takes the connection and never greets: the client waits
@@ -409,6 +535,86 @@ TEST(UpdateCheckCancel, CancelWhileConnectingOrLoggingInStopsTheCheckAtOnce)
     const UpdateCheckResult r = checkForUpdates(settings, userData.path(), cancelled, hooks);
     EXPECT_EQ(r.outcome, UpdateCheckOutcome::Cancelled);
     EXPECT_EQ(ticksAfterCancel, 0) << "stopped at the first tick after Cancel, not at a time limit";
+    EXPECT_FALSE(QFile::exists(UpdatePaths::downloadedManifest(userData.path())));
+}
+
+// Waits up to `seconds` for `socket` to have something to read.
+bool readable(int socket, int seconds)
+{
+    pollfd entry{socket, POLLIN, 0};
+    return ::poll(&entry, 1, seconds * 1000) == 1;
+}
+
+// The server side of a stalled handshake: greets, answers AUTH with 234 as
+// if it would start TLS, reads the client's first handshake bytes, and then
+// says nothing more. Cancels the check at that moment and waits until the
+// client lets the connection go.
+struct StalledTlsServer {
+    test::LoopbackListener listener;
+    std::atomic<bool> &cancel;
+    bool handshakeBegun = false;
+    std::chrono::steady_clock::time_point cancelledAt;
+    std::thread thread{[this] { serve(); }};
+
+    explicit StalledTlsServer(std::atomic<bool> &cancelFlag) : cancel(cancelFlag) { }
+    ~StalledTlsServer()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+    StalledTlsServer(const StalledTlsServer &) = delete;
+    StalledTlsServer &operator=(const StalledTlsServer &) = delete;
+
+    void serve()
+    {
+        if (!readable(listener.socket(), 60))
+            return;
+        const int connection = ::accept(listener.socket(), nullptr, nullptr);
+        if (connection < 0)
+            return;
+        const auto say = [connection](const char *line) { (void)::send(connection, line, std::strlen(line), 0); };
+        QByteArray received;
+        char buffer[4096];
+        say("220 ready\r\n");
+        while (!received.contains("\r\n") && readable(connection, 60)) {
+            const ssize_t got = ::recv(connection, buffer, sizeof buffer, 0);
+            if (got <= 0)
+                break;
+            received.append(buffer, got);
+        }
+        if (received.startsWith("AUTH ")) {
+            say("234 go ahead\r\n");
+            // The client's hello: it now waits for an answer that never comes.
+            handshakeBegun = readable(connection, 60) && ::recv(connection, buffer, sizeof buffer, 0) > 0;
+        }
+        cancelledAt = std::chrono::steady_clock::now();
+        cancel.store(true);
+        // Until the client closes (or gives up by itself).
+        while (readable(connection, 60) && ::recv(connection, buffer, sizeof buffer, 0) > 0) { }
+        ::close(connection);
+    }
+};
+
+TEST(UpdateCheckCancel, CancelDuringAStalledTlsHandshakeStopsTheCheckAtOnce)
+{
+    const QTemporaryDir userData;
+    std::atomic<bool> cancelled{false};
+    StalledTlsServer server(cancelled);
+    ASSERT_TRUE(server.listener.listening());
+    UpdateServerSettings settings; // encryption required
+    settings.host = QStringLiteral("127.0.0.1");
+    settings.port = server.listener.port();
+    settings.user = FtpTestServer::user();
+    UpdateCheckHooks hooks;
+    hooks.isOnline = [] { return true; };
+    const UpdateCheckResult r = checkForUpdates(settings, userData.path(), cancelled, hooks);
+    const auto returnedAt = std::chrono::steady_clock::now();
+    server.thread.join();
+    EXPECT_TRUE(server.handshakeBegun);
+    EXPECT_EQ(r.outcome, UpdateCheckOutcome::Cancelled);
+    // Within a second is what the user is promised; the bound here is loose
+    // on purpose. Before, the check sat out the 30 s the handshake may take.
+    EXPECT_LT(returnedAt - server.cancelledAt, std::chrono::seconds(10));
     EXPECT_FALSE(QFile::exists(UpdatePaths::downloadedManifest(userData.path())));
 }
 

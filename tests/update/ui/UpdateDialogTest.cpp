@@ -125,6 +125,27 @@ TEST_F(UpdateDialogTest, ShowsEachOutcome)
     }
 }
 
+TEST_F(UpdateDialogTest, ARefusedServerIsExplainedInTheErrorBox)
+{
+    UpdateDialog dialog(
+        QString(),
+        [](const std::atomic<bool> &) {
+            UpdateCheckResult result;
+            result.outcome = UpdateCheckOutcome::NoCommunication;
+            result.serverFailure = FtpFailure::NoEncryption;
+            return result;
+        },
+        shell.hooks());
+    run(dialog);
+    EXPECT_FALSE(dialog.isVisible());
+    ASSERT_EQ(prompts->messages.size(), 1);
+    EXPECT_EQ(prompts->messages.first().title, QStringLiteral("Error"));
+    EXPECT_EQ(prompts->messages.first().text,
+              QStringLiteral("Cannot communicate with Update Server. The server does not offer an encrypted "
+                             "connection, so it was not used. To allow a server without encryption, set "
+                             "UpdateRequireTls=False under \"Program Options\" in \"ProgramSettings.ini\"."));
+}
+
 TEST_F(UpdateDialogTest, CancelStopsTheCheckAndShowsNothing)
 {
     std::atomic<bool> sawCancel{false};
