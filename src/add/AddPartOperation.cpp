@@ -105,10 +105,10 @@ std::optional<AddOutcome> AddPartOperation::refusalBeforeWriting(const AddReques
     for (const PartEntry &node : request.partNodes)
         if (!CatalogueRules(context_).checkErrorRules(QuantityChange::add(node.partNumber(), q, ruleCircuit), message))
             return AddOutcome::refused(message, true);
-    if (category == QLatin1String("IDAWIRELESSD")
+    if (category::isWireless(category)
         && !QuantityLimits(context_).checkWirelessLimit(request.partNumber, q, 0, false, message))
         return AddOutcome::refused(message, true);
-    if (request.circuit.startsWith(QLatin1String("IDC")) && category.startsWith(QLatin1String("IDC"))
+    if (request.circuit.startsWith(QLatin1String("IDC")) && category::isConventional(category)
         && !CircuitPlacement(context_).checkCircuitMax(request.partNumber, q, request.optionNumbers(), request.circuit,
                                                        0, limit)) {
         AddOutcome outcome = AddOutcome::refused(CircuitPlacement::circuitMaxMessage(limit), true);

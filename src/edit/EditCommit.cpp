@@ -169,7 +169,7 @@ EditOutcome EditCommit::commit(const EditRequest &request, qint32 quantity) cons
             totals = catalogue.currentDraw(part, QString(), QString(), false).times(quantity);
             // A part on "Accessories" brings only its options' draw, as when it was added.
             if (newCircuit != QLatin1String("Accessories"))
-                ownLoad = category == QLatin1String("DHDOORHOLDER") ? totals.c1 : totals.c2;
+                ownLoad = category::isDoorHolder(category) ? totals.c1 : totals.c2;
         }
         const double circuitDraw = addCurrents(ownLoad, optionLoad(catalogue, edited.options, speaker, voltage));
 

@@ -1,5 +1,7 @@
 #include "edit/EditOperation.h"
 
+#include "catalogue/PartEntry.h"
+
 #include "edit/EditCommit.h"
 #include "edit/EditLoad.h"
 #include "edit/EditSplit.h"
@@ -119,7 +121,10 @@ std::optional<EditOutcome> EditOperation::refusal(const EditRequest &request, qi
     // old and new alike; every other line on its whole quantity.
     const qint32 former = category::isSpeakerStrobe(category) ? pairedQuantity(request.snapshot.records) : stored;
 
-    if ((part == QLatin1String("4457") || part == QLatin1String("3157XL")) && quantity != former) {
+    // A loop expander (a serial board whose quantity the catalogue locks)
+    // stands for the loops it brought: its quantity never changes here.
+    const PartEntry entry = context_.entry(part);
+    if (category::isSerialBoard(entry.typeCode()) && entry.locksEditQuantity() && quantity != former) {
         EditOutcome outcome = EditOutcome::refused(fixedQuantityMessage());
         outcome.quantityToShow = former;
         return outcome;
@@ -147,11 +152,11 @@ std::optional<EditOutcome> EditOperation::refusal(const EditRequest &request, qi
     if (!CatalogueRules(context_).checkErrorRules(
             QuantityChange::edit(part, quantity, former, circuit, startingCircuit), message))
         return EditOutcome::refused(message);
-    if (category == QLatin1String("IDAWIRELESSD")
+    if (category::isWireless(category)
         && !QuantityLimits(context_).checkWirelessLimit(part, quantity, former, true, message))
         return EditOutcome::refused(message);
     const QStringList included = includedOptions(edited.options);
-    if (circuit.startsWith(QLatin1String("IDC")) && category.startsWith(QLatin1String("IDC"))
+    if (circuit.startsWith(QLatin1String("IDC")) && category::isConventional(category)
         && !CircuitPlacement(context_).checkCircuitMax(part, quantity, included, circuit,
                                                        request.snapshot.line().partId, limit)) {
         EditOutcome outcome = EditOutcome::refused(CircuitPlacement::circuitMaxMessage(limit));

@@ -1,6 +1,7 @@
 #include "rules/CircuitPlacement.h"
 
 #include "catalogue/CatalogueText.h"
+#include "model/CategoryCodes.h"
 #include "model/Project.h"
 #include "rules/RuleContext.h"
 
@@ -88,8 +89,9 @@ bool CircuitPlacement::checkCircuitAvailable(const QString &partNumber, const QL
             : QStringLiteral("Cannot add Printer. This panel does not have an EIA-232 connection.");
     }
     const QString code = entry.typeCode();
-    const bool speakerType = code == QLatin1String("NASPEAKERDVC") || code == QLatin1String("NASPKERSTRBE");
-    if (code.startsWith(QLatin1String("NA")) && !speakerType && !circuitExists(QStringLiteral("NAC"))) {
+    const bool speakerType = category::usesWattTap(code);
+    if (category::groupOf(code) == category::Group::Notification && !speakerType
+        && !circuitExists(QStringLiteral("NAC"))) {
         refusal = context_.panelPartNumber() == QLatin1String("KL-7030RT")
             ? QStringLiteral("Cannot add Notification Appliance. Reconfigure one of the 2 circuits on the "
                              "KL-7030RT to be a NAC circuit or add an Auxiliary power supply like the "
@@ -102,7 +104,7 @@ bool CircuitPlacement::checkCircuitAvailable(const QString &partNumber, const QL
                              "Circuits.")
             : QStringLiteral("Cannot add Speaker or Speaker/Strobe. Add a Voice System like a QVE-260 to "
                              "add Speaker Circuits.");
-    } else if (code.startsWith(QLatin1String("AN")) && !circuitExists(QStringLiteral("EIA-485"))
+    } else if (category::groupOf(code) == category::Group::Annunciator && !circuitExists(QStringLiteral("EIA-485"))
                && !circuitExists(QStringLiteral("Constant-Power")) && !circuitExists(QStringLiteral("SBUS"))) {
         refusal = QStringLiteral("Cannot add Annunciator. There are no available EIA-485 circuits or Constant-Power "
                                  "circuits add an Auxiliary power supply like the 2871 or 2879.");

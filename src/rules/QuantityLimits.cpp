@@ -3,13 +3,13 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueText.h"
 #include "model/BomLines.h"
+#include "model/CategoryCodes.h"
 #include "rules/RuleContext.h"
 
 namespace bvst {
 
 namespace {
 
-const QString WirelessType = QStringLiteral("IDAWIRELESSD");
 const QStringList Gateways = {QStringLiteral("WXDP-WGI"), QStringLiteral("WQV-WGI")};
 
 // From this many gateways on, adding another is no longer the advice.
@@ -25,7 +25,8 @@ bool QuantityLimits::checkWirelessLimit(const QString &partNumber, qint32 newQua
     if (isWirelessGateway(partNumber))
         return true;
     const qint32 gateways = context_.partQuantity(Gateways);
-    const qint32 devices = context_.parts().quantityOfCategory(WirelessType, {Gateways.at(0), Gateways.at(1)});
+    const qint32 devices =
+        context_.parts().quantityOfCategory(category::wirelessCode(), {Gateways.at(0), Gateways.at(1)});
     const qint64 allowed = qint64(DevicesPerGateway) * gateways;
     const qint64 total = qint64(devices) + newQuantity - (editMode ? formerQuantity : 0);
     if (total <= allowed)

@@ -18,7 +18,7 @@ public:
 
     static bool isWirelessGateway(const QString &partNumber);
 
-    // For a part of type "IDAWIRELESSD". Gateways always pass. In edit mode
+    // For a wireless device (category::isWireless). Gateways always pass. In edit mode
     // the line's former quantity is replaced by the new one.
     bool checkWirelessLimit(const QString &partNumber, qint32 newQuantity, qint32 formerQuantity, bool editMode,
                             QString &message) const;
