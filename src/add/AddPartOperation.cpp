@@ -132,8 +132,9 @@ std::optional<AddOutcome> AddPartOperation::refusalBeforeWriting(const AddReques
         std::vector<pugi::xml_node> nodes;
         for (const PartEntry &node : request.partNodes)
             nodes.push_back(node.node());
-        if (!SlcAddressCheck(context_.project()).checkSlcAdd(nodes, request.circuit, q, addresses))
-            return AddOutcome::refused(QString(), true); // the check has shown its message
+        const QString refusal = SlcAddressCheck(context_.project()).addRefusal(nodes, request.circuit, q, addresses);
+        if (!refusal.isEmpty())
+            return AddOutcome::refused(refusal, true);
     } else {
         addresses = {};
     }

@@ -248,8 +248,10 @@ EditOutcome EditCommit::commit(const EditRequest &request, qint32 quantity) cons
 
         // The loop that receives the line's addresses checks them; the counters follow.
         if (addressable) {
-            if (isLoop(newCircuit) && !SlcAddressCheck(project).checkSlcEdit(newCircuit, points, partId))
-                return EditOutcome::refused(QString());
+            if (isLoop(newCircuit))
+                if (const QString refusal = SlcAddressCheck(project).editRefusal(newCircuit, points, partId);
+                    !refusal.isEmpty())
+                    return EditOutcome::refused(refusal);
             if (isLoop(oldCircuit))
                 project.slcCounters().subtract(oldCircuit, stored.devices, stored.modules);
             if (isLoop(newCircuit))

@@ -320,8 +320,13 @@ TEST_F(EditCommitTest, AddressableLinesMoveTheirLoopPoints)
     project.slcCounters().setLimits(limits);
     const QStringList before = addpart::tableDump(db());
     prompts->messages.clear();
-    EXPECT_FALSE(edit(detectors, [](EditState &s) { s.quantity = 5; }).committed());
-    EXPECT_EQ(prompts->messages.size(), 1u);
+    const EditOutcome refused = edit(detectors, [](EditState &s) { s.quantity = 5; });
+    EXPECT_FALSE(refused.committed());
+    // The refusal comes back for the Edit dialog to show; the check shows nothing itself.
+    EXPECT_EQ(refused.message.toStdString(),
+              "Cannot edit part. Total detectors for SLC 1 will exceed the maximum "
+              "allowable 4 devices for this SLC loop.");
+    EXPECT_TRUE(prompts->messages.isEmpty());
     EXPECT_EQ(addpart::tableDump(db()), before);
     EXPECT_EQ(project.slcCounters().loop(1), (SlcCounters::Loop{2, 0}));
     expectEdited(detectors, [](EditState &s) { s.quantity = 4; });
