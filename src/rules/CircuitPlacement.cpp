@@ -115,9 +115,14 @@ bool CircuitPlacement::checkCircuitAvailable(const QString &partNumber, const QL
     return false;
 }
 
-bool CircuitPlacement::checkCircuitMax(const QString &partNumber, qint32 quantity, const QStringList &chosenOptions,
-                                       const QString &circuit, int editedPartId, qint16 &limit) const
+Refusal CircuitPlacement::circuitMax(const QuantityChange &change, const QStringList &chosenOptions,
+                                     int editedPartId) const
 {
+    const QString &partNumber = change.partNumber;
+    const qint32 quantity = change.newQuantity;
+    const auto refusal = [](qint16 limit) {
+        return Refusal::because(circuitMaxMessage(limit), Refusal::Field::Quantity);
+    };
     qint16 governing = 0;
     qint32 units = 0;
     if (isBaseDependant(partNumber)) {
@@ -129,19 +134,17 @@ bool CircuitPlacement::checkCircuitMax(const QString &partNumber, qint32 quantit
             units += quantity;
         }
         if (governing == 0)
-            return true;
+            return {};
     } else {
         governing = circuitMaxLimit(partNumber);
         if (governing == 0)
-            return true;
+            return {};
         units = quantity;
     }
-    limit = governing;
     if (units > governing)
-        return false;
-    const qint32 total = sumCircuitQuantities(circuit, editedPartId, units, governing);
-    limit = governing;
-    return total <= governing;
+        return refusal(governing);
+    const qint32 total = sumCircuitQuantities(change.circuit, editedPartId, units, governing);
+    return total <= governing ? Refusal{} : refusal(governing);
 }
 
 QString CircuitPlacement::circuitMaxMessage(qint16 limit)
