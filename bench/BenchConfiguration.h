@@ -5,6 +5,9 @@
 #include "platform/Database.h"
 #include "platform/Folders.h"
 
+#include <QSqlDriver>
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -97,6 +101,16 @@ private:
     QTemporaryDir root_;
     std::unique_ptr<Project> project_;
 };
+
+// The SQLite connection under a project's database, for the floors that step
+// statements through the C API.
+inline sqlite3 *connectionHandle(Database &db)
+{
+    const QVariant handle = db.connection().driver()->handle();
+    if (!handle.isValid() || std::strcmp(handle.typeName(), "sqlite3*") != 0)
+        std::abort();
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
 
 // The sizes every configuration benchmark runs at: a small job, the usual
 // large one and a campus or high-rise job, so the cost per line shows.

@@ -1,13 +1,16 @@
 // Every export of a project at 200, 2,000 and 20,000 lines, as its menu
 // command writes it: the bill of materials as a workbook, as the order
 // sheet and as a database, the configuration grid as a workbook, and the
-// report's rows as CSV, RTF and plain text; beside a floor that reads the
-// bill and writes its rows to a text file with no format at all.
+// report's rows as CSV, RTF and plain text; beside a floor below them all:
+// the bill's rows stepped through the SQLite C API, three columns copied as
+// the stored bytes into one buffer and written to a file in one call, with
+// no format, no copy into the program's types and no sync.
 
 #include "BenchBill.h"
 
 #include "model/BomTable.h"
 #include "model/ConfigurationTree.h"
+#include "model/WorkingDatabaseSchema.h"
 #include "output/BomWorkbook.h"
 #include "output/DatabaseExport.h"
 #include "output/GridExport.h"
@@ -21,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <functional>
 
 using namespace bvst;
@@ -58,10 +62,29 @@ bool writeBytes(const QString &path, const QByteArray &bytes, QString *error)
 void ExportFloor(benchmark::State &state)
 {
     timeBillExport(state, QStringLiteral("txt"), [](Database &db, const QString &path, QString *) {
+        const QByteArray sql = WorkingTables::BOM.selectAll(QStringLiteral("rowid")).toUtf8();
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(bench::connectionHandle(db), sql.constData(), -1, &statement, nullptr) != SQLITE_OK)
+            return false;
+        std::array<int, 3> columns{-1, -1, -1};
+        for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+            const QLatin1StringView name(sqlite3_column_name(statement, i));
+            if (name == QLatin1StringView("Quantity"))
+                columns[0] = i;
+            else if (name == QLatin1StringView("Part Number"))
+                columns[1] = i;
+            else if (name == QLatin1StringView("Description"))
+                columns[2] = i;
+        }
         QByteArray rows;
-        for (const BomLine &line : BomTable(db).lines())
-            rows += QByteArray::number(line.quantity) + '\t' + line.partNumber.toUtf8() + '\t'
-                + line.description.toUtf8() + '\n';
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            for (const int column : columns) {
+                rows.append(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+                            sqlite3_column_bytes(statement, column));
+                rows.append(column == columns[2] ? '\n' : '\t');
+            }
+        }
+        sqlite3_finalize(statement);
         QFile file(path);
         return file.open(QIODevice::WriteOnly) && file.write(rows) == rows.size();
     });

@@ -14,13 +14,17 @@ BenchConfiguration &configuration(const benchmark::State &state)
     return bvst::bench::sharedConfiguration(static_cast<int>(state.range(0)));
 }
 
-// The requery every change of the configuration ends with: four ordered
-// queries shaped into the tree.
+// The requery that reads the tables whole (a project opened, its tables
+// replaced): four ordered queries shaped into the tree. A change made through
+// the program patches the last tree instead; the tables are marked replaced
+// each round so that every round reads them.
 void BM_GridRequeryTree(benchmark::State &state)
 {
     bvst::Project &project = configuration(state).project();
-    for (auto _ : state)
+    for (auto _ : state) {
+        project.tablesReplaced();
         project.requery();
+    }
     state.counters["lines"] = configuration(state).lineCount();
 }
 BENCHMARK(BM_GridRequeryTree)->Apply(bvst::bench::lineCounts)->Unit(benchmark::kMillisecond);

@@ -38,20 +38,12 @@ std::array<QString, 4> treeQueries()
             WorkingTables::Accessory.selectAll(QStringLiteral("rowid"))};
 }
 
-sqlite3 *connectionHandle(Database &db)
-{
-    const QVariant handle = db.connection().driver()->handle();
-    if (!handle.isValid() || std::strcmp(handle.typeName(), "sqlite3*") != 0)
-        std::abort();
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
-
 // The four queries prepared once, then stepped with every column read as its
 // stored type (text as the stored UTF-8, no copy).
 void BM_RequeryFloorSqlite(benchmark::State &state)
 {
     bench::BenchConfiguration &config = configuration(state);
-    sqlite3 *handle = connectionHandle(config.project().database());
+    sqlite3 *handle = bench::connectionHandle(config.project().database());
     std::vector<sqlite3_stmt *> statements;
     for (const QString &sql : treeQueries()) {
         sqlite3_stmt *statement = nullptr;
@@ -135,12 +127,14 @@ void BM_RequeryTreeLoad(benchmark::State &state)
 }
 BENCHMARK(BM_RequeryTreeLoad)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
 
-// The project's requery with the circuit names rebuilt from that same tree.
+// The project's whole requery (the tables read again, as after they were
+// replaced) with the circuit names rebuilt from that same tree.
 void BM_RequeryWithCircuitNames(benchmark::State &state)
 {
     bench::BenchConfiguration &config = configuration(state);
     Project &project = config.project();
     for (auto _ : state) {
+        project.tablesReplaced();
         project.loadCircuitNames();
         benchmark::DoNotOptimize(project.circuitNames().size());
     }

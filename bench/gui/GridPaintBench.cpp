@@ -50,13 +50,16 @@ void openAllLevels(OpenGrid &grid)
     QApplication::processEvents();
 }
 
-// A change's requery as the window sees it: the tree is read again, the
-// grid rebinds and opens every remembered row again, then paints.
+// A whole requery as the window sees it: the tables are read again (as
+// after they were replaced; a change made through the program patches the
+// last tree instead), the grid brings its rows in step with the new tree and
+// opens every remembered row again, then paints.
 void BM_GridRequeryAndFirstPaint(benchmark::State &state)
 {
     OpenGrid &grid = openGrid(state);
     openAllLevels(grid);
     for (auto _ : state) {
+        grid.config.project().tablesReplaced();
         grid.config.project().requery();
         QPixmap shot = grid.form.grid()->viewport()->grab();
         benchmark::DoNotOptimize(shot);
@@ -65,12 +68,14 @@ void BM_GridRequeryAndFirstPaint(benchmark::State &state)
 }
 BENCHMARK(BM_GridRequeryAndFirstPaint)->Apply(bvst::bench::lineCounts)->Unit(benchmark::kMillisecond);
 
-// The rebind alone (model reset, layout and expansion restore), no paint.
+// The whole requery and the rebind (rows compared with the new tree, layout
+// and expansion restored), no paint.
 void BM_GridRequeryRebind(benchmark::State &state)
 {
     OpenGrid &grid = openGrid(state);
     openAllLevels(grid);
     for (auto _ : state) {
+        grid.config.project().tablesReplaced();
         grid.config.project().requery();
         grid.form.grid()->doItemsLayout();
     }

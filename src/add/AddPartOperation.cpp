@@ -24,7 +24,7 @@
 #include "rules/CircuitPlacement.h"
 #include "rules/ModuleCircuits.h"
 #include "rules/OptionRules.h"
-#include "rules/QuantityLimits.h"
+#include "rules/PartChecks.h"
 #include "rules/RuleContext.h"
 
 #include <algorithm>
@@ -92,27 +92,17 @@ std::optional<AddOutcome> AddPartOperation::refusalBeforeWriting(const AddReques
     if (q <= 0)
         return AddOutcome::refused(quantityMessage(), true);
 
-    qint16 limit = 0;
-    if (QuantityLimits(context_).exceedsPanelMax(request.partNumber, q, false, 0, limit)) {
-        AddOutcome outcome = AddOutcome::refused(QuantityLimits::panelMaxMessage(limit, request.partNumber), true);
-        outcome.quantityToShow = limit;
-        outcome.focusQuantity = true;
-        return outcome;
-    }
-    QString message;
     // A speaker has only its speaker circuit: its per-circuit rules judge that one.
     const QString ruleCircuit = request.circuitListEnabled ? request.circuit : request.speakerCircuit;
+    QStringList ruledParts;
     for (const PartEntry &node : request.partNodes)
-        if (!CatalogueRules(context_).checkErrorRules(QuantityChange::add(node.partNumber(), q, ruleCircuit), message))
-            return AddOutcome::refused(message, true);
-    if (category == QLatin1String("IDAWIRELESSD")
-        && !QuantityLimits(context_).checkWirelessLimit(request.partNumber, q, 0, false, message))
-        return AddOutcome::refused(message, true);
-    if (request.circuit.startsWith(QLatin1String("IDC")) && category.startsWith(QLatin1String("IDC"))
-        && !CircuitPlacement(context_).checkCircuitMax(request.partNumber, q, request.optionNumbers(), request.circuit,
-                                                       0, limit)) {
-        AddOutcome outcome = AddOutcome::refused(CircuitPlacement::circuitMaxMessage(limit), true);
-        outcome.focusQuantity = true;
+        ruledParts << node.partNumber();
+    const PartCheckInput checked{QuantityChange::add(request.partNumber, q, ruleCircuit), category, ruledParts,
+                                 request.optionNumbers(), 0};
+    if (const Refusal refusal = firstPartRefusal(context_, checked)) {
+        AddOutcome outcome = AddOutcome::refused(refusal.message, true);
+        outcome.quantityToShow = refusal.limit;
+        outcome.focusQuantity = refusal.focus == Refusal::Field::Quantity;
         return outcome;
     }
     // A strobe must not be configured with a rating the system voltage has no draw for.
@@ -132,8 +122,9 @@ std::optional<AddOutcome> AddPartOperation::refusalBeforeWriting(const AddReques
         std::vector<pugi::xml_node> nodes;
         for (const PartEntry &node : request.partNodes)
             nodes.push_back(node.node());
-        if (!SlcAddressCheck(context_.project()).checkSlcAdd(nodes, request.circuit, q, addresses))
-            return AddOutcome::refused(QString(), true); // the check has shown its message
+        const QString refusal = SlcAddressCheck(context_.project()).addRefusal(nodes, request.circuit, q, addresses);
+        if (!refusal.isEmpty())
+            return AddOutcome::refused(refusal, true);
     } else {
         addresses = {};
     }

@@ -94,7 +94,7 @@ bool AddPowerCheck::checkCircuitPower(const QList<int> &circuitIds, Draws &draws
     // A part on the "Accessories" circuit brings only its options' draw.
     const CurrentDrawValues own =
         alarmcurrent::isAccessoriesCircuit(names.name(first)) ? CurrentDrawValues{} : unit.ownUnit();
-    const double ownCurrent = category == QLatin1String("DHDOORHOLDER") ? own.c1 : own.c2;
+    const double ownCurrent = category::isDoorHolder(category) ? own.c1 : own.c2;
     draws.main = addCurrents(multiplyCurrent(ownCurrent, q), optionCurrent(q));
     // An addressable device on a loop takes its power from the loop, which is not booked.
     if (alarmcurrent::isPoweredByLoop(category, names.name(first)))

@@ -169,7 +169,7 @@ EditOutcome EditCommit::commit(const EditRequest &request, qint32 quantity) cons
             totals = catalogue.currentDraw(part, QString(), QString(), false).times(quantity);
             // A part on "Accessories" brings only its options' draw, as when it was added.
             if (newCircuit != QLatin1String("Accessories"))
-                ownLoad = category == QLatin1String("DHDOORHOLDER") ? totals.c1 : totals.c2;
+                ownLoad = category::isDoorHolder(category) ? totals.c1 : totals.c2;
         }
         const double circuitDraw = addCurrents(ownLoad, optionLoad(catalogue, edited.options, speaker, voltage));
 
@@ -248,8 +248,10 @@ EditOutcome EditCommit::commit(const EditRequest &request, qint32 quantity) cons
 
         // The loop that receives the line's addresses checks them; the counters follow.
         if (addressable) {
-            if (isLoop(newCircuit) && !SlcAddressCheck(project).checkSlcEdit(newCircuit, points, partId))
-                return EditOutcome::refused(QString());
+            if (isLoop(newCircuit))
+                if (const QString refusal = SlcAddressCheck(project).editRefusal(newCircuit, points, partId);
+                    !refusal.isEmpty())
+                    return EditOutcome::refused(refusal);
             if (isLoop(oldCircuit))
                 project.slcCounters().subtract(oldCircuit, stored.devices, stored.modules);
             if (isLoop(newCircuit))

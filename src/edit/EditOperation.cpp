@@ -1,15 +1,14 @@
 #include "edit/EditOperation.h"
 
+#include "catalogue/PartEntry.h"
+
 #include "edit/EditCommit.h"
 #include "edit/EditLoad.h"
 #include "edit/EditSplit.h"
 #include "edit/RatingSplit.h"
 #include "edit/SpeakerStrobeEdit.h"
 #include "model/CategoryCodes.h"
-#include "rules/CatalogueRules.h"
-#include "rules/CircuitPlacement.h"
-#include "rules/OptionRules.h"
-#include "rules/QuantityLimits.h"
+#include "rules/PartChecks.h"
 #include "rules/RuleContext.h"
 
 #include <algorithm>
@@ -119,7 +118,10 @@ std::optional<EditOutcome> EditOperation::refusal(const EditRequest &request, qi
     // old and new alike; every other line on its whole quantity.
     const qint32 former = category::isSpeakerStrobe(category) ? pairedQuantity(request.snapshot.records) : stored;
 
-    if ((part == QLatin1String("4457") || part == QLatin1String("3157XL")) && quantity != former) {
+    // A loop expander (a serial board whose quantity the catalogue locks)
+    // stands for the loops it brought: its quantity never changes here.
+    const PartEntry entry = context_.entry(part);
+    if (category::isSerialBoard(entry.typeCode()) && entry.locksEditQuantity() && quantity != former) {
         EditOutcome outcome = EditOutcome::refused(fixedQuantityMessage());
         outcome.quantityToShow = former;
         return outcome;
@@ -133,33 +135,20 @@ std::optional<EditOutcome> EditOperation::refusal(const EditRequest &request, qi
         return outcome;
     }
 
-    qint16 limit = 0;
-    if (QuantityLimits(context_).exceedsPanelMax(part, quantity, true, former, limit)) {
-        EditOutcome outcome = EditOutcome::refused(QuantityLimits::panelMaxMessage(limit, part));
-        outcome.quantityToShow = limit;
-        outcome.focusQuantity = true;
-        return outcome;
-    }
     const QString circuit = category::isSpeaker(category) ? edited.speakerCircuit : edited.circuit;
     const QString startingCircuit =
         category::isSpeaker(category) ? request.initialSpeakerCircuit : request.initialCircuit;
-    QString message;
-    if (!CatalogueRules(context_).checkErrorRules(
-            QuantityChange::edit(part, quantity, former, circuit, startingCircuit), message))
-        return EditOutcome::refused(message);
-    if (category == QLatin1String("IDAWIRELESSD")
-        && !QuantityLimits(context_).checkWirelessLimit(part, quantity, former, true, message))
-        return EditOutcome::refused(message);
-    const QStringList included = includedOptions(edited.options);
-    if (circuit.startsWith(QLatin1String("IDC")) && category.startsWith(QLatin1String("IDC"))
-        && !CircuitPlacement(context_).checkCircuitMax(part, quantity, included, circuit,
-                                                       request.snapshot.line().partId, limit)) {
-        EditOutcome outcome = EditOutcome::refused(CircuitPlacement::circuitMaxMessage(limit));
-        outcome.focusQuantity = true;
+    const PartCheckInput checked{QuantityChange::edit(part, quantity, former, circuit, startingCircuit),
+                                 category,
+                                 {part},
+                                 includedOptions(edited.options),
+                                 request.snapshot.line().partId};
+    if (const Refusal refusal = firstPartRefusal(context_, checked)) {
+        EditOutcome outcome = EditOutcome::refused(refusal.message);
+        outcome.quantityToShow = refusal.limit;
+        outcome.focusQuantity = refusal.focus == Refusal::Field::Quantity;
         return outcome;
     }
-    if (!OptionRules(context_).checkOptionalEquipment(part, included, message))
-        return EditOutcome::refused(message);
     for (const OptionRow &option : edited.options)
         if (option.included && option.quantity <= 0)
             return EditOutcome::refused(optionAtZeroMessage(option.partNumber), QStringLiteral("Quantity"));

@@ -3,6 +3,9 @@
 #include <QLatin1String>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <utility>
 
 namespace bvst {
 
@@ -34,6 +37,57 @@ inline bool isSupply(const QString &code) { return isPowerSupply(code) || isVoic
 inline QStringList supplyCodes() { return {QStringLiteral("PSMAINPWRSPY"), QStringLiteral("VSVOICESYSTM")}; }
 // Standby batteries; their description names their voltage and capacity ("Battery, 12 V 7 Ah").
 inline QString batteryCode() { return QStringLiteral("BTBATTERYSPS"); }
+inline bool isBattery(const QString &code) { return code == batteryCode(); }
+// Wireless devices and their gateways: the gateways configured limit how
+// many devices the system may hold.
+inline QString wirelessCode() { return QStringLiteral("IDAWIRELESSD"); }
+inline bool isWireless(const QString &code) { return code == wirelessCode(); }
+// A conventional initiating device: it stands on an IDC circuit, which takes
+// only so many of them.
+inline bool isConventional(const QString &code) { return code.startsWith(QLatin1String("IDC")); }
+// A door holder: it draws its first current (the one that holds the door
+// open) from its circuit, not its alarm current.
+inline bool isDoorHolder(const QString &code) { return code == QLatin1String("DHDOORHOLDER"); }
+// A serial board of the panel: a loop expander or a second-loop module.
+inline bool isSerialBoard(const QString &code) { return code == QLatin1String("SBSERIALBRDS"); }
+// An annunciator that stands on an SBUS circuit.
+inline bool isSbusAnnunciator(const QString &code) { return code == QLatin1String("ANSBUSDEVICE"); }
+// Miscellaneous parts, each placed on circuits of its own kinds.
+inline bool isPeripheral(const QString &code) { return code == QLatin1String("MSPERIPHERAL"); }
+inline bool isRelayOrDoorHolderModule(const QString &code)
+{
+    return code == QLatin1String("MSRELAYMDULE") || code == QLatin1String("MSDOORHOLDER");
+}
+inline bool isUnpoweredMiscellany(const QString &code) { return code == QLatin1String("MSMISCNONPWR"); }
+
+// The group a category code belongs to (its first two letters), which
+// decides where a part of it may stand.
+enum class Group {
+    Battery,
+    Annunciator,
+    Notification,
+    Initiating,
+    Miscellaneous,
+    DoorHolder,
+    Telephone,
+    SerialBoard,
+    Voice,
+    PowerSupply,
+    Other
+};
+inline Group groupOf(const QString &code)
+{
+    const QStringView head = QStringView(code).left(2);
+    const std::pair<const char *, Group> groups[] = {{"BT", Group::Battery},       {"AN", Group::Annunciator},
+                                                     {"NA", Group::Notification},  {"ID", Group::Initiating},
+                                                     {"MS", Group::Miscellaneous}, {"DH", Group::DoorHolder},
+                                                     {"TF", Group::Telephone},     {"SB", Group::SerialBoard},
+                                                     {"VS", Group::Voice},         {"PS", Group::PowerSupply}};
+    for (const auto &[letters, group] : groups)
+        if (head == QLatin1String(letters))
+            return group;
+    return Group::Other;
+}
 
 } // namespace category
 } // namespace bvst

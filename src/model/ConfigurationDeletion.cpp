@@ -3,6 +3,7 @@
 #include "model/AlarmCurrentExemption.h"
 #include "model/BomLines.h"
 #include "model/CatalogueLookup.h"
+#include "model/CategoryCodes.h"
 #include "model/Circuits.h"
 #include "model/CurrentArithmetic.h"
 #include "model/LoadBook.h"
@@ -326,7 +327,7 @@ ConfigurationDeletion::LineRatings ConfigurationDeletion::ratingsOf(int partId, 
         else if (description == QLatin1String("Wattage Tap Rating"))
             ratings.watts = wattTapValue(caption);
     }
-    if (vType == QLatin1String("NASPKERSTRBE")) {
+    if (category::isSpeakerStrobe(vType)) {
         for (const SpeakerStrobeRecord &record : project_.speakerStrobeEntries()) {
             if (record.strobeId != partId && record.speakerId != partId)
                 continue;
@@ -700,8 +701,8 @@ void ConfigurationDeletion::removeUnits(const PartLine &snapshot, const QString 
     const CatalogueLookup *catalogue = project_.catalogue();
     if (!catalogue)
         throw std::logic_error("The configuration has no catalogue to look draws up in");
-    const bool speakerSide = vType == QLatin1String("NASPEAKERDVC")
-        || (vType == QLatin1String("NASPKERSTRBE") && !circuitName.startsWith(QLatin1String("NAC")));
+    const bool speakerSide = category::isSpeaker(vType)
+        || (category::isSpeakerStrobe(vType) && !circuitName.startsWith(QLatin1String("NAC")));
     const double voltage = project_.state().systemVoltage;
 
     // The units that stay keep the draws they were configured with. A line
@@ -755,7 +756,7 @@ void ConfigurationDeletion::removeUnits(const PartLine &snapshot, const QString 
         circuitDraw = speakerSide ? multiplyCurrent(paired.watts.toDouble(), m)
             : circuitName == QLatin1String("Accessories")
             ? 0.0
-            : multiplyCurrent(vType == QLatin1String("DHDOORHOLDER") ? d.c1 : d.c2, m);
+            : multiplyCurrent(category::isDoorHolder(vType) ? d.c1 : d.c2, m);
     }
     // The bill of materials loses exactly what the line no longer holds.
     bom.removeFromBom(partNumber, units, CurrentDrawValues::fromRow(line).plus(values.negated()).negated());

@@ -95,7 +95,6 @@ private:
     enum class BroughtGoes { WithTheUnits, AlreadyGone };
     void removeUnits(const PartLine &line, const QString &partNumber, const std::set<qint32> &units,
                      BroughtGoes brought, bool lastUnits);
-    void deleteWholeLine(const PartLine &line, const QString &partNumber);
     void deleteBrought(const std::vector<int> &circuits, const std::vector<int> &powerSources);
     void deleteLineWithBrought(int partId, const QString &circuitName);
     void deletePowerSourceRows(int powerSourceId);

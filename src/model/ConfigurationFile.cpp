@@ -5,10 +5,6 @@
 #include "model/SaveFileReader.h"
 #include "model/SaveFileWriter.h"
 #include "platform/Prompter.h"
-#include "platform/RecentFiles.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 #include <memory>
 
@@ -19,43 +15,6 @@ bool ConfigurationFile::save(const QString &path, const ProjectFormState &forms,
     if (!SaveFileWriter(project_).write(path, forms, error))
         return false;
     project_.state().configurationChanged = false;
-    return true;
-}
-
-FilePrompt ConfigurationFile::saveAsPrompt(const QString &currentSaveFile)
-{
-    FilePrompt prompt;
-    prompt.title = QStringLiteral("Save As...");
-    // A saved project is offered under its own name in its own folder; a new
-    // one starts nameless where the user last opened or saved a file.
-    const QFileInfo current(currentSaveFile);
-    prompt.initialFolder = !currentSaveFile.isEmpty() && current.absoluteDir().exists() ? current.absolutePath()
-                                                                                        : RecentFiles::startFolder();
-    prompt.initialFileName = currentSaveFile;
-    prompt.filter = QStringLiteral("Brenvale Zoredoduv Tool Save File (*.bvs)");
-    prompt.defaultSuffix = QStringLiteral("bvs");
-    prompt.save = true;
-    return prompt;
-}
-
-QString ConfigurationFile::savePathFor(const QString &chosen)
-{
-    if (chosen.isEmpty() || !QFileInfo(chosen).suffix().isEmpty())
-        return chosen;
-    return chosen.endsWith(QLatin1Char('.')) ? chosen + QStringLiteral("bvs") : chosen + QStringLiteral(".bvs");
-}
-
-bool ConfigurationFile::saveAs(const ProjectFormState &forms)
-{
-    const QString path = savePathFor(prompter().file(saveAsPrompt(project_.state().currentSaveFile)));
-    if (path.isEmpty())
-        return false;
-    QString error;
-    if (!save(path, forms, &error)) {
-        showMessage(error, PromptIcon::Critical);
-        return false;
-    }
-    project_.state().currentSaveFile = path;
     return true;
 }
 

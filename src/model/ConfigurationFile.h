@@ -25,16 +25,6 @@ public:
     // information missing from `forms` is read from the JobInfo row.
     bool save(const QString &path, const ProjectFormState &forms, QString *error = nullptr);
 
-    // Asks for a path ("Save As..."); saves there and makes it the current
-    // save file. False when cancelled, or when saving failed (shown with its reason).
-    bool saveAs(const ProjectFormState &forms);
-
-    // The Save As dialog of a project, starting at the current save file.
-    static struct FilePrompt saveAsPrompt(const QString &currentSaveFile);
-    // The file a name chosen in that dialog stands for: ".bvs" is added when
-    // the name has no suffix, so that the Open dialog's filter shows the file.
-    static QString savePathFor(const QString &chosen);
-
     // Replaces the open project by the file's. The whole file is read and
     // checked first: a file that cannot be read, is damaged, is not a save
     // file or names an unknown panel is refused with its reason in one box

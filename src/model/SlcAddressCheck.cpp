@@ -3,7 +3,6 @@
 #include "model/Project.h"
 #include "model/ProjectState.h"
 #include "platform/Database.h"
-#include "platform/Prompter.h"
 #include "platform/Xml.h"
 
 #include <stdexcept>
@@ -38,15 +37,15 @@ int SlcAddressCheck::countSlcLoops() const
     return loops;
 }
 
-bool SlcAddressCheck::checkSlcAdd(const std::vector<pugi::xml_node> &partNodes, const QString &loopName,
-                                  qint32 quantity, SlcAddresses &needed)
+QString SlcAddressCheck::addRefusal(const std::vector<pugi::xml_node> &partNodes, const QString &loopName,
+                                    qint32 quantity, SlcAddresses &needed)
 {
     std::vector<PointSource> sources;
     sources.reserve(partNodes.size());
     for (const pugi::xml_node &node : partNodes)
         sources.push_back({node, quantity, {}});
     needed = countAddresses(sources);
-    return passesLimits(Action::Add, loopName, configuredTotals(loopName), needed);
+    return limitRefusal(Action::Add, loopName, configuredTotals(loopName), needed);
 }
 
 SlcAddresses SlcAddressCheck::countAddresses(const std::vector<PointSource> &sources)
@@ -74,9 +73,9 @@ SlcAddresses SlcAddressCheck::countAddresses(const std::vector<PointSource> &sou
     return needed;
 }
 
-bool SlcAddressCheck::checkSlcEdit(const QString &loopName, const SlcAddresses &newAddresses, int editedPartId)
+QString SlcAddressCheck::editRefusal(const QString &loopName, const SlcAddresses &newAddresses, int editedPartId)
 {
-    return passesLimits(Action::Edit, loopName, configuredTotals(loopName, editedPartId), newAddresses);
+    return limitRefusal(Action::Edit, loopName, configuredTotals(loopName, editedPartId), newAddresses);
 }
 
 SlcAddressCheck::Totals SlcAddressCheck::configuredTotals(const QString &loopName, int excludedPartId)
@@ -97,8 +96,8 @@ SlcAddressCheck::Totals SlcAddressCheck::configuredTotals(const QString &loopNam
     return totals;
 }
 
-bool SlcAddressCheck::passesLimits(Action action, const QString &loopName, const Totals &totals,
-                                   const SlcAddresses &added)
+QString SlcAddressCheck::limitRefusal(Action action, const QString &loopName, const Totals &totals,
+                                      const SlcAddresses &added)
 {
     const SlcCounters::Limits limits = project_.slcCounters().limits();
     const SlcAddresses loop = totals.loop + added;
@@ -129,10 +128,7 @@ bool SlcAddressCheck::passesLimits(Action action, const QString &loopName, const
                       .arg(verb, loopName)
                       .arg(limits.devMax);
     }
-    if (refusal.isEmpty())
-        return true;
-    showMessage(refusal, PromptIcon::Exclamation, QStringLiteral("Error"));
-    return false;
+    return refusal;
 }
 
 } // namespace bvst

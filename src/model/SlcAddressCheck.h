@@ -27,10 +27,11 @@ public:
     // options (partNodes: PartObject elements, the part first) take, asking
     // the user to split "?n" needs (one question per such node, before any
     // test), then tests the panel, loop-device, loop-module and, on "...H"
-    // panels, loop-points limits in that order. A refusal is shown in one
-    // "Error" box and gives false. `needed` holds the part's totals either way.
-    bool checkSlcAdd(const std::vector<pugi::xml_node> &partNodes, const QString &loopName, qint32 quantity,
-                     SlcAddresses &needed);
+    // panels, loop-points limits in that order. Gives the refusal of the
+    // first limit exceeded, for the caller to show; empty when the loop takes
+    // them. `needed` holds the part's totals either way.
+    QString addRefusal(const std::vector<pugi::xml_node> &partNodes, const QString &loopName, qint32 quantity,
+                       SlcAddresses &needed);
 
     // What some units of a part (or of an option) take on a loop: the
     // catalogue's devices and modules per unit times the units, or, where
@@ -45,8 +46,8 @@ public:
 
     // The same four tests for an edited line: the line (editedPartId, which
     // may have been on any loop) is left out of the configured totals and its
-    // new addresses are counted on the target loop.
-    bool checkSlcEdit(const QString &loopName, const SlcAddresses &newAddresses, int editedPartId);
+    // new addresses are counted on the target loop. Empty when they fit.
+    QString editRefusal(const QString &loopName, const SlcAddresses &newAddresses, int editedPartId);
 
     // The configured totals of all loops and of one loop, leaving out one line.
     struct Totals {
@@ -57,7 +58,7 @@ public:
 
 private:
     enum class Action { Add, Edit };
-    bool passesLimits(Action action, const QString &loopName, const Totals &totals, const SlcAddresses &added);
+    QString limitRefusal(Action action, const QString &loopName, const Totals &totals, const SlcAddresses &added);
     Project &project_;
 };
 

@@ -42,6 +42,12 @@ QString CatalogueRules::joinedWithOrA(const QStringList &pieces)
     return pieces.mid(0, pieces.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or a ") + pieces.last();
 }
 
+Refusal CatalogueRules::errorRules(const QuantityChange &change) const
+{
+    QString message;
+    return checkErrorRules(change, message) ? Refusal{} : Refusal::because(message);
+}
+
 bool CatalogueRules::checkErrorRules(const QuantityChange &change, QString &message) const
 {
     const pugi::xml_node rules = context_.entry(change.partNumber).errorCheckElement();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rules/QuantityChange.h"
+#include "rules/Refusal.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,8 @@ public:
     // A quantity or ratio refusal ends the check at once; a power or
     // per-circuit refusal lets the later rules run, and the last refusal's
     // message is the one given.
+    Refusal errorRules(const QuantityChange &change) const;
+    // The same, as the row deletion asks it: true when allowed, else the text in `message`.
     bool checkErrorRules(const QuantityChange &change, QString &message) const;
 
     // Presence rules, asked before the Add dialog opens: parts that must be

@@ -1,6 +1,7 @@
 #include "rules/CircuitPlacement.h"
 
 #include "catalogue/CatalogueText.h"
+#include "model/CategoryCodes.h"
 #include "model/Project.h"
 #include "rules/RuleContext.h"
 
@@ -88,8 +89,9 @@ bool CircuitPlacement::checkCircuitAvailable(const QString &partNumber, const QL
             : QStringLiteral("Cannot add Printer. This panel does not have an EIA-232 connection.");
     }
     const QString code = entry.typeCode();
-    const bool speakerType = code == QLatin1String("NASPEAKERDVC") || code == QLatin1String("NASPKERSTRBE");
-    if (code.startsWith(QLatin1String("NA")) && !speakerType && !circuitExists(QStringLiteral("NAC"))) {
+    const bool speakerType = category::usesWattTap(code);
+    if (category::groupOf(code) == category::Group::Notification && !speakerType
+        && !circuitExists(QStringLiteral("NAC"))) {
         refusal = context_.panelPartNumber() == QLatin1String("KL-7030RT")
             ? QStringLiteral("Cannot add Notification Appliance. Reconfigure one of the 2 circuits on the "
                              "KL-7030RT to be a NAC circuit or add an Auxiliary power supply like the "
@@ -102,7 +104,7 @@ bool CircuitPlacement::checkCircuitAvailable(const QString &partNumber, const QL
                              "Circuits.")
             : QStringLiteral("Cannot add Speaker or Speaker/Strobe. Add a Voice System like a QVE-260 to "
                              "add Speaker Circuits.");
-    } else if (code.startsWith(QLatin1String("AN")) && !circuitExists(QStringLiteral("EIA-485"))
+    } else if (category::groupOf(code) == category::Group::Annunciator && !circuitExists(QStringLiteral("EIA-485"))
                && !circuitExists(QStringLiteral("Constant-Power")) && !circuitExists(QStringLiteral("SBUS"))) {
         refusal = QStringLiteral("Cannot add Annunciator. There are no available EIA-485 circuits or Constant-Power "
                                  "circuits add an Auxiliary power supply like the 2871 or 2879.");
@@ -113,9 +115,14 @@ bool CircuitPlacement::checkCircuitAvailable(const QString &partNumber, const QL
     return false;
 }
 
-bool CircuitPlacement::checkCircuitMax(const QString &partNumber, qint32 quantity, const QStringList &chosenOptions,
-                                       const QString &circuit, int editedPartId, qint16 &limit) const
+Refusal CircuitPlacement::circuitMax(const QuantityChange &change, const QStringList &chosenOptions,
+                                     int editedPartId) const
 {
+    const QString &partNumber = change.partNumber;
+    const qint32 quantity = change.newQuantity;
+    const auto refusal = [](qint16 limit) {
+        return Refusal::because(circuitMaxMessage(limit), Refusal::Field::Quantity);
+    };
     qint16 governing = 0;
     qint32 units = 0;
     if (isBaseDependant(partNumber)) {
@@ -127,19 +134,17 @@ bool CircuitPlacement::checkCircuitMax(const QString &partNumber, qint32 quantit
             units += quantity;
         }
         if (governing == 0)
-            return true;
+            return {};
     } else {
         governing = circuitMaxLimit(partNumber);
         if (governing == 0)
-            return true;
+            return {};
         units = quantity;
     }
-    limit = governing;
     if (units > governing)
-        return false;
-    const qint32 total = sumCircuitQuantities(circuit, editedPartId, units, governing);
-    limit = governing;
-    return total <= governing;
+        return refusal(governing);
+    const qint32 total = sumCircuitQuantities(change.circuit, editedPartId, units, governing);
+    return total <= governing ? Refusal{} : refusal(governing);
 }
 
 QString CircuitPlacement::circuitMaxMessage(qint16 limit)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "catalogue/PartEntry.h"
+#include "rules/QuantityChange.h"
+#include "rules/Refusal.h"
 
 #include <QList>
 #include <QString>
@@ -26,15 +28,14 @@ public:
     // Whether some circuit's name begins with the kind.
     bool circuitExists(const QString &kind) const;
 
-    // True when the quantity fits the circuit's per-circuit limit; on false,
-    // `limit` holds the governing limit for the caller's message.
+    // Whether the change's quantity fits its circuit's per-circuit limit; a
+    // refusal names the governing limit and gives the quantity box the focus.
     // chosenOptions: the options chosen for a base (the Add dialog's option
     //   nodes, the Edit dialog's included options); unread for other parts.
     // editedPartId: the PartID of the line being edited, 0 when adding; an
     //   edit leaves that line out of the circuit's count, wherever it moves.
-    bool checkCircuitMax(const QString &partNumber, qint32 quantity, const QStringList &chosenOptions,
-                         const QString &circuit, int editedPartId, qint16 &limit) const;
-    // The text both dialogs show when checkCircuitMax refuses.
+    Refusal circuitMax(const QuantityChange &change, const QStringList &chosenOptions, int editedPartId) const;
+    // The text both dialogs show when circuitMax refuses.
     static QString circuitMaxMessage(qint16 limit);
 
     // The part's most units on one IDC circuit for the project's panel family; 0 = no limit.

@@ -81,7 +81,7 @@ bool EligibleCircuits::fillInitiating(const PartEntry &part, const QString &cate
                                       const QStringList &chosenOptions, CircuitChoices &choices, QString &message) const
 {
     const bool addressable = category::isAddressable(categoryCode);
-    const bool conventional = categoryCode.startsWith(QLatin1String("IDC"));
+    const bool conventional = category::isConventional(categoryCode);
     QList<PartEntry> options;
     if (part.isBaseDependant())
         for (const QString &option : chosenOptions)
@@ -131,8 +131,8 @@ bool EligibleCircuits::fillModules(const PartEntry &part, const QString &categor
                                    QString &message) const
 {
     const QStringList names = context_.dictionaryNames();
-    const bool supplyOrVoice =
-        categoryCode.startsWith(QLatin1String("VS")) || categoryCode.startsWith(QLatin1String("PS"));
+    const category::Group group = category::groupOf(categoryCode);
+    const bool supplyOrVoice = group == category::Group::Voice || group == category::Group::PowerSupply;
     if (!context_.isIntelligentPanel())
         for (const QString &name : names)
             if (name == QLatin1String("Panel Modules"))
@@ -173,22 +173,23 @@ bool EligibleCircuits::fillCircuitChoices(const QString &partNumber, const QStri
                                           QString &message) const
 {
     const PartEntry part = context_.entry(partNumber);
-    const QString group = categoryCode.left(2);
+    using category::Group;
+    const Group group = category::groupOf(categoryCode);
     const QStringList names = context_.dictionaryNames();
 
     // The simple groups: the kinds offered and the reason when none is there.
     QStringList kinds;
     QString refusal;
-    if (group == QLatin1String("BT")) {
+    if (group == Group::Battery) {
         kinds = {S("Acc")};
         refusal = S("Cannot add device, there are no Accessory circuits on this Control Panel.");
-    } else if (group == QLatin1String("AN")) {
-        if (categoryCode == QLatin1String("ANSBUSDEVICE"))
+    } else if (group == Group::Annunciator) {
+        if (category::isSbusAnnunciator(categoryCode))
             offer(names, {S("SBUS")}, choices.circuits);
         kinds = {S("EIA-485"), S("Con")};
         refusal = S("Cannot add device, there are no EIA-485 circuits or Constant-Power power circuits on this "
                     "Control Panel.");
-    } else if (categoryCode == QLatin1String("NASPEAKERDVC")) {
+    } else if (category::isSpeaker(categoryCode)) {
         offer(names, {S("Speaker")}, choices.speakers);
         choices.circuitListEnabled = false;
         choices.speakerListEnabled = true;
@@ -198,7 +199,7 @@ bool EligibleCircuits::fillCircuitChoices(const QString &partNumber, const QStri
         }
         choices.selectedSpeaker = 0;
         return true;
-    } else if (categoryCode == QLatin1String("NASPKERSTRBE")) {
+    } else if (category::isSpeakerStrobe(categoryCode)) {
         for (const QString &name : names) {
             if (name.startsWith(QLatin1String("NAC")))
                 choices.circuits.append(name);
@@ -216,29 +217,29 @@ bool EligibleCircuits::fillCircuitChoices(const QString &partNumber, const QStri
         if (!choices.circuits.isEmpty())
             choices.selectedCircuit = 0;
         return true;
-    } else if (group == QLatin1String("NA")) {
+    } else if (group == Group::Notification) {
         kinds = {S("NAC")};
         refusal = S("Cannot add device, there are no available NAC circuits. Add an auxiliary power supply like the "
                     "GRPS-24QS6 or GRPS-24QS8.");
-    } else if (group == QLatin1String("ID")) {
+    } else if (group == Group::Initiating) {
         return fillInitiating(part, categoryCode, chosenOptions, choices, message);
-    } else if (categoryCode == QLatin1String("MSPERIPHERAL")) {
+    } else if (category::isPeripheral(categoryCode)) {
         kinds = {S("EIA-232")};
         refusal = S("Cannot add device, there is no EIA-232 connection.");
-    } else if (categoryCode == QLatin1String("MSRELAYMDULE") || categoryCode == QLatin1String("MSDOORHOLDER")) {
+    } else if (category::isRelayOrDoorHolderModule(categoryCode)) {
         kinds = {S("Acc"), S("Con")};
         refusal = S("Cannot add device, there is no Constant-Power power circuits or any place to add accessories on "
                     "this Control Panel.");
-    } else if (categoryCode == QLatin1String("MSMISCNONPWR")) {
+    } else if (category::isUnpoweredMiscellany(categoryCode)) {
         kinds = {S("Acc")};
         refusal = S("Cannot add device, there is no place to add accessories on this Control Panel.");
-    } else if (group == QLatin1String("DH")) {
+    } else if (group == Group::DoorHolder) {
         kinds = {S("Door"), S("Acc"), S("Con")};
         refusal = S("Cannot add device, there are no Door Holder, Constant Power, or Accessories circuits.");
-    } else if (group == QLatin1String("TF")) {
+    } else if (group == Group::Telephone) {
         kinds = {S("Con")};
         refusal = S("Cannot add device, there are no Constant-Power power circuits on this Control Panel.");
-    } else if (group == QLatin1String("SB") || group == QLatin1String("VS") || group == QLatin1String("PS")) {
+    } else if (group == Group::SerialBoard || group == Group::Voice || group == Group::PowerSupply) {
         return fillModules(part, categoryCode, choices, message);
     } else {
         // Other accessories and groups without placement: the dialog decides nothing here.

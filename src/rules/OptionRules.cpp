@@ -5,6 +5,12 @@
 
 namespace bvst {
 
+Refusal OptionRules::optionalEquipment(const QString &partNumber, const QStringList &chosen) const
+{
+    QString message;
+    return checkOptionalEquipment(partNumber, chosen, message) ? Refusal{} : Refusal::because(message);
+}
+
 bool OptionRules::checkOptionalEquipment(const QString &partNumber, const QStringList &chosen, QString &message) const
 {
     const PartEntry entry = context_.entry(partNumber);

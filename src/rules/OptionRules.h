@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rules/Refusal.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +20,8 @@ public:
     // chosen: the part numbers chosen with the part (ChosenOptions gives them
     // for the part list's selection and for the Edit dialog's table).
     // Every option is looked at, wherever the chosen ones stand.
+    Refusal optionalEquipment(const QString &partNumber, const QStringList &chosen) const;
+    // The same as the Add dialog asks it before it opens: true when allowed, else the text in `message`.
     bool checkOptionalEquipment(const QString &partNumber, const QStringList &chosen, QString &message) const;
 
 private:

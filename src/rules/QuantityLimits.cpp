@@ -3,13 +3,13 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueText.h"
 #include "model/BomLines.h"
+#include "model/CategoryCodes.h"
 #include "rules/RuleContext.h"
 
 namespace bvst {
 
 namespace {
 
-const QString WirelessType = QStringLiteral("IDAWIRELESSD");
 const QStringList Gateways = {QStringLiteral("WXDP-WGI"), QStringLiteral("WQV-WGI")};
 
 // From this many gateways on, adding another is no longer the advice.
@@ -19,42 +19,44 @@ constexpr qint32 GatewaysBeyondAdvice = 4;
 
 bool QuantityLimits::isWirelessGateway(const QString &partNumber) { return Gateways.contains(partNumber); }
 
-bool QuantityLimits::checkWirelessLimit(const QString &partNumber, qint32 newQuantity, qint32 formerQuantity,
-                                        bool editMode, QString &message) const
+Refusal QuantityLimits::wirelessLimit(const QuantityChange &change) const
 {
-    if (isWirelessGateway(partNumber))
-        return true;
+    if (isWirelessGateway(change.partNumber))
+        return {};
     const qint32 gateways = context_.partQuantity(Gateways);
-    const qint32 devices = context_.parts().quantityOfCategory(WirelessType, {Gateways.at(0), Gateways.at(1)});
+    const qint32 devices =
+        context_.parts().quantityOfCategory(category::wirelessCode(), {Gateways.at(0), Gateways.at(1)});
     const qint64 allowed = qint64(DevicesPerGateway) * gateways;
-    const qint64 total = qint64(devices) + newQuantity - (editMode ? formerQuantity : 0);
+    const qint64 total = qint64(devices) + change.newQuantity - (change.editMode ? change.formerQuantity : 0);
     if (total <= allowed)
-        return true;
+        return {};
     const QString opening =
-        editMode ? QStringLiteral("You have exceeded") : QStringLiteral("Cannot add device you have exceeded");
+        change.editMode ? QStringLiteral("You have exceeded") : QStringLiteral("Cannot add device you have exceeded");
     const QString ending = gateways >= GatewaysBeyondAdvice
         ? QStringLiteral(".")
         : QStringLiteral(". Add an additional gateway if you wish to add more Wireless Devices.");
-    message = QStringLiteral("%1 the total number of Wireless Devices that you are allowed on the system. You are "
-                             "only allowed %2 Wireless Devices, you are trying to add %3%4")
-                  .arg(opening, QString::number(allowed), QString::number(total), ending);
-    return false;
+    return Refusal::because(
+        QStringLiteral("%1 the total number of Wireless Devices that you are allowed on the "
+                       "system. You are only allowed %2 Wireless Devices, you are trying to add %3%4")
+            .arg(opening, QString::number(allowed), QString::number(total), ending));
 }
 
-bool QuantityLimits::exceedsPanelMax(const QString &partNumber, qint32 quantity, bool editMode, qint32 formerQuantity,
-                                     qint16 &limit) const
+Refusal QuantityLimits::panelMax(const QuantityChange &change) const
 {
+    const QString &partNumber = change.partNumber;
     // The same entry every other lookup of the part reads: the first one made for this panel.
     const QString limitText = context_.catalogue().compatibleEntry(partNumber, context_.panelPartNumber()).maxOnPanel();
-    limit = 0;
     if (limitText.isEmpty())
-        return false;
-    limit = static_cast<qint16>(CatalogueText::wholeNumber(limitText));
-    if (quantity > limit)
-        return true;
+        return {};
+    const auto limit = static_cast<qint16>(CatalogueText::wholeNumber(limitText));
+    const auto refusal = [&] {
+        return Refusal::because(panelMaxMessage(limit, partNumber), Refusal::Field::Quantity, limit);
+    };
+    if (change.newQuantity > limit)
+        return refusal();
     const qint32 configured = BomLines(context_.project()).quantityOf(partNumber);
-    const qint64 total = qint64(configured) + quantity - (editMode ? formerQuantity : 0);
-    return total > limit;
+    const qint64 total = qint64(configured) + change.newQuantity - (change.editMode ? change.formerQuantity : 0);
+    return total > limit ? refusal() : Refusal{};
 }
 
 QString QuantityLimits::panelMaxMessage(qint16 limit, const QString &partNumber)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "rules/QuantityChange.h"
+#include "rules/Refusal.h"
+
 #include <QString>
 
 namespace bvst {
@@ -18,18 +21,17 @@ public:
 
     static bool isWirelessGateway(const QString &partNumber);
 
-    // For a part of type "IDAWIRELESSD". Gateways always pass. In edit mode
-    // the line's former quantity is replaced by the new one.
-    bool checkWirelessLimit(const QString &partNumber, qint32 newQuantity, qint32 formerQuantity, bool editMode,
-                            QString &message) const;
+    // For a wireless device (category::isWireless): the devices the
+    // configured gateways serve. Gateways always pass. In edit mode the
+    // line's former quantity is replaced by the new one.
+    Refusal wirelessLimit(const QuantityChange &change) const;
 
-    // Inverted: true when the per-panel limit is exceeded, with the limit
-    // (0 = no limit) for the caller's message. Counts every unit in the bill
-    // of materials, options of other parts included; in edit mode the edited
-    // line's former quantity gives way to the new one.
-    bool exceedsPanelMax(const QString &partNumber, qint32 quantity, bool editMode, qint32 formerQuantity,
-                         qint16 &limit) const;
-    // The text the Add and Edit dialogs show when exceedsPanelMax holds.
+    // The most units of the part one panel may carry. Counts every unit in
+    // the bill of materials, options of other parts included; in edit mode
+    // the edited line's former quantity gives way to the new one. A refusal
+    // puts the limit into the quantity box, which takes the focus.
+    Refusal panelMax(const QuantityChange &change) const;
+    // The text the Add and Edit dialogs show when panelMax refuses.
     static QString panelMaxMessage(qint16 limit, const QString &partNumber);
 
 private:

@@ -143,15 +143,19 @@ TEST_F(AddPartChecksTest, PanelLimitPutsTheLimitIntoTheQuantityBox)
     EXPECT_TRUE(outcome.focusQuantity);
 }
 
-TEST_F(AddPartChecksTest, LoopAddressRefusalShowsItsOwnMessageAndKeepsTheDialog)
+// The loop's address limits refuse with their text in the outcome, which the
+// Add dialog shows as it shows every refusal; the check itself shows nothing.
+TEST_F(AddPartChecksTest, LoopAddressRefusalGivesItsMessageToTheDialogAndKeepsIt)
 {
     const QStringList before = tableDump(db());
     const auto countersBefore = project.slcCounters().snapshot();
     const AddOutcome outcome = add(request(QStringLiteral("QV-PS"), 500, QStringLiteral("SLC 1")));
     EXPECT_EQ(outcome.kind, AddOutcome::Kind::Refused);
-    EXPECT_TRUE(outcome.message.isEmpty());
+    EXPECT_EQ(outcome.message.toStdString(),
+              "Cannot add part. Total devices for SLC 1 will exceed the maximum "
+              "allowable 159 devices for this SLC loop.");
     EXPECT_TRUE(outcome.keepDialogOpen);
-    EXPECT_EQ(prompts->messages.size(), 1);
+    EXPECT_TRUE(prompts->messages.isEmpty());
     EXPECT_EQ(tableDump(db()), before);
     EXPECT_EQ(project.slcCounters().snapshot(), countersBefore);
 }

@@ -1,6 +1,7 @@
 #include "ConfigurationInvariants.h"
 #include "AddPartFixture.h"
 #include "CatalogueLooks.h"
+#include "CheckedViews.h"
 
 #include "add/AdditionalPowerSetup.h"
 #include "add/SupplyChoices.h"
@@ -209,6 +210,8 @@ protected:
     ConfigurationDeletion deletion{project};
     std::map<int, double> atCreationCircuits;
     std::map<int, double> atCreationPowerSources;
+    // The grid and the bill of materials follow every step under the model tester.
+    CheckedViews views{project};
 };
 
 TEST_F(ConfigurationInvariantsTest, EveryOperationKeepsLoadsBillCountersAndRecordsInStep)

@@ -1,3 +1,4 @@
+#include "CheckedViews.h"
 #include "DeletionFixture.h"
 #include "TickingPickers.h"
 
@@ -52,6 +53,8 @@ protected:
     {
         RowDeletion(context, tickers).run(rowOf(part, circuit));
     }
+    // The grid and the bill of materials follow every step under the model tester.
+    CheckedViews views{project};
 };
 
 TEST_F(DeletePickerSequenceTest, RandomAddsAndPickerDeletionsEndAtANewProjectsLoads)

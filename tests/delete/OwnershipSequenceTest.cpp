@@ -1,3 +1,4 @@
+#include "CheckedViews.h"
 #include "DeletionFixture.h"
 #include "TickingPickers.h"
 
@@ -155,6 +156,8 @@ protected:
         }
     }
     std::mt19937 random;
+    // The grid and the bill of materials follow every step under the model tester.
+    CheckedViews views{project};
 };
 
 TEST_P(OwnershipSequenceTest, RandomOperationsKeepOwnershipWithTheLines)

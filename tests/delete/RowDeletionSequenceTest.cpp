@@ -1,3 +1,4 @@
+#include "CheckedViews.h"
 #include "DeletionFixture.h"
 
 #include "model/CurrentArithmetic.h"
@@ -50,6 +51,8 @@ protected:
             }
         prompts->messages.clear();
     }
+    // The grid and the bill of materials follow every step under the model tester.
+    CheckedViews views{project};
 };
 
 TEST_F(GridDeletionSequenceTest, RandomAddsAndDeletionsEndAtANewProjectsLoads)

@@ -105,6 +105,27 @@ TEST_F(EditCommitTest, OkChecksInTheirOrderWithTheirTexts)
     EXPECT_FALSE(state.configurationChanged);
 }
 
+// A loop expander keeps its quantity because the catalogue says what it is (a
+// serial board whose quantity is locked), not because of its part number: a
+// catalogue that says so of another part fixes that one, and one that does
+// not lock the expander leaves it to the other checks.
+TEST_F(EditCommitTest, AFixedQuantityFollowsWhatTheCatalogueSaysThePartIs)
+{
+    pugi::xml_node secondLoop = catalogue.firstEntry(QStringLiteral("LXM-7")).node();
+    ASSERT_TRUE(secondLoop);
+    secondLoop.append_attribute("LockEditQty") = "True";
+    const EditOutcome fixed = EditOperation(context).run(
+        handMade(QStringLiteral("LXM-7"), QStringLiteral("SBSERIALBRDS"), 1, QStringLiteral("2")));
+    EXPECT_EQ(fixed.message, FixedQuantityMessage);
+    EXPECT_EQ(fixed.quantityToShow, 1);
+
+    pugi::xml_node expander = catalogue.firstEntry(QStringLiteral("4457")).node();
+    ASSERT_TRUE(expander.remove_attribute("LockEditQty"));
+    const EditOutcome free = EditOperation(context).run(
+        handMade(QStringLiteral("4457"), QStringLiteral("SBSERIALBRDS"), 1, QStringLiteral("0")));
+    EXPECT_EQ(free.message, QStringLiteral("Select a quantity for 4457 that is greater than 0."));
+}
+
 TEST_F(EditCommitTest, RatingSplitsMustAddUpToTheQuantity)
 {
     const qint32 strobes = addStrobes(4, QStringLiteral("NAC 1"), S1575, QStringLiteral("1575"));
@@ -299,8 +320,13 @@ TEST_F(EditCommitTest, AddressableLinesMoveTheirLoopPoints)
     project.slcCounters().setLimits(limits);
     const QStringList before = addpart::tableDump(db());
     prompts->messages.clear();
-    EXPECT_FALSE(edit(detectors, [](EditState &s) { s.quantity = 5; }).committed());
-    EXPECT_EQ(prompts->messages.size(), 1u);
+    const EditOutcome refused = edit(detectors, [](EditState &s) { s.quantity = 5; });
+    EXPECT_FALSE(refused.committed());
+    // The refusal comes back for the Edit dialog to show; the check shows nothing itself.
+    EXPECT_EQ(refused.message.toStdString(),
+              "Cannot edit part. Total detectors for SLC 1 will exceed the maximum "
+              "allowable 4 devices for this SLC loop.");
+    EXPECT_TRUE(prompts->messages.isEmpty());
     EXPECT_EQ(addpart::tableDump(db()), before);
     EXPECT_EQ(project.slcCounters().loop(1), (SlcCounters::Loop{2, 0}));
     expectEdited(detectors, [](EditState &s) { s.quantity = 4; });

@@ -1,5 +1,7 @@
 #include "EditCommitFixture.h"
 
+#include "CheckedViews.h"
+
 #include "add/AdditionalPowerSetup.h"
 #include "model/CategoryCodes.h"
 #include "model/ConfigurationDeletion.h"
@@ -195,6 +197,8 @@ protected:
         ConfigurationDeletion(project).deletePartLine(*line, line->partNumber, units);
         project.loadCircuitNames();
     }
+    // The grid and the bill of materials follow every step under the model tester.
+    CheckedViews views{project};
 };
 
 TEST_F(EditSequenceTest, RandomAddsEditsAndDeletionsKeepTheInvariantsAndEndWhereTheyStarted)

@@ -1,3 +1,4 @@
+#include "CheckedModel.h"
 #include "GridFixture.h"
 
 #include "grid/ConfigurationGridModel.h"
@@ -28,6 +29,7 @@ protected:
         return row.siblingAtColumn(column).data().toString();
     }
     Model model;
+    CheckedModel checked{&model};
 };
 
 TEST_F(GridModel, EachGroupOfRowsStartsWithAHeaderRowOfItsBand)

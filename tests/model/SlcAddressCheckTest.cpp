@@ -60,7 +60,7 @@ TEST_F(SlcCheckTest, CountsLoopsByTheSlcPrefixOnly)
 
 TEST_F(SlcCheckTest, APartAndItsOptionsAddTheirFixedAddressesTimesTheQuantity)
 {
-    EXPECT_TRUE(check.checkSlcAdd(nodes({"QV-PHOTO", "QV-OPT"}), QStringLiteral("SLC 1"), 3, needed));
+    EXPECT_EQ(check.addRefusal(nodes({"QV-PHOTO", "QV-OPT"}), QStringLiteral("SLC 1"), 3, needed), QString());
     EXPECT_EQ(needed, (SlcAddresses{6, 3}));
     EXPECT_TRUE(asked.empty());
     EXPECT_TRUE(prompts->messages.isEmpty());
@@ -71,7 +71,7 @@ TEST_F(SlcCheckTest, ASplitPartAsksForItsAddressesBeforeAnyTest)
     splitAnswer = {16, 8};
     state.panelPartNumber = QStringLiteral("RN4460SS"); // no combined test
     project.slcCounters().setLimits({100, 100, 100, QString()});
-    EXPECT_TRUE(check.checkSlcAdd(nodes({"QV-SPLIT8"}), QStringLiteral("SLC 1"), 3, needed));
+    EXPECT_EQ(check.addRefusal(nodes({"QV-SPLIT8"}), QStringLiteral("SLC 1"), 3, needed), QString());
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], (std::pair{QStringLiteral("QV-SPLIT8"), 24}));
     EXPECT_EQ(needed, (SlcAddresses{16, 8}));
@@ -80,16 +80,16 @@ TEST_F(SlcCheckTest, ASplitPartAsksForItsAddressesBeforeAnyTest)
     // A refused add still asked first.
     asked.clear();
     project.slcCounters().setLimits({30, 10, 10, QString()});
-    EXPECT_FALSE(check.checkSlcAdd(nodes({"QV-SPLIT8"}), QStringLiteral("SLC 1"), 3, needed));
+    EXPECT_NE(check.addRefusal(nodes({"QV-SPLIT8"}), QStringLiteral("SLC 1"), 3, needed), QString());
     EXPECT_EQ(asked.size(), 1u);
 }
 
 TEST_F(SlcCheckTest, APartWithoutAddressesPassesUnlessTheLoopIsAlreadyOver)
 {
-    EXPECT_TRUE(check.checkSlcAdd(nodes({"NOADDR"}), QStringLiteral("SLC 1"), 5, needed));
+    EXPECT_EQ(check.addRefusal(nodes({"NOADDR"}), QStringLiteral("SLC 1"), 5, needed), QString());
     EXPECT_EQ(needed, SlcAddresses{});
     insertPart(1, 1, QStringLiteral("QV-PHOTO"), QStringLiteral("IDAPHOTODETC"), 11, 11, 0);
-    EXPECT_FALSE(check.checkSlcAdd(nodes({"NOADDR"}), QStringLiteral("SLC 1"), 5, needed));
+    EXPECT_NE(check.addRefusal(nodes({"NOADDR"}), QStringLiteral("SLC 1"), 5, needed), QString());
 }
 
 struct LimitCase {
@@ -113,17 +113,10 @@ TEST_P(SlcLimitTable, TestsTheLimitsInOrderWithTheirExactMessages)
     for (const auto &[circuitId, devices, modules] : c.configured)
         insertPart(circuitId, partId++, QStringLiteral("LINE"), QStringLiteral("IDAPHOTODETC"), 1,
                    static_cast<double>(devices), static_cast<double>(modules));
-    const bool passed = check.checkSlcAdd(nodes({c.part}), QString::fromLatin1(c.loop), c.quantity, needed);
-    if (!c.message) {
-        EXPECT_TRUE(passed);
-        EXPECT_TRUE(prompts->messages.isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
-        return;
-    }
-    EXPECT_FALSE(passed);
-    ASSERT_EQ(prompts->messages.size(), 1);
-    EXPECT_EQ(prompts->messages[0].text, QString::fromLatin1(c.message));
-    EXPECT_EQ(prompts->messages[0].title, QStringLiteral("Error"));
-    EXPECT_EQ(prompts->messages[0].icon, PromptIcon::Exclamation);
+    const QString refusal = check.addRefusal(nodes({c.part}), QString::fromLatin1(c.loop), c.quantity, needed);
+    // The check only says why; the Add dialog shows it.
+    EXPECT_TRUE(prompts->messages.isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(refusal, c.message ? QString::fromLatin1(c.message) : QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -178,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SlcCheckTest, NonAddressableLinesOnALoopDoNotCount)
 {
     insertPart(1, 1, QStringLiteral("HORN"), QStringLiteral("NAHORNSTROBE"), 1, 50, 50);
-    EXPECT_TRUE(check.checkSlcAdd(nodes({"QV-PHOTO"}), QStringLiteral("SLC 1"), 1, needed));
+    EXPECT_EQ(check.addRefusal(nodes({"QV-PHOTO"}), QStringLiteral("SLC 1"), 1, needed), QString());
 }
 
 TEST_F(SlcCheckTest, TheEditCheckLeavesTheEditedLineOutAndUsesTheSameTests)
@@ -187,17 +180,20 @@ TEST_F(SlcCheckTest, TheEditCheckLeavesTheEditedLineOutAndUsesTheSameTests)
     insertPart(1, 1, QStringLiteral("QV-PHOTO"), QStringLiteral("IDAPHOTODETC"), 8, 8, 0);
     insertPart(1, 2, QStringLiteral("QV-MOD"), QStringLiteral("IDAMONITORMD"), 2, 0, 2);
     // Line 1 grows from 8 to 10 devices on its own loop: it fits.
-    EXPECT_TRUE(check.checkSlcEdit(QStringLiteral("SLC 1"), {10, 0}, 1));
+    EXPECT_EQ(check.editRefusal(QStringLiteral("SLC 1"), {10, 0}, 1), QString());
+    QStringList refusals;
     // To 11: refused with the edit wording.
-    EXPECT_FALSE(check.checkSlcEdit(QStringLiteral("SLC 1"), {11, 0}, 1));
+    refusals << check.editRefusal(QStringLiteral("SLC 1"), {11, 0}, 1);
     // Moving line 2 to SLC 2 with 11 modules.
-    EXPECT_FALSE(check.checkSlcEdit(QStringLiteral("SLC 2"), {0, 11}, 2));
+    refusals << check.editRefusal(QStringLiteral("SLC 2"), {0, 11}, 2);
     // Panel total: 8 + 2 others, plus 21 more.
-    EXPECT_FALSE(check.checkSlcEdit(QStringLiteral("SLC 2"), {10, 11}, 99));
+    refusals << check.editRefusal(QStringLiteral("SLC 2"), {10, 11}, 99);
     state.panelPartNumber = QStringLiteral("RN4460H");
-    EXPECT_FALSE(check.checkSlcEdit(QStringLiteral("SLC 1"), {9, 0}, 1));
+    refusals << check.editRefusal(QStringLiteral("SLC 1"), {9, 0}, 1);
+    // The check only says why; the Edit dialog shows it.
+    EXPECT_TRUE(prompts->messages.isEmpty());
     EXPECT_EQ(
-        messages(),
+        refusals,
         (QStringList{
             "Cannot edit part. Total detectors for SLC 1 will exceed the maximum allowable 10 devices for this SLC "
             "loop.",
@@ -210,7 +206,7 @@ TEST_F(SlcCheckTest, TheEditCheckLeavesTheEditedLineOutAndUsesTheSameTests)
 TEST_F(SlcCheckTest, WithoutAnAddressDialogASplitPartIsAProgrammingError)
 {
     project.setAddressSplitAsker({});
-    EXPECT_THROW(check.checkSlcAdd(nodes({"QV-SPLIT8"}), QStringLiteral("SLC 1"), 1, needed), std::logic_error);
+    EXPECT_THROW(check.addRefusal(nodes({"QV-SPLIT8"}), QStringLiteral("SLC 1"), 1, needed), std::logic_error);
 }
 
 TEST(SlcCounters, AddSubtractAndMoveTouchOnlyTheFourLoops)

@@ -1,4 +1,5 @@
 #include "BomFixture.h"
+#include "CheckedModel.h"
 
 #include "catalogue/PartDetails.h"
 #include "grid/ConfigurationGridModel.h"
@@ -20,11 +21,13 @@ protected:
         add(QStringLiteral("QV-MOD"), 1);   // row 1, none
         add(QStringLiteral("HORN-1"), 4);   // row 2, data sheet
         model = std::make_unique<M>(project);
+        checked = std::make_unique<CheckedModel>(model.get());
     }
     QModelIndex at(int row, int column) { return model->index(row, column); }
     Qt::CheckState tick(int row) { return at(row, M::IncludeColumn).data(Qt::CheckStateRole).value<Qt::CheckState>(); }
 
     std::unique_ptr<M> model;
+    std::unique_ptr<CheckedModel> checked;
 };
 
 // Small currents read in plain decimal notation, as the grid and the current

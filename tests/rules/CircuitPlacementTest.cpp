@@ -288,12 +288,14 @@ TEST_F(CircuitPlacementTest, PerCircuitLimitTakesTheSmallestOnTheCircuit)
         }
         const QString circuit = QLatin1String(c.circuit) + QStringLiteral(" (2-Wire)");
         const int edited = c.editedLine >= 0 ? ids.at(static_cast<size_t>(c.editedLine)) : 0;
-        qint16 limit = 0;
-        EXPECT_EQ(CircuitPlacement(context).checkCircuitMax(QLatin1String(c.part), c.quantity, c.options, circuit,
-                                                            edited, limit),
-                  c.allowed);
+        const QString part = QLatin1String(c.part);
+        const QuantityChange change = edited ? QuantityChange::edit(part, c.quantity, 0, circuit, circuit)
+                                             : QuantityChange::add(part, c.quantity, circuit);
+        const Refusal refusal = CircuitPlacement(context).circuitMax(change, c.options, edited);
+        EXPECT_EQ(!refusal, c.allowed);
         if (!c.allowed) {
-            EXPECT_EQ(limit, c.limit);
+            EXPECT_EQ(refusal.message, CircuitPlacement::circuitMaxMessage(static_cast<qint16>(c.limit)));
+            EXPECT_EQ(refusal.focus, Refusal::Field::Quantity);
         }
     }
 }

@@ -53,11 +53,14 @@ TEST_F(QuantityLimitsTest, WirelessDevicesPerGateway)
             addPart(slc, QStringLiteral("WXDP-WGI"), c.dxGateways);
         if (c.devices)
             addPart(slc, QStringLiteral("WL-DEV"), c.devices);
-        QString message;
-        EXPECT_EQ(QuantityLimits(context).checkWirelessLimit(QLatin1String(c.part), c.newQuantity, c.formerQuantity,
-                                                             c.edit, message),
-                  c.allowed);
-        EXPECT_EQ(message, c.message);
+        const QString part = QLatin1String(c.part);
+        const QuantityChange change = c.edit ? QuantityChange::edit(part, c.newQuantity, c.formerQuantity, slc, slc)
+                                             : QuantityChange::add(part, c.newQuantity, slc);
+        const Refusal refusal = QuantityLimits(context).wirelessLimit(change);
+        EXPECT_EQ(!refusal, c.allowed);
+        EXPECT_EQ(refusal.message, c.message);
+        EXPECT_EQ(refusal.limit, std::nullopt);
+        EXPECT_EQ(refusal.focus, Refusal::Field::None);
     }
 }
 
@@ -98,10 +101,16 @@ TEST_F(QuantityLimitsTest, PanelMaximumCountsTheBillOfMaterials)
             addPart(circuit, QStringLiteral("MAXTEN"), quantity);
         if (c.asOption)
             addAccessory(addPart(circuit, QStringLiteral("NOMAX"), 1), QStringLiteral("MAXTEN"), c.asOption);
-        qint16 limit = -1;
-        EXPECT_EQ(QuantityLimits(context).exceedsPanelMax(QLatin1String(c.part), c.quantity, c.edit, c.former, limit),
-                  c.exceeded);
-        EXPECT_EQ(limit, c.limit);
+        const QString part = QLatin1String(c.part);
+        const QuantityChange change = c.edit ? QuantityChange::edit(part, c.quantity, c.former, circuit, circuit)
+                                             : QuantityChange::add(part, c.quantity, circuit);
+        const Refusal refusal = QuantityLimits(context).panelMax(change);
+        EXPECT_EQ(bool(refusal), c.exceeded);
+        if (c.exceeded) {
+            EXPECT_EQ(refusal.message, QuantityLimits::panelMaxMessage(c.limit, part));
+            EXPECT_EQ(refusal.limit, c.limit);
+            EXPECT_EQ(refusal.focus, Refusal::Field::Quantity);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "app/ui/ProgramSession.h"
 
 #include "app/ProgramState.h"
+#include "app/SaveAsFlow.h"
 #include "app/ui/ProgramPanes.h"
 #include "model/ConfigurationFile.h"
 #include "model/HeaderPicture.h"
@@ -103,14 +104,7 @@ SaveOutcome ProgramSession::saveFileAs()
 {
     if (!project_.isOpen())
         return SaveOutcome::Failed;
-    const QString path = ConfigurationFile::savePathFor(
-        prompter().file(ConfigurationFile::saveAsPrompt(project_.state().currentSaveFile)));
-    if (path.isEmpty())
-        return SaveOutcome::Cancelled;
-    if (!saveConfiguration(path))
-        return SaveOutcome::Failed;
-    project_.state().currentSaveFile = path;
-    return SaveOutcome::Saved;
+    return SaveAsFlow::run(project_, formState());
 }
 
 bool ProgramSession::storeHeaderPicture(const QByteArray &bytes, int pictureId, QString *error)
