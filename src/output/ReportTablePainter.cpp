@@ -350,20 +350,21 @@ bool ReportTablePainter::measurePlaces()
                 reached >= pageTop && reached + contentHeights[size_t(row) + 1] + PageFootRoom <= pageBottom;
             const qint64 next =
                 clearOfTheFoot && !rowBreaksAfter(row) && (row + 1) % AskEvery != 0 ? reached : placedTop(row + 1);
-            if (next == reached + (reached < pageTop ? pageTop - reached : 0)) {
-                // laid on straight after, or on the page's top below its headings
-            } else if (next == pageTop + pageHeight_ && reached <= pageBottom && row + 1 > repeatedHeaders_) {
-                // The next row dropped whole onto the next page. Qt stretches
-                // this row to the page's foot (layoutTable); it is drawn as
-                // tall as its text.
-            } else if (rowBreaksAfter(row) && reached <= pageBottom && next >= pageTop + pageHeight_
-                       && next <= pageTop + pageHeight_ + rowPaddings(row)) {
-                // Its cells end the page: Qt starts the next row on the next
-                // page, below its headings by about this row's paddings
-                // (QTextLayoutStruct::newPage() in layoutCell()).
-            } else if (next != pageTop + pageHeight_ || reached <= pageBottom) {
+            // Laid on straight after, or on the page's top below its headings.
+            const bool following = next == reached + (reached < pageTop ? pageTop - reached : 0);
+            // The next row dropped whole onto the next page. Qt stretches this
+            // row to the page's foot (layoutTable()); it is drawn as tall as
+            // its text.
+            const bool dropped = next == pageTop + pageHeight_ && reached <= pageBottom && row + 1 > repeatedHeaders_;
+            // Its cells end the page: Qt starts the next row on the next page,
+            // below its headings by about this row's paddings
+            // (QTextLayoutStruct::newPage() in layoutCell()).
+            const bool brokenAfter = rowBreaksAfter(row) && reached <= pageBottom && next >= pageTop + pageHeight_
+                && next <= pageTop + pageHeight_ + rowPaddings(row);
+            // A row taller than what was left of its page, split over two.
+            const bool split = next == pageTop + pageHeight_ && reached > pageBottom;
+            if (!following && !dropped && !brokenAfter && !split)
                 return false;
-            }
             rowTops_[size_t(row) + 1] = next;
         }
         rowHeights_[size_t(row)] = height;

@@ -26,9 +26,11 @@ namespace bvst {
 // table painted here is of a simple kind, checked when it is measured: no
 // spanned cells, no nested frames, no lists, rules only along the foot of a
 // cell, solid; cells aligned to their top. Its cells, rules and text are drawn
-// with the same steps, in the same order, at the same places as Qt draws them,
-// so a page comes out the same to the pixel; everything else on the page is
-// still drawn by Qt.
+// with the same steps, in the same order, at the same places as Qt draws them
+// (each step names the Qt function it follows), so a page comes out the same
+// to the pixel, except where a page breaks the table: there each row keeps
+// its rule and each line of text is drawn on one page only (see paint()).
+// Everything else on the page is still drawn by Qt.
 class ReportTablePainter {
 public:
     // The Qt release whose drawing of a table this painter copies, rounding

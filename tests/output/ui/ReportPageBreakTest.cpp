@@ -30,9 +30,11 @@ std::vector<Bill> bills()
 {
     std::vector<int> two(600, 2);
     std::vector<int> ragged;
+    ragged.reserve(400);
     for (int i = 0; i < 400; ++i)
         ragged.push_back(1 + (i * 5) % 7);
     std::vector<int> mixed;
+    mixed.reserve(500);
     for (int i = 0; i < 500; ++i)
         mixed.push_back(i % 3 == 0 ? 3 : 1);
     return {{"every line two lines of text", two},
