@@ -2,6 +2,9 @@
 
 #include "model/BomTable.h"
 #include "model/JobInfo.h"
+#include "platform/InputLimits.h"
+
+#include <algorithm>
 
 namespace bvst {
 
@@ -58,6 +61,43 @@ ReportContent readReportContent(Database &db)
     for (const BomLine &line : BomTable(db).linesOfJob())
         content.lines.push_back({line.quantity, line.partNumber, line.description});
     return content;
+}
+
+} // namespace bvst
+
+namespace bvst {
+
+QString pageValue(const QString &value)
+{
+    qsizetype end = std::min(value.size(), InputLimits::MaxReportValueCharacters);
+    int lineBreaks = 0;
+    for (qsizetype i = 0; i < end; ++i) {
+        if (value.at(i) == QLatin1Char('\n') && ++lineBreaks == InputLimits::MaxReportValueLines) {
+            end = i;
+            break;
+        }
+    }
+    if (end == value.size())
+        return value;
+    // Never between the halves of a character; the mark stands one blank
+    // after the last word kept.
+    if (end > 0 && value.at(end - 1).isHighSurrogate())
+        --end;
+    while (end > 0 && value.at(end - 1).isSpace())
+        --end;
+    return value.left(end) + CutMark;
+}
+
+ReportContent pageContent(const ReportContent &content)
+{
+    ReportContent shown = content;
+    for (QString &field : shown.jobInfo)
+        field = pageValue(field);
+    for (ReportLine &line : shown.lines) {
+        line.partNumber = pageValue(line.partNumber);
+        line.description = pageValue(line.description);
+    }
+    return shown;
 }
 
 } // namespace bvst

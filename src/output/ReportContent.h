@@ -46,4 +46,12 @@ struct ReportContent {
 // Reads the report's rows from the working database. Throws DatabaseError.
 ReportContent readReportContent(Database &db);
 
+// What the report's pages show of a value: the value itself, or, beyond the
+// lines and characters one value may take there, its start (without the
+// blanks it ends on) followed by CutMark.
+QString pageValue(const QString &value);
+inline const QString CutMark = QStringLiteral(" [\u2026]");
+// The content with every job field and every line's texts as the pages show them.
+ReportContent pageContent(const ReportContent &content);
+
 } // namespace bvst

@@ -18,6 +18,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextLayout>
 
 #include <cmath>
@@ -67,8 +68,13 @@ ReportDocument::ReportDocument(const ReportTemplate &layout, ReportContent conte
     // where the template lets it, only two are read and the others follow
     // them.
     document_->setUndoRedoEnabled(false);
-    if (!ReportLineRows::setPage(*document_, layout, content_, pictureSource))
-        document_->setHtml(layout.html(content_, pictureSource));
+    // The pages bound what one value takes on them, so a line of a damaged
+    // or hostile file cannot make the layout run for minutes.
+    const ReportContent shown = pageContent(content_);
+    if (!ReportLineRows::setPage(*document_, layout, shown, pictureSource))
+        document_->setHtml(layout.html(shown, pictureSource));
+    // A bill line that fits on a page is never split over two.
+    ReportTablePainter::keepRowsWhole(*document_);
 }
 
 ReportDocument::~ReportDocument() = default;
@@ -107,6 +113,30 @@ bool ReportDocument::showsCurrent(Database &db, const QString &templatePath) con
 double ReportDocument::bodyHeight() const { return PageHeight - 2 * Margin - FooterHeight; }
 
 int ReportDocument::pageCount() const { return document_->pageCount(); }
+
+bool ReportDocument::pagesLaidOut() const
+{
+    // Qt lays text out in 64ths of a pixel in 32 bits, and some of its sums
+    // reach past that long before the document does: places then wrap
+    // around into nonsense (a negative page count, a paragraph above the one
+    // before it). Some fifteen thousand pages are still safe.
+    constexpr double LayoutReach = double(1 << 24);
+    const double height = document_->size().height();
+    const int pages = pageCount();
+    if (pages < 1 || !std::isfinite(height) || height <= 0 || height >= LayoutReach
+        || pages != int(std::ceil(height / bodyHeight())))
+        return false;
+    // Each of the page's parts (its paragraphs and tables) lies within the
+    // document's height.
+    const QAbstractTextDocumentLayout *layout = document_->documentLayout();
+    for (auto it = document_->rootFrame()->begin(); !it.atEnd(); ++it) {
+        const QRectF part = it.currentFrame() ? layout->frameBoundingRect(it.currentFrame())
+                                              : layout->blockBoundingRect(it.currentBlock());
+        if (!(part.top() >= 0 && part.top() <= height))
+            return false;
+    }
+    return true;
+}
 
 void ReportDocument::paintPage(QPainter &painter, int page, Highlight highlight) const
 {
@@ -156,6 +186,8 @@ void ReportDocument::paintBody(QPainter &painter, const QAbstractTextDocumentLay
 
 bool ReportDocument::print(QPagedPaintDevice &device, Highlight highlight) const
 {
+    if (!pagesLaidOut())
+        return false;
     QPainter painter;
     if (!painter.begin(&device))
         return false;
@@ -173,6 +205,12 @@ bool ReportDocument::print(QPagedPaintDevice &device, Highlight highlight) const
 
 bool ReportDocument::writePdf(const QString &path, QString *error) const
 {
+    // Never a file that is not the report, such as one blank page.
+    if (!pagesLaidOut()) {
+        if (error)
+            *error = QStringLiteral("its pages could not be laid out");
+        return false;
+    }
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
     {

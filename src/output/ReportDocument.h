@@ -64,6 +64,10 @@ public:
     QString standaloneHtml() const;
 
     int pageCount() const;
+    // Whether the layout made pages of it that can be painted: at least one,
+    // as many as its height fills, within the layout's reach. Printing and
+    // the PDF refuse a report whose pages were not.
+    bool pagesLaidOut() const;
 
     using Highlight = ReportHighlight;
     // Paints one page (0-based) in layout units, the page's top left at 0,0.

@@ -114,10 +114,12 @@ bool setPage(QTextDocument &document, const ReportTemplate &layout, const Report
     // Made a batch at a time, each batch filled before the next is made:
     // the document then keeps a row's pieces near one another, and a page
     // of a long bill paints in about half the time it takes over rows all
-    // made at once.
-    constexpr size_t Batch = 64;
-    for (size_t first = 2; first < count; first += Batch) {
-        const size_t end = std::min(count, first + Batch);
+    // made at once. The table reads all its cells again at the first cell
+    // asked for after rows are made, so the batches grow with the table:
+    // a few dozen batches for any bill, and a build in proportion to it.
+    constexpr size_t SmallestBatch = 64;
+    for (size_t first = 2, end = 0; first < count; first = end) {
+        end = std::min(count, first + std::max(SmallestBatch, first / 2));
         table->insertRows(row + int(first), int(end - first));
         for (size_t i = first; i < end; ++i) {
             for (int column = 0; column < table->columns(); ++column) {

@@ -22,7 +22,8 @@ double real(qint64 value) { return double(value) / 64.0; }
 qint64 roundedUnits(qint64 value) { return (value + 32) & ~qint64(63); }
 
 // The pages a rectangle painted at these places runs over, as Qt's painting
-// counts them (from the page height as given, not as laid out).
+// counts them (from the page height as given, not as laid out), as Qt's
+// BorderPaginator does.
 struct PageSpan {
     int top = 0;
     int bottom = 0;
@@ -33,6 +34,7 @@ PageSpan pagesOf(const QRectF &rect, double pageHeight)
     return {int(rect.top() / pageHeight), int(rect.bottom() / pageHeight)};
 }
 
+// Qt's fillBackground() in its document layout.
 void fillBackground(QPainter &painter, const QRectF &rect, const QBrush &brush, const QPointF &origin)
 {
     painter.save();
@@ -42,6 +44,7 @@ void fillBackground(QPainter &painter, const QRectF &rect, const QBrush &brush, 
     painter.restore();
 }
 
+// A solid edge as qDrawEdge() fills it.
 void fillEdge(QPainter &painter, double x1, double y1, double x2, double y2, const QBrush &brush)
 {
     painter.save();
@@ -51,9 +54,21 @@ void fillEdge(QPainter &painter, double x1, double y1, double x2, double y2, con
     painter.restore();
 }
 
+// The bill's table: the longest at the document's top level.
+QTextTable *longestTable(const QTextDocument &document)
+{
+    QTextTable *longest = nullptr;
+    for (QTextFrame *child : document.rootFrame()->childFrames()) {
+        auto *table = qobject_cast<QTextTable *>(child);
+        if (table && (!longest || table->rows() > longest->rows()))
+            longest = table;
+    }
+    return longest;
+}
+
 // How many pixels of the layout's paint device Qt counts for one CSS pixel
 // of a table's padding and borders: read off a one-cell table laid out on
-// the same device.
+// the same device (QTextDocumentLayoutPrivate::scaleToDevice()).
 double deviceScale(const QTextDocument &document)
 {
     constexpr double Probe = 64;
@@ -80,16 +95,30 @@ ReportTablePainter::ReportTablePainter(const QTextDocument &document, QTextTable
 
 ReportTablePainter::~ReportTablePainter() = default;
 
+bool ReportTablePainter::paintsOn(int compiledQtVersion, const QVersionNumber &runningQt)
+{
+    const QVersionNumber measured((MeasuredQtVersion >> 16) & 0xff, (MeasuredQtVersion >> 8) & 0xff,
+                                  MeasuredQtVersion & 0xff);
+    return compiledQtVersion == MeasuredQtVersion && runningQt == measured;
+}
+
+bool ReportTablePainter::paintsOnThisQt()
+{
+    return paintsOn(QT_VERSION, QVersionNumber::fromString(QLatin1String(qVersion())));
+}
+
 std::unique_ptr<ReportTablePainter> ReportTablePainter::measure(const QTextDocument &document)
+{
+    if (!paintsOnThisQt())
+        return nullptr;
+    return measureOnAnyQt(document);
+}
+
+std::unique_ptr<ReportTablePainter> ReportTablePainter::measureOnAnyQt(const QTextDocument &document)
 {
     if (document.pageSize().height() <= 0 || deviceScale(document) != 1.0)
         return nullptr;
-    QTextTable *longest = nullptr;
-    for (QTextFrame *child : document.rootFrame()->childFrames()) {
-        auto *table = qobject_cast<QTextTable *>(child);
-        if (table && (!longest || table->rows() > longest->rows()))
-            longest = table;
-    }
+    QTextTable *longest = longestTable(document);
     if (!longest)
         return nullptr;
     std::unique_ptr<ReportTablePainter> painter(new ReportTablePainter(document, *longest));
@@ -117,7 +146,8 @@ bool ReportTablePainter::measureCells()
     const qint64 cellPadding = units(format.cellPadding());
 
     // A long table has a handful of cell formats and block formats, each
-    // read once; cells and blocks are found from their places.
+    // read once; cells and blocks are found from their places. The paddings
+    // are QTextTableData's topPadding() and its kin.
     struct Look {
         bool usable = false;
         QBrush background;
@@ -205,6 +235,7 @@ bool ReportTablePainter::measureCells()
         Cell &out = cells_[index];
         out.firstBlock = document_.findBlock(firstPositions[index]);
         out.lastBlock = document_.findBlock(firstPositions[index + 1] - 1);
+        out.breakAfter = out.lastBlock.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter;
         for (QTextBlock block = out.firstBlock; block.isValid(); block = block.next()) {
             if (!plainBlock(block))
                 return false;
@@ -215,6 +246,7 @@ bool ReportTablePainter::measureCells()
     return true;
 }
 
+// QTextLayoutStruct::currentPage(), in layoutTable's fixed-point division.
 int ReportTablePainter::layoutPage(qint64 y) const { return int(((y * 64) / pageHeight_) >> 6); }
 
 double ReportTablePainter::pageTopMargin(int row) const
@@ -280,9 +312,9 @@ bool ReportTablePainter::measurePlaces()
     columnWidths_.back() =
         units(firstCellText.width()) - columnLefts_.back() - 2 * padding - units(format.rightMargin());
 
-    // A row is as tall as its tallest cell, rounded to a pixel, unless the
-    // next row dropped onto the next page: then it reaches to the page's foot.
-    // Every row must sit where that puts it, or the table is left to Qt.
+    // A row is as tall as its tallest cell, rounded to a pixel; the rows are
+    // placed as layoutTable() and QTextTableData::calcRowPosition() place
+    // them. Every row must sit where that puts it, or the table is left to Qt.
     std::vector<qint64> contentHeights(static_cast<size_t>(rows_));
     for (int row = 0; row < rows_; ++row) {
         qint64 &height = contentHeights[size_t(row)];
@@ -316,19 +348,176 @@ bool ReportTablePainter::measurePlaces()
             const qint64 pageBottom = (page + 1) * pageHeight_ - bottomMargin_ - tableTop_;
             const bool clearOfTheFoot =
                 reached >= pageTop && reached + contentHeights[size_t(row) + 1] + PageFootRoom <= pageBottom;
-            const qint64 next = clearOfTheFoot && (row + 1) % AskEvery != 0 ? reached : placedTop(row + 1);
-            if (next == reached + (reached < pageTop ? pageTop - reached : 0)) {
-                // laid on straight after, or on the page's top below its headings
-            } else if (next == pageTop + pageHeight_ && reached <= pageBottom && row + 1 > repeatedHeaders_) {
-                height = pageBottom - top;
-            } else if (next != pageTop + pageHeight_ || reached <= pageBottom) {
+            const qint64 next =
+                clearOfTheFoot && !rowBreaksAfter(row) && (row + 1) % AskEvery != 0 ? reached : placedTop(row + 1);
+            // Laid on straight after, or on the page's top below its headings.
+            const bool following = next == reached + (reached < pageTop ? pageTop - reached : 0);
+            // The next row dropped whole onto the next page. Qt stretches this
+            // row to the page's foot (layoutTable()); it is drawn as tall as
+            // its text.
+            const bool dropped = next == pageTop + pageHeight_ && reached <= pageBottom && row + 1 > repeatedHeaders_;
+            // Its cells end the page: Qt starts the next row on the next page,
+            // below its headings by about this row's paddings
+            // (QTextLayoutStruct::newPage() in layoutCell()).
+            const bool brokenAfter = rowBreaksAfter(row) && reached <= pageBottom && next >= pageTop + pageHeight_
+                && next <= pageTop + pageHeight_ + rowPaddings(row);
+            // A row taller than what was left of its page, split over two.
+            const bool split = next == pageTop + pageHeight_ && reached > pageBottom;
+            if (!following && !dropped && !brokenAfter && !split)
                 return false;
-            }
             rowTops_[size_t(row) + 1] = next;
         }
         rowHeights_[size_t(row)] = height;
     }
     return true;
+}
+
+bool ReportTablePainter::rowBreaksAfter(int row) const
+{
+    for (int column = 0; column < columns_; ++column) {
+        if (!cell(row, column).breakAfter)
+            return false;
+    }
+    return true;
+}
+
+qint64 ReportTablePainter::rowPaddings(int row) const
+{
+    qint64 paddings = 0;
+    for (int column = 0; column < columns_; ++column) {
+        const Cell &c = cell(row, column);
+        paddings = std::max(paddings, units(c.topPadding) + units(c.bottomPadding));
+    }
+    return paddings;
+}
+
+std::vector<int> ReportTablePainter::rowsToBreakAfter() const
+{
+    // A row's text as Qt lays it out from a row's top when nothing pushes a
+    // line onto the next page (layoutBlock): each line advances by its
+    // height rounded up to a pixel, and a line fits when its own height
+    // reaches no lower than the page's foot less the cell's bottom padding.
+    struct RowText {
+        qint64 height = 0;             // the row's height: the tallest cell's lines and paddings
+        qint64 lastFoot = 0;           // how far down the lowest last line reaches, paddings included
+        qint64 paddings = 0;           // the largest paddings above and below
+        bool usable = true;            // every cell one block of single-spaced lines
+        std::vector<qint64> firstFeet; // each cell's first line's foot, paddings included
+        std::vector<qint64> topPaddings;
+    };
+    const auto rowText = [this](int row) {
+        RowText text;
+        for (int column = 0; column < columns_; ++column) {
+            const Cell &c = cell(row, column);
+            const QTextLayout *layout = c.firstBlock.layout();
+            if (c.firstBlock != c.lastBlock || !layout || layout->lineCount() < 1
+                || c.firstBlock.blockFormat().lineHeightType() != QTextBlockFormat::SingleHeight) {
+                text.usable = false;
+                return text;
+            }
+            const qint64 paddings = units(c.topPadding) + units(c.bottomPadding);
+            qint64 y = 0;
+            qint64 foot = 0;
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                foot = y + units(line.height());
+                if (i == 0)
+                    text.firstFeet.push_back(foot + paddings);
+                y += units(std::ceil(line.ascent() + line.descent() + line.leading()));
+            }
+            text.height = std::max(text.height, std::max(y, foot) + paddings);
+            text.lastFoot = std::max(text.lastFoot, foot + paddings);
+            text.paddings = std::max(text.paddings, paddings);
+            text.topPaddings.push_back(units(c.topPadding));
+        }
+        return text;
+    };
+
+    // The rows placed one after another as layoutTable places them, pages
+    // broken where a row does not fit on what is left of its page.
+    std::vector<int> breaks;
+    const int first = repeatedHeaders_;
+    if (first + 1 >= rows_)
+        return breaks;
+    qint64 top = rowTops_[size_t(first)];
+    qint64 previousHeight = 0;
+    qint64 previousPaddings = 0;
+    for (int row = first; row < rows_; ++row) {
+        const RowText text = rowText(row);
+        if (!text.usable)
+            break;
+        if (row > first)
+            top += previousHeight;
+        const int page = layoutPage(top + tableTop_);
+        const qint64 pageTop = page * pageHeight_ + topMargin_ + headerHeight_ - tableTop_;
+        const qint64 pageBottom = (page + 1) * pageHeight_ - bottomMargin_ - tableTop_;
+        if (top > pageBottom)
+            top = pageTop + pageHeight_;
+        else if (top < pageTop)
+            top = pageTop;
+        if (top + text.lastFoot > pageBottom) {
+            // Taller than a page: split as Qt splits it; what follows cannot
+            // be foreseen here.
+            if (text.lastFoot > pageBottom - pageTop)
+                break;
+            // Qt drops a row whole by itself when none of its cells' first
+            // lines fits; otherwise it would split it.
+            bool dropped = true;
+            for (size_t column = 0; column < text.firstFeet.size(); ++column) {
+                if (top + text.firstFeet[column] <= pageBottom && top + text.topPaddings[column] < pageBottom)
+                    dropped = false;
+            }
+            if (dropped) {
+                top = pageTop + pageHeight_;
+            } else {
+                // The first row below the headings would take the table with
+                // it; a row that would not fit below the paddings the break
+                // leaves either stays as Qt lays it. Qt starts the row a
+                // shade less than the paddings below the headings: the
+                // guess errs towards a break too many, never one too few.
+                const qint64 moved = pageTop + pageHeight_ + previousPaddings;
+                if (row == first || moved + text.lastFoot > pageBottom + pageHeight_)
+                    break;
+                breaks.push_back(row - 1);
+                top = moved;
+            }
+        }
+        previousHeight = text.height;
+        previousPaddings = text.paddings;
+    }
+    return breaks;
+}
+
+void ReportTablePainter::keepRowsWhole(QTextDocument &document)
+{
+    // Only a row with more than one line of text can be split: Qt drops a
+    // row of single lines whole. Most bills have none, and are done here.
+    const QTextTable *table = longestTable(document);
+    if (!table || document.pageCount() < 1)
+        return;
+    bool severalLines = false;
+    for (QTextBlock block = document.findBlock(table->firstPosition());
+         block.isValid() && block.position() < table->lastPosition() && !severalLines; block = block.next())
+        severalLines = block.layout() && block.layout()->lineCount() > 1;
+    if (!severalLines)
+        return;
+    const auto painter = measure(document);
+    if (!painter)
+        return;
+    const std::vector<int> rows = painter->rowsToBreakAfter();
+    if (rows.empty())
+        return;
+    QTextCursor edit(&document);
+    edit.beginEditBlock();
+    for (const int row : rows) {
+        for (int column = 0; column < painter->columns_; ++column) {
+            const QTextBlock block = painter->cell(row, column).lastBlock;
+            QTextBlockFormat format = block.blockFormat();
+            format.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysAfter);
+            QTextCursor(block).setBlockFormat(format);
+        }
+    }
+    edit.endEditBlock();
 }
 
 QRectF ReportTablePainter::cellRect(int row, int column) const
@@ -353,8 +542,9 @@ void ReportTablePainter::paint(QPainter &painter, const QAbstractTextDocumentLay
         layout->draw(&painter, context);
         return;
     }
-    // What lies above and below the table is Qt's to paint, each with a clip
-    // that stops a hair short of the table, so that Qt leaves the table out.
+    // What lies above and below the table is Qt's to paint
+    // (QTextDocumentLayout::draw()), each with a clip that stops a hair short
+    // of the table, so that Qt's drawFrame() leaves the table out.
     constexpr double Hair = 1.0 / 4096;
     const auto paintAround = [&](double from, double to) {
         if (to <= from)
@@ -376,8 +566,8 @@ void ReportTablePainter::paintTable(QPainter &painter, const QAbstractTextDocume
         || offset_.x() + width < clip.left())
         return;
 
-    // The headings again atop each page the table runs onto; only the pages
-    // the clip touches can show them.
+    // The headings again atop each page the table runs onto, as drawFrame()
+    // repeats them; only the pages the clip touches can show them.
     const double pageHeight = document_.pageSize().height();
     const int firstPage = std::max(layoutPage(tableTop_) + 1, int(clip.top() / pageHeight) - 1);
     const int lastPage = std::min(layoutPage(tableTop_ + tableHeight_), int(clip.bottom() / pageHeight) + 1);
@@ -409,6 +599,8 @@ void ReportTablePainter::paintTable(QPainter &painter, const QAbstractTextDocume
     }
 }
 
+// QTextDocumentLayoutPrivate::drawTableCell(): the background page by page,
+// the rules, then the cell's blocks.
 void ReportTablePainter::paintCell(QPainter &painter, const QAbstractTextDocumentLayout::PaintContext &context,
                                    const QRectF &rect, int row, int column) const
 {
@@ -448,6 +640,8 @@ void ReportTablePainter::paintCell(QPainter &painter, const QAbstractTextDocumen
         painter.setBrushOrigin(brushOrigin);
 }
 
+// drawTableCellBorder() with drawCellBorder() for the top and bottom edges,
+// the only ones a table of the simple kind has.
 void ReportTablePainter::paintRules(QPainter &painter, const QRectF &rect, int row, int column) const
 {
     const Cell *above = row > 0 ? &cell(row - 1, column) : nullptr;
@@ -477,16 +671,15 @@ void ReportTablePainter::paintRules(QPainter &painter, const QRectF &rect, int r
         const double offset = rect.top() - real(rowTops_[size_t(row)]);
         const bool isHeaderRow = row < headerRows_;
         const bool isFirstRow = row == headerRows_;
-        const bool isLastRow = row + 1 >= rows_;
         const bool previousRowOnPreviousPage = !isFirstRow && !isHeaderRow
             && pagesOf(cellRect(row - 1, column).translated(0, offset), pageHeight).bottom < page;
-        const bool nextRowOnNextPage =
-            !isLastRow && pagesOf(cellRect(row + 1, column).translated(0, offset), pageHeight).top > page;
         const bool rowStartsOnPage = page == pages.top;
         const bool rowEndsOnPage = page == pages.bottom;
         const bool rowStartsBelowHeadings = headerRows_ > 0 && rowStartsOnPage && previousRowOnPreviousPage;
         const bool skipTop = !isHeaderRow && (!rowStartsOnPage || rowStartsBelowHeadings);
-        const bool skipBottom = !isHeaderRow && (!rowEndsOnPage || nextRowOnNextPage);
+        // Qt also leaves out the rule of a row whose next row starts on the
+        // next page (drawTableCellBorder); here every row keeps its rule.
+        const bool skipBottom = !isHeaderRow && !rowEndsOnPage;
 
         // A rule straddles the line between two cells, the upper cell's half
         // rounded down, as Qt draws a collapsed border.
@@ -504,6 +697,8 @@ void ReportTablePainter::paintRules(QPainter &painter, const QRectF &rect, int r
         painter.setRenderHint(QPainter::Antialiasing, false);
 }
 
+// QTextDocumentLayoutPrivate::drawBlock() for a block without a list or a
+// rule: its background, the context's selections, QTextLayout::draw().
 void ReportTablePainter::paintBlock(QPainter &painter, const QAbstractTextDocumentLayout::PaintContext &context,
                                     const QPointF &offset, const QTextBlock &block) const
 {
@@ -537,8 +732,43 @@ void ReportTablePainter::paintBlock(QPainter &painter, const QAbstractTextDocume
 
     const QPen pen = painter.pen();
     painter.setPen(context.palette.color(QPalette::Text));
-    text->draw(&painter, offset, selections, context.clip & rootClip_);
+    if (bounds.top() < context.clip.top())
+        paintLinesOnThisPage(painter, context, offset, block, selections);
+    else
+        text->draw(&painter, offset, selections, context.clip & rootClip_);
     painter.setPen(pen);
+}
+
+void ReportTablePainter::paintLinesOnThisPage(QPainter &painter,
+                                              const QAbstractTextDocumentLayout::PaintContext &context,
+                                              const QPointF &offset, const QTextBlock &block,
+                                              const QList<QTextLayout::FormatRange> &selections)
+{
+    // QTextLayout::draw starts from the last line above its clip, so a block
+    // running on from the page before would carry that line onto this page
+    // too: clipped away, yet in a PDF's text twice. Each line is drawn here
+    // on the page that holds its middle, a found stretch marked behind it.
+    const QTextLayout *text = block.layout();
+    const QPointF origin = offset + text->position();
+    const QRectF &clip = context.clip;
+    for (int i = 0; i < text->lineCount(); ++i) {
+        const QTextLine line = text->lineAt(i);
+        const double middle = origin.y() + line.y() + line.height() / 2;
+        if (middle < clip.top() || middle >= clip.bottom())
+            continue;
+        for (const QTextLayout::FormatRange &range : selections) {
+            const int from = std::max(range.start, line.textStart());
+            const int to = std::min(range.start + range.length, line.textStart() + line.textLength());
+            if (to <= from || range.format.background().style() == Qt::NoBrush)
+                continue;
+            const double left = line.cursorToX(from);
+            const double right = line.cursorToX(to);
+            painter.fillRect(QRectF(origin.x() + std::min(left, right), origin.y() + line.y(), std::abs(right - left),
+                                    line.height()),
+                             range.format.background());
+        }
+        line.draw(&painter, origin);
+    }
 }
 
 } // namespace bvst

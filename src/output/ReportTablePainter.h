@@ -4,6 +4,9 @@
 #include <QBrush>
 #include <QPoint>
 #include <QTextBlock>
+#include <QTextLayout>
+#include <QVersionNumber>
+#include <QtGlobal>
 
 #include <memory>
 #include <vector>
@@ -23,18 +26,48 @@ namespace bvst {
 // table painted here is of a simple kind, checked when it is measured: no
 // spanned cells, no nested frames, no lists, rules only along the foot of a
 // cell, solid; cells aligned to their top. Its cells, rules and text are drawn
-// with the same steps, in the same order, at the same places as Qt draws them,
-// so a page comes out the same to the pixel; everything else on the page is
-// still drawn by Qt.
+// with the same steps, in the same order, at the same places as Qt draws them
+// (each step names the Qt function it follows), so a page comes out the same
+// to the pixel, except where a page breaks the table: there each row keeps
+// its rule and each line of text is drawn on one page only (see paint()).
+// Everything else on the page is still drawn by Qt.
 class ReportTablePainter {
 public:
+    // The Qt release whose drawing of a table this painter copies, rounding
+    // included. On any other release the table is left to Qt until the
+    // pixel comparison with Qt's own painting (which measures on any
+    // release) has passed there and this names that release.
+    static constexpr int MeasuredQtVersion = QT_VERSION_CHECK(6, 4, 2);
+    // Whether a program built against the one Qt and running on the other
+    // paints its tables here: only when both are the measured release.
+    static bool paintsOn(int compiledQtVersion, const QVersionNumber &runningQt);
+    // The same for this program: its QT_VERSION and the Qt it runs on.
+    static bool paintsOnThisQt();
+
     // The document's longest table at the top level, measured; null when the
-    // document has none or the table is not of the simple kind. The document
-    // must be laid out with a page size, and must not change afterwards.
+    // document has none, the table is not of the simple kind or this Qt is
+    // not the measured one. The document must be laid out with a page size,
+    // and must not change afterwards.
     static std::unique_ptr<ReportTablePainter> measure(const QTextDocument &document);
+    // The same on any Qt release: for the comparison with Qt's painting that
+    // tells whether a new release may be named the measured one.
+    static std::unique_ptr<ReportTablePainter> measureOnAnyQt(const QTextDocument &document);
     ~ReportTablePainter();
 
-    // Paints what the context's clip takes in, as the document's layout would.
+    // Moves every row that fits on a page but not on what is left of the
+    // page it starts on whole onto the next page: the row before it gets a
+    // page break after each of its cells. Qt would split such a row, its
+    // first lines at the foot of one page and the rest atop the next. A row
+    // taller than a page is still split, as it must be. Follows Qt's table
+    // layout, so only on the measured Qt; the document is laid out again
+    // when a row moves. The document must be laid out with a page size.
+    static void keepRowsWhole(QTextDocument &document);
+
+    // Paints what the context's clip takes in, as the document's layout
+    // would, except that each row is drawn as tall as its text with its rule
+    // under it, also where the next row starts on the next page (Qt stretches
+    // such a row to the page's foot and leaves its rule out), and that a
+    // line of a row split over two pages is drawn on its own page only.
     void paint(QPainter &painter, const QAbstractTextDocumentLayout::PaintContext &context) const;
 
 private:
@@ -47,11 +80,20 @@ private:
         double leftPadding = 0; // with half of the rules it shares, as Qt pads them
         double topPadding = 0;
         double bottomPadding = 0;
+        bool breakAfter = false; // its last block ends its page
     };
 
     ReportTablePainter(const QTextDocument &document, QTextTable &table);
     bool measureCells();
     bool measurePlaces();
+
+    // The rows below the headings whose cells must end their page so that
+    // the row after each starts the next page whole, as Qt's table layout
+    // would place the rows with those breaks.
+    std::vector<int> rowsToBreakAfter() const;
+    bool rowBreaksAfter(int row) const;
+    // The paddings above and below a row's text, the largest of its cells'.
+    qint64 rowPaddings(int row) const;
 
     QRectF cellRect(int row, int column) const;
     // What Qt's layout counts as the page of a point down the document.
@@ -66,6 +108,9 @@ private:
     void paintRules(QPainter &painter, const QRectF &rect, int row, int column) const;
     void paintBlock(QPainter &painter, const QAbstractTextDocumentLayout::PaintContext &context, const QPointF &offset,
                     const QTextBlock &block) const;
+    static void paintLinesOnThisPage(QPainter &painter, const QAbstractTextDocumentLayout::PaintContext &context,
+                                     const QPointF &offset, const QTextBlock &block,
+                                     const QList<QTextLayout::FormatRange> &selections);
     const Cell &cell(int row, int column) const { return cells_[size_t(row) * size_t(columns_) + size_t(column)]; }
 
     const QTextDocument &document_;
@@ -78,7 +123,7 @@ private:
 
     // Table-relative places, in Qt's layout units of 1/64 of a pixel.
     std::vector<qint64> rowTops_;
-    std::vector<qint64> rowHeights_;
+    std::vector<qint64> rowHeights_; // as tall as the text, never stretched to a page's foot
     std::vector<qint64> columnLefts_;
     std::vector<qint64> columnWidths_;
     qint64 tableTop_ = 0; // the table's place down the document

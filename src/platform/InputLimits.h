@@ -61,6 +61,16 @@ inline constexpr qint64 MaxId = 1000000000;
 // the most a spreadsheet cell holds, where the work form puts job fields.
 inline constexpr qint64 MaxTextCharacters = 32767;
 
+// What one value (a job field, a part number, a description) takes on the
+// report's pages: its first lines, at most this many, and at most this many
+// characters; the rest is cut and marked there (the other exports carry
+// the whole value). Real ones are a line or two of under a few hundred
+// characters; a bill line so bounded stays shorter than a page, so the
+// report's layout takes a time and a height in proportion to its lines
+// whatever a save file holds.
+inline constexpr int MaxReportValueLines = 20;
+inline constexpr qsizetype MaxReportValueCharacters = 1000;
+
 // How much of a value a message quotes.
 inline constexpr int QuotedCharacters = 40;
 

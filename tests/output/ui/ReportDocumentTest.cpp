@@ -3,6 +3,7 @@
 #include "output/ReportDocument.h"
 #include "output/ReportExport.h"
 #include "output/ReportTemplate.h"
+#include "platform/InputLimits.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -229,6 +230,112 @@ TEST_F(ReportDocumentTest, EmailWithoutAMailClientSaysWhatIsMissing)
     EXPECT_FALSE(emailThrough(*report, broken.program()));
     ASSERT_EQ(prompts->messages.size(), 1);
     EXPECT_TRUE(prompts->messages[0].text.contains(QStringLiteral("no mailer here")));
+}
+
+// Descriptions as long as a save file lets them be, each a run of one
+// letter and a line break: the pages show the start of each, cut and
+// marked, and the report builds and exports as any other.
+TEST_F(ReportDocumentTest, DescriptionsAsLongAsASaveAllowsAreCutOnThePagesAndTheReportExportsWhole)
+{
+    db().exec(QStringLiteral("DELETE FROM BOM"));
+    const QString description = QString(InputLimits::MaxTextCharacters - 1, QLatin1Char('x')) + QLatin1Char('\n');
+    {
+        BomTable table(db());
+        for (int i = 1; i <= 160; ++i) {
+            BomLine line;
+            line.quantity = i;
+            line.partNumber = QStringLiteral("P-%1").arg(i, 4, 10, QLatin1Char('0'));
+            line.description = description;
+            table.append(line);
+        }
+    }
+    const auto report = build();
+    ASSERT_TRUE(report);
+    EXPECT_TRUE(report->pagesLaidOut());
+    // A page takes a few dozen such lines at the most (a cut description is
+    // some twenty lines of text), and no line takes a page to itself.
+    EXPECT_GE(report->pageCount(), 160 / 40);
+    EXPECT_LE(report->pageCount(), 160);
+
+    const QString shown = QString(InputLimits::MaxReportValueCharacters, QLatin1Char('x')) + QStringLiteral("[\u2026]");
+    EXPECT_EQ(pageValue(description), QString(InputLimits::MaxReportValueCharacters, QLatin1Char('x')) + CutMark);
+    const QStringList pages = pdfPages(exportAs(*report, QDir(folder).filePath(QStringLiteral("tall.pdf"))));
+    EXPECT_TRUE(prompts->messages.isEmpty());
+    ASSERT_EQ(pages.size(), report->pageCount());
+    // The PDF's text without the places the lines wrap at.
+    QString text = pages.join(QString());
+    text.remove(QChar(0x200B));
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_EQ(text.count(shown), 160);
+    EXPECT_TRUE(text.contains(QStringLiteral("P-0001"))) << text.left(2000).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("P-0160")));
+    // The text export carries each description whole.
+    const QString plain =
+        QString::fromUtf8(readAll(exportAs(*report, QDir(folder).filePath(QStringLiteral("tall.txt")))));
+    EXPECT_TRUE(plain.contains(QString(InputLimits::MaxTextCharacters - 1, QLatin1Char('x'))));
+}
+
+// A value is cut after its allowed lines or characters, whichever comes
+// first, at a whole character, without the blanks before the cut.
+TEST(ReportPageValueTest, AValueIsCutAfterItsLinesOrCharactersAndMarked)
+{
+    const int lines = InputLimits::MaxReportValueLines;
+    const qsizetype characters = InputLimits::MaxReportValueCharacters;
+    const QString face = QStringLiteral("\U0001F600");
+    const struct {
+        const char *name;
+        QString value;
+        QString shown;
+    } cases[] = {
+        {"short", QStringLiteral("Photo detector"), QStringLiteral("Photo detector")},
+        {"as many lines as allowed", QStringLiteral("a\n").repeated(lines - 1) + QStringLiteral("a"),
+         QStringLiteral("a\n").repeated(lines - 1) + QStringLiteral("a")},
+        {"one line more", QStringLiteral("a\n").repeated(lines) + QStringLiteral("b"),
+         QStringLiteral("a\n").repeated(lines - 1) + QStringLiteral("a") + CutMark},
+        {"as many characters as allowed", QString(characters, QLatin1Char('x')), QString(characters, QLatin1Char('x'))},
+        {"one character more", QString(characters + 1, QLatin1Char('x')),
+         QString(characters, QLatin1Char('x')) + CutMark},
+        {"blanks before the cut", QString(characters - 2, QLatin1Char('x')) + QStringLiteral("  yz"),
+         QString(characters - 2, QLatin1Char('x')) + CutMark},
+        {"a character of two halves at the cut", QString(characters - 1, QLatin1Char('x')) + face + QStringLiteral("z"),
+         QString(characters - 1, QLatin1Char('x')) + CutMark},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(pageValue(c.value), c.shown);
+    }
+}
+
+// A layout that reaches past what Qt's layout counts safely (here a
+// template with a margin of twenty million pixels, some 21,000 pages) is not
+// written as a PDF: the export says so and leaves no file.
+TEST_F(ReportDocumentTest, AReportWhosePagesCouldNotBeLaidOutIsNotExported)
+{
+    QString text = QString::fromUtf8(readAll(shippedDataPath(ReportTemplate::fileName())));
+    ASSERT_TRUE(text.contains(QStringLiteral("<br>\n<table")));
+    text.replace(QStringLiteral("<br>\n<table"),
+                 QStringLiteral("<p>near</p><p style=\"margin-top: 20000000px\">far down</p>\n<table"));
+    QString error;
+    const auto layout = ReportTemplate::parse(text, &error);
+    ASSERT_TRUE(layout) << error.toStdString();
+    const ReportDocument report(*layout, readReportContent(db()));
+    EXPECT_FALSE(report.pagesLaidOut());
+    const QString target = QDir(folder).filePath(QStringLiteral("far.pdf"));
+    EXPECT_TRUE(exportAs(report, target).isEmpty());
+    ASSERT_EQ(prompts->messages.size(), 1);
+    EXPECT_EQ(prompts->messages[0].title, QStringLiteral("Export Error"));
+    EXPECT_EQ(prompts->messages[0].text,
+              QStringLiteral("The report could not be exported to %1: its pages could not be laid out")
+                  .arg(QDir::toNativeSeparators(target)));
+    EXPECT_FALSE(QFileInfo::exists(target));
+    prompts->messages.clear();
+    // Nor handed to the mail program.
+    const MailStandIn mail;
+    EXPECT_FALSE(emailThrough(report, mail.program()));
+    EXPECT_TRUE(mail.arguments().isEmpty());
+    ASSERT_EQ(prompts->messages.size(), 1);
+    EXPECT_EQ(prompts->messages[0].text,
+              QStringLiteral("The report could not be written for the e-mail: its pages could not be laid out"));
 }
 
 } // namespace
