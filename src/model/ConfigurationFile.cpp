@@ -47,7 +47,7 @@ QString ConfigurationFile::savePathFor(const QString &chosen)
 
 bool ConfigurationFile::saveAs(const ProjectFormState &forms)
 {
-    const QString path = savePathFor(prompter().file(saveAsPrompt(project_.state().currentSaveFile)));
+    const QString path = savePathFor(prompter().askFile(saveAsPrompt(project_.state().currentSaveFile)));
     if (path.isEmpty())
         return false;
     QString error;

@@ -104,7 +104,7 @@ SaveOutcome ProgramSession::saveFileAs()
     if (!project_.isOpen())
         return SaveOutcome::Failed;
     const QString path = ConfigurationFile::savePathFor(
-        prompter().file(ConfigurationFile::saveAsPrompt(project_.state().currentSaveFile)));
+        prompter().askFile(ConfigurationFile::saveAsPrompt(project_.state().currentSaveFile)));
     if (path.isEmpty())
         return SaveOutcome::Cancelled;
     if (!saveConfiguration(path))
