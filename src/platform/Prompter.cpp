@@ -68,7 +68,7 @@ bool isFolder(const QString &path) { return !path.isEmpty() && QFileInfo(path).i
 
 QString Prompter::startFolder(const QString &title) const
 {
-    const QString own = lastFolders_.value(title);
+    QString own = lastFolders_.value(title);
     if (isFolder(own))
         return own;
     if (isFolder(lastFolder_))
@@ -95,7 +95,7 @@ void Prompter::remember(const QString &title, const QString &path)
 
 QString Prompter::askFile(const FilePrompt &prompt)
 {
-    const QString path = file(withStartFolder(prompt));
+    QString path = file(withStartFolder(prompt));
     remember(prompt.title, path);
     return path;
 }
