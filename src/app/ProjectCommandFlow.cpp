@@ -83,7 +83,7 @@ void ProjectCommandFlow::openProject()
     prompt.title = QStringLiteral("Open Brenvale Zoredoduv Tool Save File");
     prompt.filter = QStringLiteral("Brenvale Zoredoduv Tool Save File (*.bvs)");
     prompt.initialFolder = RecentFiles::startFolder();
-    const QString path = prompter().file(prompt);
+    const QString path = prompter().askFile(prompt);
     if (!path.isEmpty())
         loadFile(path);
 }

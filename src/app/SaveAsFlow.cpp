@@ -36,7 +36,7 @@ QString pathFor(const QString &chosen)
 
 SaveOutcome run(Project &project, const ProjectFormState &forms)
 {
-    const QString path = pathFor(prompter().file(prompt(project.state().currentSaveFile)));
+    const QString path = pathFor(prompter().askFile(prompt(project.state().currentSaveFile)));
     if (path.isEmpty())
         return SaveOutcome::Cancelled;
     QString error;

@@ -42,6 +42,8 @@ QString webSiteName(const QString &setting)
 
 QUrl feedbackMail(const QString &addressSetting)
 {
+    if (value(addressSetting).isEmpty())
+        return {};
     QUrl mail;
     mail.setScheme(QStringLiteral("mailto"));
     mail.setPath(value(addressSetting));

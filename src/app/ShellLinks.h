@@ -17,7 +17,8 @@ QUrl webSite(const QString &setting);
 QUrl updatePage(const QString &setting);
 // The host name shown in "Check for Updates on ...".
 QString webSiteName(const QString &setting);
-// "mailto:" the address, with the fixed subject encoded as a query.
+// "mailto:" the address, with the fixed subject encoded as a query; invalid
+// when the setting names no address.
 QUrl feedbackMail(const QString &addressSetting);
 
 } // namespace ShellLinks

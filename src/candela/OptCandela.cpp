@@ -69,6 +69,35 @@ void OptCandela::fitColumnsToCaptions()
 
 int OptCandela::neededWidth() const { return grid->minimumSize().width(); }
 
+int OptCandela::fullWidth() const
+{
+    Availability all{};
+    all.fill(true);
+    const ButtonCells packed = packIntoColumns(all, designCells());
+    std::array<int, RatingCount> widths{};
+    int columns = 0;
+    for (int index = 0; index < RatingCount; ++index) {
+        const int column = packed.at(static_cast<std::size_t>(index)).column;
+        int &width = widths.at(static_cast<std::size_t>(column));
+        width = std::max(width, button(index)->sizeHint().width());
+        columns = std::max(columns, column + 1);
+    }
+    int total = 0;
+    for (int column = 0; column < columns; ++column)
+        total += widths.at(static_cast<std::size_t>(column));
+    const QMargins margins = grid->contentsMargins();
+    return total + (columns - 1) * grid->horizontalSpacing() + margins.left() + margins.right();
+}
+
+int OptCandela::widthOfColumns(int columns) const
+{
+    int widest = 0;
+    for (const QRadioButton *option : buttons)
+        widest = std::max(widest, option->sizeHint().width());
+    const QMargins margins = grid->contentsMargins();
+    return columns * widest + (columns - 1) * grid->horizontalSpacing() + margins.left() + margins.right();
+}
+
 void OptCandela::setPartObject(const QList<DrawSet> &sets) { drawSets = sets; }
 
 const QList<DrawSet> &OptCandela::partObject() const { return drawSets; }

@@ -62,6 +62,13 @@ public:
     QRadioButton *button(int index) const;
     // The width the shown captions need, margins included.
     int neededWidth() const;
+    // The width every rating needs when all are offered, packed as
+    // alignControls packs them: the most any part asks for.
+    int fullWidth() const;
+    // The width of this many packed columns whatever ratings fill them:
+    // each as wide as the widest caption; a host that keeps it shows any
+    // part of up to four times as many ratings whole.
+    int widthOfColumns(int columns) const;
 
 Q_SIGNALS:
     // A rating became chosen, by the user or by showOfferedRatings.

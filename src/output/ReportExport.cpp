@@ -75,7 +75,7 @@ QString exportReport(const ReportDocument &report)
     prompt.initialFileName = QStringLiteral("Report1");
     prompt.filter = ReportFormats::dialogFilter();
     prompt.save = true;
-    const FileChoice choice = prompter().chooseFile(prompt);
+    const FileChoice choice = prompter().askFileChoice(prompt);
     if (choice.path.isEmpty())
         return {};
     const ReportFormats::Target target = ReportFormats::target(choice.path, ReportFormats::ofFilter(choice.filter));

@@ -1,6 +1,9 @@
 #include "platform/Prompter.h"
 
+#include "platform/RecentFiles.h"
+
 #include <QDebug>
+#include <QFileInfo>
 
 namespace bvst {
 
@@ -58,6 +61,51 @@ void Prompter::runWithProgress(const ProgressPrompt &, const std::function<void(
 }
 
 void Prompter::printOptions() { }
+
+namespace {
+bool isFolder(const QString &path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
+} // namespace
+
+QString Prompter::startFolder(const QString &title) const
+{
+    QString own = lastFolders_.value(title);
+    if (isFolder(own))
+        return own;
+    if (isFolder(lastFolder_))
+        return lastFolder_;
+    return RecentFiles::startFolder();
+}
+
+FilePrompt Prompter::withStartFolder(const FilePrompt &prompt) const
+{
+    FilePrompt started = prompt;
+    if (started.initialFolder.isEmpty())
+        started.initialFolder = startFolder(prompt.title);
+    return started;
+}
+
+void Prompter::remember(const QString &title, const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    const QString folder = QFileInfo(path).absolutePath();
+    lastFolders_.insert(title, folder);
+    lastFolder_ = folder;
+}
+
+QString Prompter::askFile(const FilePrompt &prompt)
+{
+    QString path = file(withStartFolder(prompt));
+    remember(prompt.title, path);
+    return path;
+}
+
+FileChoice Prompter::askFileChoice(const FilePrompt &prompt)
+{
+    FileChoice choice = chooseFile(withStartFolder(prompt));
+    remember(prompt.title, choice.path);
+    return choice;
+}
 
 QString effectiveTitle(const MessagePrompt &prompt)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -101,6 +102,25 @@ public:
     // The print dialog of the frame's Print Options, shown for the user to
     // look at the printers; nothing is read back from it. By default nothing is shown.
     virtual void printOptions();
+
+    // A file dialog as the program's commands ask for one. A prompt that
+    // names no starting folder starts where the same dialog (known by its
+    // title) was last left during this run, else where any file dialog was
+    // last left, else where the frame's Open starts (the folder of the last
+    // project, else the documents folder); the folder of a chosen file is
+    // remembered for the rest of the run. A folder that has gone since is
+    // passed over.
+    QString askFile(const FilePrompt &prompt);
+    FileChoice askFileChoice(const FilePrompt &prompt);
+    // Where a dialog with this title starts when its prompt names no folder.
+    QString startFolder(const QString &title) const;
+
+private:
+    FilePrompt withStartFolder(const FilePrompt &prompt) const;
+    void remember(const QString &title, const QString &path);
+
+    QHash<QString, QString> lastFolders_; // by dialog title
+    QString lastFolder_;                  // of any dialog
 };
 
 // The title a box shows when it was given none.

@@ -253,3 +253,22 @@ TEST_F(OptCandelaTest, ColumnsAreAsWideAsTheirWidestCaption)
     }
     EXPECT_EQ(hosted->neededWidth(), hosted->minimumSizeHint().width());
 }
+
+namespace {
+
+// The full width is what the selector needs with every rating offered, and
+// no part's ratings need more: a host that keeps that width shows any part's
+// ratings whole.
+TEST_F(OptCandelaTest, TheFullWidthHoldsEveryPartsRatings)
+{
+    const int full = selector.fullWidth();
+    showPart(selector, strobeSets, offering({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(selector.neededWidth(), full);
+    for (const Availability &available :
+         {offering({0}), offering({1, 4, 9}), offering({0, 1, 2, 4, 6, 8, 11}), offering({3, 7, 10, 11})}) {
+        showPart(selector, strobeSets, available);
+        EXPECT_LE(selector.neededWidth(), full);
+    }
+}
+
+} // namespace

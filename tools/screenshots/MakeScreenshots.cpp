@@ -1,6 +1,6 @@
 // Draws the pictures of docs/screenshots at one screen size: the main window
 // on a configuration built from the shipped data set through the part list's
-// Add command, then the Add dialog, the Edit dialog and the pickers of two
+// Add command, the part list with a strobe's settings, then the Add dialog, the Edit dialog and the pickers of two
 // deletions, each over the main window where the desktop would show it.
 //
 //   make_screenshots <width>x<height> <folder>
@@ -124,7 +124,7 @@ public:
         settle();
         if (!save(frame_->grab(), "main-window"))
             return false;
-        return addDialog() && editDialog() && deletePickers() && prompts_->messages.isEmpty();
+        return partSettings() && addDialog() && editDialog() && deletePickers() && prompts_->messages.isEmpty();
     }
 
 private:
@@ -171,6 +171,19 @@ private:
         return true;
     }
     AddCommand *addCommand() const { return program_.panes.partList()->findChild<AddCommand *>(); }
+
+    // The part list with the settings of the strobe offering the most
+    // ratings of its category beside it, then the horn/strobe picked again
+    // for the dialogs.
+    bool partSettings()
+    {
+        if (!clickCategory("Strobe") || !pickPart("VN-ST-W"))
+            return false;
+        settle();
+        if (!save(program_.panes.partList()->grab(), "part-settings"))
+            return false;
+        return clickCategory("Horn/Strobe") && pickPart("VN-HS-W");
+    }
 
     // The Add dialog's second-circuit and supply questions answered with
     // their first choices.

@@ -57,11 +57,21 @@ void VoiceSystemDialog::buildForm()
     layout->addWidget(fraMode_);
 
     auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("cmdOK"));
-    ok->setDefault(true);
+    ok_ = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    ok_->setObjectName(QStringLiteral("cmdOK"));
+    ok_->setDefault(true);
     layout->addWidget(buttons);
-    connect(ok, &QPushButton::clicked, this, &VoiceSystemDialog::confirm);
+    connect(ok_, &QPushButton::clicked, this, &VoiceSystemDialog::confirm);
+    // No wire style is chosen at first; the circuits are not wired on a
+    // guess, so OK waits for the user's choice.
+    ok_->setEnabled(false);
+    for (QRadioButton *style : optWireStyle_)
+        connect(style, &QRadioButton::toggled, this, [this] { ok_->setEnabled(wireStyleChosen()); });
+}
+
+bool VoiceSystemDialog::wireStyleChosen() const
+{
+    return optWireStyle_[0]->isChecked() || optWireStyle_[1]->isChecked();
 }
 
 void VoiceSystemDialog::loadModes()
@@ -95,6 +105,8 @@ VoiceSystemChoices VoiceSystemDialog::choices() const
 
 void VoiceSystemDialog::confirm()
 {
+    if (!wireStyleChosen())
+        return;
     configuration_.reset();
     QString error;
     const std::optional<SupplyTemplate> voiceTemplate =

@@ -10,6 +10,7 @@
 #include <optional>
 
 class QGroupBox;
+class QPushButton;
 class QRadioButton;
 
 namespace bvst {
@@ -31,6 +32,8 @@ public:
     const std::optional<SupplyConfiguration> &configuration() const { return configuration_; }
 
     VoiceSystemChoices choices() const;
+    // OK is available only once a wire style is chosen.
+    bool wireStyleChosen() const;
 
 private:
     void buildForm();
@@ -44,6 +47,7 @@ private:
     std::array<QRadioButton *, 2> optWireStyle_{};
     QGroupBox *fraMode_ = nullptr;
     std::array<QRadioButton *, 2> optMode_{};
+    QPushButton *ok_ = nullptr;
 };
 
 } // namespace bvst

@@ -328,7 +328,7 @@ QString askExportPath(const QString &title, const QString &filter, bool save, co
     prompt.filter = filter;
     prompt.save = save;
     prompt.defaultSuffix = suffix;
-    return prompter().file(prompt);
+    return prompter().askFile(prompt);
 }
 } // namespace
 
@@ -409,6 +409,12 @@ void MainWindow::openUpdatePage()
 void MainWindow::openFeedbackMail()
 {
     const QUrl mail = ShellLinks::feedbackMail(programOption("FeedbackAddress"));
+    if (!mail.isValid()) {
+        showMessage(QStringLiteral("The mail program cannot be started: the program's settings name no feedback "
+                                   "address (\"FeedbackAddress\" under \"Program Options\")."),
+                    PromptIcon::Exclamation, QStringLiteral("Provide Feedback"));
+        return;
+    }
     DesktopOpener::openUrl(
         mail,
         DesktopOpener::tellUser(QStringLiteral("The mail program could not be started"),

@@ -8,6 +8,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cstdlib>
+
 namespace bvst {
 
 namespace {
@@ -21,6 +23,21 @@ const QString ColumnStyle = QStringLiteral(
     "QWidget#itemColumn QToolButton:hover { border-color: rgb(120, 150, 210); }"
     "QWidget#itemColumn QToolButton:checked { background-color: rgb(40, 90, 170); border-color: rgb(150, 180, 230); }"
     "QWidget#itemColumn QLabel#lblGroup { background-color: palette(button); color: palette(button-text); }");
+
+// A caption of several words on two lines, broken at the space nearest its
+// middle: the column is then as wide as a long word ("Calculations") rather
+// than a whole caption, which leaves the panes the room a 1024-pixel screen
+// needs.
+QString twoLines(const QString &caption)
+{
+    qsizetype best = -1;
+    for (qsizetype at = caption.indexOf(QLatin1Char(' ')); at >= 0; at = caption.indexOf(QLatin1Char(' '), at + 1))
+        if (best < 0 || std::abs(caption.size() - 2 * at) < std::abs(caption.size() - 2 * best))
+            best = at;
+    if (best < 0)
+        return caption;
+    return caption.left(best) + QLatin1Char('\n') + caption.mid(best + 1);
+}
 
 } // namespace
 
@@ -87,7 +104,8 @@ int NavigationBar::addItem(const QString &caption, const QIcon &picture)
     const int position = count();
     auto *button = new QToolButton(groupLabel_->parentWidget());
     button->setObjectName(QStringLiteral("item%1").arg(position));
-    button->setText(caption);
+    button->setText(twoLines(caption));
+    button->setToolTip(caption);
     button->setIcon(picture);
     button->setIconSize(QSize(32, 32));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -147,12 +148,23 @@ void OptionsDialog::showPicture(const QString &path)
 
 void OptionsDialog::markChanged() { apply_->setEnabled(true); }
 
+QString OptionsDialog::pictureFilter()
+{
+    // Every format this program can read a picture from (and so print in
+    // the report's header), not only the two of the first version.
+    QStringList patterns;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format).toLower();
+    patterns.removeDuplicates();
+    return QStringLiteral("Graphic Files (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
 void OptionsDialog::addNew()
 {
     FilePrompt prompt;
     prompt.title = QStringLiteral("Open Header Graphic");
-    prompt.filter = QStringLiteral("Graphic Files (*.bmp *.jpg)");
-    const QString path = prompter().file(prompt);
+    prompt.filter = pictureFilter();
+    const QString path = prompter().askFile(prompt);
     if (path.isEmpty())
         return;
     // Only a file that reads as a picture is taken; anything else would print

@@ -26,6 +26,8 @@ public:
     bool pictureShown() const;
 
     void addNew();
+    // The Add New dialog's filter: every picture format the program reads.
+    static QString pictureFilter();
     void useDefault();
     // False when storing the picture failed (the user was told).
     bool apply();

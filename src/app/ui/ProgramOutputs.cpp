@@ -208,7 +208,7 @@ void ProgramOutputs::exportTo2275(const QString &workFormPath)
     const QString proposed = proposedCopyPath(workFormPath);
     prompt.initialFolder = QFileInfo(workFormPath).absolutePath();
     prompt.initialFileName = QFileInfo(proposed).fileName();
-    const QString target = prompter().file(prompt);
+    const QString target = prompter().askFile(prompt);
     if (target.isEmpty())
         return;
     if (sameFile(target, workFormPath)) {

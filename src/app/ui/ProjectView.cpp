@@ -66,6 +66,9 @@ void ProjectView::load()
             services_.panes->navigationSplittersMoved(option, mid);
     });
     bar_->selectKey(ProjectInformation);
+    // A project opens on its job information: what the user types at once
+    // goes into the first job box, as it does on every later visit.
+    services_.panes->focusFirstJobInfoBox();
     services_.panes->refreshProjectInfo();
     services_.panes->addPanelToBom(services_.projectState->panelPartNumber);
     loadFinished_ = true;
@@ -149,6 +152,9 @@ void ProjectView::onItemChanged(int position)
         const bool known = currentPane_ == ProjectInformation || currentPane_ == Configuration
             || currentPane_ == BillOfMaterials || currentPane_ == Report;
         bar_->selectKey(known ? currentPane_ : Configuration);
+        // The action hosts no pane: the pane it returned to stays the one in
+        // front, so a second Battery Calculations returns to it again.
+        return;
     }
     currentPane_ = caption;
 }

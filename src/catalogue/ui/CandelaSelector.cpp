@@ -126,6 +126,10 @@ CandelaReading HostedCandelaSelector::partCurrentDraw() const
 
 QString HostedCandelaSelector::candelaText() const { return control_->candelaText(); }
 QString HostedCandelaSelector::xmlCandelaText() const { return control_->xmlCandelaText(); }
+// Two columns: every strobe of the catalogue but one offers at most eight
+// ratings; the one with all twelve needs a third column, which only a wider
+// pane than a 1024-pixel screen's gives beside the part list.
+int HostedCandelaSelector::widestWidth() const { return control_->widthOfColumns(2); }
 
 // --- What the control is handed ---
 

@@ -46,6 +46,9 @@ public:
     virtual CandelaReading partCurrentDraw() const;
     virtual QString candelaText() const;    // "15/75 Candela"
     virtual QString xmlCandelaText() const; // "1575"
+    // The width the part list keeps for the selector whatever part it
+    // shows; this plain one shows none.
+    virtual int widestWidth() const { return 0; }
 
 Q_SIGNALS:
     // A rating became chosen (the control's ratingClicked).
@@ -68,6 +71,7 @@ public:
     CandelaReading partCurrentDraw() const override;
     QString candelaText() const override;
     QString xmlCandelaText() const override;
+    int widestWidth() const override;
 
     lumenpick::OptCandela *control() const { return control_; }
 

@@ -3,9 +3,12 @@
 #include "widgets/Twips.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace bvst {
 
@@ -14,11 +17,15 @@ CurrentDrawStrip::CurrentDrawStrip(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("picCurrent"));
     container_ = new QWidget(this);
     container_->setObjectName(QStringLiteral("picCurrentContainer"));
-    container_->setGeometry(Twips::rect(0, 0, ContainerWidth, 420));
+    // Each caption as wide as its text and each box its drawn width, side by
+    // side: the four fit a pane of a 1024-pixel screen, which the drawn
+    // spacing (for the widest caption) did not.
+    auto *row = new QHBoxLayout(container_);
+    row->setContentsMargins(Twips::toPixels(60), 0, Twips::toPixels(60), 0);
+    row->setSpacing(Twips::toPixels(45));
     const QString captions[4] = {tr("AC Non-Alarm"), tr("AC Alarm"), tr("Battery Non-Alarm"), tr("Battery Alarm")};
     for (int box = 0; box < 4; ++box) {
         auto *caption = new QLabel(captions[box], container_);
-        caption->setGeometry(Twips::rect(box * 2330, 90, 1500, 285));
         caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         QFont font = caption->font();
         font.setPointSizeF(font.pointSizeF() * 0.85); // the strip is one box high
@@ -26,9 +33,15 @@ CurrentDrawStrip::CurrentDrawStrip(QWidget *parent) : QWidget(parent)
         boxes_[box] = new QLineEdit(QStringLiteral("0"), container_);
         boxes_[box]->setObjectName(QStringLiteral("txtCurrent%1").arg(box));
         boxes_[box]->setReadOnly(true);
-        boxes_[box]->setGeometry(Twips::rect(1530 + box * 2330, 60, 780, 315));
+        boxes_[box]->setFixedSize(Twips::toPixels(780), Twips::toPixels(315));
         boxes_[box]->installEventFilter(this);
+        if (box > 0)
+            row->addSpacing(Twips::toPixels(150));
+        row->addWidget(caption);
+        row->addWidget(boxes_[box]);
     }
+    row->addStretch(1);
+    container_->resize(container_->minimumSizeHint().width(), Twips::toPixels(420));
     scroll_ = new QScrollBar(Qt::Horizontal, this);
     scroll_->setObjectName(QStringLiteral("scrollCurrent"));
     scroll_->setGeometry(Twips::rect(9405, 0, 420, 420));
@@ -62,8 +75,9 @@ bool CurrentDrawStrip::eventFilter(QObject *watched, QEvent *event)
 void CurrentDrawStrip::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    container_->resize(std::max(container_->minimumSizeHint().width(), width()), container_->height());
     scroll_->move(width() - scroll_->width(), 0);
-    scroll_->setVisible(container_->width() >= width());
+    scroll_->setVisible(container_->minimumSizeHint().width() > width());
 }
 
 } // namespace bvst

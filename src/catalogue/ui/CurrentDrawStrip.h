@@ -15,8 +15,6 @@ namespace bvst {
 class CurrentDrawStrip : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int ContainerWidth = 9330; // twips
-
     explicit CurrentDrawStrip(QWidget *parent = nullptr);
 
     void setTexts(const std::array<QString, 4> &texts);

@@ -4,6 +4,7 @@
 #include "catalogue/ui/SlcCountersFrame.h"
 #include "platform/Folders.h"
 #include "widgets/Twips.h"
+#include "widgets/WrappingCheckBox.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -56,8 +57,11 @@ void PartListLayout::buildList(QWidget *pane, SlcCounters &slcCounters)
     list->setHeaderLabels({QStringLiteral("Part Number"), QStringLiteral("Description")});
     list->setColumnWidth(0, Twips::toPixels(2200));
     list->setColumnWidth(1, Twips::toPixels(5000));
-    // The columns fit their rows; the description is never squeezed to the list's edge.
+    // The part numbers fit their rows; the descriptions take the rest of the
+    // list's width, so the list never scrolls sideways beside the part's
+    // settings (a description cut short says itself as its row's tooltip).
     list->header()->setStretchLastSection(false);
+    list->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->header()->setSectionsClickable(true);
 
@@ -138,9 +142,11 @@ void PartListLayout::buildTabs()
     options->setContentsMargins(Twips::toPixels(OptionLeft), Twips::toPixels(OptionTop), 0, 0);
     options->setSpacing(Twips::toPixels(OptionGap));
     options->addStretch(1);
-    firstOption = new QCheckBox(pageContent[OptionsTab]);
+    // A long option caption wraps in the narrow column; the drawn height
+    // holds two lines, and a longer one makes the box taller.
+    firstOption = new WrappingCheckBox(pageContent[OptionsTab]);
     firstOption->setObjectName(QStringLiteral("chkOptions0"));
-    firstOption->setFixedHeight(Twips::toPixels(OptionHeight));
+    firstOption->setMinimumHeight(Twips::toPixels(OptionHeight));
     firstOption->hide();
     options->insertWidget(0, firstOption);
 }

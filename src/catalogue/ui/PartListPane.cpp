@@ -14,6 +14,7 @@
 #include "platform/Prompter.h"
 #include "platform/Settings.h"
 #include "widgets/Twips.h"
+#include "widgets/WrappingCheckBox.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -26,6 +27,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -220,16 +223,47 @@ void PartListPane::fillRows(const QList<PartListRow> &rows)
         fitListColumn();
 }
 
-// Until the user places the splitter, the list column is as wide as its part
-// numbers and descriptions (never narrower than the drawn width); the tabs
-// take the rest and scroll what they cannot show.
+// Until the user places the splitter, the part's settings keep one width
+// whatever the category and the part: what their widest content needs. The
+// list column takes the rest, also when the pane is resized (its texts cut
+// beyond that say themselves as tooltips); once the user has placed the
+// splitter, the list keeps the width given and the tabs take the rest.
 void PartListPane::fitListColumn()
 {
-    int needed = 2 * ui_.list->frameWidth() + ui_.list->verticalScrollBar()->sizeHint().width();
-    for (int column = 0; column < ui_.list->columnCount(); ++column)
-        needed += ui_.list->columnWidth(column);
-    const int list = std::max(needed, Twips::toPixels(DesignSplitterPosition));
-    ui_.splitter->setSizes({list, std::max(1, ui_.splitter->width() - ui_.splitter->handleWidth() - list)});
+    ui_.splitter->setStretchFactor(0, 1);
+    ui_.splitter->setStretchFactor(1, 0);
+    const int total = ui_.splitter->width() - ui_.splitter->handleWidth();
+    int settings = settingsWidth();
+    // A pane with room for the list's and the settings' drawn widths side by
+    // side gives the settings their drawn width.
+    const int drawn = settingsWidth(Twips::toPixels(Sizes::CandelaFrameWidth));
+    if (total >= drawn + Twips::toPixels(DesignSplitterPosition))
+        settings = std::max(settings, drawn);
+    settings = std::min(settings, std::max(1, total - 1));
+    ui_.splitter->setSizes({std::max(1, total - settings), settings});
+}
+
+int PartListPane::settingsWidth(int frameWidth) const
+{
+    // Both tab captions whole.
+    const QTabBar *bar = ui_.tabs->tabBar();
+    int captions = 0;
+    for (int tab = 0; tab < bar->count(); ++tab)
+        captions += bar->fontMetrics().horizontalAdvance(bar->tabText(tab))
+            + bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar) + 4;
+    // Every candela rating and every watt tap a part may offer, side by side
+    // in their frames, beside the page's scroll bar.
+    const int selectors = std::max(candela_->widestWidth(), wattTap_->widestWidth());
+    const int frame =
+        std::max(frameWidth,
+                 selectors + ui_.candelaFrame->contentsMargins().left() + ui_.candelaFrame->contentsMargins().right()
+                     + ui_.candelaFrame->layout()->contentsMargins().left()
+                     + ui_.candelaFrame->layout()->contentsMargins().right());
+    const QMargins page = ui_.pageContent[CandelaTab]->layout()->contentsMargins();
+    const int content = frame + page.left() + page.right() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    // The tab control's own frame around its pages.
+    const int border = 2 * (style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 2);
+    return std::max(captions, content) + border;
 }
 
 // The header switches between ascending and descending part numbers; the
@@ -361,10 +395,10 @@ void PartListPane::showOptions(const QList<OptionBox> &boxes)
 {
     auto *column = static_cast<QVBoxLayout *>(ui_.pageContent[OptionsTab]->layout());
     for (qsizetype k = 0; k < boxes.size(); ++k) {
-        QCheckBox *box = k == 0 ? options_.first() : new QCheckBox(ui_.pageContent[OptionsTab]);
+        QCheckBox *box = k == 0 ? options_.first() : new WrappingCheckBox(ui_.pageContent[OptionsTab]);
         if (k > 0) {
             box->setObjectName(QStringLiteral("chkOptions%1").arg(k));
-            box->setFixedHeight(Twips::toPixels(Sizes::OptionHeight));
+            box->setMinimumHeight(Twips::toPixels(Sizes::OptionHeight));
             column->insertWidget(static_cast<int>(k), box);
             options_.append(box);
         }
@@ -510,6 +544,8 @@ double PartListPane::splitterPosition() const { return Twips::fromPixels(ui_.spl
 void PartListPane::setSplitterPosition(double position)
 {
     splitterPlaced_ = true;
+    ui_.splitter->setStretchFactor(0, 0);
+    ui_.splitter->setStretchFactor(1, 1);
     // The position comes from the settings file and may be anything; the
     // splitter then keeps each side at least as wide as its controls need.
     if (!std::isfinite(position))
@@ -521,6 +557,8 @@ void PartListPane::setSplitterPosition(double position)
 void PartListPane::rememberSplitter()
 {
     splitterPlaced_ = true;
+    ui_.splitter->setStretchFactor(0, 0);
+    ui_.splitter->setStretchFactor(1, 1);
     Settings::write(Settings::SplitterBar, SplitterKey, QString::number(splitterPosition(), 'g', 7));
 }
 

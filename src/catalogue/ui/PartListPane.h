@@ -152,6 +152,8 @@ private:
     void rememberSplitter();
     void makeRoomForBold(const QTreeWidgetItem &item);
     void fitListColumn();
+    // The settings' width for frames of at least this width.
+    int settingsWidth(int frameWidth = 0) const;
 
     Catalogue &catalogue_;
     ProjectState &state_;

@@ -7,6 +7,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include <vector>
 
 namespace bvst {
@@ -147,6 +149,21 @@ int WattTapSelector::chosenIndex() const { return group->checkedId(); }
 QRadioButton *WattTapSelector::tapButton(int slot) const { return buttons.at(static_cast<std::size_t>(slot)); }
 
 QPoint WattTapSelector::cellOf(int slot) const { return cells.at(static_cast<std::size_t>(slot)); }
+
+int WattTapSelector::fullWidth() const
+{
+    // A button as wide as the longest caption any tap gets.
+    QRadioButton sample;
+    sample.setFont(tapButton(0)->font());
+    int widest = 0;
+    for (const QString &caption : knownWattTapCaptions()) {
+        sample.setText(caption);
+        widest = std::max(widest, sample.sizeHint().width());
+    }
+    const int columns = (WattTapSlots + TapsPerColumn - 1) / TapsPerColumn;
+    const QMargins margins = grid->contentsMargins();
+    return columns * widest + (columns - 1) * grid->horizontalSpacing() + margins.left() + margins.right();
+}
 
 // --- The control behind the part list's chooser ---
 

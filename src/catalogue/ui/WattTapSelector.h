@@ -34,6 +34,9 @@ public:
     virtual void present(const QList<WattTapOffer> &taps, const TapAvailability &available);
     // The chosen tap's caption ("1/4 Watt Tap"); empty when none.
     virtual QString wattTapText() const;
+    // The width the selector needs to show every tap a speaker may offer;
+    // this plain one shows none.
+    virtual int widestWidth() const { return 0; }
 
     const TapAvailability &availability() const { return available_; }
 
@@ -76,6 +79,8 @@ public:
     QRadioButton *tapButton(int slot) const;
     // Column and row of a slot's button, counted from 0.
     QPoint cellOf(int slot) const;
+    // The width of every slot shown with the longest known tap caption, four to a column.
+    int fullWidth() const;
 
 private:
     void buildButtons();
@@ -101,6 +106,7 @@ public:
 
     void present(const QList<WattTapOffer> &taps, const TapAvailability &available) override;
     QString wattTapText() const override;
+    int widestWidth() const override { return control_->fullWidth(); }
 
     WattTapSelector *control() const { return control_; }
 

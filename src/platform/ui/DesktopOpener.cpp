@@ -1,13 +1,17 @@
 #include "platform/ui/DesktopOpener.h"
 
+#include "platform/DesktopAssociations.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/Prompter.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QProcess>
+#include <QTimer>
 
 #include <memory>
 
@@ -17,28 +21,65 @@ namespace {
 
 const QString OpenerProgram = QStringLiteral("xdg-open");
 
+// The busy pointer from the hand-over until the opener answers. The opener
+// waits for some programs it starts, so the pointer is let go after a while
+// even then, as the desktop's own launch feedback is.
+class BusyPointer {
+public:
+    static constexpr int LongestMilliseconds = 10000;
+
+    BusyPointer()
+    {
+        if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            return;
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        shown_ = std::make_shared<bool>(true);
+        QTimer::singleShot(LongestMilliseconds, QCoreApplication::instance(), [shown = shown_] { release(*shown); });
+    }
+    // Idempotent: the answer and the time limit may both come.
+    void release() const
+    {
+        if (shown_)
+            release(*shown_);
+    }
+
+private:
+    static void release(bool &shown)
+    {
+        if (!shown)
+            return;
+        shown = false;
+        QGuiApplication::restoreOverrideCursor();
+    }
+    std::shared_ptr<bool> shown_;
+};
+
 // Asks xdg-open and listens for its answer. The opener waits for some
 // programs it starts, so it is never waited for here; its input and output go
 // nowhere, so a program it started outlives this one undisturbed.
 void launchWithOpener(const QString &opener, const QUrl &url, const Failure &failed)
 {
+    const BusyPointer busy;
     auto *process = new QProcess(QCoreApplication::instance());
     process->setProgram(opener);
     process->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
-    QObject::connect(process, &QProcess::finished, process, [process, failed](int code, QProcess::ExitStatus status) {
-        process->deleteLater();
-        if (status == QProcess::NormalExit && code == 0)
-            return;
-        if (failed)
-            failed(status == QProcess::NormalExit ? openerFailure(code)
-                                                  : QStringLiteral("the desktop's opener stopped unexpectedly"));
-    });
-    QObject::connect(process, &QProcess::errorOccurred, process, [process, failed](QProcess::ProcessError error) {
+    QObject::connect(
+        process, &QProcess::finished, process, [process, failed, busy](int code, QProcess::ExitStatus status) {
+            busy.release();
+            process->deleteLater();
+            if (status == QProcess::NormalExit && code == 0)
+                return;
+            if (failed)
+                failed(status == QProcess::NormalExit ? openerFailure(code)
+                                                      : QStringLiteral("the desktop's opener stopped unexpectedly"));
+        });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, failed, busy](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return;
+        busy.release();
         process->deleteLater();
         if (failed)
             failed(QStringLiteral("the desktop's opener %1 could not be started").arg(OpenerProgram));
@@ -59,6 +100,15 @@ void launchWithOpener(const QString &opener, const QUrl &url, const Failure &fai
 void launchOnDesktop(const QUrl &url, const Failure &failed)
 {
     const QString opener = ProcessLauncher::find(OpenerProgram);
+    // With nothing registered for the file, xdg-open looks for seconds (it
+    // detects the desktop again in each helper it runs, starting a session
+    // bus and asking the display, and tries a score of browsers by name)
+    // before it says so; the association files say it at once.
+    if (!opener.isEmpty() && !DesktopAssociations::hasProgramFor(url)) {
+        if (failed)
+            failed(openerFailure(3));
+        return;
+    }
     if (!opener.isEmpty()) {
         launchWithOpener(opener, url, failed);
         return;

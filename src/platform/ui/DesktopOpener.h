@@ -14,8 +14,11 @@ namespace bvst {
 // The desktop's opener ("xdg-open") answers only after it has looked for a
 // program: a failure (no program for the file, no browser, an opener that is
 // missing) reaches the caller's Failure once, with the reason in words, at
-// once or when the opener has answered. A program that opens the file keeps
-// running on its own when this program ends.
+// once or when the opener has answered. When the desktop's association files
+// name no program for the file or address (and no browser the opener falls
+// back on is there) the opener is not asked and the failure comes at once;
+// while the opener is asked the pointer shows the application is busy. A
+// program that opens the file keeps running on its own when this program ends.
 namespace DesktopOpener {
 
 using Failure = std::function<void(const QString &reason)>;

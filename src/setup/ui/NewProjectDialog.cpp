@@ -274,7 +274,7 @@ QString NewProjectDialog::browseForSaveFile()
     FilePrompt prompt;
     prompt.title = QStringLiteral("Open ") + ProgramTitle + QStringLiteral(" Save File");
     prompt.filter = ProgramTitle + QStringLiteral(" Save File (*.bvs)");
-    return prompter().file(prompt);
+    return prompter().askFile(prompt);
 }
 
 void NewProjectDialog::openExisting()

@@ -7,7 +7,7 @@
 
 #include <QButtonGroup>
 #include <QFile>
-#include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,6 +33,8 @@ QString panelDescription(const QString &panelPartNumber)
     QFile file(Folders::resolveProgramPath(QStringLiteral("/text/%1.html").arg(panelPartNumber)));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
+
+constexpr int OptionsPerLine = 3;
 
 } // namespace
 
@@ -75,30 +77,34 @@ QGroupBox *PanelOptionsPane::buildFrame(const CircuitOptionFrame &frame)
     box->setObjectName(QStringLiteral("fraCircuitOptions(%1)").arg(frame.frameIndex));
     box->setProperty("Tag", frame.tag);
     box->setVisible(false);
-    auto *rowsLayout = new QVBoxLayout(box);
+    // A circuit's options stand three to a line, in aligned columns beside the
+    // circuit's label: all six of a 4460 circuit in one line would not fit
+    // the pane of a 1024-pixel screen.
+    auto *grid = new QGridLayout(box);
+    grid->setVerticalSpacing(2);
+    int line = 0;
     for (int circuit = 1; circuit <= frame.rows; ++circuit) {
-        // Each row sits in a borderless frame of its own.
-        auto *rowFrame = new QFrame(box);
-        rowFrame->setFrameShape(QFrame::NoFrame);
-        auto *rowLayout = new QHBoxLayout(rowFrame);
-        rowLayout->setContentsMargins(0, 0, 0, 0);
-        rowLayout->addWidget(new QLabel(frame.rowLabel(circuit), rowFrame));
-        auto *group = new QButtonGroup(rowFrame);
+        if (circuit > 1)
+            grid->setRowMinimumHeight(line++, 6); // a gap between circuits
+        grid->addWidget(new QLabel(frame.rowLabel(circuit), box), line, 0, Qt::AlignTop);
+        auto *group = new QButtonGroup(box);
         group->setObjectName(frame.rowName(circuit));
+        int place = 0;
         for (int index : frame.indexes) {
-            auto *button = new QRadioButton(CircuitOptionTable::kind(index)->caption, rowFrame);
+            auto *button = new QRadioButton(CircuitOptionTable::kind(index)->caption, box);
             button->setObjectName(QStringLiteral("%1(%2)").arg(frame.rowName(circuit)).arg(index));
             group->addButton(button, index);
-            rowLayout->addWidget(button);
+            grid->addWidget(button, line + place / OptionsPerLine, 1 + place % OptionsPerLine);
+            ++place;
         }
-        rowLayout->addStretch();
-        rowsLayout->addWidget(rowFrame);
+        line += (place + OptionsPerLine - 1) / OptionsPerLine;
         group->button(0)->setChecked(true);
         if (&frame == CircuitOptionTable::frameForPanel(project_.state().panelPartNumber))
             rows_.push_back({circuit, group});
         connect(group, &QButtonGroup::idToggled, this,
                 [this, circuit](int index, bool checked) { optionToggled(circuit, index, checked); });
     }
+    grid->setColumnStretch(1 + OptionsPerLine, 1);
     return box;
 }
 

@@ -9,6 +9,7 @@
 #include "setup/ui/SalesRepEditor.h"
 #include "setup/ui/SelectAllOnFocus.h"
 #include "setup/ui/StateListBinding.h"
+#include "widgets/CutTextTipDelegate.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -185,6 +186,7 @@ QGroupBox *ProjectInfoPane::buildContactsFrame()
     grid_ = new QTableView(frame);
     grid_->setObjectName(QStringLiteral("grdContacts"));
     grid_->setModel(sortedContacts_);
+    grid_->setItemDelegate(new CutTextTipDelegate(grid_));
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);

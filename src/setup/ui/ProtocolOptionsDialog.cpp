@@ -58,10 +58,15 @@ ProtocolOptionsDialog::ProtocolOptionsDialog(NewProjectRoads &roads, const QStri
     connect(voice_, &QCheckBox::clicked, this, &ProtocolOptionsDialog::showVoiceChoice);
 
     auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("cmdOK"));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &ProtocolOptionsDialog::confirm);
+    ok_ = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    ok_->setObjectName(QStringLiteral("cmdOK"));
+    ok_->setDefault(true);
+    // Neither protocol is chosen at first, and the project cannot be built
+    // on a guess: OK waits for the user's choice.
+    ok_->setEnabled(false);
+    connect(ok_, &QPushButton::clicked, this, &ProtocolOptionsDialog::confirm);
+    for (QRadioButton *choice : {qv_, px_})
+        connect(choice, &QRadioButton::toggled, this, [this] { ok_->setEnabled(protocolChosen()); });
 
     auto *head = new QHBoxLayout;
     head->addWidget(picture_);
@@ -91,13 +96,16 @@ void ProtocolOptionsDialog::showPicture(const QString &key)
     picture_->setPixmap(QPixmap(Folders::resolveProgramPath(QStringLiteral("/Images/%1.gif").arg(key))));
 }
 
+bool ProtocolOptionsDialog::protocolChosen() const { return qv_->isChecked() || px_->isChecked(); }
+
 bool ProtocolOptionsDialog::confirm()
 {
+    if (!protocolChosen())
+        return false;
     hide();
     bool built = false;
     {
         BusyScope busy(frame_);
-        // Every state but "QV Devices" chosen is the PX protocol.
         built = roads_.createWithProtocol(panelName_, qv_->isChecked(),
                                           offersVoiceSystem(panelName_) && voice_->isChecked());
     }

@@ -5,6 +5,7 @@
 
 class QCheckBox;
 class QLabel;
+class QPushButton;
 class QRadioButton;
 
 namespace bvst {
@@ -23,8 +24,10 @@ public:
     void setFrameWindow(QWidget *frame) { frame_ = frame; }
     // The model as the label shows it ("4460-EVS" with the voice system).
     QString shownModel() const;
-    // The OK handler; gives whether the project was built.
+    // The OK handler; gives whether the project was built. Nothing happens
+    // (and OK is unavailable) until a protocol is chosen.
     bool confirm();
+    bool protocolChosen() const;
 
 protected:
     void reject() override; // Escape and the close box do nothing here
@@ -40,6 +43,7 @@ private:
     QRadioButton *qv_ = nullptr;
     QRadioButton *px_ = nullptr;
     QCheckBox *voice_ = nullptr;
+    QPushButton *ok_ = nullptr;
     QPointer<QWidget> frame_;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/Folders.h"
 
 #include <QGroupBox>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
@@ -83,12 +84,39 @@ TEST_F(VoiceDialogTest, OtherModelsTakeTheirModeFromTheZoneCardsWithTheModeFrame
     EXPECT_FALSE(dialog.findChild<QGroupBox *>(QStringLiteral("fraMode"))->isEnabled());
     EXPECT_FALSE(option(dialog, "optMode(0)")->isEnabled());
     EXPECT_FALSE(option(dialog, "optMode(1)")->isEnabled());
-    // Neither wire style chosen reads as Class A.
+    click(dialog, "optWireStyle(1)");
     click(dialog, "cmdOK");
     ASSERT_TRUE(dialog.configuration().has_value());
     EXPECT_EQ(dialog.configuration()->modeId, QStringLiteral("2"));
     EXPECT_EQ(dialog.configuration()->circuitConfigId, QStringLiteral("1"));
     EXPECT_EQ(dialog.configuration()->capacity, QStringLiteral("130"));
+}
+
+// No wire style is chosen when the dialog opens; OK is unavailable, and does
+// nothing, until one is, whatever the model.
+TEST_F(VoiceDialogTest, OkWaitsForAWireStyle)
+{
+    for (const char *model : {"EVS-90W", "QVE-130/70"}) {
+        for (const char *style : {"optWireStyle(0)", "optWireStyle(1)"}) {
+            SCOPED_TRACE(std::string(model) + " " + style);
+            VoiceSystemDialog dialog(QString::fromLatin1(model), {QString::fromLatin1(model)});
+            auto *ok = dialog.findChild<QPushButton *>(QStringLiteral("cmdOK"));
+            ASSERT_NE(ok, nullptr);
+            EXPECT_FALSE(ok->isEnabled());
+            ok->click();
+            EXPECT_NE(dialog.result(), QDialog::Accepted);
+            EXPECT_FALSE(dialog.configuration().has_value());
+            click(dialog, style);
+            EXPECT_TRUE(ok->isEnabled());
+            click(dialog, "cmdOK");
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            ASSERT_TRUE(dialog.configuration().has_value());
+            EXPECT_EQ(dialog.configuration()->circuitConfigId,
+                      QString::fromLatin1(style) == QLatin1String("optWireStyle(0)") ? QStringLiteral("0")
+                                                                                     : QStringLiteral("1"));
+        }
+    }
+    EXPECT_TRUE(prompts->messages.isEmpty());
 }
 
 TEST_F(VoiceDialogTest, AModeTheTemplateDoesNotHaveIsRefusedAndTheDialogStaysOpen)
@@ -105,6 +133,7 @@ TEST_F(VoiceDialogTest, AModeTheTemplateDoesNotHaveIsRefusedAndTheDialogStaysOpe
 TEST_F(VoiceDialogTest, AMissingTemplateEndsTheDialogWithoutAConfiguration)
 {
     VoiceSystemDialog dialog(QStringLiteral("NO/SUCH"), {"NO/SUCH"});
+    click(dialog, "optWireStyle(0)");
     click(dialog, "cmdOK");
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_FALSE(dialog.configuration().has_value());

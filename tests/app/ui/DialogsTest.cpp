@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -78,6 +79,30 @@ TEST_F(OptionsTest, DefaultTwiceChangesNothingTheSecondTime)
     button(dialog, "cmdApply")->setEnabled(false);
     dialog.useDefault();
     EXPECT_FALSE(button(dialog, "cmdApply")->isEnabled());
+}
+
+// Add New's filter names every picture format the program reads, and a
+// picture in any of them (a PNG among them) is taken.
+TEST_F(OptionsTest, AddNewOffersEveryPictureFormatTheProgramReads)
+{
+    OptionsDialog dialog(nullptr);
+    const QString png = bvst::test::temporaryRoot() + QStringLiteral("/header.png");
+    QImage image(30, 10, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(png, "PNG"));
+    log->paths = {png};
+    button(dialog, "cmdAddNew")->click();
+    ASSERT_EQ(log->files.size(), 1);
+    const QString filter = log->files.first().filter;
+    ASSERT_TRUE(filter.startsWith(QStringLiteral("Graphic Files (")));
+    const QStringList offered = filter.mid(15).chopped(1).split(QLatin1Char(' '));
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        EXPECT_TRUE(offered.contains(QStringLiteral("*.") + QString::fromLatin1(format).toLower())) << format.data();
+    for (const char *usual : {"*.bmp", "*.jpg", "*.jpeg", "*.png", "*.gif"})
+        EXPECT_TRUE(offered.contains(QString::fromLatin1(usual))) << usual;
+    EXPECT_TRUE(log->messages.isEmpty());
+    EXPECT_TRUE(dialog.pictureShown());
+    EXPECT_EQ(dialog.pendingPicture(), png);
 }
 
 TEST_F(OptionsTest, ApplyStoresThePictureAndTheUpdateSetting)

@@ -5,6 +5,7 @@
 
 #include "app/ui/MainWindow.h"
 #include "app/ui/NavigationBar.h"
+#include "app/ui/OptionsDialog.h"
 #include "app/ui/ProgramServices.h"
 #include "app/ui/ProjectView.h"
 #include "model/ContactsStore.h"
@@ -179,6 +180,54 @@ TEST_F(ExportWiringTest, DatabaseExportWritesTheChosenFileAndOffersToOpenIt)
     EXPECT_TRUE(opened.paths.isEmpty());
     Database db(path);
     EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM [Bill of Materials]"_s).toInt(), 1);
+}
+
+// Each file dialog of the exports and of the header picture starts in a
+// folder that exists, and afterwards where the user last left that same
+// dialog, whichever dialogs were used in between.
+TEST_F(ExportWiringTest, EachFileDialogStartsWhereItWasLastLeft)
+{
+    struct Case {
+        QString title;
+        QString fileName;
+        std::function<void()> command;
+    };
+    const std::vector<Case> cases = {
+        {u"Export Report"_s, u"report.pdf"_s, [this] { frame->action(u"mnuExportReport"_s)->trigger(); }},
+        {u"Export Access Database"_s, u"export.db"_s, [this] { frame->action(u"mnuExportAccess"_s)->trigger(); }},
+        {u"Export To Ecommerce Spreadsheet"_s, u"order.xlsx"_s, [this] { frame->action(u"mnuEcomm"_s)->trigger(); }},
+        {u"Open 2275 Work Form"_s, u"not a form.xlsx"_s, [this] { frame->action(u"mnuExport2275"_s)->trigger(); }},
+        {u"Open Header Graphic"_s, u"header.png"_s,
+         [this] {
+             OptionsDialog options(&program.session, frame.get());
+             options.addNew();
+         }},
+    };
+    const auto promptOf = [this](const QString &title) {
+        for (auto it = prompts->files.crbegin(); it != prompts->files.crend(); ++it)
+            if (it->title == title)
+                return *it;
+        ADD_FAILURE() << "no dialog " << title.toStdString();
+        return FilePrompt();
+    };
+    std::vector<std::unique_ptr<QTemporaryDir>> folders;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        folders.push_back(std::make_unique<QTemporaryDir>());
+        prompts->paths = {folders.back()->filePath(c.fileName)};
+        prompts->answers.clear();
+        c.command();
+        const QString start = promptOf(c.title).initialFolder;
+        EXPECT_FALSE(start.isEmpty());
+        EXPECT_TRUE(QFileInfo(start).isDir()) << start.toStdString();
+        EXPECT_TRUE(prompts->paths.isEmpty()) << "the dialog was shown";
+    }
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].title.toStdString());
+        prompts->paths = {QString()}; // cancelled
+        cases[i].command();
+        EXPECT_EQ(QDir(promptOf(cases[i].title).initialFolder), QDir(folders[i]->path()));
+    }
 }
 
 TEST_F(ExportWiringTest, AFailedExportShowsOneExportErrorAndLeavesNoFile)

@@ -181,7 +181,7 @@ TEST_F(FrameTest, PaneSwitchingFollowsTheNavigationBar)
     }
     EXPECT_EQ(window->currentPane(), QStringLiteral("Project Information"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Project Information"));
-    EXPECT_EQ(world.panes.focusCalls, 0);
+    EXPECT_EQ(world.panes.focusCalls, 1) << "a project opens with the first job box focused";
     const int builtAtLoad = world.panes.reportsBuilt;
     EXPECT_EQ(builtAtLoad, 1);
 
@@ -204,27 +204,58 @@ TEST_F(FrameTest, PaneSwitchingFollowsTheNavigationBar)
     EXPECT_EQ(bar->currentItem(), 3);
     EXPECT_EQ(world.panes.reportsBuilt, builtAtLoad + 1);
     EXPECT_EQ(world.panes.jobInfoSaves, 1);
-    EXPECT_EQ(window->currentPane(), QStringLiteral("Battery Calculations"));
+    EXPECT_EQ(window->currentPane(), QStringLiteral("Report"));
 
-    // Battery again: the previous pane is now "Battery Calculations", so Configuration.
+    // Battery again returns to the same pane, again without a rebuild.
     bar->selectKey(QStringLiteral("Battery Calculations"));
     EXPECT_EQ(world.outputs.batteryBuilds, 2);
-    EXPECT_EQ(bar->currentItem(), 1);
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Configuration"));
+    EXPECT_EQ(bar->currentItem(), 3);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Report"));
+    EXPECT_EQ(window->currentPane(), QStringLiteral("Report"));
+    EXPECT_EQ(world.panes.reportsBuilt, builtAtLoad + 1);
+
+    frame->action(QStringLiteral("mnuConfiguration"))->trigger();
     EXPECT_EQ(window->explorer()->currentNode(), chosen) << "later visits keep the chosen node";
 
     // Returning to Project Information focuses its first box; choosing it again does not.
     frame->action(QStringLiteral("mnuBillofMaterials"))->trigger();
     EXPECT_EQ(world.panes.bomIconCalls, 1);
     frame->action(QStringLiteral("mnuProjectInformation"))->trigger();
-    EXPECT_EQ(world.panes.focusCalls, 1);
+    EXPECT_EQ(world.panes.focusCalls, 2);
     frame->action(QStringLiteral("mnuProjectInformation"))->trigger();
-    EXPECT_EQ(world.panes.focusCalls, 1);
+    EXPECT_EQ(world.panes.focusCalls, 2);
 
     // Print selects the Report pane first, so the report is current.
     frame->action(QStringLiteral("Print"))->trigger();
     EXPECT_EQ(bar->currentItem(), 3);
     EXPECT_EQ(world.outputs.reportPrints, 1);
+}
+
+// Battery Calculations hosts no pane: however often it is chosen, the pane
+// that was in front stays in front, unrebuilt, and keeps the focus it had.
+TEST_F(FrameTest, BatteryCalculationsReturnsToThePaneInFrontEveryTime)
+{
+    ProjectView *window = openProject();
+    NavigationBar *bar = window->bar();
+    const char *const panes[] = {"mnuBillofMaterials", "mnuConfiguration", "mnuReport", "mnuProjectInformation"};
+    int builds = 0;
+    for (const char *pane : panes) {
+        SCOPED_TRACE(pane);
+        frame->action(QString::fromLatin1(pane))->trigger();
+        const int inFront = bar->currentItem();
+        const QString caption = bar->caption(inFront);
+        const int reports = world.panes.reportsBuilt;
+        const int focuses = world.panes.focusCalls;
+        for (int time = 0; time < 3; ++time) {
+            bar->selectKey(QStringLiteral("Battery Calculations"));
+            EXPECT_EQ(world.outputs.batteryBuilds, ++builds);
+            EXPECT_EQ(bar->currentItem(), inFront);
+            EXPECT_EQ(window->currentPane(), caption);
+            EXPECT_EQ(window->windowTitle(), caption);
+        }
+        EXPECT_EQ(world.panes.reportsBuilt, reports);
+        EXPECT_EQ(world.panes.focusCalls, focuses);
+    }
 }
 
 // The battery workbook's messages (its "saved as" among them) are shown over
@@ -358,6 +389,31 @@ TEST_F(FrameTest, TheHelpMenuSaysWhatTheDesktopCouldNotOpen)
                              "it.\n\nWrite to help@example.com from your mail program."));
 }
 
+// With fresh settings neither the web site nor the feedback address is
+// known: each entry says which setting is missing and starts no program.
+TEST_F(FrameTest, TheHelpMenuSaysWhichAddressTheSettingsDoNotName)
+{
+    for (const char *blank : {"", "   "}) {
+        Settings::write(Settings::ProgramOptions, QStringLiteral("FeedbackAddress"), QString::fromLatin1(blank));
+        QStringList asked;
+        DesktopOpener::setLauncher(
+            [&asked](const QUrl &url, const DesktopOpener::Failure &) { asked << url.toString(); });
+        log->messages.clear();
+        for (const char *entry : {"mnuUpdate", "mnuFeedback"})
+            frame->action(QString::fromLatin1(entry))->trigger();
+        DesktopOpener::setLauncher([](const QUrl &, const DesktopOpener::Failure &) {});
+        EXPECT_TRUE(asked.isEmpty());
+        ASSERT_EQ(log->messages.size(), 2);
+        EXPECT_EQ(log->messages[0].text,
+                  QStringLiteral("The update page cannot be opened: the program's settings name no web site "
+                                 "(\"UpdateWebSite\" under \"Program Options\")."));
+        EXPECT_EQ(log->messages[1].title, QStringLiteral("Provide Feedback"));
+        EXPECT_EQ(log->messages[1].text,
+                  QStringLiteral("The mail program cannot be started: the program's settings name no feedback address "
+                                 "(\"FeedbackAddress\" under \"Program Options\")."));
+        EXPECT_EQ(log->messages[1].icon, PromptIcon::Exclamation);
+    }
+}
 } // namespace
 
 namespace {

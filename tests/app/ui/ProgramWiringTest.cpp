@@ -13,6 +13,7 @@
 #include "app/ui/ProgramServices.h"
 #include "app/ui/ProjectView.h"
 #include "catalogue/ui/CandelaSelector.h"
+#include "catalogue/ui/CurrentDrawStrip.h"
 #include "catalogue/ui/PartListPane.h"
 #include "catalogue/ui/WattTapSelector.h"
 #include "grid/ConfigurationGridModel.h"
@@ -28,10 +29,14 @@
 #include "platform/Folders.h"
 #include "platform/SplitterPositions.h"
 #include "setup/ui/PanelOptionsPane.h"
+#include "setup/ui/PanelWizard.h"
 #include "setup/ui/ProjectInfoPane.h"
+#include "setup/ui/ProtocolOptionsDialog.h"
 #include <QSplitter>
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
@@ -40,12 +45,16 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -213,6 +222,46 @@ TEST_F(ProgramWiringTest, ANewProjectIsShownSavedResetAndLoadedBack)
     EXPECT_FALSE(program.project.isOpen());
     EXPECT_FALSE(QFile::exists(Project::workingDatabasePath()));
     EXPECT_EQ(QFile(path).size(), savedSize);
+}
+
+// What the user types as soon as a new project opens is the customer's name:
+// the first job box has the focus, after the protocol dialog and after the
+// wizard alike, at both sizes, once the frame is active again.
+TEST_F(ProgramWiringTest, TypingRightAfterANewProjectOpensGoesIntoTheFirstJobBox)
+{
+    for (const QSize size : {QSize(1024, 768), QSize(1600, 1000)}) {
+        frame->resize(size);
+        for (const bool wizard : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1x%2 %3")
+                             .arg(size.width())
+                             .arg(size.height())
+                             .arg(wizard ? QStringLiteral("wizard") : QStringLiteral("protocol dialog"))
+                             .toStdString());
+            if (wizard) {
+                PanelWizard dialog(program.session.roads());
+                dialog.setFrameWindow(frame.get());
+                dialog.setIntelligent(true);
+                dialog.show();
+                ASSERT_TRUE(dialog.confirm());
+            } else {
+                ProtocolOptionsDialog dialog(program.session.roads(), QStringLiteral("4460"));
+                dialog.setFrameWindow(frame.get());
+                dialog.show();
+                dialog.findChild<QRadioButton *>(QStringLiteral("optProtocol(0)"))->click();
+                ASSERT_TRUE(dialog.confirm());
+            }
+            ASSERT_TRUE(frame->isProjectShown());
+            // The dialog has gone; the desktop gives the frame back its activation.
+            frame->activateWindow();
+            QApplication::processEvents();
+            EXPECT_EQ(QApplication::focusWidget(), customerBox());
+            QApplication::processEvents(); // the box selects its text on focus
+            for (const char letter : {'A', 'c', 'm', 'e'})
+                QTest::keyClick(frame->windowHandle(), letter);
+            EXPECT_EQ(customerBox()->text(), QStringLiteral("Acme"));
+            frame->closeMainWindow();
+        }
+    }
 }
 
 TEST_F(ProgramWiringTest, AVisitToReportShowsTheReportAlreadyMadeUntilTheJobChanges)
@@ -386,8 +435,10 @@ TEST_F(ProgramWiringTest, ACircuitTypeChangeIsRefusedWhileOtherPartsDependOnTheC
     }
 }
 
-// At the frame's first size the part list shows its columns whole: every
-// description of the clicked category and the three makers' buttons.
+// At the frame's first size the part list shows the three makers' buttons
+// whole and does not scroll sideways beside the part's settings: a
+// description cut short there says itself as its row's tooltip. At the
+// larger size every description of the clicked category shows whole.
 TEST_F(ProgramWiringTest, ThePartListShowsWholeDescriptionsAndMakerButtonsAtTheFirstSize)
 {
     frame->resize(1024, 740); // the frame's size before it is first maximised
@@ -416,6 +467,14 @@ TEST_F(ProgramWiringTest, ThePartListShowsWholeDescriptionsAndMakerButtonsAtTheF
 
     const QTreeWidget *list = parts->partList();
     ASSERT_GT(list->topLevelItemCount(), 0);
+    EXPECT_LE(list->header()->sectionViewportPosition(1) + list->columnWidth(1), list->viewport()->width());
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem *item = list->topLevelItem(row);
+        EXPECT_EQ(item->toolTip(1), item->text(1));
+    }
+
+    frame->resize(1600, 1000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     EXPECT_LE(list->header()->sectionViewportPosition(1) + list->columnWidth(1), list->viewport()->width());
     for (int row = 0; row < list->topLevelItemCount(); ++row) {
         const QTreeWidgetItem *item = list->topLevelItem(row);
@@ -570,4 +629,127 @@ TEST_F(ProgramWiringTest, BothPartTabsStayInViewWithTheirWholeCaptionsAsTooltips
         EXPECT_TRUE(inView(tab));
         EXPECT_GT(bar->tabRect(tab).width(), QFontMetrics(bar->font()).horizontalAdvance(captions[tab]));
     }
+}
+
+namespace {
+
+// The whole of a widget is inside what its ancestors show of it (a scroll
+// area's viewport among them): nothing of it is cut at a side.
+bool shownWhole(const QWidget *widget) { return widget->visibleRegion().boundingRect() == widget->rect(); }
+
+// Nothing of a widget is cut at the left or right of the page it scrolls in.
+bool withinWidth(const QWidget *widget, const QScrollArea *page)
+{
+    const QPoint left = widget->mapTo(page->viewport(), QPoint(0, 0));
+    return left.x() >= 0 && left.x() + widget->width() <= page->viewport()->width();
+}
+
+} // namespace
+
+// At 1024 x 768 every candela rating, watt tap and optional part of every
+// notification appliance and module, both tab captions and the four current
+// boxes show whole, and no settings page scrolls sideways; the settings keep
+// one width from category to category and part to part. The circuit options
+// of the panel fit the pane's width too.
+TEST_F(ProgramWiringTest, EveryPartSettingShowsWholeAtTheSmallestScreen)
+{
+    frame->resize(1024, 768);
+    ASSERT_TRUE(program.session.roads().createWithProtocol(QStringLiteral("4460"), true, false));
+    frame->selectPane(QStringLiteral("Configuration"));
+    frame->action(QStringLiteral("Current"))->trigger(); // the current-draw strip shown
+    auto *window = frame->findChild<ProjectView *>();
+    ASSERT_TRUE(window);
+    QApplication::processEvents();
+
+    // The panel's circuit options: six kinds for each of the 4460's circuits.
+    const auto *options = program.panes.panelOptions();
+    ASSERT_TRUE(options);
+    const auto *optionsPage = qobject_cast<QScrollArea *>(options->parentWidget()->parentWidget());
+    ASSERT_TRUE(optionsPage);
+    int circuitButtons = 0;
+    for (const QRadioButton *button : options->findChildren<QRadioButton *>()) {
+        if (!button->isVisibleTo(options))
+            continue;
+        ++circuitButtons;
+        EXPECT_TRUE(withinWidth(button, optionsPage)) << button->objectName().toStdString();
+        EXPECT_GE(button->width(), button->sizeHint().width()) << button->objectName().toStdString();
+    }
+    EXPECT_EQ(circuitButtons, 36);
+    EXPECT_EQ(optionsPage->horizontalScrollBar()->maximum(), 0);
+
+    PartListPane *parts = program.panes.partList();
+    ASSERT_TRUE(parts);
+    int settingsWidth = -1;
+    int candelaButtons = 0;
+    int mostRatings = 0;
+    int optionBoxes = 0;
+    for (const char *category : {"Strobe", "Horn/Strobe", "Speaker/Strobe", "Speaker", "Chime/Strobe", "Modules"}) {
+        // VN-ST-ALL, the one part of all twelve ratings, needs a third column
+        // that a 1024-pixel screen has no room for beside the part list.
+        const QList<QTreeWidgetItem *> nodes =
+            window->explorer()->tree()->findItems(QString::fromLatin1(category), Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(nodes.size(), 1) << category;
+        window->explorer()->selectNode(nodes.first());
+        program.panes.categoryNodeClicked(CategoryExplorer::infoOf(nodes.first()));
+        for (int row = 1; row <= parts->partList()->topLevelItemCount(); ++row) {
+            if (parts->partList()->topLevelItem(row - 1)->text(0) == QLatin1String("VN-ST-ALL"))
+                continue;
+            parts->itemClick(row);
+            for (int tab : {PartListPane::CandelaTab, PartListPane::OptionsTab}) {
+                if (!parts->tabs()->isTabVisible(tab))
+                    continue;
+                parts->tabs()->setCurrentIndex(tab);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                QApplication::processEvents();
+                const QString where = QStringLiteral("%1 row %2 tab %3").arg(QLatin1String(category)).arg(row).arg(tab);
+                SCOPED_TRACE(where.toStdString());
+                if (settingsWidth < 0)
+                    settingsWidth = parts->tabs()->width();
+                EXPECT_EQ(parts->tabs()->width(), settingsWidth) << "the settings keep one width";
+                const QTabBar *bar = parts->tabs()->tabBar();
+                for (int each = 0; each < bar->count(); ++each) {
+                    if (!bar->isTabVisible(each))
+                        continue;
+                    const QRect shown = bar->tabRect(each);
+                    const int whole = bar->fontMetrics().horizontalAdvance(bar->tabText(each))
+                        + bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+                    EXPECT_GE(shown.width(), whole) << bar->tabText(each).toStdString();
+                    EXPECT_TRUE(shown.left() >= 0 && shown.right() < bar->width());
+                }
+                const QScrollArea *page = parts->pageArea(tab);
+                EXPECT_EQ(page->horizontalScrollBar()->maximum(), 0);
+                if (tab == PartListPane::CandelaTab) {
+                    int ratings = 0;
+                    for (const QWidget *selector : {static_cast<QWidget *>(parts->candelaSelector()),
+                                                    static_cast<QWidget *>(parts->wattTapSelector())})
+                        for (const QRadioButton *button : selector->findChildren<QRadioButton *>()) {
+                            if (!button->isVisibleTo(parts))
+                                continue;
+                            ratings += selector == parts->candelaSelector() ? 1 : 0;
+                            EXPECT_TRUE(shownWhole(button)) << button->text().toStdString();
+                            EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+                        }
+                    candelaButtons += ratings;
+                    mostRatings = std::max(mostRatings, ratings);
+                } else {
+                    for (const QCheckBox *box : parts->optionBoxes()) {
+                        if (!box->isVisibleTo(parts))
+                            continue;
+                        ++optionBoxes;
+                        EXPECT_TRUE(withinWidth(box, page)) << box->text().toStdString();
+                        EXPECT_GE(box->height(), box->heightForWidth(box->width())) << box->text().toStdString();
+                    }
+                }
+            }
+            for (int box = 0; box < 4; ++box) {
+                const auto *current =
+                    parts->currentStrip()->findChild<QLineEdit *>(QStringLiteral("txtCurrent%1").arg(box));
+                ASSERT_TRUE(current);
+                EXPECT_TRUE(shownWhole(current)) << "current box " << box;
+            }
+        }
+    }
+    EXPECT_EQ(mostRatings, 7) << "the strobes offering the most ratings were shown";
+    EXPECT_GT(candelaButtons, 30);
+    EXPECT_GT(optionBoxes, 10);
 }

@@ -254,15 +254,34 @@ TEST_F(NewProjectDialogTest, ProtocolDialogOffersTheVoiceSystemTo4460Only)
             voice->click();
         }
         EXPECT_EQ(protocol.shownModel(), QString::fromLatin1(c.model));
-        if (c.qv)
-            protocol.findChild<QRadioButton *>(QStringLiteral("optProtocol(0)"))->click();
+        protocol.findChild<QRadioButton *>(c.qv ? QStringLiteral("optProtocol(0)") : QStringLiteral("optProtocol(1)"))
+            ->click();
         EXPECT_TRUE(protocol.confirm()) << c.model;
         EXPECT_EQ(state.panelPartNumber, QString::fromLatin1(c.partNumber));
     }
-    // Neither protocol chosen counts as PX.
-    ProtocolOptionsDialog untouched(roads, QStringLiteral("4340"));
-    EXPECT_TRUE(untouched.confirm());
-    EXPECT_EQ(state.panelPartNumber, QStringLiteral("RN4340H"));
+}
+
+// The dialog opens with neither protocol chosen; OK stays unavailable, and
+// builds nothing, until the user picks one.
+TEST_F(NewProjectDialogTest, ProtocolDialogWaitsForAProtocolBeforeOk)
+{
+    for (const char *choice : {"optProtocol(0)", "optProtocol(1)"}) {
+        SCOPED_TRACE(choice);
+        state.panelPartNumber.clear();
+        ProtocolOptionsDialog protocol(roads, QStringLiteral("4340"));
+        auto *ok = child<QPushButton>(&protocol, QStringLiteral("cmdOK"));
+        EXPECT_FALSE(child<QRadioButton>(&protocol, QStringLiteral("optProtocol(0)"))->isChecked());
+        EXPECT_FALSE(child<QRadioButton>(&protocol, QStringLiteral("optProtocol(1)"))->isChecked());
+        EXPECT_FALSE(ok->isEnabled());
+        EXPECT_FALSE(protocol.confirm());
+        EXPECT_TRUE(state.panelPartNumber.isEmpty());
+        child<QRadioButton>(&protocol, QString::fromLatin1(choice))->click();
+        EXPECT_TRUE(ok->isEnabled());
+        ok->click();
+        EXPECT_EQ(state.panelPartNumber,
+                  QString::fromLatin1(choice) == QLatin1String("optProtocol(0)") ? QStringLiteral("RN4340SS")
+                                                                                 : QStringLiteral("RN4340H"));
+    }
 }
 
 TEST_F(NewProjectDialogTest, WizardFromEitherListIsPresetAndReturnsOnCancel)

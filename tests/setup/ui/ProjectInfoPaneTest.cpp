@@ -5,16 +5,19 @@
 #include "model/ProjectState.h"
 #include "platform/Database.h"
 #include "setup/ui/ContactEditor.h"
+#include "widgets/CutTextTipDelegate.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFont>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -307,3 +310,52 @@ TEST_F(ProjectInfoPaneTest, AfterSortingByAColumnTheActiveRowIsTheContactShownTh
     EXPECT_FALSE(store->findByCustomer(QStringLiteral("Alpha")));
     EXPECT_EQ(pane().activeContact()->value(ContactColumn::Customer), QStringLiteral("Bravo"));
 }
+
+namespace {
+
+// A contact's cell that is too narrow for its text says the whole text as
+// its tooltip; a cell that shows its text whole says nothing.
+TEST_F(ProjectInfoPaneTest, ACutContactCellShowsItsWholeTextAsItsTooltip)
+{
+    const QString longName = QStringLiteral("Harbor Fire Protection and Sprinkler Services of the Northern Counties");
+    store->add(contactFor(longName));
+    pane().resize(900, 700);
+    pane().show();
+    pane().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pane()));
+    auto *grid = child<QTableView>(QStringLiteral("grdContacts"));
+    const int customer = static_cast<int>(ContactColumn::Customer);
+    const int city = static_cast<int>(ContactColumn::City);
+    grid->setColumnWidth(customer, 80);
+    grid->resizeColumnToContents(city);
+    QApplication::processEvents();
+    auto *delegate = qobject_cast<CutTextTipDelegate *>(grid->itemDelegate());
+    ASSERT_TRUE(delegate);
+    // What the delegate sees of a cell as the grid draws it.
+    const auto cutText = [grid, delegate](int column) {
+        const QModelIndex cell = grid->model()->index(0, column);
+        grid->scrollTo(cell);
+        QStyleOptionViewItem option;
+        option.initFrom(grid->viewport());
+        option.widget = grid;
+        option.rect = grid->visualRect(cell);
+        option.features |= QStyleOptionViewItem::HasDisplay;
+        return delegate->cutText(option, cell);
+    };
+    EXPECT_EQ(cutText(customer), longName);
+    EXPECT_EQ(cutText(city), QString()) << "shown whole";
+
+    // Pointing at the cut cell shows the whole text as its tooltip.
+    const QModelIndex cell = grid->model()->index(0, customer);
+    grid->scrollTo(cell);
+    const QPoint point = grid->visualRect(cell).center();
+    QHelpEvent help(QEvent::ToolTip, point, grid->viewport()->mapToGlobal(point));
+    QApplication::sendEvent(grid->viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), longName);
+
+    grid->resizeColumnToContents(customer);
+    EXPECT_EQ(cutText(customer), QString());
+    QToolTip::hideText();
+}
+
+} // namespace
