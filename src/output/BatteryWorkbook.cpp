@@ -500,9 +500,10 @@ bool BatteryWorkbook::write(const QString &templatePath, const QString &target)
     const CatalogueLookup *catalogue = project_.catalogue();
     if (!catalogue)
         return fail(QStringLiteral("The battery calculation needs the parts catalogue, which is not loaded."));
+    const QString unreadable = QStringLiteral("The battery calculation template cannot be read. ");
     WorkbookTemplate book;
     if (!book.open(templatePath))
-        return fail(QStringLiteral("The battery calculation template cannot be read. ") + book.errorText());
+        return fail(unreadable + book.errorText());
 
     Database &db = project_.database();
     const ProjectState &state = project_.state();
@@ -607,6 +608,8 @@ bool BatteryWorkbook::write(const QString &templatePath, const QString &target)
     // The file carries every formula's result for viewers that do not
     // calculate; a spreadsheet program still calculates them all on opening.
     book.storeFormulaResults();
+    if (!book.errorText().isEmpty())
+        return fail(unreadable + book.errorText());
     book.setFullRecalculationOnLoad();
     if (!book.save(target))
         return fail(book.errorText());
