@@ -212,34 +212,36 @@ private:
     std::optional<Fault> fault_;
 };
 
-// Why the workbook is damaged, naming the formula that passed a limit.
-QString faultText(const QString &path, const Fault &fault)
+// What passing the limit says of the formula that passed it.
+QString faultReason(const Fault &fault)
 {
-    const QString workbook = QStringLiteral("The workbook \"%1\" is damaged: ").arg(QDir::toNativeSeparators(path));
     if (fault.limit == FormulaLimit::Work)
-        return workbook
-            + QStringLiteral("its formulas take more than %1 steps to compute, which is more than this program "
-                             "computes.")
-                  .arg(InputLimits::MaxFormulaWork);
+        return QStringLiteral("its formulas take more than %1 steps to compute, which is more than this program "
+                              "computes.")
+            .arg(InputLimits::MaxFormulaWork);
     const QString formula = QStringLiteral("the formula in cell %1 of its sheet \"%2\" ")
                                 .arg(cellAddress(fault.cell), InputLimits::quoted(fault.sheet));
     if (!fault.limit)
-        return workbook + formula
+        return formula
             + QStringLiteral("reads through a chain of more than %1 formula cells.").arg(InputLimits::MaxFormulaChain);
     switch (*fault.limit) {
     case FormulaLimit::Length:
-        return workbook + formula
-            + QStringLiteral("is longer than %1 characters.").arg(InputLimits::MaxFormulaCharacters);
+        return formula + QStringLiteral("is longer than %1 characters.").arg(InputLimits::MaxFormulaCharacters);
     case FormulaLimit::Nesting:
-        return workbook + formula
-            + QStringLiteral("is nested more than %1 levels deep.").arg(InputLimits::MaxFormulaNesting);
+        return formula + QStringLiteral("is nested more than %1 levels deep.").arg(InputLimits::MaxFormulaNesting);
     case FormulaLimit::Text:
-        return workbook + formula
+        return formula
             + QStringLiteral("builds a text longer than %1 characters.").arg(InputLimits::MaxFormulaTextCharacters);
     case FormulaLimit::Work:
-        break;
+        break; // said above
     }
-    return workbook;
+    return {};
+}
+
+// Why the workbook is damaged, naming the formula that passed a limit.
+QString faultText(const QString &path, const Fault &fault)
+{
+    return QStringLiteral("The workbook \"%1\" is damaged: %2").arg(QDir::toNativeSeparators(path), faultReason(fault));
 }
 
 // Stores the result as the cell's value; without one, the cell keeps no value
