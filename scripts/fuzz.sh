@@ -4,7 +4,7 @@
 #
 #   scripts/fuzz.sh [seconds per target, default 60] [target ...]
 #
-# Targets: SaveFile Catalogue Template ImageList Settings Workbook
+# Targets: SaveFile Catalogue Template ImageList Settings Workbook Formula
 # UpdateManifest FtpListing (default: all).
 # Seeds come from the shipped data and the program's own saves; what a run
 # finds is kept in build-fuzz/corpus/<target> for the next run, and a crash
@@ -16,7 +16,7 @@ source "$(dirname "$0")/common.sh"
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(SaveFile Catalogue Template ImageList Settings Workbook UpdateManifest FtpListing)
+[ ${#targets[@]} -eq 0 ] && targets=(SaveFile Catalogue Template ImageList Settings Workbook Formula UpdateManifest FtpListing)
 
 bvst_install_packages
 if ! command -v clang++ >/dev/null; then
@@ -56,6 +56,22 @@ mkdir -p "$build/seeds/Settings"
 printf '[Program Options]\r\nCheckUpdates=True\r\nchkMatch=1\r\n[Splitter Bar]\r\nOutlook_Option=150\r\nOutlook_Mid=380\r\nExplorer_Tree=260\r\nExplorer_Optional=3600\r\n[Recent Files]\r\nFile1=/home/user/site.bvs\r\n' \
   >"$build/seeds/Settings/settings.ini"
 printf '[Splitter Bar]\rExplorer_Tree=12\r' >"$build/seeds/Settings/cr.ini"
+# Formulas: the battery template's kinds, and nesting, chains and texts at
+# and past the limits.
+mkdir -p "$build/seeds/Formula"
+formula_seed() { printf '%s' "$2" >"$build/seeds/Formula/$1.txt"; }
+repeat() { local out="" i; for ((i = 0; i < $2; i++)); do out+=$1; done; printf '%s' "$out"; }
+formula_seed if 'IF(C7="",E7,C7*E7)'
+formula_seed sumproduct 'SUMPRODUCT(F7:F500,M7:M500)'
+formula_seed capacity '(P7*C3+P8*C4/60)*1.2'
+formula_seed functions 'ROUND(MAX(Hours)-MIN(A1:B3),2)&"x"&AND(A2,OR(B2,NOT(C2)))&ROUNDUP(-1E308*10,-400)'
+formula_seed nested-100 "$(repeat '(' 100)1$(repeat ')' 100)"
+formula_seed nested-10000 "$(repeat '(' 10000)1$(repeat ')' 10000)"
+formula_seed functions-5000 "$(repeat 'ABS(' 5000)1$(repeat ')' 5000)"
+formula_seed signs-10000 "$(repeat '-' 10000)1"
+formula_seed percents-1000 "1$(repeat '%' 1000)"
+formula_seed long-sum "1$(repeat '+A1' 2700)"
+formula_seed text "\"$(repeat ab 3000)\"$(repeat '&B1' 500)"
 mkdir -p "$build/seeds/UpdateManifest" "$build/seeds/FtpListing"
 printf '<?xml version="1.0"?>\n<Update ProgramVersion="1.6" UpdateFromVersion="1"><Files><FileObject Version="1.6">BVST</FileObject><FileObject Version="3" Folder="Data" AppData="1">Database.xml</FileObject></Files><New><FileName NewFolder="Template" NewAppData="0" SHA256="%s">Update.exe</FileName></New></Update>\n' \
   "$(printf '%064d' 0)" >"$build/seeds/UpdateManifest/update.xml"
@@ -69,7 +85,7 @@ printf '03-02-15  02:05PM       <DIR>          Data\r\n03-02-15  02:05PM        
   >"$build/seeds/FtpListing/dos.txt"
 
 declare -A max_len=([SaveFile]=262144 [Catalogue]=524288 [Template]=65536 [ImageList]=65536 [Settings]=8192
-  [Workbook]=262144 [UpdateManifest]=16384 [FtpListing]=8192)
+  [Workbook]=262144 [Formula]=65536 [UpdateManifest]=16384 [FtpListing]=8192)
 # Qt keeps caches for the life of the process; leaks are not what this looks for.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

@@ -98,18 +98,23 @@ bool holdsNulReference(const QByteArray &raw)
     return false;
 }
 
-// Characters of UTF-8 text: every byte but a continuation byte starts one.
+// Characters of UTF-8 text as a spreadsheet cell and the program's own
+// texts count them (UTF-16 units): every byte but a continuation byte starts
+// one, and a four-byte sequence is a character beyond the first 65,536 that
+// takes two.
 qint64 characterCount(const char *utf8)
 {
     qint64 characters = 0;
-    for (const char *c = utf8; *c != '\0'; ++c)
-        characters += (static_cast<unsigned char>(*c) & 0xC0) == 0x80 ? 0 : 1;
+    for (const char *c = utf8; *c != '\0'; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        characters += (byte & 0xC0) == 0x80 ? 0 : byte >= 0xF0 ? 2 : 1;
+    }
     return characters;
 }
 
 void checkTextLength(const char *utf8, const pugi::xml_node &element)
 {
-    // A text has at least one byte per character: most texts need no count.
+    // A text has at least one byte per UTF-16 unit: most texts need no count.
     if (std::strlen(utf8) > static_cast<size_t>(InputLimits::MaxTextCharacters)
         && characterCount(utf8) > InputLimits::MaxTextCharacters)
         refuse(QStringLiteral("A text in %1 is longer than %2 characters.")

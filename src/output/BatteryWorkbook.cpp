@@ -502,9 +502,10 @@ bool BatteryWorkbook::write(const QString &templatePath, const QString &target)
     const CatalogueLookup *catalogue = project_.catalogue();
     if (!catalogue)
         return fail(QStringLiteral("The battery calculation needs the parts catalogue, which is not loaded."));
+    const QString unreadable = QStringLiteral("The battery calculation template cannot be read. ");
     WorkbookTemplate book;
     if (!book.open(templatePath))
-        return fail(QStringLiteral("The battery calculation template cannot be read. ") + book.errorText());
+        return fail(unreadable + book.errorText());
 
     Database &db = project_.database();
     const ProjectState &state = project_.state();
@@ -606,8 +607,14 @@ bool BatteryWorkbook::write(const QString &templatePath, const QString &target)
 
     if (!sources.empty())
         book.setActiveSheet(sources.front().target);
-    // The save stores every formula's result for viewers that do not
-    // calculate; a spreadsheet program still calculates them all on opening.
+    // Every formula's result is stored for viewers that do not calculate,
+    // here rather than in the save, so that a damaged template is refused
+    // before anything is written; a spreadsheet program still calculates
+    // them all on opening.
+    book.storeFormulaResults();
+    if (!book.errorText().isEmpty())
+        return fail(unreadable + book.errorText());
+    book.setFullRecalculationOnLoad();
     if (!book.save(target))
         return fail(book.errorText());
     if (!loads.uncountedSecondDraws().isEmpty())

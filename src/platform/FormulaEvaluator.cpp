@@ -1,9 +1,10 @@
 #include "platform/FormulaEvaluator.h"
 
+#include "platform/InputLimits.h"
+
 #include <algorithm>
 
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,24 +19,48 @@ constexpr qint64 MaxRangeCells = 100000;
 
 FormulaValue valueError() { return FormulaValue::ofError(QStringLiteral("#VALUE!")); }
 
+// A computed number; one too large for the computer, or no number at all
+// (0/0 inside a rounding), is the spreadsheet's error for it.
+FormulaValue numeric(double value)
+{
+    return std::isfinite(value) ? FormulaValue::ofNumber(value) : FormulaValue::ofError(QStringLiteral("#NUM!"));
+}
+
 struct Reference {
     QString sheet;
     CellRange range;
     bool isCell() const { return range.first == range.last; }
 };
 
-// The parsed formula.
+// The parsed formula. Operators of one precedence in a row ("A1+A2-A3")
+// make one Binary node over all their operands, so that a long sum stays
+// shallow.
 struct Node {
     enum class Type { Literal, Reference, Name, Negate, Percent, Binary, Call } type = Type::Literal;
     FormulaValue literal;
     Reference reference;
-    QString name; // a defined name, a function, or a binary operator
+    QString name;                   // a defined name or a function
+    std::vector<QString> operators; // a Binary node's, one between each two operands
     std::vector<std::unique_ptr<Node>> operands;
+    int height = 1; // levels of nodes from this one down
 };
 using NodePtr = std::unique_ptr<Node>;
 
 // Why a formula cannot be computed here.
 struct Unsupported { };
+// A formula past a limit: the workbook is damaged.
+struct Beyond {
+    FormulaLimit limit;
+};
+
+// Adds an operand below the node; a tree higher than the nesting limit is refused.
+void adopt(Node &parent, NodePtr child)
+{
+    parent.height = std::max(parent.height, child->height + 1);
+    if (parent.height > InputLimits::MaxFormulaNesting)
+        throw Beyond{FormulaLimit::Nesting};
+    parent.operands.push_back(std::move(child));
+}
 
 class Parser {
 public:
@@ -46,7 +71,7 @@ public:
         skipSpaces();
         if (peek() == u'=')
             ++at_;
-        NodePtr root = comparison();
+        NodePtr root = expression();
         skipSpaces();
         if (at_ != text_.size())
             throw Unsupported{};
@@ -68,85 +93,81 @@ private:
         at_ += token.size();
         return true;
     }
-    static NodePtr binary(const QString &op, NodePtr left, NodePtr right)
+    // One more level of the parser's own recursion (a parenthesis, a
+    // function's argument, a sign), refused past the nesting limit so that
+    // the parser's stack stays small.
+    class Nested {
+    public:
+        explicit Nested(int &depth) : depth_(depth)
+        {
+            if (++depth_ > InputLimits::MaxFormulaNesting)
+                throw Beyond{FormulaLimit::Nesting};
+        }
+        ~Nested() { --depth_; }
+        Nested(const Nested &) = delete;
+        Nested &operator=(const Nested &) = delete;
+
+    private:
+        int &depth_;
+    };
+
+    // The operators of each precedence, loosest first; a longer operator
+    // before its first character alone.
+    static constexpr int Precedences = 5;
+    static const std::vector<QString> &operatorsOf(int precedence)
     {
-        auto node = std::make_unique<Node>();
-        node->type = Node::Type::Binary;
-        node->name = op;
-        node->operands.push_back(std::move(left));
-        node->operands.push_back(std::move(right));
-        return node;
+        static const std::vector<QString> table[Precedences] = {
+            {QStringLiteral("<>"), QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("="), QStringLiteral("<"),
+             QStringLiteral(">")},
+            {QStringLiteral("&")},
+            {QStringLiteral("+"), QStringLiteral("-")},
+            {QStringLiteral("*"), QStringLiteral("/")},
+            {QStringLiteral("^")},
+        };
+        return table[precedence];
     }
 
-    NodePtr comparison()
+    // An expression: operands of the next precedence joined by this one's
+    // operators, left to right, in one node.
+    NodePtr expression(int precedence = 0)
     {
-        NodePtr left = concatenation();
+        if (precedence == Precedences)
+            return unary();
+        NodePtr first = expression(precedence + 1);
+        NodePtr chain;
         for (;;) {
-            QString op;
-            for (const char16_t *candidate : {u"<>", u"<=", u">=", u"=", u"<", u">"}) {
-                if (accept(candidate)) {
-                    op = QString::fromUtf16(candidate);
-                    break;
-                }
+            const auto &operators = operatorsOf(precedence);
+            const auto op = std::find_if(operators.begin(), operators.end(),
+                                         [this](const QString &candidate) { return accept(candidate); });
+            if (op == operators.end())
+                return chain ? std::move(chain) : std::move(first);
+            if (!chain) {
+                chain = std::make_unique<Node>();
+                chain->type = Node::Type::Binary;
+                adopt(*chain, std::move(first));
             }
-            if (op.isEmpty())
-                return left;
-            left = binary(op, std::move(left), concatenation());
+            chain->operators.push_back(*op);
+            adopt(*chain, expression(precedence + 1));
         }
-    }
-    NodePtr concatenation()
-    {
-        NodePtr left = additive();
-        while (accept(u"&"))
-            left = binary(QStringLiteral("&"), std::move(left), additive());
-        return left;
-    }
-    NodePtr additive()
-    {
-        NodePtr left = multiplicative();
-        for (;;) {
-            if (accept(u"+"))
-                left = binary(QStringLiteral("+"), std::move(left), multiplicative());
-            else if (accept(u"-"))
-                left = binary(QStringLiteral("-"), std::move(left), multiplicative());
-            else
-                return left;
-        }
-    }
-    NodePtr multiplicative()
-    {
-        NodePtr left = power();
-        for (;;) {
-            if (accept(u"*"))
-                left = binary(QStringLiteral("*"), std::move(left), power());
-            else if (accept(u"/"))
-                left = binary(QStringLiteral("/"), std::move(left), power());
-            else
-                return left;
-        }
-    }
-    NodePtr power()
-    {
-        NodePtr left = unary();
-        while (accept(u"^"))
-            left = binary(QStringLiteral("^"), std::move(left), unary());
-        return left;
     }
     NodePtr unary()
     {
         if (accept(u"-")) {
+            const Nested nested(depth_);
             auto node = std::make_unique<Node>();
             node->type = Node::Type::Negate;
-            node->operands.push_back(unary());
+            adopt(*node, unary());
             return node;
         }
-        if (accept(u"+"))
+        if (accept(u"+")) {
+            const Nested nested(depth_);
             return unary();
+        }
         NodePtr operand = primary();
         while (accept(u"%")) {
             auto node = std::make_unique<Node>();
             node->type = Node::Type::Percent;
-            node->operands.push_back(std::move(operand));
+            adopt(*node, std::move(operand));
             operand = std::move(node);
         }
         return operand;
@@ -158,7 +179,8 @@ private:
         const QChar c = peek();
         if (c == u'(') {
             ++at_;
-            NodePtr inner = comparison();
+            const Nested nested(depth_);
+            NodePtr inner = expression();
             if (!accept(u")"))
                 throw Unsupported{};
             return inner;
@@ -226,12 +248,13 @@ private:
         node->name = function;
         if (accept(u")"))
             return node;
+        const Nested nested(depth_);
         for (;;) {
             skipSpaces();
             if (peek() == u',' || peek() == u')')
-                node->operands.push_back(literal(FormulaValue{})); // an empty argument
+                adopt(*node, literal(FormulaValue{})); // an empty argument
             else
-                node->operands.push_back(comparison());
+                adopt(*node, expression());
             if (accept(u","))
                 continue;
             if (accept(u")"))
@@ -286,7 +309,7 @@ private:
         }
         bool ok = false;
         const double value = QStringView(text_).mid(start, at_ - start).toDouble(&ok);
-        if (!ok)
+        if (!ok || !std::isfinite(value))
             throw Unsupported{};
         return value;
     }
@@ -294,6 +317,7 @@ private:
     const QString &text_;
     QString sheet_;
     qsizetype at_ = 0;
+    int depth_ = 0;
 };
 
 // A value as a spreadsheet's General format writes it in a text.
@@ -317,10 +341,11 @@ QString generalText(double value)
 
 class Evaluator {
 public:
-    Evaluator(const QString &sheet, FormulaCells &cells) : sheet_(sheet), cells_(cells) { }
+    Evaluator(const QString &sheet, FormulaCells &cells, qint64 &work) : sheet_(sheet), cells_(cells), work_(work) { }
 
     FormulaValue scalar(const Node &node)
     {
+        spend(1);
         switch (node.type) {
         case Node::Type::Literal:
             return node.literal;
@@ -335,14 +360,18 @@ public:
         }
         case Node::Type::Negate: {
             const FormulaValue v = number(scalar(*node.operands[0]));
-            return v.kind == Kind::Error ? v : FormulaValue::ofNumber(-v.number);
+            return v.kind == Kind::Error ? v : numeric(-v.number);
         }
         case Node::Type::Percent: {
             const FormulaValue v = number(scalar(*node.operands[0]));
-            return v.kind == Kind::Error ? v : FormulaValue::ofNumber(v.number / 100.0);
+            return v.kind == Kind::Error ? v : numeric(v.number / 100.0);
         }
-        case Node::Type::Binary:
-            return binary(node.name, scalar(*node.operands[0]), scalar(*node.operands[1]));
+        case Node::Type::Binary: {
+            FormulaValue result = scalar(*node.operands[0]);
+            for (std::size_t i = 0; i < node.operators.size(); ++i)
+                result = binary(node.operators[i], result, scalar(*node.operands[i + 1]));
+            return result;
+        }
         case Node::Type::Call:
             return call(node);
         }
@@ -350,8 +379,16 @@ public:
     }
 
 private:
+    void spend(qint64 steps)
+    {
+        work_ -= steps;
+        if (work_ < 0)
+            throw Beyond{FormulaLimit::Work};
+    }
+
     FormulaValue cell(const QString &sheet, const CellRef &ref)
     {
+        spend(1);
         const auto value = cells_.value(sheet, ref);
         if (!value)
             throw Unsupported{};
@@ -418,6 +455,7 @@ private:
         case Kind::Empty:
             return FormulaValue::ofNumber(0.0);
         case Kind::Number:
+            return numeric(value.number);
         case Kind::Error:
             return value;
         case Kind::Boolean:
@@ -425,7 +463,7 @@ private:
         case Kind::Text: {
             bool ok = false;
             const double parsed = value.text.trimmed().toDouble(&ok);
-            return ok ? FormulaValue::ofNumber(parsed) : valueError();
+            return ok && std::isfinite(parsed) ? FormulaValue::ofNumber(parsed) : valueError();
         }
         }
         return valueError();
@@ -487,14 +525,20 @@ private:
         return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
     }
 
-    static FormulaValue binary(const QString &op, const FormulaValue &left, const FormulaValue &right)
+    FormulaValue binary(const QString &op, const FormulaValue &left, const FormulaValue &right)
     {
         if (left.kind == Kind::Error)
             return left;
         if (right.kind == Kind::Error)
             return right;
-        if (op == QLatin1String("&"))
-            return FormulaValue::ofText(textOf(left) + textOf(right));
+        if (op == QLatin1String("&")) {
+            const QString a = textOf(left);
+            const QString b = textOf(right);
+            if (a.size() + b.size() > InputLimits::MaxFormulaTextCharacters)
+                throw Beyond{FormulaLimit::Text};
+            spend((a.size() + b.size()) / 1024);
+            return FormulaValue::ofText(a + b);
+        }
         if (op.at(0) == u'=' || op.at(0) == u'<' || op.at(0) == u'>') {
             const int order = compare(left, right);
             if (op == QLatin1String("="))
@@ -517,20 +561,17 @@ private:
             return b;
         switch (op.at(0).unicode()) {
         case u'+':
-            return FormulaValue::ofNumber(a.number + b.number);
+            return numeric(a.number + b.number);
         case u'-':
-            return FormulaValue::ofNumber(a.number - b.number);
+            return numeric(a.number - b.number);
         case u'*':
-            return FormulaValue::ofNumber(a.number * b.number);
+            return numeric(a.number * b.number);
         case u'/':
             if (b.number == 0.0)
                 return FormulaValue::ofError(QStringLiteral("#DIV/0!"));
-            return FormulaValue::ofNumber(a.number / b.number);
-        case u'^': {
-            const double result = std::pow(a.number, b.number);
-            return std::isfinite(result) ? FormulaValue::ofNumber(result)
-                                         : FormulaValue::ofError(QStringLiteral("#NUM!"));
-        }
+            return numeric(a.number / b.number);
+        case u'^':
+            return numeric(std::pow(a.number, b.number));
         default:
             throw Unsupported{};
         }
@@ -577,7 +618,7 @@ private:
             whole = std::ceil(scaled);
         else
             whole = std::floor(scaled);
-        return FormulaValue::ofNumber(std::copysign(whole / scale, x.number));
+        return numeric(std::copysign(whole / scale, x.number));
     }
 
     FormulaValue call(const Node &node)
@@ -605,7 +646,7 @@ private:
                 double total = 0.0;
                 for (const double v : numbers)
                     total += v;
-                return FormulaValue::ofNumber(total);
+                return numeric(total);
             }
             if (numbers.empty())
                 return FormulaValue::ofNumber(0.0);
@@ -639,7 +680,7 @@ private:
                 }
                 total += product;
             }
-            return FormulaValue::ofNumber(total);
+            return numeric(total);
         }
         if (f == QLatin1String("ROUND") || f == QLatin1String("ROUNDUP") || f == QLatin1String("ROUNDDOWN")) {
             if (count != 2)
@@ -680,22 +721,54 @@ private:
 
     QString sheet_;
     FormulaCells &cells_;
+    qint64 &work_;
 };
 
 } // namespace
 
-std::optional<FormulaValue> evaluateFormula(const QString &formula, const QString &sheet, FormulaCells &cells)
+// The parsed formula. One longer than the limit is refused, but as nested
+// too deeply when it is that within the limit's length: the likelier damage,
+// and the more telling message.
+NodePtr parse(const QString &formula, const QString &sheet)
+{
+    if (formula.size() <= InputLimits::MaxFormulaCharacters)
+        return Parser(formula, sheet).parseFormula();
+    const QString head = formula.left(InputLimits::MaxFormulaCharacters);
+    try {
+        const NodePtr cut = Parser(head, sheet).parseFormula();
+    } catch (const Unsupported &) {
+        // Cut off mid-formula; its length is what is wrong.
+    }
+    throw Beyond{FormulaLimit::Length};
+}
+
+FormulaOutcome computeFormula(const QString &formula, const QString &sheet, FormulaCells &cells, qint64 &work)
 {
     try {
-        const NodePtr root = Parser(formula, sheet).parseFormula();
-        FormulaValue result = Evaluator(sheet, cells).scalar(*root);
+        // Reading a formula costs in proportion to its length.
+        work -= 1 + formula.size() / 64;
+        if (work < 0)
+            throw Beyond{FormulaLimit::Work};
+        const NodePtr root = parse(formula, sheet);
+        FormulaValue result = Evaluator(sheet, cells, work).scalar(*root);
         // A formula that shows an empty cell shows 0.
         if (result.kind == Kind::Empty)
             result = FormulaValue::ofNumber(0.0);
-        return result;
+        // A cell's value read as is may be a number no spreadsheet stores.
+        if (result.kind == Kind::Number)
+            result = numeric(result.number);
+        return {result, std::nullopt};
     } catch (const Unsupported &) {
-        return std::nullopt;
+        return {};
+    } catch (const Beyond &beyond) {
+        return {std::nullopt, beyond.limit};
     }
+}
+
+std::optional<FormulaValue> evaluateFormula(const QString &formula, const QString &sheet, FormulaCells &cells)
+{
+    qint64 work = InputLimits::MaxFormulaWork;
+    return computeFormula(formula, sheet, cells, work).value;
 }
 
 } // namespace bvst

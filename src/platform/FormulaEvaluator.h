@@ -50,8 +50,26 @@ public:
     virtual QString nameReference(const QString &name, const QString &sheet) = 0;
 };
 
-// The formula's result on the sheet (the formula with or without its "=");
-// nothing when it uses what is not understood.
+// A limit of InputLimits.h that a formula passed, which only a damaged or
+// hostile workbook does: the formula's length, its nesting, the length of a
+// text it builds, or the work left to the workbook's formulas.
+enum class FormulaLimit { Length, Nesting, Text, Work };
+
+struct FormulaOutcome {
+    std::optional<FormulaValue> value;  // nothing when the formula is not computed
+    std::optional<FormulaLimit> passed; // the limit that stopped it, when one did
+};
+
+// The formula's result on the sheet (the formula with or without its "="),
+// spending from `work` (steps of InputLimits::MaxFormulaWork, shared by the
+// formulas of one workbook). No value when it uses what is not understood
+// or passes a limit; a number too large for the computer (1E308*10) is the
+// spreadsheet's #NUM! error. A formula is read and computed with a stack
+// only as deep as its nesting, which the limit keeps small.
+FormulaOutcome computeFormula(const QString &formula, const QString &sheet, FormulaCells &cells, qint64 &work);
+
+// The same with a workbook's whole allowance of work; nothing when the
+// formula is not computed.
 std::optional<FormulaValue> evaluateFormula(const QString &formula, const QString &sheet, FormulaCells &cells);
 
 } // namespace bvst

@@ -39,6 +39,21 @@ inline constexpr qint64 MaxWorkbookBytes = qint64{64} * 1024 * 1024;
 inline constexpr qint64 MaxWorkbookParts = 10000;
 inline constexpr qint64 MaxWorkbookCells = 1000000;
 
+// Formulas of a workbook whose results the program computes (the shipped
+// battery template): one formula's length in characters, how deeply its
+// parts nest (parentheses, function calls, operators), the longest text it
+// builds (a spreadsheet cell's most), how long a chain of formula cells one
+// formula reads through, and the steps of work (a part of a formula
+// computed, a cell read, a kilobyte of text built) of all formulas of the
+// workbook together. The battery template's longest formula has 27
+// characters, nests 4 deep, builds no text, reads through chains of 3
+// formula cells and takes about 194,000 steps in all.
+inline constexpr qint64 MaxFormulaCharacters = 8192;
+inline constexpr int MaxFormulaNesting = 100;
+inline constexpr qint64 MaxFormulaTextCharacters = 32767;
+inline constexpr qint64 MaxFormulaChain = 1000;
+inline constexpr qint64 MaxFormulaWork = 10000000;
+
 // Names the image list expands to (base names times numbered keys): the
 // shipped list has a few dozen.
 inline constexpr int MaxImageListEntries = 20000;

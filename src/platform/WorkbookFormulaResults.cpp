@@ -2,8 +2,10 @@
 // gets its computed value as the cell's stored result.
 
 #include "platform/FormulaEvaluator.h"
+#include "platform/InputLimits.h"
 #include "platform/WorkbookTemplate.h"
 
+#include <QDir>
 #include <QHash>
 #include <QLocale>
 
@@ -13,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace bvst {
 
@@ -42,6 +45,14 @@ bool hasComputableFormula(const pugi::xml_node &c)
     return (type.isEmpty() || type == QLatin1String("normal")) && !QString(text(f.text().get())).trimmed().isEmpty();
 }
 
+// A formula that passed a limit: where, and which limit (nothing: the chain
+// of formula cells it reads through).
+struct Fault {
+    QString sheet;
+    CellRef cell;
+    std::optional<FormulaLimit> limit;
+};
+
 // The workbook's cells indexed once, formula results computed on demand and kept.
 class WorkbookCells final : public FormulaCells {
 public:
@@ -60,6 +71,8 @@ public:
     }
 
     const std::vector<Sheet> &sheets() const { return sheets_; }
+    // The first formula that passed a limit, when one did.
+    const std::optional<Fault> &fault() const { return fault_; }
 
     std::optional<FormulaValue> value(const QString &sheetName, const CellRef &cell) override
     {
@@ -70,9 +83,18 @@ public:
         const pugi::xml_node c = sheet.cells.value(cellKey(cell));
         if (!c)
             return FormulaValue{};
-        if (c.child("f"))
-            return computed(sheet, cell, c);
-        return storedValue(c);
+        if (!c.child("f"))
+            return storedValue(c);
+        const Key key{&sheet, cellKey(cell)};
+        if (const auto known = results_.find(key); known != results_.end())
+            return known->second;
+        // A formula that depends on itself has no result.
+        if (inProgress_.count(key))
+            return std::nullopt;
+        // Not computed yet: noted, to be computed before the formula that
+        // reads it is computed again; what this computation gives is not kept.
+        needed_.push_back({&sheet, cell, c});
+        return FormulaValue{};
     }
 
     QString nameReference(const QString &name, const QString &sheetName) override
@@ -92,28 +114,74 @@ public:
     }
 
     // A formula cell's result: computed once; nothing when it cannot be
-    // computed here, or when it depends on itself.
+    // computed here, depends on itself or passes a limit. The formula cells
+    // it reads are computed first, from a stack of its own rather than by
+    // recursion, so that a long chain of cells each reading the next needs
+    // no deep call stack; the chain is still limited.
     std::optional<FormulaValue> computed(const Sheet &sheet, const CellRef &cell, const pugi::xml_node &c)
     {
-        const auto key = std::make_pair(&sheet, cellKey(cell));
+        const Key key{&sheet, cellKey(cell)};
         if (const auto known = results_.find(key); known != results_.end())
             return known->second;
-        if (!hasComputableFormula(c))
-            return remember(key, std::nullopt);
-        if (!inProgress_.insert(key).second)
-            return std::nullopt;
-        const auto result = evaluateFormula(text(c.child("f").text().get()), sheet.name, *this);
-        inProgress_.erase(key);
-        return remember(key, result);
+        struct Frame {
+            Formula formula;
+            std::vector<Formula> first; // formula cells to compute before this one
+            std::size_t next = 0;
+        };
+        std::vector<Frame> stack;
+        const auto start = [this, &stack](const Formula &formula) {
+            inProgress_.insert(keyOf(formula));
+            stack.push_back({formula, {}, 0});
+        };
+        start({&sheet, cell, c});
+        while (!stack.empty()) {
+            Frame &top = stack.back();
+            if (top.next < top.first.size()) {
+                const Formula first = top.first[top.next++];
+                if (results_.count(keyOf(first)) || inProgress_.count(keyOf(first)))
+                    continue;
+                if (qint64(stack.size()) >= InputLimits::MaxFormulaChain) {
+                    noteFault(stack.front().formula, std::nullopt);
+                    results_[keyOf(first)] = std::nullopt;
+                    continue;
+                }
+                start(first);
+                continue;
+            }
+            needed_.clear();
+            FormulaOutcome outcome;
+            if (hasComputableFormula(top.formula.c))
+                outcome =
+                    computeFormula(text(top.formula.c.child("f").text().get()), top.formula.sheet->name, *this, work_);
+            // Computed from stand-ins: again once the cells it reads are.
+            // Out of work, nothing more is computed.
+            if (!needed_.empty() && outcome.passed != FormulaLimit::Work) {
+                top.first = std::exchange(needed_, {});
+                top.next = 0;
+                continue;
+            }
+            if (outcome.passed)
+                noteFault(top.formula, outcome.passed);
+            results_[keyOf(top.formula)] = outcome.value;
+            inProgress_.erase(keyOf(top.formula));
+            stack.pop_back();
+        }
+        return results_[key];
     }
 
 private:
     using Key = std::pair<const Sheet *, quint64>;
+    struct Formula {
+        const Sheet *sheet = nullptr;
+        CellRef cell;
+        pugi::xml_node c;
+    };
+    static Key keyOf(const Formula &formula) { return {formula.sheet, cellKey(formula.cell)}; }
 
-    std::optional<FormulaValue> remember(const Key &key, const std::optional<FormulaValue> &result)
+    void noteFault(const Formula &formula, std::optional<FormulaLimit> limit)
     {
-        results_[key] = result;
-        return result;
+        if (!fault_)
+            fault_ = Fault{formula.sheet->name, formula.cell, limit};
     }
 
     FormulaValue storedValue(const pugi::xml_node &c) const
@@ -139,7 +207,42 @@ private:
     std::function<QString(const pugi::xml_node &)> shownText_;
     std::map<Key, std::optional<FormulaValue>> results_;
     std::set<Key> inProgress_;
+    std::vector<Formula> needed_;
+    qint64 work_ = InputLimits::MaxFormulaWork;
+    std::optional<Fault> fault_;
 };
+
+// What passing the limit says of the formula that passed it.
+QString faultReason(const Fault &fault)
+{
+    if (fault.limit == FormulaLimit::Work)
+        return QStringLiteral("its formulas take more than %1 steps to compute, which is more than this program "
+                              "computes.")
+            .arg(InputLimits::MaxFormulaWork);
+    const QString formula = QStringLiteral("the formula in cell %1 of its sheet \"%2\" ")
+                                .arg(cellAddress(fault.cell), InputLimits::quoted(fault.sheet));
+    if (!fault.limit)
+        return formula
+            + QStringLiteral("reads through a chain of more than %1 formula cells.").arg(InputLimits::MaxFormulaChain);
+    switch (*fault.limit) {
+    case FormulaLimit::Length:
+        return formula + QStringLiteral("is longer than %1 characters.").arg(InputLimits::MaxFormulaCharacters);
+    case FormulaLimit::Nesting:
+        return formula + QStringLiteral("is nested more than %1 levels deep.").arg(InputLimits::MaxFormulaNesting);
+    case FormulaLimit::Text:
+        return formula
+            + QStringLiteral("builds a text longer than %1 characters.").arg(InputLimits::MaxFormulaTextCharacters);
+    case FormulaLimit::Work:
+        break; // said above
+    }
+    return {};
+}
+
+// Why the workbook is damaged, naming the formula that passed a limit.
+QString faultText(const QString &path, const Fault &fault)
+{
+    return QStringLiteral("The workbook \"%1\" is damaged: %2").arg(QDir::toNativeSeparators(path), faultReason(fault));
+}
 
 // Stores the result as the cell's value; without one, the cell keeps no value
 // (an old one would be stale).
@@ -225,6 +328,8 @@ std::pair<int, int> WorkbookTemplate::refreshFormulaResults()
     }
     for (const auto &[c, result] : results)
         storeResult(c, result);
+    error_ = cells.fault() ? faultText(path_, *cells.fault()) : QString();
+    resultsStale_ = false;
     return {all, left};
 }
 

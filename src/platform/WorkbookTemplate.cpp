@@ -141,6 +141,7 @@ bool WorkbookTemplate::open(const QString &path, const ProgressReport &progress)
     stylesPart_.clear();
     error_.clear();
     cancelled_ = false;
+    path_ = path;
 
     std::vector<PackagePart> package;
     // Unpacking is most of the time an open takes; checking the rest.

@@ -131,7 +131,9 @@ public:
     // Computes every formula of the workbook (FormulaEvaluator.h) and stores
     // each result as its cell's value, so that a viewer that does not
     // recalculate shows the results. Gives the number of formula cells left
-    // without a result (they use what is not understood).
+    // without a result (they use what is not understood). A formula past a
+    // limit of InputLimits.h gets no result either, and then errorText()
+    // says the workbook is damaged and where; it is empty otherwise.
     int storeFormulaResults();
 
     // Writes the package atomically, formula results brought up to date
@@ -181,6 +183,7 @@ private:
     bool cancelled_ = false;
     // Cells were written or a sheet removed: the stored formula results are stale.
     bool resultsStale_ = false;
+    QString path_; // as opened, for messages
     QString workbookPart_;
     QString sharedStringsPart_;
     QString stylesPart_;

@@ -1,5 +1,6 @@
 #include "platform/WorkbookWriter.h"
 
+#include "platform/InputLimits.h"
 #include "platform/ScratchFile.h"
 
 #include <QDir>
@@ -39,6 +40,17 @@ struct Sheet {
 };
 
 std::string utf8(const QString &value) { return value.toUtf8().toStdString(); }
+
+// A text as a cell holds it: at most the most a spreadsheet cell holds, counted
+// as the spreadsheet counts (UTF-16 units), never cutting a character that
+// takes two units in half.
+std::string cellText(const QString &value)
+{
+    qsizetype kept = std::min<qsizetype>(value.size(), InputLimits::MaxTextCharacters);
+    if (kept < value.size() && kept > 0 && value.at(kept - 1).isHighSurrogate())
+        --kept;
+    return utf8(value.left(kept));
+}
 
 uint8_t horizontal(HorizontalAlign align)
 {
@@ -215,14 +227,14 @@ lxw_error replay(lxw_worksheet *sheet, const Operation &op, FormatCache &formats
     case Operation::Text:
         if (op.text.isEmpty())
             return worksheet_write_blank(sheet, row0(cell), col0(cell), format);
-        return worksheet_write_string(sheet, row0(cell), col0(cell), utf8(op.text).c_str(), format);
+        return worksheet_write_string(sheet, row0(cell), col0(cell), cellText(op.text).c_str(), format);
     case Operation::Blank:
         return worksheet_write_blank(sheet, row0(cell), col0(cell), format);
     case Operation::Formula:
         return worksheet_write_formula_num(sheet, row0(cell), col0(cell), utf8(op.text).c_str(), format, op.number);
     case Operation::MergeText:
         return worksheet_merge_range(sheet, row0(op.range.first), col0(op.range.first), row0(op.range.last),
-                                     col0(op.range.last), utf8(op.text).c_str(), format);
+                                     col0(op.range.last), cellText(op.text).c_str(), format);
     case Operation::MergeNumber: {
         const lxw_error merged = worksheet_merge_range(sheet, row0(op.range.first), col0(op.range.first),
                                                        row0(op.range.last), col0(op.range.last), "", format);

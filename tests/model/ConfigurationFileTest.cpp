@@ -600,6 +600,17 @@ TEST_F(ConfigurationFileTest, HostileFilesAreRefusedWithAMessageNamingTheRecord)
          },
          {},
          "A text in /Save/Parts/PartObj/a is longer than 32767 characters."},
+        {"a part description beyond the text limit in characters of two UTF-16 units",
+         [&](Sections &s) {
+             // 16,384 characters, 32,768 units: a spreadsheet cell holds fewer.
+             s.parts = record("PartObj",
+                              {QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"),
+                               QStringLiteral("QV-PHOTO"), QString::fromUcs4(U"\U0001F525").repeated(16384),
+                               QStringLiteral("IDAPHOTODETC"), QStringLiteral("0.1"), QStringLiteral("0"),
+                               QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")});
+         },
+         {},
+         "A text in /Save/Parts/PartObj/a is longer than 32767 characters."},
         {"wide counter",
          [&](Sections &s) { s.slc = QStringLiteral("<Values SLCText=\"SLC 2\">9999999999,0</Values>"); },
          {},

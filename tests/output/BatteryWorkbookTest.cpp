@@ -476,6 +476,26 @@ TEST_F(BatteryWorkbookTest, AFailureSaysWhatFailedInSentencesEndingInOneFullStop
                   .arg(QDir::toNativeSeparators(missing)));
 }
 
+TEST_F(BatteryWorkbookTest, ATemplateWithAFormulaNestedTooDeeplyWritesNothingAndSaysItIsDamaged)
+{
+    WorkbookTemplate book;
+    ASSERT_TRUE(book.open(templatePath()));
+    ASSERT_TRUE(book.setFormula(panel(), {1, 26},
+                                QStringLiteral("(").repeated(10000) + QStringLiteral("1")
+                                    + QStringLiteral(")").repeated(10000)));
+    const QString damaged = dir.filePath(QStringLiteral("Damaged.xlsx"));
+    ASSERT_TRUE(book.save(damaged));
+    BatteryWorkbook workbook(project);
+    const QString target = dir.filePath(QStringLiteral("Battery.xlsx"));
+    EXPECT_FALSE(workbook.write(damaged, target));
+    EXPECT_EQ(workbook.errorText(),
+              QStringLiteral("The battery calculation template cannot be read. The workbook \"%1\" is damaged: the "
+                             "formula in cell Z1 of its sheet \"%2\" is nested more than 100 levels deep. Contact "
+                             "Technical Support for problem resolution.")
+                  .arg(QDir::toNativeSeparators(damaged), panelSheet()));
+    EXPECT_FALSE(QFile::exists(target));
+}
+
 TEST_F(BatteryWorkbookTest, SheetNamesAreMadeLegalByOneRule)
 {
     EXPECT_EQ(BatteryWorkbook::sheetNameFor(QStringLiteral("QVE-130/70")), QStringLiteral("QVE-130-70"));

@@ -177,6 +177,43 @@ TEST(WorkbookWriterTest, AFailedSaveLeavesNoFile)
     EXPECT_FALSE(unwritable.save(test::temporaryRoot() + QStringLiteral("/no such folder/x.xlsx")));
 }
 
+// A spreadsheet cell holds 32,767 UTF-16 units; a longer text is cut to that,
+// and a character of two units at the cut is left out whole.
+TEST(WorkbookWriterTest, ATextLongerThanACellHoldsIsCutWithoutSplittingACharacter)
+{
+    const QString fire = QString::fromUcs4(U"\U0001F525");
+    struct Case {
+        const char *name;
+        QString text;
+        QString kept;
+    };
+    const Case cases[] = {
+        {"letters", QString(40000, QLatin1Char('a')), QString(32767, QLatin1Char('a'))},
+        {"a pair at the cut", fire.repeated(20000), fire.repeated(16383)},
+        {"a pair before the cut", QLatin1Char('a') + fire.repeated(20000), QLatin1Char('a') + fire.repeated(16383)},
+        {"at the limit", QLatin1Char('a') + fire.repeated(16383), QLatin1Char('a') + fire.repeated(16383)},
+    };
+    WorkbookWriter writer;
+    const int sheet = writer.addSheet(QStringLiteral("Texts"));
+    qint32 row = 1;
+    for (const Case &c : cases) {
+        writer.writeText(sheet, {row, 1}, c.text);
+        writer.merge(sheet, {{row, 2}, {row, 3}}, c.text);
+        ++row;
+    }
+    const QString path = freshPath(QStringLiteral("long texts.xlsx"));
+    ASSERT_TRUE(writer.save(path)) << writer.errorText().toStdString();
+    WorkbookTemplate book;
+    ASSERT_TRUE(book.open(path)) << book.errorText().toStdString();
+    row = 1;
+    for (const Case &c : cases) {
+        EXPECT_LE(c.kept.size(), 32767) << c.name;
+        EXPECT_EQ(book.cellText(QStringLiteral("Texts"), {row, 1}), c.kept) << c.name;
+        EXPECT_EQ(book.cellText(QStringLiteral("Texts"), {row, 2}), c.kept) << c.name << " merged";
+        ++row;
+    }
+}
+
 TEST(WorkbookTemplateTest, FindsWholeCellsOnlyWithinTheRange)
 {
     WorkbookTemplate book;
