@@ -51,9 +51,8 @@ QString runsText(const std::map<qint32, int> &units)
     QStringList runs;
     for (auto at = units.begin(); at != units.end();) {
         auto last = at;
-        for (auto next = std::next(at); next != units.end() && next->first == last->first + 1
-             && next->second == at->second;
-             ++next)
+        for (auto next = std::next(at);
+             next != units.end() && next->first == last->first + 1 && next->second == at->second; ++next)
             last = next;
         runs << (last == at ? u"%1:%2"_s.arg(at->first).arg(at->second)
                             : u"%1-%2:%3"_s.arg(at->first).arg(last->first).arg(at->second));
@@ -156,8 +155,7 @@ std::optional<std::vector<PairingOption>> optionsOf(const QString &text)
         return options;
     for (const QString &item : text.split(u',')) {
         const auto [part, count] = pairOf(item);
-        const PairingOption option{QUrl::fromPercentEncoding(part.toLatin1()),
-                                   static_cast<qint32>(countValue(count))};
+        const PairingOption option{QUrl::fromPercentEncoding(part.toLatin1()), static_cast<qint32>(countValue(count))};
         const bool repeated = std::any_of(options.begin(), options.end(), [&option](const PairingOption &o) {
             return o.partNumber == option.partNumber;
         });
@@ -220,9 +218,8 @@ bool optionsAgree(Project &project, const RecordedOwnership &recorded)
     project.database().forEachRow(
         u"SELECT Accessory.PartID, Accessory.Accessory, Accessory.Quantity FROM Accessory INNER JOIN Parts ON "
         "Accessory.PartID = Parts.PartID WHERE Parts.VType = 'NASPKERSTRBE' AND Accessory.Accessory NOT LIKE '@%'"_s,
-        {}, [&onLines](const RowReader &row) {
-            onLines[static_cast<int>(row.integer(0))][row.text(1)] += row.integer(2);
-        });
+        {},
+        [&onLines](const RowReader &row) { onLines[static_cast<int>(row.integer(0))][row.text(1)] += row.integer(2); });
     std::map<int, std::map<QString, qint64>> fromRecords;
     std::set<int> untold;
     for (const SpeakerStrobeRecord &record : records) {
@@ -321,10 +318,9 @@ void write(Project &project, pugi::xml_node root)
         powerSources[QString::number(owned.id)] = ownersText(owned.owners);
     for (const Ownership::Owned &owned : ownership.circuits())
         circuits[QString::number(owned.id)] = ownersText(owned.owners);
-    project.database().forEachRow(u"SELECT CircuitID, ModuleAdd FROM Circuit WHERE IFNULL(ModuleAdd, '') <> ''"_s, {},
-                                  [&moduleAdds](const RowReader &row) {
-                                      moduleAdds[QString::number(row.integer(0))] = row.text(1);
-                                  });
+    project.database().forEachRow(
+        u"SELECT CircuitID, ModuleAdd FROM Circuit WHERE IFNULL(ModuleAdd, '') <> ''"_s, {},
+        [&moduleAdds](const RowReader &row) { moduleAdds[QString::number(row.integer(0))] = row.text(1); });
     for (const auto &[partId, units] : ownership.unitSecondCircuits())
         unitSeconds[QString::number(partId)] = runsText(units);
     for (const SpeakerStrobeRecord &record : project.speakerStrobeEntries())

@@ -29,7 +29,8 @@ using namespace Qt::StringLiterals;
 // One running program: its project, what its rules read, and what its
 // dialogs answer (at random, from the sequence's one generator).
 struct Session {
-    Session(Catalogue &catalogue, std::mt19937 &random) : lookup(catalogue, project.state()), context(project, catalogue), pickers(context, random)
+    Session(Catalogue &catalogue, std::mt19937 &random)
+        : lookup(catalogue, project.state()), context(project, catalogue), pickers(context, random)
     {
         pickers.speakerStrobes = true;
         pickers.refusalsAllowed = true;
@@ -92,8 +93,9 @@ protected:
         session->project.state().panelPartNumber = panel();
         session->project.state().panelFamily = PanelMapping::familyOf(panel());
         // The SLC address dialog: every address a device's.
-        session->project.setAddressSplitAsker(
-            [](const QString &, qint32 total, SlcAddresses) { return SlcAddresses{total, 0}; });
+        session->project.setAddressSplitAsker([](const QString &, qint32 total, SlcAddresses) {
+            return SlcAddresses{total, 0};
+        });
         Session *s = session.get();
         s->interactions.askPowerSupply = [](const QString &part) {
             return PowerSupplyChoices{}.resolve(*SupplyTemplate::load(SupplyTemplate::supplyPath(part)));
@@ -381,8 +383,7 @@ TEST_P(SaveOpenSequenceTest, AfterSaveAndOpenTheNextStepGoesAsBefore) { EXPECT_T
 INSTANTIATE_TEST_SUITE_P(Seeds, SaveOpenSequenceTest, ::testing::Range(1u, 101u));
 
 // A file that leaves out one record of who brought what: the check sees it.
-class PlantedSaveFaultTest : public SaveOpenSequenceTest {
-};
+class PlantedSaveFaultTest : public SaveOpenSequenceTest { };
 
 TEST_F(PlantedSaveFaultTest, AFileMissingOneOwnershipRecordFailsTheCheck)
 {

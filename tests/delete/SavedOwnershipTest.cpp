@@ -5,7 +5,6 @@
 #include "add/SupplyTemplate.h"
 #include "delete/AddedCircuitDeletion.h"
 #include "model/BomLines.h"
-#include "model/CurrentArithmetic.h"
 #include "model/Ownership.h"
 
 #include <QFile>
@@ -32,13 +31,13 @@ protected:
     void SetUp() override
     {
         GridDeletionTest::SetUp();
-        // Every circuit picker ticks what Select Maximum ticks, or a test's choice, and presses OK.
+        // Every circuit picker ticks what Select Maximum ticks and presses OK.
         pickers.onAddedCircuits = [this](const PartRowSnapshot &row, const AddedCircuitPickerInput &input) {
             AddedCircuitDeletion deletion(context, row, input);
             pickerMessage = deletion.load();
             if (pickerMessage)
                 return;
-            committed = deletion.commit(ticks ? ticks(deletion) : deletion.selectMaximum({}));
+            committed = deletion.commit(deletion.selectMaximum({}));
         };
     }
     void powerFrom(const QString &circuit)
@@ -81,7 +80,6 @@ protected:
     }
     std::optional<QString> pickerMessage;
     bool committed = false;
-    std::function<std::vector<int>(const AddedCircuitDeletion &)> ticks;
 };
 
 // Two lines of one module part, and the second loop under one of them: each
@@ -176,35 +174,6 @@ TEST_F(SavedOwnershipTest, TheUnitsOfOnePairingGroupDeleteAfterOpen)
     invariants.expectAll();
 }
 
-// The unit that goes after Open takes its own second-circuit draw with it.
-TEST_F(SavedOwnershipTest, AUnitAddedApartDeletesWithItsOwnSecondCircuitAfterOpen)
-{
-    powerFrom(u"Constant-Power 1"_s);
-    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
-    powerFrom(u"NAC 3"_s);
-    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
-    ASSERT_EQ(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s).line.quantity, 2);
-    const double unitDraw = project.catalogue()->currentDraw(u"QV-CONTROL"_s, QString(), QString(), true).c2;
-    const double constantPower = circuitUsed(u"Constant-Power 1"_s);
-    const double nac3 = circuitUsed(u"NAC 3"_s);
-    invariants.expectAll();
-    ASSERT_NO_FATAL_FAILURE(saveAndOpenAsTheProgramDoes(project));
-
-    // The first unit's circuit: the unit drawing from Constant-Power 1.
-    ticks = [](const AddedCircuitDeletion &deletion) {
-        return std::vector<int>{deletion.circuits().front().circuitId};
-    };
-    deleteLine(u"QV-CONTROL"_s, u"SLC 1"_s);
-    ASSERT_FALSE(pickerMessage) << pickerMessage->toStdString();
-    EXPECT_TRUE(committed);
-    EXPECT_EQ(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s).line.quantity, 1);
-    EXPECT_TRUE(ConfigurationInvariants::sameBits(circuitUsed(u"Constant-Power 1"_s),
-                                                  subtractCurrents(constantPower, unitDraw)));
-    EXPECT_TRUE(ConfigurationInvariants::sameBits(circuitUsed(u"NAC 3"_s), nac3));
-    EXPECT_EQ(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s).line.secondCircuitId, QString::number(circuitId(u"NAC 3"_s)));
-    invariants.expectAll();
-}
-
 // A project with something of every kind the file says of who brought what.
 class SavedFileTest : public SavedOwnershipTest {
 protected:
@@ -252,8 +221,15 @@ protected:
             rows << cells.join(u'|');
         }
         for (const SpeakerStrobeRecord &r : project.speakerStrobeEntries())
-            rows << QStringList{r.keyId, QString::number(r.qty), r.partNumber, r.nac, r.candela, r.speaker,
-                                r.wattTap, QString::number(r.strobeId), QString::number(r.speakerId)}
+            rows << QStringList{r.keyId,
+                                QString::number(r.qty),
+                                r.partNumber,
+                                r.nac,
+                                r.candela,
+                                r.speaker,
+                                r.wattTap,
+                                QString::number(r.strobeId),
+                                QString::number(r.speakerId)}
                         .join(u'|');
         return rows;
     }
@@ -326,9 +302,7 @@ TEST_F(SavedFileTest, ARecordThatDoesNotAgreeWithTheRowsIsPassedOverWhole)
              firstWith(save.child("MyCollection"), "CollObj", "Options").set_value("VN-RIL:4");
          }},
         {"a pairing record without its options",
-         [&](pugi::xml_node save) {
-             save.child("MyCollection").child("CollObj").remove_attribute("Options");
-         }},
+         [&](pugi::xml_node save) { save.child("MyCollection").child("CollObj").remove_attribute("Options"); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

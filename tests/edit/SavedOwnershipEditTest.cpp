@@ -41,8 +41,7 @@ protected:
     qint32 partOn(const QString &circuit)
     {
         return db()
-            .scalar(u"SELECT PartID FROM Parts WHERE PartNumber = 'VN-SPS-W' AND CircuitID = ?"_s,
-                    {circuitId(circuit)})
+            .scalar(u"SELECT PartID FROM Parts WHERE PartNumber = 'VN-SPS-W' AND CircuitID = ?"_s, {circuitId(circuit)})
             .toInt();
     }
     qint32 lineOption(qint32 partId, const QString &option)
@@ -54,7 +53,8 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(saveAndOpenAsTheProgramDoes(project));
         const qint32 before = project.tree().findPart(partOn(u"NAC 2"_s))->quantity;
-        expectEdited(partOn(u"NAC 2"_s), [](EditState &s) { s.circuit = u"NAC 4"_s; }, speaker);
+        expectEdited(
+            partOn(u"NAC 2"_s), [](EditState &s) { s.circuit = u"NAC 4"_s; }, speaker);
         const qint32 moved = partOn(u"NAC 4"_s);
         ASSERT_NE(moved, 0) << "nothing moved to NAC 4";
         project.requery();

@@ -77,6 +77,23 @@ protected:
         frame.reset();
     }
 
+    // A new 4460 project with two monitor modules on SLC 1, which bring twenty circuits.
+    void newProjectWithMonitorModules()
+    {
+        ASSERT_TRUE(program.session.roads().createWithProtocol(QStringLiteral("4460"), true, false));
+        AddRequest request;
+        request.partNumber = QStringLiteral("QV-MON-10");
+        request.partNodes = program.catalogue.selectPartNodes({request.partNumber}, QStringLiteral("RN4460SS"));
+        request.description = program.catalogue.firstEntry(request.partNumber).description();
+        request.quantity = 2;
+        request.circuit = QStringLiteral("SLC 1");
+        request.circuitListEnabled = true;
+        program.project.setAddressSplitAsker([](const QString &, qint32 total, SlcAddresses) {
+            return SlcAddresses{total, 0};
+        });
+        const RuleContext context{program.project, program.catalogue};
+        ASSERT_TRUE(AddPartOperation(context, AddInteractions{}).run(request).added());
+    }
     // Every cell text of the power-source and circuit rows.
     QStringList gridTexts() const
     {
@@ -301,19 +318,7 @@ TEST_F(ProgramWiringTest, ARefusedFileKeepsTheOpenProjectWithOneMessage)
 
 TEST_F(ProgramWiringTest, OpeningAFileTellsAgainWhichPartBroughtEachCircuit)
 {
-    ASSERT_TRUE(program.session.roads().createWithProtocol(QStringLiteral("4460"), true, false));
-    AddRequest request;
-    request.partNumber = QStringLiteral("QV-MON-10");
-    request.partNodes = program.catalogue.selectPartNodes({request.partNumber}, QStringLiteral("RN4460SS"));
-    request.description = program.catalogue.firstEntry(request.partNumber).description();
-    request.quantity = 2;
-    request.circuit = QStringLiteral("SLC 1");
-    request.circuitListEnabled = true;
-    program.project.setAddressSplitAsker([](const QString &, qint32 total, SlcAddresses) {
-        return SlcAddresses{total, 0};
-    });
-    const RuleContext context{program.project, program.catalogue};
-    ASSERT_TRUE(AddPartOperation(context, AddInteractions{}).run(request).added());
+    ASSERT_NO_FATAL_FAILURE(newProjectWithMonitorModules());
     const auto brought = [this] {
         return program.project.database()
             .scalar(QStringLiteral("SELECT COUNT(*) FROM Circuit WHERE ModuleAdd = 'QV-MON-10'"))
@@ -338,19 +343,7 @@ TEST_F(ProgramWiringTest, OpeningAFileTellsAgainWhichPartBroughtEachCircuit)
 // project stays open.
 TEST_F(ProgramWiringTest, AFailureWhileTellingWhoBroughtWhatOnOpenIsShownOnce)
 {
-    ASSERT_TRUE(program.session.roads().createWithProtocol(QStringLiteral("4460"), true, false));
-    AddRequest request;
-    request.partNumber = QStringLiteral("QV-MON-10");
-    request.partNodes = program.catalogue.selectPartNodes({request.partNumber}, QStringLiteral("RN4460SS"));
-    request.description = program.catalogue.firstEntry(request.partNumber).description();
-    request.quantity = 2;
-    request.circuit = QStringLiteral("SLC 1");
-    request.circuitListEnabled = true;
-    program.project.setAddressSplitAsker([](const QString &, qint32 total, SlcAddresses) {
-        return SlcAddresses{total, 0};
-    });
-    const RuleContext context{program.project, program.catalogue};
-    ASSERT_TRUE(AddPartOperation(context, AddInteractions{}).run(request).added());
+    ASSERT_NO_FATAL_FAILURE(newProjectWithMonitorModules());
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("modules.bvs"));
     prompts->paths << path;
