@@ -21,6 +21,7 @@ bool ConfigurationFile::save(const QString &path, const ProjectFormState &forms,
 bool ConfigurationFile::load(const QString &path, ProjectFormState *forms, const std::function<void()> &replacing)
 {
     const QString title = QStringLiteral("Open");
+    ownershipRead_ = false;
     auto reader = std::make_unique<SaveFileReader>(project_);
     QString error;
     // A file that is refused on its own leaves the open project as it was.
@@ -41,6 +42,7 @@ bool ConfigurationFile::load(const QString &path, ProjectFormState *forms, const
         showMessage(error, PromptIcon::Exclamation, title);
         return false;
     }
+    ownershipRead_ = reader->ownershipRead();
     // The parsed file is let go before the tree is read, which takes its memory.
     reader.reset();
     project_.loadCircuitNames();

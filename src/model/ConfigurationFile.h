@@ -35,9 +35,14 @@ public:
     // changed. The circuit options and job information for the forms are
     // given back through `forms`.
     bool load(const QString &path, ProjectFormState *forms = nullptr, const std::function<void()> &replacing = {});
+    // After a load: whether the file said who brought what and it was taken
+    // (SaveFileOwnership). Otherwise nothing is known of it yet, and the
+    // caller tells it again from the rows (OwnershipDerivation).
+    bool ownershipRead() const { return ownershipRead_; }
 
 private:
     Project &project_;
+    bool ownershipRead_ = false;
 };
 
 } // namespace bvst

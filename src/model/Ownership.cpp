@@ -193,6 +193,17 @@ std::map<qint32, int> Ownership::unitSecondCircuits(int partId) const
     return units;
 }
 
+std::map<int, std::map<qint32, int>> Ownership::unitSecondCircuits() const
+{
+    std::map<int, std::map<qint32, int>> lines;
+    project_.database().forEachRow(u"SELECT PartID, Unit, CircuitID FROM UnitSecondCircuit ORDER BY PartID, Unit"_s, {},
+                                   [&lines](const RowReader &row) {
+                                       lines[static_cast<int>(row.integer(0))][static_cast<qint32>(row.integer(1))] =
+                                           static_cast<int>(row.integer(2));
+                                   });
+    return lines;
+}
+
 bool Ownership::bringsAnything(int partId) const
 {
     return project_.database()

@@ -95,6 +95,8 @@ public:
     std::vector<Owned> powerSources() const;
     // Unit -> the second circuit it draws from; empty when none is recorded.
     std::map<qint32, int> unitSecondCircuits(int partId) const;
+    // Every line's units and the second circuits they draw from, by PartID.
+    std::map<int, std::map<qint32, int>> unitSecondCircuits() const;
     bool bringsAnything(int partId) const;
     // The lines on the circuit that brought (or may have brought) circuits or
     // power sources of their own.

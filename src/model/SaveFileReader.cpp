@@ -7,6 +7,7 @@
 #include "model/ProjectState.h"
 #include "model/SaveFileCheck.h"
 #include "model/SaveFileLayout.h"
+#include "model/SaveFileOwnership.h"
 #include "platform/BulkInsert.h"
 #include "platform/Database.h"
 #include "platform/Folders.h"
@@ -367,6 +368,7 @@ bool SaveFileReader::apply(ProjectFormState &forms, QString &error)
     try {
         UnitOfWork work(project_.database());
         readRecords(document);
+        ownershipRead_ = SaveFileOwnership::read(project_, document.root);
         for (const pugi::xml_node option : document.section(SaveFileLayout::OptionsSection).children("Option")) {
             bool ok = false;
             const QString name = xml::attr(option, "ObjectName");

@@ -35,6 +35,9 @@ public:
     // restores the project. The circuit options and job information for the
     // forms are given back through `forms`.
     bool apply(ProjectFormState &forms, QString &error);
+    // Whether the applied file said who brought what (SaveFileOwnership) and
+    // it was taken; otherwise the caller tells it again from the rows.
+    bool ownershipRead() const { return ownershipRead_; }
 
 private:
     static QString damaged(const QString &path, const QString &detail);
@@ -43,6 +46,7 @@ private:
     std::unique_ptr<LoadedDocument> document_;
     QString path_;
     QString panel_;
+    bool ownershipRead_ = false;
 };
 
 } // namespace bvst

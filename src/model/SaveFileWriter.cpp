@@ -5,6 +5,7 @@
 #include "model/ProjectState.h"
 #include "model/SaveFileCheck.h"
 #include "model/SaveFileLayout.h"
+#include "model/SaveFileOwnership.h"
 #include "model/SecondCircuitList.h"
 #include "platform/Database.h"
 #include "platform/Folders.h"
@@ -142,6 +143,7 @@ bool SaveFileWriter::write(const QString &path, const ProjectFormState &forms, Q
                           record.speaker, record.wattTap, QString::number(record.strobeId),
                           QString::number(record.speakerId)});
         }
+        SaveFileOwnership::write(project_, root);
 
         // Nothing is written that opening would refuse: the project stays changed and unsaved instead.
         try {

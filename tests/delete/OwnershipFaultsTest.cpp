@@ -1,4 +1,5 @@
 #include "DeletionFixture.h"
+#include "SavedProject.h"
 
 #include "add/SupplyChoices.h"
 #include "add/SupplyTemplate.h"
@@ -200,31 +201,41 @@ TEST_F(OwnershipFaultsTest, SelectMaximumTicksOnlyTheClickedLinesCircuits)
     invariants.expectAll();
 }
 
-// The unit that goes takes its own second-circuit draw with it.
+// The unit that goes takes its own second-circuit draw with it, also after
+// Save and Open: the file says which second circuit each unit draws from.
 TEST_F(OwnershipFaultsTest, AUnitThatGoesTakesItsOwnSecondCircuitDraw)
 {
-    powerFrom(u"Constant-Power 1"_s);
-    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
-    powerFrom(u"NAC 3"_s);
-    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
-    ASSERT_EQ(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s).line.quantity, 2);
-    const double unitDraw = project.catalogue()->currentDraw(u"QV-CONTROL"_s, QString(), QString(), true).c2;
-    const double constantPower = circuitUsed(u"Constant-Power 1"_s);
-    const double nac3 = circuitUsed(u"NAC 3"_s);
-    invariants.expectAll();
+    for (const bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "after Save and Open" : "in the session");
+        ASSERT_TRUE(project.createNewConfig(panel()));
+        invariants.takeBaseline();
+        powerFrom(u"Constant-Power 1"_s);
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
+        powerFrom(u"NAC 3"_s);
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
+        ASSERT_EQ(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s).line.quantity, 2);
+        const double unitDraw = project.catalogue()->currentDraw(u"QV-CONTROL"_s, QString(), QString(), true).c2;
+        const double constantPower = circuitUsed(u"Constant-Power 1"_s);
+        const double nac3 = circuitUsed(u"NAC 3"_s);
+        invariants.expectAll();
+        if (reopened) {
+            ASSERT_NO_FATAL_FAILURE(saveAndOpenAsTheProgramDoes(project));
+        }
 
-    // The first unit's circuit: the unit drawing from Constant-Power 1.
-    tickOnOk(
-        [](const AddedCircuitDeletion &deletion) { return std::vector<int>{deletion.circuits().front().circuitId}; });
-    deleteLine(u"QV-CONTROL"_s, u"SLC 1"_s);
-    ASSERT_FALSE(pickerMessage) << pickerMessage->toStdString();
-    EXPECT_TRUE(committed);
-    EXPECT_EQ(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s).line.quantity, 1);
-    EXPECT_TRUE(ConfigurationInvariants::sameBits(circuitUsed(u"Constant-Power 1"_s),
-                                                  subtractCurrents(constantPower, unitDraw)));
-    EXPECT_TRUE(ConfigurationInvariants::sameBits(circuitUsed(u"NAC 3"_s), nac3));
-    EXPECT_EQ(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s).line.secondCircuitId, QString::number(circuitId(u"NAC 3"_s)));
-    invariants.expectAll();
+        // The first unit's circuit: the unit drawing from Constant-Power 1.
+        tickOnOk([](const AddedCircuitDeletion &deletion) {
+            return std::vector<int>{deletion.circuits().front().circuitId};
+        });
+        deleteLine(u"QV-CONTROL"_s, u"SLC 1"_s);
+        ASSERT_FALSE(pickerMessage) << pickerMessage->toStdString();
+        EXPECT_TRUE(committed);
+        EXPECT_EQ(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s).line.quantity, 1);
+        EXPECT_TRUE(ConfigurationInvariants::sameBits(circuitUsed(u"Constant-Power 1"_s),
+                                                      subtractCurrents(constantPower, unitDraw)));
+        EXPECT_TRUE(ConfigurationInvariants::sameBits(circuitUsed(u"NAC 3"_s), nac3));
+        EXPECT_EQ(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s).line.secondCircuitId, QString::number(circuitId(u"NAC 3"_s)));
+        invariants.expectAll();
+    }
 }
 
 // Supplies on a panel whose supplies stand on module circuits and host loop expanders.

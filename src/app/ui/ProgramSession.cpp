@@ -6,6 +6,7 @@
 #include "model/ConfigurationFile.h"
 #include "model/HeaderPicture.h"
 #include "model/Project.h"
+#include "model/ProjectWork.h"
 #include "platform/Database.h"
 #include "platform/Folders.h"
 #include "platform/Prompter.h"
@@ -68,10 +69,14 @@ bool ProgramSession::loadConfiguration(const QString &path)
         // Files of the oldest form take a part's SLC addresses from the catalogue.
         panes_.ensureCatalogue();
     };
-    if (!ConfigurationFile(project_).load(path, &forms, replacing))
+    ConfigurationFile file(project_);
+    if (!file.load(path, &forms, replacing))
         return false;
-    // The file does not say which part brought which circuit; what it does say is enough for most.
-    ModuleCircuits::deriveOwnership(project_);
+    // A file that does not say who brought what (another program's, or an
+    // older one) has it told again from its rows. When that fails its writes
+    // are undone and the failure is shown once; the project stays open.
+    if (!file.ownershipRead())
+        runProjectOperation(project_, [this] { ModuleCircuits::deriveOwnership(project_); });
     info_.setValues(jobInfoValues(forms.jobInfo));
     shell_->showMainWindow();
     showLoadedForms(forms);

@@ -1,3 +1,4 @@
+#include "SavedProject.h"
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 #include "add/AddPartOperation.h"
@@ -85,6 +86,23 @@ protected:
         frame.reset();
     }
 
+    // A new 4460 project with two monitor modules on SLC 1, which bring twenty circuits.
+    void newProjectWithMonitorModules()
+    {
+        ASSERT_TRUE(program.session.roads().createWithProtocol(QStringLiteral("4460"), true, false));
+        AddRequest request;
+        request.partNumber = QStringLiteral("QV-MON-10");
+        request.partNodes = program.catalogue.selectPartNodes({request.partNumber}, QStringLiteral("RN4460SS"));
+        request.description = program.catalogue.firstEntry(request.partNumber).description();
+        request.quantity = 2;
+        request.circuit = QStringLiteral("SLC 1");
+        request.circuitListEnabled = true;
+        program.project.setAddressSplitAsker([](const QString &, qint32 total, SlcAddresses) {
+            return SlcAddresses{total, 0};
+        });
+        const RuleContext context{program.project, program.catalogue};
+        ASSERT_TRUE(AddPartOperation(context, AddInteractions{}).run(request).added());
+    }
     // Every cell text of the power-source and circuit rows.
     QStringList gridTexts() const
     {
@@ -349,19 +367,7 @@ TEST_F(ProgramWiringTest, ARefusedFileKeepsTheOpenProjectWithOneMessage)
 
 TEST_F(ProgramWiringTest, OpeningAFileTellsAgainWhichPartBroughtEachCircuit)
 {
-    ASSERT_TRUE(program.session.roads().createWithProtocol(QStringLiteral("4460"), true, false));
-    AddRequest request;
-    request.partNumber = QStringLiteral("QV-MON-10");
-    request.partNodes = program.catalogue.selectPartNodes({request.partNumber}, QStringLiteral("RN4460SS"));
-    request.description = program.catalogue.firstEntry(request.partNumber).description();
-    request.quantity = 2;
-    request.circuit = QStringLiteral("SLC 1");
-    request.circuitListEnabled = true;
-    program.project.setAddressSplitAsker([](const QString &, qint32 total, SlcAddresses) {
-        return SlcAddresses{total, 0};
-    });
-    const RuleContext context{program.project, program.catalogue};
-    ASSERT_TRUE(AddPartOperation(context, AddInteractions{}).run(request).added());
+    ASSERT_NO_FATAL_FAILURE(newProjectWithMonitorModules());
     const auto brought = [this] {
         return program.project.database()
             .scalar(QStringLiteral("SELECT COUNT(*) FROM Circuit WHERE ModuleAdd = 'QV-MON-10'"))
@@ -378,6 +384,43 @@ TEST_F(ProgramWiringTest, OpeningAFileTellsAgainWhichPartBroughtEachCircuit)
     frame->flow().openProject();
     ASSERT_TRUE(frame->isProjectShown());
     EXPECT_EQ(brought(), 20);
+    EXPECT_FALSE(program.project.state().configurationChanged);
+}
+
+// A file that does not say who brought what has it told again on Open; a
+// write of that which fails is undone and shown once, and the opened
+// project stays open.
+TEST_F(ProgramWiringTest, AFailureWhileTellingWhoBroughtWhatOnOpenIsShownOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(newProjectWithMonitorModules());
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("modules.bvs"));
+    prompts->paths << path;
+    frame->flow().save();
+    ASSERT_TRUE(test::stripOwnership(path));
+    frame->closeMainWindow();
+    prompts->messages.clear();
+
+    // Every record of who brought what that the Open writes fails.
+    const QMetaObject::Connection failing = QObject::connect(&program.project, &Project::treeRequeried, [this] {
+        if (program.project.isOpen())
+            program.project.database().exec(
+                QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS FailOwners BEFORE INSERT ON main.CircuitOwner "
+                               "BEGIN SELECT RAISE(ABORT, 'Forced write failure'); END"));
+    });
+    prompts->paths << path;
+    frame->flow().openProject();
+    QObject::disconnect(failing);
+    ASSERT_EQ(prompts->messages.size(), 1);
+    EXPECT_EQ(prompts->messages.first().title, QStringLiteral("Error"));
+    EXPECT_TRUE(prompts->messages.first().text.contains(QStringLiteral("Forced write failure")))
+        << prompts->messages.first().text.toStdString();
+    EXPECT_TRUE(frame->isProjectShown());
+    ASSERT_TRUE(program.project.isOpen());
+    Database &db = program.project.database();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Parts WHERE PartNumber = 'QV-MON-10'")).toInt(), 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM CircuitOwner")).toInt(), 0);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Circuit WHERE ModuleAdd <> ''")).toInt(), 0);
     EXPECT_FALSE(program.project.state().configurationChanged);
 }
 

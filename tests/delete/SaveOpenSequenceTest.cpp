@@ -1,0 +1,404 @@
+#include "../add/AddPartFixture.h"
+#include "PartRowLookup.h"
+#include "SavedProject.h"
+#include "TickingPickers.h"
+
+#include "add/AdditionalPowerSetup.h"
+#include "add/SupplyChoices.h"
+#include "add/SupplyTemplate.h"
+#include "edit/EditButton.h"
+#include "edit/EditLoad.h"
+#include "edit/EditOperation.h"
+#include "model/PanelMapping.h"
+
+#include <gtest/gtest-spi.h>
+
+#include <QTemporaryDir>
+
+#include <memory>
+#include <random>
+
+using namespace bvst;
+using namespace bvst::test;
+using namespace bvst::test::griddelete;
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// One running program: its project, what its rules read, and what its
+// dialogs answer (at random, from the sequence's one generator).
+struct Session {
+    Session(Catalogue &catalogue, std::mt19937 &random)
+        : lookup(catalogue, project.state()), context(project, catalogue), pickers(context, random)
+    {
+        pickers.speakerStrobes = true;
+        pickers.refusalsAllowed = true;
+    }
+    Project project{&lookup}; // the lookup below is only pointed at here
+    CatalogueModelLookup lookup;
+    RuleContext context;
+    AddInteractions interactions;
+    TickingPickers pickers;
+    QStringList outcomes; // what the operations gave back to show
+};
+
+// The per-user folder of a second program: its working database is its own.
+class SecondProgramFolder {
+public:
+    SecondProgramFolder() : before_(qgetenv("XDG_DATA_HOME"))
+    {
+        qputenv("XDG_DATA_HOME", temporaryFolder(u"second-program"_s).toLocal8Bit());
+    }
+    ~SecondProgramFolder() { qputenv("XDG_DATA_HOME", before_); }
+    SecondProgramFolder(const SecondProgramFolder &) = delete;
+    SecondProgramFolder &operator=(const SecondProgramFolder &) = delete;
+
+private:
+    QByteArray before_;
+};
+
+// Seeded random sequences of adds, edits and deletions whose outcome
+// depends on who brought what: the second-loop option and loop expanders,
+// modules that bring circuits (some drawing from a second circuit), supplies
+// and amplifiers, speaker-strobes with and without lamps in several pairing
+// groups, edits that move them or change their options, deletions through
+// the pickers as a user ticks at random. Every few steps the project is
+// saved and opened in a second program; the next step runs in both, and
+// their rows, who brought what, pairing records and messages agree.
+class SaveOpenSequenceTest : public ::testing::TestWithParam<unsigned> {
+protected:
+    static constexpr int Steps = 150;
+    static constexpr int StepsBetweenOpens = 5;
+
+    void SetUp() override
+    {
+        Folders::setProgramFolderOverride(shippedDataPath(QString()));
+        prompts = ScriptedPrompter::install();
+        QString error;
+        ASSERT_TRUE(catalogue.load(shippedDataPath(u"Data/Database.xml"_s), &error)) << error.toStdString();
+        first = makeSession();
+        ASSERT_TRUE(first->project.createNewConfig(panel(), &error)) << error.toStdString();
+    }
+    void TearDown() override
+    {
+        first.reset();
+        Folders::setProgramFolderOverride(QString());
+    }
+    static QString panel() { return u"RN4460-EVSSS"_s; }
+
+    std::unique_ptr<Session> makeSession()
+    {
+        auto session = std::make_unique<Session>(catalogue, random);
+        session->project.state().panelPartNumber = panel();
+        session->project.state().panelFamily = PanelMapping::familyOf(panel());
+        // The SLC address dialog: every address a device's.
+        session->project.setAddressSplitAsker([](const QString &, qint32 total, SlcAddresses) {
+            return SlcAddresses{total, 0};
+        });
+        Session *s = session.get();
+        s->interactions.askPowerSupply = [](const QString &part) {
+            return PowerSupplyChoices{}.resolve(*SupplyTemplate::load(SupplyTemplate::supplyPath(part)));
+        };
+        // A second circuit it offers, each added circuit powered by one it offers, Class A or B.
+        s->interactions.askAdditionalPower = [this, s](const AdditionalPowerRequest &r) {
+            const AdditionalPowerSetup setup(s->project, r);
+            const QStringList seconds = setup.secondCircuitChoices();
+            const QStringList powerWith = setup.powerWithChoices();
+            const WireStyle style = pick(2) ? WireStyle::ClassB : WireStyle::ClassA;
+            QStringList links;
+            for (int i = 0; i < setup.rowCount(style) * r.quantity && !powerWith.isEmpty(); ++i)
+                links << any(powerWith);
+            return setup.confirm(any(seconds), style, links);
+        };
+        return session;
+    }
+
+    int pick(int n) { return std::uniform_int_distribution<int>(0, std::max(n, 1) - 1)(random); }
+    QString any(const QStringList &list) { return list.value(pick(static_cast<int>(list.size()))); }
+    static QStringList names(Session &s, const QString &kind)
+    {
+        QStringList found;
+        for (const Row &row : s.project.database().rows(
+                 u"SELECT Circuit FROM Circuit WHERE Circuit LIKE ? ORDER BY CircuitID"_s, {kind + u" %"_s}))
+            found << row.value(u"Circuit"_s).toString();
+        return found;
+    }
+    AddRequest request(const QString &part, qint32 quantity, const QString &circuit, const QStringList &options = {})
+    {
+        AddRequest r;
+        r.partNumber = part;
+        r.partNodes = catalogue.selectPartNodes(QStringList{part} + options, panel());
+        r.description = catalogue.firstEntry(part).description();
+        r.quantity = quantity;
+        r.circuit = circuit;
+        r.circuitListEnabled = !circuit.isEmpty();
+        return r;
+    }
+    static void add(Session &s, const AddRequest &r)
+    {
+        s.outcomes << AddPartOperation(s.context, s.interactions).run(r).message;
+    }
+    void speakerStrobes(Session &s)
+    {
+        const QStringList speakers = names(s, u"Speaker"_s);
+        if (speakers.isEmpty())
+            return;
+        const bool lamps = pick(2);
+        const bool loud = pick(2);
+        AddRequest r = request(u"VN-SPS-W"_s, 1 + pick(3), any(names(s, u"NAC"_s)),
+                               lamps ? QStringList{u"VN-RIL"_s} : QStringList{});
+        r.candelaText = loud ? u"75 Candela"_s : u"15 Candela"_s;
+        r.candelaKey = loud ? u"75"_s : u"15"_s;
+        r.speakerCircuit = any(speakers);
+        r.speakerListEnabled = true;
+        r.wattTapCaption = pick(2) ? u"1 Watt Tap"_s : u"2 Watt Tap"_s;
+        add(s, r);
+    }
+    // A line as the grid shows it: its part number and circuit, in tree order.
+    static std::vector<std::pair<QString, QString>> lines(Session &s)
+    {
+        std::vector<std::pair<QString, QString>> all;
+        s.project.requery();
+        for (const PowerSourceNode &source : s.project.tree().powerSources())
+            for (const CircuitNode &circuit : source.circuits)
+                for (const PartLine &line : circuit.parts)
+                    all.emplace_back(line.partNumber, circuit.name);
+        return all;
+    }
+    void deleteSomeLine(Session &s)
+    {
+        const auto all = lines(s);
+        if (all.empty())
+            return;
+        const auto &[part, circuit] = all[static_cast<size_t>(pick(static_cast<int>(all.size())))];
+        if (const std::optional<PartRowSnapshot> row = findPartRow(s.project, part, circuit))
+            RowDeletion(s.context, s.pickers).run(*row);
+    }
+    // The Edit dialog on a line: it moves, or its options change, or its quantity.
+    void editSomeLine(Session &s)
+    {
+        const auto all = lines(s);
+        if (all.empty())
+            return;
+        const auto &[part, circuit] = all[static_cast<size_t>(pick(static_cast<int>(all.size())))];
+        const std::optional<PartRowSnapshot> row = findPartRow(s.project, part, circuit);
+        if (!row)
+            return;
+        const EditButton button(s.project);
+        EditStart start = button.start(*row);
+        if (start.kind == EditStart::Kind::ChooseCircuit)
+            start = button.choose(start, any(start.otherCircuits));
+        if (start.kind != EditStart::Kind::Open) {
+            s.outcomes << start.message;
+            return;
+        }
+        EditRequest r;
+        r.snapshot = start.snapshot;
+        r.edited = EditLoad(s.context).load(r.snapshot);
+        r.initialCircuit = r.edited.circuit;
+        r.initialSpeakerCircuit = r.edited.speakerCircuit;
+        EditState &edited = r.edited;
+        switch (pick(3)) {
+        case 0:
+            if (!edited.choices.circuits.isEmpty() && edited.choices.circuitListEnabled.value_or(true))
+                edited.circuit = any(edited.choices.circuits);
+            break;
+        case 1:
+            for (OptionRow &option : edited.options) {
+                option.included = pick(3) > 0;
+                option.quantity = option.included ? pick(edited.quantity + 3) : 0;
+            }
+            break;
+        default:
+            // Ratings must add up to the quantity: only lines without them change it.
+            if (!edited.quantityLocked && edited.candelas.empty() && edited.wattTaps.empty())
+                edited.quantity = 1 + pick(4);
+            break;
+        }
+        r.quantityText = QString::number(edited.quantity);
+        s.outcomes << EditOperation(s.context).run(r).message;
+    }
+    // One random step in the session, from the generator as it stands.
+    void step(Session &s, int kind)
+    {
+        switch (kind) {
+        case 0:
+            add(s, request(u"LXM-7"_s, 1, u"Panel Modules"_s));
+            break;
+        case 1:
+            add(s, request(u"4457"_s, 1, pick(2) ? u"Panel Modules"_s : any(names(s, u"NAC"_s))));
+            break;
+        case 2:
+            add(s, request(pick(2) ? u"QV-MONITOR"_s : u"QV-MONITOR-2"_s, 1 + pick(2), any(names(s, u"SLC"_s))));
+            break;
+        case 3:
+            add(s, request(u"QV-CONTROL"_s, 1 + pick(2), any(names(s, u"SLC"_s))));
+            break;
+        case 4:
+            add(s, request(u"2871"_s, 1, any(names(s, u"NAC"_s))));
+            break;
+        case 5:
+            add(s, request(u"EVS-INT45W"_s, 1, pick(2) ? u"Constant-Power 1"_s : any(names(s, u"NAC"_s))));
+            break;
+        case 6:
+        case 7:
+        case 8:
+            speakerStrobes(s);
+            break;
+        case 9:
+            add(s, request(u"QV-PS"_s, 1 + pick(3), any(names(s, u"SLC"_s))));
+            break;
+        case 10:
+        case 11:
+        case 12:
+            editSomeLine(s);
+            break;
+        default:
+            deleteSomeLine(s);
+            break;
+        }
+    }
+
+    // What a user sees of a session and what its operations rely on: the
+    // rows (not RelationID, which no file keeps and nothing reads), who
+    // brought what, the pairing records (not their keys, which continue after
+    // the file's), the SLC counters and every message.
+    static QStringList outcome(Session &s, const QStringList &messages)
+    {
+        Database &db = s.project.database();
+        QStringList seen;
+        for (const char *table : {"PowerSource", "Circuit", "Parts", "Accessory", "BOM"})
+            for (const Row &row : db.rows(u"SELECT * FROM %1 ORDER BY rowid"_s.arg(QLatin1String(table)))) {
+                QStringList cells{u"row "_s + QLatin1String(table)};
+                for (auto it = row.begin(); it != row.end(); ++it)
+                    if (it.key() != u"RelationID"_s)
+                        cells << it.key() + u'=' + it.value().toString();
+                seen << cells.join(u'|');
+            }
+        for (const char *table : {"CircuitOwner", "PowerSourceOwner", "UnitSecondCircuit"})
+            for (const Row &row : db.rows(u"SELECT * FROM %1 ORDER BY 1, 2, 3"_s.arg(QLatin1String(table)))) {
+                QStringList cells{u"owner "_s + QLatin1String(table)};
+                for (auto it = row.begin(); it != row.end(); ++it)
+                    cells << it.value().toString();
+                seen << cells.join(u'|');
+            }
+        for (const SpeakerStrobeRecord &r : s.project.speakerStrobeEntries()) {
+            QStringList options;
+            for (const PairingOption &option : r.options)
+                options << u"%1 %2"_s.arg(option.partNumber).arg(option.quantity);
+            seen << u"record %1|%2|%3|%4|%5|%6|%7|%8|options %9%10"_s.arg(r.qty)
+                        .arg(r.partNumber, r.nac, r.candela, r.speaker, r.wattTap)
+                        .arg(r.strobeId)
+                        .arg(r.speakerId)
+                        .arg(options.join(u", "_s), r.optionsKnown ? QString() : u" unknown"_s);
+        }
+        for (int loop = 1; loop <= SlcCounters::LoopCount; ++loop) {
+            const SlcCounters::Loop counters = s.project.slcCounters().loop(loop);
+            seen << u"loop %1: %2,%3"_s.arg(loop).arg(counters.devices).arg(counters.modules);
+        }
+        for (const QString &message : messages + s.outcomes)
+            seen << u"message "_s + message;
+        return seen;
+    }
+    QStringList shownMessages()
+    {
+        QStringList texts;
+        for (const MessagePrompt &prompt : prompts->messages)
+            texts << prompt.title + u": "_s + prompt.text;
+        prompts->messages.clear();
+        return texts;
+    }
+
+    // Saves the first program's project and opens it in a second one; runs the
+    // step in both; gives whether they agree (the first difference is reported).
+    bool stepInBoth(int stepNumber)
+    {
+        QTemporaryDir folder;
+        EXPECT_TRUE(folder.isValid());
+        const QString path = folder.filePath(u"sequence.bvs"_s);
+        QString error;
+        const bool saved = ConfigurationFile(first->project).save(path, ProjectFormState{}, &error);
+        EXPECT_TRUE(saved) << error.toStdString();
+        if (!saved)
+            return false;
+        if (plant)
+            plant(path);
+        const SecondProgramFolder folderOfTheSecond;
+        std::unique_ptr<Session> second = makeSession();
+        if (!openAsTheProgramDoes(second->project, path)) {
+            ADD_FAILURE() << "the saved project does not open: " << shownMessages().join(u'\n').toStdString();
+            return false;
+        }
+        prompts->messages.clear();
+
+        const int kind = pick(16);
+        const std::mt19937 before = random;
+        first->outcomes.clear();
+        step(*first, kind);
+        const QStringList inFirst = outcome(*first, shownMessages());
+        random = before;
+        step(*second, kind);
+        const QStringList inSecond = outcome(*second, shownMessages());
+        second->project.reset();
+        if (inFirst == inSecond)
+            return true;
+        qsizetype at = 0;
+        while (at < inFirst.size() && at < inSecond.size() && inFirst[at] == inSecond[at])
+            ++at;
+        ADD_FAILURE() << "step " << stepNumber << " (kind " << kind
+                      << ") after Save and Open differs from the same step before: first difference\n  before:  "
+                      << inFirst.value(at, u"(nothing)"_s).toStdString()
+                      << "\n  after Open: " << inSecond.value(at, u"(nothing)"_s).toStdString();
+        return false;
+    }
+
+    // Gives whether every check agreed.
+    bool runSequence(unsigned seed)
+    {
+        random.seed(seed);
+        for (int i = 1; i <= Steps; ++i) {
+            if (i % StepsBetweenOpens == 0) {
+                if (!stepInBoth(i))
+                    return false;
+                continue;
+            }
+            step(*first, pick(16));
+            prompts->messages.clear();
+            first->outcomes.clear();
+        }
+        return true;
+    }
+
+    Catalogue catalogue;
+    std::mt19937 random;
+    std::shared_ptr<ScriptedPrompter::Log> prompts;
+    std::unique_ptr<Session> first;
+    // Changes the saved file before the second program opens it.
+    std::function<void(const QString &path)> plant;
+};
+
+TEST_P(SaveOpenSequenceTest, AfterSaveAndOpenTheNextStepGoesAsBefore) { EXPECT_TRUE(runSequence(GetParam())); }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SaveOpenSequenceTest, ::testing::Range(1u, 101u));
+
+// A file that leaves out one record of who brought what: the check sees it.
+class PlantedSaveFaultTest : public SaveOpenSequenceTest { };
+
+TEST_F(PlantedSaveFaultTest, AFileMissingOneOwnershipRecordFailsTheCheck)
+{
+    plant = [](const QString &path) {
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_file(QFile::encodeName(path).constData()));
+        // The first circuit a line brought is written as if nothing had.
+        for (pugi::xml_node record : doc.child("Save").child("Circuit").children("CircuitObj"))
+            if (record.remove_attribute("BroughtBy")) {
+                record.remove_attribute("ModuleAdd");
+                break;
+            }
+        ASSERT_TRUE(doc.save_file(QFile::encodeName(path).constData()));
+    };
+    EXPECT_NONFATAL_FAILURE(runSequence(1), "after Save and Open differs from the same step before");
+}
+
+} // namespace

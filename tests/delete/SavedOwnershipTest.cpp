@@ -1,0 +1,321 @@
+#include "DeletionFixture.h"
+#include "SavedProject.h"
+
+#include "add/SupplyChoices.h"
+#include "add/SupplyTemplate.h"
+#include "delete/AddedCircuitDeletion.h"
+#include "model/BomLines.h"
+#include "model/Ownership.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <string_view>
+
+using namespace bvst;
+using namespace bvst::test;
+using namespace bvst::test::addpart;
+using namespace bvst::test::griddelete;
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// Configurations built in the program itself delete after Save and Open as
+// they did before: the file says which unit of which line brought each
+// circuit, which second circuit each unit draws from and each pairing
+// group's options.
+class SavedOwnershipTest : public GridDeletionTest {
+protected:
+    void SetUp() override
+    {
+        GridDeletionTest::SetUp();
+        // Every circuit picker ticks what Select Maximum ticks and presses OK.
+        pickers.onAddedCircuits = [this](const PartRowSnapshot &row, const AddedCircuitPickerInput &input) {
+            AddedCircuitDeletion deletion(context, row, input);
+            pickerMessage = deletion.load();
+            if (pickerMessage)
+                return;
+            committed = deletion.commit(deletion.selectMaximum({}));
+        };
+    }
+    void powerFrom(const QString &circuit)
+    {
+        interactions.askAdditionalPower = [this, circuit](const AdditionalPowerRequest &r) {
+            return AdditionalPowerSetup(project, r).confirm(circuit, WireStyle::ClassB, {circuit});
+        };
+    }
+    int lines(const QString &part)
+    {
+        return db().scalar(u"SELECT COUNT(*) FROM Parts WHERE PartNumber = ?"_s, {part}).toInt();
+    }
+    // The circuit a line stands on now: renumbering may have renamed it since it was added.
+    QString circuitOf(int partId)
+    {
+        return db()
+            .scalar(u"SELECT Circuit.Circuit FROM Parts INNER JOIN Circuit ON Parts.CircuitID = Circuit.CircuitID "
+                    "WHERE Parts.PartID = ?"_s,
+                    {partId})
+            .toString();
+    }
+    int lineOn(const QString &part, const QString &circuit) { return rowOf(part, circuit).line.partId; }
+    void expectDeleted(const QString &part, int partId) { expectDeleted(part, circuitOf(partId)); }
+    // Deletes the line through its picker (or its confirmation) and expects it gone without a refusal.
+    void expectDeleted(const QString &part, const QString &circuit)
+    {
+        SCOPED_TRACE("deleting the " + part.toStdString() + " on " + circuit.toStdString());
+        const int before = lines(part);
+        pickerMessage.reset();
+        committed = false;
+        prompts->messages.clear();
+        prompts->answers = {PromptAnswer::Ok, PromptAnswer::Yes};
+        deleteLine(part, circuit);
+        prompts->answers.clear();
+        ASSERT_FALSE(pickerMessage) << pickerMessage->toStdString();
+        for (const MessagePrompt &message : prompts->messages)
+            EXPECT_NE(message.title, u"Error"_s) << message.text.toStdString();
+        EXPECT_EQ(lines(part), before - 1);
+        invariants.expectAll();
+    }
+    std::optional<QString> pickerMessage;
+    bool committed = false;
+};
+
+// Two lines of one module part, and the second loop under one of them: each
+// line, and the option with its loop, deletes after Open.
+TEST_F(SavedOwnershipTest, LinesOfOneModulePartDeleteAfterOpen)
+{
+    struct Case {
+        const char *part;
+        const char *firstCircuit;
+        const char *secondCircuit;
+        bool onTheSecondLoop;
+    };
+    const Case cases[] = {
+        {"QV-MONITOR", "SLC 1", "SLC 2", true},
+        {"QV-MONITOR-2", "SLC 1", "SLC 2", true},
+        {"QV-CONTROL", "SLC 1", "SLC 2", true},
+        {"QV-FFT", "Constant-Power 1", "Panel Modules", false},
+    };
+    for (const Case &c : cases) {
+        for (const bool optionFirst : {false, true}) {
+            if (optionFirst && !c.onTheSecondLoop)
+                continue;
+            SCOPED_TRACE(std::string(c.part) + (optionFirst ? ", the option deleted first" : ""));
+            const QString part = QLatin1String(c.part);
+            ASSERT_TRUE(project.createNewConfig(panel()));
+            invariants.takeBaseline();
+            powerFrom(u"Constant-Power 1"_s);
+            if (c.onTheSecondLoop) {
+                ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"LXM-7"_s, 1, u"Panel Modules"_s)));
+                invariants.extendBaseline();
+            }
+            ASSERT_NO_FATAL_FAILURE(expectAdded(request(part, 1, QLatin1String(c.firstCircuit))));
+            const int first = lineOn(part, QLatin1String(c.firstCircuit));
+            ASSERT_NO_FATAL_FAILURE(expectAdded(request(part, 2, QLatin1String(c.secondCircuit))));
+            const int second = lineOn(part, QLatin1String(c.secondCircuit));
+            invariants.expectAll();
+
+            ASSERT_NO_FATAL_FAILURE(saveAndOpenAsTheProgramDoes(project));
+            if (optionFirst) {
+                // The option takes its loop, the line on it and what that line brought.
+                ASSERT_NO_FATAL_FAILURE(expectDeleted(u"LXM-7"_s, u"Panel Modules"_s));
+                EXPECT_EQ(lines(part), 1);
+                ASSERT_NO_FATAL_FAILURE(saveAndOpenAsTheProgramDoes(project));
+                ASSERT_NO_FATAL_FAILURE(expectDeleted(part, circuitOf(first).isEmpty() ? second : first));
+            } else {
+                ASSERT_NO_FATAL_FAILURE(expectDeleted(part, second));
+                ASSERT_NO_FATAL_FAILURE(saveAndOpenAsTheProgramDoes(project));
+                ASSERT_NO_FATAL_FAILURE(expectDeleted(part, first));
+                if (c.onTheSecondLoop) {
+                    ASSERT_NO_FATAL_FAILURE(saveAndOpenAsTheProgramDoes(project));
+                    ASSERT_NO_FATAL_FAILURE(expectDeleted(u"LXM-7"_s, u"Panel Modules"_s));
+                }
+            }
+            EXPECT_EQ(tableDump(db()), atCreation) << "every circuit went with what brought it";
+            EXPECT_TRUE(Ownership(project).circuits().empty());
+        }
+    }
+}
+
+// The units of a speaker-strobe line paired with one speaker circuit go
+// after Open with exactly their own options.
+TEST_F(SavedOwnershipTest, TheUnitsOfOnePairingGroupDeleteAfterOpen)
+{
+    addVoiceSystemWithTwoSpeakerCircuits();
+    ASSERT_NO_FATAL_FAILURE(
+        addSpeakerStrobes(3, u"NAC 2"_s, u"15 Candela"_s, u"Speaker 1"_s, u"1 Watt Tap"_s, {u"VN-RIL"_s}));
+    ASSERT_NO_FATAL_FAILURE(addSpeakerStrobes(2, u"NAC 2"_s, u"75 Candela"_s, u"Speaker 1"_s, u"1 Watt Tap"_s));
+    ASSERT_NO_FATAL_FAILURE(addSpeakerStrobes(2, u"NAC 2"_s, u"15 Candela"_s, u"Speaker 2"_s, u"1 Watt Tap"_s));
+    invariants.expectAll();
+    const int strobes = rowOf(u"VN-SPS-W"_s, u"NAC 2"_s).line.partId;
+    ASSERT_NO_FATAL_FAILURE(saveAndOpenAsTheProgramDoes(project));
+
+    // The five units paired with Speaker 1, with the three lamps they carry.
+    pickers.onChooseCircuits = [](const QStringList &) { return QStringList{u"Speaker 1"_s}; };
+    prompts->messages.clear();
+    deleteLine(u"VN-SPS-W"_s, u"NAC 2"_s);
+    for (const MessagePrompt &message : prompts->messages)
+        EXPECT_NE(message.title, u"Error"_s) << message.text.toStdString();
+    EXPECT_EQ(rowOf(u"VN-SPS-W"_s, u"NAC 2"_s).line.quantity, 2);
+    EXPECT_TRUE(accessoryRow(strobes, u"VN-RIL"_s).isEmpty());
+    EXPECT_EQ(BomLines(project).quantityOf(u"VN-RIL"_s), 0);
+    EXPECT_EQ(rowOf(u"VN-SPS-W"_s, u"Speaker 2"_s).line.quantity, 2);
+    invariants.expectAll();
+
+    ASSERT_NO_FATAL_FAILURE(saveAndOpenAsTheProgramDoes(project));
+    pickers.onChooseCircuits = [](const QStringList &) { return QStringList{u"Speaker 2"_s}; };
+    prompts->messages.clear();
+    deleteLine(u"VN-SPS-W"_s, u"NAC 2"_s);
+    for (const MessagePrompt &message : prompts->messages)
+        EXPECT_NE(message.title, u"Error"_s) << message.text.toStdString();
+    EXPECT_EQ(lines(u"VN-SPS-W"_s), 0);
+    invariants.expectAll();
+}
+
+// A project with something of every kind the file says of who brought what.
+class SavedFileTest : public SavedOwnershipTest {
+protected:
+    QString panel() const override { return u"RN4460-EVSSS"_s; }
+    void SetUp() override
+    {
+        SavedOwnershipTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"LXM-7"_s, 1, u"Panel Modules"_s)));
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-MONITOR"_s, 1, u"SLC 1"_s)));
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-MONITOR"_s, 2, u"SLC 2"_s)));
+        powerFrom(u"Constant-Power 1"_s);
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
+        powerFrom(u"NAC 3"_s);
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"EVS-INT45W"_s, 1, u"Constant-Power 1"_s)));
+        interactions.askPowerSupply = [](const QString &part) {
+            return PowerSupplyChoices{}.resolve(*SupplyTemplate::load(SupplyTemplate::supplyPath(part)));
+        };
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"2871"_s, 1, u"NAC 1"_s)));
+        ASSERT_NO_FATAL_FAILURE(
+            addSpeakerStrobes(3, u"NAC 2"_s, u"15 Candela"_s, u"Speaker 1"_s, u"1 Watt Tap"_s, {u"VN-RIL"_s}));
+        ASSERT_NO_FATAL_FAILURE(addSpeakerStrobes(2, u"NAC 2"_s, u"75 Candela"_s, u"Speaker 1"_s, u"1 Watt Tap"_s));
+        ASSERT_FALSE(Ownership(project).circuits().empty());
+        ASSERT_FALSE(Ownership(project).powerSources().empty());
+        ASSERT_TRUE(folder.isValid());
+        path = folder.filePath(u"all.bvs"_s);
+        QString error;
+        ASSERT_TRUE(ConfigurationFile(project).save(path, ProjectFormState{}, &error)) << error.toStdString();
+    }
+    // Loads the file: whether its record of who brought what was taken.
+    bool loaded(const QString &file)
+    {
+        project.reset();
+        ConfigurationFile configuration(project);
+        EXPECT_TRUE(configuration.load(file));
+        return configuration.ownershipRead();
+    }
+    // The rows as the file's values give them, and the pairing records' nine values.
+    QStringList savedRows()
+    {
+        QStringList rows;
+        for (const QString &line : tableDump(db())) {
+            QStringList cells = line.split(u'|');
+            cells.removeIf([](const QString &cell) { return cell.startsWith(u"ModuleAdd="_s); });
+            rows << cells.join(u'|');
+        }
+        for (const SpeakerStrobeRecord &r : project.speakerStrobeEntries())
+            rows << QStringList{r.keyId,
+                                QString::number(r.qty),
+                                r.partNumber,
+                                r.nac,
+                                r.candela,
+                                r.speaker,
+                                r.wattTap,
+                                QString::number(r.strobeId),
+                                QString::number(r.speakerId)}
+                        .join(u'|');
+        return rows;
+    }
+    QString copyOf(const QString &name)
+    {
+        const QString copy = folder.filePath(name);
+        EXPECT_TRUE(QFile::copy(path, copy));
+        return copy;
+    }
+
+    QTemporaryDir folder;
+    QString path;
+};
+
+// Without what it says of who brought what, a file of the program loads to the same rows.
+TEST_F(SavedFileTest, TheFileWithoutItsOwnershipLoadsToTheSameRows)
+{
+    ASSERT_TRUE(loaded(path));
+    const QStringList withOwnership = savedRows();
+    const QString stripped = copyOf(u"stripped.bvs"_s);
+    ASSERT_TRUE(stripOwnership(stripped));
+    QFile file(stripped);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    for (const SaveFileOwnership::Attribute &attribute : SaveFileOwnership::Attributes)
+        EXPECT_FALSE(text.contains(QByteArray(attribute.name) + "=")) << attribute.name;
+
+    EXPECT_FALSE(loaded(stripped));
+    EXPECT_EQ(savedRows(), withOwnership);
+    EXPECT_TRUE(Ownership(project).circuits().empty()) << "nothing is known before it is told again";
+}
+
+// A record of who brought what that does not agree with the file's rows, or
+// cannot be read, is passed over whole.
+TEST_F(SavedFileTest, ARecordThatDoesNotAgreeWithTheRowsIsPassedOverWhole)
+{
+    struct Case {
+        const char *name;
+        std::function<void(pugi::xml_node save)> change;
+    };
+    const auto firstWith = [](pugi::xml_node section, const char *record, const char *attribute) {
+        for (pugi::xml_node node : section.children(record))
+            if (node.attribute(attribute))
+                return node.attribute(attribute);
+        return pugi::xml_attribute();
+    };
+    const Case cases[] = {
+        {"as written", [](pugi::xml_node) {}},
+        {"no mark", [](pugi::xml_node save) { save.remove_attribute("Ownership"); }},
+        {"another mark", [](pugi::xml_node save) { save.attribute("Ownership").set_value("2"); }},
+        {"a line that is not there",
+         [&](pugi::xml_node save) { firstWith(save.child("Circuit"), "CircuitObj", "BroughtBy").set_value("999:1"); }},
+        {"a unit beyond the quantity",
+         [&](pugi::xml_node save) {
+             pugi::xml_attribute owners = firstWith(save.child("Circuit"), "CircuitObj", "BroughtBy");
+             owners.set_value((QString::fromUtf8(owners.value()).section(u':', 0, 0) + u":9"_s).toUtf8().constData());
+         }},
+        {"a power source's unknown line",
+         [&](pugi::xml_node save) { firstWith(save.child("PowerSource"), "PSObj", "BroughtBy").set_value("999:1"); }},
+        {"not a list of owners",
+         [&](pugi::xml_node save) { firstWith(save.child("Circuit"), "CircuitObj", "BroughtBy").set_value("x"); }},
+        {"a part number that brought nothing",
+         [&](pugi::xml_node save) { firstWith(save.child("Circuit"), "CircuitObj", "ModuleAdd").set_value("QV-PS"); }},
+        {"a second circuit the line does not draw from",
+         [&](pugi::xml_node save) {
+             firstWith(save.child("Parts"), "PartObj", "UnitSecondCircuits").set_value("1-2:1");
+         }},
+        {"options that do not add up to the line's",
+         [&](pugi::xml_node save) {
+             firstWith(save.child("MyCollection"), "CollObj", "Options").set_value("VN-RIL:4");
+         }},
+        {"a pairing record without its options",
+         [&](pugi::xml_node save) { save.child("MyCollection").child("CollObj").remove_attribute("Options"); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString changed = copyOf(QString::fromLatin1(c.name) + u".bvs"_s);
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_file(QFile::encodeName(changed).constData()));
+        c.change(doc.child("Save"));
+        ASSERT_TRUE(doc.save_file(QFile::encodeName(changed).constData()));
+        const bool asWritten = std::string_view(c.name) == "as written";
+        EXPECT_EQ(loaded(changed), asWritten);
+        EXPECT_EQ(Ownership(project).circuits().empty(), !asWritten);
+        EXPECT_EQ(project.speakerStrobeEntries().item(1).optionQuantity(u"VN-RIL"_s), asWritten ? 3 : 0);
+    }
+}
+
+} // namespace
