@@ -77,6 +77,9 @@ public:
     void forgetPowerSource(int powerSourceId);
     // A line that goes: it brought nothing and may have brought nothing any more.
     void forgetLine(int partId);
+    // A line merged into another of its part number (`to`, which had
+    // `unitsBefore` units): its units follow those, with what they brought.
+    void joinLine(int from, int to, qint32 unitsBefore);
     // Units of a line that went: what they brought is gone already; the
     // units behind them close up.
     void closeUpUnits(int partId, const std::set<qint32> &gone);
