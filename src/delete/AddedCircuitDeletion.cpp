@@ -157,11 +157,11 @@ std::optional<QString> AddedCircuitDeletion::load()
     // The circuits are no whole mix of Class A and Class B units: every unit
     // of the part may be Class B, and the ticks count the fewest units that
     // could have brought them.
-    const int a = std::max(PickerCount::roundHalfEven(std::max(input_.factor, 1) / 2.0), 1);
+    const qint64 a = std::max(PickerCount::roundHalfEven(std::max(input_.factor, 1) / 2.0), 1);
     const qint64 k = std::max<qint32>(billed, 0);
     const qint64 q = row_.line.quantity;
     const qint64 most = q > k ? (q - k) * a + 2 * a * k : 2 * a * q;
-    wiring_ = {a, static_cast<int>(most), true, static_cast<int>(k)};
+    wiring_ = {static_cast<int>(a), static_cast<int>(most), true, static_cast<int>(k)};
     return std::nullopt;
 }
 

@@ -71,7 +71,7 @@ OwnershipQuestions::Outcome OwnershipQuestions::askBroughtBy(const std::vector<P
                 continue;
             // As many as its units bring, as the catalogue gives them.
             qint64 fewest = 0;
-            auto most = static_cast<qint64>(own.size() + shared.size());
+            auto most = static_cast<qint64>(own.size()) + static_cast<qint64>(shared.size());
             if (const auto look = ModuleCircuits::lookOf(project_.catalogue(), line.partNumber, line.vType)) {
                 fewest = static_cast<qint64>(line.quantity) * std::min(look->classA, look->classB);
                 most = static_cast<qint64>(line.quantity) * std::max(look->classA, look->classB);
@@ -163,11 +163,11 @@ OwnershipQuestions::Outcome OwnershipQuestions::askSecondCircuits(const PartLine
                 ids.push_back(id);
             }
         const auto unitName = unitNames.find(unit);
-        const std::optional<QStringList> ticked =
-            chooser_ ? chooser_(names, secondCircuitQuestion(unitName == unitNames.end() ? QString::number(unit)
-                                                                                         : unitName->second,
-                                                             name))
-                     : std::nullopt;
+        const std::optional<QStringList> ticked = chooser_
+            ? chooser_(
+                names,
+                secondCircuitQuestion(unitName == unitNames.end() ? QString::number(unit) : unitName->second, name))
+            : std::nullopt;
         if (!ticked)
             return Outcome::Cancelled;
         if (ticked->size() != 1 || !names.contains(ticked->front())) {
@@ -201,7 +201,7 @@ void OwnershipQuestions::apply() const
             ownership.setCircuitOwners(id, {{partId, 0}});
         for (const int id : split.second) {
             std::vector<Ownership::Owner> owners = ownership.circuitOwners(id);
-            std::erase_if(owners, [partId](const Ownership::Owner &o) { return o.partId == partId; });
+            std::erase_if(owners, [line = partId](const Ownership::Owner &o) { return o.partId == line; });
             ownership.setCircuitOwners(id, owners);
         }
     }
