@@ -53,22 +53,16 @@ QString AddedCircuitDeletion::emptyListMessage(const QString &partNumber)
         partNumber);
 }
 
-QString AddedCircuitDeletion::unknownOriginMessage(const QString &partNumber)
-{
-    return u"The circuits the %1 brought cannot be told from those other modules brought, so none of them can be "
-           "deleted here."_s.arg(partNumber);
-}
-
-QString AddedCircuitDeletion::mixedWiringMessage(const QString &partNumber)
-{
-    return u"The circuits of the %1 do not add up to whole Class A and Class B units, so it cannot be told which "
-           "circuits belong to which unit. Nothing can be deleted here."_s.arg(partNumber);
-}
-
 QString AddedCircuitDeletion::wholeUnitsMessage(int factor)
 {
     return u"The circuits selected do not stand for whole units of this part line. Select circuits in multiples of "
            "%1 that belong to its units."_s.arg(std::max(factor, 1));
+}
+
+QString AddedCircuitDeletion::ownCircuitsMessage(const QString &partNumber, const QStringList &circuits)
+{
+    return u"Only the %1 brought %2: select it with the units that go, or select fewer circuits."_s.arg(
+        partNumber, circuits.join(u", "_s));
 }
 
 QString AddedCircuitDeletion::tickRefusalText(const QString &list)
@@ -97,20 +91,43 @@ std::optional<QString> AddedCircuitDeletion::load()
     Project &project = context_.project();
     circuits_.clear();
     const int lineId = row_.line.partId;
-    const std::vector<Ownership::Owned> owned = Ownership(project).circuitsOf(lineId);
-    byUnits_ = !owned.empty();
-    for (const Ownership::Owned &circuit : owned) {
-        // Circuits another line may have brought as well are never guessed at.
-        for (const Ownership::Owner &owner : circuit.owners)
-            if (owner.partId != lineId)
-                return unknownOriginMessage(input_.partNumber);
-        const CircuitNode *node = project.tree().findCircuit(circuit.id);
-        if (!node)
-            continue;
-        const bool known = circuit.isClear() && circuit.owners.front().partId == lineId;
-        byUnits_ = byUnits_ && known;
-        circuits_.push_back({node->circuitId, node->powerSourceId, node->name, node->max, node->used, node->progressBar,
-                             known ? circuit.owners.front().unit : 0});
+    const Ownership ownership(project);
+    const std::vector<Ownership::Owned> owned = ownership.circuitsOf(lineId);
+    byUnits_ = !owned.empty() && std::all_of(owned.begin(), owned.end(), [lineId](const Ownership::Owned &circuit) {
+        return circuit.isClear() && circuit.owners.front().partId == lineId;
+    });
+    const auto list = [&](int circuitId, qint32 unit, bool onlyThisLine = false, qint32 ownUnit = 0) {
+        if (const CircuitNode *node = project.tree().findCircuit(circuitId))
+            circuits_.push_back({node->circuitId, node->powerSourceId, node->name, node->max, node->used,
+                                 node->progressBar, unit, onlyThisLine, ownUnit});
+    };
+    if (byUnits_) {
+        for (const Ownership::Owned &circuit : owned)
+            list(circuit.id, circuit.owners.front().unit);
+    } else {
+        // Which of its circuits the line brought cannot be told (a project
+        // from a file that does not say): the circuits the part's rules
+        // list, those marked as its own first, and the user ticks which go.
+        // Circuits known to be another line's are not offered.
+        Circuits circuits(project);
+        const AddedCircuitFilter &filter = input_.filter;
+        QList<int> candidates =
+            circuits.circuitsLike(filter.namePattern, filter.aboveCircuitId, filter.powerSourceId, input_.partNumber);
+        if (candidates.isEmpty())
+            candidates =
+                circuits.circuitsLike(filter.namePattern + u"%"_s, filter.aboveCircuitId, filter.powerSourceId);
+        for (const Ownership::Owned &circuit : owned)
+            if (!candidates.contains(circuit.id))
+                candidates.append(circuit.id);
+        for (const int id : candidates) {
+            const std::vector<Ownership::Owner> owners = ownership.circuitOwners(id);
+            const bool others = !owners.empty()
+                && std::none_of(owners.begin(), owners.end(),
+                                [lineId](const Ownership::Owner &owner) { return owner.partId == lineId; });
+            const bool onlyThis = owners.size() == 1 && owners.front().partId == lineId;
+            if (!others)
+                list(id, 0, onlyThis, onlyThis ? owners.front().unit : 0);
+        }
     }
     std::sort(circuits_.begin(), circuits_.end(),
               [](const Circuit &a, const Circuit &b) { return a.circuitId < b.circuitId; });
@@ -133,9 +150,18 @@ std::optional<QString> AddedCircuitDeletion::load()
     const qint32 billed = BomLines(project).quantityOf(input_.partNumber);
     const auto plan = PickerCount::wiring(input_.factor, input_.maximum, classA != classB, billed,
                                           static_cast<int>(circuits_.size()), row_.line.quantity);
-    if (!plan)
-        return mixedWiringMessage(input_.partNumber);
-    wiring_ = *plan;
+    if (plan) {
+        wiring_ = *plan;
+        return std::nullopt;
+    }
+    // The circuits are no whole mix of Class A and Class B units: every unit
+    // of the part may be Class B, and the ticks count the fewest units that
+    // could have brought them.
+    const qint64 a = std::max(PickerCount::roundHalfEven(std::max(input_.factor, 1) / 2.0), 1);
+    const qint64 k = std::max<qint32>(billed, 0);
+    const qint64 q = row_.line.quantity;
+    const qint64 most = q > k ? (q - k) * a + 2 * a * k : 2 * a * q;
+    wiring_ = {static_cast<int>(a), static_cast<int>(most), true, static_cast<int>(k)};
     return std::nullopt;
 }
 
@@ -198,13 +224,29 @@ std::optional<std::set<qint32>> AddedCircuitDeletion::tickedUnits(const std::vec
     return units;
 }
 
+QStringList AddedCircuitDeletion::ownCircuitsLeft(const std::vector<int> &ticked) const
+{
+    QStringList left;
+    const qint32 quantity = row_.line.quantity;
+    const std::optional<qint32> units = PickerCount::units(static_cast<int>(ticked.size()), wiring_, quantity);
+    if (byUnits_ || !units || *units < 1)
+        return left;
+    // The last units go; what cannot be told of a unit goes with the line's last one.
+    for (const Circuit &circuit : circuits_) {
+        const bool goes = circuit.ownUnit > 0 ? circuit.ownUnit > quantity - *units : *units == quantity;
+        if (circuit.onlyThisLine && goes && !contains(ticked, circuit.circuitId))
+            left << circuit.name;
+    }
+    return left;
+}
+
 bool AddedCircuitDeletion::ticksValid(const std::vector<int> &ticked) const
 {
     const std::set<int> distinct(ticked.begin(), ticked.end());
     if (distinct.size() != ticked.size())
         return false;
     if (!byUnits_)
-        return countValid(static_cast<int>(ticked.size()));
+        return countValid(static_cast<int>(ticked.size())) && ownCircuitsLeft(ticked).isEmpty();
     return static_cast<int>(ticked.size()) <= wiring_.maximum && tickedUnits(ticked).has_value();
 }
 
@@ -213,12 +255,15 @@ std::vector<int> AddedCircuitDeletion::selectMaximum(const std::vector<int> &tic
     if (static_cast<int>(circuits_.size()) < wiring_.maximum)
         return ticked;
     std::vector<int> result = ticked;
-    for (const Circuit &circuit : circuits_) {
-        if (static_cast<int>(result.size()) >= wiring_.maximum)
-            break;
-        if (!contains(result, circuit.circuitId) && tickRefusal(circuit.circuitId).isEmpty())
-            result.push_back(circuit.circuitId);
-    }
+    // The circuits only the line brought first: they go with its units.
+    for (const bool own : {true, false})
+        for (const Circuit &circuit : circuits_) {
+            if (static_cast<int>(result.size()) >= wiring_.maximum)
+                break;
+            if (circuit.onlyThisLine == own && !contains(result, circuit.circuitId)
+                && tickRefusal(circuit.circuitId).isEmpty())
+                result.push_back(circuit.circuitId);
+        }
     return result;
 }
 
@@ -237,6 +282,10 @@ bool AddedCircuitDeletion::commit(const std::vector<int> &ticked)
     }
     const std::optional<std::set<qint32>> units = byUnits_ ? tickedUnits(ticked) : std::nullopt;
     const auto counted = PickerCount::units(static_cast<int>(ticked.size()), wiring_, row_.line.quantity);
+    if (const QStringList own = ownCircuitsLeft(ticked); !own.isEmpty()) {
+        showMessage(ownCircuitsMessage(input_.partNumber, own), PromptIcon::Exclamation, u"Cannot Delete"_s);
+        return false;
+    }
     if (!ticksValid(ticked) || (byUnits_ ? !units : !counted)) {
         showMessage(wholeUnitsMessage(wiring_.factor), PromptIcon::Exclamation, u"Cannot Delete"_s);
         return false;
@@ -245,10 +294,20 @@ bool AddedCircuitDeletion::commit(const std::vector<int> &ticked)
         project.requery();
         return true;
     }
+    // Which second circuit each unit that goes draws from, where the line does not say.
+    OwnershipQuestions questions(project, chooser_);
+    if (units) {
+        std::map<qint32, QString> unitNames;
+        for (const Circuit &circuit : circuits_)
+            unitNames[circuit.unit] += (unitNames[circuit.unit].isEmpty() ? QString() : u", "_s) + circuit.name;
+        if (questions.askSecondCircuits(row_.line, *units, unitNames) == OwnershipQuestions::Outcome::Cancelled)
+            return false;
+    }
 
     return runProjectDeletion(
         project,
         [&] {
+            questions.apply();
             std::optional<PartLine> line = ConfigurationTree::loadPart(project.database(), row_.line.partId);
             if (!line || line->partNumber != row_.line.partNumber || line->quantity != row_.line.quantity)
                 throw std::runtime_error("The part line is no longer in the configuration as it was shown. Nothing was "

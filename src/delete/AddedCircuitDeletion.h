@@ -1,6 +1,7 @@
 #pragma once
 
 #include "delete/DeleteRules.h"
+#include "delete/OwnershipQuestions.h"
 #include "delete/PickerCount.h"
 #include "model/PartRowSnapshot.h"
 
@@ -20,11 +21,13 @@ class RuleContext;
 // circuits or power sources of their own or that others draw power from, and
 // OK, which deletes the ticked units with their circuits and everything on
 // them, as one unit of work. Whole units must be ticked: every circuit of
-// each unit a tick touches. Where the configuration cannot tell which unit
-// brought which circuit (a project read from a file), the line's circuits are
-// listed and the ticks count whole units by number, as the catalogue gives
-// the circuits of one unit; circuits another line may have brought as well
-// are never picked. The ticks are the caller's, never stored.
+// each unit a tick touches. Where the configuration cannot tell which
+// circuits the line's units brought (a project read from a file that does not
+// say), the circuits the part's rules list are offered (those marked as the
+// part's own, else every circuit of their kind; never one known to be
+// another line's), the user ticks which go, and the ticks count whole units
+// by number, as the catalogue gives the circuits of one unit. The ticks are
+// the caller's, never stored.
 class AddedCircuitDeletion {
 public:
     struct Circuit {
@@ -35,6 +38,11 @@ public:
         double used = 0.0;
         double progressBar = 0.0;
         qint32 unit = 0; // the unit of the clicked line that brought it; 0 when that cannot be told
+        // Listed where the line's units cannot be told apart: no other line
+        // may have brought it, so it goes with the unit that brought it
+        // (`ownUnit`, 0 when not known: with the line's last unit).
+        bool onlyThisLine = false;
+        qint32 ownUnit = 0;
     };
 
     AddedCircuitDeletion(const RuleContext &context, PartRowSnapshot row, AddedCircuitPickerInput input);
@@ -58,15 +66,18 @@ public:
     // Whether the units of the clicked line are known circuit by circuit.
     bool byUnits() const { return byUnits_; }
 
+    // Asks which second circuit a unit that goes draws from where the line
+    // does not say; without one such a deletion is refused.
+    void setChooser(OwnershipQuestions::Chooser chooser) { chooser_ = std::move(chooser); }
+
     // OK: the ticks checked again against the configuration as it is now,
     // then one unit of work. Gives false with the refusal shown, or after a
     // failure that was rolled back and shown.
     bool commit(const std::vector<int> &ticked);
 
     static QString emptyListMessage(const QString &partNumber);
-    static QString unknownOriginMessage(const QString &partNumber);
-    static QString mixedWiringMessage(const QString &partNumber);
     static QString wholeUnitsMessage(int factor);
+    static QString ownCircuitsMessage(const QString &partNumber, const QStringList &circuits);
     static QString tickRefusalText(const QString &list);
     static QString fedRefusalText(const QString &list);
     static QString drawingRefusalText(const QString &list);
@@ -76,6 +87,9 @@ private:
     // is not listed or a unit is ticked in part.
     std::optional<std::set<qint32>> tickedUnits(const std::vector<int> &ticked) const;
     bool countValid(int ticked) const;
+    // Where the units cannot be told apart: the circuits only the line
+    // brought that the units going by `ticked` take along, and are not ticked.
+    QStringList ownCircuitsLeft(const std::vector<int> &ticked) const;
 
     const RuleContext &context_;
     PartRowSnapshot row_;
@@ -83,6 +97,7 @@ private:
     std::vector<Circuit> circuits_;
     PickerCount::Wiring wiring_;
     bool byUnits_ = false;
+    OwnershipQuestions::Chooser chooser_;
 };
 
 } // namespace bvst

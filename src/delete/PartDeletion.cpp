@@ -88,11 +88,28 @@ PartDeletion::Gate PartDeletion::panelOptionGate(const PartLine &row)
     return Gate::Go;
 }
 
+bool PartDeletion::askBroughtBy(const PartLine &row, OwnershipQuestions &questions)
+{
+    std::vector<PartLine> going{row};
+    if (const std::optional<int> loop = PanelChangingParts::secondLoopOf(project_, row.partId)) {
+        const std::vector<PartLine> onLoop = questions.linesOn(*loop);
+        going.insert(going.end(), onLoop.begin(), onLoop.end());
+    }
+    if (questions.askBroughtBy(going) != OwnershipQuestions::Outcome::Cancelled)
+        return true;
+    project_.requery();
+    return false;
+}
+
 bool PartDeletion::deletePart(const PartLine &row)
 {
     if (panelOptionGate(row) == Gate::Stop)
         return false;
-    return run([this, &row] {
+    OwnershipQuestions questions(project_, chooser_);
+    if (!askBroughtBy(row, questions))
+        return false;
+    return run([this, &row, &questions] {
+        questions.apply();
         const PartLine line = freshLine(row);
         const bool loop = PanelChangingParts::secondLoopOf(project_, line.partId).has_value();
         if (PanelChangingParts::isTransformer(line.partNumber))
@@ -112,7 +129,13 @@ bool PartDeletion::deletePart(const PartLine &row)
 bool PartDeletion::deleteAnnunciatorGateway(const PartLine &row)
 {
     // Its EIA-232 circuits are the ones it brought: they go with the line.
-    return run([this, &row] { removeLine(freshLine(row)); });
+    OwnershipQuestions questions(project_, chooser_);
+    if (!askBroughtBy(row, questions))
+        return false;
+    return run([this, &row, &questions] {
+        questions.apply();
+        removeLine(freshLine(row));
+    });
 }
 
 bool PartDeletion::deleteSbusDetectors()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "delete/OwnershipQuestions.h"
 #include "model/ConfigurationTree.h"
 
 #include <QString>
@@ -32,6 +33,10 @@ public:
     // (PanelChangingParts). Gives whether the line went.
     bool deletePart(const PartLine &row);
 
+    // Asks which circuits a line that goes brought where other lines may
+    // have brought them as well; without one such a deletion is refused.
+    void setChooser(OwnershipQuestions::Chooser chooser) { chooser_ = std::move(chooser); }
+
     // The annunciator gateway: its line with the EIA-232 circuits it brought
     // and everything on them.
     bool deleteAnnunciatorGateway(const PartLine &row);
@@ -47,8 +52,12 @@ private:
     PartLine freshLine(const PartLine &row);
     void removeLine(const PartLine &row);
 
+    // The questions for the lines that go whole: the clicked one and those on its loop.
+    bool askBroughtBy(const PartLine &row, OwnershipQuestions &questions);
+
     Project &project_;
     RedrawHook redraw_;
+    OwnershipQuestions::Chooser chooser_;
 };
 
 } // namespace bvst

@@ -43,6 +43,9 @@ void RowDeletion::run(const PartRowSnapshot &row)
 
     Project &project = context_.project();
     PartDeletion deletion(project, redraw_);
+    deletion.setChooser([this](const QStringList &circuits, const QString &prompt) {
+        return pickers_.chooseSpeakerStrobeCircuits(circuits, prompt);
+    });
     switch (routeOf(line)) {
     case DeleteRoute::SpeakerStrobe:
         SpeakerStrobeDeletion(project, redraw_).run(row, [this](const QStringList &circuits, const QString &prompt) {

@@ -3,6 +3,7 @@
 #include "model/CategoryCodes.h"
 #include "model/Circuits.h"
 #include "model/PairingCollection.h"
+#include "model/PairingGroupOptions.h"
 #include "model/Project.h"
 
 namespace bvst {
@@ -75,6 +76,7 @@ EditStart EditButton::start(const PartRowSnapshot &row) const
         if (isSuppliedSpeakerCircuit(others.front()))
             return refused(notImplementedMessage(partNumber));
         start.snapshot.selectedCircuit = others.front();
+        tellOptions(start.snapshot.records);
         return start;
     }
     start.kind = EditStart::Kind::ChooseCircuit;
@@ -95,7 +97,20 @@ EditStart EditButton::choose(const EditStart &choice, const QString &chosenCircu
     for (const SpeakerStrobeRecord &record : choice.snapshot.records)
         if (otherSideCircuit(record, lineCircuit) == chosenCircuit)
             start.snapshot.records.add(record);
+    tellOptions(start.snapshot.records);
     return start;
+}
+
+// The edited units move and change together: where the file did not say
+// which of them carry the options but their lines tell it for all of them
+// together, they are edited with those options.
+void EditButton::tellOptions(PairingCollection &records) const
+{
+    const std::optional<std::vector<SpeakerStrobeRecord>> told = PairingGroupOptions(project_).told(records.records());
+    if (!told)
+        return;
+    for (const SpeakerStrobeRecord &record : *told)
+        records.setOptions(record.keyId, record.options, record.optionsKnown);
 }
 
 } // namespace bvst

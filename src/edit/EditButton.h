@@ -45,6 +45,7 @@ public:
     static bool isNeverEditable(const QString &categoryCode, const QString &partNumber);
 
 private:
+    void tellOptions(PairingCollection &records) const;
     bool isSuppliedSpeakerCircuit(const QString &circuitName) const;
     static EditStart refused(const QString &message);
 

@@ -7,6 +7,7 @@
 #include "model/CurrentArithmetic.h"
 #include "model/LoadBook.h"
 #include "model/LoadSnapshot.h"
+#include "model/Ownership.h"
 #include "model/PartLineRows.h"
 #include "model/Project.h"
 #include "model/ProjectState.h"
@@ -278,6 +279,7 @@ EditOutcome EditCommit::commit(const EditRequest &request, qint32 quantity) cons
                               target.value(QStringLiteral("Device")).toDouble() + points.devices,
                               target.value(QStringLiteral("Module")).toDouble() + points.modules, ids, draws});
             rows.deleteLine(partId);
+            Ownership(project).joinLine(partId, owner, target.value(QStringLiteral("Quantity")).toInt());
         } else {
             rows.rewriteLine(
                 partId, newCircuitId,

@@ -105,6 +105,15 @@ void EditLoad::fillCircuits(const EditSnapshot &snapshot, EditState &state) cons
         state.partNumber, state.categoryCode, ChosenOptions::accessoriesOf(snapshot.line()), state.choices, ignored);
     CircuitChoices &choices = state.choices;
     const QString &own = snapshot.circuitName();
+    if (state.circuitFixed) {
+        // Shown as the locked quantity is: its own circuit, not to be changed.
+        choices.circuits = QStringList{own};
+        choices.selectedCircuit = 0;
+        choices.circuitListEnabled = false;
+        state.circuit = own;
+        state.speakerCircuit = choices.selectedSpeakerName();
+        return;
+    }
     if (category::isSpeaker(state.categoryCode)) {
         show(choices.speakers, choices.selectedSpeaker, own);
     } else if (category::isSpeakerStrobe(state.categoryCode)) {
@@ -142,6 +151,7 @@ EditState EditLoad::load(const EditSnapshot &snapshot) const
             state.quantityLocked = state.optionsLocked = true;
     if (catalogue.firstEntry(line.partNumber).isBaseDependant())
         state.optionsLocked = true;
+    state.circuitFixed = ModuleCircuits::tiedToItsCircuit(context_.project().catalogue(), line.partNumber, line.vType);
 
     fillCircuits(snapshot, state);
 

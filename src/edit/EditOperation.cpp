@@ -8,6 +8,8 @@
 #include "edit/RatingSplit.h"
 #include "edit/SpeakerStrobeEdit.h"
 #include "model/CategoryCodes.h"
+#include "model/Ownership.h"
+#include "model/Project.h"
 #include "rules/PartChecks.h"
 #include "rules/RuleContext.h"
 
@@ -52,11 +54,24 @@ QString EditOperation::lockedQuantityMessage(const QString &partNumber)
         .arg(partNumber);
 }
 
-QString EditOperation::movesItsCircuitsMessage(const QString &partNumber)
+QString EditOperation::movesItsCircuitsMessage(const QString &partNumber, const QStringList &brought,
+                                               const QString &circuit)
 {
-    return QStringLiteral("Cannot move %1 to another circuit: the circuits it added stay where they are. Delete it "
-                          "and add it again on the other circuit.")
-        .arg(partNumber);
+    const QString what = brought.isEmpty() ? QStringLiteral("the circuits it brought stay")
+        : brought.size() == 1              ? brought.front() + QStringLiteral(", which it brought, stays")
+                              : brought.join(QStringLiteral(", ")) + QStringLiteral(", which it brought, stay");
+    return QStringLiteral("Cannot move %1 to another circuit: %2 powered from %3, where it stands. Delete it and add "
+                          "it again on the other circuit.")
+        .arg(partNumber, what, circuit);
+}
+
+QStringList EditOperation::broughtNames(int partId) const
+{
+    QStringList names;
+    Project &project = context_.project();
+    for (const Ownership::Owned &circuit : Ownership(project).circuitsOf(partId))
+        names << project.circuitNames().name(circuit.id);
+    return names;
 }
 
 QString EditOperation::optionAtZeroMessage(const QString &optionNumber)
@@ -154,9 +169,11 @@ std::optional<EditOutcome> EditOperation::refusal(const EditRequest &request, qi
             return EditOutcome::refused(optionAtZeroMessage(option.partNumber), QStringLiteral("Quantity"));
     if (auto refused = secondCircuitRefusal(request, quantity))
         return refused;
-    // The circuits a part brought stay linked where they were booked.
-    if (edited.quantityLocked && circuit != request.snapshot.circuitName())
-        return EditOutcome::refused(movesItsCircuitsMessage(part));
+    // What a part brought that hangs from its circuit holds it there; a
+    // module whose circuits belong to the panel moves with them.
+    if (edited.circuitFixed && circuit != request.snapshot.circuitName())
+        return EditOutcome::refused(movesItsCircuitsMessage(part, broughtNames(request.snapshot.line().partId),
+                                                            request.snapshot.circuitName()));
 
     const bool candela = category::usesCandela(category);
     const bool taps = category::isSpeaker(category) || category::isSpeakerStrobe(category);

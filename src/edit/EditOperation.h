@@ -3,6 +3,7 @@
 #include "edit/EditState.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -64,7 +65,10 @@ public:
     static QString fixedQuantityMessage();
     static QString quantityMessage(const QString &partNumber);
     static QString notANumberMessage(const QString &partNumber);
-    static QString movesItsCircuitsMessage(const QString &partNumber);
+    // The refusal of a move that would leave `brought` (may be empty: not
+    // known) powered from the circuit the part stands on.
+    static QString movesItsCircuitsMessage(const QString &partNumber, const QStringList &brought,
+                                           const QString &circuit);
     static QString optionAtZeroMessage(const QString &optionNumber);
     static QString secondCircuitMessage(const QString &entryNumber, const QString &partNumber);
     static QString lockedQuantityMessage(const QString &partNumber);
@@ -73,6 +77,8 @@ private:
     bool unchanged(const EditRequest &request) const;
     std::optional<EditOutcome> refusal(const EditRequest &request, qint32 quantity) const;
     std::optional<EditOutcome> secondCircuitRefusal(const EditRequest &request, qint32 quantity) const;
+    // The names of the circuits the line is known to have brought.
+    QStringList broughtNames(int partId) const;
 
     const RuleContext &context_;
 };

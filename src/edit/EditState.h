@@ -50,6 +50,7 @@ struct EditState {
     qint32 quantity = 0;         // shown in the quantity box
     bool quantityLocked = false; // LockEditQty on the part or one of its accessory parts
     bool optionsLocked = false;  // LockEditQty on an accessory part, or a base-dependent part
+    bool circuitFixed = false;   // what it brought hangs from its circuit: the line stays there
 
     CircuitChoices choices; // the two lists and whether each is enabled
     QString circuit;        // the circuit list's text when loading ended

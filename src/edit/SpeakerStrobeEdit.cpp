@@ -12,6 +12,7 @@
 #include "model/Ownership.h"
 #include "model/PairedDraws.h"
 #include "model/PairingCollection.h"
+#include "model/PairingGroupOptions.h"
 #include "model/PartLineRows.h"
 #include "model/Project.h"
 #include "model/ProjectState.h"
@@ -62,27 +63,6 @@ struct Share {
         return n;
     }
 };
-
-// The options of a group of units shared among its records, in their order:
-// each record carries up to one of each option per unit, and the last
-// record whatever is beyond that.
-std::vector<std::vector<PairingOption>> shareOptions(const std::map<QString, qint32> &options,
-                                                     const std::vector<qint32> &units)
-{
-    std::vector<std::vector<PairingOption>> shares(units.size());
-    if (units.empty())
-        return shares;
-    for (const auto &[option, quantity] : options) {
-        qint64 left = quantity;
-        for (size_t i = 0; i < units.size() && left > 0; ++i) {
-            const qint64 carried = i + 1 == units.size() ? left : std::min<qint64>(left, units[i]);
-            if (carried > 0)
-                shares[i].push_back({option, static_cast<qint32>(carried)});
-            left -= carried;
-        }
-    }
-    return shares;
-}
 
 } // namespace
 
@@ -350,14 +330,14 @@ EditOutcome SpeakerStrobeEdit::commit(const EditRequest &request, qint32 quantit
                                    .keyId);
                 recordUnits.push_back(pair.quantity);
             }
-            const auto shares = shareOptions(carriedNow, recordUnits);
+            const auto shares = PairingGroupOptions::share(carriedNow, recordUnits);
             for (size_t i = 0; i < keys.size(); ++i)
                 entries.setOptions(keys[i], shares[i], optionsKnown);
         } else if (optionsKnown && carriedNow != carried) {
             std::vector<qint32> recordUnits;
             for (const SpeakerStrobeRecord &record : records)
                 recordUnits.push_back(record.qty);
-            const auto shares = shareOptions(carriedNow, recordUnits);
+            const auto shares = PairingGroupOptions::share(carriedNow, recordUnits);
             for (size_t i = 0; i < records.records().size(); ++i)
                 entries.setOptions(records.records()[i].keyId, shares[i], true);
         }

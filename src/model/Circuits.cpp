@@ -314,6 +314,19 @@ QList<int> Circuits::circuitIdsOn(int powerSourceId)
     return ids;
 }
 
+QList<int> Circuits::circuitsLike(const QString &pattern, int aboveCircuitId, int powerSourceId,
+                                  const QString &broughtBy)
+{
+    QList<int> ids;
+    for (const Row &row : project_.database().rows(
+             QStringLiteral(
+                 "SELECT CircuitID FROM Circuit WHERE Circuit LIKE ? ESCAPE '\\' AND CircuitID > ? AND "
+                 "(? = 0 OR PowerSourceID = ?) AND (IFNULL(?, '') = '' OR ModuleAdd = ?) ORDER BY CircuitID"),
+             {pattern, aboveCircuitId, powerSourceId, powerSourceId, broughtBy, broughtBy}))
+        ids.append(row.value(QStringLiteral("CircuitID")).toInt());
+    return ids;
+}
+
 QStringList Circuits::circuitsSuppliedBy(int circuitId)
 {
     QStringList names;

@@ -63,6 +63,11 @@ public:
     QStringList circuitNamesInRowOrder();
     // The ids of a power source's circuits, in row order.
     QList<int> circuitIdsOn(int powerSourceId);
+    // The circuits whose name is LIKE `pattern` ('\' escapes), with an id
+    // above `aboveCircuitId` (0: any) on `powerSourceId` (0: any), in id
+    // order; those marked as brought by `broughtBy` when it is not empty.
+    QList<int> circuitsLike(const QString &pattern, int aboveCircuitId, int powerSourceId,
+                            const QString &broughtBy = QString());
     // The names of the circuits a circuit supplies, in circuit-id order.
     QStringList circuitsSuppliedBy(int circuitId);
     // A circuit on another power source than the one asked about that draws

@@ -83,6 +83,26 @@ void Ownership::forgetLine(int partId)
         db.exec(u"DELETE FROM %1 WHERE PartID = ?"_s.arg(QLatin1String(table)), {partId});
 }
 
+void Ownership::joinLine(int from, int to, qint32 unitsBefore)
+{
+    if (from == to)
+        return;
+    Database &db = project_.database();
+    for (const char *table : {"CircuitOwner", "PowerSourceOwner", "UnitSecondCircuit"}) {
+        const QString name = QLatin1String(table);
+        db.exec(u"UPDATE %1 SET Unit = Unit + ? WHERE PartID = ? AND Unit > 0"_s.arg(name), {unitsBefore, from});
+        db.exec(u"UPDATE %1 SET PartID = ? WHERE PartID = ?"_s.arg(name), {to, from});
+    }
+    // Where both lines may have brought one thing, it is named once for the merged line.
+    for (const char *table : {"CircuitOwner", "PowerSourceOwner"}) {
+        const QString name = QLatin1String(table);
+        const QString id = name == "CircuitOwner"_L1 ? u"CircuitID"_s : u"PowerSourceID"_s;
+        db.exec(u"DELETE FROM %1 WHERE PartID = ? AND rowid NOT IN (SELECT MIN(rowid) FROM %1 WHERE PartID = ? "
+                "GROUP BY %2, Unit)"_s.arg(name, id),
+                {to, to});
+    }
+}
+
 void Ownership::closeUpUnits(int partId, const std::set<qint32> &gone)
 {
     if (gone.empty())

@@ -38,8 +38,10 @@ private:
 // power source that several lines may have brought lists each of them with
 // unit 0; one whose line is known but not its unit has that line with unit
 // 0; a line whose units draw from several second circuits has no unit rows.
-// The operations that need what is open refuse (OwnershipUnclear) rather
-// than guess. Every write belongs to the caller's unit of work.
+// The operations that need what is open never guess: the deletions ask the
+// user first (the picker, a circuit chooser) and write the answers here;
+// without an answer they refuse (OwnershipUnclear). Every write belongs to
+// the caller's unit of work.
 class Ownership {
 public:
     explicit Ownership(Project &project) : project_(project) { }
@@ -77,6 +79,9 @@ public:
     void forgetPowerSource(int powerSourceId);
     // A line that goes: it brought nothing and may have brought nothing any more.
     void forgetLine(int partId);
+    // A line merged into another of its part number (`to`, which had
+    // `unitsBefore` units): its units follow those, with what they brought.
+    void joinLine(int from, int to, qint32 unitsBefore);
     // Units of a line that went: what they brought is gone already; the
     // units behind them close up.
     void closeUpUnits(int partId, const std::set<qint32> &gone);

@@ -350,11 +350,16 @@ private:
                 if (record.speakerId != record.strobeId)
                     byLine[record.speakerId].push_back(&record);
             }
-            // A line's option rows are the sum of its records' options.
-            bool changed = true;
+            // A line's option rows are the sum of its records' options. A
+            // record may carry more of an option than it has units (the Edit
+            // dialog sets an option's count freely), so what is left on a line
+            // tells a record only when it is the line's one open record, or
+            // when nothing is left. Only when that tells no more is a line
+            // whose rest fills its open records' units taken as one option a
+            // unit, as the program shares a group's options among its records.
             bool contradiction = false;
-            while (changed && !contradiction) {
-                changed = false;
+            bool guessed = false; // a line checks a guess once all its records are told
+            const auto tell = [&](bool byUnits) {
                 for (const auto &[partId, lineRecords] : byLine) {
                     const auto found = lineOptions.find(partId);
                     const qint32 onLine = found == lineOptions.end() ? 0 : found->second[option];
@@ -369,22 +374,25 @@ private:
                             room += record->qty;
                         }
                     }
+                    const qint64 rest = onLine - known;
+                    if (rest < 0 || (guessed && open.empty() && rest != 0)) {
+                        contradiction = true;
+                        return false;
+                    }
                     if (open.empty())
                         continue;
-                    const qint64 rest = onLine - known;
-                    if (rest < 0 || rest > room) {
-                        contradiction = true;
-                        break;
-                    }
-                    if (open.size() == 1 || rest == 0 || rest == room) {
+                    if (open.size() == 1 || rest == 0 || (byUnits && rest == room)) {
+                        guessed = guessed || (byUnits && open.size() > 1 && rest != 0);
                         for (const SpeakerStrobeRecord *record : open)
                             share[record->keyId] = static_cast<qint32>(open.size() == 1 ? rest
                                                                            : rest == 0  ? 0
                                                                                         : record->qty);
-                        changed = true;
+                        return true;
                     }
                 }
-            }
+                return false;
+            };
+            while (!contradiction && (tell(false) || tell(true))) { }
             for (const SpeakerStrobeRecord &record : all) {
                 const std::optional<qint32> &value = share[record.keyId];
                 if (contradiction || !value) {

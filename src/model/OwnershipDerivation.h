@@ -38,8 +38,10 @@ struct BroughtCircuitsLook {
 // line's. Each unit's second circuit is told when the line draws from one
 // circuit only, or when each unit's circuits are fed by the circuit it draws
 // from. A pairing record's options are told when the lines' option rows
-// leave one way to share them among the records. Whatever is not told stays
-// open (Ownership), and the operations that need it refuse.
+// leave one way to share them among the records (a record may carry more of
+// an option than it has units). Whatever is not told stays open (Ownership),
+// and the operations that need it ask the user or use what the lines tell
+// for the units they take together.
 class OwnershipDerivation {
 public:
     // The look of a part's brought circuits by part number and category

@@ -7,6 +7,7 @@
 #include "model/LoadBook.h"
 #include "model/Ownership.h"
 #include "model/PairedDraws.h"
+#include "model/PairingGroupOptions.h"
 #include "model/Project.h"
 #include "model/ProjectState.h"
 #include "model/RatingLabels.h"
@@ -46,8 +47,11 @@ struct OptionRow {
 } // namespace
 
 std::vector<SpeakerStrobeHalf::OptionUnits> SpeakerStrobeHalf::removeUnits(
-    int partId, bool strobeSide, const std::vector<SpeakerStrobeRecord> &records)
+    int partId, bool strobeSide, const std::vector<SpeakerStrobeRecord> &going)
 {
+    // Where the records do not know their options, the lines may tell those
+    // of the records that go together.
+    const std::vector<SpeakerStrobeRecord> records = PairingGroupOptions(project_).told(going).value_or(going);
     std::vector<OptionUnits> taken;
     Database &db = project_.database();
     const Row line = db.firstRow(QStringLiteral("SELECT * FROM Parts WHERE PartID = ?"), {partId});

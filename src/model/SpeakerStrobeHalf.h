@@ -19,8 +19,9 @@ class Project;
 // at a time, so a supplied speaker circuit's supplier gets back exactly the
 // amperes each add converted. The line's values, its rating rows and its
 // option rows lose the same units; a line left with no units goes with its
-// rows. When a record does not know its options, only the whole line may go
-// (OwnershipUnclear otherwise). The bill of materials and the pairing records
+// rows. When a record does not know its options and the lines cannot tell
+// those of the records going together (PairingGroupOptions), only the whole
+// line may go (OwnershipUnclear otherwise). The bill of materials and the pairing records
 // are the caller's.
 class SpeakerStrobeHalf {
 public:

@@ -3,6 +3,7 @@
 #include "catalogue/PartEntry.h"
 #include "model/CatalogueLookup.h"
 #include "model/CategoryCodes.h"
+#include "model/PanelChangingParts.h"
 #include "model/Project.h"
 #include "platform/Xml.h"
 
@@ -123,6 +124,17 @@ std::optional<BroughtCircuitsLook> ModuleCircuits::lookOf(const CatalogueLookup 
     look.unitsDrawSecondCircuit = power;
     look.fedBySecondCircuit = power && !rules.configureAddedCircuits;
     return look;
+}
+
+bool ModuleCircuits::tiedToItsCircuit(const CatalogueLookup *catalogue, const QString &partNumber,
+                                      const QString &categoryCode)
+{
+    if (PanelChangingParts::isSecondLoopOption(partNumber))
+        return true;
+    const std::optional<BroughtCircuitsLook> look = lookOf(catalogue, partNumber, categoryCode);
+    return look
+        && (look->place == BroughtCircuitsLook::Place::LinesPowerSource
+            || look->feed == BroughtCircuitsLook::Feed::LinesCircuit);
 }
 
 QStringList ModuleCircuits::deriveOwnership(Project &project)

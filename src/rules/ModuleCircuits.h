@@ -64,6 +64,16 @@ public:
     static bool bringsCircuits(const CatalogueLookup *catalogue, const QString &partNumber,
                                const QString &categoryCode);
 
+    // A part whose brought circuits hang from the place it stands on (an
+    // internal amplifier's speaker circuit fed by the circuit the amplifier
+    // is on, a loop expander's loop on that circuit's power source, the
+    // second loop whose option draws on the panel's module circuit): moving
+    // it would leave them powered from, or linked to, the place it left.
+    // Circuits that belong to the panel (a monitor module's) or are fed by a
+    // circuit chosen for them do not hold a part where it is.
+    static bool tiedToItsCircuit(const CatalogueLookup *catalogue, const QString &partNumber,
+                                 const QString &categoryCode);
+
     // What the circuits a part's add brings look like; none for a part that
     // brings none (or brings power sources: a supply or voice system).
     static std::optional<BroughtCircuitsLook> lookOf(const CatalogueLookup *catalogue, const QString &partNumber,

@@ -112,10 +112,10 @@ TEST_F(AddedCircuitDeletionTest, CircuitsOfUnknownOriginAreNotGuessed)
     db().exec(u"UPDATE Circuit SET ModuleAdd = ''"_s);
     const QStringList before = tableDump(db());
     auto deletion = picker(u"QV-MON-10"_s, u"SLC 1"_s);
-    ASSERT_TRUE(loadMessage);
-    EXPECT_EQ(*loadMessage,
-              u"The circuits the QV-MON-10 brought cannot be told from those other modules brought, so "
-              "none of them can be deleted here."_s);
+    // Every circuit either may have brought is offered: the user ticks which go.
+    ASSERT_FALSE(loadMessage) << loadMessage->toStdString();
+    EXPECT_EQ(deletion->circuits().size(), 11u);
+    EXPECT_EQ(deletion->wiring(), (PickerCount::Wiring{10, 10, false, 0}));
     EXPECT_EQ(tableDump(db()), before);
 }
 

@@ -135,8 +135,9 @@ TEST_F(OwnershipFaultsTest, TheSecondLoopTakesOnlyTheCircuitsOfTheModulesOnIt)
     invariants.expectAll();
 }
 
-// After Open, circuits that cannot be told apart stop the cascade
-// with a message that names them; nothing is deleted, nothing silently kept.
+// After Open, circuits that cannot be told apart are not guessed at: the
+// user is asked which the module on the loop brought; closing the chooser
+// deletes nothing, nothing silently kept.
 TEST_F(OwnershipFaultsTest, LookAlikeCircuitsAfterOpenRefuseTheSecondLoopWithTheirNames)
 {
     ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"LXM-7"_s, 1, u"Panel Modules"_s)));
@@ -148,14 +149,12 @@ TEST_F(OwnershipFaultsTest, LookAlikeCircuitsAfterOpenRefuseTheSecondLoopWithThe
     prompts->answers = {PromptAnswer::Ok, PromptAnswer::Yes};
     deleteLine(u"LXM-7"_s, u"Panel Modules"_s);
     EXPECT_EQ(tableDump(db()), before);
-    ASSERT_EQ(prompts->messages.size(), 3);
-    EXPECT_EQ(prompts->messages.last().title, u"Error"_s);
-    EXPECT_EQ(prompts->messages.last().text,
-              u"It cannot be told which circuits the QV-MONITOR on SLC 2 brought: IDC 1 (4-Wire/Dry Contact), "
-              "IDC 2 (4-Wire/Dry Contact), IDC 3 (4-Wire/Dry Contact), IDC 4 (4-Wire/Dry Contact), IDC 5 "
-              "(4-Wire/Dry Contact), IDC 6 (4-Wire/Dry Contact), IDC 7 (4-Wire/Dry Contact), IDC 8 (4-Wire/Dry "
-              "Contact), IDC 9 (4-Wire/Dry Contact), IDC 10 (4-Wire/Dry Contact) and IDC 11 (4-Wire/Dry Contact) "
-              "may also have been brought by the QV-MON-10 on SLC 1. Nothing was deleted."_s);
+    ASSERT_EQ(prompts->messages.size(), 2);
+    ASSERT_EQ(pickers.circuitChoices.size(), 1u);
+    EXPECT_EQ(pickers.circuitChoices.front().first.size(), 11);
+    EXPECT_EQ(pickers.circuitChoices.front().second,
+              u"It cannot be told which circuits the QV-MONITOR on SLC 2 brought. Select the 1 circuit(s) that go "
+              "with it."_s);
 }
 
 // The telephone's picker lists the circuits it brought.

@@ -60,6 +60,7 @@ TEST_F(EditCommitTest, OkChecksInTheirOrderWithTheirTexts)
     EditRequest locked = handMade(QStringLiteral("QV-ZONE"), QStringLiteral("IDAMONITORMD"), 1, QStringLiteral("1"),
                                   QStringLiteral("SLC 1"));
     locked.edited.quantityLocked = true;
+    locked.edited.circuitFixed = true;
     locked.edited.circuit = QStringLiteral("NAC 2");
     const Case cases[] = {
         {"not a number", handMade(QStringLiteral("VN-B6R"), QStringLiteral("NABELLAPPLNC"), 2, QStringLiteral("2x")),
@@ -87,8 +88,8 @@ TEST_F(EditCommitTest, OkChecksInTheirOrderWithTheirTexts)
                         "and try to Add again."),
          QStringLiteral("Error"), std::nullopt, false},
         {"a part that brought circuits does not move", locked,
-         QStringLiteral("Cannot move QV-ZONE to another circuit: the circuits it added stay where they are. Delete "
-                        "it and add it again on the other circuit."),
+         QStringLiteral("Cannot move QV-ZONE to another circuit: the circuits it brought stay powered from SLC 1, "
+                        "where it stands. Delete it and add it again on the other circuit."),
          QStringLiteral("Error"), std::nullopt, false},
     };
     const QStringList before = addpart::tableDump(db());

@@ -30,6 +30,9 @@ void DialogDeletePickers::deletePowerSupply(const PartRowSnapshot &row, const Po
 void DialogDeletePickers::deleteAddedCircuits(const PartRowSnapshot &row, const AddedCircuitPickerInput &input)
 {
     AddedCircuitDeletion deletion(context_, row, input);
+    deletion.setChooser([this](const QStringList &circuits, const QString &prompt) {
+        return chooseSpeakerStrobeCircuits(circuits, prompt);
+    });
     if (const std::optional<QString> nothing = deletion.load()) {
         showMessage(*nothing, PromptIcon::Exclamation, QStringLiteral("Cannot Delete"));
         return;
