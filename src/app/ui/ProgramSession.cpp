@@ -74,9 +74,13 @@ bool ProgramSession::loadConfiguration(const QString &path)
         return false;
     // A file that does not say who brought what (another program's, or an
     // older one) has it told again from its rows. When that fails its writes
-    // are undone and the failure is shown once; the project stays open.
-    if (!file.ownershipRead())
-        runProjectOperation(project_, [this] { ModuleCircuits::deriveOwnership(project_); });
+    // are undone and the failure is shown once. The file is not kept open
+    // without it: deleting a module there would leave its circuits behind.
+    if (!file.ownershipRead()
+        && !runProjectOperation(project_, [this] { ModuleCircuits::deriveOwnership(project_); })) {
+        shell_->closeMainWindow();
+        return false;
+    }
     info_.setValues(jobInfoValues(forms.jobInfo));
     shell_->showMainWindow();
     showLoadedForms(forms);

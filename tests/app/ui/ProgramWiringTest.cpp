@@ -415,13 +415,9 @@ TEST_F(ProgramWiringTest, AFailureWhileTellingWhoBroughtWhatOnOpenIsShownOnce)
     EXPECT_EQ(prompts->messages.first().title, QStringLiteral("Error"));
     EXPECT_TRUE(prompts->messages.first().text.contains(QStringLiteral("Forced write failure")))
         << prompts->messages.first().text.toStdString();
-    EXPECT_TRUE(frame->isProjectShown());
-    ASSERT_TRUE(program.project.isOpen());
-    Database &db = program.project.database();
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Parts WHERE PartNumber = 'QV-MON-10'")).toInt(), 1);
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM CircuitOwner")).toInt(), 0);
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Circuit WHERE ModuleAdd <> ''")).toInt(), 0);
-    EXPECT_FALSE(program.project.state().configurationChanged);
+    // Half-known, the file is not left open to be edited.
+    EXPECT_FALSE(frame->isProjectShown());
+    EXPECT_FALSE(program.project.isOpen());
 }
 
 TEST_F(ProgramWiringTest, AFailedSaveIsReportedOnceAndKeepsTheProjectAsItWas)
