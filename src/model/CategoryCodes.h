@@ -25,8 +25,10 @@ inline bool isSpeakerStrobe(const QString &code) { return code == QLatin1String(
 inline bool usesCandela(const QString &code) { return isStrobe(code) || isSpeakerStrobe(code); }
 // Speakers and speaker-strobes: a watt tap is chosen for them.
 inline bool usesWattTap(const QString &code) { return isSpeaker(code) || isSpeakerStrobe(code); }
-// An addressable device: it takes addresses on the loop it stands on.
-inline bool isAddressable(const QString &code) { return code.startsWith(QLatin1String("IDA")); }
+// An addressable device: it takes addresses on the loop it stands on. Its
+// code begins with these letters.
+inline QString addressablePrefix() { return QStringLiteral("IDA"); }
+inline bool isAddressable(const QString &code) { return code.startsWith(addressablePrefix()); }
 // An addressable module (monitor, relay or control module on the loop); some
 // bring circuits of their own.
 inline bool isAddressableModule(const QString &code) { return code == QLatin1String("IDAMODULESAD"); }
