@@ -1,6 +1,7 @@
 #include "catalogue/Catalogue.h"
 
 #include "catalogue/PartWarnings.h"
+#include "model/CategoryCodes.h"
 #include "platform/Folders.h"
 #include "platform/Prompter.h"
 #include "platform/Xml.h"
@@ -236,7 +237,7 @@ QList<PartEntry> Catalogue::appliancesOfManufacturer(const QString &manufacturer
 QList<PartEntry> Catalogue::partsOfType(const QString &typeCode, const QString &panelPartNumber,
                                         const QString &manufacturer) const
 {
-    if (typeCode.startsWith(QLatin1String("NA")))
+    if (category::groupOf(typeCode) == category::Group::Notification)
         return run(
             "//PartObject/MFG[. = $mfg]/parent::node()/VType[@ID = $code]/parent::node()/Compatible/*[name() = $panel]"
             "[. = 'True']/parent::node()/parent::node()",

@@ -1,6 +1,7 @@
 #include "catalogue/CategoryPartList.h"
 
 #include "catalogue/Catalogue.h"
+#include "model/CategoryCodes.h"
 #include "platform/Utilities.h"
 
 #include <QHash>
@@ -19,7 +20,7 @@ QList<PartEntry> query(const Catalogue &catalogue, const CategoryNode &node, con
 {
     if (node.level != 1)
         return catalogue.partsOfType(node.key, panel, manufacturer);
-    if (node.key == QLatin1String("NA"))
+    if (category::groupOf(node.key) == category::Group::Notification)
         return catalogue.appliancesOfManufacturer(manufacturer, panel);
     return catalogue.partsOfCategory(node.key, panel);
 }

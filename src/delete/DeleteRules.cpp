@@ -1,6 +1,7 @@
 #include "delete/DeleteRules.h"
 
 #include "model/CategoryCodes.h"
+#include "rules/ModuleCircuits.h"
 #include "rules/QuantityLimits.h"
 
 #include <array>
@@ -67,7 +68,12 @@ const ModuleRow *moduleRow(const QString &partNumber)
 }
 
 bool isZoneExpander(const QString &partNumber) { return partNumber == "QV-2713"_L1; }
-bool isLoopExpander(const QString &partNumber) { return partNumber == "3157XL"_L1 || partNumber == "4457"_L1; }
+// A serial board whose added circuit is an SLC loop of its own.
+bool isLoopExpander(const QString &partNumber)
+{
+    const ModuleCircuits::Rule *rule = ModuleCircuits::ruleFor(partNumber);
+    return rule && QLatin1String(rule->kind) == "SLC"_L1;
+}
 bool isAnnunciatorGateway(const QString &partNumber) { return partNumber == "ANX-S/PG"_L1; }
 
 MessagePrompt question(const QString &text, const QString &title, PromptIcon icon)
@@ -95,33 +101,33 @@ MessagePrompt DeleteRules::confirmation(const QString &vType, const QString &par
         return question(u"Warning! Deleting a Voice System will delete all devices currently connected to that Voice "
                         "System. Do you wish to continue?"_s,
                         u"Delete Auxiliary Power Supply"_s, PromptIcon::Exclamation);
-    if (vType == "IDAMODULESAD"_L1 && IdcModules.contains(partNumber))
+    if (category::isAddressableModule(vType) && IdcModules.contains(partNumber))
         return question(u"Warning! Deleting the "_s + partNumber
                             + u" will remove all devices currently connected to the module's IDC circuits. Do you "
                               "wish to continue?"_s,
                         u"Delete Intelligent Module"_s, PromptIcon::Exclamation);
-    if (vType == "ANNUNCIATOR4"_L1 && isAnnunciatorGateway(partNumber))
+    if (category::isAnnunciatorGateway(vType) && isAnnunciatorGateway(partNumber))
         return question(u"Warning! Deleting the ANX-S/PG will remove all devices currently connected to the module's "
                         "EIA-232 circuits. Do you wish to continue?"_s,
                         deletePart, PromptIcon::Exclamation);
-    if (vType == "SBSBUSDEVICE"_L1 && isZoneExpander(partNumber))
+    if (category::isSbusBoard(vType) && isZoneExpander(partNumber))
         return question(u"Warning! Deleting the QV-2713 will remove all devices currently connected to the Zone "
                         "Expander and remove all 4-wire detectors on the SBUS circuit. Do you wish to continue?"_s,
                         deletePart, PromptIcon::Question);
-    if (vType == "SBSERIALBRDS"_L1 && isLoopExpander(partNumber))
+    if (category::isSerialBoard(vType) && isLoopExpander(partNumber))
         return question(u"Warning! Deleting the 3157XL/4457 will remove all devices currently connected to the Signal "
                         "Line Circuit Expander and remove all Intelligent Devices on the SLC circuit. Do you wish to "
                         "continue?"_s,
                         deletePart, PromptIcon::Question);
-    if (vType == "TFTELEPHONES"_L1)
+    if (category::isTelephone(vType))
         return question(u"Warning! Deleting the "_s + partNumber
                             + u" will remove all devices currently connected to the Fire Fighter's Telephone "
                               "including all devices on its SLC loop. Do you wish to continue?"_s,
                         deletePart, PromptIcon::Question);
-    if (vType == "IDAWIRELESSD"_L1 && partNumber == "WQV-WGI"_L1)
+    if (category::isWireless(vType) && partNumber == "WQV-WGI"_L1)
         return question(u"Warning! You are going to delete a wireless gateway. Do you wish to continue?"_s, deletePart,
                         PromptIcon::Question);
-    if (vType == "SBNETWORKDVC"_L1 && isNetworkCard(partNumber))
+    if (category::isNetworkBoard(vType) && isNetworkCard(partNumber))
         return question(u"Warning! You are going to delete a network card. Do you wish to continue?"_s, deletePart,
                         PromptIcon::Question);
     if (category::isInternalAmplifier(vType))
@@ -135,24 +141,24 @@ MessagePrompt DeleteRules::confirmation(const QString &vType, const QString &par
 
 DeleteRoute DeleteRules::route(const QString &vType, const QString &partNumber, bool bringsCircuits)
 {
-    if (vType == "NASPKERSTRBE"_L1)
+    if (category::isSpeakerStrobe(vType))
         return DeleteRoute::SpeakerStrobe;
     if (category::isSupply(vType))
         return DeleteRoute::PowerSupplyPicker;
-    if (vType == "IDAWIRELESSD"_L1 && isWirelessGateway(partNumber))
+    if (category::isWireless(vType) && isWirelessGateway(partNumber))
         return DeleteRoute::WirelessGateway;
-    if (vType == "SBNETWORKDVC"_L1 && isNetworkCard(partNumber))
+    if (category::isNetworkBoard(vType) && isNetworkCard(partNumber))
         return DeleteRoute::NetworkCard;
     // A part that brought no circuits has none to pick from.
     if (!bringsCircuits)
         return DeleteRoute::Ordinary;
-    if (vType == "IDAMODULESAD"_L1 && moduleRow(partNumber))
+    if (category::isAddressableModule(vType) && moduleRow(partNumber))
         return DeleteRoute::AddedCircuitPicker;
-    if (vType == "ANNUNCIATOR4"_L1 && isAnnunciatorGateway(partNumber))
+    if (category::isAnnunciatorGateway(vType) && isAnnunciatorGateway(partNumber))
         return DeleteRoute::AnnunciatorGateway;
-    if (vType == "SBSBUSDEVICE"_L1 && isZoneExpander(partNumber))
+    if (category::isSbusBoard(vType) && isZoneExpander(partNumber))
         return DeleteRoute::ZoneExpander;
-    if ((vType == "SBSERIALBRDS"_L1 && isLoopExpander(partNumber)) || vType == "TFTELEPHONES"_L1
+    if ((category::isSerialBoard(vType) && isLoopExpander(partNumber)) || category::isTelephone(vType)
         || category::isInternalAmplifier(vType))
         return DeleteRoute::AddedCircuitPicker;
     return DeleteRoute::Ordinary;
@@ -164,7 +170,7 @@ std::optional<AddedCircuitPickerInput> DeleteRules::addedCircuitPicker(const QSt
     AddedCircuitPickerInput input;
     input.partNumber = partNumber;
     const qint64 q = quantity;
-    if (const ModuleRow *row = vType == "IDAMODULESAD"_L1 ? moduleRow(partNumber) : nullptr) {
+    if (const ModuleRow *row = category::isAddressableModule(vType) ? moduleRow(partNumber) : nullptr) {
         const QString suffix =
             *row->suffix ? QString::fromLatin1(row->suffix) : u"("_s + likeLiteral(partNumber) + u")"_s;
         input.filter.namePattern = u"%"_s + suffix;
@@ -173,7 +179,7 @@ std::optional<AddedCircuitPickerInput> DeleteRules::addedCircuitPicker(const QSt
         input.header = header(row->header, partNumber, row->factor * q);
         return input;
     }
-    if (vType == "SBSBUSDEVICE"_L1 && isZoneExpander(partNumber)) {
+    if (category::isSbusBoard(vType) && isZoneExpander(partNumber)) {
         input.filter = {u"IDC%"_s, 15, 0};
         input.factor = 10;
         input.maximum = static_cast<int>(10 * q);
@@ -182,7 +188,7 @@ std::optional<AddedCircuitPickerInput> DeleteRules::addedCircuitPicker(const QSt
                               partNumber, 10 * q);
         return input;
     }
-    if (vType == "SBSERIALBRDS"_L1 && isLoopExpander(partNumber)) {
+    if (category::isSerialBoard(vType) && isLoopExpander(partNumber)) {
         input.filter = {u"SLC%"_s, 9, powerSourceId};
         input.maximum = quantity;
         input.header = header("One SLC circuit represents One %1. Select up to %2 Circuits to delete then Click OK "
@@ -190,7 +196,7 @@ std::optional<AddedCircuitPickerInput> DeleteRules::addedCircuitPicker(const QSt
                               partNumber, q);
         return input;
     }
-    if (vType == "TFTELEPHONES"_L1) {
+    if (category::isTelephone(vType)) {
         input.filter.namePattern = u"%"_s + likeLiteral(partNumber);
         input.maximum = quantity;
         input.header = header("One %1 (SLC) circuit represents One %1. Select up to %2 Circuits to Delete then Click "

@@ -1,5 +1,6 @@
 #include "delete/PartDeletion.h"
 
+#include "model/CategoryCodes.h"
 #include "model/Circuits.h"
 #include "model/ConfigurationDeletion.h"
 #include "model/PanelChangingParts.h"
@@ -146,7 +147,7 @@ bool PartDeletion::deleteSbusDetectors()
             for (const CircuitNode &circuit : panel->circuits)
                 if (circuit.name.startsWith("SBUS"_L1))
                     for (const PartLine &line : circuit.parts)
-                        if (line.vType.startsWith("IDC"_L1))
+                        if (category::isConventional(line.vType))
                             detectors.push_back(line.partId);
         std::sort(detectors.begin(), detectors.end());
         for (const int partId : detectors)

@@ -25,8 +25,13 @@ inline bool isSpeakerStrobe(const QString &code) { return code == QLatin1String(
 inline bool usesCandela(const QString &code) { return isStrobe(code) || isSpeakerStrobe(code); }
 // Speakers and speaker-strobes: a watt tap is chosen for them.
 inline bool usesWattTap(const QString &code) { return isSpeaker(code) || isSpeakerStrobe(code); }
-// An addressable device: it takes addresses on the loop it stands on.
-inline bool isAddressable(const QString &code) { return code.startsWith(QLatin1String("IDA")); }
+// An addressable device: it takes addresses on the loop it stands on. Its
+// code begins with these letters.
+inline QString addressablePrefix() { return QStringLiteral("IDA"); }
+inline bool isAddressable(const QString &code) { return code.startsWith(addressablePrefix()); }
+// An addressable module (monitor, relay or control module on the loop); some
+// bring circuits of their own.
+inline bool isAddressableModule(const QString &code) { return code == QLatin1String("IDAMODULESAD"); }
 // An amplifier built into the panel: it brings speaker circuits of its own.
 inline bool isInternalAmplifier(const QString &code) { return code == QLatin1String("VSINTRNALAMP"); }
 // Auxiliary power supplies and voice systems: each brings a power source of
@@ -50,6 +55,14 @@ inline bool isConventional(const QString &code) { return code.startsWith(QLatin1
 inline bool isDoorHolder(const QString &code) { return code == QLatin1String("DHDOORHOLDER"); }
 // A serial board of the panel: a loop expander or a second-loop module.
 inline bool isSerialBoard(const QString &code) { return code == QLatin1String("SBSERIALBRDS"); }
+// A board on the panel's SBUS (the zone expander among them).
+inline bool isSbusBoard(const QString &code) { return code == QLatin1String("SBSBUSDEVICE"); }
+// A network board of the panel (the network cards among them).
+inline bool isNetworkBoard(const QString &code) { return code == QLatin1String("SBNETWORKDVC"); }
+// A fire fighter's telephone module.
+inline bool isTelephone(const QString &code) { return code == QLatin1String("TFTELEPHONES"); }
+// An annunciator gateway with serial ports: it brings EIA-232 circuits.
+inline bool isAnnunciatorGateway(const QString &code) { return code == QLatin1String("ANNUNCIATOR4"); }
 // An annunciator that stands on an SBUS circuit.
 inline bool isSbusAnnunciator(const QString &code) { return code == QLatin1String("ANSBUSDEVICE"); }
 // Miscellaneous parts, each placed on circuits of its own kinds.

@@ -1,6 +1,7 @@
 #include "model/SaveFileReader.h"
 
 #include "model/CatalogueLookup.h"
+#include "model/CategoryCodes.h"
 #include "model/JobInfo.h"
 #include "model/PanelMapping.h"
 #include "model/Project.h"
@@ -16,7 +17,6 @@
 
 #include <QFileInfo>
 
-#include <cstring>
 #include <limits>
 #include <map>
 #include <stdexcept>
@@ -230,7 +230,7 @@ void readParts(Database &db, const CatalogueLookup *catalogue, const std::vector
         if (v.size() > PartsColumn::Device) {
             device = singleValue(v[PartsColumn::Device], "device count");
             module = singleValue(v[PartsColumn::Module], "module count");
-        } else if (std::strncmp(v[PartsColumn::VType], "IDA", 3) == 0) {
+        } else if (category::isAddressable(textOf(v[PartsColumn::VType]))) {
             const QString partNumber = textOf(v[PartsColumn::PartNumber]);
             const pugi::xml_node node = catalogue ? catalogue->partNode(partNumber) : pugi::xml_node();
             const pugi::xml_node currentDraw = node.child("CurrentDraw");

@@ -1,5 +1,6 @@
 #include "model/SlcAddressCheck.h"
 
+#include "model/CategoryCodes.h"
 #include "model/Project.h"
 #include "model/ProjectState.h"
 #include "platform/Database.h"
@@ -85,8 +86,9 @@ SlcAddressCheck::Totals SlcAddressCheck::configuredTotals(const QString &loopNam
         QStringLiteral("SELECT Circuit.Circuit, Parts.Device, Parts.Module FROM Parts "
                        "INNER JOIN Circuit ON Parts.CircuitID = Circuit.CircuitID "
                        "INNER JOIN PowerSource ON Circuit.PowerSourceID = PowerSource.PowerSourceID "
-                       "WHERE Circuit.Circuit LIKE 'SLC %' AND Parts.VType LIKE '%IDA%' AND Parts.PartID <> ?"),
-        {excludedPartId}, [&](const Row &row) {
+                       "WHERE Circuit.Circuit LIKE 'SLC %' AND Parts.VType LIKE ? AND Parts.PartID <> ?"),
+        {QStringLiteral("%") + category::addressablePrefix() + QStringLiteral("%"), excludedPartId},
+        [&](const Row &row) {
             const SlcAddresses line{qRound(row.value(QStringLiteral("Device")).toDouble()),
                                     qRound(row.value(QStringLiteral("Module")).toDouble())};
             totals.allLoops = totals.allLoops + line;

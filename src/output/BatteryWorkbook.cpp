@@ -72,9 +72,9 @@ SheetKind kindOf(const CatalogueLookup &catalogue, const QString &model, bool fi
     if (first)
         return SheetKind::Panel;
     const QString code = PartEntry(catalogue.partNode(model)).typeCode();
-    if (code.startsWith(QLatin1String("PS")))
+    if (category::isPowerSupply(code))
         return SheetKind::Supply;
-    if (code.startsWith(QLatin1String("VS")))
+    if (category::isVoiceSystem(code))
         return SheetKind::Voice;
     return SheetKind::Panel;
 }

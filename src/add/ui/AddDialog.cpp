@@ -5,6 +5,7 @@
 #include "add/ui/PowerSupplyDialog.h"
 #include "add/ui/VoiceSystemDialog.h"
 #include "catalogue/ui/WarningDialog.h"
+#include "model/CategoryCodes.h"
 #include "platform/Folders.h"
 #include "platform/Prompter.h"
 #include "rules/ChosenOptions.h"
@@ -63,7 +64,7 @@ AddDialog::AddDialog(const RuleContext &context, AddDialogInput input, AddIntera
     // cutting the labels.
     setFixedSize(sizeHint().expandedTo(QSize(283, 206)));
     // Batteries come in pairs.
-    txtQuantity_->setValue(category_ == QLatin1String("BTBATTERYSPS") ? 2 : 1);
+    txtQuantity_->setValue(category::isBattery(category_) ? 2 : 1);
 }
 
 void AddDialog::buildForm()
