@@ -79,8 +79,11 @@ bool ProgramSession::loadConfiguration(const QString &path)
     // older one) has it told again from its rows. When that fails its writes
     // are undone and the failure is shown once. The file is not kept open
     // without it: deleting a module there would leave its circuits behind.
+    QString failure;
     if (!file.ownershipRead()
-        && !runProjectOperation(project_, [this] { ModuleCircuits::deriveOwnership(project_); })) {
+        && !runProjectOperation(
+            project_, [this] { ModuleCircuits::deriveOwnership(project_); }, &failure)) {
+        showError(failure);
         shell_->closeMainWindow();
         return false;
     }
