@@ -304,7 +304,8 @@ bool AddedCircuitDeletion::commit(const std::vector<int> &ticked)
             return false;
     }
 
-    return runProjectDeletion(
+    QString failure;
+    const bool done = runProjectDeletion(
         project,
         [&] {
             questions.apply();
@@ -337,7 +338,10 @@ bool AddedCircuitDeletion::commit(const std::vector<int> &ticked)
             for (const QString &kind : {u"IDC"_s, u"SLC"_s, u"NAC"_s, u"Speaker"_s, input_.partNumber})
                 renumbering.renumberCircuits(kind);
         },
-        ReadAfterWrites::TreeAndCircuitNames);
+        ReadAfterWrites::TreeAndCircuitNames, &failure);
+    if (!done)
+        showError(failure);
+    return done;
 }
 
 } // namespace bvst

@@ -52,7 +52,10 @@ bool PartDeletion::run(const std::function<void()> &writes)
     bool done = false;
     {
         FrozenRedraw frozen(redraw_);
-        done = runProjectDeletion(project_, writes, ReadAfterWrites::TreeAndCircuitNames);
+        QString failure;
+        done = runProjectDeletion(project_, writes, ReadAfterWrites::TreeAndCircuitNames, &failure);
+        if (!done)
+            showError(failure);
     }
     return done;
 }

@@ -123,10 +123,17 @@ bool PowerSupplyDeletion::commit(const std::vector<int> &ticked)
         project.requery();
         return true;
     }
-    return runProjectDeletion(
-        project,
-        [&] { ConfigurationDeletion(project).deletePowerSources(ticked, input_.powerSourceName, row_.line.partId); },
-        ReadAfterWrites::TreeAndCircuitNames);
+    QString failure;
+    if (!runProjectDeletion(
+            project,
+            [&] {
+                ConfigurationDeletion(project).deletePowerSources(ticked, input_.powerSourceName, row_.line.partId);
+            },
+            ReadAfterWrites::TreeAndCircuitNames, &failure)) {
+        showError(failure);
+        return false;
+    }
+    return true;
 }
 
 } // namespace bvst

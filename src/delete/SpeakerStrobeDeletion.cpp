@@ -127,6 +127,7 @@ bool SpeakerStrobeDeletion::deleteUnits(const PartRowSnapshot &row, const Pairin
     bool done = false;
     {
         FrozenGrid frozen(redraw_);
+        QString failure;
         done = runProjectDeletion(
             project_,
             [&] {
@@ -180,7 +181,9 @@ bool SpeakerStrobeDeletion::deleteUnits(const PartRowSnapshot &row, const Pairin
                     entries.remove(record.keyId);
                 project_.state().configurationChanged = true;
             },
-            ReadAfterWrites::Tree);
+            ReadAfterWrites::Tree, &failure);
+        if (!done)
+            showError(failure);
     }
     return done;
 }

@@ -4,7 +4,6 @@
 #include "model/ProjectState.h"
 #include "model/SaveFileReader.h"
 #include "model/SaveFileWriter.h"
-#include "platform/Prompter.h"
 
 #include <memory>
 
@@ -18,29 +17,31 @@ bool ConfigurationFile::save(const QString &path, const ProjectFormState &forms,
     return true;
 }
 
-bool ConfigurationFile::load(const QString &path, ProjectFormState *forms, const std::function<void()> &replacing)
+bool ConfigurationFile::load(const QString &path, ProjectFormState *forms, const std::function<void()> &replacing,
+                             QString *error)
 {
-    const QString title = QStringLiteral("Open");
     ownershipRead_ = false;
     auto reader = std::make_unique<SaveFileReader>(project_);
-    QString error;
-    // A file that is refused on its own leaves the open project as it was.
-    if (!reader->check(path, error)) {
-        showMessage(error, PromptIcon::Exclamation, title);
+    QString refusal;
+    const auto refuse = [&refusal, error] {
+        if (error)
+            *error = refusal;
         return false;
-    }
+    };
+    // A file that is refused on its own leaves the open project as it was.
+    if (!reader->check(path, refusal))
+        return refuse();
     if (replacing)
         replacing();
     project_.reset();
     ProjectState &state = project_.state();
     const ProjectState before = state;
     ProjectFormState loadedForms;
-    if (!reader->apply(loadedForms, error)) {
+    if (!reader->apply(loadedForms, refusal)) {
         project_.reset();
         // Nothing of the program-wide values changes with a refused file.
         state = before;
-        showMessage(error, PromptIcon::Exclamation, title);
-        return false;
+        return refuse();
     }
     ownershipRead_ = reader->ownershipRead();
     // The parsed file is let go before the tree is read, which takes its memory.

@@ -27,14 +27,16 @@ public:
 
     // Replaces the open project by the file's. The whole file is read and
     // checked first: a file that cannot be read, is damaged, is not a save
-    // file or names an unknown panel is refused with its reason in one box
-    // and the open project stays as it was. Otherwise `replacing` runs (the
-    // caller closes what shows the open project), the project is reset and
-    // the file's records are written; when those do not fit the catalogue or
-    // the tables the reason is shown, no project is open and nothing else has
-    // changed. The circuit options and job information for the forms are
-    // given back through `forms`.
-    bool load(const QString &path, ProjectFormState *forms = nullptr, const std::function<void()> &replacing = {});
+    // file or names an unknown panel is refused, its reason given back
+    // through `error`, and the open project stays as it was. Otherwise
+    // `replacing` runs (the caller closes what shows the open project), the
+    // project is reset and the file's records are written; when those do not
+    // fit the catalogue or the tables the reason is given back, no project is
+    // open and nothing else has changed. Nothing is shown here: the caller
+    // tells the user. The circuit options and job information for the forms
+    // are given back through `forms`.
+    bool load(const QString &path, ProjectFormState *forms = nullptr, const std::function<void()> &replacing = {},
+              QString *error = nullptr);
     // After a load: whether the file said who brought what and it was taken
     // (SaveFileOwnership). Otherwise nothing is known of it yet, and the
     // caller tells it again from the rows (OwnershipDerivation).

@@ -2,7 +2,6 @@
 
 #include "model/Project.h"
 #include "model/ProjectState.h"
-#include "platform/Prompter.h"
 
 namespace bvst {
 
@@ -27,33 +26,37 @@ ProjectWork::ProjectWork(Project &project) : work_(project.database())
     });
 }
 
-bool runProjectOperation(Project &project, const std::function<void()> &operation)
+bool runProjectOperation(Project &project, const std::function<void()> &operation, QString *failure)
 {
-    QString failure;
+    QString reason;
     try {
         ProjectWork work(project);
         operation();
         work.commit();
         return true;
     } catch (const DatabaseError &e) {
-        failure = e.message();
+        reason = e.message();
     } catch (const std::exception &e) {
-        failure = QString::fromStdString(e.what());
+        reason = QString::fromStdString(e.what());
     }
-    showError(failure);
+    if (failure)
+        *failure = reason;
     return false;
 }
 
-bool runProjectDeletion(Project &project, const std::function<void()> &writes, ReadAfterWrites read)
+bool runProjectDeletion(Project &project, const std::function<void()> &writes, ReadAfterWrites read, QString *failure)
 {
-    return runProjectOperation(project, [&project, &writes, read] {
-        writes();
-        if (read == ReadAfterWrites::TreeAndCircuitNames)
-            project.loadCircuitNames();
-        else
-            project.requery();
-        project.notifyBomChanged();
-    });
+    return runProjectOperation(
+        project,
+        [&project, &writes, read] {
+            writes();
+            if (read == ReadAfterWrites::TreeAndCircuitNames)
+                project.loadCircuitNames();
+            else
+                project.requery();
+            project.notifyBomChanged();
+        },
+        failure);
 }
 
 } // namespace bvst

@@ -31,9 +31,10 @@ private:
 };
 
 // Runs one user-level operation in a ProjectWork. Any failure (database,
-// arithmetic overflow, anything thrown) rolls everything back and is shown
-// in one box titled "Error"; gives whether the operation went through.
-bool runProjectOperation(Project &project, const std::function<void()> &operation);
+// arithmetic overflow, anything thrown) rolls everything back and its reason
+// is given back through `failure`; gives whether the operation went through.
+// Nothing is shown here: the caller tells the user, in one box titled "Error".
+bool runProjectOperation(Project &project, const std::function<void()> &operation, QString *failure = nullptr);
 
 // What a deletion reads again at the end of its writes.
 enum class ReadAfterWrites { Tree, TreeAndCircuitNames };
@@ -42,6 +43,7 @@ enum class ReadAfterWrites { Tree, TreeAndCircuitNames };
 // unit of work, the tree (and the circuit names) are read again and the bill
 // of materials told, so that the views refresh once, when the work ends (a
 // rollback puts the tree and the names back itself).
-bool runProjectDeletion(Project &project, const std::function<void()> &writes, ReadAfterWrites read);
+bool runProjectDeletion(Project &project, const std::function<void()> &writes, ReadAfterWrites read,
+                        QString *failure = nullptr);
 
 } // namespace bvst

@@ -118,16 +118,22 @@ CircuitTypeChange::Outcome CircuitTypeChange::change(int circuitNumber, int oldI
         if (answer != PromptAnswer::Ok)
             return Outcome::Refused;
     }
-    const bool done = runProjectOperation(project_, [&] {
-        if (holdsParts)
-            emptyAndRename(circuitNumber, circuitName, newKind->firstName);
-        else
-            rename(circuitNumber, newKind->firstName);
-        finish(oldKind->word(), newKind->word());
-    });
+    QString failure;
+    const bool done = runProjectOperation(
+        project_,
+        [&] {
+            if (holdsParts)
+                emptyAndRename(circuitNumber, circuitName, newKind->firstName);
+            else
+                rename(circuitNumber, newKind->firstName);
+            finish(oldKind->word(), newKind->word());
+        },
+        &failure);
     // A rollback has put the names back and requeried already.
-    if (!done)
+    if (!done) {
+        showError(failure);
         return Outcome::Refused;
+    }
     project_.state().configurationChanged = true;
     return Outcome::Changed;
 }

@@ -199,10 +199,13 @@ TEST_F(CascadeTest, AFailureInTheMiddleOfACascadeLeavesEverythingAsItWas)
               {db().nextId(QStringLiteral("Parts"), QStringLiteral("PartID")) - 1});
     project.slcCounters().setLoop(2, {1, 1});
     const Everything before = everything();
-    EXPECT_FALSE(runProjectOperation(project, [&] { deletion.deleteCircuit(12); }));
+    QString failure;
+    EXPECT_FALSE(runProjectOperation(
+        project, [&] { deletion.deleteCircuit(12); }, &failure));
     EXPECT_TRUE(everything() == before);
-    ASSERT_EQ(prompts->messages.size(), 1);
-    EXPECT_EQ(prompts->messages[0].title, QStringLiteral("Error"));
+    // The reason comes back to the caller, who shows it; the model shows nothing.
+    EXPECT_EQ(failure, QStringLiteral("Circuit 999 does not exist"));
+    EXPECT_TRUE(prompts->messages.isEmpty());
     // The same failure through the operation's own unit of work.
     EXPECT_THROW(deletion.deleteCircuit(12), DatabaseError);
     EXPECT_TRUE(everything() == before);

@@ -93,9 +93,18 @@ protected:
         return tables;
     }
 
+    // Opens the file as the program does; the model shows nothing itself and
+    // gives a refusal back in `refusal`.
+    bool load(const QString &target, ProjectFormState *loaded = nullptr)
+    {
+        refusal.clear();
+        return file.load(target, loaded, {}, &refusal);
+    }
+
     QString folder;
     ProjectFormState forms;
     ConfigurationFile file{project};
+    QString refusal;
 };
 
 TEST_F(ConfigurationFileTest, WritesTheGoldenDocument)
@@ -137,7 +146,7 @@ TEST_F(ConfigurationFileTest, SaveLoadSaveGivesTheSameFileAndTheSameProject)
 
     state.configurationChanged = true;
     ProjectFormState loaded;
-    ASSERT_TRUE(file.load(path("a.bvs"), &loaded));
+    ASSERT_TRUE(load(path("a.bvs"), &loaded));
     EXPECT_EQ(savedTables(), tables);
     EXPECT_EQ(project.speakerStrobeEntries(), records);
     EXPECT_EQ(project.slcCounters().snapshot(), counters);
@@ -183,7 +192,7 @@ TEST_F(ConfigurationFileTest, ALargeProjectOfManySourcesSavesLoadsAndSavesToTheS
     ASSERT_GT(tables.at(3).size(), 140u);
 
     ProjectFormState loaded;
-    ASSERT_TRUE(file.load(path("large.bvs"), &loaded));
+    ASSERT_TRUE(load(path("large.bvs"), &loaded));
     EXPECT_EQ(savedTables(), tables);
     EXPECT_EQ(project.tree().partCount(), static_cast<int>(tables.at(3).size()));
     EXPECT_EQ(project.circuitNames().name(107), QStringLiteral("NAC 107"));
@@ -209,7 +218,7 @@ TEST_F(ConfigurationFileTest, OlderRecordFormsLoadWithTheirDefaults)
     writeBytes(path("old.bvs"), old);
     const int keyBefore = state.nextSpeakerStrobeKey;
     ProjectFormState loaded;
-    ASSERT_TRUE(file.load(path("old.bvs"), &loaded)) << prompts->messages.value(0).text.toStdString();
+    ASSERT_TRUE(load(path("old.bvs"), &loaded)) << refusal.toStdString();
     EXPECT_TRUE(loaded.circuitOptions.empty()) << "options that name no button are passed over";
     EXPECT_EQ(circuitRow(1).value(QStringLiteral("LinkedCircuitID")).toInt(), 0);
     const auto parts = db().rows(QStringLiteral("SELECT * FROM Parts ORDER BY PartID"));
@@ -251,7 +260,7 @@ TEST_F(ConfigurationFileTest, OldestFormSplitAddressesComeFromTheLoopCounters)
         return text;
     };
     writeBytes(path("oldest.bvs"), oldest("17,9", 1));
-    ASSERT_TRUE(file.load(path("oldest.bvs"))) << prompts->messages.value(0).text.toStdString();
+    ASSERT_TRUE(load(path("oldest.bvs"))) << refusal.toStdString();
     const Row split = db().firstRow(QStringLiteral("SELECT Device, Module FROM Parts WHERE PartNumber = 'QV-SPLIT8'"));
     EXPECT_EQ(split.value(QStringLiteral("Device")).toDouble(), 15.0);
     EXPECT_EQ(split.value(QStringLiteral("Module")).toDouble(), 9.0);
@@ -263,10 +272,10 @@ TEST_F(ConfigurationFileTest, OldestFormSplitAddressesComeFromTheLoopCounters)
     for (const auto &[counters, lines] : {std::pair{"2,0", 1}, std::pair{"17,10", 1}, std::pair{"42,12", 2}}) {
         prompts->messages.clear();
         writeBytes(path("oldest.bvs"), oldest(counters, lines));
-        EXPECT_FALSE(file.load(path("oldest.bvs"))) << counters;
+        EXPECT_FALSE(load(path("oldest.bvs"))) << counters;
         EXPECT_FALSE(project.isOpen()) << counters;
-        ASSERT_EQ(prompts->messages.size(), 1) << counters;
-        EXPECT_TRUE(prompts->messages[0].text.contains(QStringLiteral("QV-SPLIT8"))) << counters;
+        EXPECT_TRUE(prompts->messages.isEmpty()) << counters;
+        EXPECT_TRUE(refusal.contains(QStringLiteral("QV-SPLIT8"))) << counters;
     }
 }
 
@@ -300,15 +309,18 @@ TEST_F(ConfigurationFileTest, ABadFileIsRefusedAndLeavesTheOpenProjectAndNoChang
         writeBytes(path("bad.bvs"), c.content);
         prompts->messages.clear();
         const ProjectState before = state;
-        EXPECT_FALSE(file.load(path("bad.bvs"))) << c.name;
+        EXPECT_FALSE(load(path("bad.bvs"))) << c.name;
         EXPECT_TRUE(project.isOpen()) << c.name;
         EXPECT_EQ(savedTables(), tablesBefore) << c.name;
-        EXPECT_EQ(prompts->messages.size(), 1) << c.name;
+        EXPECT_TRUE(prompts->messages.isEmpty()) << c.name;
+        EXPECT_FALSE(refusal.isEmpty()) << c.name;
         EXPECT_EQ(state.currentSaveFile, before.currentSaveFile) << c.name;
         EXPECT_EQ(state.panelPartNumber, before.panelPartNumber) << c.name;
         EXPECT_EQ(state.systemVoltage, before.systemVoltage) << c.name;
     }
-    EXPECT_FALSE(file.load(path("missing.bvs")));
+    EXPECT_FALSE(load(path("missing.bvs")));
+    EXPECT_FALSE(refusal.isEmpty());
+    EXPECT_TRUE(prompts->messages.isEmpty());
     EXPECT_TRUE(project.isOpen());
     EXPECT_EQ(savedTables(), tablesBefore);
 }
@@ -335,7 +347,7 @@ TEST_F(ConfigurationFileTest, AWizardPanelKeepsItsFamilyAcrossSaveAndLoad)
     state.panelFamily = PanelFamily::Intelligent;
     ASSERT_TRUE(file.save(path("wizard.bvs"), {}));
     state.panelFamily = PanelFamily::Conventional;
-    ASSERT_TRUE(file.load(path("wizard.bvs")));
+    ASSERT_TRUE(load(path("wizard.bvs")));
     EXPECT_EQ(state.panelFamily, PanelFamily::Intelligent);
     const QByteArray bytes = readBytes(path("wizard.bvs"));
     EXPECT_TRUE(bytes.contains("<CircuitOptions />")) << "a panel without an options frame saves no option";
@@ -417,7 +429,7 @@ TEST_F(ConfigurationFileTest, ASaveWritesNothingInThePerUserFolder)
     QDir(taken).removeRecursively();
     EXPECT_TRUE(saved) << error.toStdString();
     ProjectFormState loaded;
-    ASSERT_TRUE(file.load(path("elsewhere.bvs"), &loaded));
+    ASSERT_TRUE(load(path("elsewhere.bvs"), &loaded));
     EXPECT_EQ(loaded.jobInfo, forms.jobInfo);
 }
 
@@ -440,7 +452,7 @@ TEST_F(ConfigurationFileTest, EveryNumberASaveWritesLoadsAgain)
         const QString column = value < 0 ? QStringLiteral("Used") : QStringLiteral("Max");
         db().exec(QStringLiteral("UPDATE Circuit SET %1 = ? WHERE CircuitID = 10").arg(column), {value});
         ASSERT_TRUE(file.save(path("tiny.bvs"), forms, &error)) << value << error.toStdString();
-        ASSERT_TRUE(file.load(path("tiny.bvs"))) << value << prompts->messages.value(0).text.toStdString();
+        ASSERT_TRUE(load(path("tiny.bvs"))) << value << refusal.toStdString();
         EXPECT_EQ(circuitRow(10).value(column).toDouble(), value);
     }
     db().exec(QStringLiteral("UPDATE Circuit SET Max = -0.25 WHERE CircuitID = 10"));
@@ -460,7 +472,7 @@ TEST_F(ConfigurationFileTest, APanelNameInAnyLetterCaseLoadsAsThePanelItNames)
     writeBytes(path("lower.bvs"), lower);
     state.panelFamily = PanelFamily::Conventional;
     ProjectFormState loaded;
-    ASSERT_TRUE(file.load(path("lower.bvs"), &loaded));
+    ASSERT_TRUE(load(path("lower.bvs"), &loaded));
     EXPECT_EQ(state.panelPartNumber, QStringLiteral("RN4460SS"));
     EXPECT_EQ(state.panelFamily, PanelFamily::Intelligent);
     ASSERT_TRUE(file.save(path("again.bvs"), loaded));
@@ -537,7 +549,7 @@ TEST_F(ConfigurationFileTest, HostileFilesAreRefusedWithAMessageNamingTheRecord)
             .toUtf8();
     };
     writeBytes(path("valid.bvs"), document(valid));
-    ASSERT_TRUE(file.load(path("valid.bvs"))) << prompts->messages.value(0).text.toStdString();
+    ASSERT_TRUE(load(path("valid.bvs"))) << refusal.toStdString();
 
     struct Case {
         const char *name;
@@ -718,11 +730,11 @@ TEST_F(ConfigurationFileTest, HostileFilesAreRefusedWithAMessageNamingTheRecord)
         prompts->messages.clear();
         state.configurationChanged = true;
         const ProjectState before = state;
-        EXPECT_FALSE(file.load(path("hostile.bvs"))) << c.name;
+        EXPECT_FALSE(load(path("hostile.bvs"))) << c.name;
         EXPECT_TRUE(project.isOpen()) << c.name;
         EXPECT_EQ(savedTables(), tablesBefore) << c.name;
-        ASSERT_EQ(prompts->messages.size(), 1) << c.name;
-        const QString message = prompts->messages.first().text;
+        EXPECT_TRUE(prompts->messages.isEmpty()) << c.name;
+        const QString message = refusal;
         EXPECT_TRUE(message.contains(QString::fromUtf8(c.expected))) << c.name << ": " << message.toStdString();
         EXPECT_LT(message.size(), path("hostile.bvs").size() + 200) << c.name;
         EXPECT_EQ(state.panelPartNumber, before.panelPartNumber) << c.name;
@@ -737,10 +749,9 @@ TEST_F(ConfigurationFileTest, AFileBeyondTheSizeLimitIsRefusedBeforeItIsParsed)
     big += QByteArray(33 * 1024 * 1024, 'x');
     big += "</JobObj></JobInfo></Save>";
     writeBytes(path("big.bvs"), big);
-    EXPECT_FALSE(file.load(path("big.bvs")));
-    ASSERT_EQ(prompts->messages.size(), 1);
-    EXPECT_TRUE(prompts->messages.first().text.contains(QStringLiteral("larger than 32 MB")))
-        << prompts->messages.first().text.toStdString();
+    EXPECT_FALSE(load(path("big.bvs")));
+    EXPECT_TRUE(prompts->messages.isEmpty());
+    EXPECT_TRUE(refusal.contains(QStringLiteral("larger than 32 MB"))) << refusal.toStdString();
     EXPECT_TRUE(project.isOpen());
 }
 

@@ -190,15 +190,19 @@ TEST_F(ProjectCreation, AFailedOperationRestoresDatabaseAndInMemoryState)
     project.slcCounters().add(QStringLiteral("SLC 1"), 2, 1);
     const auto namesBefore = project.circuitNames();
     const int keyBefore = state.nextSpeakerStrobeKey;
-    const bool done = runProjectOperation(project, [&] {
-        db().exec(QStringLiteral("UPDATE Circuit SET Circuit = 'renamed' WHERE CircuitID = 2"));
-        project.loadCircuitNames();
-        project.slcCounters().add(QStringLiteral("SLC 1"), 5, 5);
-        project.addSpeakerStrobeRecord({QString(), 1, QStringLiteral("SPK-STR"), QStringLiteral("renamed"),
-                                        QStringLiteral("15 Candela"), QStringLiteral("Speaker 1"),
-                                        QStringLiteral("1 Watt Tap"), 1, 2});
-        addCurrents(1.0e13f, 0.0); // overflows
-    });
+    QString failure;
+    const bool done = runProjectOperation(
+        project,
+        [&] {
+            db().exec(QStringLiteral("UPDATE Circuit SET Circuit = 'renamed' WHERE CircuitID = 2"));
+            project.loadCircuitNames();
+            project.slcCounters().add(QStringLiteral("SLC 1"), 5, 5);
+            project.addSpeakerStrobeRecord({QString(), 1, QStringLiteral("SPK-STR"), QStringLiteral("renamed"),
+                                            QStringLiteral("15 Candela"), QStringLiteral("Speaker 1"),
+                                            QStringLiteral("1 Watt Tap"), 1, 2});
+            addCurrents(1.0e13f, 0.0); // overflows
+        },
+        &failure);
     EXPECT_FALSE(done);
     EXPECT_EQ(circuitRow(2).value(QStringLiteral("Circuit")).toString(), QStringLiteral("NAC 1"));
     EXPECT_EQ(project.circuitNames(), namesBefore);
@@ -206,8 +210,9 @@ TEST_F(ProjectCreation, AFailedOperationRestoresDatabaseAndInMemoryState)
     EXPECT_EQ(project.slcCounters().loop(1), (SlcCounters::Loop{2, 1}));
     EXPECT_TRUE(project.speakerStrobeEntries().empty());
     EXPECT_EQ(state.nextSpeakerStrobeKey, keyBefore);
-    ASSERT_EQ(prompts->messages.size(), 1);
-    EXPECT_EQ(prompts->messages[0].title, QStringLiteral("Error"));
+    // The reason comes back to the caller, who shows it; the model shows nothing.
+    EXPECT_EQ(failure, QStringLiteral("Overflow"));
+    EXPECT_TRUE(prompts->messages.isEmpty());
 }
 
 // An operation that rebuilds the tree and names inside its work: the views

@@ -62,7 +62,7 @@ bool ProgramSession::loadConfiguration(const QString &path)
     if (!shell_)
         return false;
     ProjectFormState forms;
-    // The file reports its own failure; one refused before the project is
+    // A refused file is told in one box; one refused before the project is
     // replaced leaves it open and shown.
     const auto replacing = [this] {
         shell_->closeMainWindow();
@@ -70,14 +70,20 @@ bool ProgramSession::loadConfiguration(const QString &path)
         panes_.ensureCatalogue();
     };
     ConfigurationFile file(project_);
-    if (!file.load(path, &forms, replacing))
+    QString refusal;
+    if (!file.load(path, &forms, replacing, &refusal)) {
+        showMessage(refusal, PromptIcon::Exclamation, QStringLiteral("Open"));
         return false;
+    }
     // A file that does not say who brought what (another program's, or an
     // older one) has it told again from its rows. When that fails its writes
     // are undone and the failure is shown once. The file is not kept open
     // without it: deleting a module there would leave its circuits behind.
+    QString failure;
     if (!file.ownershipRead()
-        && !runProjectOperation(project_, [this] { ModuleCircuits::deriveOwnership(project_); })) {
+        && !runProjectOperation(
+            project_, [this] { ModuleCircuits::deriveOwnership(project_); }, &failure)) {
+        showError(failure);
         shell_->closeMainWindow();
         return false;
     }

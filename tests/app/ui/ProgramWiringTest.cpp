@@ -420,6 +420,42 @@ TEST_F(ProgramWiringTest, AFailureWhileTellingWhoBroughtWhatOnOpenIsShownOnce)
     EXPECT_FALSE(program.project.isOpen());
 }
 
+// A file whose records cannot be written once the open project is replaced
+// is told in one box titled "Open", and no project is left open.
+TEST_F(ProgramWiringTest, AFileRefusedWhileItsRecordsAreWrittenIsToldOnceAndLeavesNoProject)
+{
+    ASSERT_NO_FATAL_FAILURE(newProjectWithMonitorModules());
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("modules.bvs"));
+    prompts->paths << path;
+    frame->flow().save();
+    frame->closeMainWindow();
+    prompts->messages.clear();
+
+    // Every part line the Open writes fails.
+    const QMetaObject::Connection failing = QObject::connect(&program.project, &Project::treeRequeried, [this] {
+        if (program.project.isOpen())
+            program.project.database().exec(
+                QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS FailParts BEFORE INSERT ON main.Parts "
+                               "BEGIN SELECT RAISE(ABORT, 'Forced write failure'); END"));
+    });
+    prompts->paths << path;
+    frame->flow().openProject();
+    QObject::disconnect(failing);
+    ASSERT_EQ(prompts->messages.size(), 1);
+    EXPECT_EQ(prompts->messages.first().text,
+              path
+                  + QStringLiteral(": Forced write failure Unable to fetch row (INSERT INTO Parts ([CircuitID], "
+                                   "[PartID], [Quantity], [PartNumber], [PartDescription], [VType], [CircuitDraw], "
+                                   "[C1], [C2], [C3], [C4], [Speaker], [Device], [Module], [SecondCircuitID], "
+                                   "[SecondCircuitDraw]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))"))
+        << prompts->messages.first().text.toStdString();
+    EXPECT_EQ(prompts->messages.first().title, QStringLiteral("Open"));
+    EXPECT_EQ(prompts->messages.first().icon, PromptIcon::Exclamation);
+    EXPECT_FALSE(frame->isProjectShown());
+    EXPECT_FALSE(program.project.isOpen());
+}
+
 TEST_F(ProgramWiringTest, AFailedSaveIsReportedOnceAndKeepsTheProjectAsItWas)
 {
     ASSERT_TRUE(program.session.roads().createWithProtocol(QStringLiteral("4460"), true, false));
