@@ -151,12 +151,24 @@ QString contentTypeOf(const QUrl &url)
 
 QStringList programsFor(const QString &mimeType)
 {
-    QSet<QString> types{mimeType};
-    const QMimeType known = QMimeDatabase().mimeTypeForName(mimeType);
-    if (known.isValid()) {
+    // A desktop's own opener also takes a program of a broader type (a text
+    // editor for a CSV file): failing fast where it would have opened the
+    // file is worse than the wait this saves.
+    QSet<QString> types;
+    const QMimeDatabase database;
+    QStringList pending{mimeType};
+    while (!pending.isEmpty()) {
+        const QString name = pending.takeFirst();
+        if (types.contains(name))
+            continue;
+        types.insert(name);
+        const QMimeType known = database.mimeTypeForName(name);
+        if (!known.isValid())
+            continue;
         types.insert(known.name());
         for (const QString &alias : known.aliases())
             types.insert(alias);
+        pending << known.parentMimeTypes();
     }
     QStringList programs;
     for (const QString &id : namedInAssociationFiles(types) + declaringEntries(types))

@@ -197,6 +197,12 @@ TEST_F(OpenerTest, ProgramsAreFoundWhereTheDesktopRegistersThem)
     EXPECT_EQ(DesktopAssociations::programsFor(QStringLiteral("application/vnd.sqlite3")),
               QStringList{QStringLiteral("test-viewer.desktop")});
     EXPECT_TRUE(DesktopAssociations::programsFor(QStringLiteral("text/html")).isEmpty()) << "no such entry";
+
+    // A program of a broader type opens the narrower one, as the desktop's opener has it.
+    writeFile(QDir(config).filePath(QStringLiteral("mimeapps.list")),
+              "[Default Applications]\ntext/plain=test-viewer.desktop;\n");
+    EXPECT_EQ(DesktopAssociations::programsFor(QStringLiteral("text/csv")),
+              QStringList{QStringLiteral("test-viewer.desktop")});
 }
 
 TEST_F(OpenerTest, RefusedAddressesFailAtOnce)
