@@ -253,11 +253,13 @@ AddOutcome AddPartOperation::write(const AddRequest &request, const SlcAddresses
     return outcome;
 }
 
-bool AddPreChecks::run(const QString &partNumber, const QList<PartEntry> &partNodes, QString &message) const
+Refusal AddPreChecks::run(const QString &partNumber, const QList<PartEntry> &partNodes) const
 {
-    return CatalogueRules(context_).checkMustHaveExclude(partNumber, message)
-        && OptionRules(context_).checkOptionalEquipment(partNumber, ChosenOptions::partNumbersOf(partNodes), message)
-        && CircuitPlacement(context_).checkCircuitAvailable(partNumber, partNodes, message);
+    if (Refusal refusal = CatalogueRules(context_).mustHaveExclude(partNumber))
+        return refusal;
+    if (Refusal refusal = OptionRules(context_).optionalEquipment(partNumber, ChosenOptions::partNumbersOf(partNodes)))
+        return refusal;
+    return CircuitPlacement(context_).circuitAvailable(partNumber, partNodes);
 }
 
 } // namespace bvst

@@ -3,6 +3,7 @@
 #include "add/AddRequest.h"
 #include "catalogue/PartEntry.h"
 #include "model/SlcAddresses.h"
+#include "rules/Refusal.h"
 
 #include <QList>
 #include <QString>
@@ -54,7 +55,8 @@ public:
     explicit AddPreChecks(const RuleContext &context) : context_(context) { }
 
     // partNodes: the catalogue entries of the part and its ticked options.
-    bool run(const QString &partNumber, const QList<PartEntry> &partNodes, QString &message) const;
+    // The first of the presence, option and placement rules that refuses.
+    Refusal run(const QString &partNumber, const QList<PartEntry> &partNodes) const;
 
 private:
     const RuleContext &context_;

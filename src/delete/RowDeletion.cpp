@@ -34,10 +34,9 @@ void RowDeletion::run(const PartRowSnapshot &row)
     if (prompter().message(DeleteRules::confirmation(line.vType, line.partNumber, circuitName)) != PromptAnswer::Ok)
         return;
 
-    QString message;
-    if (!CatalogueRules(context_).checkErrorRules(QuantityChange::removal(line.partNumber, line.quantity, circuitName),
-                                                  message)) {
-        showMessage(message, PromptIcon::Information, u"Error"_s);
+    if (const Refusal refusal =
+            CatalogueRules(context_).errorRules(QuantityChange::removal(line.partNumber, line.quantity, circuitName))) {
+        showMessage(refusal.message, PromptIcon::Information, u"Error"_s);
         return;
     }
 

@@ -100,9 +100,9 @@ std::vector<OptionRow> EditLoad::optionRows(const PartLine &line) const
 
 void EditLoad::fillCircuits(const EditSnapshot &snapshot, EditState &state) const
 {
-    QString ignored;
-    EligibleCircuits(context_).fillCircuitChoices(
-        state.partNumber, state.categoryCode, ChosenOptions::accessoriesOf(snapshot.line()), state.choices, ignored);
+    // A line being edited stands on a circuit already: an empty list is not refused here.
+    (void)EligibleCircuits(context_).fillCircuitChoices(state.partNumber, state.categoryCode,
+                                                        ChosenOptions::accessoriesOf(snapshot.line()), state.choices);
     CircuitChoices &choices = state.choices;
     const QString &own = snapshot.circuitName();
     if (state.circuitFixed) {

@@ -45,11 +45,6 @@ QString CatalogueRules::joinedWithOrA(const QStringList &pieces)
 Refusal CatalogueRules::errorRules(const QuantityChange &change) const
 {
     QString message;
-    return checkErrorRules(change, message) ? Refusal{} : Refusal::because(message);
-}
-
-bool CatalogueRules::checkErrorRules(const QuantityChange &change, QString &message) const
-{
     const pugi::xml_node rules = context_.entry(change.partNumber).errorCheckElement();
     bool allowed = true;
     for (const pugi::xml_node rule : rules.children()) {
@@ -67,7 +62,7 @@ bool CatalogueRules::checkErrorRules(const QuantityChange &change, QString &mess
             if (!has(rule, name) || (removal && check == &CatalogueRules::maxPanelCombo))
                 continue;
             if ((this->*check)(rule, change, message) == Outcome::RefuseAndStop)
-                return false;
+                return Refusal::because(message);
         }
         if (removal)
             continue;
@@ -76,7 +71,7 @@ bool CatalogueRules::checkErrorRules(const QuantityChange &change, QString &mess
         if (has(rule, "CircuitMax") && circuitMax(rule, change, message) == Outcome::Refuse)
             allowed = false;
     }
-    return allowed;
+    return allowed ? Refusal{} : Refusal::because(message);
 }
 
 CatalogueRules::Outcome CatalogueRules::maxPanelCombo(const pugi::xml_node &rule, const QuantityChange &change,
@@ -206,7 +201,7 @@ bool CatalogueRules::gatewayExempt(const QString &partNumber) const
     return false;
 }
 
-bool CatalogueRules::checkMustHaveExclude(const QString &partNumber, QString &message) const
+Refusal CatalogueRules::mustHaveExclude(const QString &partNumber) const
 {
     const pugi::xml_node rules = context_.entry(partNumber).errorCheckElement();
     for (const pugi::xml_node rule : rules.children()) {
@@ -216,23 +211,20 @@ bool CatalogueRules::checkMustHaveExclude(const QString &partNumber, QString &me
         if (has(rule, "MustHave") || has(rule, "ExcludeIF")) {
             const bool present = context_.anyPartPresent(list);
             if (present && has(rule, "ExcludeIF")) {
-                message = QStringLiteral("Cannot add device. You cannot have a %1 in your configuration if you "
-                                         "wish to add a %2.")
-                              .arg(joinedWithOrA(list), partNumber);
-                return false;
+                return Refusal::because(QStringLiteral("Cannot add device. You cannot have a %1 in your "
+                                                       "configuration if you wish to add a %2.")
+                                            .arg(joinedWithOrA(list), partNumber));
             }
             if (!present && has(rule, "MustHave")) {
-                message = mustHaveMessage(list, partNumber);
-                return false;
+                return Refusal::because(mustHaveMessage(list, partNumber));
             }
         }
         if (has(rule, "MustHaveGateway") && CatalogueText::boolean(attributeOf(rule, "MustHaveGateway"))
             && !context_.anyPartPresent(list) && !gatewayExempt(partNumber)) {
-            message = mustHaveMessage(list, partNumber);
-            return false;
+            return Refusal::because(mustHaveMessage(list, partNumber));
         }
     }
-    return true;
+    return {};
 }
 
 } // namespace bvst

@@ -27,13 +27,11 @@ public:
     // per-circuit refusal lets the later rules run, and the last refusal's
     // message is the one given.
     Refusal errorRules(const QuantityChange &change) const;
-    // The same, as the row deletion asks it: true when allowed, else the text in `message`.
-    bool checkErrorRules(const QuantityChange &change, QString &message) const;
 
     // Presence rules, asked before the Add dialog opens: parts that must be
     // configured first (a wireless gateway among them) and parts that rule
     // the new one out.
-    bool checkMustHaveExclude(const QString &partNumber, QString &message) const;
+    Refusal mustHaveExclude(const QString &partNumber) const;
 
     // "A", "A and B", "A, B and C".
     static QString joinedWithAnd(const QStringList &pieces);

@@ -56,8 +56,7 @@ QString CircuitPlacement::idcModuleMessage(bool twoWire) const
         .arg(module, remedy);
 }
 
-bool CircuitPlacement::checkCircuitAvailable(const QString &partNumber, const QList<PartEntry> &partNodes,
-                                             QString &message) const
+Refusal CircuitPlacement::circuitAvailable(const QString &partNumber, const QList<PartEntry> &partNodes) const
 {
     const PartEntry entry = context_.entry(partNumber);
     QString refusal;
@@ -109,10 +108,7 @@ bool CircuitPlacement::checkCircuitAvailable(const QString &partNumber, const QL
         refusal = QStringLiteral("Cannot add Annunciator. There are no available EIA-485 circuits or Constant-Power "
                                  "circuits add an Auxiliary power supply like the 2871 or 2879.");
     }
-    if (refusal.isEmpty())
-        return true;
-    message = refusal;
-    return false;
+    return refusal.isEmpty() ? Refusal{} : Refusal::because(refusal);
 }
 
 Refusal CircuitPlacement::circuitMax(const QuantityChange &change, const QStringList &chosenOptions,
@@ -143,8 +139,8 @@ Refusal CircuitPlacement::circuitMax(const QuantityChange &change, const QString
     }
     if (units > governing)
         return refusal(governing);
-    const qint32 total = sumCircuitQuantities(change.circuit, editedPartId, units, governing);
-    return total <= governing ? Refusal{} : refusal(governing);
+    const LimitedUnits onCircuit = limitedUnitsOn(change.circuit, editedPartId, {units, governing});
+    return onCircuit.units <= onCircuit.limit ? Refusal{} : refusal(onCircuit.limit);
 }
 
 QString CircuitPlacement::circuitMaxMessage(qint16 limit)
@@ -155,12 +151,12 @@ QString CircuitPlacement::circuitMaxMessage(qint16 limit)
         .arg(limit);
 }
 
-qint32 CircuitPlacement::sumCircuitQuantities(const QString &circuit, int editedPartId, qint32 units,
-                                              qint16 &limit) const
+CircuitPlacement::LimitedUnits CircuitPlacement::limitedUnitsOn(const QString &circuit, int editedPartId,
+                                                                LimitedUnits placed) const
 {
     const int circuitId = context_.project().circuitNames().key(circuit);
     const PartQueries parts = context_.parts();
-    qint32 total = 0;
+    LimitedUnits total = placed;
     for (const PartQueries::LineQuantity &line : parts.linesOnCircuit(circuitId, editedPartId)) {
         const QStringList limitedBy =
             isBaseDependant(line.partNumber) ? parts.accessoriesOf(line.partId) : QStringList{line.partNumber};
@@ -168,11 +164,11 @@ qint32 CircuitPlacement::sumCircuitQuantities(const QString &circuit, int edited
             const qint16 partLimit = circuitMaxLimit(part);
             if (partLimit == 0)
                 continue;
-            limit = std::min(limit, partLimit);
-            total += line.quantity;
+            total.limit = std::min(total.limit, partLimit);
+            total.units += line.quantity;
         }
     }
-    return total + units;
+    return total;
 }
 
 } // namespace bvst

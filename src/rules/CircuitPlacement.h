@@ -23,7 +23,7 @@ public:
 
     // partNodes: the catalogue entries of the part and its ticked options
     // (the part list's selection); a base's fit is judged by its options.
-    bool checkCircuitAvailable(const QString &partNumber, const QList<PartEntry> &partNodes, QString &message) const;
+    Refusal circuitAvailable(const QString &partNumber, const QList<PartEntry> &partNodes) const;
 
     // Whether some circuit's name begins with the kind.
     bool circuitExists(const QString &kind) const;
@@ -42,11 +42,15 @@ public:
     qint16 circuitMaxLimit(const QString &partNumber) const;
     bool isBaseDependant(const QString &partNumber) const;
 
-    // The limited units already on the circuit (leaving the edited line out)
-    // plus `units`; lowers `limit` to the smallest limit met there.
-    qint32 sumCircuitQuantities(const QString &circuit, int editedPartId, qint32 units, qint16 &limit) const;
-
 private:
+    // The limited units already on a circuit (leaving the edited line out)
+    // plus those being placed, and the smallest limit met there.
+    struct LimitedUnits {
+        qint32 units = 0;
+        qint16 limit = 0;
+    };
+    LimitedUnits limitedUnitsOn(const QString &circuit, int editedPartId, LimitedUnits placed) const;
+
     QString idcModuleMessage(bool twoWire) const;
     const RuleContext &context_;
 };

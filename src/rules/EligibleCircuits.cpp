@@ -77,8 +77,8 @@ bool EligibleCircuits::fitsConventionalCircuit(const PartEntry &flags, const QSt
     return false;
 }
 
-bool EligibleCircuits::fillInitiating(const PartEntry &part, const QString &categoryCode,
-                                      const QStringList &chosenOptions, CircuitChoices &choices, QString &message) const
+Refusal EligibleCircuits::fillInitiating(const PartEntry &part, const QString &categoryCode,
+                                         const QStringList &chosenOptions, CircuitChoices &choices) const
 {
     const bool addressable = category::isAddressable(categoryCode);
     const bool conventional = category::isConventional(categoryCode);
@@ -115,20 +115,18 @@ bool EligibleCircuits::fillInitiating(const PartEntry &part, const QString &cate
                     break;
                 }
         }
-        return true;
+        return {};
     }
     const PartEntry &deciding = (part.isBaseDependant() && !options.isEmpty()) ? options.first() : part;
     if (isTwoWire(deciding))
-        message = S("Cannot add device, add a PX700-ZDM to add IDC circuits to the Control Panel.");
-    else if (context_.panelPartNumber() == QLatin1String("RN3180"))
-        message = S("Cannot add device, reconfigure one of the circuits on the 3180 to be a Resettable circuit.");
-    else
-        message = S("Cannot add device, there is no Resettable circuit on this Control Panel.");
-    return false;
+        return Refusal::because(S("Cannot add device, add a PX700-ZDM to add IDC circuits to the Control Panel."));
+    if (context_.panelPartNumber() == QLatin1String("RN3180"))
+        return Refusal::because(
+            S("Cannot add device, reconfigure one of the circuits on the 3180 to be a Resettable circuit."));
+    return Refusal::because(S("Cannot add device, there is no Resettable circuit on this Control Panel."));
 }
 
-bool EligibleCircuits::fillModules(const PartEntry &part, const QString &categoryCode, CircuitChoices &choices,
-                                   QString &message) const
+Refusal EligibleCircuits::fillModules(const PartEntry &part, const QString &categoryCode, CircuitChoices &choices) const
 {
     const QStringList names = context_.dictionaryNames();
     const category::Group group = category::groupOf(categoryCode);
@@ -151,26 +149,24 @@ bool EligibleCircuits::fillModules(const PartEntry &part, const QString &categor
     if (!choices.circuits.isEmpty()) {
         choices.selectedCircuit = 0;
         choices.enableCircuitList();
-        return true;
+        return {};
     }
     const bool sbus = flag(part, Sbus);
     const bool constant = flag(part, ConstantPower);
     if (sbus && constant)
-        message = S("Cannot add device, there are no SBUS or Constant-Power circuits in the configuration.");
-    else if (sbus)
-        message = S("Cannot add device, there are no SBUS circuits in the configuration.");
-    else if (constant)
-        message = S("Cannot add device, there are no Constant-Power circuits in the configuration.");
-    else if (supplyOrVoice)
-        message = S("Cannot add device, there are no NAC circuits in the configuration.");
-    else
-        message = S("Cannot add device, there are no Panel Modules circuits in the configuration.");
-    return false;
+        return Refusal::because(
+            S("Cannot add device, there are no SBUS or Constant-Power circuits in the configuration."));
+    if (sbus)
+        return Refusal::because(S("Cannot add device, there are no SBUS circuits in the configuration."));
+    if (constant)
+        return Refusal::because(S("Cannot add device, there are no Constant-Power circuits in the configuration."));
+    if (supplyOrVoice)
+        return Refusal::because(S("Cannot add device, there are no NAC circuits in the configuration."));
+    return Refusal::because(S("Cannot add device, there are no Panel Modules circuits in the configuration."));
 }
 
-bool EligibleCircuits::fillCircuitChoices(const QString &partNumber, const QString &categoryCode,
-                                          const QStringList &chosenOptions, CircuitChoices &choices,
-                                          QString &message) const
+Refusal EligibleCircuits::fillCircuitChoices(const QString &partNumber, const QString &categoryCode,
+                                             const QStringList &chosenOptions, CircuitChoices &choices) const
 {
     const PartEntry part = context_.entry(partNumber);
     using category::Group;
@@ -194,11 +190,10 @@ bool EligibleCircuits::fillCircuitChoices(const QString &partNumber, const QStri
         choices.circuitListEnabled = false;
         choices.speakerListEnabled = true;
         if (choices.speakers.isEmpty()) {
-            message = SpeakerMessage;
-            return false;
+            return Refusal::because(SpeakerMessage);
         }
         choices.selectedSpeaker = 0;
-        return true;
+        return {};
     } else if (category::isSpeakerStrobe(categoryCode)) {
         for (const QString &name : names) {
             if (name.startsWith(QLatin1String("NAC")))
@@ -210,19 +205,18 @@ bool EligibleCircuits::fillCircuitChoices(const QString &partNumber, const QStri
         choices.speakerListEnabled = true;
         // An empty NAC list is left to the dialog's OK.
         if (choices.speakers.isEmpty()) {
-            message = SpeakerMessage;
-            return false;
+            return Refusal::because(SpeakerMessage);
         }
         choices.selectedSpeaker = 0;
         if (!choices.circuits.isEmpty())
             choices.selectedCircuit = 0;
-        return true;
+        return {};
     } else if (group == Group::Notification) {
         kinds = {S("NAC")};
         refusal = S("Cannot add device, there are no available NAC circuits. Add an auxiliary power supply like the "
                     "GRPS-24QS6 or GRPS-24QS8.");
     } else if (group == Group::Initiating) {
-        return fillInitiating(part, categoryCode, chosenOptions, choices, message);
+        return fillInitiating(part, categoryCode, chosenOptions, choices);
     } else if (category::isPeripheral(categoryCode)) {
         kinds = {S("EIA-232")};
         refusal = S("Cannot add device, there is no EIA-232 connection.");
@@ -240,20 +234,18 @@ bool EligibleCircuits::fillCircuitChoices(const QString &partNumber, const QStri
         kinds = {S("Con")};
         refusal = S("Cannot add device, there are no Constant-Power power circuits on this Control Panel.");
     } else if (group == Group::SerialBoard || group == Group::Voice || group == Group::PowerSupply) {
-        return fillModules(part, categoryCode, choices, message);
+        return fillModules(part, categoryCode, choices);
     } else {
         // Other accessories and groups without placement: the dialog decides nothing here.
-        return true;
+        return {};
     }
 
     offer(names, kinds, choices.circuits);
     choices.enableCircuitList();
-    if (choices.circuits.isEmpty()) {
-        message = refusal;
-        return false;
-    }
+    if (choices.circuits.isEmpty())
+        return Refusal::because(refusal);
     choices.selectedCircuit = 0;
-    return true;
+    return {};
 }
 
 } // namespace bvst

@@ -2,6 +2,7 @@
 
 #include "catalogue/PartEntry.h"
 #include "rules/CircuitChoices.h"
+#include "rules/Refusal.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,20 +19,19 @@ class EligibleCircuits {
 public:
     explicit EligibleCircuits(const RuleContext &context) : context_(context) { }
 
-    // Fills `choices` (which the caller passes empty). True when the list
-    // that matters got an entry, or the part's group needs no list; false
+    // Fills `choices` (which the caller passes empty). Allowed when the list
+    // that matters got an entry, or the part's group needs no list; refused
     // with the reason when no circuit fits.
     // chosenOptions: the options chosen for a base, in order (the Add
     //   dialog's option nodes, the Edit dialog's accessory rows of the line);
     //   a base is placed by the flags of its options.
-    bool fillCircuitChoices(const QString &partNumber, const QString &categoryCode, const QStringList &chosenOptions,
-                            CircuitChoices &choices, QString &message) const;
+    Refusal fillCircuitChoices(const QString &partNumber, const QString &categoryCode, const QStringList &chosenOptions,
+                               CircuitChoices &choices) const;
 
 private:
-    bool fillInitiating(const PartEntry &part, const QString &categoryCode, const QStringList &chosenOptions,
-                        CircuitChoices &choices, QString &message) const;
-    bool fillModules(const PartEntry &part, const QString &categoryCode, CircuitChoices &choices,
-                     QString &message) const;
+    Refusal fillInitiating(const PartEntry &part, const QString &categoryCode, const QStringList &chosenOptions,
+                           CircuitChoices &choices) const;
+    Refusal fillModules(const PartEntry &part, const QString &categoryCode, CircuitChoices &choices) const;
     bool fitsConventionalCircuit(const PartEntry &flags, const QString &name, bool asOption) const;
     bool fitsSbusCircuit(const PartEntry &flags, const QString &name) const;
     bool isTwoWire(const PartEntry &flags) const;

@@ -21,8 +21,6 @@ public:
     // for the part list's selection and for the Edit dialog's table).
     // Every option is looked at, wherever the chosen ones stand.
     Refusal optionalEquipment(const QString &partNumber, const QStringList &chosen) const;
-    // The same as the Add dialog asks it before it opens: true when allowed, else the text in `message`.
-    bool checkOptionalEquipment(const QString &partNumber, const QStringList &chosen, QString &message) const;
 
 private:
     const RuleContext &context_;

@@ -39,11 +39,10 @@ TEST_F(AddPreChecksTest, FirstRefusalInOrderSpeaks)
         for (const QString &circuit : c.circuits)
             addCircuit(circuit.section(QLatin1Char('|'), 0, 0), circuit.section(QLatin1Char('|'), 1));
         const QString part = QLatin1String(c.part);
-        QString message;
-        EXPECT_EQ(AddPreChecks(context).run(
-                      part, catalogue.selectPartNodes(QStringList{part} + c.ticked, IntelligentQv), message),
-                  c.message.isEmpty());
-        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(AddPreChecks(context)
+                      .run(part, catalogue.selectPartNodes(QStringList{part} + c.ticked, IntelligentQv))
+                      .message,
+                  c.message);
     }
 }
 

@@ -40,9 +40,9 @@ public:
             addCircuit(QStringLiteral("NAC"));
             if (c.configure)
                 c.configure(*this);
-            QString message;
-            EXPECT_EQ(CatalogueRules(context).checkErrorRules(c.change, message), c.allowed);
-            EXPECT_EQ(message, c.message);
+            const Refusal refusal = CatalogueRules(context).errorRules(c.change);
+            EXPECT_EQ(!refusal, c.allowed);
+            EXPECT_EQ(refusal.message, c.message);
         }
     }
 
@@ -112,10 +112,9 @@ TEST_F(CatalogueRulesTest, PanelNameLimitsAGroupRuleToItsPanels)
         SCOPED_TRACE(QStringLiteral("%1 x %2").arg(QLatin1String(c.panel)).arg(c.quantity).toStdString());
         open(QLatin1String(c.panel));
         const QString circuit = addCircuit(QStringLiteral("NAC"));
-        QString message;
-        EXPECT_EQ(CatalogueRules(context).checkErrorRules(QuantityChange::add(x, c.quantity, circuit), message),
-                  c.allowed);
-        EXPECT_EQ(message, c.allowed ? QString() : ComboMessage.arg(c.limit).arg(list).arg(c.quantity));
+        const Refusal refusal = CatalogueRules(context).errorRules(QuantityChange::add(x, c.quantity, circuit));
+        EXPECT_EQ(!refusal, c.allowed);
+        EXPECT_EQ(refusal.message, c.allowed ? QString() : ComboMessage.arg(c.limit).arg(list).arg(c.quantity));
     }
 }
 
@@ -147,10 +146,9 @@ TEST_F(CatalogueRulesTest, StarredLimitIsLiftedOnlyOnTheJtp1600)
         if (c.constantPower)
             addCircuit(QStringLiteral("Constant-Power"));
         const QString circuit = addCircuit(QLatin1String(c.circuitKind));
-        QString message;
-        EXPECT_EQ(CatalogueRules(context).checkErrorRules(QuantityChange::add(star, c.quantity, circuit), message),
-                  c.allowed);
-        EXPECT_EQ(message, c.message);
+        const Refusal refusal = CatalogueRules(context).errorRules(QuantityChange::add(star, c.quantity, circuit));
+        EXPECT_EQ(!refusal, c.allowed);
+        EXPECT_EQ(refusal.message, c.message);
     }
 }
 
@@ -243,9 +241,9 @@ TEST_F(CatalogueRulesTest, PowerAndCircuitRulesRunOnAndTheLastRefusalSpeaks)
             addCircuit(QStringLiteral("Constant-Power"));
         if (c.already)
             addPart(QStringLiteral("Speaker 1"), speakerPart, c.already);
-        QString message;
-        EXPECT_EQ(CatalogueRules(context).checkErrorRules(c.change, message), c.allowed);
-        EXPECT_EQ(message, c.message);
+        const Refusal refusal = CatalogueRules(context).errorRules(c.change);
+        EXPECT_EQ(!refusal, c.allowed);
+        EXPECT_EQ(refusal.message, c.message);
     }
 }
 
@@ -257,9 +255,8 @@ TEST_F(CatalogueRulesTest, CircuitRuleCountsEveryLineOfThePartOnTheCircuit)
     const QString speaker = addCircuit(QStringLiteral("Speaker"));
     addPart(speaker, part, 1);
     addPart(speaker, part, 1);
-    QString message;
-    EXPECT_FALSE(CatalogueRules(context).checkErrorRules(QuantityChange::add(part, 1, speaker), message));
-    EXPECT_EQ(message, circuitMaxMessage(2, part));
+    EXPECT_EQ(CatalogueRules(context).errorRules(QuantityChange::add(part, 1, speaker)).message,
+              circuitMaxMessage(2, part));
 }
 
 TEST_F(CatalogueRulesTest, DeletionIsNeverRefusedForPowerOrRoom)
@@ -270,28 +267,25 @@ TEST_F(CatalogueRulesTest, DeletionIsNeverRefusedForPowerOrRoom)
     const QString speaker = addCircuit(QStringLiteral("Speaker"));
     addPart(speaker, QStringLiteral("SPK-15"), 3);
     addPart(speaker, QStringLiteral("COMBO-A"), 9);
-    QString message;
-    EXPECT_TRUE(CatalogueRules(context).checkErrorRules(QuantityChange::removal(QStringLiteral("SPK-15"), 3, speaker),
-                                                        message));
-    EXPECT_TRUE(CatalogueRules(context).checkErrorRules(QuantityChange::removal(QStringLiteral("COMBO-A"), 9, speaker),
-                                                        message));
-    EXPECT_TRUE(message.isEmpty());
+    EXPECT_FALSE(CatalogueRules(context).errorRules(QuantityChange::removal(QStringLiteral("SPK-15"), 3, speaker)));
+    EXPECT_FALSE(CatalogueRules(context).errorRules(QuantityChange::removal(QStringLiteral("COMBO-A"), 9, speaker)));
     // An edit still is.
-    EXPECT_FALSE(CatalogueRules(context).checkErrorRules(
-        QuantityChange::edit(QStringLiteral("SPK-15"), 1, 3, speaker, speaker), message));
-    EXPECT_EQ(message, PowerMessage);
+    EXPECT_EQ(CatalogueRules(context)
+                  .errorRules(QuantityChange::edit(QStringLiteral("SPK-15"), 1, 3, speaker, speaker))
+                  .message,
+              PowerMessage);
 }
 
 TEST_F(CatalogueRulesTest, EntryWithoutRulesPassesBothChecks)
 {
-    QString message;
     for (const char *part : {"EMPTYRULES", "NOMAX", "NOT-IN-CATALOGUE"}) {
         SCOPED_TRACE(part);
-        EXPECT_TRUE(CatalogueRules(context).checkErrorRules(
-            QuantityChange::add(QLatin1String(part), 500, QStringLiteral("NAC 1")), message));
-        EXPECT_TRUE(CatalogueRules(context).checkMustHaveExclude(QLatin1String(part), message));
+        EXPECT_EQ(CatalogueRules(context)
+                      .errorRules(QuantityChange::add(QLatin1String(part), 500, QStringLiteral("NAC 1")))
+                      .message,
+                  QString());
+        EXPECT_EQ(CatalogueRules(context).mustHaveExclude(QLatin1String(part)).message, QString());
     }
-    EXPECT_TRUE(message.isEmpty());
 }
 
 TEST_F(CatalogueRulesTest, PresenceRulesBeforeTheAddDialog)
@@ -367,9 +361,9 @@ TEST_F(CatalogueRulesTest, PresenceRulesBeforeTheAddDialog)
             for (const QString &part : c.asAccessory)
                 addAccessory(line, part, 1);
         }
-        QString message;
-        EXPECT_EQ(CatalogueRules(context).checkMustHaveExclude(QLatin1String(c.part), message), c.allowed);
-        EXPECT_EQ(message, c.message);
+        const Refusal refusal = CatalogueRules(context).mustHaveExclude(QLatin1String(c.part));
+        EXPECT_EQ(!refusal, c.allowed);
+        EXPECT_EQ(refusal.message, c.message);
     }
 }
 

@@ -145,10 +145,7 @@ TEST_F(CircuitPlacementTest, WhetherAnyCircuitCanTakeThePart)
             addPart(holder, part, 1);
         const QList<PartEntry> nodes =
             catalogue.selectPartNodes(QStringList{QLatin1String(c.part)} + c.options, QLatin1String(c.panel));
-        QString message;
-        EXPECT_EQ(CircuitPlacement(context).checkCircuitAvailable(QLatin1String(c.part), nodes, message),
-                  c.message.isEmpty());
-        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(CircuitPlacement(context).circuitAvailable(QLatin1String(c.part), nodes).message, c.message);
     }
 }
 

@@ -70,11 +70,10 @@ void runCase(EligibleCircuitsTest &t, const Case &c)
         t.addPart(t.circuitId(QStringLiteral("NAC 1")) ? QStringLiteral("NAC 1") : c.circuits.value(0), part, 1);
     const QString part = QLatin1String(c.part);
     CircuitChoices choices;
-    QString message;
-    EXPECT_EQ(EligibleCircuits(t.context).fillCircuitChoices(part, t.catalogue.firstEntry(part).typeCode(), c.options,
-                                                             choices, message),
-              c.expected.result);
-    EXPECT_EQ(message, c.expected.message);
+    const Refusal refusal = EligibleCircuits(t.context).fillCircuitChoices(
+        part, t.catalogue.firstEntry(part).typeCode(), c.options, choices);
+    EXPECT_EQ(!refusal, c.expected.result);
+    EXPECT_EQ(refusal.message, c.expected.message);
     EXPECT_EQ(choices.circuits, c.expected.circuits);
     EXPECT_EQ(choices.speakers, c.expected.speakers);
     EXPECT_EQ(choices.selectedCircuitName(), c.expected.selectedCircuit);

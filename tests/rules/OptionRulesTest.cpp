@@ -64,17 +64,13 @@ TEST_F(OptionRulesTest, RequiredMustAddOneAndHaveJustOne)
         // As the part list asks: the part and its ticked options as catalogue entries.
         const QStringList selection =
             ChosenOptions::partNumbersOf(catalogue.selectPartNodes(QStringList{part} + testCase.ticked, IntelligentQv));
-        QString message;
-        EXPECT_EQ(OptionRules(context).checkOptionalEquipment(part, selection, message), testCase.message.isEmpty());
-        EXPECT_EQ(message, testCase.message);
+        EXPECT_EQ(OptionRules(context).optionalEquipment(part, selection).message, testCase.message);
         // As the Edit dialog asks: from its options table.
         db().exec(QStringLiteral("DELETE FROM Optional"));
         for (const OptionalPart &option : catalogue.firstEntry(part).optionalEquipment())
             writeOptionalRow(option.partNumber(), testCase.ticked.contains(option.partNumber()));
-        QString editMessage;
-        EXPECT_EQ(OptionRules(context).checkOptionalEquipment(part, ChosenOptions::includedOptions(db()), editMessage),
-                  testCase.message.isEmpty());
-        EXPECT_EQ(editMessage, testCase.message);
+        EXPECT_EQ(OptionRules(context).optionalEquipment(part, ChosenOptions::includedOptions(db())).message,
+                  testCase.message);
     }
 }
 
@@ -87,10 +83,10 @@ TEST_F(OptionRulesTest, OptionsTableRowsChoose)
     EXPECT_EQ(ChosenOptions::includedOptions(db()), (QStringList{QStringLiteral("OPT-B"), QStringLiteral("OPT-C")}));
     EXPECT_EQ(ChosenOptions::includedRows(db()),
               (QStringList{QStringLiteral("OPT-B"), QStringLiteral("OPT-A"), QStringLiteral("OPT-C")}));
-    QString message;
-    EXPECT_FALSE(OptionRules(context).checkOptionalEquipment(QStringLiteral("OPTHIDDEN"),
-                                                             ChosenOptions::includedOptions(db()), message));
-    EXPECT_EQ(message, required("OPT-A", "OPTHIDDEN"));
+    EXPECT_EQ(OptionRules(context)
+                  .optionalEquipment(QStringLiteral("OPTHIDDEN"), ChosenOptions::includedOptions(db()))
+                  .message,
+              required("OPT-A", "OPTHIDDEN"));
 }
 
 TEST_F(OptionRulesTest, SelectionWithoutThePartItself)

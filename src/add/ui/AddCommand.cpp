@@ -49,9 +49,8 @@ void AddCommand::run()
     input.description = partList_.descriptionShown();
     input.partNodes = catalogue_.selectPartNodes(partList_.selectedPartNumbers(), project_.state().panelPartNumber);
     const RuleContext context(project_, catalogue_);
-    QString message;
-    if (!AddPreChecks(context).run(part, input.partNodes, message)) {
-        showMessage(message, PromptIcon::Exclamation, QStringLiteral("Error"));
+    if (const Refusal refusal = AddPreChecks(context).run(part, input.partNodes)) {
+        showMessage(refusal.message, PromptIcon::Exclamation, QStringLiteral("Error"));
         Q_EMIT finished();
         return;
     }

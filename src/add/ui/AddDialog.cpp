@@ -140,9 +140,8 @@ void AddDialog::buildForm()
 void AddDialog::fillCircuitChoices()
 {
     CircuitChoices choices;
-    circuitsOffered_ = EligibleCircuits(context_).fillCircuitChoices(
-        input_.partNumber, category_, ChosenOptions::optionsOf(input_.partNodes, input_.partNumber), choices,
-        circuitsMessage_);
+    noCircuit_ = EligibleCircuits(context_).fillCircuitChoices(
+        input_.partNumber, category_, ChosenOptions::optionsOf(input_.partNodes, input_.partNumber), choices);
     showCircuitChoices(choices, cmbCircuit_, lblCircuit_, cmbSpeaker_, lblSpeaker_);
 }
 
@@ -166,9 +165,9 @@ void AddDialog::placeAt(const QPoint &cursor)
 
 bool AddDialog::refuseWhenNoCircuit()
 {
-    if (circuitsOffered_)
+    if (!noCircuit_)
         return false;
-    showMessage(circuitsMessage_, PromptIcon::Exclamation, QStringLiteral("Error"));
+    showMessage(noCircuit_.message, PromptIcon::Exclamation, QStringLiteral("Error"));
     reject();
     return true;
 }

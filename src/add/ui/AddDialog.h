@@ -2,6 +2,7 @@
 
 #include "add/AddRequest.h"
 #include "rules/CircuitChoices.h"
+#include "rules/Refusal.h"
 
 #include <QDialog>
 #include <QList>
@@ -49,7 +50,7 @@ public:
     void placeAt(const QPoint &cursor);
 
     QString categoryCode() const { return category_; }
-    bool circuitsOffered() const { return circuitsOffered_; }
+    bool circuitsOffered() const { return !noCircuit_; }
     // On showing: a part without an eligible circuit is refused and the dialog closes.
     bool refuseWhenNoCircuit();
 
@@ -71,8 +72,8 @@ private:
     AddDialogInput input_;
     AddInteractions interactions_;
     QString category_;
-    bool circuitsOffered_ = false;
-    QString circuitsMessage_;
+    // Why no circuit is offered; empty when one is.
+    Refusal noCircuit_;
     bool activated_ = false;
     AddOutcome outcome_;
 

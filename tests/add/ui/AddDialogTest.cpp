@@ -252,9 +252,9 @@ TEST_F(AddDialogCommandTest, RefusesWithoutAPartAndOnTheEmptyCategoryRow)
 
 TEST_F(AddDialogCommandTest, PreCheckRefusalShowsItsMessageAndOpensNothing)
 {
-    QString expected;
     const QString part = QStringLiteral("QV-NET-FIBER");
-    EXPECT_FALSE(AddPreChecks(context).run(part, catalogue.selectPartNodes({part}, panel()), expected));
+    const QString expected = AddPreChecks(context).run(part, catalogue.selectPartNodes({part}, panel())).message;
+    ASSERT_FALSE(expected.isEmpty());
     QSignalSpy finished(command.get(), &AddCommand::finished);
     showPart(part);
     form->addButton()->click();
