@@ -20,14 +20,24 @@ struct ButtonCell {
 using ButtonCells = std::array<ButtonCell, RatingCount>;
 
 inline constexpr int ButtonsPerColumn = 4;
+// Columns of four hold all twelve ratings in three.
+inline constexpr int DesignColumns = (RatingCount + ButtonsPerColumn - 1) / ButtonsPerColumn;
 
 // Where the buttons stand before any packing: four to a column, in index order.
 LUMENPICK_EXPORT ButtonCells designCells();
 
-// Packs the available buttons column by column, four to a column, in index
-// order, so the offered ratings read without gaps. Buttons that are not
-// available are hidden and keep the cell they had.
-LUMENPICK_EXPORT ButtonCells packIntoColumns(const Availability &available, ButtonCells cells);
+// How many buttons stand in a column when `shown` ratings are offered and
+// the host has room for `columns` side by side: four, as designed, while
+// they fit; otherwise as few more as lets them all stand in those columns.
+// A `columns` below 1 (no room told) leaves four.
+LUMENPICK_EXPORT int rowsPerColumn(int shown, int columns);
+
+// Packs the available buttons column by column, `rows` to a column (four
+// unless the host is too narrow), in index order, so the offered ratings
+// read without gaps. Buttons that are not available are hidden and keep the
+// cell they had.
+LUMENPICK_EXPORT ButtonCells packIntoColumns(const Availability &available, ButtonCells cells,
+                                             int rows = ButtonsPerColumn);
 
 // The position of a packed cell in twips, as the selector was first drawn:
 // columns at 45, 1530 and 3000, rows 270 apart from 45.

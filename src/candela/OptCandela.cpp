@@ -23,9 +23,10 @@ void OptCandela::buildButtons()
     grid->setContentsMargins(3, 3, 3, 3);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(2);
-    // Keep the packed columns at the top left however large the host makes us.
-    grid->setColumnStretch(3, 1);
-    grid->setRowStretch(ButtonsPerColumn, 1);
+    // Keep the packed columns at the top left however large the host makes
+    // us: the stretch lies beyond the last column and row any packing uses.
+    grid->setColumnStretch(DesignColumns, 1);
+    grid->setRowStretch(RatingCount, 1);
 
     group = new QButtonGroup(this);
     for (int index = 0; index < RatingCount; ++index) {
@@ -69,11 +70,19 @@ void OptCandela::fitColumnsToCaptions()
 
 int OptCandela::neededWidth() const { return grid->minimumSize().width(); }
 
+int OptCandela::heightBeyondDesign() const
+{
+    int row = 0;
+    for (const QRadioButton *option : buttons)
+        row = std::max(row, option->sizeHint().height());
+    return std::max(0, rowsInUse - ButtonsPerColumn) * (row + grid->verticalSpacing());
+}
+
 int OptCandela::fullWidth() const
 {
     Availability all{};
     all.fill(true);
-    const ButtonCells packed = packIntoColumns(all, designCells());
+    const ButtonCells packed = packIntoColumns(all, designCells(), rowsPerColumn(RatingCount, columnsRoom));
     std::array<int, RatingCount> widths{};
     int columns = 0;
     for (int index = 0; index < RatingCount; ++index) {
@@ -147,8 +156,29 @@ void OptCandela::chooseNothing()
 
 void OptCandela::alignControls()
 {
-    cells = packIntoColumns(available, cells);
+    const auto shown = static_cast<int>(std::count(available.begin(), available.end(), true));
+    rowsInUse = rowsPerColumn(shown, columnsRoom);
+    cells = packIntoColumns(available, cells, rowsInUse);
     placeButtons();
+}
+
+void OptCandela::setColumnLimit(int columns)
+{
+    columns = std::max(0, columns);
+    if (columns == columnsRoom)
+        return;
+    columnsRoom = columns;
+    alignControls();
+}
+
+int OptCandela::columnLimit() const { return columnsRoom; }
+
+int OptCandela::columnsWithin(int width) const
+{
+    for (int columns = DesignColumns; columns > 1; --columns)
+        if (widthOfColumns(columns) <= width)
+            return columns;
+    return 1;
 }
 
 void OptCandela::onButtonToggled(int index, bool checked)

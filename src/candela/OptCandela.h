@@ -52,8 +52,20 @@ public:
 
     // Shows exactly the offered ratings and chooses the first of them.
     void showOfferedRatings();
-    // Packs the shown ratings into columns of four, in index order.
+    // Packs the shown ratings into columns of four, in index order; where
+    // the host has room for fewer columns than that needs, into as many
+    // more rows as lets them all stand in the columns it has room for.
     void alignControls();
+
+    // How many columns the host has room for beside each other (0, as at
+    // creation: as many as the ratings need). A change packs the shown
+    // ratings again.
+    void setColumnLimit(int columns);
+    int columnLimit() const;
+    // The most columns, up to the three of the design, that stand side by
+    // side within `width` whatever ratings fill them (see widthOfColumns);
+    // at least one.
+    int columnsWithin(int width) const;
 
     // Index of the chosen button, or -1 when none is chosen.
     int chosenIndex() const;
@@ -62,8 +74,13 @@ public:
     QRadioButton *button(int index) const;
     // The width the shown captions need, margins included.
     int neededWidth() const;
+    // How much taller than four rows the shown columns stand (0 while they
+    // are packed four to a column): a host of the drawn height grows by this
+    // much to show longer columns whole.
+    int heightBeyondDesign() const;
     // The width every rating needs when all are offered, packed as
-    // alignControls packs them: the most any part asks for.
+    // alignControls packs them (within the column limit): the most any part
+    // asks for.
     int fullWidth() const;
     // The width of this many packed columns whatever ratings fill them:
     // each as wide as the widest caption; a host that keeps it shows any
@@ -87,6 +104,8 @@ private:
     QString chosenCaption;
     QString chosenKey;
     ButtonCells cells = designCells();
+    int columnsRoom = 0;
+    int rowsInUse = ButtonsPerColumn;
     std::array<QRadioButton *, RatingCount> buttons{};
     QButtonGroup *group = nullptr;
     QGridLayout *grid = nullptr;

@@ -80,3 +80,40 @@ TEST(ColumnPacking, CellsMapToTheDrawnTwipPositions)
     EXPECT_EQ(twipsOf(six[5]), QPoint(1530, 315));
     EXPECT_EQ(twipsOf(ButtonCell{2, 0}), QPoint(3000, 45));
 }
+
+// Where the host has room for fewer columns than four to a column needs, the
+// columns grow just long enough to hold every offered rating; otherwise the
+// design's four stand.
+TEST(ColumnPacking, ANarrowHostGetsLongerColumns)
+{
+    struct Case {
+        int shown;
+        int columns;
+        int rows;
+    };
+    const Case cases[] = {
+        {12, 0, 4}, // no room told: as designed
+        {12, 3, 4}, {12, 2, 6}, {12, 1, 12}, {11, 2, 6}, {9, 2, 5},
+        {8, 2, 4},  {7, 2, 4},  {3, 1, 4},   {5, 1, 5},  {0, 2, 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.shown << " in " << c.columns);
+        EXPECT_EQ(rowsPerColumn(c.shown, c.columns), c.rows);
+    }
+}
+
+TEST(ColumnPacking, LongerColumnsKeepTheIndexOrderColumnByColumn)
+{
+    Availability all{};
+    all.fill(true);
+    const ButtonCells six = packIntoColumns(all, designCells(), 6);
+    for (int index = 0; index < RatingCount; ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(six[static_cast<std::size_t>(index)], (ButtonCell{index / 6, index % 6}));
+    }
+    // Gaps close as in columns of four.
+    const ButtonCells five = packIntoColumns(offering({0, 2, 3, 5, 6, 7, 9, 10, 11}), designCells(), 5);
+    EXPECT_EQ(five[6], (ButtonCell{0, 4}));
+    EXPECT_EQ(five[7], (ButtonCell{1, 0}));
+    EXPECT_EQ(five[11], (ButtonCell{1, 3}));
+}

@@ -1,8 +1,11 @@
 #include "OptCandela.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -272,3 +275,111 @@ TEST_F(OptCandelaTest, TheFullWidthHoldsEveryPartsRatings)
 }
 
 } // namespace
+
+// A host with room for two columns gets all twelve ratings in two columns of
+// six, in index order column by column, the chosen rating kept; a part of up
+// to eight ratings stands four to a column there as designed, and so do all
+// twelve once the host has room for three.
+TEST_F(OptCandelaTest, ANarrowHostGetsTheRatingsInLongerColumns)
+{
+    QWidget host;
+    auto *hosted = new OptCandela(&host);
+    QSignalSpy hostedClicks(hosted, &OptCandela::ratingClicked);
+    const Availability all = offering({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+    showPart(*hosted, strobeSets, all);
+    host.show();
+    hosted->button(7)->click();
+    const int clicksBefore = static_cast<int>(hostedClicks.size());
+    EXPECT_EQ(hosted->cellOf(4), (ButtonCell{1, 0}));
+    EXPECT_EQ(hosted->heightBeyondDesign(), 0);
+
+    const int twoColumns = hosted->widthOfColumns(2);
+    EXPECT_EQ(hosted->columnsWithin(hosted->widthOfColumns(3)), 3);
+    EXPECT_EQ(hosted->columnsWithin(hosted->widthOfColumns(3) - 1), 2);
+    EXPECT_EQ(hosted->columnsWithin(twoColumns - 1), 1);
+    EXPECT_EQ(hosted->columnsWithin(0), 1);
+
+    hosted->setColumnLimit(hosted->columnsWithin(twoColumns));
+    EXPECT_EQ(hosted->columnLimit(), 2);
+    for (int index = 0; index < RatingCount; ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(hosted->cellOf(index), (ButtonCell{index / 6, index % 6}));
+    }
+    EXPECT_EQ(hosted->chosenIndex(), 7);
+    EXPECT_EQ(hosted->xmlCandelaText(), QStringLiteral("115"));
+    EXPECT_EQ(hostedClicks.size(), clicksBefore) << "packing chooses nothing";
+    EXPECT_LE(hosted->neededWidth(), twoColumns);
+    const int rowPitch = hosted->button(1)->sizeHint().height() + 2;
+    EXPECT_GE(hosted->heightBeyondDesign(), 2 * hosted->button(0)->sizeHint().height());
+    EXPECT_LE(hosted->heightBeyondDesign(), 2 * rowPitch);
+    hosted->resize(hosted->minimumSizeHint());
+    QApplication::processEvents();
+    for (int index = 0; index < RatingCount; ++index) {
+        SCOPED_TRACE(index);
+        const QRect shown = hosted->button(index)->geometry();
+        EXPECT_GE(shown.width(), hosted->button(index)->sizeHint().width());
+        EXPECT_LE(shown.right(), hosted->width() - 1);
+        EXPECT_LE(shown.bottom(), hosted->height() - 1);
+        if (index % 6 > 0) {
+            EXPECT_GT(shown.top(), hosted->button(index - 1)->geometry().bottom());
+        }
+        if (index >= 6) {
+            EXPECT_EQ(shown.top(), hosted->button(index - 6)->geometry().top());
+        }
+    }
+
+    showPart(*hosted, strobeSets, offering({0, 1, 2, 4, 6, 8, 10, 11}));
+    EXPECT_EQ(hosted->cellOf(4), (ButtonCell{0, 3}));
+    EXPECT_EQ(hosted->cellOf(6), (ButtonCell{1, 0}));
+    EXPECT_EQ(hosted->cellOf(11), (ButtonCell{1, 3}));
+    EXPECT_EQ(hosted->heightBeyondDesign(), 0);
+
+    showPart(*hosted, strobeSets, all);
+    hosted->setColumnLimit(3);
+    EXPECT_EQ(hosted->cellOf(4), (ButtonCell{1, 0}));
+    EXPECT_EQ(hosted->cellOf(11), (ButtonCell{2, 3}));
+    EXPECT_EQ(hosted->heightBeyondDesign(), 0);
+}
+
+// In longer columns the arrow keys still move the choice to the rating that
+// stands in that direction, and Tab still enters the selector at the chosen
+// rating and leaves it for the host's next control.
+TEST_F(OptCandelaTest, TheKeysMoveThroughLongerColumns)
+{
+    QWidget host;
+    auto *before = new QLineEdit(&host);
+    auto *hosted = new OptCandela(&host);
+    auto *after = new QLineEdit(&host);
+    auto *column = new QVBoxLayout(&host);
+    column->addWidget(before);
+    column->addWidget(hosted);
+    column->addWidget(after);
+    showPart(*hosted, strobeSets, offering({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    hosted->setColumnLimit(2);
+    host.show();
+    QApplication::setActiveWindow(&host);
+    QApplication::processEvents();
+
+    hosted->button(0)->setFocus();
+    const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+    press(Qt::Key_Down);
+    EXPECT_EQ(hosted->chosenIndex(), 1);
+    press(Qt::Key_Right);
+    EXPECT_EQ(hosted->chosenIndex(), 7) << "the rating beside it in the second column";
+    press(Qt::Key_Up);
+    EXPECT_EQ(hosted->chosenIndex(), 6);
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    EXPECT_EQ(hosted->chosenIndex(), 8);
+    EXPECT_EQ(hosted->xmlCandelaText(), QStringLiteral("135"));
+    EXPECT_EQ(QApplication::focusWidget(), hosted->button(8));
+
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    QTest::keyClick(after, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), hosted->button(8));
+    before->setFocus();
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), hosted->button(8));
+    EXPECT_EQ(hosted->chosenIndex(), 8);
+}

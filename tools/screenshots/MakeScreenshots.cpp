@@ -172,12 +172,11 @@ private:
     }
     AddCommand *addCommand() const { return program_.panes.partList()->findChild<AddCommand *>(); }
 
-    // The part list with the settings of the strobe offering the most
-    // ratings of its category beside it, then the horn/strobe picked again
-    // for the dialogs.
+    // The part list with the settings of the strobe offering every rating
+    // beside it, then the horn/strobe picked again for the dialogs.
     bool partSettings()
     {
-        if (!clickCategory("Strobe") || !pickPart("VN-ST-W"))
+        if (!clickCategory("Strobe") || !pickPart("VN-ST-ALL"))
             return false;
         settle();
         if (!save(program_.panes.partList()->grab(), "part-settings"))

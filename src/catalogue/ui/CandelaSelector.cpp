@@ -127,9 +127,13 @@ CandelaReading HostedCandelaSelector::partCurrentDraw() const
 QString HostedCandelaSelector::candelaText() const { return control_->candelaText(); }
 QString HostedCandelaSelector::xmlCandelaText() const { return control_->xmlCandelaText(); }
 // Two columns: every strobe of the catalogue but one offers at most eight
-// ratings; the one with all twelve needs a third column, which only a wider
-// pane than a 1024-pixel screen's gives beside the part list.
+// ratings; the one with all twelve stands six to a column where the pane
+// has no room for a third column beside the part list (a 1024-pixel screen).
 int HostedCandelaSelector::widestWidth() const { return control_->widthOfColumns(2); }
+int HostedCandelaSelector::designWidth() const { return control_->widthOfColumns(lumenpick::DesignColumns); }
+void HostedCandelaSelector::fitColumnsInto(int width) { control_->setColumnLimit(control_->columnsWithin(width)); }
+int HostedCandelaSelector::shownWidth() const { return control_->neededWidth(); }
+int HostedCandelaSelector::heightBeyondDesign() const { return control_->heightBeyondDesign(); }
 
 // --- What the control is handed ---
 

@@ -49,6 +49,18 @@ public:
     // The width the part list keeps for the selector whatever part it
     // shows; this plain one shows none.
     virtual int widestWidth() const { return 0; }
+    // The width that shows any part's ratings as designed, four to a column;
+    // a part list with room for it gives it.
+    virtual int designWidth() const { return 0; }
+    // The selector has `width` beside each other for its ratings: a part
+    // offering more than that holds in columns of four stands in longer
+    // columns instead of scrolling sideways.
+    virtual void fitColumnsInto(int /*width*/) { }
+    // The width the shown ratings need now (the hosted control measures
+    // them afresh, before its size hint catches up), and how much taller than
+    // its drawn four rows the selector stands.
+    virtual int shownWidth() const { return minimumSizeHint().width(); }
+    virtual int heightBeyondDesign() const { return 0; }
 
 Q_SIGNALS:
     // A rating became chosen (the control's ratingClicked).
@@ -72,6 +84,10 @@ public:
     QString candelaText() const override;
     QString xmlCandelaText() const override;
     int widestWidth() const override;
+    int designWidth() const override;
+    void fitColumnsInto(int width) override;
+    int shownWidth() const override;
+    int heightBeyondDesign() const override;
 
     lumenpick::OptCandela *control() const { return control_; }
 

@@ -132,7 +132,7 @@ void PartListLayout::buildTabs()
         inside->setAlignment(Qt::AlignTop);
         return frame;
     };
-    candelaFrame = selectorFrame(QStringLiteral("Strobe Candela"), CandelaFrameWidth, 1500);
+    candelaFrame = selectorFrame(QStringLiteral("Strobe Candela"), CandelaFrameWidth, CandelaFrameHeight);
     wattTapFrame = selectorFrame(QStringLiteral("Speaker Watt Tap"), CandelaFrameWidth, 1350);
     settings->addWidget(candelaFrame);
     settings->addWidget(wattTapFrame);

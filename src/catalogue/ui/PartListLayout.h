@@ -35,6 +35,7 @@ struct PartListLayout {
     static constexpr int OptionGap = 135;
     static constexpr int CompanyShownHeight = 510;
     static constexpr int CandelaFrameWidth = 5000;
+    static constexpr int CandelaFrameHeight = 1500;
     static constexpr int SlcShownHeight = 1080;
     static constexpr int StripShownHeight = 440;
     static constexpr int AddBarHeight = 675;

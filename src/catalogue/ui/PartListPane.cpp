@@ -17,6 +17,7 @@
 #include "widgets/WrappingCheckBox.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -70,6 +71,7 @@ PartListPane::PartListPane(Catalogue &catalogue, ProjectState &state, SlcCounter
     setCurrentDrawShown(false);
     setCandelaSelector(new CandelaChooser);
     setWattTapSelector(new WattTapChooser);
+    ui_.tabs->installEventFilter(this);
     options_.append(ui_.firstOption);
     ui_.companyButtons[0]->blockSignals(true);
     ui_.companyButtons[0]->setChecked(true);
@@ -235,8 +237,10 @@ void PartListPane::fitListColumn()
     const int total = ui_.splitter->width() - ui_.splitter->handleWidth();
     int settings = settingsWidth();
     // A pane with room for the list's and the settings' drawn widths side by
-    // side gives the settings their drawn width.
-    const int drawn = settingsWidth(Twips::toPixels(Sizes::CandelaFrameWidth));
+    // side gives the settings their drawn width, wide enough for every
+    // rating four to a column.
+    const int drawn = settingsWidth(
+        std::max(Twips::toPixels(Sizes::CandelaFrameWidth), candela_->designWidth() + selectorFrameMargins()));
     if (total >= drawn + Twips::toPixels(DesignSplitterPosition))
         settings = std::max(settings, drawn);
     settings = std::min(settings, std::max(1, total - 1));
@@ -254,16 +258,23 @@ int PartListPane::settingsWidth(int frameWidth) const
     // Every candela rating and every watt tap a part may offer, side by side
     // in their frames, beside the page's scroll bar.
     const int selectors = std::max(candela_->widestWidth(), wattTap_->widestWidth());
-    const int frame =
-        std::max(frameWidth,
-                 selectors + ui_.candelaFrame->contentsMargins().left() + ui_.candelaFrame->contentsMargins().right()
-                     + ui_.candelaFrame->layout()->contentsMargins().left()
-                     + ui_.candelaFrame->layout()->contentsMargins().right());
+    const int frame = std::max(frameWidth, selectors + selectorFrameMargins());
+    return std::max(captions + tabBorder(), frame + frameChrome());
+}
+
+int PartListPane::tabBorder() const { return 2 * (style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 2); }
+
+int PartListPane::selectorFrameMargins() const
+{
+    const QMargins frame = ui_.candelaFrame->contentsMargins();
+    const QMargins inside = ui_.candelaFrame->layout()->contentsMargins();
+    return frame.left() + frame.right() + inside.left() + inside.right();
+}
+
+int PartListPane::frameChrome() const
+{
     const QMargins page = ui_.pageContent[CandelaTab]->layout()->contentsMargins();
-    const int content = frame + page.left() + page.right() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    // The tab control's own frame around its pages.
-    const int border = 2 * (style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 2);
-    return std::max(captions, content) + border;
+    return page.left() + page.right() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + tabBorder();
 }
 
 // The header switches between ascending and descending part numbers; the
@@ -515,9 +526,32 @@ SlcSummaryWindow *PartListPane::viewMoreSlc()
 void PartListPane::fitCandelaFrame()
 {
     // The frame keeps its drawn width where the column has room, or widens
-    // where the shown ratings' captions need more, rather than cutting them off.
+    // where the shown ratings' captions need more, rather than cutting them
+    // off; it grows taller by the rows the ratings stand in beyond four. The
+    // selector's own measure counts: the frame's size hint still holds the
+    // part shown before until the layouts have run again.
     ui_.candelaFrame->setMaximumWidth(
-        std::max(Twips::toPixels(Sizes::CandelaFrameWidth), ui_.candelaFrame->minimumSizeHint().width()));
+        std::max(Twips::toPixels(Sizes::CandelaFrameWidth), candela_->shownWidth() + selectorFrameMargins()));
+    ui_.candelaFrame->setFixedHeight(Twips::toPixels(Sizes::CandelaFrameHeight) + candela_->heightBeyondDesign());
+}
+
+// The ratings stand in as many columns of four as the tabs' width holds
+// beside each other, up to the three of the design; a part offering more
+// than those hold stands in longer columns, so no rating needs the page to
+// scroll sideways. The width, and with it the columns, stays while the user
+// browses.
+void PartListPane::fitCandelaColumns()
+{
+    candela_->fitColumnsInto(ui_.tabs->width() - frameChrome() - selectorFrameMargins());
+    if (!candela_->isHidden())
+        fitCandelaFrame();
+}
+
+bool PartListPane::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui_.tabs && event->type() == QEvent::Resize)
+        fitCandelaColumns();
+    return QWidget::eventFilter(watched, event);
 }
 
 void PartListPane::setCandelaSelector(CandelaChooser *selector)
@@ -527,6 +561,7 @@ void PartListPane::setCandelaSelector(CandelaChooser *selector)
     ui_.candelaFrame->layout()->addWidget(candela_);
     candela_->hide();
     connect(candela_, &CandelaChooser::ratingChosen, this, &PartListPane::showCandelaCurrentDraw);
+    fitCandelaColumns();
 }
 
 void PartListPane::setWattTapSelector(WattTapChooser *selector)

@@ -133,6 +133,10 @@ Q_SIGNALS:
     // pointer and that row's part number.
     void dataSheetRequested(const QString &dataSheet, const QString &partNumber);
 
+protected:
+    // The tabs' resize: the candela ratings take the columns the new width holds.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void connectControls();
     void showPopup(const QPoint &viewportPos);
@@ -144,6 +148,7 @@ private:
     void showOptions(const QList<OptionBox> &boxes);
     void showSelectors(const PartDetails &details);
     void fitCandelaFrame();
+    void fitCandelaColumns();
     void setBold(int row, bool bold);
     QPixmap picture(const QString &baseName) const;
     void showPartPicture(const QString &baseName);
@@ -154,6 +159,13 @@ private:
     void fitListColumn();
     // The settings' width for frames of at least this width.
     int settingsWidth(int frameWidth = 0) const;
+    // The tab control's own frame around its pages, both sides together.
+    int tabBorder() const;
+    // The selector frames' own margins, left and right together.
+    int selectorFrameMargins() const;
+    // What the tabs take around a selector frame: the page's margins and
+    // scroll bar and the tab control's own frame.
+    int frameChrome() const;
 
     Catalogue &catalogue_;
     ProjectState &state_;

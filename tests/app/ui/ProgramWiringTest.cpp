@@ -48,6 +48,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -719,13 +720,29 @@ bool withinWidth(const QWidget *widget, const QScrollArea *page)
     return left.x() >= 0 && left.x() + widget->width() <= page->viewport()->width();
 }
 
+// The columns and rows the shown candela ratings stand in, as drawn.
+QSize candelaColumnsAndRows(const PartListPane &parts)
+{
+    QSet<int> lefts;
+    QSet<int> tops;
+    for (const QRadioButton *button : parts.candelaSelector()->findChildren<QRadioButton *>()) {
+        if (!button->isVisibleTo(&parts))
+            continue;
+        lefts.insert(button->x());
+        tops.insert(button->y());
+    }
+    return {static_cast<int>(lefts.size()), static_cast<int>(tops.size())};
+}
+
 } // namespace
 
 // At 1024 x 768 every candela rating, watt tap and optional part of every
 // notification appliance and module, both tab captions and the four current
 // boxes show whole, and no settings page scrolls sideways; the settings keep
-// one width from category to category and part to part. The circuit options
-// of the panel fit the pane's width too.
+// one width from category to category and part to part. The ratings stand
+// four to a column, except the twelve of the strobe offering every rating,
+// which stand in two columns of six there and as designed, three columns of
+// four, at 1600 x 1000. The circuit options of the panel fit the pane's width too.
 TEST_F(ProgramWiringTest, EveryPartSettingShowsWholeAtTheSmallestScreen)
 {
     frame->resize(1024, 768);
@@ -759,16 +776,12 @@ TEST_F(ProgramWiringTest, EveryPartSettingShowsWholeAtTheSmallestScreen)
     int mostRatings = 0;
     int optionBoxes = 0;
     for (const char *category : {"Strobe", "Horn/Strobe", "Speaker/Strobe", "Speaker", "Chime/Strobe", "Modules"}) {
-        // VN-ST-ALL, the one part of all twelve ratings, needs a third column
-        // that a 1024-pixel screen has no room for beside the part list.
         const QList<QTreeWidgetItem *> nodes =
             window->explorer()->tree()->findItems(QString::fromLatin1(category), Qt::MatchExactly | Qt::MatchRecursive);
         ASSERT_EQ(nodes.size(), 1) << category;
         window->explorer()->selectNode(nodes.first());
         program.panes.categoryNodeClicked(CategoryExplorer::infoOf(nodes.first()));
         for (int row = 1; row <= parts->partList()->topLevelItemCount(); ++row) {
-            if (parts->partList()->topLevelItem(row - 1)->text(0) == QLatin1String("VN-ST-ALL"))
-                continue;
             parts->itemClick(row);
             for (int tab : {PartListPane::CandelaTab, PartListPane::OptionsTab}) {
                 if (!parts->tabs()->isTabVisible(tab))
@@ -806,6 +819,9 @@ TEST_F(ProgramWiringTest, EveryPartSettingShowsWholeAtTheSmallestScreen)
                         }
                     candelaButtons += ratings;
                     mostRatings = std::max(mostRatings, ratings);
+                    const QSize packed = candelaColumnsAndRows(*parts);
+                    EXPECT_EQ(packed.height(), ratings > 8 ? 6 : std::min(ratings, 4));
+                    EXPECT_EQ(packed.width(), ratings > 8 ? 2 : (ratings + 3) / 4);
                 } else {
                     for (const QCheckBox *box : parts->optionBoxes()) {
                         if (!box->isVisibleTo(parts))
@@ -824,7 +840,26 @@ TEST_F(ProgramWiringTest, EveryPartSettingShowsWholeAtTheSmallestScreen)
             }
         }
     }
-    EXPECT_EQ(mostRatings, 7) << "the strobes offering the most ratings were shown";
+    EXPECT_EQ(mostRatings, 12) << "the strobe offering every rating was shown";
     EXPECT_GT(candelaButtons, 30);
     EXPECT_GT(optionBoxes, 10);
+
+    // Where the screen has room, the twelve stand as designed.
+    frame->resize(1600, 1000);
+    const QList<QTreeWidgetItem *> strobes =
+        window->explorer()->tree()->findItems(QStringLiteral("Strobe"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(strobes.size(), 1);
+    window->explorer()->selectNode(strobes.first());
+    program.panes.categoryNodeClicked(CategoryExplorer::infoOf(strobes.first()));
+    const QList<QTreeWidgetItem *> every = parts->partList()->findItems(QStringLiteral("VN-ST-ALL"), Qt::MatchExactly);
+    ASSERT_EQ(every.size(), 1);
+    parts->itemClick(parts->partList()->indexOfTopLevelItem(every.first()) + 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QApplication::processEvents();
+    EXPECT_EQ(candelaColumnsAndRows(*parts), QSize(3, 4));
+    EXPECT_EQ(parts->pageArea(PartListPane::CandelaTab)->horizontalScrollBar()->maximum(), 0);
+    for (const QRadioButton *button : parts->candelaSelector()->findChildren<QRadioButton *>()) {
+        EXPECT_TRUE(shownWhole(button)) << button->text().toStdString();
+        EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+    }
 }
