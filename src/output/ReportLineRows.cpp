@@ -98,8 +98,9 @@ bool setPage(QTextDocument &document, const ReportTemplate &layout, const Report
     if (found.size() != 1)
         return false;
     auto [table, row] = found.front();
+    const int columns = table->columns();
     std::vector<CellFormats> formats;
-    for (int column = 0; column < table->columns(); ++column) {
+    for (int column = 0; column < columns; ++column) {
         const auto first = cellFormats(table->cellAt(row, column));
         const auto second = cellFormats(table->cellAt(row + 1, column));
         // Every line row is written alike; should the reader have made the
@@ -108,29 +109,55 @@ bool setPage(QTextDocument &document, const ReportTemplate &layout, const Report
             return false;
         formats.push_back(*second);
     }
+    // Rows are made before the second line's row, which then shows the last
+    // line. A row made there takes the format of that row's first cell for
+    // each of its cells: only a cell whose format differs from it is given
+    // its own, and only a block whose format is not the default one.
+    std::vector<bool> ownCellFormat;
+    std::vector<bool> ownBlockFormat;
+    for (const CellFormats &format : formats) {
+        ownCellFormat.push_back(!(format.cell == formats.front().cell));
+        ownBlockFormat.push_back(!(format.block == QTextBlockFormat()));
+    }
 
     QTextCursor edit(&document);
     edit.beginEditBlock();
     // Made a batch at a time, each batch filled before the next is made:
     // the document then keeps a row's pieces near one another, and a page
     // of a long bill paints in about half the time it takes over rows all
-    // made at once. The table reads all its cells again at the first cell
-    // asked for after rows are made, so the batches grow with the table:
-    // a few dozen batches for any bill, and a build in proportion to it.
+    // made at once. The table reads all its cells again when rows are made
+    // after others, so the batches grow with the table: a few dozen batches
+    // for any bill, and a build in proportion to it. The cells of a batch
+    // follow one another in the text, each an empty block after its
+    // separator, so one cursor moving forward fills them, with no look-up
+    // of a cell by its row and column.
     constexpr size_t SmallestBatch = 64;
-    for (size_t first = 2, end = 0; first < count; first = end) {
-        end = std::min(count, first + std::max(SmallestBatch, first / 2));
-        table->insertRows(row + int(first), int(end - first));
+    int lastRow = row + 1;
+    for (size_t first = 1, end = 0; first + 1 < count; first = end) {
+        end = std::min(count - 1, first + std::max(SmallestBatch, first / 2));
+        const int batch = int(end - first);
+        const int separator = table->cellAt(lastRow, 0).firstPosition() - 1;
+        table->insertRows(lastRow, batch);
+        edit.setPosition(separator + 1);
         for (size_t i = first; i < end; ++i) {
-            for (int column = 0; column < table->columns(); ++column) {
+            for (int column = 0; column < columns; ++column) {
                 const CellFormats &format = formats[size_t(column)];
-                QTextTableCell cell = table->cellAt(row + int(i), column);
-                cell.setFormat(format.cell);
-                QTextCursor at = cell.firstCursorPosition();
-                at.setBlockFormat(format.block);
-                at.insertText(texts[i].at(column), format.text);
+                if (ownCellFormat[size_t(column)])
+                    table->cellAt(lastRow + int(i - first), column).setFormat(format.cell);
+                if (ownBlockFormat[size_t(column)])
+                    edit.setBlockFormat(format.block);
+                edit.insertText(texts[i].at(column), format.text);
+                // Past the next cell's separator, to its text.
+                edit.setPosition(edit.position() + 1);
             }
         }
+        lastRow += batch;
+    }
+    for (int column = 0; column < columns; ++column) {
+        const QTextTableCell cell = table->cellAt(lastRow, column);
+        edit.setPosition(cell.firstPosition());
+        edit.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
+        edit.insertText(texts.back().at(column), formats[size_t(column)].text);
     }
     edit.endEditBlock();
     return true;

@@ -124,6 +124,33 @@ TEST(ReportLineRowsTest, ThePageWithAddedRowsIsTheOneTheHtmlReaderMakesOfEveryLi
     }
 }
 
+// Added rows take the format of the first cell of the row they are made
+// before; a template whose line cells are each drawn differently gets each
+// cell of every added row drawn as its own column's.
+TEST(ReportLineRowsTest, AddedCellsOfColumnsDrawnDifferentlyKeepTheirColumnsLook)
+{
+    QString text = shippedTemplateText();
+    const QString rule = QStringLiteral("<td style=\"border-bottom: 1px solid #c8ceda;\">{{PartNumber}}</td>");
+    ASSERT_TRUE(text.contains(rule));
+    text.replace(rule,
+                 QStringLiteral("<td style=\"border-bottom: 2px solid #000000; background-color: #e8ecf4;\">"
+                                "{{PartNumber}}</td>"));
+    const ReportTemplate differing = templateOf(text);
+    const ReportTemplate whole = wholeReadTemplate(text);
+    for (const int count : {3, 131, 400}) {
+        SCOPED_TRACE(count);
+        const ReportContent content = contentWith(numberedLines(count));
+        QTextDocument probe;
+        EXPECT_TRUE(ReportLineRows::setPage(probe, differing, content, QString()));
+        const ReportDocument added(differing, content);
+        const ReportDocument read(whole, content);
+        ASSERT_EQ(added.pageCount(), read.pageCount());
+        EXPECT_EQ(added.text().toHtml(), read.text().toHtml());
+        for (const int page : pagesToCompare(read.pageCount()))
+            EXPECT_EQ(pageImage(added, page), pageImage(read, page)) << "page " << page + 1;
+    }
+}
+
 TEST(ReportLineRowsTest, SearchAndItsMarkFindTheAddedRowsWhereTheReadRowsStand)
 {
     const QString text = shippedTemplateText();
