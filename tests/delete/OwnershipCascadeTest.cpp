@@ -148,30 +148,12 @@ protected:
 // question, the refusal names both lines.
 TEST_F(OwnershipCascadeTest, DeletingACircuitAsksWhichCircuitsTheLineOnItBrought)
 {
-    struct Case {
-        const char *part;
-        const char *first;  // the line of one unit
-        const char *second; // the line of two
-        const char *circuits;
-        int perUnit;
-    };
-    const Case cases[] = {
-        {"QV-MONITOR", "SLC 1", "SLC 2", "IDC %", 1},
-        {"QV-MONITOR-2", "SLC 1", "SLC 2", "IDC %", 2},
-        {"QV-CONTROL", "SLC 1", "SLC 2", "% (QV-CONTROL)", 1},
-        {"QV-FFT", "Constant-Power 1", "Panel Modules", "QV-FFT %", 1},
-    };
-    for (const Case &c : cases) {
+    for (const TwoLinesOfOnePart &c : twoLinesOfOnePart()) {
         SCOPED_TRACE(c.part);
-        ASSERT_TRUE(project.createNewConfig(panel()));
-        invariants.takeBaseline();
-        ASSERT_NO_FATAL_FAILURE(addBringing(u"LXM-7"_s, 1, u"Panel Modules"_s));
+        ASSERT_NO_FATAL_FAILURE(addTwoLinesOfOnePart(c));
         const QString part = QLatin1String(c.part);
         const QString first = QLatin1String(c.first);
-        ASSERT_NO_FATAL_FAILURE(expectAdded(request(part, 1, first)));
-        ASSERT_NO_FATAL_FAILURE(expectAdded(request(part, 2, QLatin1String(c.second))));
         const QStringList brought = circuitsLike(QLatin1String(c.circuits));
-        ASSERT_EQ(brought.size(), 3 * c.perUnit);
         ASSERT_NO_FATAL_FAILURE(saveAndOpenAsTheProgramDoes(project, true));
         invariants.expectAll();
         const int stays = rowOf(part, QLatin1String(c.second)).line.partId;
