@@ -71,10 +71,6 @@ protected:
             names << row.value(u"Circuit"_s).toString();
         return names;
     }
-    int lines(const QString &part)
-    {
-        return db().scalar(u"SELECT COUNT(*) FROM Parts WHERE PartNumber = ?"_s, {part}).toInt();
-    }
     // The chooser as the user answers it: every question is kept, the answer
     // is `answer` (nothing: the chooser is closed).
     OwnershipQuestions::Chooser chooser(std::function<std::optional<QStringList>(const QStringList &)> answer)

@@ -81,10 +81,6 @@ protected:
                                  QStringList(setup.rowCount(WireStyle::ClassB) * r.quantity, link));
         };
     }
-    int lines(const QString &part)
-    {
-        return db().scalar(u"SELECT COUNT(*) FROM Parts WHERE PartNumber = ?"_s, {part}).toInt();
-    }
     // The circuit the part's one line stands on.
     QString lineCircuit(const QString &part)
     {

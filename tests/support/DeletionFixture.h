@@ -93,6 +93,11 @@ public:
         EXPECT_EQ(frozenDepth, 0) << "the grid's drawing stays frozen";
     }
     void deleteLine(const QString &part, const QString &circuit) { clickDelete(rowOf(part, circuit)); }
+    // How many lines of the part the configuration holds.
+    int lines(const QString &part)
+    {
+        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM Parts WHERE PartNumber = ?"), {part}).toInt();
+    }
 
     void expectAdded(const AddRequest &r)
     {
