@@ -314,6 +314,7 @@ bool AddedCircuitDeletion::commit(const std::vector<int> &ticked)
                 throw std::runtime_error("The part line is no longer in the configuration as it was shown. Nothing was "
                                          "deleted.");
             ConfigurationDeletion deletion(project);
+            deletion.setBroughtQuestion(questions.duringDeletion());
             // A loop that goes leaves no addresses behind. Its counters are
             // cleared once the lines on it went (each line's deletion takes its
             // own addresses off first), so they never count below nothing.
@@ -339,7 +340,7 @@ bool AddedCircuitDeletion::commit(const std::vector<int> &ticked)
                 renumbering.renumberCircuits(kind);
         },
         ReadAfterWrites::TreeAndCircuitNames, &failure);
-    if (!done)
+    if (!done && !questions.cancelled())
         showError(failure);
     return done;
 }

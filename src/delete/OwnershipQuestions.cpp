@@ -28,10 +28,22 @@ QString OwnershipQuestions::broughtQuestion(const QString &line, qint64 circuits
         circuits);
 }
 
+QString OwnershipQuestions::broughtPowerSourcesQuestion(const QString &line, qint64 powerSources)
+{
+    return u"It cannot be told which power sources %1 brought. Select the %2 power source(s) that go with it."_s
+        .arg(line)
+        .arg(powerSources);
+}
+
 QString OwnershipQuestions::countMessage(const QString &line, qint64 fewest, qint64 most)
 {
     const QString count = fewest == most ? QString::number(fewest) : u"%1 to %2"_s.arg(fewest).arg(most);
     return u"Select %1 circuit(s) for %2. Nothing was deleted."_s.arg(count, line);
+}
+
+QString OwnershipQuestions::powerSourceCountMessage(const QString &line, qint64 count)
+{
+    return u"Select %1 power source(s) for %2. Nothing was deleted."_s.arg(count).arg(line);
 }
 
 QString OwnershipQuestions::secondCircuitQuestion(const QString &unit, const QString &line)
@@ -51,61 +63,107 @@ std::vector<PartLine> OwnershipQuestions::linesOn(int circuitId) const
     return circuit ? circuit->parts.all() : std::vector<PartLine>{};
 }
 
-OwnershipQuestions::Outcome OwnershipQuestions::askBroughtBy(const std::vector<PartLine> &lines)
+std::optional<std::vector<int>> OwnershipQuestions::askOwn(const PartLine &line,
+                                                           const std::vector<Ownership::Owned> &owned,
+                                                           bool powerSources)
+{
+    std::vector<int> own;
+    std::vector<int> shared;
+    for (const Ownership::Owned &thing : owned) {
+        const bool alone = std::all_of(thing.owners.begin(), thing.owners.end(),
+                                       [&line](const Ownership::Owner &o) { return o.partId == line.partId; });
+        (alone ? own : shared).push_back(thing.id);
+    }
+    if (shared.empty())
+        return own;
+    // As many as its units bring: a power source each, or the circuits the
+    // catalogue gives them.
+    qint64 fewest = powerSources ? line.quantity : 0;
+    auto most = powerSources ? fewest : static_cast<qint64>(own.size()) + static_cast<qint64>(shared.size());
+    const auto look =
+        powerSources ? std::nullopt : ModuleCircuits::lookOf(project_.catalogue(), line.partNumber, line.vType);
+    if (look) {
+        fewest = static_cast<qint64>(line.quantity) * std::min(look->classA, look->classB);
+        most = static_cast<qint64>(line.quantity) * std::max(look->classA, look->classB);
+    }
+    const auto ownCount = static_cast<qint64>(own.size());
+    fewest = std::max<qint64>(fewest - ownCount, 0);
+    most = std::min(std::max<qint64>(most - ownCount, 0), static_cast<qint64>(shared.size()));
+    if (most <= 0)
+        return own;
+    const Ownership ownership(project_);
+    const QString name = ownership.lineName(line.partId);
+    Circuits circuits(project_);
+    QStringList names;
+    for (const int id : shared)
+        names << (powerSources ? ownership.powerSourceLabel(id) : circuits.circuitName(id));
+    const std::optional<QStringList> ticked = chooser_
+        ? chooser_(names, powerSources ? broughtPowerSourcesQuestion(name, fewest) : broughtQuestion(name, fewest))
+        : std::nullopt;
+    if (!ticked)
+        return std::nullopt;
+    const std::set<QString> distinct(ticked->begin(), ticked->end());
+    const bool listed =
+        std::all_of(ticked->begin(), ticked->end(), [&names](const QString &n) { return names.contains(n); });
+    if (ticked->size() < fewest || ticked->size() > most || !listed
+        || distinct.size() != static_cast<size_t>(ticked->size())) {
+        showMessage(powerSources ? powerSourceCountMessage(name, fewest) : countMessage(name, fewest, most),
+                    PromptIcon::Exclamation, u"Cannot Delete"_s);
+        return std::nullopt;
+    }
+    for (const QString &tickedName : *ticked)
+        own.push_back(shared[static_cast<size_t>(names.indexOf(tickedName))]);
+    return own;
+}
+
+OwnershipQuestions::Outcome OwnershipQuestions::askLine(const PartLine &line)
 {
     const Ownership ownership(project_);
-    Circuits circuits(project_);
+    if (brought_.count(line.partId) || !ownership.sharesWithOthers(line.partId))
+        return Outcome::Nothing;
+    const std::optional<std::vector<int>> circuits = askOwn(line, ownership.circuitsOf(line.partId), false);
+    if (!circuits)
+        return Outcome::Cancelled;
+    const std::optional<std::vector<int>> powerSources = askOwn(line, ownership.powerSourcesOf(line.partId), true);
+    if (!powerSources)
+        return Outcome::Cancelled;
+    brought_[line.partId] = {*circuits, *powerSources};
+    return Outcome::Answered;
+}
+
+OwnershipQuestions::Outcome OwnershipQuestions::askBroughtBy(const std::vector<PartLine> &lines)
+{
     Outcome outcome = Outcome::Nothing;
-    {
-        for (const PartLine &line : lines) {
-            if (brought_.count(line.partId))
-                continue;
-            std::vector<int> own;
-            std::vector<int> shared;
-            for (const Ownership::Owned &thing : ownership.circuitsOf(line.partId)) {
-                const bool alone = std::all_of(thing.owners.begin(), thing.owners.end(),
-                                               [&line](const Ownership::Owner &o) { return o.partId == line.partId; });
-                (alone ? own : shared).push_back(thing.id);
-            }
-            if (shared.empty())
-                continue;
-            // As many as its units bring, as the catalogue gives them.
-            qint64 fewest = 0;
-            auto most = static_cast<qint64>(own.size()) + static_cast<qint64>(shared.size());
-            if (const auto look = ModuleCircuits::lookOf(project_.catalogue(), line.partNumber, line.vType)) {
-                fewest = static_cast<qint64>(line.quantity) * std::min(look->classA, look->classB);
-                most = static_cast<qint64>(line.quantity) * std::max(look->classA, look->classB);
-            }
-            const auto ownCount = static_cast<qint64>(own.size());
-            fewest = std::max<qint64>(fewest - ownCount, 0);
-            most = std::min(std::max<qint64>(most - ownCount, 0), static_cast<qint64>(shared.size()));
-            const QString name = ownership.lineName(line.partId);
-            std::vector<int> chosen;
-            if (most > 0) {
-                QStringList names;
-                for (const int id : shared)
-                    names << circuits.circuitName(id);
-                const std::optional<QStringList> ticked =
-                    chooser_ ? chooser_(names, broughtQuestion(name, fewest)) : std::nullopt;
-                if (!ticked)
-                    return Outcome::Cancelled;
-                if (ticked->size() < fewest || ticked->size() > most) {
-                    showMessage(countMessage(name, fewest, most), PromptIcon::Exclamation, u"Cannot Delete"_s);
-                    return Outcome::Cancelled;
-                }
-                for (const QString &tickedName : *ticked)
-                    chosen.push_back(shared[static_cast<size_t>(names.indexOf(tickedName))]);
-            }
-            std::vector<int> notOwn;
-            for (const int id : shared)
-                if (!contains(chosen, id))
-                    notOwn.push_back(id);
-            own.insert(own.end(), chosen.begin(), chosen.end());
-            brought_[line.partId] = {own, notOwn};
+    for (const PartLine &line : lines) {
+        const Outcome asked = askLine(line);
+        if (asked == Outcome::Cancelled)
+            return Outcome::Cancelled;
+        if (asked == Outcome::Answered)
             outcome = Outcome::Answered;
-        }
     }
     return outcome;
+}
+
+ConfigurationDeletion::BroughtQuestion OwnershipQuestions::duringDeletion()
+{
+    // Nobody to ask: the deletion refuses, naming the lines.
+    if (!chooser_)
+        return {};
+    return [this](int partId) -> std::optional<ConfigurationDeletion::BroughtAnswer> {
+        const std::optional<PartLine> line = ConfigurationTree::loadPart(project_.database(), partId);
+        if (!line)
+            return ConfigurationDeletion::BroughtAnswer{};
+        // Asked as the records stand now: the lines that went before it may
+        // have taken some of what it might have brought.
+        brought_.erase(partId);
+        if (askLine(*line) == Outcome::Cancelled) {
+            cancelled_ = true;
+            return std::nullopt;
+        }
+        // The deletion writes this answer itself.
+        const auto asked = brought_.extract(partId);
+        return asked.empty() ? ConfigurationDeletion::BroughtAnswer{} : asked.mapped();
+    };
 }
 
 OwnershipQuestions::Outcome OwnershipQuestions::askSecondCircuits(const PartLine &line, const std::set<qint32> &units,
@@ -196,15 +254,8 @@ OwnershipQuestions::Outcome OwnershipQuestions::askSecondCircuits(const PartLine
 void OwnershipQuestions::apply() const
 {
     Ownership ownership(project_);
-    for (const auto &[partId, split] : brought_) {
-        for (const int id : split.first)
-            ownership.setCircuitOwners(id, {{partId, 0}});
-        for (const int id : split.second) {
-            std::vector<Ownership::Owner> owners = ownership.circuitOwners(id);
-            std::erase_if(owners, [line = partId](const Ownership::Owner &o) { return o.partId == line; });
-            ownership.setCircuitOwners(id, owners);
-        }
-    }
+    for (const auto &[partId, own] : brought_)
+        ownership.settle(partId, own.circuits, own.powerSources);
     for (const auto &[partId, units] : secondCircuits_)
         for (const auto &[unit, circuitId] : units)
             ownership.setUnitSecondCircuit(partId, unit, 1, circuitId);

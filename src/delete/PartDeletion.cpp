@@ -47,14 +47,15 @@ public:
 
 } // namespace
 
-bool PartDeletion::run(const std::function<void()> &writes)
+bool PartDeletion::run(const std::function<void()> &writes, const OwnershipQuestions &questions)
 {
     bool done = false;
     {
         FrozenRedraw frozen(redraw_);
         QString failure;
         done = runProjectDeletion(project_, writes, ReadAfterWrites::TreeAndCircuitNames, &failure);
-        if (!done)
+        // A question the user closed stopped it: nothing more is said.
+        if (!done && !questions.cancelled())
             showError(failure);
     }
     return done;
@@ -112,22 +113,24 @@ bool PartDeletion::deletePart(const PartLine &row)
     OwnershipQuestions questions(project_, chooser_);
     if (!askBroughtBy(row, questions))
         return false;
-    return run([this, &row, &questions] {
-        questions.apply();
-        const PartLine line = freshLine(row);
-        const bool loop = PanelChangingParts::secondLoopOf(project_, line.partId).has_value();
-        if (PanelChangingParts::isTransformer(line.partNumber))
-            PanelChangingParts::removeTransformer(project_);
-        // The line takes what it brought: the option's loop with everything on it.
-        removeLine(line);
-        // The loop went, and with it the circuits its modules brought: the
-        // kinds the circuit delete dialog renumbers close up the same way.
-        if (loop) {
-            Circuits renumbering(project_);
-            for (const QString &kind : {u"IDC"_s, u"SLC"_s, u"NAC"_s, u"Speaker"_s})
-                renumbering.renumberCircuits(kind);
-        }
-    });
+    return run(
+        [this, &row, &questions] {
+            questions.apply();
+            const PartLine line = freshLine(row);
+            const bool loop = PanelChangingParts::secondLoopOf(project_, line.partId).has_value();
+            if (PanelChangingParts::isTransformer(line.partNumber))
+                PanelChangingParts::removeTransformer(project_);
+            // The line takes what it brought: the option's loop with everything on it.
+            removeLine(line, questions);
+            // The loop went, and with it the circuits its modules brought: the
+            // kinds the circuit delete dialog renumbers close up the same way.
+            if (loop) {
+                Circuits renumbering(project_);
+                for (const QString &kind : {u"IDC"_s, u"SLC"_s, u"NAC"_s, u"Speaker"_s})
+                    renumbering.renumberCircuits(kind);
+            }
+        },
+        questions);
 }
 
 bool PartDeletion::deleteAnnunciatorGateway(const PartLine &row)
@@ -136,34 +139,43 @@ bool PartDeletion::deleteAnnunciatorGateway(const PartLine &row)
     OwnershipQuestions questions(project_, chooser_);
     if (!askBroughtBy(row, questions))
         return false;
-    return run([this, &row, &questions] {
-        questions.apply();
-        removeLine(freshLine(row));
-    });
+    return run(
+        [this, &row, &questions] {
+            questions.apply();
+            removeLine(freshLine(row), questions);
+        },
+        questions);
 }
 
 bool PartDeletion::deleteSbusDetectors()
 {
-    return run([this] {
-        std::vector<int> detectors;
-        if (const PowerSourceNode *panel = project_.tree().findPowerSource(1))
-            for (const CircuitNode &circuit : panel->circuits)
-                if (circuit.name.startsWith("SBUS"_L1))
-                    for (const PartLine &line : circuit.parts)
-                        if (category::isConventional(line.vType))
-                            detectors.push_back(line.partId);
-        std::sort(detectors.begin(), detectors.end());
-        for (const int partId : detectors)
-            if (std::optional<PartLine> line = ConfigurationTree::loadPart(project_.database(), partId))
-                removeLine(*line);
-    });
+    OwnershipQuestions questions(project_, chooser_);
+    return run(
+        [this, &questions] {
+            std::vector<int> detectors;
+            if (const PowerSourceNode *panel = project_.tree().findPowerSource(1))
+                for (const CircuitNode &circuit : panel->circuits)
+                    if (circuit.name.startsWith("SBUS"_L1))
+                        for (const PartLine &line : circuit.parts)
+                            if (category::isConventional(line.vType))
+                                detectors.push_back(line.partId);
+            std::sort(detectors.begin(), detectors.end());
+            for (const int partId : detectors)
+                if (std::optional<PartLine> line = ConfigurationTree::loadPart(project_.database(), partId))
+                    removeLine(*line, questions);
+        },
+        questions);
 }
 
 // The line with its whole quantity: loads by the road they were booked,
-// bill of materials, accessory and setting rows, SLC addresses, and what it brought.
-void PartDeletion::removeLine(const PartLine &line)
+// bill of materials, accessory and setting rows, SLC addresses, and what it
+// brought, asking about the lines that go with it where other lines may have
+// brought the same.
+void PartDeletion::removeLine(const PartLine &line, OwnershipQuestions &questions)
 {
-    ConfigurationDeletion(project_).deletePartLine(line, line.partNumber, line.quantity);
+    ConfigurationDeletion deletion(project_);
+    deletion.setBroughtQuestion(questions.duringDeletion());
+    deletion.deletePartLine(line, line.partNumber, line.quantity);
 }
 
 } // namespace bvst

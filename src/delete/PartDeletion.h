@@ -48,9 +48,9 @@ public:
 private:
     enum class Gate { Go, Stop };
     Gate panelOptionGate(const PartLine &row);
-    bool run(const std::function<void()> &writes);
+    bool run(const std::function<void()> &writes, const OwnershipQuestions &questions);
     PartLine freshLine(const PartLine &row);
-    void removeLine(const PartLine &row);
+    void removeLine(const PartLine &row, OwnershipQuestions &questions);
 
     // The questions for the lines that go whole: the clicked one and those on its loop.
     bool askBroughtBy(const PartLine &row, OwnershipQuestions &questions);

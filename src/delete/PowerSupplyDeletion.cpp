@@ -123,14 +123,18 @@ bool PowerSupplyDeletion::commit(const std::vector<int> &ticked)
         project.requery();
         return true;
     }
+    OwnershipQuestions questions(project, chooser_);
     QString failure;
     if (!runProjectDeletion(
             project,
             [&] {
-                ConfigurationDeletion(project).deletePowerSources(ticked, input_.powerSourceName, row_.line.partId);
+                ConfigurationDeletion deletion(project);
+                deletion.setBroughtQuestion(questions.duringDeletion());
+                deletion.deletePowerSources(ticked, input_.powerSourceName, row_.line.partId);
             },
             ReadAfterWrites::TreeAndCircuitNames, &failure)) {
-        showError(failure);
+        if (!questions.cancelled())
+            showError(failure);
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "delete/DeleteRules.h"
+#include "delete/OwnershipQuestions.h"
 #include "model/PartRowSnapshot.h"
 
 #include <QString>
@@ -44,9 +45,15 @@ public:
     bool countValid(int ticked) const;
     bool ticksValid(const std::vector<int> &ticked) const { return countValid(static_cast<int>(ticked.size())); }
 
+    // Asks, as OK's deletion reaches them, which circuits a line on a power
+    // source that goes brought where other lines may have brought them as
+    // well; without one such a deletion is refused.
+    void setChooser(OwnershipQuestions::Chooser chooser) { chooser_ = std::move(chooser); }
+
     // OK: the ticks checked again against the configuration as it is now,
-    // then one unit of work. Gives false with the refusal shown, or after a
-    // failure that was rolled back and shown.
+    // then one unit of work. Gives false with the refusal shown, after a
+    // failure that was rolled back and shown, or when the user closed a
+    // question (nothing deleted, nothing more said).
     bool commit(const std::vector<int> &ticked);
 
     static QString emptyListTitle();
@@ -62,6 +69,7 @@ private:
     PartRowSnapshot row_;
     PowerSupplyPickerInput input_;
     std::vector<Source> sources_;
+    OwnershipQuestions::Chooser chooser_;
 };
 
 } // namespace bvst

@@ -185,6 +185,8 @@ void ConfigurationDeletion::deleteCircuitRows(int circuitId)
     const auto lines =
         db.rows(QStringLiteral("SELECT PartID FROM Parts WHERE CircuitID = ? ORDER BY PartID"), {circuitId});
     for (const Row &line : lines)
+        linesGoing_.insert(line.value(QStringLiteral("PartID")).toInt());
+    for (const Row &line : lines)
         deleteLineWithBrought(line.value(QStringLiteral("PartID")).toInt(), name);
 
     // Then the draws other lines placed on it, each as booked, and last what
@@ -220,7 +222,7 @@ void ConfigurationDeletion::deleteLineWithBrought(int partId, const QString &cir
                 keptPowerSources_.push_back(source.id);
         brought.circuits = ownership.circuitsOf(partId);
     } else {
-        brought = ownership.wholeLine(partId);
+        brought = broughtByLineGoing(partId);
     }
     releasePairedPartners(partId);
     project_.slcCounters().subtract(circuitName, qRound(line.value(QStringLiteral("Device")).toDouble()),
@@ -228,6 +230,18 @@ void ConfigurationDeletion::deleteLineWithBrought(int partId, const QString &cir
     deleteLineRows(partId, true, true);
     ownership.forgetLine(partId);
     deleteBrought(Ownership::idsOf(brought.circuits), Ownership::idsOf(brought.powerSources));
+}
+
+Ownership::Brought ConfigurationDeletion::broughtByLineGoing(int partId)
+{
+    Ownership ownership(project_);
+    if (broughtQuestion_ && ownership.sharesWithOthers(partId, linesGoing_)) {
+        const std::optional<BroughtAnswer> answer = broughtQuestion_(partId);
+        if (!answer)
+            throw OwnershipAnswerWithheld();
+        ownership.settle(partId, answer->circuits, answer->powerSources);
+    }
+    return ownership.wholeLine(partId, linesGoing_);
 }
 
 void ConfigurationDeletion::deleteBrought(const std::vector<int> &circuits, const std::vector<int> &powerSources)
@@ -680,7 +694,7 @@ void ConfigurationDeletion::removeUnits(const PartLine &snapshot, const QString 
         // The whole line, with everything it brought (what it may only have
         // brought with another line refuses the deletion).
         const Ownership::Brought all =
-            brought == BroughtGoes::WithTheUnits ? ownership.wholeLine(snapshot.partId) : Ownership::Brought{};
+            brought == BroughtGoes::WithTheUnits ? broughtByLineGoing(snapshot.partId) : Ownership::Brought{};
         bom.removeFromBom(partNumber, units, CurrentDrawValues::fromRow(line).negated());
         if (onLoop)
             project_.slcCounters().subtract(circuitName, qRound(line.value(QStringLiteral("Device")).toDouble()),

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "model/ConfigurationTree.h"
+#include "model/Ownership.h"
 #include "model/PairingCollection.h"
 #include "model/SecondCircuitList.h"
 
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -25,12 +27,29 @@ class Project;
 // accessories) from its circuit's supply chain, second-circuit draws from
 // theirs. A line that goes takes what its units brought (Ownership): their
 // circuits and power sources with everything on them, and their units'
-// second-circuit draws; where it cannot be told what a line brought, the
-// operation is refused (OwnershipUnclear) and nothing changes. Callers
-// requery the tree and reload the circuit names afterwards.
+// second-circuit draws. Where it cannot be told what a line that goes
+// brought (a project from a file that does not say), the question set with
+// setBroughtQuestion is asked and its answer written into the ownership
+// records before the line goes; without a question, or when the answer still
+// leaves it open, the operation is refused (OwnershipUnclear, naming the
+// lines) and nothing changes. Callers requery the tree and reload the circuit
+// names afterwards.
 class ConfigurationDeletion {
 public:
     explicit ConfigurationDeletion(Project &project) : project_(project) { }
+
+    // Of what a line that goes may have brought with other lines, the
+    // circuits and power sources the user says are its own: they go with it.
+    struct BroughtAnswer {
+        std::vector<int> circuits;
+        std::vector<int> powerSources;
+    };
+    // Asked inside the operation's unit of work for a line (by PartID) that
+    // goes whole and may have brought what lines that stay may have brought
+    // as well; none when the user closed the question, which stops the
+    // operation (OwnershipAnswerWithheld) with nothing deleted.
+    using BroughtQuestion = std::function<std::optional<BroughtAnswer>(int partId)>;
+    void setBroughtQuestion(BroughtQuestion question) { broughtQuestion_ = std::move(question); }
 
     // One circuit with its lines, their accessories and bill-of-materials
     // shares. Its load leaves its supplier; circuits it supplies go with it;
@@ -96,6 +115,9 @@ private:
     void removeUnits(const PartLine &line, const QString &partNumber, const std::set<qint32> &units,
                      BroughtGoes brought, bool lastUnits);
     void deleteBrought(const std::vector<int> &circuits, const std::vector<int> &powerSources);
+    // What a line that goes whole takes along, asked of the user where other
+    // lines that stay may have brought it as well.
+    Ownership::Brought broughtByLineGoing(int partId);
     void deleteLineWithBrought(int partId, const QString &circuitName);
     void deletePowerSourceRows(int powerSourceId);
     void deletePowerSourcesByCount(const std::vector<int> &powerSourceIds, const QString &partNumber,
@@ -138,7 +160,11 @@ private:
     };
 
     Project &project_;
+    BroughtQuestion broughtQuestion_;
     int depth_ = 0;
+    // Lines on the circuits going in the operation under way: what they may
+    // have brought among themselves goes whichever of them brought it.
+    std::set<int> linesGoing_;
     // The units of lines that go in the operation under way, and the lines
     // that would lose what they stand on, with the refusal each gives.
     std::map<int, std::set<qint32>> unitsGoing_;

@@ -19,6 +19,14 @@ QString listed(const QStringList &names)
     return names.mid(0, names.size() - 1).join(u", "_s) + u" and "_s + names.last();
 }
 
+// Whether a line not going with `partId` may have brought the thing as well.
+bool sharedWithOthers(const Ownership::Owned &thing, int partId, const std::set<int> &goingToo)
+{
+    return std::any_of(thing.owners.begin(), thing.owners.end(), [&](const Ownership::Owner &owner) {
+        return owner.partId != partId && !goingToo.count(owner.partId);
+    });
+}
+
 } // namespace
 
 void Ownership::bringCircuits(int partId, qint32 firstUnit, int perUnit, const std::vector<int> &ids)
@@ -306,28 +314,58 @@ QString Ownership::unclearOptionsMessage(const QString &line)
            "edit all of its units together. Nothing was changed."_s.arg(line);
 }
 
-Ownership::Brought Ownership::wholeLine(int partId) const
+bool Ownership::sharesWithOthers(int partId, const std::set<int> &goingToo) const
+{
+    for (const std::vector<Owned> &things : {circuitsOf(partId), powerSourcesOf(partId)})
+        if (std::any_of(things.begin(), things.end(),
+                        [&](const Owned &thing) { return sharedWithOthers(thing, partId, goingToo); }))
+            return true;
+    return false;
+}
+
+void Ownership::settle(int partId, const std::vector<int> &circuits, const std::vector<int> &powerSources)
+{
+    const auto settleAll = [&](const std::vector<Owned> &things, const std::vector<int> &own, bool sources) {
+        for (const Owned &thing : things) {
+            if (!sharedWithOthers(thing, partId, {}))
+                continue;
+            std::vector<Owner> owners{{partId, 0}};
+            if (std::find(own.begin(), own.end(), thing.id) == own.end()) {
+                owners = thing.owners;
+                std::erase_if(owners, [partId](const Owner &o) { return o.partId == partId; });
+            }
+            if (sources)
+                setPowerSourceOwners(thing.id, owners);
+            else
+                setCircuitOwners(thing.id, owners);
+        }
+    };
+    settleAll(circuitsOf(partId), circuits, false);
+    settleAll(powerSourcesOf(partId), powerSources, true);
+}
+
+Ownership::Brought Ownership::wholeLine(int partId, const std::set<int> &goingToo) const
 {
     Brought brought{circuitsOf(partId), powerSourcesOf(partId)};
     const auto circuitName = [this](int id) {
         return project_.database().scalar(u"SELECT Circuit FROM Circuit WHERE CircuitID = ?"_s, {id}).toString();
     };
-    // What only this line may have brought goes with it, whichever unit brought it.
+    // What only this line (or lines going with it) may have brought goes
+    // with it, whichever unit brought it.
     const auto check = [&](const std::vector<Owned> &things, bool powerSources) {
         QStringList unclear;
         QStringList others;
         for (const Owned &thing : things) {
-            bool shared = false;
+            if (!sharedWithOthers(thing, partId, goingToo))
+                continue;
             for (const Owner &owner : thing.owners) {
-                if (owner.partId == partId)
+                if (owner.partId == partId || goingToo.count(owner.partId))
                     continue;
-                shared = true;
                 const QString other = lineName(owner.partId);
                 if (!others.contains(other))
                     others << other;
             }
-            if (shared)
-                unclear << (powerSources ? powerSourceLabel(thing.id) : circuitName(thing.id));
+            unclear << (powerSources ? powerSourceLabel(thing.id) : circuitName(thing.id));
         }
         if (unclear.isEmpty())
             return;

@@ -24,6 +24,14 @@ private:
     QString message_;
 };
 
+// The user closed a question about who brought what that an operation asked
+// in the middle of its work: the operation stops with nothing changed, and
+// nothing more is said.
+class OwnershipAnswerWithheld : public std::runtime_error {
+public:
+    OwnershipAnswerWithheld() : std::runtime_error("The question of who brought what was not answered.") { }
+};
+
 // Who brought what, by id: the circuits and power sources each unit of a
 // part line brought when it was added (a module's circuits, a loop
 // expander's loop or the second-loop option's, an amplifier's speaker
@@ -39,9 +47,10 @@ private:
 // unit 0; one whose line is known but not its unit has that line with unit
 // 0; a line whose units draw from several second circuits has no unit rows.
 // The operations that need what is open never guess: the deletions ask the
-// user first (the picker, a circuit chooser) and write the answers here;
-// without an answer they refuse (OwnershipUnclear). Every write belongs to
-// the caller's unit of work.
+// user (the picker, a circuit chooser; before their unit of work, or inside
+// it as a deletion reaches a line it takes along) and write the answers here
+// (settle); without an answer they refuse (OwnershipUnclear). Every write
+// belongs to the caller's unit of work.
 class Ownership {
 public:
     explicit Ownership(Project &project) : project_(project) { }
@@ -87,6 +96,11 @@ public:
     void closeUpUnits(int partId, const std::set<qint32> &gone);
     // The last `units` units of a line of `quantity` that went.
     void dropLastUnits(int partId, qint32 quantity, qint32 units);
+    // The user's answer for a line: of what it may have brought with other
+    // lines, `circuits` and `powerSources` are its own (it alone brought
+    // them); the rest it did not bring, and they stay with the other lines
+    // that may have (with the one line, when only one remains).
+    void settle(int partId, const std::vector<int> &circuits, const std::vector<int> &powerSources);
     // Empties every record (before they are told again).
     void clear();
 
@@ -108,12 +122,16 @@ public:
     std::vector<int> bringingLinesOn(int circuitId) const;
 
     // Everything the line brought, for the line to go whole with it; the
-    // refusal when something may have been brought by another line as well.
+    // refusal when something may have been brought by another line as well,
+    // unless that line goes in the same operation (`goingToo`).
     struct Brought {
         std::vector<Owned> circuits;
         std::vector<Owned> powerSources;
     };
-    Brought wholeLine(int partId) const;
+    Brought wholeLine(int partId, const std::set<int> &goingToo = {}) const;
+    // Whether wholeLine would refuse: the line may have brought something
+    // that a line not in `goingToo` may have brought as well.
+    bool sharesWithOthers(int partId, const std::set<int> &goingToo = {}) const;
     static std::vector<int> idsOf(const std::vector<Owned> &things);
 
     // How a line is named in messages: "the QV-MONITOR on SLC 2".
@@ -124,12 +142,13 @@ public:
     static QString unclearUnitsMessage(const QString &line);
     static QString unclearSecondCircuitsMessage(const QString &line, const QStringList &circuits);
     static QString unclearOptionsMessage(const QString &line);
+    // How a power source is named in messages and questions: "GRPS-24QS6 (with NAC 8)".
+    QString powerSourceLabel(int powerSourceId) const;
 
 private:
     std::vector<Owned> owned(const char *table, const char *idColumn, int partId) const;
     std::vector<Owner> ownersOf(const char *table, const char *idColumn, int id) const;
     void setOwners(const char *table, const char *idColumn, int id, const std::vector<Owner> &owners);
-    QString powerSourceLabel(int powerSourceId) const;
     Project &project_;
 };
 

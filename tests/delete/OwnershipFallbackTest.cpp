@@ -81,10 +81,6 @@ protected:
                                  QStringList(setup.rowCount(WireStyle::ClassB) * r.quantity, link));
         };
     }
-    int lines(const QString &part)
-    {
-        return db().scalar(u"SELECT COUNT(*) FROM Parts WHERE PartNumber = ?"_s, {part}).toInt();
-    }
     // The circuit the part's one line stands on.
     QString lineCircuit(const QString &part)
     {
@@ -107,31 +103,11 @@ protected:
 // offers all of them, the user ticks which go, and both lines can go.
 TEST_F(OwnershipFallbackTest, TwoLinesOfOnePartCanEachBeDeletedAfterOpen)
 {
-    struct Case {
-        const char *part;
-        const char *first;  // the line of one unit
-        const char *second; // the line of two
-        const char *circuits;
-        int perUnit;
-    };
-    const Case cases[] = {
-        {"QV-MONITOR", "SLC 1", "SLC 2", "IDC %", 1},
-        {"QV-MONITOR-2", "SLC 1", "SLC 2", "IDC %", 2},
-        {"QV-CONTROL", "SLC 1", "SLC 2", "% (QV-CONTROL)", 1},
-        {"QV-FFT", "Constant-Power 1", "Panel Modules", "QV-FFT %", 1},
-    };
-    for (const Case &c : cases) {
+    for (const TwoLinesOfOnePart &c : twoLinesOfOnePart()) {
         SCOPED_TRACE(c.part);
-        ASSERT_TRUE(project.createNewConfig(panel()));
-        invariants.takeBaseline();
+        ASSERT_NO_FATAL_FAILURE(addTwoLinesOfOnePart(c));
         const QString part = QLatin1String(c.part);
-        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"LXM-7"_s, 1, u"Panel Modules"_s)));
-        invariants.extendBaseline();
-        powerFrom(u"Constant-Power 1"_s, u"Constant-Power 1"_s);
-        ASSERT_NO_FATAL_FAILURE(expectAdded(request(part, 1, QLatin1String(c.first))));
-        ASSERT_NO_FATAL_FAILURE(expectAdded(request(part, 2, QLatin1String(c.second))));
         const QString pattern = QLatin1String(c.circuits);
-        ASSERT_EQ(circuitsLike(pattern), 3 * c.perUnit);
         ASSERT_NO_FATAL_FAILURE(saveAndOpen());
         invariants.expectAll();
 

@@ -60,10 +60,6 @@ protected:
             return AdditionalPowerSetup(project, r).confirm(circuit, style, QStringList(links, circuit));
         };
     }
-    int lines(const QString &part)
-    {
-        return db().scalar(u"SELECT COUNT(*) FROM Parts WHERE PartNumber = ?"_s, {part}).toInt();
-    }
     std::optional<QString> pickerMessage;
     QStringList listed;
     bool committed = false;

@@ -46,10 +46,6 @@ protected:
             return AdditionalPowerSetup(project, r).confirm(circuit, WireStyle::ClassB, {circuit});
         };
     }
-    int lines(const QString &part)
-    {
-        return db().scalar(u"SELECT COUNT(*) FROM Parts WHERE PartNumber = ?"_s, {part}).toInt();
-    }
     // The circuit a line stands on now: renumbering may have renamed it since it was added.
     QString circuitOf(int partId)
     {

@@ -43,6 +43,27 @@ public:
     std::function<void(const PartRowSnapshot &, const AddedCircuitPickerInput &)> onAddedCircuits;
 };
 
+// The configurations of two lines of one part whose brought circuits look
+// alike once a file does not say which line brought which: one unit on
+// `first`, two on `second`, the second loop's option beside them.
+struct TwoLinesOfOnePart {
+    const char *part;
+    const char *first;    // the line of one unit
+    const char *second;   // the line of two
+    const char *circuits; // the pattern of the circuits they brought
+    int perUnit;
+};
+inline const std::vector<TwoLinesOfOnePart> &twoLinesOfOnePart()
+{
+    static const std::vector<TwoLinesOfOnePart> cases{
+        {"QV-MONITOR", "SLC 1", "SLC 2", "IDC %", 1},
+        {"QV-MONITOR-2", "SLC 1", "SLC 2", "IDC %", 2},
+        {"QV-CONTROL", "SLC 1", "SLC 2", "% (QV-CONTROL)", 1},
+        {"QV-FFT", "Constant-Power 1", "Panel Modules", "QV-FFT %", 1},
+    };
+    return cases;
+}
+
 // A new project of a shipped panel with the shipped catalogue; lines are
 // added through the add and deleted through the Delete button's flow, with
 // every box answered by its default (OK) unless a test queues answers.
@@ -72,6 +93,11 @@ public:
         EXPECT_EQ(frozenDepth, 0) << "the grid's drawing stays frozen";
     }
     void deleteLine(const QString &part, const QString &circuit) { clickDelete(rowOf(part, circuit)); }
+    // How many lines of the part the configuration holds.
+    int lines(const QString &part)
+    {
+        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM Parts WHERE PartNumber = ?"), {part}).toInt();
+    }
 
     void expectAdded(const AddRequest &r)
     {
@@ -118,6 +144,31 @@ public:
             key = QStringLiteral("1575");
         expectAdded(withSpeaker(withCandela(request(QStringLiteral("VN-SPS-W"), quantity, nac, options), candela, key),
                                 speaker, tap));
+    }
+
+    // A new project with the two lines of `c` (and the second loop); their
+    // modules draw their power from, and feed their circuits with,
+    // "Constant-Power 1".
+    void addTwoLinesOfOnePart(const TwoLinesOfOnePart &c)
+    {
+        ASSERT_TRUE(project.createNewConfig(panel()));
+        invariants.takeBaseline();
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(QStringLiteral("LXM-7"), 1, QStringLiteral("Panel Modules"))));
+        invariants.extendBaseline();
+        interactions.askAdditionalPower = [this](const AdditionalPowerRequest &r) {
+            const AdditionalPowerSetup setup(project, r);
+            return setup.confirm(
+                QStringLiteral("Constant-Power 1"), WireStyle::ClassB,
+                QStringList(setup.rowCount(WireStyle::ClassB) * r.quantity, QStringLiteral("Constant-Power 1")));
+        };
+        const QString part = QLatin1String(c.part);
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(part, 1, QLatin1String(c.first))));
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(part, 2, QLatin1String(c.second))));
+        ASSERT_EQ(project.database()
+                      .scalar(QStringLiteral("SELECT COUNT(*) FROM Circuit WHERE Circuit LIKE ?"),
+                              {QLatin1String(c.circuits)})
+                      .toInt(),
+                  3 * c.perUnit);
     }
 
     // Used of every circuit and power source: a new project's loads.

@@ -19,6 +19,9 @@ DialogDeletePickers::DialogDeletePickers(const RuleContext &context, QWidget *pa
 void DialogDeletePickers::deletePowerSupply(const PartRowSnapshot &row, const PowerSupplyPickerInput &input)
 {
     PowerSupplyDeletion deletion(context_, row, input);
+    deletion.setChooser([this](const QStringList &circuits, const QString &prompt) {
+        return chooseSpeakerStrobeCircuits(circuits, prompt);
+    });
     if (const std::optional<QString> nothing = deletion.load()) {
         showMessage(*nothing, PromptIcon::Exclamation, PowerSupplyDeletion::emptyListTitle());
         return;

@@ -1,5 +1,6 @@
 #include "DeletionFixture.h"
 #include "PickerGeometry.h"
+#include "SavedProject.h"
 
 #include "add/SupplyChoices.h"
 #include "add/SupplyTemplate.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -120,6 +122,50 @@ TEST_F(DeletePowerSupplyDialogTest, TicksRefusalsOkAndTheCloseBox)
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
     });
     EXPECT_EQ(rowOf(u"GRPS-24QS6"_s, u"NAC 1"_s).line.quantity, 1);
+    invariants.expectAll();
+}
+
+// After Open from a file that does not say who brought what, OK asks in the
+// choice dialog which circuits a line on the supply brought, and deletes.
+TEST_F(DeletePowerSupplyDialogTest, OkAsksWhichCircuitsALineOnTheSupplyBroughtAfterOpen)
+{
+    expectAdded(request(u"GRPS-24QS6"_s, 2, u"NAC 1"_s));
+    invariants.extendBaseline();
+    const int going = powerSourceOfRow(1);
+    const QString host =
+        db().scalar(u"SELECT Circuit FROM Circuit WHERE PowerSourceID = ? ORDER BY CircuitID LIMIT 1"_s, {going})
+            .toString();
+    expectAdded(request(u"QV-FFT"_s, 1, host));
+    expectAdded(request(u"QV-FFT"_s, 2, u"Panel Modules"_s));
+    ASSERT_NO_FATAL_FAILURE(saveAndOpenAsTheProgramDoes(project, true));
+    prompts->messages.clear();
+    QStringList choices;
+    QString question;
+    clickDeleteWith(u"GRPS-24QS6"_s, u"NAC 1"_s, [&](QDialog &dialog) {
+        if (dialog.objectName() == u"frmChoiceDelete"_s) {
+            question = control<QLabel>(dialog, "lblChoiceText")->text();
+            auto *list = control<QListWidget>(dialog, "lstCircuits");
+            for (int i = 0; i < list->count(); ++i)
+                choices << list->item(i)->text();
+            list->item(list->count() - 1)->setCheckState(Qt::Checked);
+            control<QPushButton>(dialog, "cmdOK")->click();
+            return;
+        }
+        ASSERT_EQ(powerSourceOfRow(1), going);
+        tick(dialog, 1, true);
+        control<QPushButton>(dialog, "cmdOK")->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    });
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(choices, (QStringList{u"QV-FFT 1 (SLC)"_s, u"QV-FFT 2 (SLC)"_s, u"QV-FFT 3 (SLC)"_s}));
+    EXPECT_EQ(question,
+              u"It cannot be told which circuits the QV-FFT on %1 brought. Select the 1 circuit(s) that go "
+              "with it."_s.arg(host));
+    ASSERT_EQ(prompts->messages.size(), 1); // the Delete button's own question
+    EXPECT_EQ(rowOf(u"GRPS-24QS6"_s, u"NAC 1"_s).line.quantity, 1);
+    EXPECT_EQ(rowOf(u"QV-FFT"_s, u"Panel Modules"_s).line.quantity, 2);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM Parts WHERE PartNumber = 'QV-FFT'"_s).toInt(), 1);
+    EXPECT_TRUE(circuitRow(u"QV-FFT 3 (SLC)"_s).isEmpty());
     invariants.expectAll();
 }
 
