@@ -119,13 +119,18 @@ void Project::openWorkingDatabase()
 void Project::takeOver(Project &opened)
 {
     reset();
+    // The opened project's tree and names are brought up to its last
+    // writes, then kept: its file is the same rows under a new name.
+    TreePatcher patcher;
     try {
         if (!opened.isOpen())
             throw DatabaseError(QStringLiteral("No project was opened"));
+        opened.requery();
+        opened.rebuildCircuitNames();
+        patcher = std::move(opened.treePatcher_);
         // SQLite's file cannot be renamed under an open connection: the
         // opened one closes, and this one opens it under its own name.
         const QString from = opened.workingPath_;
-        opened.treePatcher_.stop();
         opened.db_->close();
         opened.db_.reset();
         if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(workingPath_).constData()) != 0)
@@ -137,6 +142,10 @@ void Project::takeOver(Project &opened)
         opened.reset();
         throw;
     }
+    treePatcher_ = std::move(patcher);
+    treePatcher_.resume(*db_);
+    tree_ = opened.tree_;
+    circuitNames_ = opened.circuitNames_;
     state_ = opened.state_;
     slcCounters_.restore(opened.slcCounters_.snapshot());
     if (opened.slcCounters_.hasLimits())
@@ -144,14 +153,8 @@ void Project::takeOver(Project &opened)
     speakerStrobeEntries_ = std::move(opened.speakerStrobeEntries_);
     editSpeakerStrobeEntries_ = std::move(opened.editSpeakerStrobeEntries_);
     opened.reset();
-    try {
-        // Read whole from the file it now is: the tree and the names stand
-        // for exactly its rows.
-        loadCircuitNames();
-    } catch (const std::exception &) {
-        reset();
-        throw;
-    }
+    // Nothing is read again: the views hear of the tree as it stands.
+    requery();
 }
 
 void Project::writeTemplateRows(const PanelTemplate &panel)

@@ -884,6 +884,10 @@ TEST_F(ConfigurationFileTest, AFileReadBesideTheOpenProjectTakesItsPlace)
     EXPECT_FALSE(state.configurationChanged);
     invariants.expectTreeMatchesTables();
     expectLoadsMatchBookings();
+    // The tree it brought along is patched by the next writes like any other.
+    addLine(10, QStringLiteral("QV-PHOTO"), QStringLiteral("IDAPHOTODETC"), 1, PhotoDraw());
+    invariants.expectTreeMatchesTables();
+    EXPECT_EQ(project.tree().partCount(), static_cast<int>(tables.at(3).size()) + 1);
 
     // With none open the file is read straight into the project: nothing to replace.
     project.reset();
