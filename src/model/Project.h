@@ -62,10 +62,11 @@ public:
 
     // Makes the opened project (open, read whole, no work running) this one:
     // this project is reset, the opened one's working database becomes
-    // "temp.db" and its circuit names, pairing collections, SLC counters and
-    // limits and project-wide values become this one's; the opened project
-    // is left reset. Throws DatabaseError when the file cannot be moved or
-    // opened again; neither project is open then.
+    // "temp.db" and its tree (not read again), circuit names, pairing
+    // collections, SLC counters and limits and project-wide values become
+    // this one's; the opened project is left reset. Throws DatabaseError
+    // when the file cannot be moved or opened again; neither project is
+    // open then.
     void takeOver(Project &opened);
 
     // The working database; throws DatabaseError when no project is open.
