@@ -22,10 +22,10 @@ public:
     // project commands), or is cancelled with nothing changed.
     virtual void showNewProjectDialog() = 0;
 
-    // Reads and checks the file; a file refused on its own leaves the open
-    // project shown. Otherwise resets the open project, reads the file into a
-    // fresh working database and shows the main window. True when the file
-    // was loaded.
+    // Reads and checks the file and reads it into a fresh working database;
+    // only once all of it has gone through does it replace the open project
+    // and show the main window. A file that fails on the way leaves the open
+    // project shown as it was. True when the file was loaded.
     virtual bool loadConfiguration(const QString &path) = 0;
     // Writes the configuration to the path. True when it was written.
     virtual bool saveConfiguration(const QString &path) = 0;

@@ -2,8 +2,10 @@
 
 #include "model/Project.h"
 #include "model/ProjectState.h"
+#include "model/ProjectWork.h"
 #include "model/SaveFileReader.h"
 #include "model/SaveFileWriter.h"
+#include "platform/Database.h"
 
 #include <memory>
 
@@ -17,37 +19,77 @@ bool ConfigurationFile::save(const QString &path, const ProjectFormState &forms,
     return true;
 }
 
-bool ConfigurationFile::load(const QString &path, ProjectFormState *forms, const std::function<void()> &replacing,
-                             QString *error)
+bool ConfigurationFile::load(const QString &path, ProjectFormState *forms, const Opening &opening, QString *error)
 {
     ownershipRead_ = false;
-    auto reader = std::make_unique<SaveFileReader>(project_);
-    QString refusal;
-    const auto refuse = [&refusal, error] {
+    ownershipFailed_ = false;
+    QString reason;
+    const auto fail = [&reason, error] {
         if (error)
-            *error = refusal;
+            *error = reason;
         return false;
     };
-    // A file that is refused on its own leaves the open project as it was.
-    if (!reader->check(path, refusal))
-        return refuse();
-    if (replacing)
-        replacing();
-    project_.reset();
-    ProjectState &state = project_.state();
+    // While a project is open the file is read into a project of its own
+    // beside it, which takes the open one's place only once the file has
+    // been read whole and who brought what is known: whatever fails on the
+    // way leaves the open project as it was, rows, memory and views.
+    std::unique_ptr<Project> opened;
+    if (project_.isOpen()) {
+        opened = std::make_unique<Project>(project_.catalogue(), Project::openingDatabasePath());
+        opened->state() = project_.state();
+    }
+    Project &target = opened ? *opened : project_;
+    auto reader = std::make_unique<SaveFileReader>(target);
+    // A file that is refused on its own touches no project at all.
+    if (!reader->check(path, reason))
+        return fail();
+    if (opening.prepare)
+        opening.prepare();
+    target.reset();
+    ProjectState &state = target.state();
+    // Nothing of the program-wide values changes with a file that fails.
     const ProjectState before = state;
-    ProjectFormState loadedForms;
-    if (!reader->apply(loadedForms, refusal)) {
-        project_.reset();
-        // Nothing of the program-wide values changes with a refused file.
+    const auto undo = [&target, &state, &before] {
+        target.reset();
         state = before;
-        return refuse();
+    };
+    ProjectFormState loadedForms;
+    if (!reader->apply(loadedForms, reason)) {
+        undo();
+        return fail();
     }
     ownershipRead_ = reader->ownershipRead();
     // The parsed file is let go before the tree is read, which takes its memory.
     reader.reset();
-    project_.loadCircuitNames();
+    try {
+        target.loadCircuitNames();
+    } catch (const DatabaseError &e) {
+        reason = QStringLiteral("%1: %2").arg(path, e.message());
+        undo();
+        return fail();
+    }
+    // A file that does not say who brought what has it told again from its
+    // rows; a failing write of that fails the load, with the reason of the write.
+    if (!ownershipRead_ && opening.deriveOwnership
+        && !runProjectOperation(
+            target, [&opening, &target] { opening.deriveOwnership(target); }, &reason)) {
+        ownershipFailed_ = true;
+        undo();
+        return fail();
+    }
     state.configurationChanged = false;
+    if (opened) {
+        if (opening.replacing)
+            opening.replacing();
+        try {
+            project_.takeOver(*opened);
+        } catch (const std::exception &e) {
+            // Only moving the finished working database can fail here; the
+            // open project was closed for it, and none is left open.
+            reason = QStringLiteral("%1: %2").arg(path, QString::fromStdString(e.what()));
+            return fail();
+        }
+    }
     if (forms)
         *forms = loadedForms;
     return true;

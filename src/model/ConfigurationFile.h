@@ -18,6 +18,20 @@ class Project;
 // it, both over the saved columns of the working tables (SaveFileLayout).
 class ConfigurationFile {
 public:
+    // What the caller adds to a load.
+    struct Opening {
+        // Runs once the file has passed its check, before its records are
+        // read (the caller readies the catalogue they are read against).
+        std::function<void()> prepare;
+        // Tells who brought what on the project the file was read into when
+        // the file does not say it (OwnershipDerivation); it runs in one
+        // unit of work, and what it throws fails the load.
+        std::function<void(Project &)> deriveOwnership;
+        // Runs just before the file replaces the open project (the caller
+        // closes what shows it); not at all when no project is open.
+        std::function<void()> replacing;
+    };
+
     explicit ConfigurationFile(Project &project) : project_(project) { }
 
     // Writes the open project to the path; the target is replaced only by the
@@ -27,24 +41,30 @@ public:
 
     // Replaces the open project by the file's. The whole file is read and
     // checked first: a file that cannot be read, is damaged, is not a save
-    // file or names an unknown panel is refused, its reason given back
-    // through `error`, and the open project stays as it was. Otherwise
-    // `replacing` runs (the caller closes what shows the open project), the
-    // project is reset and the file's records are written; when those do not
-    // fit the catalogue or the tables the reason is given back, no project is
-    // open and nothing else has changed. Nothing is shown here: the caller
-    // tells the user. The circuit options and job information for the forms
-    // are given back through `forms`.
-    bool load(const QString &path, ProjectFormState *forms = nullptr, const std::function<void()> &replacing = {},
+    // file or names an unknown panel is refused. Then its records are
+    // written into a fresh working database (while a project is open, one of
+    // its own beside it) and who brought what is taken from the file or
+    // told by `opening.deriveOwnership`; only when all of that has gone
+    // through does the file replace the open project. Otherwise the reason
+    // is given back through `error`, the project that was open stays open
+    // exactly as it was (none stays open when none was), and nothing else
+    // has changed. Nothing is shown here: the caller tells the user. The
+    // circuit options and job information for the forms are given back
+    // through `forms`.
+    bool load(const QString &path, ProjectFormState *forms = nullptr, const Opening &opening = {},
               QString *error = nullptr);
     // After a load: whether the file said who brought what and it was taken
     // (SaveFileOwnership). Otherwise nothing is known of it yet, and the
     // caller tells it again from the rows (OwnershipDerivation).
     bool ownershipRead() const { return ownershipRead_; }
+    // After a failed load: whether the file was sound and it was the
+    // telling of who brought what that failed.
+    bool ownershipFailed() const { return ownershipFailed_; }
 
 private:
     Project &project_;
     bool ownershipRead_ = false;
+    bool ownershipFailed_ = false;
 };
 
 } // namespace bvst

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+#include <cstdio>
 #include <utility>
 
 namespace bvst {
@@ -41,7 +43,14 @@ bool copyScratchDatabase(const QString &from, const QString &to)
 
 } // namespace
 
-Project::Project(const CatalogueLookup *catalogue, QObject *parent) : QObject(parent), catalogue_(catalogue) { }
+Project::Project(const CatalogueLookup *catalogue, QObject *parent) : Project(catalogue, workingDatabasePath(), parent)
+{
+}
+
+Project::Project(const CatalogueLookup *catalogue, QString workingPath, QObject *parent)
+    : QObject(parent), catalogue_(catalogue), workingPath_(std::move(workingPath))
+{
+}
 
 Project::~Project() { reset(); }
 
@@ -55,6 +64,11 @@ QString Project::workingDatabasePath()
     return Folders::userDataFolder() + QLatin1Char('/') + WorkingDatabaseSchema::workingFileName();
 }
 
+QString Project::openingDatabasePath()
+{
+    return Folders::userDataFolder() + QLatin1Char('/') + WorkingDatabaseSchema::openingFileName();
+}
+
 bool Project::createNewConfig(const QString &panelPartNumber, QString *error)
 {
     reset();
@@ -65,23 +79,13 @@ bool Project::createNewConfig(const QString &panelPartNumber, QString *error)
         if (!QDir().mkpath(Folders::userDataFolder()))
             throw DatabaseError(QStringLiteral("Cannot create %1").arg(Folders::userDataFolder()));
         WorkingDatabaseSchema::ensureTemplate(templateDatabasePath());
-        const QString working = workingDatabasePath();
+        const QString &working = workingPath_;
         if (QFile::exists(working) && !QFile::remove(working))
             throw DatabaseError(QStringLiteral("Cannot replace %1").arg(working));
         if (!copyScratchDatabase(templateDatabasePath(), working))
             throw DatabaseError(QStringLiteral("Cannot copy %1 to %2").arg(templateDatabasePath(), working));
         QFile::setPermissions(working, QFile::ReadOwner | QFile::WriteOwner);
-        db_ = std::make_unique<Database>(working);
-        db_->setWorkEndedListener([this](bool committed) { workEnded(committed); });
-        treePatcher_.follow(*db_);
-        // The working copy is scratch: the save file is what persists, and a
-        // crash loses the copy anyway. Skipping the disk flush per statement
-        // keeps bookings fast; transactions still roll back.
-        db_->exec(QStringLiteral("PRAGMA synchronous = OFF"));
-        // For the same reason the rollback journal stays in memory: a unit of
-        // work still rolls back, without a journal file made, written and
-        // removed on the disk for every one.
-        db_->exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+        openWorkingDatabase();
         WorkingDatabaseSchema::createIndexes(*db_);
         writeTemplateRows(*panel);
     } catch (const std::exception &e) {
@@ -95,6 +99,62 @@ bool Project::createNewConfig(const QString &panelPartNumber, QString *error)
     slcCounters_.setLimits(panel->slcLimits);
     loadCircuitNames();
     return true;
+}
+
+void Project::openWorkingDatabase()
+{
+    db_ = std::make_unique<Database>(workingPath_);
+    db_->setWorkEndedListener([this](bool committed) { workEnded(committed); });
+    treePatcher_.follow(*db_);
+    // The working copy is scratch: the save file is what persists, and a
+    // crash loses the copy anyway. Skipping the disk flush per statement
+    // keeps bookings fast; transactions still roll back.
+    db_->exec(QStringLiteral("PRAGMA synchronous = OFF"));
+    // For the same reason the rollback journal stays in memory: a unit of
+    // work still rolls back, without a journal file made, written and
+    // removed on the disk for every one.
+    db_->exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+}
+
+void Project::takeOver(Project &opened)
+{
+    reset();
+    // The opened project's tree and names are brought up to its last
+    // writes, then kept: its file is the same rows under a new name.
+    TreePatcher patcher;
+    try {
+        if (!opened.isOpen())
+            throw DatabaseError(QStringLiteral("No project was opened"));
+        opened.requery();
+        opened.rebuildCircuitNames();
+        patcher = std::move(opened.treePatcher_);
+        // SQLite's file cannot be renamed under an open connection: the
+        // opened one closes, and this one opens it under its own name.
+        const QString from = opened.workingPath_;
+        opened.db_->close();
+        opened.db_.reset();
+        if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(workingPath_).constData()) != 0)
+            throw DatabaseError(
+                QStringLiteral("Cannot move %1 to %2: %3").arg(from, workingPath_, qt_error_string(errno)));
+        openWorkingDatabase();
+    } catch (const std::exception &) {
+        reset();
+        opened.reset();
+        throw;
+    }
+    treePatcher_ = std::move(patcher);
+    treePatcher_.resume(*db_);
+    tree_ = opened.tree_;
+    circuitNames_ = opened.circuitNames_;
+    state_ = opened.state_;
+    slcCounters_.restore(opened.slcCounters_.snapshot());
+    if (opened.slcCounters_.hasLimits())
+        slcCounters_.setLimits(opened.slcCounters_.limits());
+    speakerStrobeEntries_ = std::move(opened.speakerStrobeEntries_);
+    editSpeakerStrobeEntries_ = std::move(opened.editSpeakerStrobeEntries_);
+    opened.reset();
+    // Nothing is read again: the views hear of the tree as it stands.
+    requery();
 }
 
 void Project::writeTemplateRows(const PanelTemplate &panel)
@@ -125,7 +185,7 @@ void Project::reset()
         db_->close();
         db_.reset();
     }
-    QFile::remove(workingDatabasePath());
+    QFile::remove(workingPath_);
     tree_ = std::make_shared<const ConfigurationTree>();
     circuitNames_.clear();
     speakerStrobeEntries_.clear();

@@ -35,10 +35,16 @@ public:
         std::function<SlcAddresses(const QString &partNumber, qint32 totalNeeded, SlcAddresses preset)>;
 
     explicit Project(const CatalogueLookup *catalogue = nullptr, QObject *parent = nullptr);
+    // A project whose working database is the file at `workingPath` instead
+    // of "temp.db": a file being opened is read into one beside the open
+    // project, which it replaces only once it has been read whole.
+    Project(const CatalogueLookup *catalogue, QString workingPath, QObject *parent = nullptr);
     ~Project() override;
 
     static QString templateDatabasePath();
     static QString workingDatabasePath();
+    // The working database of a file being opened while a project is open.
+    static QString openingDatabasePath();
 
     // Builds a new configuration for the panel: resets the open project, reads
     // the panel template, makes a fresh working database and writes the
@@ -53,6 +59,15 @@ public:
     // circuit names and both pairing collections, zeroes the SLC counters.
     void reset();
     bool isOpen() const;
+
+    // Makes the opened project (open, read whole, no work running) this one:
+    // this project is reset, the opened one's working database becomes
+    // "temp.db" and its tree (not read again), circuit names, pairing
+    // collections, SLC counters and limits and project-wide values become
+    // this one's; the opened project is left reset. Throws DatabaseError
+    // when the file cannot be moved or opened again; neither project is
+    // open then.
+    void takeOver(Project &opened);
 
     // The working database; throws DatabaseError when no project is open.
     Database &database();
@@ -111,11 +126,14 @@ Q_SIGNALS:
 
 private:
     void writeTemplateRows(const struct PanelTemplate &panel);
+    // Opens the working database at the path and follows its tables.
+    void openWorkingDatabase();
     bool insideWork() const;
     void workEnded(bool committed);
 
     ProjectState state_;
     const CatalogueLookup *catalogue_ = nullptr;
+    QString workingPath_;
     std::unique_ptr<Database> db_;
     std::shared_ptr<const ConfigurationTree> tree_ = std::make_shared<const ConfigurationTree>();
     TreePatcher treePatcher_;

@@ -29,11 +29,12 @@ public:
     // or names a panel this program does not know.
     bool check(const QString &path, QString &error);
 
-    // Replaces the project's configuration by the checked file's (the caller
-    // has reset the project). False with the reason (naming the file) when
-    // the records do not fit the catalogue or the tables; the caller then
-    // restores the project. The circuit options and job information for the
-    // forms are given back through `forms`.
+    // Makes the project a fresh configuration of the checked file's (the
+    // caller has reset it: a load into the open project, or one of its own
+    // beside it). False with the reason (naming the file) when the records
+    // do not fit the catalogue or the tables; the caller then resets the
+    // project. The circuit options and job information for the forms are
+    // given back through `forms`.
     bool apply(ProjectFormState &forms, QString &error);
     // Whether the applied file said who brought what (SaveFileOwnership) and
     // it was taken; otherwise the caller tells it again from the rows.

@@ -337,13 +337,25 @@ private:
     Database &db_;
 };
 
-void TreePatcher::follow(Database &db)
+void TreePatcher::watch(Database &db)
 {
     watch_ = db.watchRows({QByteArrayLiteral("PowerSource"), QByteArrayLiteral("Circuit"), QByteArrayLiteral("Parts"),
                            QByteArrayLiteral("Accessory")},
                           RowLimit);
+}
+
+void TreePatcher::follow(Database &db)
+{
+    watch(db);
     tree_ = std::make_shared<const ConfigurationTree>();
     index_.clear();
+}
+
+void TreePatcher::resume(Database &db)
+{
+    watch(db);
+    // A new watch asks for everything until it is first cleared.
+    watch_->clear();
 }
 
 void TreePatcher::stop()

@@ -24,6 +24,10 @@ public:
     void follow(Database &db);
     // Forgets the tables (the database is closing).
     void stop();
+    // Follows the same tables again on a new connection to their file (it
+    // was closed and reopened, nothing written in between): the tree read
+    // last still stands for them.
+    void resume(Database &db);
     // Reads everything again the next time (the tables were replaced behind
     // the connection's back, as by a copy of another file into it).
     void forget();
@@ -36,6 +40,8 @@ public:
     quint64 wholeReads() const { return wholeReads_; }
 
 private:
+    // Starts a watch on the tables the tree is read from.
+    void watch(Database &db);
     bool patch(Database &db);
 
     std::shared_ptr<RowWatch> watch_;

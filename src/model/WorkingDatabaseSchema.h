@@ -166,6 +166,9 @@ class WorkingDatabaseSchema {
 public:
     static QString templateFileName() { return QStringLiteral("CircuitTree.db"); }
     static QString workingFileName() { return QStringLiteral("temp.db"); }
+    // The working copy a file being opened is read into while another
+    // project is open; it becomes the working database once read whole.
+    static QString openingFileName() { return QStringLiteral("opening.db"); }
 
     // The CREATE TABLE statements, one per table.
     static QStringList createStatements();

@@ -92,7 +92,10 @@ bool NewProjectRoads::openExisting(const QString &path)
     if (!shell_)
         return false;
     if (!loader_ || !loader_(path)) {
-        shell_->disableProjectCommands();
+        // A file that failed leaves the open project shown, and its commands
+        // with it; only when none is shown may they not act on nothing.
+        if (!shell_->isProjectShown())
+            shell_->disableProjectCommands();
         return false;
     }
     project_.state().currentSaveFile = path;

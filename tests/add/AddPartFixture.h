@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ScriptedPrompter.h"
+#include "TableDump.h"
 #include "TestEnvironment.h"
 
 #include "add/AddPartOperation.h"
@@ -24,16 +25,9 @@ namespace bvst::test::addpart {
 // snapshots are equal exactly when nothing in the configuration changed.
 inline QStringList tableDump(Database &db)
 {
-    QStringList lines;
-    for (const char *table : {"PowerSource", "Circuit", "Parts", "Accessory", "BOM"}) {
-        for (const Row &row : db.rows(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(table)))) {
-            QStringList cells{QLatin1String(table)};
-            for (auto it = row.begin(); it != row.end(); ++it)
-                cells << it.key() + QLatin1Char('=') + it.value().toString();
-            lines << cells.join(QLatin1Char('|'));
-        }
-    }
-    return lines;
+    return test::tableDump(db,
+                           {QStringLiteral("PowerSource"), QStringLiteral("Circuit"), QStringLiteral("Parts"),
+                            QStringLiteral("Accessory"), QStringLiteral("BOM")});
 }
 
 // A new project of a shipped panel with the shipped catalogue, and a short

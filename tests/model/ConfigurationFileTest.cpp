@@ -1,7 +1,11 @@
 #include "ConfigurationBuilder.h"
 
 #include "SmallDisk.h"
+#include "StrippedOwnership.h"
+#include "TableDump.h"
+#include "WriteFault.h"
 #include "model/ConfigurationFile.h"
+#include "model/Ownership.h"
 #include "platform/Folders.h"
 #include "platform/RecentFiles.h"
 
@@ -269,11 +273,14 @@ TEST_F(ConfigurationFileTest, OldestFormSplitAddressesComeFromTheLoopCounters)
 
     // Counters that do not add up to the line's 24 points, or two such lines
     // on one loop, imply nothing: the file is refused.
+    // The project opened before stays open as it was.
+    const QStringList before = everyWorkingTable(db());
     for (const auto &[counters, lines] : {std::pair{"2,0", 1}, std::pair{"17,10", 1}, std::pair{"42,12", 2}}) {
         prompts->messages.clear();
         writeBytes(path("oldest.bvs"), oldest(counters, lines));
         EXPECT_FALSE(load(path("oldest.bvs"))) << counters;
-        EXPECT_FALSE(project.isOpen()) << counters;
+        ASSERT_TRUE(project.isOpen()) << counters;
+        EXPECT_EQ(everyWorkingTable(db()), before) << counters;
         EXPECT_TRUE(prompts->messages.isEmpty()) << counters;
         EXPECT_TRUE(refusal.contains(QStringLiteral("QV-SPLIT8"))) << counters;
     }
@@ -753,6 +760,141 @@ TEST_F(ConfigurationFileTest, AFileBeyondTheSizeLimitIsRefusedBeforeItIsParsed)
     EXPECT_TRUE(prompts->messages.isEmpty());
     EXPECT_TRUE(refusal.contains(QStringLiteral("larger than 32 MB"))) << refusal.toStdString();
     EXPECT_TRUE(project.isOpen());
+}
+
+// A file that passed its check can still fail while it is read: a record
+// its tables refuse, or a failing write of who brought what (a full disk).
+// It is read into a working database of its own, so the project that was
+// open stays open exactly as it was, rows and memory; with none open, none
+// is. The reason comes back for the caller to show.
+TEST_F(ConfigurationFileTest, AFileThatFailsWhileItIsReadLeavesTheOpenProjectAsItWas)
+{
+    ASSERT_TRUE(file.save(path("saved.bvs"), forms));
+    // Without what it says of who brought what, as another program writes it.
+    ASSERT_TRUE(file.save(path("stripped.bvs"), forms));
+    ASSERT_TRUE(stripOwnership(path("stripped.bvs")));
+    // The open project then moves on from the file.
+    const int detector = addLine(1, QStringLiteral("QV-PHOTO"), QStringLiteral("IDAPHOTODETC"), 2, PhotoDraw());
+    db().exec(QStringLiteral("UPDATE Parts SET Device = 2 WHERE PartID = ?"), {detector});
+    project.slcCounters().setLoop(1, {8, 3});
+    Ownership(project).bringCircuits(detector, 1, 1, {10});
+    state.currentSaveFile = QStringLiteral("/somewhere/earlier.bvs");
+    state.panelPartNumber = QStringLiteral("RN4460SS");
+    project.loadCircuitNames();
+    const QString temp = Project::workingDatabasePath();
+    const QString opening = Project::openingDatabasePath();
+
+    struct Case {
+        const char *name;
+        const char *failingTable; // every insert into it fails in a new working database
+        QString file;
+        bool deriving;  // who brought what is told from the rows
+        QString reason; // the whole text given back
+    };
+    const Case cases[] = {
+        {"a part line the tables refuse", "Parts", path("saved.bvs"), false,
+         path("saved.bvs")
+             + QStringLiteral(": Forced write failure Unable to fetch row (INSERT INTO Parts ([CircuitID], [PartID], "
+                              "[Quantity], [PartNumber], [PartDescription], [VType], [CircuitDraw], [C1], [C2], "
+                              "[C3], [C4], [Speaker], [Device], [Module], [SecondCircuitID], [SecondCircuitDraw]) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))")},
+        {"a failing write of who brought what", "CircuitOwner", path("stripped.bvs"), true,
+         QStringLiteral("Forced write failure Unable to fetch row (INSERT INTO CircuitOwner (CircuitID, PartID, Unit) "
+                        "VALUES (?, ?, ?))")},
+    };
+    for (const bool openBefore : {true, false}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (openBefore ? ", a project open" : ", no project open"));
+            if (!openBefore)
+                project.reset();
+            for (const bool changed : {false, true}) {
+                state.configurationChanged = changed;
+                const ProjectState before = state;
+                const QStringList rows = openBefore ? everyWorkingTable(db()) : QStringList{};
+                const SlcCounters::Snapshot counters = project.slcCounters().snapshot();
+                const SlcCounters::Limits limits = project.slcCounters().limits();
+                const PairingCollection records = project.speakerStrobeEntries();
+                const CircuitNames names = project.circuitNames();
+                const std::shared_ptr<const ConfigurationTree> tree = project.sharedTree();
+
+                ConfigurationFile::Opening steps;
+                // What the program's derivation writes first: a circuit's owner.
+                if (c.deriving)
+                    steps.deriveOwnership = [](Project &opened) { Ownership(opened).bringCircuits(1, 1, 1, {10}); };
+                bool replaced = false;
+                steps.replacing = [&replaced] { replaced = true; };
+                {
+                    const TemplateWriteFault fault(c.failingTable);
+                    refusal.clear();
+                    EXPECT_FALSE(file.load(c.file, nullptr, steps, &refusal));
+                }
+                EXPECT_EQ(refusal, c.reason);
+                EXPECT_EQ(file.ownershipFailed(), c.deriving);
+                EXPECT_TRUE(prompts->messages.isEmpty());
+                EXPECT_FALSE(replaced);
+                EXPECT_FALSE(QFile::exists(opening));
+                EXPECT_EQ(project.isOpen(), openBefore);
+                EXPECT_EQ(QFile::exists(temp), openBefore);
+                if (openBefore) {
+                    EXPECT_EQ(everyWorkingTable(db()), rows);
+                    EXPECT_EQ(project.sharedTree(), tree);
+                    invariants.expectTreeMatchesTables();
+                }
+                EXPECT_EQ(project.slcCounters().snapshot(), counters);
+                EXPECT_EQ(project.slcCounters().limits(), limits);
+                EXPECT_EQ(project.speakerStrobeEntries(), records);
+                EXPECT_EQ(project.circuitNames(), names);
+                EXPECT_EQ(state.currentSaveFile, before.currentSaveFile);
+                EXPECT_EQ(state.panelPartNumber, before.panelPartNumber);
+                EXPECT_EQ(state.panelFamily, before.panelFamily);
+                EXPECT_EQ(state.systemVoltage, before.systemVoltage);
+                EXPECT_EQ(state.powerSupplyType, before.powerSupplyType);
+                EXPECT_EQ(state.nextSpeakerStrobeKey, before.nextSpeakerStrobeKey);
+                EXPECT_EQ(state.configurationChanged, changed);
+            }
+        }
+    }
+}
+
+// A file read beside the open project takes its place whole once it went
+// through: the working database is "temp.db" again, and nothing is left beside it.
+TEST_F(ConfigurationFileTest, AFileReadBesideTheOpenProjectTakesItsPlace)
+{
+    ASSERT_TRUE(file.save(path("saved.bvs"), forms));
+    const auto tables = savedTables();
+    const PairingCollection records = project.speakerStrobeEntries();
+    const SlcCounters::Snapshot counters = project.slcCounters().snapshot();
+    addLine(1, QStringLiteral("QV-PHOTO"), QStringLiteral("IDAPHOTODETC"), 2, PhotoDraw());
+    project.slcCounters().setLoop(1, {8, 3});
+    state.configurationChanged = true;
+
+    QStringList steps;
+    ConfigurationFile::Opening opening;
+    opening.prepare = [&steps, this] { steps << QStringLiteral("prepare %1").arg(project.isOpen()); };
+    opening.replacing = [&steps, this] { steps << QStringLiteral("replacing %1").arg(project.isOpen()); };
+    ASSERT_TRUE(file.load(path("saved.bvs"), nullptr, opening, &refusal)) << refusal.toStdString();
+    // The open project was there until the file had been read whole.
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("prepare 1"), QStringLiteral("replacing 1")}));
+    EXPECT_EQ(db().path(), Project::workingDatabasePath());
+    EXPECT_FALSE(QFile::exists(Project::openingDatabasePath()));
+    EXPECT_EQ(savedTables(), tables);
+    EXPECT_EQ(project.speakerStrobeEntries(), records);
+    EXPECT_EQ(project.slcCounters().snapshot(), counters);
+    EXPECT_EQ(project.circuitNames().name(11), QStringLiteral("Speaker 1"));
+    EXPECT_FALSE(state.configurationChanged);
+    invariants.expectTreeMatchesTables();
+    expectLoadsMatchBookings();
+    // The tree it brought along is patched by the next writes like any other.
+    addLine(10, QStringLiteral("QV-PHOTO"), QStringLiteral("IDAPHOTODETC"), 1, PhotoDraw());
+    invariants.expectTreeMatchesTables();
+    EXPECT_EQ(project.tree().partCount(), static_cast<int>(tables.at(3).size()) + 1);
+
+    // With none open the file is read straight into the project: nothing to replace.
+    project.reset();
+    steps.clear();
+    ASSERT_TRUE(file.load(path("saved.bvs"), nullptr, opening, &refusal)) << refusal.toStdString();
+    EXPECT_EQ(steps, QStringList{QStringLiteral("prepare 0")});
+    EXPECT_EQ(savedTables(), tables);
 }
 
 } // namespace

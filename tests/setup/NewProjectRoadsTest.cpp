@@ -184,15 +184,21 @@ TEST_F(NewProjectRoadsTest, ExistingFileSetsTheSaveFileOnlyWhenItLoaded)
         loaded << p;
         return loads;
     });
-    EXPECT_FALSE(roads.openExisting(path));
-    EXPECT_EQ(state.currentSaveFile, QStringLiteral("/somewhere/old.bvs"));
-    EXPECT_EQ(shell.calls, QStringList{QStringLiteral("disable")});
-    EXPECT_FALSE(RecentFiles::list().contains(path));
+    // A file that fails leaves the project that is shown with its commands;
+    // with none shown they are switched off.
+    for (const bool shown : {true, false}) {
+        shell.shown = shown;
+        shell.calls.clear();
+        EXPECT_FALSE(roads.openExisting(path));
+        EXPECT_EQ(state.currentSaveFile, QStringLiteral("/somewhere/old.bvs"));
+        EXPECT_EQ(shell.calls, shown ? QStringList{} : QStringList{QStringLiteral("disable")});
+        EXPECT_FALSE(RecentFiles::list().contains(path));
+    }
 
     loads = true;
     shell.calls.clear();
     EXPECT_TRUE(roads.openExisting(path));
-    EXPECT_EQ(loaded, (QStringList{path, path}));
+    EXPECT_EQ(loaded, (QStringList{path, path, path}));
     EXPECT_EQ(state.currentSaveFile, path);
     EXPECT_EQ(RecentFiles::list().value(0), path);
     EXPECT_EQ(shell.calls, QStringList{QStringLiteral("enable")});

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "model/Project.h"
 #include "platform/Database.h"
+
+#include <QString>
 
 namespace bvst::test {
 
@@ -41,6 +44,29 @@ public:
 
 private:
     Database &db_;
+};
+
+// Fails every insert into a table of each working database made from now on:
+// a trigger in the template database they are copied from, which the
+// working database already open does not carry. Taken out again at the end.
+class TemplateWriteFault {
+public:
+    explicit TemplateWriteFault(const char *table) : table_(QString::fromLatin1(table))
+    {
+        Database(Project::templateDatabasePath())
+            .exec(QStringLiteral("CREATE TRIGGER PlantedFault BEFORE INSERT ON %1 "
+                                 "BEGIN SELECT RAISE(ABORT, 'Forced write failure'); END")
+                      .arg(table_));
+    }
+    ~TemplateWriteFault()
+    {
+        Database(Project::templateDatabasePath()).exec(QStringLiteral("DROP TRIGGER PlantedFault"));
+    }
+    TemplateWriteFault(const TemplateWriteFault &) = delete;
+    TemplateWriteFault &operator=(const TemplateWriteFault &) = delete;
+
+private:
+    QString table_;
 };
 
 } // namespace bvst::test

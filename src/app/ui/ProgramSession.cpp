@@ -6,7 +6,6 @@
 #include "model/ConfigurationFile.h"
 #include "model/HeaderPicture.h"
 #include "model/Project.h"
-#include "model/ProjectWork.h"
 #include "platform/Database.h"
 #include "platform/Folders.h"
 #include "platform/Prompter.h"
@@ -62,29 +61,25 @@ bool ProgramSession::loadConfiguration(const QString &path)
     if (!shell_)
         return false;
     ProjectFormState forms;
-    // A refused file is told in one box; one refused before the project is
-    // replaced leaves it open and shown.
-    const auto replacing = [this] {
-        shell_->closeMainWindow();
-        // Files of the oldest form take a part's SLC addresses from the catalogue.
-        panes_.ensureCatalogue();
-    };
-    ConfigurationFile file(project_);
-    QString refusal;
-    if (!file.load(path, &forms, replacing, &refusal)) {
-        showMessage(refusal, PromptIcon::Exclamation, QStringLiteral("Open"));
-        return false;
-    }
+    ConfigurationFile::Opening opening;
+    // Files of the oldest form take a part's SLC addresses from the catalogue.
+    opening.prepare = [this] { panes_.ensureCatalogue(); };
     // A file that does not say who brought what (another program's, or an
-    // older one) has it told again from its rows. When that fails its writes
-    // are undone and the failure is shown once. The file is not kept open
+    // older one) has it told again from its rows. The file is not opened
     // without it: deleting a module there would leave its circuits behind.
-    QString failure;
-    if (!file.ownershipRead()
-        && !runProjectOperation(
-            project_, [this] { ModuleCircuits::deriveOwnership(project_); }, &failure)) {
-        showError(failure);
-        shell_->closeMainWindow();
+    opening.deriveOwnership = [](Project &project) { ModuleCircuits::deriveOwnership(project); };
+    // The open project's window closes only once the file has been read
+    // whole: a file that fails on the way leaves it open and shown as it was.
+    opening.replacing = [this] { shell_->closeMainWindow(); };
+    ConfigurationFile file(project_);
+    QString reason;
+    if (!file.load(path, &forms, opening, &reason)) {
+        // One box: a failed write of who brought what as every failed write
+        // of a project operation is told, a refused file in the words of the Open.
+        if (file.ownershipFailed())
+            showError(reason);
+        else
+            showMessage(reason, PromptIcon::Exclamation, QStringLiteral("Open"));
         return false;
     }
     info_.setValues(jobInfoValues(forms.jobInfo));

@@ -1,6 +1,10 @@
+#include "CatalogueLooks.h"
+#include "ConfigurationInvariants.h"
 #include "SavedProject.h"
 #include "ScriptedPrompter.h"
+#include "TableDump.h"
 #include "TestEnvironment.h"
+#include "WriteFault.h"
 #include "add/AddPartOperation.h"
 #include "add/AddRequest.h"
 #include "add/ui/AddCommand.h"
@@ -28,6 +32,7 @@
 #include "output/ui/ReportPane.h"
 #include "platform/Database.h"
 #include "platform/Folders.h"
+#include "platform/RecentFiles.h"
 #include "platform/SplitterPositions.h"
 #include "setup/ui/PanelOptionsPane.h"
 #include "setup/ui/PanelWizard.h"
@@ -91,11 +96,16 @@ protected:
     void newProjectWithMonitorModules()
     {
         ASSERT_TRUE(program.session.roads().createWithProtocol(QStringLiteral("4460"), true, false));
+        ASSERT_NO_FATAL_FAILURE(addMonitorModules(2));
+    }
+    // Monitor modules on SLC 1, ten circuits each, added as the Add dialog adds them.
+    void addMonitorModules(qint32 quantity)
+    {
         AddRequest request;
         request.partNumber = QStringLiteral("QV-MON-10");
         request.partNodes = program.catalogue.selectPartNodes({request.partNumber}, QStringLiteral("RN4460SS"));
         request.description = program.catalogue.firstEntry(request.partNumber).description();
-        request.quantity = 2;
+        request.quantity = quantity;
         request.circuit = QStringLiteral("SLC 1");
         request.circuitListEnabled = true;
         program.project.setAddressSplitAsker([](const QString &, qint32 total, SlcAddresses) {
@@ -455,6 +465,115 @@ TEST_F(ProgramWiringTest, AFileRefusedWhileItsRecordsAreWrittenIsToldOnceAndLeav
     EXPECT_EQ(prompts->messages.first().icon, PromptIcon::Exclamation);
     EXPECT_FALSE(frame->isProjectShown());
     EXPECT_FALSE(program.project.isOpen());
+}
+
+// A file that passed its check and then fails while it is read (a failing
+// write of who brought what, as on a full disk, or a part line its tables
+// refuse) is told in one box, and the project that was open stays open and
+// shown exactly as it was: its rows, loads, bill and ownership, its panes,
+// job information, file and changed flag. With none open, none is.
+TEST_F(ProgramWiringTest, AFileThatFailsWhileItIsOpenedLeavesTheOpenProjectShownAsItWas)
+{
+    // The file: two monitor modules, saved without what it says of who brought what.
+    ASSERT_NO_FATAL_FAILURE(newProjectWithMonitorModules());
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("modules.bvs"));
+    ASSERT_TRUE(program.session.saveConfiguration(path));
+    ASSERT_TRUE(test::stripOwnership(path));
+    frame->closeMainWindow();
+
+    struct Case {
+        const char *name;
+        const char *failingTable; // every insert into it fails in a new working database
+        QString title;
+        PromptIcon icon;
+        QString text;
+    };
+    const Case cases[] = {
+        {"a failing write of who brought what", "CircuitOwner", QStringLiteral("Error"), PromptIcon::Critical,
+         QStringLiteral("Forced write failure Unable to fetch row (INSERT INTO CircuitOwner (CircuitID, PartID, Unit) "
+                        "VALUES (?, ?, ?))")},
+        {"a part line the tables refuse", "Parts", QStringLiteral("Open"), PromptIcon::Exclamation,
+         path
+             + QStringLiteral(": Forced write failure Unable to fetch row (INSERT INTO Parts ([CircuitID], [PartID], "
+                              "[Quantity], [PartNumber], [PartDescription], [VType], [CircuitDraw], [C1], [C2], "
+                              "[C3], [C4], [Speaker], [Device], [Module], [SecondCircuitID], [SecondCircuitDraw]) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))")},
+    };
+    for (const Case &c : cases) {
+        for (const bool changed : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (changed ? ", changed" : ", unchanged"));
+            // The open project: one monitor module, a job name, a file.
+            ASSERT_TRUE(program.session.roads().createWithProtocol(QStringLiteral("4460"), true, false));
+            program.panes.panelOptions()->selectOption(2, 4);
+            test::ConfigurationInvariants invariants(program.project, test::catalogueLooks(program.project));
+            invariants.takeBaseline();
+            invariants.bomExtras << QStringLiteral("4460"); // the panel's own line
+            ASSERT_NO_FATAL_FAILURE(addMonitorModules(1));
+            customerBox()->setText(QStringLiteral("Harbor Depot"));
+            ProjectState &state = program.project.state();
+            state.currentSaveFile = QStringLiteral("/jobs/earlier.bvs");
+            state.configurationChanged = changed;
+            Database &db = program.project.database();
+            const QStringList rows = test::everyWorkingTable(db);
+            const SlcCounters::Snapshot counters = program.project.slcCounters().snapshot();
+            const PairingCollection records = program.project.speakerStrobeEntries();
+            const CircuitNames names = program.project.circuitNames();
+            const ProjectState before = state;
+            const QStringList grid = gridTexts();
+            const QStringList bill = bomPartNumbers();
+            const std::vector<SavedCircuitOption> options = program.panes.panelOptions()->savedOptions();
+            const QPointer<ConfigurationGridPane> gridPane = program.panes.grid();
+            prompts->messages.clear();
+
+            if (changed)
+                prompts->answers << PromptAnswer::No; // not saved before the Open
+            {
+                const test::TemplateWriteFault fault(c.failingTable);
+                prompts->paths << path;
+                frame->flow().openProject();
+            }
+            ASSERT_EQ(prompts->messages.size(), changed ? 2 : 1);
+            EXPECT_EQ(prompts->messages.last().text, c.text);
+            EXPECT_EQ(prompts->messages.last().title, c.title);
+            EXPECT_EQ(prompts->messages.last().icon, c.icon);
+            ASSERT_TRUE(frame->isProjectShown());
+            ASSERT_TRUE(program.project.isOpen());
+            EXPECT_EQ(program.panes.grid(), gridPane.data()) << "the panes shown before stay";
+            EXPECT_EQ(gridTexts(), grid);
+            EXPECT_EQ(bomPartNumbers(), bill);
+            EXPECT_EQ(program.panes.panelOptions()->savedOptions(), options);
+            EXPECT_EQ(customerBox()->text(), QStringLiteral("Harbor Depot"));
+            EXPECT_TRUE(frame->action(QStringLiteral("mnuSaveAs"))->isEnabled());
+            EXPECT_EQ(test::everyWorkingTable(program.project.database()), rows);
+            EXPECT_EQ(program.project.slcCounters().snapshot(), counters);
+            EXPECT_EQ(program.project.speakerStrobeEntries(), records);
+            EXPECT_EQ(program.project.circuitNames(), names);
+            EXPECT_EQ(state.currentSaveFile, before.currentSaveFile);
+            EXPECT_EQ(state.panelPartNumber, before.panelPartNumber);
+            EXPECT_EQ(state.nextSpeakerStrobeKey, before.nextSpeakerStrobeKey);
+            EXPECT_EQ(state.configurationChanged, changed);
+            EXPECT_FALSE(RecentFiles::list().contains(path));
+            // Loads, bill, counters and ownership, told again from the catalogue and the lines.
+            invariants.expectAll();
+            frame->closeMainWindow();
+        }
+
+        // With no project open the file that fails leaves none, after the same one message.
+        program.project.state().configurationChanged = false;
+        prompts->messages.clear();
+        {
+            const test::TemplateWriteFault fault(c.failingTable);
+            prompts->paths << path;
+            frame->flow().openProject();
+        }
+        ASSERT_EQ(prompts->messages.size(), 1);
+        EXPECT_EQ(prompts->messages.first().text, c.text);
+        EXPECT_EQ(prompts->messages.first().title, c.title);
+        EXPECT_FALSE(frame->isProjectShown());
+        EXPECT_FALSE(program.project.isOpen());
+        EXPECT_FALSE(frame->action(QStringLiteral("mnuSaveAs"))->isEnabled());
+    }
 }
 
 TEST_F(ProgramWiringTest, AFailedSaveIsReportedOnceAndKeepsTheProjectAsItWas)
