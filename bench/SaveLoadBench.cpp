@@ -139,14 +139,19 @@ private:
 // The values of a saved document as plain UTF-8 texts, in file order, and
 // that document's file: what the floors build from and read.
 struct SavedDocument {
+    using Attributes = std::vector<std::pair<std::string, std::string>>; // name, value, in file order
+    struct Record {
+        Attributes attributes;
+        bool valueElements = false;      // the values are child elements, else the record's one text
+        std::vector<std::string> values; // of the child elements, or the record's text
+    };
     struct Section {
         std::string name;
         std::string recordName;
         std::string valueName;
-        std::string attributeName;                     // of a record with one text and one attribute
-        std::vector<std::vector<std::string>> records; // attribute (when named) then the values
+        std::vector<Record> records;
     };
-    std::string panel;
+    Attributes rootAttributes;
     std::vector<Section> sections;
     QString path;
     QByteArray bytes;
@@ -175,23 +180,27 @@ SavedDocument readSavedDocument(const QString &path)
     if (!doc.load_buffer(saved.bytes.constData(), static_cast<size_t>(saved.bytes.size())))
         std::abort();
     const pugi::xml_node root = doc.document_element();
-    saved.panel = root.attribute("PanelName").value();
+    const auto attributesOf = [](const pugi::xml_node node) {
+        SavedDocument::Attributes attributes;
+        for (const pugi::xml_attribute attribute : node.attributes())
+            attributes.emplace_back(attribute.name(), attribute.value());
+        return attributes;
+    };
+    saved.rootAttributes = attributesOf(root);
     for (const pugi::xml_node section : root.children()) {
         SavedDocument::Section copy;
         copy.name = section.name();
         for (const pugi::xml_node record : section.children()) {
             copy.recordName = record.name();
-            std::vector<std::string> values;
-            if (const pugi::xml_attribute attribute = record.first_attribute()) {
-                copy.attributeName = attribute.name();
-                values.emplace_back(attribute.value());
-                values.emplace_back(record.text().get());
-            } else if (!record.first_child() || record.first_child().type() != pugi::node_element) {
-                values.emplace_back(record.text().get());
+            SavedDocument::Record values;
+            values.attributes = attributesOf(record);
+            values.valueElements = record.first_child() && record.first_child().type() == pugi::node_element;
+            if (!values.valueElements) {
+                values.values.emplace_back(record.text().get());
             } else {
                 for (const pugi::xml_node value : record.children()) {
                     copy.valueName = value.name();
-                    values.emplace_back(value.text().get());
+                    values.values.emplace_back(value.text().get());
                 }
             }
             copy.records.push_back(std::move(values));
@@ -207,18 +216,18 @@ void writeFloor(const SavedDocument &saved, const QString &path)
 {
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child("Save");
-    root.append_attribute("PanelName").set_value(saved.panel.c_str());
+    for (const auto &[name, value] : saved.rootAttributes)
+        root.append_attribute(name.c_str()).set_value(value.c_str());
     for (const SavedDocument::Section &section : saved.sections) {
         pugi::xml_node element = root.append_child(section.name.c_str());
-        for (const std::vector<std::string> &values : section.records) {
+        for (const SavedDocument::Record &values : section.records) {
             pugi::xml_node record = element.append_child(section.recordName.c_str());
-            if (!section.attributeName.empty()) {
-                record.append_attribute(section.attributeName.c_str()).set_value(values[0].c_str());
-                record.text().set(values[1].c_str());
-            } else if (section.valueName.empty()) {
-                record.text().set(values[0].c_str());
+            for (const auto &[name, value] : values.attributes)
+                record.append_attribute(name.c_str()).set_value(value.c_str());
+            if (!values.valueElements) {
+                record.text().set(values.values[0].c_str());
             } else {
-                for (const std::string &value : values)
+                for (const std::string &value : values.values)
                     record.append_child(section.valueName.c_str()).text().set(value.c_str());
             }
         }
