@@ -43,9 +43,9 @@ bool copyScratchDatabase(const QString &from, const QString &to)
 
 } // namespace
 
-Project::Project(const CatalogueLookup *catalogue, QObject *parent) : Project(catalogue, workingDatabasePath(), parent)
-{
-}
+// The working database's place is found when it is first used: the per-user
+// folder is the one set by then.
+Project::Project(const CatalogueLookup *catalogue, QObject *parent) : Project(catalogue, QString(), parent) { }
 
 Project::Project(const CatalogueLookup *catalogue, QString workingPath, QObject *parent)
     : QObject(parent), catalogue_(catalogue), workingPath_(std::move(workingPath))
@@ -53,6 +53,8 @@ Project::Project(const CatalogueLookup *catalogue, QString workingPath, QObject 
 }
 
 Project::~Project() { reset(); }
+
+QString Project::workingFile() const { return workingPath_.isEmpty() ? workingDatabasePath() : workingPath_; }
 
 QString Project::templateDatabasePath()
 {
@@ -79,7 +81,7 @@ bool Project::createNewConfig(const QString &panelPartNumber, QString *error)
         if (!QDir().mkpath(Folders::userDataFolder()))
             throw DatabaseError(QStringLiteral("Cannot create %1").arg(Folders::userDataFolder()));
         WorkingDatabaseSchema::ensureTemplate(templateDatabasePath());
-        const QString &working = workingPath_;
+        const QString working = workingFile();
         if (QFile::exists(working) && !QFile::remove(working))
             throw DatabaseError(QStringLiteral("Cannot replace %1").arg(working));
         if (!copyScratchDatabase(templateDatabasePath(), working))
@@ -103,7 +105,7 @@ bool Project::createNewConfig(const QString &panelPartNumber, QString *error)
 
 void Project::openWorkingDatabase()
 {
-    db_ = std::make_unique<Database>(workingPath_);
+    db_ = std::make_unique<Database>(workingFile());
     db_->setWorkEndedListener([this](bool committed) { workEnded(committed); });
     treePatcher_.follow(*db_);
     // The working copy is scratch: the save file is what persists, and a
@@ -130,12 +132,12 @@ void Project::takeOver(Project &opened)
         patcher = std::move(opened.treePatcher_);
         // SQLite's file cannot be renamed under an open connection: the
         // opened one closes, and this one opens it under its own name.
-        const QString from = opened.workingPath_;
+        const QString from = opened.workingFile();
         opened.db_->close();
         opened.db_.reset();
-        if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(workingPath_).constData()) != 0)
+        if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(workingFile()).constData()) != 0)
             throw DatabaseError(
-                QStringLiteral("Cannot move %1 to %2: %3").arg(from, workingPath_, qt_error_string(errno)));
+                QStringLiteral("Cannot move %1 to %2: %3").arg(from, workingFile(), qt_error_string(errno)));
         openWorkingDatabase();
     } catch (const std::exception &) {
         reset();
@@ -185,7 +187,7 @@ void Project::reset()
         db_->close();
         db_.reset();
     }
-    QFile::remove(workingPath_);
+    QFile::remove(workingFile());
     tree_ = std::make_shared<const ConfigurationTree>();
     circuitNames_.clear();
     speakerStrobeEntries_.clear();

@@ -126,6 +126,8 @@ Q_SIGNALS:
 
 private:
     void writeTemplateRows(const struct PanelTemplate &panel);
+    // The working database's file: the one given, else temp.db in the per-user folder.
+    QString workingFile() const;
     // Opens the working database at the path and follows its tables.
     void openWorkingDatabase();
     bool insideWork() const;
