@@ -37,7 +37,7 @@ QString dataAddress(const QByteArray &bytes)
 
 } // namespace
 
-ReportDocument::ReportDocument(const ReportTemplate &layout, ReportContent content)
+ReportDocument::ReportDocument(const ReportTemplate &layout, ReportContent content, TableLayout tableLayout)
     : layout_(layout), content_(std::move(content)), layoutDevice_(1, 1, QImage::Format_RGB32),
       document_(std::make_unique<QTextDocument>())
 {
@@ -71,10 +71,39 @@ ReportDocument::ReportDocument(const ReportTemplate &layout, ReportContent conte
     // The pages bound what one value takes on them, so a line of a damaged
     // or hostile file cannot make the layout run for minutes.
     const ReportContent shown = pageContent(content_);
-    if (!ReportLineRows::setPage(*document_, layout, shown, pictureSource))
-        document_->setHtml(layout.html(shown, pictureSource));
+    if (fillPage(shown, pictureSource, tableLayout == TableLayout::Quick)) {
+        tablePainter_ = ReportTablePainter::measure(*document_);
+        tableMeasured_ = true;
+        // Only the painter can draw a table with its borders apart; when it
+        // cannot tell that the page came out as read, it is laid out as read.
+        if (!tablePainter_) {
+            fillPage(shown, pictureSource, false);
+            tableMeasured_ = false;
+        }
+    }
+}
+
+bool ReportDocument::fillPage(const ReportContent &shown, const QString &pictureSource, bool bordersApart)
+{
+    // The borders are set apart while the page holds only its first lines,
+    // so that the long table is laid out once, apart.
+    bool apart = false;
+    const auto setApart = [&] { apart = bordersApart && ReportTablePainter::setBordersApart(*document_); };
+    if (!ReportLineRows::setPage(*document_, layout_, shown, pictureSource, setApart)) {
+        // A page read whole is not laid out until its borders are set apart
+        // (a null page size holds Qt's layout back). Qt then lays a long one
+        // out twice, in the steps it lays a new page out in, each pass far
+        // quicker than one collapsed.
+        const QSizeF pageSize = document_->pageSize();
+        if (bordersApart)
+            document_->setPageSize(QSizeF(0, 0));
+        document_->setHtml(layout_.html(shown, pictureSource));
+        apart = bordersApart && ReportTablePainter::setBordersApart(*document_);
+        document_->setPageSize(pageSize);
+    }
     // A bill line that fits on a page is never split over two.
     ReportTablePainter::keepRowsWhole(*document_);
+    return apart;
 }
 
 ReportDocument::~ReportDocument() = default;

@@ -42,7 +42,12 @@ public:
     // The name under which the header picture is shown in the page.
     static QString pictureResource() { return QStringLiteral("bvst-report:header-picture"); }
 
-    ReportDocument(const ReportTemplate &layout, ReportContent content);
+    // How the bill's table is laid out: with its borders set apart where
+    // that places everything as the page read (see ReportTablePainter), or
+    // as read, which only the comparison with Qt's own painting needs.
+    enum class TableLayout { Quick, AsRead };
+
+    ReportDocument(const ReportTemplate &layout, ReportContent content, TableLayout tableLayout = TableLayout::Quick);
     ~ReportDocument();
 
     // The report of the open project: its rows read from the working
@@ -91,6 +96,9 @@ public:
 
 private:
     double bodyHeight() const;
+    // Fills the document with the page and lays it out; whether the table's
+    // borders were set apart.
+    bool fillPage(const ReportContent &shown, const QString &pictureSource, bool bordersApart);
     void paintBody(QPainter &painter, const QAbstractTextDocumentLayout::PaintContext &context) const;
 
     ReportTemplate layout_;
@@ -98,7 +106,8 @@ private:
     QImage layoutDevice_;
     std::unique_ptr<QTextDocument> document_;
     bool hasPicture_ = false; // whether the header picture could be read
-    // The bill's table, measured at the first page painted.
+    // The bill's table, measured at the first page painted, or when the page
+    // is made if its borders were set apart.
     mutable std::unique_ptr<ReportTablePainter> tablePainter_;
     mutable bool tableMeasured_ = false;
 };

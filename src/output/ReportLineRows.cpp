@@ -74,7 +74,7 @@ void findLineRows(const QTextFrame &frame, const QStringList &first, const QStri
 } // namespace
 
 bool setPage(QTextDocument &document, const ReportTemplate &layout, const ReportContent &content,
-             const QString &pictureSource)
+             const QString &pictureSource, const std::function<void()> &whenRead)
 {
     const QStringList fields = layout.lineRowFields();
     const size_t count = content.lines.size();
@@ -99,13 +99,20 @@ bool setPage(QTextDocument &document, const ReportTemplate &layout, const Report
         return false;
     auto [table, row] = found.front();
     const int columns = table->columns();
-    std::vector<CellFormats> formats;
     for (int column = 0; column < columns; ++column) {
         const auto first = cellFormats(table->cellAt(row, column));
         const auto second = cellFormats(table->cellAt(row + 1, column));
         // Every line row is written alike; should the reader have made the
         // two differ, the others could not be told which to follow.
         if (!first || !second || !(*first == *second))
+            return false;
+    }
+    if (whenRead)
+        whenRead();
+    std::vector<CellFormats> formats;
+    for (int column = 0; column < columns; ++column) {
+        const auto second = cellFormats(table->cellAt(row + 1, column));
+        if (!second)
             return false;
         formats.push_back(*second);
     }

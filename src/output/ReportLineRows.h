@@ -3,6 +3,8 @@
 #include "output/ReportContent.h"
 #include "output/ReportTemplate.h"
 
+#include <functional>
+
 class QTextDocument;
 
 namespace bvst::ReportLineRows {
@@ -16,7 +18,12 @@ namespace bvst::ReportLineRows {
 // line part is not one table row of plain cells, when a value is spaced in a
 // way only the reader can tell how it shows, or when there are fewer than
 // three lines; the caller then reads the whole page as HTML.
+//
+// The page read, with its first two lines, is handed to whenRead before the
+// other lines are added: the one moment the page is short and its formats
+// can be changed cheaply. The added rows take the second line's formats as
+// they are then.
 bool setPage(QTextDocument &document, const ReportTemplate &layout, const ReportContent &content,
-             const QString &pictureSource);
+             const QString &pictureSource, const std::function<void()> &whenRead = {});
 
 } // namespace bvst::ReportLineRows

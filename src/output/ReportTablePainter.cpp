@@ -1,4 +1,5 @@
 #include "output/ReportTablePainter.h"
+#include "output/ReportTableMeasures.h"
 
 #include <QHash>
 #include <QPainter>
@@ -13,13 +14,13 @@
 
 namespace bvst {
 
-namespace {
+using reporttable::deviceScale;
+using reporttable::longestTable;
+using reporttable::real;
+using reporttable::roundedUnits;
+using reporttable::units;
 
-// Qt lays text out in whole 64ths of a pixel; so are the places kept here,
-// cut and rounded the way Qt cuts and rounds them.
-qint64 units(double value) { return qint64(value * 64.0); }
-double real(qint64 value) { return double(value) / 64.0; }
-qint64 roundedUnits(qint64 value) { return (value + 32) & ~qint64(63); }
+namespace {
 
 // The pages a rectangle painted at these places runs over, as Qt's painting
 // counts them (from the page height as given, not as laid out), as Qt's
@@ -54,7 +55,10 @@ void fillEdge(QPainter &painter, double x1, double y1, double x2, double y2, con
     painter.restore();
 }
 
-// The bill's table: the longest at the document's top level.
+} // namespace
+
+namespace reporttable {
+
 QTextTable *longestTable(const QTextDocument &document)
 {
     QTextTable *longest = nullptr;
@@ -66,16 +70,15 @@ QTextTable *longestTable(const QTextDocument &document)
     return longest;
 }
 
-// How many pixels of the layout's paint device Qt counts for one CSS pixel
-// of a table's padding and borders: read off a one-cell table laid out on
-// the same device (QTextDocumentLayoutPrivate::scaleToDevice()).
+// Read off a one-cell table laid out on the same device, on a page of its
+// own: the document may not be laid out yet.
 double deviceScale(const QTextDocument &document)
 {
     constexpr double Probe = 64;
     QTextDocument probe;
     probe.documentLayout()->setPaintDevice(document.documentLayout()->paintDevice());
     probe.setDocumentMargin(0);
-    probe.setPageSize(document.pageSize());
+    probe.setPageSize(QSizeF(16 * Probe, 16 * Probe));
     QTextTableFormat format;
     format.setCellPadding(Probe);
     format.setBorder(0);
@@ -86,7 +89,7 @@ double deviceScale(const QTextDocument &document)
     return probe.documentLayout()->blockBoundingRect(block).left() / Probe;
 }
 
-} // namespace
+} // namespace reporttable
 
 ReportTablePainter::ReportTablePainter(const QTextDocument &document, QTextTable &table)
     : document_(document), table_(table)
@@ -129,10 +132,12 @@ std::unique_ptr<ReportTablePainter> ReportTablePainter::measureOnAnyQt(const QTe
 
 bool ReportTablePainter::measureCells()
 {
-    const QTextTableFormat format = table_.format();
+    // A table whose borders were set apart is measured as it was read.
+    apart_ = reporttable::setApart(table_.format());
+    const QTextTableFormat format = tableFormat();
     // Qt paints the root frame's own decoration with each part of the page
     // it paints; the page has none to paint twice.
-    const QTextFrameFormat rootFormat = document_.rootFrame()->frameFormat();
+    const QTextFrameFormat rootFormat = this->rootFormat();
     if (rootFormat.background().style() != Qt::NoBrush || rootFormat.border() != 0)
         return false;
     if (!format.borderCollapse() || format.border() != 0 || !table_.childFrames().isEmpty())
@@ -166,13 +171,22 @@ bool ReportTablePainter::measureCells()
         if (cellFormat.tableCellRowSpan() != 1 || cellFormat.tableCellColumnSpan() != 1
             || alignment == QTextCharFormat::AlignMiddle || alignment == QTextCharFormat::AlignBottom)
             return look;
+        // Set apart, a cell's top border makes up its top padding and its
+        // rule is kept without a style (see setBordersApart()).
         for (const auto side : {QTextFormat::TableCellTopBorderStyle, QTextFormat::TableCellLeftBorderStyle,
                                 QTextFormat::TableCellRightBorderStyle}) {
-            if (cellFormat.hasProperty(side))
+            if (cellFormat.hasProperty(side) && !(apart_ && side == QTextFormat::TableCellTopBorderStyle))
                 return look;
         }
         look.background = cellFormat.background();
-        if (cellFormat.hasProperty(QTextFormat::TableCellBottomBorderStyle)) {
+        if (apart_) {
+            if (cellFormat.hasProperty(QTextFormat::TableCellBottomBorderStyle))
+                return look;
+            if (cellFormat.hasProperty(QTextFormat::TableCellBottomBorder)) {
+                look.ruleWidth = cellFormat.property(QTextFormat::TableCellBottomBorder).toDouble();
+                look.rule = cellFormat.bottomBorderBrush();
+            }
+        } else if (cellFormat.hasProperty(QTextFormat::TableCellBottomBorderStyle)) {
             if (cellFormat.bottomBorderStyle() != QTextFrameFormat::BorderStyle_Solid)
                 return look;
             // A style without a width is three pixels wide, as in browsers.
@@ -191,6 +205,8 @@ bool ReportTablePainter::measureCells()
             const QVariant value = cellFormat.property(sides[side]);
             look.padding[side] = value.isNull() ? cellPadding : units(value.toReal());
         }
+        if (apart_ && cellFormat.hasProperty(QTextFormat::TableCellTopBorderStyle))
+            look.padding[1] += units(cellFormat.topBorder());
         look.usable = true;
         return look;
     };
@@ -218,11 +234,11 @@ bool ReportTablePainter::measureCells()
             out.ruleWidth = look.ruleWidth;
             // Collapsed borders pad each cell by half of every rule it
             // shares: the one along its own foot and the one along the foot
-            // of the cell above.
-            const double above = row > 0 ? cell(row - 1, column).ruleWidth : 0.0;
+            // of the cell above. Set apart, a cell is padded with all of it.
+            const double above = row > 0 && !apart_ ? cell(row - 1, column).ruleWidth : 0.0;
             out.leftPadding = real(look.padding[0]);
             out.topPadding = real(look.padding[1] + units(above / 2));
-            out.bottomPadding = real(look.padding[2] + units(look.ruleWidth / 2));
+            out.bottomPadding = real(look.padding[2] + (apart_ ? 0 : units(look.ruleWidth / 2)));
             firstPositions[index] = tableCell.firstPosition();
         }
     }
@@ -257,8 +273,8 @@ double ReportTablePainter::pageTopMargin(int row) const
 bool ReportTablePainter::measurePlaces()
 {
     const QAbstractTextDocumentLayout *layout = document_.documentLayout();
-    const QTextTableFormat format = table_.format();
-    const QTextFrameFormat rootFormat = document_.rootFrame()->frameFormat();
+    const QTextTableFormat format = tableFormat();
+    const QTextFrameFormat rootFormat = this->rootFormat();
     const QRectF rootRect = layout->frameBoundingRect(document_.rootFrame());
     // The table's bounding rectangle starts at its first cell's text.
     const QRectF firstCellText = layout->frameBoundingRect(&table_);
@@ -282,9 +298,9 @@ bool ReportTablePainter::measurePlaces()
     const qint64 rootBorderAndPadding = units(rootFormat.border()) + units(rootFormat.padding());
     topMargin_ = units(rootFormat.topMargin()) + rootBorderAndPadding + units(format.topMargin()) + padding;
     bottomMargin_ = units(rootFormat.bottomMargin()) + rootBorderAndPadding + units(format.topMargin()) + padding;
-    qint64 bottomBorder = 0;
+    footRoom_ = 0;
     for (int column = 0; column < columns_; ++column)
-        bottomBorder = std::max(bottomBorder, roundedUnits(units(cell(rows_ - 1, column).ruleWidth / 2)));
+        footRoom_ = std::max(footRoom_, roundedUnits(units(cell(rows_ - 1, column).ruleWidth / 2)));
 
     columnLefts_.resize(size_t(columns_));
     for (int column = 0; column < columns_; ++column) {
@@ -337,7 +353,7 @@ bool ReportTablePainter::measurePlaces()
             headerHeight_ -= headerHeight_ * ((headerHeight_ * 64 / pageHeight_) >> 6);
         }
         if (row + 1 == rows_) {
-            const qint64 framed = tableHeight_ - top - 2 * padding - units(format.bottomMargin()) - bottomBorder;
+            const qint64 framed = tableHeight_ - top - 2 * padding - units(format.bottomMargin()) - footRoom_;
             if (framed != height)
                 return false;
         } else {
@@ -369,7 +385,7 @@ bool ReportTablePainter::measurePlaces()
         }
         rowHeights_[size_t(row)] = height;
     }
-    return true;
+    return !apart_ || pageStandsAsRead();
 }
 
 bool ReportTablePainter::rowBreaksAfter(int row) const
@@ -451,20 +467,23 @@ std::vector<int> ReportTablePainter::rowsToBreakAfter() const
         const int page = layoutPage(top + tableTop_);
         const qint64 pageTop = page * pageHeight_ + topMargin_ + headerHeight_ - tableTop_;
         const qint64 pageBottom = (page + 1) * pageHeight_ - bottomMargin_ - tableTop_;
+        // A cell's lines end higher: Qt keeps the room of the table's foot
+        // rule clear below them too (layoutCell()).
+        const qint64 linesEnd = pageBottom - footRoom_;
         if (top > pageBottom)
             top = pageTop + pageHeight_;
         else if (top < pageTop)
             top = pageTop;
-        if (top + text.lastFoot > pageBottom) {
+        if (top + text.lastFoot > linesEnd) {
             // Taller than a page: split as Qt splits it; what follows cannot
             // be foreseen here.
-            if (text.lastFoot > pageBottom - pageTop)
+            if (text.lastFoot > linesEnd - pageTop)
                 break;
             // Qt drops a row whole by itself when none of its cells' first
             // lines fits; otherwise it would split it.
             bool dropped = true;
             for (size_t column = 0; column < text.firstFeet.size(); ++column) {
-                if (top + text.firstFeet[column] <= pageBottom && top + text.topPaddings[column] < pageBottom)
+                if (top + text.firstFeet[column] <= linesEnd && top + text.topPaddings[column] < pageBottom)
                     dropped = false;
             }
             if (dropped) {
@@ -476,7 +495,7 @@ std::vector<int> ReportTablePainter::rowsToBreakAfter() const
                 // shade less than the paddings below the headings: the
                 // guess errs towards a break too many, never one too few.
                 const qint64 moved = pageTop + pageHeight_ + previousPaddings;
-                if (row == first || moved + text.lastFoot > pageBottom + pageHeight_)
+                if (row == first || moved + text.lastFoot > linesEnd + pageHeight_)
                     break;
                 breaks.push_back(row - 1);
                 top = moved;

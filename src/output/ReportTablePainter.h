@@ -4,6 +4,7 @@
 #include <QBrush>
 #include <QPoint>
 #include <QTextBlock>
+#include <QTextFormat>
 #include <QTextLayout>
 #include <QVersionNumber>
 #include <QtGlobal>
@@ -54,6 +55,22 @@ public:
     static std::unique_ptr<ReportTablePainter> measureOnAnyQt(const QTextDocument &document);
     ~ReportTablePainter();
 
+    // Qt works out each padding of a collapsed-border table from the cells
+    // around it, every lookup a search of the whole document: most of a long
+    // bill's build went there. Called before the table is laid out at
+    // length, this sets the longest table, when it is of the simple kind and
+    // this Qt the measured one, to have its borders apart instead: each cell
+    // padded by what collapsing gives it, its rule kept for this painter
+    // without a style, the room collapsing keeps at a page's foot kept by
+    // the page. Qt then places every row and line where it places them
+    // collapsed, in a fraction of the time. Whether it did. Only this painter
+    // can draw such a table: measure() refuses one whose page may have come
+    // out otherwise than collapsed, and the page is then to be laid out as
+    // read.
+    static bool setBordersApart(QTextDocument &document);
+    // Whether the document's longest table has had its borders set apart.
+    static bool bordersApart(const QTextDocument &document);
+
     // Moves every row that fits on a page but not on what is left of the
     // page it starts on whole onto the next page: the row before it gets a
     // page break after each of its cells. Qt would split such a row, its
@@ -86,6 +103,16 @@ private:
     ReportTablePainter(const QTextDocument &document, QTextTable &table);
     bool measureCells();
     bool measurePlaces();
+    // The table's and the root frame's formats as read, before any borders
+    // were set apart.
+    QTextTableFormat tableFormat() const;
+    QTextFrameFormat rootFormat() const;
+    // With the borders apart: whether everything outside the table stands
+    // where it stands collapsed. The page keeps the room collapsing keeps at
+    // its foot for the table's lines, so text outside the table near a foot
+    // could have moved; it is found out by running onto a new page, and the
+    // page count by the height that room adds.
+    bool pageStandsAsRead() const;
 
     // The rows below the headings whose cells must end their page so that
     // the row after each starts the next page whole, as Qt's table layout
@@ -131,6 +158,10 @@ private:
     qint64 pageHeight_ = 0;
     qint64 topMargin_ = 0; // a page's top margin inside the table, without the headings
     qint64 bottomMargin_ = 0;
+    // Half the widest rule along the table's foot, which Qt keeps clear at
+    // the foot of each page for the lines in its cells.
+    qint64 footRoom_ = 0;
+    bool apart_ = false; // its borders set apart
     qint64 headerHeight_ = 0;
     QPoint offset_;   // where the table is painted from, rounded as Qt rounds it
     QRectF rootClip_; // the root frame's bounds, which Qt clips each line of text to

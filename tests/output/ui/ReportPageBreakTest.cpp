@@ -24,6 +24,7 @@ QString textLine(int item, int line)
 struct Bill {
     const char *name;
     std::vector<int> textLines; // how many lines of text each bill line's description has
+    int cellPadding = 4;        // the shipped template's
 };
 
 std::vector<Bill> bills()
@@ -37,9 +38,25 @@ std::vector<Bill> bills()
     mixed.reserve(500);
     for (int i = 0; i < 500; ++i)
         mixed.push_back(i % 3 == 0 ? 3 : 1);
+    // Rows whose last line ends just above the page's foot, in the room Qt
+    // keeps clear there for the half of the table's foot rule.
+    std::vector<int> nearTheFoot;
+    nearTheFoot.reserve(240);
+    for (int i = 0; i < 240; ++i)
+        nearTheFoot.push_back(1 + (i * 3) % 4);
     return {{"every line two lines of text", two},
             {"one to seven lines of text", ragged},
-            {"every third line three lines of text", mixed}};
+            {"every third line three lines of text", mixed},
+            {"rows ending in the room kept at the page's foot", nearTheFoot, 2}};
+}
+
+ReportTemplate templateFor(const Bill &bill)
+{
+    QString text = shippedTemplateText();
+    const QString shipped = QStringLiteral("cellpadding=\"4\">\n<thead>");
+    EXPECT_TRUE(text.contains(shipped));
+    text.replace(shipped, QStringLiteral("cellpadding=\"%1\">\n<thead>").arg(bill.cellPadding));
+    return templateOf(text);
 }
 
 std::vector<ReportLine> linesOf(const Bill &bill)
@@ -79,7 +96,7 @@ TEST(ReportPageBreakTest, ARowThatFitsOnAPageIsNeverSplitAndThePdfHoldsEachLineO
     const QString folder = freshFolder(QStringLiteral("page-break"));
     for (const Bill &bill : bills()) {
         SCOPED_TRACE(bill.name);
-        const ReportDocument report(templateOf(shippedTemplateText()), contentWith(linesOf(bill)));
+        const ReportDocument report(templateFor(bill), contentWith(linesOf(bill)));
         const QString pdf = QDir(folder).filePath(QStringLiteral("%1.pdf").arg(bill.textLines.size()));
         QString error;
         ASSERT_TRUE(report.writePdf(pdf, &error)) << error.toStdString();
@@ -109,7 +126,7 @@ TEST(ReportPageBreakTest, EveryRowKeepsItsRuleAlsoAtThePagesFoot)
     const QString folder = freshFolder(QStringLiteral("page-rules"));
     for (const Bill &bill : bills()) {
         SCOPED_TRACE(bill.name);
-        const ReportDocument report(templateOf(shippedTemplateText()), contentWith(linesOf(bill)));
+        const ReportDocument report(templateFor(bill), contentWith(linesOf(bill)));
         const QString pdf = QDir(folder).filePath(QStringLiteral("%1.pdf").arg(bill.textLines.size()));
         ASSERT_TRUE(report.writePdf(pdf, nullptr));
         const QStringList pages = pdfPages(pdf);

@@ -8,14 +8,18 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextTable>
 #include <QVersionNumber>
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string_view>
+#include <vector>
 
 using namespace bvst;
 using namespace bvst::test;
@@ -201,7 +205,8 @@ TEST(ReportTablePainterTest, PaintsEveryPageAsQtPaintsItToThePixel)
 {
     for (const TableCase &c : paintedCases()) {
         SCOPED_TRACE(c.name);
-        const ReportDocument report(templateOf(c.templateText), contentWith(c.lines));
+        const ReportDocument report(templateOf(c.templateText), contentWith(c.lines),
+                                    ReportDocument::TableLayout::AsRead);
         const QTextDocument &document = report.text();
         const auto table = ReportTablePainter::measureOnAnyQt(document);
         ASSERT_TRUE(table) << "the table is left to Qt";
@@ -219,7 +224,8 @@ TEST(ReportTablePainterTest, PaintsEveryPageAsQtPaintsItToThePixel)
 
 TEST(ReportTablePainterTest, MarksFoundTextAsQtDoes)
 {
-    const ReportDocument report(templateOf(shippedTemplateText()), contentWith(numberedLines(300)));
+    const ReportDocument report(templateOf(shippedTemplateText()), contentWith(numberedLines(300)),
+                                ReportDocument::TableLayout::AsRead);
     const auto table = ReportTablePainter::measureOnAnyQt(report.text());
     ASSERT_TRUE(table);
     for (const QString &wanted : {QStringLiteral("Device number 150"), QStringLiteral("P-0299"),
@@ -232,6 +238,68 @@ TEST(ReportTablePainterTest, MarksFoundTextAsQtDoes)
         EXPECT_TRUE(paintedAlike(report.text(), first.page, table.get(), 1.0, mark));
         EXPECT_NE(pageImage(report.text(), first.page, table.get(), 1.0, mark),
                   pageImage(report.text(), first.page, table.get(), 1.0));
+    }
+}
+
+QImage reportPage(const ReportDocument &report, int page)
+{
+    QImage image(int(ReportDocument::PageWidth), int(ReportDocument::PageHeight), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    report.paintPage(painter, page);
+    return image;
+}
+
+// Where the layout put each block of the page: its place and each of its lines'.
+std::vector<QRectF> blockPlaces(const QTextDocument &document)
+{
+    std::vector<QRectF> places;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        places.push_back(document.documentLayout()->blockBoundingRect(block));
+        const QTextLayout *lines = block.layout();
+        for (int i = 0; lines && i < lines->lineCount(); ++i)
+            places.push_back(lines->lineAt(i).rect());
+    }
+    return places;
+}
+
+// The bill's table laid out with its borders apart: every block and line
+// where the page as read has it, and every page painted alike; where the
+// text outside the table runs over a page's foot, the page is laid out as
+// read.
+TEST(ReportTablePainterTest, TheTableLaidOutWithItsBordersApartStandsWhereItStandsAsRead)
+{
+    std::vector<ReportLine> ragged = numberedLines(150);
+    for (size_t i = 0; i < ragged.size(); ++i)
+        ragged[i].description = QStringLiteral("line\n").repeated(int(i % 7)) + QString::number(i);
+    const QString headings = QStringLiteral("<th align=\"left\">Description</th>");
+    std::vector<TableCase> cases = paintedCases();
+    cases.push_back({"a rule under the headings",
+                     shippedWith(QStringLiteral("<th width=\"12%\" align=\"right\">"),
+                                 QStringLiteral("<th width=\"12%\" align=\"right\" "
+                                                "style=\"border-bottom: 2px solid #000000;\">")),
+                     ragged});
+    cases.push_back({"a wide rule under the headings",
+                     shippedWith(headings,
+                                 QStringLiteral("<th align=\"left\" style=\"border-bottom: 5px solid "
+                                                "#000000;\">Description</th>")),
+                     numberedLines(120)});
+    for (const TableCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReportTemplate layout = templateOf(c.templateText);
+        const ReportDocument apart(layout, contentWith(c.lines));
+        const ReportDocument asRead(layout, contentWith(c.lines), ReportDocument::TableLayout::AsRead);
+        // Only text outside the table that runs over a page's foot could
+        // stand otherwise apart, and only the painter can draw a table set
+        // apart: either page is laid out as read.
+        const bool textOverAFoot = std::string_view(c.name) == "a table after more text";
+        const bool painted = ReportTablePainter::measure(asRead.text()) != nullptr;
+        EXPECT_EQ(ReportTablePainter::bordersApart(apart.text()), painted && !textOverAFoot);
+        EXPECT_FALSE(ReportTablePainter::bordersApart(asRead.text()));
+        ASSERT_EQ(apart.pageCount(), asRead.pageCount());
+        EXPECT_EQ(blockPlaces(apart.text()), blockPlaces(asRead.text()));
+        for (const int page : pagesToCompare(asRead.pageCount()))
+            EXPECT_EQ(reportPage(apart, page), reportPage(asRead, page)) << "page " << page + 1;
     }
 }
 
