@@ -132,7 +132,8 @@ std::unique_ptr<ReportTablePainter> ReportTablePainter::measureOnAnyQt(const QTe
 
 bool ReportTablePainter::measureCells()
 {
-    // A table whose borders were set apart is measured as it was read.
+    // A table whose borders were set apart is measured by its own and the
+    // root frame's formats as read, and by its cells as set apart.
     apart_ = reporttable::setApart(table_.format());
     const QTextTableFormat format = tableFormat();
     // Qt paints the root frame's own decoration with each part of the page
