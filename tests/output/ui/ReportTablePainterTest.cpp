@@ -289,12 +289,14 @@ TEST(ReportTablePainterTest, TheTableLaidOutWithItsBordersApartStandsWhereItStan
         const ReportTemplate layout = templateOf(c.templateText);
         const ReportDocument apart(layout, contentWith(c.lines));
         const ReportDocument asRead(layout, contentWith(c.lines), ReportDocument::TableLayout::AsRead);
-        // Only text outside the table that runs over a page's foot could
-        // stand otherwise apart, and only the painter can draw a table set
-        // apart: either page is laid out as read.
-        const bool textOverAFoot = std::string_view(c.name) == "a table after more text";
-        const bool painted = ReportTablePainter::measure(asRead.text()) != nullptr;
-        EXPECT_EQ(ReportTablePainter::bordersApart(apart.text()), painted && !textOverAFoot);
+        // Only the painter can draw a table set apart, and it leaves the
+        // table with a rule under the headings above rows of several lines
+        // to Qt; text outside the table that runs over a page's foot could
+        // stand otherwise apart. Either page is laid out as read.
+        const std::string_view name = c.name;
+        const bool painted = name != "a rule under the headings";
+        EXPECT_EQ(ReportTablePainter::measure(asRead.text()) != nullptr, painted);
+        EXPECT_EQ(ReportTablePainter::bordersApart(apart.text()), painted && name != "a table after more text");
         EXPECT_FALSE(ReportTablePainter::bordersApart(asRead.text()));
         ASSERT_EQ(apart.pageCount(), asRead.pageCount());
         EXPECT_EQ(blockPlaces(apart.text()), blockPlaces(asRead.text()));
