@@ -98,8 +98,10 @@ bool ReportDocument::fillPage(const ReportContent &shown, const QString &picture
         if (bordersApart)
             document_->setPageSize(QSizeF(0, 0));
         document_->setHtml(layout_.html(shown, pictureSource));
-        apart = bordersApart && ReportTablePainter::setBordersApart(*document_);
-        document_->setPageSize(pageSize);
+        if (bordersApart) {
+            apart = ReportTablePainter::setBordersApart(*document_);
+            document_->setPageSize(pageSize);
+        }
     }
     // A bill line that fits on a page is never split over two.
     ReportTablePainter::keepRowsWhole(*document_);
