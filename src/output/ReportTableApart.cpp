@@ -4,6 +4,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextTable>
 
 #include <algorithm>
@@ -182,7 +183,9 @@ bool ReportTablePainter::pageStandsAsRead() const
         return false;
     // Whatever stands outside the table and would have moved onto a new page
     // runs over one, or starts on another page than the part before it ends
-    // on; so would the table, dropped whole. Either is left to the page as read.
+    // on; so would the table, dropped whole. A block Qt tucks into the
+    // table's foot keeps its place, but its line moves down within it. Any
+    // of these is left to the page as read.
     constexpr double Hair = 1.0 / 4096;
     const auto pageOf = [pageHeight](double y) { return int(std::floor(y / pageHeight)); };
     int before = -1; // the page the part before ends on
@@ -192,6 +195,9 @@ bool ReportTablePainter::pageStandsAsRead() const
             part = QRectF(0, real(tableTop_ + rowTops_[0]), 1, real(tableHeight_ - rowTops_[0]));
         else if (frame)
             part = layout->frameBoundingRect(frame);
+        else if (const QTextLayout *lines = it.currentBlock().layout();
+                 lines && lines->lineCount() > 0 && lines->lineAt(0).y() != 0)
+            return false;
         else
             part = layout->blockBoundingRect(it.currentBlock());
         const int first = pageOf(part.top());

@@ -110,8 +110,9 @@ private:
     // With the borders apart: whether everything outside the table stands
     // where it stands collapsed. The page keeps the room collapsing keeps at
     // its foot for the table's lines, so text outside the table near a foot
-    // could have moved; it is found out by running onto a new page, and the
-    // page count by the height that room adds.
+    // could have moved; it is found out by running onto a new page or by a
+    // line that left the top of its block, and the page count by the height
+    // that room adds.
     bool pageStandsAsRead() const;
 
     // The rows below the headings whose cells must end their page so that

@@ -284,6 +284,21 @@ TEST(ReportTablePainterTest, TheTableLaidOutWithItsBordersApartStandsWhereItStan
                                  QStringLiteral("<th align=\"left\" style=\"border-bottom: 5px solid "
                                                 "#000000;\">Description</th>")),
                      numberedLines(120)});
+    // The table ends in the room kept at a page's foot for its 3-pixel foot
+    // rule, where the empty block after it, which Qt tucks into the table's
+    // foot, no longer fits with the borders apart.
+    std::vector<ReportLine> wordy = numberedLines(90);
+    for (size_t i = 0; i < wordy.size(); ++i) {
+        QStringList words;
+        for (size_t k = 0; k < 1 + (i * 3 + i / 5) % 5; ++k)
+            words << QStringLiteral("Line %1 of %2 with words").arg(k).arg(i);
+        wordy[i].description = words.join(QLatin1Char(' '));
+    }
+    cases.push_back(
+        {"a table ending in the room kept at the foot",
+         shippedWith(QStringLiteral("cellpadding=\"4\">\n<thead>"), QStringLiteral("cellpadding=\"3\">\n<thead>"))
+             .replace(QStringLiteral("1px solid #c8ceda"), QStringLiteral("3px solid #c8ceda")),
+         wordy});
     for (const TableCase &c : cases) {
         SCOPED_TRACE(c.name);
         const ReportTemplate layout = templateOf(c.templateText);
@@ -291,12 +306,15 @@ TEST(ReportTablePainterTest, TheTableLaidOutWithItsBordersApartStandsWhereItStan
         const ReportDocument asRead(layout, contentWith(c.lines), ReportDocument::TableLayout::AsRead);
         // Only the painter can draw a table set apart, and it leaves the
         // table with a rule under the headings above rows of several lines
-        // to Qt; text outside the table that runs over a page's foot could
-        // stand otherwise apart. Either page is laid out as read.
+        // to Qt; text outside the table that runs over a page's foot, or
+        // that Qt tucks into the table's foot there, could stand otherwise
+        // apart. Any such page is laid out as read.
         const std::string_view name = c.name;
         const bool painted = name != "a rule under the headings";
+        const bool outsideMoves =
+            name == "a table after more text" || name == "a table ending in the room kept at the foot";
         EXPECT_EQ(ReportTablePainter::measure(asRead.text()) != nullptr, painted);
-        EXPECT_EQ(ReportTablePainter::bordersApart(apart.text()), painted && name != "a table after more text");
+        EXPECT_EQ(ReportTablePainter::bordersApart(apart.text()), painted && !outsideMoves);
         EXPECT_FALSE(ReportTablePainter::bordersApart(asRead.text()));
         ASSERT_EQ(apart.pageCount(), asRead.pageCount());
         EXPECT_EQ(blockPlaces(apart.text()), blockPlaces(asRead.text()));
