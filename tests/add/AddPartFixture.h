@@ -6,6 +6,8 @@
 
 #include "add/AddPartOperation.h"
 #include "add/AddRequest.h"
+#include "add/SupplyChoices.h"
+#include "add/SupplyTemplate.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueModelLookup.h"
 #include "model/Circuits.h"
@@ -20,6 +22,12 @@
 #include <deque>
 
 namespace bvst::test::addpart {
+
+// A power supply as its dialog first offers it, taken as offered.
+inline std::optional<SupplyConfiguration> supplyAsOffered(const QString &part)
+{
+    return PowerSupplyChoices{}.resolve(*SupplyTemplate::load(SupplyTemplate::supplyPath(part)));
+}
 
 // The five configuration tables as text, row by row in storage order: two
 // snapshots are equal exactly when nothing in the configuration changed.

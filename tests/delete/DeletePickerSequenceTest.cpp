@@ -21,9 +21,7 @@ protected:
     void SetUp() override
     {
         GridDeletionTest::SetUp();
-        interactions.askPowerSupply = [](const QString &part) {
-            return PowerSupplyChoices{}.resolve(*SupplyTemplate::load(SupplyTemplate::supplyPath(part)));
-        };
+        interactions.askPowerSupply = addpart::supplyAsOffered;
         powerModulesFromResettable();
     }
     void addAndExtend(const AddRequest &r)

@@ -34,9 +34,7 @@ protected:
     void SetUp() override
     {
         GridDeletionTest::SetUp();
-        interactions.askPowerSupply = [](const QString &part) {
-            return PowerSupplyChoices{}.resolve(*SupplyTemplate::load(SupplyTemplate::supplyPath(part)));
-        };
+        interactions.askPowerSupply = addpart::supplyAsOffered;
         interactions.askAdditionalPower = [this](const AdditionalPowerRequest &r) {
             const AdditionalPowerSetup setup(project, r);
             return setup.confirm(u"Constant-Power 1"_s, WireStyle::ClassB,

@@ -240,9 +240,7 @@ protected:
     void SetUp() override
     {
         OwnershipFaultsTest::SetUp();
-        interactions.askPowerSupply = [](const QString &part) {
-            return PowerSupplyChoices{}.resolve(*SupplyTemplate::load(SupplyTemplate::supplyPath(part)));
-        };
+        interactions.askPowerSupply = addpart::supplyAsOffered;
     }
     QString circuitOfSupply(int n = 0)
     {

@@ -40,9 +40,7 @@ protected:
     void SetUp() override
     {
         GridDeletionTest::SetUp();
-        interactions.askPowerSupply = [](const QString &part) {
-            return PowerSupplyChoices{}.resolve(*SupplyTemplate::load(SupplyTemplate::supplyPath(part)));
-        };
+        interactions.askPowerSupply = addpart::supplyAsOffered;
         // The second-circuit dialog: a second circuit it offers, each added
         // circuit powered by one it offers, Class A or B.
         interactions.askAdditionalPower = [this](const AdditionalPowerRequest &r) {

@@ -27,9 +27,7 @@ protected:
     void SetUp() override
     {
         GridDeletionTest::SetUp();
-        interactions.askPowerSupply = [](const QString &part) {
-            return PowerSupplyChoices{}.resolve(*SupplyTemplate::load(SupplyTemplate::supplyPath(part)));
-        };
+        interactions.askPowerSupply = addpart::supplyAsOffered;
     }
     void addSupply(const QString &part, qint32 quantity, const QString &circuit)
     {

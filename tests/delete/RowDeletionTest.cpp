@@ -248,9 +248,7 @@ TEST_F(GridDeletionTest, ASupplyDeletionReadsTheTreeOnceWhateverThePickerDid)
     private:
         const RuleContext &context_;
     };
-    interactions.askPowerSupply = [](const QString &part) {
-        return PowerSupplyChoices{}.resolve(*SupplyTemplate::load(SupplyTemplate::supplyPath(part)));
-    };
+    interactions.askPowerSupply = addpart::supplyAsOffered;
     expectAdded(request(u"GRPS-24QS6"_s, 1, u"NAC 1"_s));
     const QStringList withSupply = tableDump(db());
 

@@ -97,9 +97,7 @@ protected:
             return SlcAddresses{total, 0};
         });
         Session *s = session.get();
-        s->interactions.askPowerSupply = [](const QString &part) {
-            return PowerSupplyChoices{}.resolve(*SupplyTemplate::load(SupplyTemplate::supplyPath(part)));
-        };
+        s->interactions.askPowerSupply = addpart::supplyAsOffered;
         // A second circuit it offers, each added circuit powered by one it offers, Class A or B.
         s->interactions.askAdditionalPower = [this, s](const AdditionalPowerRequest &r) {
             const AdditionalPowerSetup setup(s->project, r);

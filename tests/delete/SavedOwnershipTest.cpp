@@ -185,9 +185,7 @@ protected:
         powerFrom(u"NAC 3"_s);
         ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
         ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"EVS-INT45W"_s, 1, u"Constant-Power 1"_s)));
-        interactions.askPowerSupply = [](const QString &part) {
-            return PowerSupplyChoices{}.resolve(*SupplyTemplate::load(SupplyTemplate::supplyPath(part)));
-        };
+        interactions.askPowerSupply = addpart::supplyAsOffered;
         ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"2871"_s, 1, u"NAC 1"_s)));
         ASSERT_NO_FATAL_FAILURE(
             addSpeakerStrobes(3, u"NAC 2"_s, u"15 Candela"_s, u"Speaker 1"_s, u"1 Watt Tap"_s, {u"VN-RIL"_s}));

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QString>
 
-#include <cstring>
+#include <string>
 
 namespace bvst::test {
 
@@ -19,19 +19,10 @@ inline bool stripOwnership(const QString &path)
     pugi::xml_document doc;
     if (!doc.load_file(QFile::encodeName(path).constData()))
         return false;
-    // Every element once, without recursion.
-    for (pugi::xml_node node = doc.first_child(); node;) {
-        for (const SaveFileOwnership::Attribute &attribute : SaveFileOwnership::Attributes)
-            if (node.type() == pugi::node_element && std::strcmp(node.name(), attribute.element) == 0)
-                node.remove_attribute(attribute.name);
-        if (node.first_child()) {
-            node = node.first_child();
-            continue;
-        }
-        while (node && !node.next_sibling())
-            node = node.parent();
-        if (node)
-            node = node.next_sibling();
+    for (const SaveFileOwnership::Attribute &attribute : SaveFileOwnership::Attributes) {
+        const std::string query = std::string("//") + attribute.element + "[@" + attribute.name + "]";
+        for (const pugi::xpath_node &found : doc.select_nodes(query.c_str()))
+            found.node().remove_attribute(attribute.name);
     }
     return doc.save_file(QFile::encodeName(path).constData());
 }

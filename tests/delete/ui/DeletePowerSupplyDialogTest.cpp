@@ -30,9 +30,7 @@ protected:
     void SetUp() override
     {
         GridDeletionTest::SetUp();
-        interactions.askPowerSupply = [](const QString &part) {
-            return PowerSupplyChoices{}.resolve(*SupplyTemplate::load(SupplyTemplate::supplyPath(part)));
-        };
+        interactions.askPowerSupply = addpart::supplyAsOffered;
     }
     void clickDeleteWith(const QString &part, const QString &circuit, const std::function<void(QDialog &)> &drive)
     {
