@@ -1,8 +1,10 @@
 #include "model/ConfigurationFile.h"
 
+#include "model/OwnershipDerivation.h"
 #include "model/Project.h"
 #include "model/ProjectState.h"
 #include "model/ProjectWork.h"
+#include "model/SaveFileOwnership.h"
 #include "model/SaveFileReader.h"
 #include "model/SaveFileWriter.h"
 #include "platform/Database.h"
@@ -58,7 +60,7 @@ bool ConfigurationFile::load(const QString &path, ProjectFormState *forms, const
         undo();
         return fail();
     }
-    ownershipRead_ = reader->ownershipRead();
+    const std::optional<SaveFileOwnership::Recorded> recorded = reader->recordedOwnership();
     // The parsed file is let go before the tree is read, which takes its memory.
     reader.reset();
     try {
@@ -68,11 +70,18 @@ bool ConfigurationFile::load(const QString &path, ProjectFormState *forms, const
         undo();
         return fail();
     }
-    // A file that does not say who brought what has it told again from its
-    // rows; a failing write of that fails the load, with the reason of the write.
-    if (!ownershipRead_ && opening.deriveOwnership
+    // What the file says of who brought what is taken where it can be
+    // believed, and told again from its rows otherwise; a failing write of
+    // either fails the load, with the reason of the write.
+    if (opening.looks
         && !runProjectOperation(
-            target, [&opening, &target] { opening.deriveOwnership(target); }, &reason)) {
+            target,
+            [this, &opening, &target, &recorded] {
+                ownershipRead_ = recorded && SaveFileOwnership::take(target, *recorded, opening.looks);
+                if (!ownershipRead_)
+                    OwnershipDerivation::derive(target, opening.looks);
+            },
+            &reason)) {
         ownershipFailed_ = true;
         undo();
         return fail();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/OwnershipDerivation.h"
 #include "model/ProjectFormState.h"
 
 #include <QString>
@@ -23,10 +24,14 @@ public:
         // Runs once the file has passed its check, before its records are
         // read (the caller readies the catalogue they are read against).
         std::function<void()> prepare;
-        // Tells who brought what on the project the file was read into when
-        // the file does not say it (OwnershipDerivation); it runs in one
-        // unit of work, and what it throws fails the load.
-        std::function<void(Project &)> deriveOwnership;
+        // What the circuits each part brings look like (ModuleCircuits),
+        // by which who brought what is settled on the project the file was
+        // read into: what the file says of it is taken when every claim is
+        // one its line could have made (SaveFileOwnership::take), and told
+        // again from the rows otherwise (OwnershipDerivation), in one unit
+        // of work; a failing write fails the load. Without it nothing of
+        // who brought what is settled.
+        OwnershipDerivation::Looks looks;
         // Runs just before the file replaces the open project (the caller
         // closes what shows it); not at all when no project is open.
         std::function<void()> replacing;
@@ -44,7 +49,7 @@ public:
     // file or names an unknown panel is refused. Then its records are
     // written into a fresh working database (while a project is open, one of
     // its own beside it) and who brought what is taken from the file or
-    // told by `opening.deriveOwnership`; only when all of that has gone
+    // told again by `opening.looks`; only when all of that has gone
     // through does the file replace the open project. Otherwise the reason
     // is given back through `error`, the project that was open stays open
     // exactly as it was (none stays open when none was), and nothing else
@@ -53,9 +58,10 @@ public:
     // through `forms`.
     bool load(const QString &path, ProjectFormState *forms = nullptr, const Opening &opening = {},
               QString *error = nullptr);
-    // After a load: whether the file said who brought what and it was taken
-    // (SaveFileOwnership). Otherwise nothing is known of it yet, and the
-    // caller tells it again from the rows (OwnershipDerivation).
+    // After a load: whether what the file said of who brought what was
+    // taken (SaveFileOwnership). Otherwise it was told again from the rows
+    // (OwnershipDerivation), or, without `opening.looks`, nothing is known
+    // of it yet.
     bool ownershipRead() const { return ownershipRead_; }
     // After a failed load: whether the file was sound and it was the
     // telling of who brought what that failed.

@@ -1,6 +1,7 @@
 #include "model/Ownership.h"
 
 #include "model/Project.h"
+#include "platform/BulkInsert.h"
 #include "platform/Database.h"
 
 #include <algorithm>
@@ -20,6 +21,14 @@ QString listed(const QStringList &names)
 }
 
 // Whether a line not going with `partId` may have brought the thing as well.
+// The units of a run, each its own row, in one statement.
+void insertUnitRun(Database &db, const Ownership::UnitRun &run)
+{
+    db.exec(u"WITH RECURSIVE Units(Unit) AS (SELECT ? UNION ALL SELECT Unit + 1 FROM Units WHERE Unit < ?) "
+            "INSERT INTO UnitSecondCircuit (PartID, Unit, CircuitID) SELECT ?, Unit, ? FROM Units"_s,
+            {run.first, run.last, run.partId, run.circuitId});
+}
+
 bool sharedWithOthers(const Ownership::Owned &thing, int partId, const std::set<int> &goingToo)
 {
     return std::any_of(thing.owners.begin(), thing.owners.end(), [&](const Ownership::Owner &owner) {
@@ -64,12 +73,34 @@ void Ownership::setPowerSourceOwners(int powerSourceId, const std::vector<Owner>
 
 void Ownership::setUnitSecondCircuit(int partId, qint32 firstUnit, qint32 units, int circuitId)
 {
+    if (units < 1)
+        return;
     Database &db = project_.database();
-    for (qint32 unit = firstUnit; unit < firstUnit + units; ++unit) {
-        db.exec(u"DELETE FROM UnitSecondCircuit WHERE PartID = ? AND Unit = ?"_s, {partId, unit});
-        db.exec(u"INSERT INTO UnitSecondCircuit (PartID, Unit, CircuitID) VALUES (?, ?, ?)"_s,
-                {partId, unit, circuitId});
-    }
+    const qint64 last = qint64{firstUnit} + units - 1;
+    db.exec(u"DELETE FROM UnitSecondCircuit WHERE PartID = ? AND Unit BETWEEN ? AND ?"_s, {partId, firstUnit, last});
+    insertUnitRun(db, {partId, firstUnit, static_cast<qint32>(last), circuitId});
+}
+
+void Ownership::tellAll(const std::vector<Owned> &circuits, const std::vector<Owned> &powerSources,
+                        const std::vector<UnitRun> &units)
+{
+    Database &db = project_.database();
+    const auto insertAll = [&db](const char *table, const char *idColumn, const std::vector<Owned> &things) {
+        if (things.empty())
+            return;
+        BulkInsert insert(
+            db,
+            u"INSERT INTO %1 (%2, PartID, Unit) VALUES (?, ?, ?)"_s.arg(QLatin1String(table), QLatin1String(idColumn)));
+        for (const Owned &thing : things)
+            for (const Owner &owner : thing.owners) {
+                insert.integer(thing.id).integer(owner.partId).integer(owner.unit);
+                insert.run();
+            }
+    };
+    insertAll("CircuitOwner", "CircuitID", circuits);
+    insertAll("PowerSourceOwner", "PowerSourceID", powerSources);
+    for (const UnitRun &run : units)
+        insertUnitRun(db, run);
 }
 
 void Ownership::forgetCircuit(int circuitId)

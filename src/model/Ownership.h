@@ -79,8 +79,20 @@ public:
     void setCircuitOwners(int circuitId, const std::vector<Owner> &owners);
     void setPowerSourceOwners(int powerSourceId, const std::vector<Owner> &owners);
     // Units `firstUnit` .. `firstUnit + units - 1` of the line draw their own
-    // current from the circuit.
+    // current from the circuit: one write for the whole run.
     void setUnitSecondCircuit(int partId, qint32 firstUnit, qint32 units, int circuitId);
+
+    // Units `first` .. `last` of a line that draw their own current from one circuit.
+    struct UnitRun {
+        int partId = 0;
+        qint32 first = 0;
+        qint32 last = 0;
+        int circuitId = 0;
+    };
+    // What a project just read was told, written at once into records that
+    // are empty (after clear()): by the row, not a search a row.
+    void tellAll(const std::vector<Owned> &circuits, const std::vector<Owned> &powerSources,
+                 const std::vector<UnitRun> &units);
 
     // A circuit (or power source) that goes: nothing names it any more, and
     // no unit draws from the circuit.

@@ -4,18 +4,20 @@
 #include "model/CategoryCodes.h"
 #include "model/CurrentArithmetic.h"
 #include "model/Ownership.h"
+#include "model/PairingCollection.h"
 #include "model/PanelChangingParts.h"
+#include "model/PanelTemplate.h"
 #include "model/Project.h"
 #include "model/ProjectWork.h"
 #include "model/SecondCircuitList.h"
 #include "platform/Database.h"
 
-#include <QRegularExpression>
+#include <QHash>
 
 #include <algorithm>
-#include <cmath>
 #include <map>
-#include <set>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
 
 namespace bvst {
@@ -35,29 +37,19 @@ struct LineRow {
     QString secondDraws;
 };
 
-struct CircuitRow {
-    int circuitId = 0;
-    int powerSourceId = 0;
-    QString name;
-    double max = 0.0;
-    int linkedCircuitId = 0;
-};
+using CircuitRow = BroughtCircuitsLook::Circuit;
 
 // One power source per unit, named by the supply's part number: the only
-// line of the part number owns them when they number its units. Gives
-// whether they were told.
-bool tellSupplies(Database &db, Ownership &ownership, const QString &partNumber, const std::vector<int> &lineIds,
-                  qint32 onlyLineQuantity)
+// line of the part number owns them when they number its units; otherwise
+// every line of it may have brought each. Gives whether they were told.
+bool tellSupplies(const std::vector<int> &sources, const std::vector<int> &lineIds, qint32 onlyLineQuantity,
+                  std::vector<Ownership::Owned> &told)
 {
-    std::vector<int> sources;
-    db.forEachRow(u"SELECT PowerSourceID FROM PowerSource WHERE PowerSource = ? AND PowerSourceID <> 1 "
-                  "ORDER BY PowerSourceID"_s,
-                  {partNumber},
-                  [&sources](const RowReader &row) { sources.push_back(static_cast<int>(row.integer(0))); });
     if (sources.empty() || lineIds.empty())
         return true;
     if (lineIds.size() == 1 && static_cast<qint64>(sources.size()) == onlyLineQuantity) {
-        ownership.bringPowerSources(lineIds.front(), 1, sources);
+        for (size_t i = 0; i < sources.size(); ++i)
+            told.push_back({sources[i], {{lineIds.front(), static_cast<qint32>(i + 1)}}});
         return true;
     }
     std::vector<Ownership::Owner> owners;
@@ -65,44 +57,8 @@ bool tellSupplies(Database &db, Ownership &ownership, const QString &partNumber,
     for (const int line : lineIds)
         owners.push_back({line, 0});
     for (const int source : sources)
-        ownership.setPowerSourceOwners(source, owners);
+        told.push_back({source, owners});
     return false;
-}
-
-bool sameCapacity(double a, double b) { return std::abs(a - b) <= 1e-6 * std::max(1.0, std::abs(b)); }
-
-QRegularExpression namePattern(const BroughtCircuitsLook &look)
-{
-    QString pattern = u"^"_s + QRegularExpression::escape(look.kind) + u" [0-9]+"_s;
-    if (!look.suffix.isEmpty())
-        pattern += u" "_s + QRegularExpression::escape(look.suffix);
-    return QRegularExpression(pattern + u"$"_s);
-}
-
-bool mayHaveBrought(const BroughtCircuitsLook &look, const QRegularExpression &name, const LineRow &line,
-                    const CircuitRow &circuit)
-{
-    if (!name.match(circuit.name).hasMatch())
-        return false;
-    const int place = look.place == BroughtCircuitsLook::Place::Panel ? 1 : line.powerSourceId;
-    if (circuit.powerSourceId != place)
-        return false;
-    switch (look.feed) {
-    case BroughtCircuitsLook::Feed::Own:
-        if (circuit.linkedCircuitId > 0)
-            return false;
-        break;
-    case BroughtCircuitsLook::Feed::AnyCircuit:
-        if (circuit.linkedCircuitId < 1)
-            return false;
-        break;
-    case BroughtCircuitsLook::Feed::LinesCircuit:
-        if (circuit.linkedCircuitId != line.circuitId)
-            return false;
-        break;
-    }
-    return std::any_of(look.capacities.begin(), look.capacities.end(),
-                       [&circuit](double capacity) { return sameCapacity(circuit.max, capacity); });
 }
 
 class Derivation {
@@ -125,6 +81,10 @@ public:
                            circuits_.push_back({static_cast<int>(row.integer(0)), static_cast<int>(row.integer(1)),
                                                 row.text(2), row.real(3), static_cast<int>(row.integer(4))});
                        });
+        for (size_t i = 0; i < circuits_.size(); ++i)
+            circuitAt_.emplace(circuits_[i].circuitId, i);
+        for (const int id : OwnershipDerivation::panelCircuits(project))
+            taken_.insert(id);
     }
 
     QStringList run()
@@ -133,6 +93,7 @@ public:
         secondLoop();
         supplies();
         broughtCircuits();
+        ownership_.tellAll(circuitOwners_, powerSourceOwners_, unitRuns_);
         pairingOptions();
         return untold_;
     }
@@ -144,11 +105,10 @@ private:
         if (!untold_.contains(partNumber))
             untold_ << partNumber;
     }
-    const LineRow *line(int partId) const
+    const CircuitRow *circuit(int circuitId) const
     {
-        const auto found =
-            std::find_if(lines_.begin(), lines_.end(), [partId](const LineRow &l) { return l.partId == partId; });
-        return found == lines_.end() ? nullptr : &*found;
+        const auto found = circuitAt_.find(circuitId);
+        return found == circuitAt_.end() ? nullptr : &circuits_[found->second];
     }
     // As the add marks them: the circuit was brought by the part.
     void markBrought(const std::vector<int> &circuitIds, const QString &partNumber)
@@ -160,26 +120,24 @@ private:
     // The option's loop is the fixed circuit its add made.
     void secondLoop()
     {
-        std::vector<int> options;
+        std::vector<const LineRow *> options;
         for (const LineRow &line : lines_)
             if (PanelChangingParts::isSecondLoopOption(line.partNumber))
-                options.push_back(line.partId);
-        const auto loop = std::find_if(circuits_.begin(), circuits_.end(), [](const CircuitRow &c) {
-            return c.circuitId == PanelChangingParts::SecondLoopCircuitId && c.name.startsWith("SLC"_L1);
-        });
-        if (options.empty() || loop == circuits_.end())
+                options.push_back(&line);
+        const CircuitRow *loop = circuit(PanelChangingParts::SecondLoopCircuitId);
+        if (options.empty() || !loop || !loop->name.startsWith("SLC"_L1) || taken_.count(loop->circuitId))
             return;
         taken_.insert(loop->circuitId);
         if (options.size() == 1) {
-            ownership_.setCircuitOwners(loop->circuitId, {{options.front(), 1}});
+            circuitOwners_.push_back({loop->circuitId, {{options.front()->partId, 1}}});
             return;
         }
         std::vector<Ownership::Owner> owners;
         owners.reserve(options.size());
-        for (const int option : options)
-            owners.push_back({option, 0});
-        untold(line(options.front())->partNumber);
-        ownership_.setCircuitOwners(loop->circuitId, owners);
+        for (const LineRow *option : options)
+            owners.push_back({option->partId, 0});
+        untold(options.front()->partNumber);
+        circuitOwners_.push_back({loop->circuitId, owners});
     }
 
     void supplies()
@@ -188,116 +146,184 @@ private:
         for (const LineRow &line : lines_)
             if (category::isSupply(line.vType))
                 byPart[line.partNumber].push_back(&line);
+        if (byPart.empty())
+            return;
+        // The power sources by name, the panel's own left out.
+        QHash<QString, std::vector<int>> sources;
+        db_.forEachRow(
+            u"SELECT PowerSourceID, PowerSource FROM PowerSource WHERE PowerSourceID <> 1 "
+            "ORDER BY PowerSourceID"_s,
+            {}, [&sources](const RowReader &row) { sources[row.text(1)].push_back(static_cast<int>(row.integer(0))); });
         for (const auto &[partNumber, supplyLines] : byPart) {
             std::vector<int> ids;
+            ids.reserve(supplyLines.size());
             for (const LineRow *supply : supplyLines)
                 ids.push_back(supply->partId);
-            if (!tellSupplies(db_, ownership_, partNumber, ids, supplyLines.front()->quantity))
+            if (!tellSupplies(sources.value(partNumber), ids, supplyLines.front()->quantity, powerSourceOwners_))
                 untold(partNumber);
         }
     }
 
-    void broughtCircuits()
+    // A line that may have brought circuits: its look, and the lines that
+    // look alike and stand alike, which may have brought the same circuits.
+    struct Bringer {
+        const LineRow *line;
+        size_t group;
+    };
+    struct Group {
+        BroughtCircuitsLook look;
+        BroughtCircuitsLook::Line stand;
+        std::vector<size_t> members; // bringers
+        std::vector<int> circuits;   // those the group's lines may have brought
+    };
+
+    // Lines of one look that stand where its circuits would hang alike may
+    // have brought the same circuits: each such group is matched against the
+    // circuits once, so the work grows with the rows, not with their pairs.
+    void groupBringers()
     {
-        struct Bringer {
-            const LineRow *line;
-            BroughtCircuitsLook look;
-        };
-        std::vector<Bringer> bringers;
         // A look depends on the part number and category code alone: each
         // part is looked up once, however many lines it has.
         std::map<std::pair<QString, QString>, std::optional<BroughtCircuitsLook>> looks;
+        std::map<std::tuple<QString, QString, int, int>, size_t> groupOf;
         for (const LineRow &line : lines_) {
             if (category::isSupply(line.vType))
                 continue;
             const auto [known, fresh] = looks.try_emplace({line.partNumber, line.vType});
             if (fresh && looks_)
                 known->second = looks_(line.partNumber, line.vType);
-            if (known->second)
-                bringers.push_back({&line, *known->second});
-        }
-        // The lines each circuit may have come from.
-        std::map<int, std::vector<size_t>> candidates;
-        for (size_t b = 0; b < bringers.size(); ++b) {
-            const QRegularExpression name = namePattern(bringers[b].look);
-            for (const CircuitRow &circuit : circuits_)
-                if (!taken_.count(circuit.circuitId)
-                    && mayHaveBrought(bringers[b].look, name, *bringers[b].line, circuit))
-                    candidates[circuit.circuitId].push_back(b);
-        }
-        for (size_t b = 0; b < bringers.size(); ++b) {
-            const Bringer &bringer = bringers[b];
-            std::vector<int> own;
-            bool shared = false;
-            for (const auto &[circuitId, from] : candidates) {
-                if (std::find(from.begin(), from.end(), b) == from.end())
-                    continue;
-                if (from.size() == 1)
-                    own.push_back(circuitId);
-                else
-                    shared = true;
-            }
-            if (own.empty() && !shared)
-                continue; // none of its circuits is left
-            const qint64 units = bringer.line->quantity;
-            const auto count = static_cast<qint64>(own.size());
-            const qint64 a = std::max(bringer.look.classA, 0);
-            const qint64 b2 = std::max(bringer.look.classB, 0);
-            // Units of both wirings: each Class B unit brings the difference more.
-            const qint64 fewest = units * std::min(a, b2);
-            const qint64 most = units * std::max(a, b2);
-            const qint64 step = std::max<qint64>(std::abs(b2 - a), 1);
-            const bool fits = !shared && count >= fewest && count <= most && (count - fewest) % step == 0;
-            int perUnit = 0;
-            if (fits && units > 0)
-                perUnit = count == units * b2 ? bringer.look.classB : count == units * a ? bringer.look.classA : 0;
-            if (perUnit > 0) {
-                ownership_.bringCircuits(bringer.line->partId, 1, perUnit, own);
-                unitSecondCircuits(bringer, own, perUnit);
-            } else {
-                for (const int circuitId : own)
-                    ownership_.setCircuitOwners(circuitId, {{bringer.line->partId, 0}});
-            }
-            if (fits)
-                markBrought(own, bringer.line->partNumber);
-            else
-                untold(bringer.line->partNumber);
-        }
-        for (const auto &[circuitId, from] : candidates) {
-            if (from.size() < 2)
+            if (!known->second)
                 continue;
-            std::vector<Ownership::Owner> owners;
-            for (const size_t b : from) {
-                owners.push_back({bringers[b].line->partId, 0});
-                untold(bringers[b].line->partNumber);
-            }
-            ownership_.setCircuitOwners(circuitId, owners);
+            const BroughtCircuitsLook &look = *known->second;
+            // Only where its circuits hang tells such lines apart.
+            const BroughtCircuitsLook::Line stand{
+                look.feed == BroughtCircuitsLook::Feed::LinesCircuit ? line.circuitId : 0,
+                look.place == BroughtCircuitsLook::Place::LinesPowerSource ? line.powerSourceId : 0};
+            const auto [group, added] = groupOf.try_emplace(
+                {line.partNumber, line.vType, stand.circuitId, stand.powerSourceId}, groups_.size());
+            if (added)
+                groups_.push_back({look, stand, {}, {}});
+            groups_[group->second].members.push_back(bringers_.size());
+            bringers_.push_back({&line, group->second});
         }
     }
 
-    // The second circuit each unit draws from, where the line tells it.
-    template <typename Bringer>
-    void unitSecondCircuits(const Bringer &bringer, const std::vector<int> &circuits, int perUnit)
+    void broughtCircuits()
     {
-        const LineRow &line = *bringer.line;
-        if (!bringer.look.unitsDrawSecondCircuit || line.secondIds.isEmpty())
+        groupBringers();
+        // The circuits by the power source they stand on, and by the circuit that feeds them.
+        std::unordered_map<int, std::vector<const CircuitRow *>> onSource;
+        std::unordered_map<int, std::vector<const CircuitRow *>> fedBy;
+        for (const CircuitRow &c : circuits_) {
+            if (taken_.count(c.circuitId))
+                continue;
+            onSource[c.powerSourceId].push_back(&c);
+            if (c.linkedCircuitId > 0)
+                fedBy[c.linkedCircuitId].push_back(&c);
+        }
+        // The groups each circuit may have come from.
+        std::map<int, std::vector<size_t>> candidates;
+        for (size_t g = 0; g < groups_.size(); ++g) {
+            Group &group = groups_[g];
+            const QRegularExpression name = group.look.namePattern();
+            const auto &near = group.look.feed == BroughtCircuitsLook::Feed::LinesCircuit
+                ? fedBy[group.stand.circuitId]
+                : onSource[group.look.powerSourceFor(group.stand)];
+            for (const CircuitRow *c : near)
+                if (group.look.mayHaveBrought(name, group.stand, *c)) {
+                    group.circuits.push_back(c->circuitId);
+                    candidates[c->circuitId].push_back(g);
+                }
+        }
+        // A circuit is one line's own when only that line may have brought it.
+        const auto linesFor = [this](const std::vector<size_t> &from) {
+            size_t count = 0;
+            for (const size_t g : from)
+                count += groups_[g].members.size();
+            return count;
+        };
+        for (const Group &group : groups_) {
+            for (const size_t b : group.members) {
+                const LineRow &line = *bringers_[b].line;
+                std::vector<int> own;
+                bool shared = false;
+                for (const int circuitId : group.circuits) {
+                    if (linesFor(candidates[circuitId]) == 1)
+                        own.push_back(circuitId);
+                    else
+                        shared = true;
+                }
+                if (own.empty() && !shared)
+                    continue; // none of its circuits is left
+                tellLine(line, group.look, own, shared);
+            }
+        }
+        for (const auto &[circuitId, from] : candidates) {
+            if (linesFor(from) < 2)
+                continue;
+            std::vector<Ownership::Owner> owners;
+            for (const size_t g : from)
+                for (const size_t b : groups_[g].members) {
+                    owners.push_back({bringers_[b].line->partId, 0});
+                    untold(bringers_[b].line->partNumber);
+                }
+            std::sort(owners.begin(), owners.end());
+            circuitOwners_.push_back({circuitId, owners});
+        }
+    }
+
+    // The circuits only this line may have brought (`own`), and whether
+    // others it may have brought may also be another line's.
+    void tellLine(const LineRow &line, const BroughtCircuitsLook &look, const std::vector<int> &own, bool shared)
+    {
+        const qint64 units = line.quantity;
+        const auto count = static_cast<qint64>(own.size());
+        const qint64 a = std::max(look.classA, 0);
+        const qint64 b = std::max(look.classB, 0);
+        // Units of both wirings: each Class B unit brings the difference more.
+        const qint64 fewest = units * std::min(a, b);
+        const qint64 most = units * std::max(a, b);
+        const qint64 step = std::max<qint64>(std::abs(b - a), 1);
+        const bool fits = !shared && count >= fewest && count <= most && (count - fewest) % step == 0;
+        int perUnit = 0;
+        if (fits && units > 0)
+            perUnit = count == units * b ? look.classB : count == units * a ? look.classA : 0;
+        if (perUnit > 0) {
+            for (size_t i = 0; i < own.size(); ++i)
+                circuitOwners_.push_back(
+                    {own[i], {{line.partId, static_cast<qint32>(1 + i / static_cast<size_t>(perUnit))}}});
+            unitSecondCircuits(line, look, own, perUnit);
+        } else {
+            for (const int circuitId : own)
+                circuitOwners_.push_back({circuitId, {{line.partId, 0}}});
+        }
+        if (fits)
+            markBrought(own, line.partNumber);
+        else
+            untold(line.partNumber);
+    }
+
+    // The second circuit each unit draws from, where the line tells it.
+    void unitSecondCircuits(const LineRow &line, const BroughtCircuitsLook &look, const std::vector<int> &circuits,
+                            int perUnit)
+    {
+        if (!look.unitsDrawSecondCircuit || line.secondIds.isEmpty() || line.quantity < 1)
             return;
         const SecondCircuitList list = SecondCircuitList::parse(line.secondIds, line.secondDraws);
         if (list.pairs.size() == 1) {
-            ownership_.setUnitSecondCircuit(line.partId, 1, line.quantity, list.pairs.front().circuitId);
+            unitRuns_.push_back({line.partId, 1, line.quantity, list.pairs.front().circuitId});
             return;
         }
         const CatalogueLookup *catalogue = project_.catalogue();
-        if (!bringer.look.fedBySecondCircuit || !catalogue)
+        if (!look.fedBySecondCircuit || !catalogue)
             return;
         // Each unit's circuits are fed by the circuit that unit draws from.
         std::map<qint32, int> drawsFrom;
         std::map<int, qint64> unitsOn;
         for (size_t i = 0; i < circuits.size(); ++i) {
             const auto unit = static_cast<qint32>(1 + i / static_cast<size_t>(perUnit));
-            const auto circuit = std::find_if(circuits_.begin(), circuits_.end(),
-                                              [id = circuits[i]](const CircuitRow &c) { return c.circuitId == id; });
-            const int feed = circuit == circuits_.end() ? 0 : circuit->linkedCircuitId;
+            const CircuitRow *brought = circuit(circuits[i]);
+            const int feed = brought ? brought->linkedCircuitId : 0;
             const auto known = drawsFrom.find(unit);
             if (known != drawsFrom.end() && known->second != feed)
                 return;
@@ -318,7 +344,7 @@ private:
         if (listed.size() != unitsOn.size())
             return;
         for (const auto &[unit, circuitId] : drawsFrom)
-            ownership_.setUnitSecondCircuit(line.partId, unit, 1, circuitId);
+            unitRuns_.push_back({line.partId, unit, unit, circuitId});
     }
 
     // Each record's options, where the lines' option rows leave one way to
@@ -338,18 +364,19 @@ private:
                                static_cast<qint32>(row.integer(2));
                            names.insert(row.text(1));
                        });
-        const std::vector<SpeakerStrobeRecord> all = records.records();
-        std::map<QString, std::vector<PairingOption>> told; // by record key
+        const std::vector<SpeakerStrobeRecord> &all = records.records();
+        std::map<int, std::vector<const SpeakerStrobeRecord *>> byLine;
+        for (const SpeakerStrobeRecord &record : all) {
+            byLine[record.strobeId].push_back(&record);
+            if (record.speakerId != record.strobeId)
+                byLine[record.speakerId].push_back(&record);
+        }
+        QHash<QString, PairingCollection::RecordOptions> told; // by record key
         std::set<QString> unknown;
         for (const QString &option : names) {
-            std::map<QString, std::optional<qint32>> share; // by record key
-            std::map<int, std::vector<const SpeakerStrobeRecord *>> byLine;
-            for (const SpeakerStrobeRecord &record : all) {
+            QHash<QString, std::optional<qint32>> share; // by record key
+            for (const SpeakerStrobeRecord &record : all)
                 share[record.keyId] = std::nullopt;
-                byLine[record.strobeId].push_back(&record);
-                if (record.speakerId != record.strobeId)
-                    byLine[record.speakerId].push_back(&record);
-            }
             // A line's option rows are the sum of its records' options. A
             // record may carry more of an option than it has units (the Edit
             // dialog sets an option's count freely), so what is left on a line
@@ -398,14 +425,16 @@ private:
                 if (contradiction || !value) {
                     unknown.insert(record.keyId);
                 } else if (*value > 0) {
-                    told[record.keyId].push_back({option, *value});
+                    told[record.keyId].options.push_back({option, *value});
                 }
             }
         }
         for (const SpeakerStrobeRecord &record : all) {
-            const bool known = !unknown.count(record.keyId);
-            records.setOptions(record.keyId, known ? told[record.keyId] : std::vector<PairingOption>{}, known);
+            PairingCollection::RecordOptions &options = told[record.keyId];
+            if (unknown.count(record.keyId))
+                options = {{}, false};
         }
+        records.setOptions(told);
     }
 
     Project &project_;
@@ -414,11 +443,26 @@ private:
     Ownership ownership_;
     std::vector<LineRow> lines_;
     std::vector<CircuitRow> circuits_;
-    std::set<int> taken_;
+    std::unordered_map<int, size_t> circuitAt_;
+    std::set<int> taken_; // the panel's own circuits and the second loop
+    std::vector<Bringer> bringers_;
+    std::vector<Group> groups_;
+    std::vector<Ownership::Owned> circuitOwners_;
+    std::vector<Ownership::Owned> powerSourceOwners_;
+    std::vector<Ownership::UnitRun> unitRuns_;
     QStringList untold_;
 };
 
 } // namespace
+
+std::set<int> OwnershipDerivation::panelCircuits(const Project &project)
+{
+    std::set<int> ids;
+    if (const std::optional<PanelTemplate> panel = PanelTemplate::loadForPanel(project.state().panelPartNumber))
+        for (const PanelTemplate::Circuit &circuit : panel->circuits)
+            ids.insert(circuit.circuitId);
+    return ids;
+}
 
 void OwnershipDerivation::retellSupplies(Project &project, const QString &partNumber)
 {
@@ -433,9 +477,17 @@ void OwnershipDerivation::retellSupplies(Project &project, const QString &partNu
                       ids.push_back(static_cast<int>(row.integer(0)));
                       quantity = static_cast<qint32>(row.integer(1));
                   });
-    for (const Row &row : db.rows(u"SELECT PowerSourceID FROM PowerSource WHERE PowerSource = ?"_s, {partNumber}))
-        ownership.forgetPowerSource(row.value(u"PowerSourceID"_s).toInt());
-    tellSupplies(db, ownership, partNumber, ids, quantity);
+    std::vector<int> sources;
+    db.forEachRow(u"SELECT PowerSourceID FROM PowerSource WHERE PowerSource = ? AND PowerSourceID <> 1 "
+                  "ORDER BY PowerSourceID"_s,
+                  {partNumber},
+                  [&sources](const RowReader &row) { sources.push_back(static_cast<int>(row.integer(0))); });
+    for (const int source : sources)
+        ownership.forgetPowerSource(source);
+    std::vector<Ownership::Owned> told;
+    tellSupplies(sources, ids, quantity, told);
+    for (const Ownership::Owned &source : told)
+        ownership.setPowerSourceOwners(source.id, source.owners);
 }
 
 QStringList OwnershipDerivation::derive(Project &project, const Looks &looks)

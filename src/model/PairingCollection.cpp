@@ -1,5 +1,7 @@
 #include "model/PairingCollection.h"
 
+#include <QSet>
+
 namespace bvst {
 
 qint32 SpeakerStrobeRecord::optionQuantity(const QString &option) const
@@ -49,6 +51,31 @@ void PairingCollection::setOptions(const QString &key, std::vector<PairingOption
     SpeakerStrobeRecord &record = records_[static_cast<size_t>(at)];
     record.options = std::move(options);
     record.optionsKnown = known;
+}
+
+void PairingCollection::setOptions(const QHash<QString, RecordOptions> &byKey)
+{
+    for (SpeakerStrobeRecord &record : records_) {
+        const auto found = byKey.constFind(record.keyId);
+        if (found == byKey.constEnd())
+            continue;
+        record.options = found->options;
+        record.optionsKnown = found->known;
+    }
+}
+
+PairingCollection PairingCollection::of(std::vector<SpeakerStrobeRecord> records)
+{
+    QSet<QString> keys;
+    keys.reserve(static_cast<qsizetype>(records.size()));
+    for (const SpeakerStrobeRecord &record : records) {
+        if (keys.contains(record.keyId))
+            throw PairingCollectionError("The key " + record.keyId.toStdString() + " is already in the collection");
+        keys.insert(record.keyId);
+    }
+    PairingCollection collection;
+    collection.records_ = std::move(records);
+    return collection;
 }
 
 void PairingCollection::remove(int position)

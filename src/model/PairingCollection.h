@@ -79,6 +79,16 @@ public:
     void remove(int position);
     // The options of the record with the key (a missing key throws).
     void setOptions(const QString &key, std::vector<PairingOption> options, bool known);
+    // The options of many records at once, by key, in one walk over the
+    // records: a record whose key is not among them keeps its own.
+    struct RecordOptions {
+        std::vector<PairingOption> options;
+        bool known = true;
+    };
+    void setOptions(const QHash<QString, RecordOptions> &byKey);
+    // A collection read whole, in order (a file's), its keys checked with one
+    // look each; two records under one key throw.
+    static PairingCollection of(std::vector<SpeakerStrobeRecord> records);
     void clear() { records_.clear(); }
 
     // The records in collection order. Iterate a copy (records()) to remove

@@ -1,22 +1,24 @@
 #include "model/SaveFileOwnership.h"
 
-#include "model/Ownership.h"
-#include "model/PairingCollection.h"
+#include "model/OwnershipCheck.h"
 #include "model/Project.h"
 #include "model/SaveFileCheck.h"
+#include "model/SaveFileLayout.h"
 #include "model/SecondCircuitList.h"
 #include "platform/Database.h"
 #include "platform/InputLimits.h"
 #include "platform/Xml.h"
 
+#include <QCryptographicHash>
 #include <QUrl>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <map>
-#include <optional>
 #include <set>
-#include <vector>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace bvst::SaveFileOwnership {
 
@@ -24,12 +26,16 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-constexpr const char *Recorded = "Ownership";
+constexpr const char *Mark = "Ownership";
+constexpr const char *Rows = "OwnershipRows";
 constexpr const char *BroughtBy = "BroughtBy";
 constexpr const char *ModuleAdd = "ModuleAdd";
 constexpr const char *UnitSecondCircuits = "UnitSecondCircuits";
 constexpr const char *Options = "Options";
-constexpr const char *RecordedVersion = "1";
+constexpr const char *RecordedVersion = "2";
+
+// The attributes the record sets on the records of the sections.
+constexpr std::array<const char *, 4> RecordAttributes = {BroughtBy, ModuleAdd, UnitSecondCircuits, Options};
 
 // Where a record's id stands among its values.
 constexpr int PowerSourceIdPosition = 0;
@@ -91,15 +97,113 @@ void setOn(const pugi::xml_node &section, const char *recordName, int position, 
     }
 }
 
-// What a document records, as read; whole numbers in the ranges of the file's others.
-struct RecordedOwnership {
-    std::map<int, std::vector<Ownership::Owner>> powerSources;
-    std::map<int, std::vector<Ownership::Owner>> circuits;
-    std::map<int, QString> moduleAdds;
-    std::map<int, std::map<qint32, int>> unitSecondCircuits;
-    // By pairing key: the options, or none when they cannot be told.
-    std::map<QString, std::optional<std::vector<PairingOption>>> options;
+bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The digest of the rows and the record as a reader of the saved file gets
+// them back: a text of blanks alone comes back empty and line ends as
+// single line feeds, an attribute's line ends and tabs as blanks. Each text
+// goes in with its length, so no two documents give the same stream.
+class RowsDigest {
+public:
+    void addText(const char *text, bool attribute)
+    {
+        const size_t size = std::strlen(text);
+        std::string read;
+        if (std::all_of(text, text + size, isXmlSpace)) {
+            addLength(0);
+            return;
+        }
+        read.reserve(size);
+        for (size_t i = 0; i < size; ++i) {
+            char c = text[i];
+            if (c == '\r' && !attribute && i + 1 < size && text[i + 1] == '\n')
+                continue;
+            if (c == '\r')
+                c = attribute ? ' ' : '\n';
+            else if (attribute && (c == '\n' || c == '\t'))
+                c = ' ';
+            read += c;
+        }
+        addLength(read.size());
+        hash_.addData(QByteArrayView(read.data(), static_cast<qsizetype>(read.size())));
+    }
+    void addLength(std::uint64_t length)
+    {
+        char bytes[8];
+        for (size_t i = 0; i < sizeof bytes; ++i)
+            bytes[i] = static_cast<char>((length >> (8 * i)) & 0xff);
+        hash_.addData(QByteArrayView(bytes, sizeof bytes));
+    }
+    QByteArray hex() const { return hash_.result().toHex(); }
+
+private:
+    QCryptographicHash hash_{QCryptographicHash::Sha256};
 };
+
+// The values of a section's records that who brought what rests on: what
+// names and places each power source, circuit, line, option row and pairing
+// record, its capacity, quantity and second circuits, not its loads, draws
+// or descriptions, which another program may well write again.
+struct RowValues {
+    const char *section;
+    std::vector<int> positions; // empty: every value
+};
+const std::array<RowValues, 5> &rowValues()
+{
+    using SaveFileLayout::AccessoryRecords;
+    using SaveFileLayout::CircuitRecords;
+    using SaveFileLayout::PartRecords;
+    using SaveFileLayout::PowerSourceRecords;
+    static const std::array<RowValues, 5> values = {{
+        {"PowerSource",
+         {PowerSourceRecords.positionOf(PowerSourceColumn::PowerSourceID),
+          PowerSourceRecords.positionOf(PowerSourceColumn::PowerSource)}},
+        {"Circuit",
+         {CircuitRecords.positionOf(CircuitColumn::PowerSourceID), CircuitRecords.positionOf(CircuitColumn::CircuitID),
+          CircuitRecords.positionOf(CircuitColumn::Circuit), CircuitRecords.positionOf(CircuitColumn::Max),
+          CircuitRecords.positionOf(CircuitColumn::LinkedCircuitID)}},
+        {"Parts",
+         {PartRecords.positionOf(PartsColumn::CircuitID), PartRecords.positionOf(PartsColumn::PartID),
+          PartRecords.positionOf(PartsColumn::Quantity), PartRecords.positionOf(PartsColumn::PartNumber),
+          PartRecords.positionOf(PartsColumn::VType), PartRecords.positionOf(PartsColumn::SecondCircuitID),
+          PartRecords.positionOf(PartsColumn::SecondCircuitDraw)}},
+        {"Accessory",
+         {AccessoryRecords.positionOf(AccessoryColumn::PartID), AccessoryRecords.positionOf(AccessoryColumn::Quantity),
+          AccessoryRecords.positionOf(AccessoryColumn::Accessory)}},
+        {"MyCollection", {}},
+    }};
+    return values;
+}
+
+QByteArray digestOf(const pugi::xml_node &root)
+{
+    RowsDigest digest;
+    digest.addText(RecordedVersion, true);
+    for (const RowValues &section : rowValues()) {
+        digest.addText(section.section, false);
+        for (const pugi::xml_node record : root.child(section.section).children()) {
+            if (record.type() != pugi::node_element)
+                continue;
+            digest.addText(record.name(), false);
+            const SaveFileCheck::RecordValues values = SaveFileCheck::valuesOf(record);
+            digest.addLength(static_cast<std::uint64_t>(values.size()));
+            if (section.positions.empty()) {
+                for (const char *value : values)
+                    digest.addText(value, false);
+            } else {
+                for (const int position : section.positions)
+                    digest.addText(position < values.size() ? values[position] : "", false);
+            }
+            for (const char *name : RecordAttributes) {
+                const pugi::xml_attribute attribute = record.attribute(name);
+                digest.addText(attribute ? "1" : "0", true);
+                if (attribute)
+                    digest.addText(attribute.value(), true);
+            }
+        }
+    }
+    return digest.hex();
+}
 
 [[noreturn]] void malformed(const QString &what) { throw SaveFileError(what); }
 
@@ -118,190 +222,166 @@ std::pair<QString, QString> pairOf(const QString &item)
 std::vector<Ownership::Owner> ownersOf(const QString &text)
 {
     std::vector<Ownership::Owner> owners;
+    std::unordered_set<int> lines;
     for (const QString &item : text.split(u',')) {
         const auto [part, unit] = pairOf(item);
         const Ownership::Owner owner{static_cast<int>(idValue(part)), static_cast<qint32>(countValue(unit))};
-        if (owner.partId < 1 || std::find(owners.begin(), owners.end(), owner) != owners.end())
+        // A line is named once for one thing.
+        if (owner.partId < 1 || !lines.insert(owner.partId).second)
             malformed(u"the owners \"%1\""_s.arg(text));
         owners.push_back(owner);
     }
     return owners;
 }
 
-std::map<qint32, int> unitsOf(const QString &text)
+// The runs as written, none walked: "1-2:3,3:5".
+std::vector<Ownership::UnitRun> runsOf(int partId, const QString &text)
 {
-    std::map<qint32, int> units;
+    std::vector<Ownership::UnitRun> runs;
     for (const QString &item : text.split(u',')) {
         const auto [run, circuit] = pairOf(item);
         const qsizetype dash = run.indexOf(u'-');
         const qint64 first = countValue(dash < 0 ? run : run.left(dash));
         const qint64 last = dash < 0 ? first : countValue(run.mid(dash + 1));
-        const auto circuitId = static_cast<int>(idValue(circuit));
         if (first < 1 || last < first)
             malformed(u"the units \"%1\""_s.arg(text));
-        for (qint64 unit = first; unit <= last; ++unit)
-            if (!units.emplace(static_cast<qint32>(unit), circuitId).second)
-                malformed(u"the units \"%1\""_s.arg(text));
+        runs.push_back(
+            {partId, static_cast<qint32>(first), static_cast<qint32>(last), static_cast<int>(idValue(circuit))});
     }
-    return units;
+    return runs;
 }
 
-std::optional<std::vector<PairingOption>> optionsOf(const QString &text)
+PairingCollection::RecordOptions optionsOf(const QString &text)
 {
     if (text == u"?"_s)
-        return std::nullopt;
-    std::vector<PairingOption> options;
+        return {{}, false};
+    PairingCollection::RecordOptions read;
     if (text.isEmpty())
-        return options;
+        return read;
+    std::set<QString> named;
     for (const QString &item : text.split(u',')) {
         const auto [part, count] = pairOf(item);
         const PairingOption option{QUrl::fromPercentEncoding(part.toLatin1()), static_cast<qint32>(countValue(count))};
-        const bool repeated = std::any_of(options.begin(), options.end(), [&option](const PairingOption &o) {
-            return o.partNumber == option.partNumber;
-        });
-        if (option.partNumber.isEmpty() || repeated)
+        if (option.partNumber.isEmpty() || !named.insert(option.partNumber).second)
             malformed(u"the options \"%1\""_s.arg(text));
-        options.push_back(option);
+        read.options.push_back(option);
     }
-    return options;
+    return read;
 }
 
-RecordedOwnership readDocument(const pugi::xml_node &root)
+Recorded readDocument(const pugi::xml_node &root)
 {
-    RecordedOwnership recorded;
+    Recorded recorded;
     for (const pugi::xml_node record : root.child("PowerSource").children("PSObj"))
         if (const pugi::xml_attribute owners = record.attribute(BroughtBy))
-            recorded.powerSources[static_cast<int>(idValue(textAt(record, PowerSourceIdPosition)))] =
-                ownersOf(xml::text(owners.value()));
+            recorded.powerSources.push_back({static_cast<int>(idValue(textAt(record, PowerSourceIdPosition))),
+                                             ownersOf(xml::text(owners.value()))});
     for (const pugi::xml_node record : root.child("Circuit").children("CircuitObj")) {
         const auto id = static_cast<int>(idValue(textAt(record, CircuitIdPosition)));
         if (const pugi::xml_attribute owners = record.attribute(BroughtBy))
-            recorded.circuits[id] = ownersOf(xml::text(owners.value()));
+            recorded.circuits.push_back({id, ownersOf(xml::text(owners.value()))});
         if (const pugi::xml_attribute part = record.attribute(ModuleAdd))
-            recorded.moduleAdds[id] = xml::text(part.value());
+            recorded.moduleAdds.emplace_back(id, xml::text(part.value()));
     }
     for (const pugi::xml_node record : root.child("Parts").children("PartObj"))
-        if (const pugi::xml_attribute units = record.attribute(UnitSecondCircuits))
-            recorded.unitSecondCircuits[static_cast<int>(idValue(textAt(record, PartIdPosition)))] =
-                unitsOf(xml::text(units.value()));
+        if (const pugi::xml_attribute units = record.attribute(UnitSecondCircuits)) {
+            const auto partId = static_cast<int>(idValue(textAt(record, PartIdPosition)));
+            recorded.unitSecondCircuits.push_back({partId, runsOf(partId, xml::text(units.value()))});
+        }
     for (const pugi::xml_node record : root.child("MyCollection").children("CollObj")) {
         const pugi::xml_attribute options = record.attribute(Options);
         if (!options)
             malformed(u"a pairing record without its options"_s);
-        recorded.options[textAt(record, PairingKeyPosition)] = optionsOf(xml::text(options.value()));
+        recorded.options.insert(textAt(record, PairingKeyPosition), optionsOf(xml::text(options.value())));
     }
     return recorded;
 }
 
-struct LineRow {
+struct LineBounds {
     qint32 quantity = 0;
-    QString partNumber;
-    std::set<int> secondCircuits;
+    std::unordered_set<int> secondCircuits;
+    qint64 ownCircuits = 0; // claimed for one of its units alone
 };
 
-bool ownersAgree(const std::vector<Ownership::Owner> &owners, const std::map<int, LineRow> &lines)
+// What must hold before a claim is written at all: the things and lines
+// it names are there, each unit is one of its line's, and the runs of a
+// line's units cover its units once, on circuits it draws from, for units
+// that brought circuits of their own (which the file has as many of).
+bool withinBounds(Project &project, const Recorded &recorded)
 {
-    return std::all_of(owners.begin(), owners.end(), [&lines](const Ownership::Owner &owner) {
-        const auto line = lines.find(owner.partId);
-        return line != lines.end() && owner.unit <= line->second.quantity;
+    Database &db = project.database();
+    std::unordered_map<int, LineBounds> lines;
+    db.forEachRow(u"SELECT PartID, Quantity FROM Parts"_s, {}, [&lines](const RowReader &row) {
+        lines[static_cast<int>(row.integer(0))].quantity = static_cast<qint32>(row.integer(1));
     });
-}
-
-// Each line's option rows are the sum of the options of the records that
-// name it, where all of those are known.
-bool optionsAgree(Project &project, const RecordedOwnership &recorded)
-{
-    const PairingCollection &records = project.speakerStrobeEntries();
-    if (static_cast<size_t>(records.count()) != recorded.options.size())
-        return false;
-    std::map<int, std::map<QString, qint64>> onLines;
-    project.database().forEachRow(
-        u"SELECT Accessory.PartID, Accessory.Accessory, Accessory.Quantity FROM Accessory INNER JOIN Parts ON "
-        "Accessory.PartID = Parts.PartID WHERE Parts.VType = 'NASPKERSTRBE' AND Accessory.Accessory NOT LIKE '@%'"_s,
-        {},
-        [&onLines](const RowReader &row) { onLines[static_cast<int>(row.integer(0))][row.text(1)] += row.integer(2); });
-    std::map<int, std::map<QString, qint64>> fromRecords;
-    std::set<int> untold;
-    for (const SpeakerStrobeRecord &record : records) {
-        const auto found = recorded.options.find(record.keyId);
-        if (found == recorded.options.end())
-            return false;
-        std::set<int> lines{record.strobeId, record.speakerId};
-        for (const int line : lines) {
-            if (!found->second) {
-                untold.insert(line);
-                continue;
+    const auto idsOf = [&db](const QString &sql) {
+        std::unordered_set<int> ids;
+        db.forEachRow(sql, {}, [&ids](const RowReader &row) { ids.insert(static_cast<int>(row.integer(0))); });
+        return ids;
+    };
+    const std::unordered_set<int> circuits = idsOf(u"SELECT CircuitID FROM Circuit"_s);
+    const std::unordered_set<int> powerSources = idsOf(u"SELECT PowerSourceID FROM PowerSource"_s);
+    const auto claimsHold = [&lines](const std::vector<Recorded::Claim> &claims, const std::unordered_set<int> &things,
+                                     bool countOwn) {
+        std::unordered_set<int> claimed;
+        for (const Recorded::Claim &claim : claims) {
+            if (!things.count(claim.id) || !claimed.insert(claim.id).second)
+                return false;
+            for (const Ownership::Owner &owner : claim.owners) {
+                const auto line = lines.find(owner.partId);
+                if (line == lines.end() || owner.unit > line->second.quantity)
+                    return false;
+                if (countOwn && claim.owners.size() == 1 && owner.unit > 0)
+                    ++line->second.ownCircuits;
             }
-            std::map<QString, qint64> &sums = fromRecords[line];
-            for (const PairingOption &option : *found->second)
-                sums[option.partNumber] += option.quantity;
         }
-    }
-    for (auto &[line, sums] : fromRecords) {
-        if (untold.count(line))
-            continue;
-        std::map<QString, qint64> rows = onLines[line];
-        std::erase_if(rows, [](const auto &entry) { return entry.second == 0; });
-        std::erase_if(sums, [](const auto &entry) { return entry.second == 0; });
-        if (rows != sums)
-            return false;
-    }
-    return true;
-}
-
-bool agrees(Project &project, const RecordedOwnership &recorded)
-{
-    std::map<int, LineRow> lines;
-    project.database().forEachRow(u"SELECT PartID, Quantity, PartNumber, SecondCircuitID, SecondCircuitDraw "
-                                  "FROM Parts"_s,
-                                  {}, [&lines](const RowReader &row) {
-                                      LineRow &line = lines[static_cast<int>(row.integer(0))];
-                                      line.quantity = static_cast<qint32>(row.integer(1));
-                                      line.partNumber = row.text(2);
-                                      for (const SecondCircuitList::Pair &pair :
-                                           SecondCircuitList::parse(row.text(3), row.text(4)).pairs)
-                                          line.secondCircuits.insert(pair.circuitId);
-                                  });
-    for (const auto *things : {&recorded.powerSources, &recorded.circuits})
-        for (const auto &[id, owners] : *things)
-            if (!ownersAgree(owners, lines))
-                return false;
-    // A circuit a module's add brought: by a line of that part.
-    for (const auto &moduleAdd : recorded.moduleAdds) {
-        const auto owners = recorded.circuits.find(moduleAdd.first);
-        if (owners == recorded.circuits.end()
-            || std::none_of(owners->second.begin(), owners->second.end(), [&](const Ownership::Owner &owner) {
-                   return lines.at(owner.partId).partNumber == moduleAdd.second;
-               }))
-            return false;
-    }
-    for (const auto &[partId, units] : recorded.unitSecondCircuits) {
-        const auto line = lines.find(partId);
-        if (line == lines.end())
-            return false;
-        for (const auto &[unit, circuitId] : units)
-            if (unit > line->second.quantity || !line->second.secondCircuits.count(circuitId))
-                return false;
-    }
-    return optionsAgree(project, recorded);
-}
-
-void take(Project &project, const RecordedOwnership &recorded)
-{
-    Ownership ownership(project);
-    ownership.clear();
-    for (const auto &[id, owners] : recorded.powerSources)
-        ownership.setPowerSourceOwners(id, owners);
-    for (const auto &[id, owners] : recorded.circuits)
-        ownership.setCircuitOwners(id, owners);
+        return true;
+    };
+    if (!claimsHold(recorded.powerSources, powerSources, false) || !claimsHold(recorded.circuits, circuits, true))
+        return false;
+    std::unordered_set<int> claimedCircuits;
+    for (const Recorded::Claim &claim : recorded.circuits)
+        claimedCircuits.insert(claim.id);
     for (const auto &[id, partNumber] : recorded.moduleAdds)
-        project.database().exec(u"UPDATE Circuit SET ModuleAdd = ? WHERE CircuitID = ?"_s, {partNumber, id});
-    for (const auto &[partId, units] : recorded.unitSecondCircuits)
-        for (const auto &[unit, circuitId] : units)
-            ownership.setUnitSecondCircuit(partId, unit, 1, circuitId);
-    PairingCollection &records = project.speakerStrobeEntries();
-    for (const auto &[key, options] : recorded.options)
-        records.setOptions(key, options.value_or(std::vector<PairingOption>{}), options.has_value());
+        if (!claimedCircuits.count(id))
+            return false;
+
+    if (!recorded.unitSecondCircuits.empty())
+        db.forEachRow(u"SELECT PartID, SecondCircuitID, SecondCircuitDraw FROM Parts WHERE SecondCircuitID <> ''"_s, {},
+                      [&lines](const RowReader &row) {
+                          for (const SecondCircuitList::Pair &pair :
+                               SecondCircuitList::parse(row.text(1), row.text(2)).pairs)
+                              lines[static_cast<int>(row.integer(0))].secondCircuits.insert(pair.circuitId);
+                      });
+    std::unordered_set<int> told;
+    for (const Recorded::Units &units : recorded.unitSecondCircuits) {
+        const auto line = lines.find(units.partId);
+        if (line == lines.end() || !told.insert(units.partId).second)
+            return false;
+        const LineBounds &bounds = line->second;
+        // Every unit brought a circuit of its own; a line said to have more
+        // units than that is not walked at all.
+        if (bounds.quantity > bounds.ownCircuits)
+            return false;
+        std::vector<Ownership::UnitRun> runs = units.runs;
+        std::sort(runs.begin(), runs.end(),
+                  [](const Ownership::UnitRun &a, const Ownership::UnitRun &b) { return a.first < b.first; });
+        qint64 next = 1;
+        for (const Ownership::UnitRun &run : runs) {
+            if (run.first != next || run.last > bounds.quantity || !bounds.secondCircuits.count(run.circuitId))
+                return false;
+            next = qint64{run.last} + 1;
+        }
+        if (next != qint64{bounds.quantity} + 1)
+            return false;
+    }
+
+    const PairingCollection &records = project.speakerStrobeEntries();
+    if (static_cast<qsizetype>(records.count()) != recorded.options.size())
+        return false;
+    return std::all_of(records.begin(), records.end(), [&recorded](const SpeakerStrobeRecord &record) {
+        return recorded.options.contains(record.keyId);
+    });
 }
 
 } // namespace
@@ -326,32 +406,72 @@ void write(Project &project, pugi::xml_node root)
     for (const SpeakerStrobeRecord &record : project.speakerStrobeEntries())
         options[record.keyId] = optionsText(record);
 
-    root.remove_attribute(Recorded);
+    root.remove_attribute(Mark);
+    root.remove_attribute(Rows);
     for (const auto *texts : {&powerSources, &circuits, &moduleAdds, &unitSeconds, &options})
         for (const auto &[id, text] : *texts)
             if (text.size() > InputLimits::MaxTextCharacters)
                 return;
-    root.append_attribute(Recorded).set_value(RecordedVersion);
+    root.append_attribute(Mark).set_value(RecordedVersion);
     setOn(root.child("PowerSource"), "PSObj", PowerSourceIdPosition, BroughtBy, powerSources);
     setOn(root.child("Circuit"), "CircuitObj", CircuitIdPosition, BroughtBy, circuits);
     setOn(root.child("Circuit"), "CircuitObj", CircuitIdPosition, ModuleAdd, moduleAdds);
     setOn(root.child("Parts"), "PartObj", PartIdPosition, UnitSecondCircuits, unitSeconds);
     setOn(root.child("MyCollection"), "CollObj", PairingKeyPosition, Options, options);
+    seal(root);
 }
 
-bool read(Project &project, const pugi::xml_node &root)
+void seal(pugi::xml_node root)
 {
-    if (xml::attr(root, Recorded) != QLatin1String(RecordedVersion))
-        return false;
-    RecordedOwnership recorded;
+    root.remove_attribute(Rows);
+    root.append_attribute(Rows).set_value(digestOf(root).constData());
+}
+
+std::optional<Recorded> read(const pugi::xml_node &root)
+{
+    if (xml::attr(root, Mark) != QLatin1String(RecordedVersion))
+        return std::nullopt;
+    const pugi::xml_attribute rows = root.attribute(Rows);
+    if (!rows || digestOf(root) != QByteArray(rows.value()))
+        return std::nullopt;
     try {
-        recorded = readDocument(root);
+        return readDocument(root);
     } catch (const SaveFileError &) {
-        return false;
+        return std::nullopt;
     }
-    if (!agrees(project, recorded))
+}
+
+bool take(Project &project, const Recorded &recorded, const OwnershipDerivation::Looks &looks)
+{
+    if (!looks || !withinBounds(project, recorded))
         return false;
-    take(project, recorded);
+    Database &db = project.database();
+    UnitOfWork taking(db);
+    PairingCollection &records = project.speakerStrobeEntries();
+    taking.onRollback([&records, before = records] { records = before; });
+
+    Ownership ownership(project);
+    ownership.clear();
+    std::vector<Ownership::Owned> circuits;
+    circuits.reserve(recorded.circuits.size());
+    for (const Recorded::Claim &claim : recorded.circuits)
+        circuits.push_back({claim.id, claim.owners});
+    std::vector<Ownership::Owned> powerSources;
+    powerSources.reserve(recorded.powerSources.size());
+    for (const Recorded::Claim &claim : recorded.powerSources)
+        powerSources.push_back({claim.id, claim.owners});
+    std::vector<Ownership::UnitRun> units;
+    for (const Recorded::Units &line : recorded.unitSecondCircuits)
+        units.insert(units.end(), line.runs.begin(), line.runs.end());
+    ownership.tellAll(circuits, powerSources, units);
+    for (const auto &[id, partNumber] : recorded.moduleAdds)
+        db.exec(u"UPDATE Circuit SET ModuleAdd = ? WHERE CircuitID = ?"_s, {partNumber, id});
+    records.setOptions(recorded.options);
+
+    // Believed only where every claim is one its line could have made.
+    if (!OwnershipCheck::firstFinding(project, looks).isEmpty())
+        return false;
+    taking.commit();
     return true;
 }
 

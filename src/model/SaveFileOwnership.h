@@ -1,8 +1,18 @@
 #pragma once
 
+#include "model/Ownership.h"
+#include "model/OwnershipDerivation.h"
+#include "model/PairingCollection.h"
+
+#include <QHash>
+#include <QString>
+
 #include <pugixml.hpp>
 
 #include <array>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace bvst {
 
@@ -15,8 +25,16 @@ class Project;
 // and a file without them still loads (its ownership is then told again
 // from its rows):
 //
-// - `Save`: `Ownership` "1" when the file carries the attributes below; an
+// - `Save`: `Ownership` "2" when the file carries the attributes below; an
 //   element without its attribute then means nothing was recorded for it.
+// - `Save`: `OwnershipRows`, the digest (SHA-256, hexadecimal) of what
+//   names and places every power source, circuit, part line, option row and
+//   pairing record (ids, names, part numbers, category codes, quantities,
+//   capacities, links, second circuits; not loads, draws or descriptions),
+//   together with the attributes below: the rows the record was written
+//   for. A program that changes, adds, removes or renumbers such a row, or
+//   moves a claim to another element, and keeps the attributes leaves a
+//   record that no longer matches, which is passed over.
 // - `PSObj` and `CircuitObj`: `BroughtBy`, the lines that brought the power
 //   source or circuit, each "PartID:unit" (unit 0: which unit cannot be
 //   told), comma-separated ("12:2", or "12:0,15:0" when either may have).
@@ -28,32 +46,64 @@ class Project;
 //   "part number:count" with the part number percent-encoded ("VN-RIL:5"),
 //   comma-separated; "" for none, "?" when they cannot be told.
 //
-// Ids are the file's, which are the rows' own: the loader keeps them.
+// Ids are the file's, which are the rows' own: the loader keeps them. A
+// record of the first form ("1") says nothing of its rows and is passed over.
 namespace SaveFileOwnership {
 
 struct Attribute {
     const char *element;
     const char *name;
 };
-inline constexpr std::array<Attribute, 6> Attributes = {{{"Save", "Ownership"},
+inline constexpr std::array<Attribute, 7> Attributes = {{{"Save", "Ownership"},
+                                                         {"Save", "OwnershipRows"},
                                                          {"PSObj", "BroughtBy"},
                                                          {"CircuitObj", "BroughtBy"},
                                                          {"CircuitObj", "ModuleAdd"},
                                                          {"PartObj", "UnitSecondCircuits"},
                                                          {"CollObj", "Options"}}};
 
+// What a document records, as read: nothing expanded, each claim as the
+// file gives it.
+struct Recorded {
+    struct Claim {
+        int id = 0;
+        std::vector<Ownership::Owner> owners;
+    };
+    struct Units {
+        int partId = 0;
+        std::vector<Ownership::UnitRun> runs;
+    };
+    std::vector<Claim> powerSources;
+    std::vector<Claim> circuits;
+    std::vector<std::pair<int, QString>> moduleAdds;
+    std::vector<Units> unitSecondCircuits;
+    // By pairing key: the options, or "cannot be told".
+    QHash<QString, PairingCollection::RecordOptions> options;
+};
+
 // Sets the attributes on the records of a document whose sections hold the
-// project's rows. A value longer than a save file's texts may be leaves
-// every attribute out: the file is then read as one without them.
+// project's rows, and seals them. A value longer than a save file's texts
+// may be leaves every attribute out: the file is then read as one without them.
 void write(Project &project, pugi::xml_node root);
+// Sets the digest of the rows and the attributes as the document holds
+// them now (`OwnershipRows`).
+void seal(pugi::xml_node root);
+
+// What the document records, read in time linear in its size; nothing when
+// it records nothing, is of another form, no longer matches the rows it was
+// written for, or is malformed.
+std::optional<Recorded> read(const pugi::xml_node &root);
 
 // Takes what a document records, inside the caller's unit of work, once its
 // rows and pairing records are in the project: gives false, having changed
-// nothing, when the document records nothing, or when anything of it is
-// malformed or does not agree with the rows (an owner or a second circuit
-// that is not there, a unit beyond its line's quantity, options that do not
-// add up to their lines' option rows). Then the whole of it is passed over.
-bool read(Project &project, const pugi::xml_node &root);
+// nothing, when a claim names what is not there, a unit beyond its line's
+// quantity, a run of units that does not cover its line, a pairing record
+// without its options, or when the project, once it is taken, does not hold
+// what OwnershipCheck holds (every claim one its line's part could make, in
+// the number its units bring). Then the whole of it is passed over. Each
+// claim is written once, a run of units at a time, after its bounds are
+// checked: the time grows with the file, not with the quantities it names.
+bool take(Project &project, const Recorded &recorded, const OwnershipDerivation::Looks &looks);
 
 } // namespace SaveFileOwnership
 } // namespace bvst

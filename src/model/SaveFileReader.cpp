@@ -274,15 +274,17 @@ void readAccessories(Database &db, const std::vector<RecordValues> &records)
 
 PairingCollection readPairings(const std::vector<RecordValues> &records)
 {
-    PairingCollection pairings;
+    std::vector<SpeakerStrobeRecord> read;
+    read.reserve(records.size());
     for (const RecordValues &v : records) {
         requireCount(v, {9}, "CollObj");
         wholeValue(v[0], "pairing key");
-        pairings.add({textOf(v[0]), static_cast<qint32>(wholeValue(v[1], "quantity")), textOf(v[2]), textOf(v[3]),
-                      textOf(v[4]), textOf(v[5]), textOf(v[6]), static_cast<qint32>(wholeValue(v[7], "strobe line id")),
-                      static_cast<qint32>(wholeValue(v[8], "speaker line id"))});
+        read.push_back({textOf(v[0]), static_cast<qint32>(wholeValue(v[1], "quantity")), textOf(v[2]), textOf(v[3]),
+                        textOf(v[4]), textOf(v[5]), textOf(v[6]),
+                        static_cast<qint32>(wholeValue(v[7], "strobe line id")),
+                        static_cast<qint32>(wholeValue(v[8], "speaker line id"))});
     }
-    return pairings;
+    return PairingCollection::of(std::move(read));
 }
 
 } // namespace
@@ -368,7 +370,7 @@ bool SaveFileReader::apply(ProjectFormState &forms, QString &error)
     try {
         UnitOfWork work(project_.database());
         readRecords(document);
-        ownershipRead_ = SaveFileOwnership::read(project_, document.root);
+        recorded_ = SaveFileOwnership::read(document.root);
         for (const pugi::xml_node option : document.section(SaveFileLayout::OptionsSection).children("Option")) {
             bool ok = false;
             const QString name = xml::attr(option, "ObjectName");

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "model/ProjectFormState.h"
+#include "model/SaveFileOwnership.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace bvst {
 
@@ -36,9 +38,10 @@ public:
     // project. The circuit options and job information for the forms are
     // given back through `forms`.
     bool apply(ProjectFormState &forms, QString &error);
-    // Whether the applied file said who brought what (SaveFileOwnership) and
-    // it was taken; otherwise the caller tells it again from the rows.
-    bool ownershipRead() const { return ownershipRead_; }
+    // What the applied file says of who brought what, as read
+    // (SaveFileOwnership::read): nothing when it says nothing this program
+    // can believe of its rows. The caller takes it, or tells it again.
+    const std::optional<SaveFileOwnership::Recorded> &recordedOwnership() const { return recorded_; }
 
 private:
     static QString damaged(const QString &path, const QString &detail);
@@ -47,7 +50,7 @@ private:
     std::unique_ptr<LoadedDocument> document_;
     QString path_;
     QString panel_;
-    bool ownershipRead_ = false;
+    std::optional<SaveFileOwnership::Recorded> recorded_;
 };
 
 } // namespace bvst

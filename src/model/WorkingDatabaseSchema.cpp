@@ -223,6 +223,14 @@ void WorkingDatabaseSchema::createIndexes(Database &db)
         // The few lines that draw on a second circuit, found without a walk over every line.
         "PartsOnSecondCircuit ON Parts (PartID) WHERE SecondCircuitID <> ''",
         "AccessoryOnSecondCircuit ON Accessory (PartID) WHERE SecondCircuitID <> ''",
+        // Who brought what is written and read by what is owned and by the
+        // line that owns it: without these every write would walk the table.
+        "CircuitOwnerByCircuit ON CircuitOwner (CircuitID)",
+        "CircuitOwnerByPart ON CircuitOwner (PartID)",
+        "PowerSourceOwnerBySource ON PowerSourceOwner (PowerSourceID)",
+        "PowerSourceOwnerByPart ON PowerSourceOwner (PartID)",
+        "UnitSecondCircuitByUnit ON UnitSecondCircuit (PartID, Unit)",
+        "UnitSecondCircuitByCircuit ON UnitSecondCircuit (CircuitID)",
     };
     for (const char *index : indexes)
         db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1").arg(QLatin1String(index)));

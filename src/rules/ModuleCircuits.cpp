@@ -137,12 +137,16 @@ bool ModuleCircuits::tiedToItsCircuit(const CatalogueLookup *catalogue, const QS
             || look->feed == BroughtCircuitsLook::Feed::LinesCircuit);
 }
 
+OwnershipDerivation::Looks ModuleCircuits::looks(const CatalogueLookup *catalogue)
+{
+    return [catalogue](const QString &partNumber, const QString &categoryCode) {
+        return lookOf(catalogue, partNumber, categoryCode);
+    };
+}
+
 QStringList ModuleCircuits::deriveOwnership(Project &project)
 {
-    const CatalogueLookup *catalogue = project.catalogue();
-    return OwnershipDerivation::derive(project, [catalogue](const QString &partNumber, const QString &categoryCode) {
-        return lookOf(catalogue, partNumber, categoryCode);
-    });
+    return OwnershipDerivation::derive(project, looks(project.catalogue()));
 }
 
 } // namespace bvst

@@ -79,6 +79,10 @@ public:
     static std::optional<BroughtCircuitsLook> lookOf(const CatalogueLookup *catalogue, const QString &partNumber,
                                                      const QString &categoryCode);
 
+    // lookOf over a catalogue, as who brought what is checked and told
+    // again with it (ConfigurationFile::Opening, OwnershipDerivation).
+    static OwnershipDerivation::Looks looks(const CatalogueLookup *catalogue);
+
     // Who brought what in a project just read from a file, told again from
     // its rows (OwnershipDerivation); gives the part numbers whose circuits
     // or power sources stay untold.

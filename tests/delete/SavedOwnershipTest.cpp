@@ -197,13 +197,33 @@ protected:
         QString error;
         ASSERT_TRUE(ConfigurationFile(project).save(path, ProjectFormState{}, &error)) << error.toStdString();
     }
-    // Loads the file: whether its record of who brought what was taken.
-    bool loaded(const QString &file)
+    // Loads the file as the program does, or (`settle` false) without
+    // settling who brought what: whether its record of it was taken.
+    bool loaded(const QString &file, bool settle = true)
     {
         project.reset();
         ConfigurationFile configuration(project);
-        EXPECT_TRUE(configuration.load(file));
+        ConfigurationFile::Opening opening;
+        if (settle)
+            opening.looks = ModuleCircuits::looks(project.catalogue());
+        EXPECT_TRUE(configuration.load(file, nullptr, opening));
         return configuration.ownershipRead();
+    }
+    // Who brought what as the project holds it: the records, the circuits
+    // marked as brought by a part, and each pairing record's options.
+    QStringList ownershipRows()
+    {
+        QStringList rows = tableDump(db(), {u"CircuitOwner"_s, u"PowerSourceOwner"_s, u"UnitSecondCircuit"_s});
+        for (const Row &row : db().rows(u"SELECT CircuitID, ModuleAdd FROM Circuit WHERE IFNULL(ModuleAdd, '') <> '' "
+                                        "ORDER BY CircuitID"_s))
+            rows << row.value(u"CircuitID"_s).toString() + u" brought by a "_s + row.value(u"ModuleAdd"_s).toString();
+        for (const SpeakerStrobeRecord &r : project.speakerStrobeEntries()) {
+            QStringList options;
+            for (const PairingOption &option : r.options)
+                options << u"%1 %2"_s.arg(option.partNumber).arg(option.quantity);
+            rows << r.keyId + u": "_s + options.join(u", "_s) + (r.optionsKnown ? QString() : u" unknown"_s);
+        }
+        return rows;
     }
     // The rows as the file's values give them, and the pairing records' nine values.
     QStringList savedRows()
@@ -251,18 +271,34 @@ TEST_F(SavedFileTest, TheFileWithoutItsOwnershipLoadsToTheSameRows)
     for (const SaveFileOwnership::Attribute &attribute : SaveFileOwnership::Attributes)
         EXPECT_FALSE(text.contains(QByteArray(attribute.name) + "=")) << attribute.name;
 
-    EXPECT_FALSE(loaded(stripped));
+    EXPECT_FALSE(loaded(stripped, false));
     EXPECT_EQ(savedRows(), withOwnership);
     EXPECT_TRUE(Ownership(project).circuits().empty()) << "nothing is known before it is told again";
+    EXPECT_FALSE(loaded(stripped));
+    EXPECT_EQ(savedRows(), withOwnership);
+    EXPECT_FALSE(Ownership(project).circuits().empty()) << "told again from the rows";
 }
 
-// A record of who brought what that does not agree with the file's rows, or
-// cannot be read, is passed over whole.
+// A record of who brought what that no longer matches the rows it was
+// written for, or that does not hold once taken, is passed over whole: who
+// brought what is then told again from the rows, as for a file without it.
+// Changed and left as changed, the digest of the rows tells; sealed again
+// (as a file made to pass would be), the checks of what each line could
+// have brought do.
 TEST_F(SavedFileTest, ARecordThatDoesNotAgreeWithTheRowsIsPassedOverWhole)
 {
+    ASSERT_TRUE(loaded(path));
+    const QStringList asWritten = ownershipRows();
+    const QString stripped = copyOf(u"stripped.bvs"_s);
+    ASSERT_TRUE(stripOwnership(stripped));
+    ASSERT_FALSE(loaded(stripped));
+    const QStringList toldAgain = ownershipRows();
+    ASSERT_NE(toldAgain, asWritten) << "the case needs a record the rows alone do not tell";
+
     struct Case {
         const char *name;
         std::function<void(pugi::xml_node save)> change;
+        bool taken; // the change leaves the record believed
     };
     const auto firstWith = [](pugi::xml_node section, const char *record, const char *attribute) {
         for (pugi::xml_node node : section.children(record))
@@ -270,45 +306,73 @@ TEST_F(SavedFileTest, ARecordThatDoesNotAgreeWithTheRowsIsPassedOverWhole)
                 return node.attribute(attribute);
         return pugi::xml_attribute();
     };
+    // The value at a position of the first record of a section.
+    const auto valueAt = [](pugi::xml_node section, int position) {
+        pugi::xml_node value = section.first_child().first_child();
+        for (int i = 0; i < position; ++i)
+            value = value.next_sibling();
+        return value.text();
+    };
     const Case cases[] = {
-        {"as written", [](pugi::xml_node) {}},
-        {"no mark", [](pugi::xml_node save) { save.remove_attribute("Ownership"); }},
-        {"another mark", [](pugi::xml_node save) { save.attribute("Ownership").set_value("2"); }},
+        {"as written", [](pugi::xml_node) {}, true},
+        {"a load and a percent written again",
+         [&](pugi::xml_node save) {
+             valueAt(save.child("PowerSource"), 3).set("2.75");
+             valueAt(save.child("PowerSource"), 4).set("45.8333333");
+         },
+         true},
+        {"no mark", [](pugi::xml_node save) { save.remove_attribute("Ownership"); }, false},
+        {"the first form's mark", [](pugi::xml_node save) { save.attribute("Ownership").set_value("1"); }, false},
+        {"no digest of the rows", [](pugi::xml_node save) { save.remove_attribute("OwnershipRows"); }, false},
+        {"a circuit renamed", [&](pugi::xml_node save) { valueAt(save.child("Circuit"), 2).set("NAC 9"); }, false},
         {"a line that is not there",
-         [&](pugi::xml_node save) { firstWith(save.child("Circuit"), "CircuitObj", "BroughtBy").set_value("999:1"); }},
+         [&](pugi::xml_node save) { firstWith(save.child("Circuit"), "CircuitObj", "BroughtBy").set_value("999:1"); },
+         false},
         {"a unit beyond the quantity",
          [&](pugi::xml_node save) {
              pugi::xml_attribute owners = firstWith(save.child("Circuit"), "CircuitObj", "BroughtBy");
              owners.set_value((QString::fromUtf8(owners.value()).section(u':', 0, 0) + u":9"_s).toUtf8().constData());
-         }},
+         },
+         false},
         {"a power source's unknown line",
-         [&](pugi::xml_node save) { firstWith(save.child("PowerSource"), "PSObj", "BroughtBy").set_value("999:1"); }},
+         [&](pugi::xml_node save) { firstWith(save.child("PowerSource"), "PSObj", "BroughtBy").set_value("999:1"); },
+         false},
         {"not a list of owners",
-         [&](pugi::xml_node save) { firstWith(save.child("Circuit"), "CircuitObj", "BroughtBy").set_value("x"); }},
+         [&](pugi::xml_node save) { firstWith(save.child("Circuit"), "CircuitObj", "BroughtBy").set_value("x"); },
+         false},
         {"a part number that brought nothing",
-         [&](pugi::xml_node save) { firstWith(save.child("Circuit"), "CircuitObj", "ModuleAdd").set_value("QV-PS"); }},
+         [&](pugi::xml_node save) { firstWith(save.child("Circuit"), "CircuitObj", "ModuleAdd").set_value("QV-PS"); },
+         false},
         {"a second circuit the line does not draw from",
          [&](pugi::xml_node save) {
              firstWith(save.child("Parts"), "PartObj", "UnitSecondCircuits").set_value("1-2:1");
-         }},
+         },
+         false},
         {"options that do not add up to the line's",
          [&](pugi::xml_node save) {
              firstWith(save.child("MyCollection"), "CollObj", "Options").set_value("VN-RIL:4");
-         }},
+         },
+         false},
         {"a pairing record without its options",
-         [&](pugi::xml_node save) { save.child("MyCollection").child("CollObj").remove_attribute("Options"); }},
+         [&](pugi::xml_node save) { save.child("MyCollection").child("CollObj").remove_attribute("Options"); }, false},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString changed = copyOf(QString::fromLatin1(c.name) + u".bvs"_s);
-        pugi::xml_document doc;
-        ASSERT_TRUE(doc.load_file(QFile::encodeName(changed).constData()));
-        c.change(doc.child("Save"));
-        ASSERT_TRUE(doc.save_file(QFile::encodeName(changed).constData()));
-        const bool asWritten = std::string_view(c.name) == "as written";
-        EXPECT_EQ(loaded(changed), asWritten);
-        EXPECT_EQ(Ownership(project).circuits().empty(), !asWritten);
-        EXPECT_EQ(project.speakerStrobeEntries().item(1).optionQuantity(u"VN-RIL"_s), asWritten ? 3 : 0);
+        for (const bool sealedAgain : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (sealedAgain ? ", sealed again" : ""));
+            const QString changed = copyOf(QString::fromLatin1(c.name) + (sealedAgain ? u" sealed.bvs"_s : u".bvs"_s));
+            pugi::xml_document doc;
+            ASSERT_TRUE(doc.load_file(QFile::encodeName(changed).constData()));
+            c.change(doc.child("Save"));
+            if (sealedAgain && doc.child("Save").attribute("OwnershipRows"))
+                SaveFileOwnership::seal(doc.child("Save"));
+            ASSERT_TRUE(doc.save_file(QFile::encodeName(changed).constData()));
+            const bool renamed = std::string_view(c.name) == "a circuit renamed";
+            const bool taken = c.taken || (renamed && sealedAgain);
+            EXPECT_EQ(loaded(changed), taken);
+            if (!renamed) {
+                EXPECT_EQ(ownershipRows(), taken ? asWritten : toldAgain);
+            }
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "EditCommitFixture.h"
+#include "SavedProject.h"
 #include "ViewNotices.h"
 
 #include "add/AdditionalPowerSetup.h"
@@ -466,7 +467,7 @@ TEST_F(EditCommitTest, ANoChangeEditKeepsThePercentTextOfAProjectOpenedFromAFile
         file.write(saved.toUtf8());
     }
     project.reset();
-    ASSERT_TRUE(ConfigurationFile(project).load(path)) << messages().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(openAsTheProgramDoes(project, path)) << messages().join(QLatin1Char('\n')).toStdString();
     const qint32 ducts = db().scalar(QStringLiteral("SELECT PartID FROM Parts WHERE PartNumber = 'QV-DH-PSA'")).toInt();
     state.configurationChanged = false;
 

@@ -818,9 +818,18 @@ TEST_F(ConfigurationFileTest, AFileThatFailsWhileItIsReadLeavesTheOpenProjectAsI
                 const std::shared_ptr<const ConfigurationTree> tree = project.sharedTree();
 
                 ConfigurationFile::Opening steps;
-                // What the program's derivation writes first: a circuit's owner.
+                // A look that has the speaker-strobe lines' part bring NAC 5,
+                // so that the derivation's first write is a circuit's owner.
                 if (c.deriving)
-                    steps.deriveOwnership = [](Project &opened) { Ownership(opened).bringCircuits(1, 1, 1, {10}); };
+                    steps.looks = [](const QString &partNumber, const QString &) -> std::optional<BroughtCircuitsLook> {
+                        if (partNumber != QStringLiteral("SPK-STR"))
+                            return std::nullopt;
+                        BroughtCircuitsLook look;
+                        look.kind = QStringLiteral("NAC");
+                        look.capacities = {2.5};
+                        look.place = BroughtCircuitsLook::Place::LinesPowerSource;
+                        return look;
+                    };
                 bool replaced = false;
                 steps.replacing = [&replaced] { replaced = true; };
                 {

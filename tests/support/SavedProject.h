@@ -14,15 +14,14 @@
 namespace bvst::test {
 
 // Opens a file into the project as the Open command does: what the file
-// says of who brought what is taken, or else told again from the rows.
+// says of who brought what is taken where it can be believed, or else told
+// again from the rows.
 inline bool openAsTheProgramDoes(Project &project, const QString &path)
 {
     ConfigurationFile file(project);
-    if (!file.load(path))
-        return false;
-    if (!file.ownershipRead())
-        ModuleCircuits::deriveOwnership(project);
-    return true;
+    ConfigurationFile::Opening opening;
+    opening.looks = ModuleCircuits::looks(project.catalogue());
+    return file.load(path, nullptr, opening);
 }
 
 // Saves the project, resets it and opens the file again as the Open

@@ -64,10 +64,14 @@ bool ProgramSession::loadConfiguration(const QString &path)
     ConfigurationFile::Opening opening;
     // Files of the oldest form take a part's SLC addresses from the catalogue.
     opening.prepare = [this] { panes_.ensureCatalogue(); };
-    // A file that does not say who brought what (another program's, or an
-    // older one) has it told again from its rows. The file is not opened
-    // without it: deleting a module there would leave its circuits behind.
-    opening.deriveOwnership = [](Project &project) { ModuleCircuits::deriveOwnership(project); };
+    // Who brought what is taken from the file where every claim is one its
+    // line could have made, and told again from its rows otherwise (another
+    // program's file, an older one, one changed since). The file is not
+    // opened without it: deleting a module there would leave its circuits
+    // behind. The catalogue is asked once the file has readied it.
+    opening.looks = [this](const QString &partNumber, const QString &categoryCode) {
+        return ModuleCircuits::lookOf(project_.catalogue(), partNumber, categoryCode);
+    };
     // The open project's window closes only once the file has been read
     // whole: a file that fails on the way leaves it open and shown as it was.
     opening.replacing = [this] { shell_->closeMainWindow(); };

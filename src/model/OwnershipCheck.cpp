@@ -1,0 +1,383 @@
+#include "model/OwnershipCheck.h"
+
+#include "model/CatalogueLookup.h"
+#include "model/CategoryCodes.h"
+#include "model/CurrentArithmetic.h"
+#include "model/PairingCollection.h"
+#include "model/PanelChangingParts.h"
+#include "model/Project.h"
+#include "model/SecondCircuitList.h"
+#include "platform/Database.h"
+
+#include <map>
+#include <optional>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace bvst {
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+struct LineFacts {
+    QString partNumber;
+    QString vType;
+    qint32 quantity = 0;
+    BroughtCircuitsLook::Line stand;
+    QString secondIds;
+    QString secondDraws;
+    // What is claimed for it: its own (by unit), and whether it is named
+    // among several lines for anything.
+    std::map<qint32, int> circuitsPerUnit;
+    std::map<qint32, int> powerSourcesPerUnit;
+    int circuitsClaimed = 0;
+    int powerSourcesClaimed = 0;
+    bool sharesCircuits = false;
+    bool sharesPowerSources = false;
+};
+
+struct CircuitFacts {
+    BroughtCircuitsLook::Circuit circuit;
+    QString moduleAdd;
+};
+
+struct Owner {
+    int partId = 0;
+    qint32 unit = 0;
+};
+
+class Check {
+public:
+    Check(Project &project, const OwnershipDerivation::Looks &looks)
+        : project_(project), db_(project.database()), looks_(looks)
+    {
+    }
+
+    QString run()
+    {
+        read();
+        for (const auto step : {&Check::circuits, &Check::powerSources, &Check::markedCircuits, &Check::lines,
+                                &Check::unitSecondCircuits, &Check::pairingOptions}) {
+            const QString finding = (this->*step)();
+            if (!finding.isEmpty())
+                return finding;
+        }
+        return {};
+    }
+
+private:
+    void read()
+    {
+        db_.forEachRow(u"SELECT Parts.PartID, Parts.PartNumber, Parts.VType, Parts.Quantity, Parts.CircuitID, "
+                       "IFNULL(Circuit.PowerSourceID, 0), Parts.SecondCircuitID, Parts.SecondCircuitDraw FROM Parts "
+                       "LEFT JOIN Circuit ON Parts.CircuitID = Circuit.CircuitID"_s,
+                       {}, [this](const RowReader &row) {
+                           LineFacts &line = lines_[static_cast<int>(row.integer(0))];
+                           line.partNumber = row.text(1);
+                           line.vType = row.text(2);
+                           line.quantity = static_cast<qint32>(row.integer(3));
+                           line.stand = {static_cast<int>(row.integer(4)), static_cast<int>(row.integer(5))};
+                           line.secondIds = row.text(6);
+                           line.secondDraws = row.text(7);
+                       });
+        db_.forEachRow(u"SELECT CircuitID, PowerSourceID, Circuit, Max, LinkedCircuitID, ModuleAdd FROM Circuit"_s, {},
+                       [this](const RowReader &row) {
+                           const int id = static_cast<int>(row.integer(0));
+                           circuits_[id] = {{id, static_cast<int>(row.integer(1)), row.text(2), row.real(3),
+                                             static_cast<int>(row.integer(4))},
+                                            row.text(5)};
+                       });
+        db_.forEachRow(u"SELECT PowerSourceID, PowerSource FROM PowerSource"_s, {},
+                       [this](const RowReader &row) { powerSources_[static_cast<int>(row.integer(0))] = row.text(1); });
+        const auto readOwners = [this](const QString &sql, std::map<int, std::vector<Owner>> &into) {
+            db_.forEachRow(sql, {}, [&into](const RowReader &row) {
+                into[static_cast<int>(row.integer(0))].push_back(
+                    {static_cast<int>(row.integer(1)), static_cast<qint32>(row.integer(2))});
+            });
+        };
+        readOwners(u"SELECT CircuitID, PartID, Unit FROM CircuitOwner"_s, circuitOwners_);
+        readOwners(u"SELECT PowerSourceID, PartID, Unit FROM PowerSourceOwner"_s, powerSourceOwners_);
+        db_.forEachRow(u"SELECT PartID, Unit, CircuitID FROM UnitSecondCircuit"_s, {}, [this](const RowReader &row) {
+            unitSeconds_[static_cast<int>(row.integer(0))].push_back(
+                {static_cast<int>(row.integer(2)), static_cast<qint32>(row.integer(1))});
+        });
+        panelCircuits_ = OwnershipDerivation::panelCircuits(project_);
+    }
+
+    // The look of a part, looked up once a part.
+    struct Look {
+        std::optional<BroughtCircuitsLook> look;
+        QRegularExpression name;
+    };
+    const Look &lookOf(const LineFacts &line)
+    {
+        const auto [found, fresh] = lookCache_.try_emplace({line.partNumber, line.vType});
+        if (fresh && looks_) {
+            found->second.look = looks_(line.partNumber, line.vType);
+            if (found->second.look)
+                found->second.name = found->second.look->namePattern();
+        }
+        return found->second;
+    }
+
+    static bool isSecondLoop(const CircuitFacts &c)
+    {
+        return c.circuit.circuitId == PanelChangingParts::SecondLoopCircuitId && c.circuit.name.startsWith("SLC"_L1)
+            && c.moduleAdd.isEmpty();
+    }
+
+    // Whether the line's part brings such a circuit: the second loop the
+    // option alone, which brings nothing else; every other circuit a part
+    // whose look it has.
+    bool canBring(const LineFacts &line, const CircuitFacts &c)
+    {
+        if (PanelChangingParts::isSecondLoopOption(line.partNumber))
+            return c.circuit.circuitId == PanelChangingParts::SecondLoopCircuitId
+                && c.circuit.name.startsWith("SLC"_L1);
+        if (isSecondLoop(c))
+            return false;
+        const Look &look = lookOf(line);
+        return look.look && look.look->mayHaveBrought(look.name, line.stand, c.circuit);
+    }
+
+    static QString lineText(int partId, const LineFacts &line)
+    {
+        return u"line %1 (%2)"_s.arg(partId).arg(line.partNumber);
+    }
+
+    // The claims on one thing: existing lines, units of theirs, no unit
+    // where several lines are named, no line named twice.
+    QString ownersFault(const QString &thing, const std::vector<Owner> &owners)
+    {
+        std::unordered_set<int> named;
+        for (const Owner &owner : owners) {
+            const auto line = lines_.find(owner.partId);
+            if (line == lines_.end())
+                return u"%1 is claimed for line %2, which is not there"_s.arg(thing).arg(owner.partId);
+            if (owner.unit < 0 || owner.unit > line->second.quantity)
+                return u"%1 is claimed for unit %2 of %3"_s.arg(thing)
+                    .arg(owner.unit)
+                    .arg(lineText(owner.partId, line->second));
+            if (owners.size() > 1 && owner.unit != 0)
+                return u"%1 is claimed for a unit of one of several lines"_s.arg(thing);
+            if (!named.insert(owner.partId).second)
+                return u"%1 names %2 twice"_s.arg(thing, lineText(owner.partId, line->second));
+        }
+        return {};
+    }
+
+    QString circuits()
+    {
+        for (const auto &[id, owners] : circuitOwners_) {
+            const QString thing = u"circuit %1"_s.arg(id);
+            const auto c = circuits_.find(id);
+            if (c == circuits_.end())
+                return thing + u" is claimed but not there"_s;
+            if (panelCircuits_.count(id))
+                return u"the panel's own %1 is claimed"_s.arg(thing);
+            if (const QString fault = ownersFault(thing, owners); !fault.isEmpty())
+                return fault;
+            for (const Owner &owner : owners) {
+                LineFacts &line = lines_[owner.partId];
+                if (!canBring(line, c->second))
+                    return u"%1 (%2) is claimed for %3, whose part brings no such circuit"_s.arg(
+                        thing, c->second.circuit.name, lineText(owner.partId, line));
+                ++line.circuitsClaimed;
+                if (owners.size() == 1 && owner.unit > 0)
+                    ++line.circuitsPerUnit[owner.unit];
+                else
+                    line.sharesCircuits = true;
+            }
+        }
+        return {};
+    }
+
+    QString powerSources()
+    {
+        for (const auto &[id, owners] : powerSourceOwners_) {
+            const QString thing = u"power source %1"_s.arg(id);
+            const auto source = powerSources_.find(id);
+            if (source == powerSources_.end())
+                return thing + u" is claimed but not there"_s;
+            if (id == PanelPowerSourceId)
+                return u"the panel's own power source is claimed"_s;
+            if (const QString fault = ownersFault(thing, owners); !fault.isEmpty())
+                return fault;
+            for (const Owner &owner : owners) {
+                LineFacts &line = lines_[owner.partId];
+                if (!category::isSupply(line.vType) || line.partNumber != source->second)
+                    return u"%1 (%2) is claimed for %3, which brings no such power source"_s.arg(
+                        thing, source->second, lineText(owner.partId, line));
+                ++line.powerSourcesClaimed;
+                if (owners.size() == 1 && owner.unit > 0)
+                    ++line.powerSourcesPerUnit[owner.unit];
+                else
+                    line.sharesPowerSources = true;
+            }
+        }
+        for (const auto &[id, name] : powerSources_)
+            if (id != PanelPowerSourceId && !powerSourceOwners_.count(id))
+                return u"power source %1 (%2) is claimed for no line"_s.arg(id).arg(name);
+        return {};
+    }
+
+    // A circuit marked as brought by a part is claimed, by a line of that
+    // part when by one; the second loop is claimed.
+    QString markedCircuits()
+    {
+        for (const auto &[id, c] : circuits_) {
+            const auto owners = circuitOwners_.find(id);
+            if (isSecondLoop(c) && owners == circuitOwners_.end())
+                return u"the second loop is claimed for no line"_s;
+            if (c.moduleAdd.isEmpty())
+                continue;
+            if (owners == circuitOwners_.end())
+                return u"circuit %1 (%2) was brought by a %3 but is claimed for no line"_s.arg(id).arg(c.circuit.name,
+                                                                                                       c.moduleAdd);
+            if (owners->second.size() == 1 && lines_[owners->second.front().partId].partNumber != c.moduleAdd)
+                return u"circuit %1 (%2) was brought by a %3 but is claimed for another part"_s.arg(id).arg(
+                    c.circuit.name, c.moduleAdd);
+        }
+        return {};
+    }
+
+    // What each line's units brought, where the line alone is named for it.
+    QString lines()
+    {
+        for (auto &[partId, line] : lines_) {
+            const QString where = lineText(partId, line);
+            if (category::isSupply(line.vType)) {
+                if (!line.sharesPowerSources
+                    && (static_cast<qint32>(line.powerSourcesPerUnit.size()) != line.quantity
+                        || line.powerSourcesClaimed != line.quantity))
+                    return u"%1 has %2 power sources for %3 units"_s.arg(where)
+                        .arg(line.powerSourcesClaimed)
+                        .arg(line.quantity);
+            }
+            if (PanelChangingParts::isSecondLoopOption(line.partNumber)) {
+                if (line.circuitsClaimed != 1)
+                    return u"%1 brought %2 loops"_s.arg(where).arg(line.circuitsClaimed);
+                continue;
+            }
+            const Look &look = lookOf(line);
+            if (!look.look || line.sharesCircuits)
+                continue;
+            if (static_cast<qint32>(line.circuitsPerUnit.size()) != line.quantity)
+                return u"%1 has circuits for %2 of its %3 units"_s.arg(where)
+                    .arg(line.circuitsPerUnit.size())
+                    .arg(line.quantity);
+            for (const auto &[unit, count] : line.circuitsPerUnit)
+                if (count != look.look->classA && count != look.look->classB)
+                    return u"unit %1 of %2 brought %3 circuits"_s.arg(unit).arg(where).arg(count);
+        }
+        return {};
+    }
+
+    // Each unit of a line that draws its own current from a second circuit
+    // names one of its list, which carries the draw of the units on it.
+    QString unitSecondCircuits()
+    {
+        for (const auto &[partId, units] : unitSeconds_) {
+            const auto found = lines_.find(partId);
+            if (found == lines_.end())
+                return u"units of line %1, which is not there, draw from second circuits"_s.arg(partId);
+            const LineFacts &line = found->second;
+            const QString where = lineText(partId, line);
+            const Look &look = lookOf(line);
+            if (!look.look || !look.look->unitsDrawSecondCircuit)
+                return where + u" is said to draw from second circuits unit by unit"_s;
+            std::set<qint32> told;
+            std::map<int, qint64> unitsOn;
+            for (const auto &[circuitId, unit] : units) {
+                if (unit < 1 || unit > line.quantity || !told.insert(unit).second)
+                    return u"unit %1 of %2 draws from a second circuit"_s.arg(unit).arg(where);
+                ++unitsOn[circuitId];
+            }
+            if (static_cast<qint32>(told.size()) != line.quantity)
+                return u"%1 of the %2 units of %3 draw from second circuits"_s.arg(told.size())
+                    .arg(line.quantity)
+                    .arg(where);
+            const CatalogueLookup *catalogue = project_.catalogue();
+            if (!catalogue)
+                return u"the catalogue does not give the second-circuit draw of "_s + where;
+            const MicroUnits unitDraw =
+                MicroUnits::from(catalogue->currentDraw(line.partNumber, QString(), QString(), true).c2);
+            std::map<int, MicroUnits> listed;
+            for (const SecondCircuitList::Pair &pair : SecondCircuitList::parse(line.secondIds, line.secondDraws).pairs)
+                listed[pair.circuitId] = listed[pair.circuitId] + MicroUnits::from(pair.draw);
+            if (listed.size() != unitsOn.size())
+                return where + u" draws from other second circuits than its units"_s;
+            for (const auto &[circuitId, count] : unitsOn) {
+                const auto draw = listed.find(circuitId);
+                if (draw == listed.end() || draw->second != unitDraw * count)
+                    return u"circuit %1 does not carry the draw of the units of %2 on it"_s.arg(circuitId).arg(where);
+            }
+        }
+        return {};
+    }
+
+    // Each line's option rows are the sum of the options of the records that
+    // name it, where all of those are known.
+    QString pairingOptions()
+    {
+        const PairingCollection &records = project_.speakerStrobeEntries();
+        if (records.empty())
+            return {};
+        std::map<int, std::map<QString, qint64>> onLines;
+        db_.forEachRow(u"SELECT Accessory.PartID, Accessory.Accessory, Accessory.Quantity FROM Accessory INNER JOIN "
+                       "Parts ON Accessory.PartID = Parts.PartID WHERE Parts.VType = 'NASPKERSTRBE' AND "
+                       "Accessory.Accessory NOT LIKE '@%'"_s,
+                       {}, [&onLines](const RowReader &row) {
+                           onLines[static_cast<int>(row.integer(0))][row.text(1)] += row.integer(2);
+                       });
+        std::map<int, std::map<QString, qint64>> fromRecords;
+        std::set<int> untold;
+        for (const SpeakerStrobeRecord &record : records) {
+            for (const int line : std::set<int>{record.strobeId, record.speakerId}) {
+                if (!record.optionsKnown) {
+                    untold.insert(line);
+                    continue;
+                }
+                std::map<QString, qint64> &sums = fromRecords[line];
+                for (const PairingOption &option : record.options)
+                    sums[option.partNumber] += option.quantity;
+            }
+        }
+        for (auto &[line, sums] : fromRecords) {
+            if (untold.count(line))
+                continue;
+            std::map<QString, qint64> rows = onLines[line];
+            std::erase_if(rows, [](const auto &entry) { return entry.second == 0; });
+            std::erase_if(sums, [](const auto &entry) { return entry.second == 0; });
+            if (rows != sums)
+                return u"the pairing records of line %1 do not carry its options"_s.arg(line);
+        }
+        return {};
+    }
+
+    static constexpr int PanelPowerSourceId = 1;
+
+    Project &project_;
+    Database &db_;
+    const OwnershipDerivation::Looks &looks_;
+    std::map<int, LineFacts> lines_;
+    std::unordered_map<int, CircuitFacts> circuits_;
+    std::map<int, QString> powerSources_;
+    std::map<int, std::vector<Owner>> circuitOwners_;
+    std::map<int, std::vector<Owner>> powerSourceOwners_;
+    std::map<int, std::vector<std::pair<int, qint32>>> unitSeconds_; // by line: circuit, unit
+    std::set<int> panelCircuits_;
+    std::map<std::pair<QString, QString>, Look> lookCache_;
+};
+
+} // namespace
+
+QString OwnershipCheck::firstFinding(Project &project, const OwnershipDerivation::Looks &looks)
+{
+    return Check(project, looks).run();
+}
+
+} // namespace bvst
