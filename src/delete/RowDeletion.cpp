@@ -52,6 +52,10 @@ void RowDeletion::run(const PartRowSnapshot &row)
         });
         return;
     case DeleteRoute::PowerSupplyPicker: {
+        // A supply line whose power sources are all gone (a file that kept
+        // the line alone) has nothing to pick: it goes as a line.
+        if (!hasPowerSources(line.partNumber))
+            break;
         const quint64 requeries = project.requeryCount();
         pickers_.deletePowerSupply(row, DeleteRules::powerSupplyPicker(line.partNumber, line.quantity));
         // Whatever the picker did, the names and the loops shown follow the
@@ -85,6 +89,13 @@ void RowDeletion::run(const PartRowSnapshot &row)
         break;
     }
     deletion.deletePart(line);
+}
+
+bool RowDeletion::hasPowerSources(const QString &partNumber) const
+{
+    const SharedRows<PowerSourceNode> &sources = context_.project().tree().powerSources();
+    return std::any_of(sources.begin(), sources.end(),
+                       [&partNumber](const PowerSourceNode &source) { return source.name == partNumber; });
 }
 
 // A gateway or network card stays while other devices of its kind remain

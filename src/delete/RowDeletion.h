@@ -40,6 +40,8 @@ public:
     DeleteRoute routeOf(const PartLine &line) const;
 
 private:
+    // Whether a power source of the supply's part number is left to pick.
+    bool hasPowerSources(const QString &partNumber) const;
     bool refusedForOthers(const QString &vType, const QString &partNumber) const;
     QStringList otherPartNumbers(const QString &vType, const QStringList &exempt) const;
 

@@ -136,13 +136,14 @@ QStringList PartQueries::partNumbersOnPowerSource(int powerSourceId, const QStri
 std::vector<PartQueries::SecondCircuitUse> PartQueries::secondCircuitUses() const
 {
     std::vector<SecondCircuitUse> uses;
+    qint64 lastRow = 0;
     for (const Row &row : db_.rows(QStringLiteral(
              // Each part line with a list of its own, once per accessory line
              // (or once without), then each accessory line with a list under
              // a part line without one: both halves start from the few rows
              // that have a list (the working copy's partial indexes), so the
              // check does not walk every line of the project.
-             "SELECT PartNumber, PartList, AccessoryList FROM ("
+             "SELECT PartRow, PartNumber, PartList, AccessoryList FROM ("
              "SELECT p.rowid AS PartRow, a.rowid AS AccessoryRow, p.PartNumber AS PartNumber, "
              "p.SecondCircuitID AS PartList, a.SecondCircuitID AS AccessoryList FROM Parts p "
              "LEFT JOIN Accessory a ON a.PartID = p.PartID WHERE p.SecondCircuitID <> '' "
@@ -154,10 +155,17 @@ std::vector<PartQueries::SecondCircuitUse> PartQueries::secondCircuitUses() cons
         QString ids = text(row, "PartList");
         if (ids.isEmpty())
             ids = text(row, "AccessoryList");
-        SecondCircuitUse use{text(row, "PartNumber"), {}};
-        for (const QString &piece : ids.split(QLatin1Char(','), Qt::SkipEmptyParts))
-            use.circuitIds.append(piece.trimmed().toInt());
-        uses.push_back(use);
+        // A line is one use, whichever of its rows name the circuits.
+        const qint64 partRow = row.value(QStringLiteral("PartRow")).toLongLong();
+        if (uses.empty() || partRow != lastRow)
+            uses.push_back({text(row, "PartNumber"), {}});
+        lastRow = partRow;
+        SecondCircuitUse &use = uses.back();
+        for (const QString &piece : ids.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const int circuitId = piece.trimmed().toInt();
+            if (!use.circuitIds.contains(circuitId))
+                use.circuitIds.append(circuitId);
+        }
     }
     return uses;
 }

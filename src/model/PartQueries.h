@@ -57,8 +57,9 @@ public:
         QString partNumber;
         QList<int> circuitIds;
     };
-    // One entry per accessory line of each such part line (one alone when it
-    // has none), in row order.
+    // One entry per part line that draws on second circuits, in row order,
+    // with every circuit its list (or, without one, its accessory lines'
+    // lists) names, each once: a line is named once in what it stops.
     std::vector<SecondCircuitUse> secondCircuitUses() const;
 
     // The optional-equipment rows: part number and whether it is included, in row order.

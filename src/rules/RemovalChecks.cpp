@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace bvst {
 
 namespace {
@@ -44,10 +46,10 @@ bool RemovalChecks::checkSecondCircuitParts(int powerSourceId, QString &list) co
 {
     const QList<int> own = circuitIdsOf(powerSourceId);
     QStringList found;
+    // Each line once, however many of the circuits it draws from.
     for (const PartQueries::SecondCircuitUse &user : context_.parts().secondCircuitUses())
-        for (int circuitId : own)
-            if (user.circuitIds.contains(circuitId))
-                found.append(user.partNumber);
+        if (std::any_of(own.begin(), own.end(), [&user](int circuitId) { return user.circuitIds.contains(circuitId); }))
+            found.append(user.partNumber);
     return !report(found, list);
 }
 
@@ -55,9 +57,8 @@ bool RemovalChecks::checkSecondCircuitUse(int circuitId, QString &list) const
 {
     QStringList found;
     for (const PartQueries::SecondCircuitUse &user : context_.parts().secondCircuitUses())
-        for (int id : user.circuitIds)
-            if (id == circuitId)
-                found.append(user.partNumber);
+        if (user.circuitIds.contains(circuitId))
+            found.append(user.partNumber);
     return report(found, list);
 }
 

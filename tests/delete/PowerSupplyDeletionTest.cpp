@@ -192,6 +192,26 @@ TEST_F(PowerSupplyDeletionTest, TicksThatWouldStrandOtherPartsAreRefusedInOrder)
     }
 }
 
+// A line whose units draw their second-circuit power from two of the
+// supply's circuits stands in the way once, and is named once.
+TEST_F(PowerSupplyDeletionTest, ALineDrawingFromTwoOfItsCircuitsIsNamedOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(addSupply(Supply, 1, u"NAC 1"_s));
+    const int source = sourcesOf(Supply).front();
+    for (const int circuit : {1, 2}) {
+        powerFrom(circuitOf(source, circuit), false);
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-DH-PSA"_s, 1, u"SLC 1"_s, {u"BSB-24"_s})));
+    }
+    ASSERT_EQ(lines(u"QV-DH-PSA"_s), 1);
+    const PartRowSnapshot line = rowOf(u"QV-DH-PSA"_s, u"SLC 1"_s);
+    ASSERT_EQ(line.line.quantity, 2);
+    auto deletion = picker(Supply, u"NAC 1"_s);
+    EXPECT_EQ(deletion->tickRefusal(source).toStdString(),
+              "Cannot Delete Power Supply! This power supply currently has parts or accessories from another power "
+              "source drawing power from this power supplies circuits. You will have to remove QV-DH-PSA in order to "
+              "delete this power supply.");
+}
+
 TEST_F(PowerSupplyDeletionTest, CountsAListWithNothingAndTicksNoLongerListed)
 {
     addSupply(Supply, 2, u"NAC 1"_s);

@@ -79,15 +79,13 @@ TEST_F(RemovalChecksTest, SecondCircuitUsers)
         {"ids elsewhere only", elsewhere, {}, {}, {}},
         {"from the accessory line", {}, {nac}, QStringLiteral("STROBE"), QStringLiteral("STROBE")},
         {"the part's list wins over the accessory's", elsewhere, {nac}, {}, {}},
-        {"once per accessory line",
-         nac,
-         {QString(), QString()},
-         QStringLiteral("STROBE, STROBE"),
-         QStringLiteral("STROBE, STROBE")},
-        {"once per circuit of the supply",
-         con + QLatin1Char(',') + nac,
-         {},
-         QStringLiteral("STROBE, STROBE"),
+        {"a line with two accessory lines, once", nac, {QString(), QString()}, QStringLiteral("STROBE"),
+         QStringLiteral("STROBE")},
+        {"a line on two circuits of the supply, once", con + QLatin1Char(',') + nac, {}, QStringLiteral("STROBE"),
+         QStringLiteral("STROBE")},
+        {"a line whose accessory lines name two circuits of the supply, once", {}, {con, nac},
+         QStringLiteral("STROBE"), QStringLiteral("STROBE")},
+        {"a circuit named twice in one list, once", nac + QLatin1Char(',') + nac, {}, QStringLiteral("STROBE"),
          QStringLiteral("STROBE")},
     };
     for (const Case &c : cases) {
@@ -111,7 +109,7 @@ TEST_F(RemovalChecksTest, SecondCircuitUsers)
 }
 
 // The users are named in the order of their lines, whichever of a line's
-// own list or its accessory lines' lists names the circuit.
+// own list or its accessory lines' lists names the circuit, each line once.
 TEST_F(RemovalChecksTest, SecondCircuitUsersInLineOrder)
 {
     const QString nac = QString::number(supplyNac);
@@ -129,7 +127,7 @@ TEST_F(RemovalChecksTest, SecondCircuitUsersInLineOrder)
 
     QString users;
     EXPECT_TRUE(RemovalChecks(context).checkSecondCircuitUse(supplyNac, users));
-    EXPECT_EQ(users, QStringLiteral("STROBE, PHONE, PHONE, QV-ZONE, ZONEEXP"));
+    EXPECT_EQ(users, QStringLiteral("STROBE, PHONE, QV-ZONE, ZONEEXP"));
 }
 
 TEST_F(RemovalChecksTest, PartsThatAddCircuitsLockTheirCircuit)
