@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -22,6 +23,17 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
+// What is claimed for a line: its own things by unit, and whether it is
+// named among several lines for anything.
+struct Claimed {
+    std::map<qint32, int> circuitsPerUnit;
+    std::map<qint32, int> powerSourcesPerUnit;
+    int circuits = 0;
+    int powerSources = 0;
+    bool sharesCircuits = false;
+    bool sharesPowerSources = false;
+};
+
 struct LineFacts {
     QString partNumber;
     QString vType;
@@ -29,14 +41,7 @@ struct LineFacts {
     BroughtCircuitsLook::Line stand;
     QString secondIds;
     QString secondDraws;
-    // What is claimed for it: its own (by unit), and whether it is named
-    // among several lines for anything.
-    std::map<qint32, int> circuitsPerUnit;
-    std::map<qint32, int> powerSourcesPerUnit;
-    int circuitsClaimed = 0;
-    int powerSourcesClaimed = 0;
-    bool sharesCircuits = false;
-    bool sharesPowerSources = false;
+    Claimed claimed;
 };
 
 struct CircuitFacts {
@@ -49,18 +54,23 @@ struct Owner {
     qint32 unit = 0;
 };
 
-class Check {
+constexpr int PanelPowerSourceId = 1;
+
+} // namespace
+
+class OwnershipCheck::Rows {
 public:
-    Check(Project &project, const OwnershipDerivation::Looks &looks)
+    Rows(Project &project, const OwnershipDerivation::Looks &looks)
         : project_(project), db_(project.database()), looks_(looks)
     {
+        readRows();
     }
 
     QString run()
     {
-        read();
-        for (const auto step : {&Check::circuits, &Check::powerSources, &Check::markedCircuits, &Check::lines,
-                                &Check::unitSecondCircuits, &Check::pairingOptions}) {
+        readOwnership();
+        for (const auto step : {&Rows::circuits, &Rows::powerSources, &Rows::markedCircuits, &Rows::lines,
+                                &Rows::unitSecondCircuits, &Rows::pairingOptions}) {
             const QString finding = (this->*step)();
             if (!finding.isEmpty())
                 return finding;
@@ -68,8 +78,24 @@ public:
         return {};
     }
 
+    bool canBringCircuit(int partId, int circuitId)
+    {
+        const auto line = lines_.find(partId);
+        const auto c = circuits_.find(circuitId);
+        return line != lines_.end() && c != circuits_.end() && !panelCircuits_.count(circuitId)
+            && canBring(line->second, c->second);
+    }
+
+    bool canBringPowerSource(int partId, int powerSourceId)
+    {
+        const auto line = lines_.find(partId);
+        const auto source = powerSources_.find(powerSourceId);
+        return line != lines_.end() && source != powerSources_.end() && powerSourceId != PanelPowerSourceId
+            && category::isSupply(line->second.vType) && line->second.partNumber == source->second;
+    }
+
 private:
-    void read()
+    void readRows()
     {
         db_.forEachRow(u"SELECT Parts.PartID, Parts.PartNumber, Parts.VType, Parts.Quantity, Parts.CircuitID, "
                        "IFNULL(Circuit.PowerSourceID, 0), Parts.SecondCircuitID, Parts.SecondCircuitDraw FROM Parts "
@@ -92,6 +118,22 @@ private:
                        });
         db_.forEachRow(u"SELECT PowerSourceID, PowerSource FROM PowerSource"_s, {},
                        [this](const RowReader &row) { powerSources_[static_cast<int>(row.integer(0))] = row.text(1); });
+        panelCircuits_ = OwnershipDerivation::panelCircuits(project_);
+    }
+
+    // Who brought what as it stands now; the circuits' marks were written with it.
+    void readOwnership()
+    {
+        for (auto &[partId, line] : lines_)
+            line.claimed = {};
+        circuitOwners_.clear();
+        powerSourceOwners_.clear();
+        unitSeconds_.clear();
+        db_.forEachRow(u"SELECT CircuitID, ModuleAdd FROM Circuit"_s, {}, [this](const RowReader &row) {
+            const auto c = circuits_.find(static_cast<int>(row.integer(0)));
+            if (c != circuits_.end())
+                c->second.moduleAdd = row.text(1);
+        });
         const auto readOwners = [this](const QString &sql, std::map<int, std::vector<Owner>> &into) {
             db_.forEachRow(sql, {}, [&into](const RowReader &row) {
                 into[static_cast<int>(row.integer(0))].push_back(
@@ -104,19 +146,21 @@ private:
             unitSeconds_[static_cast<int>(row.integer(0))].push_back(
                 {static_cast<int>(row.integer(2)), static_cast<qint32>(row.integer(1))});
         });
-        panelCircuits_ = OwnershipDerivation::panelCircuits(project_);
     }
 
     // The look of a part, looked up once a part.
     struct Look {
+        int index = 0;
         std::optional<BroughtCircuitsLook> look;
         QRegularExpression name;
     };
     const Look &lookOf(const LineFacts &line)
     {
         const auto [found, fresh] = lookCache_.try_emplace({line.partNumber, line.vType});
-        if (fresh && looks_) {
-            found->second.look = looks_(line.partNumber, line.vType);
+        if (fresh) {
+            found->second.index = static_cast<int>(lookCache_.size());
+            if (looks_)
+                found->second.look = looks_(line.partNumber, line.vType);
             if (found->second.look)
                 found->second.name = found->second.look->namePattern();
         }
@@ -132,6 +176,8 @@ private:
     // Whether the line's part brings such a circuit: the second loop the
     // option alone, which brings nothing else; every other circuit a part
     // whose look it has.
+    // Lines of one part standing alike are answered once a circuit, however
+    // many a file names.
     bool canBring(const LineFacts &line, const CircuitFacts &c)
     {
         if (PanelChangingParts::isSecondLoopOption(line.partNumber))
@@ -140,7 +186,16 @@ private:
         if (isSecondLoop(c))
             return false;
         const Look &look = lookOf(line);
-        return look.look && look.look->mayHaveBrought(look.name, line.stand, c.circuit);
+        if (!look.look)
+            return false;
+        const bool byCircuit = look.look->feed == BroughtCircuitsLook::Feed::LinesCircuit;
+        const bool bySource = look.look->place == BroughtCircuitsLook::Place::LinesPowerSource;
+        const std::tuple<int, int, int, int> key{look.index, byCircuit ? line.stand.circuitId : 0,
+                                                 bySource ? line.stand.powerSourceId : 0, c.circuit.circuitId};
+        const auto [answer, fresh] = answers_.try_emplace(key, false);
+        if (fresh)
+            answer->second = look.look->mayHaveBrought(look.name, line.stand, c.circuit);
+        return answer->second;
     }
 
     static QString lineText(int partId, const LineFacts &line)
@@ -185,11 +240,11 @@ private:
                 if (!canBring(line, c->second))
                     return u"%1 (%2) is claimed for %3, whose part brings no such circuit"_s.arg(
                         thing, c->second.circuit.name, lineText(owner.partId, line));
-                ++line.circuitsClaimed;
+                ++line.claimed.circuits;
                 if (owners.size() == 1 && owner.unit > 0)
-                    ++line.circuitsPerUnit[owner.unit];
+                    ++line.claimed.circuitsPerUnit[owner.unit];
                 else
-                    line.sharesCircuits = true;
+                    line.claimed.sharesCircuits = true;
             }
         }
         return {};
@@ -208,14 +263,14 @@ private:
                 return fault;
             for (const Owner &owner : owners) {
                 LineFacts &line = lines_[owner.partId];
-                if (!category::isSupply(line.vType) || line.partNumber != source->second)
+                if (!canBringPowerSource(owner.partId, id))
                     return u"%1 (%2) is claimed for %3, which brings no such power source"_s.arg(
                         thing, source->second, lineText(owner.partId, line));
-                ++line.powerSourcesClaimed;
+                ++line.claimed.powerSources;
                 if (owners.size() == 1 && owner.unit > 0)
-                    ++line.powerSourcesPerUnit[owner.unit];
+                    ++line.claimed.powerSourcesPerUnit[owner.unit];
                 else
-                    line.sharesPowerSources = true;
+                    line.claimed.sharesPowerSources = true;
             }
         }
         for (const auto &[id, name] : powerSources_)
@@ -249,27 +304,26 @@ private:
     {
         for (auto &[partId, line] : lines_) {
             const QString where = lineText(partId, line);
-            if (category::isSupply(line.vType)) {
-                if (!line.sharesPowerSources
-                    && (static_cast<qint32>(line.powerSourcesPerUnit.size()) != line.quantity
-                        || line.powerSourcesClaimed != line.quantity))
-                    return u"%1 has %2 power sources for %3 units"_s.arg(where)
-                        .arg(line.powerSourcesClaimed)
-                        .arg(line.quantity);
-            }
+            const Claimed &claimed = line.claimed;
+            if (category::isSupply(line.vType) && !claimed.sharesPowerSources
+                && (static_cast<qint32>(claimed.powerSourcesPerUnit.size()) != line.quantity
+                    || claimed.powerSources != line.quantity))
+                return u"%1 has %2 power sources for %3 units"_s.arg(where)
+                    .arg(claimed.powerSources)
+                    .arg(line.quantity);
             if (PanelChangingParts::isSecondLoopOption(line.partNumber)) {
-                if (line.circuitsClaimed != 1)
-                    return u"%1 brought %2 loops"_s.arg(where).arg(line.circuitsClaimed);
+                if (claimed.circuits != 1)
+                    return u"%1 brought %2 loops"_s.arg(where).arg(claimed.circuits);
                 continue;
             }
             const Look &look = lookOf(line);
-            if (!look.look || line.sharesCircuits)
+            if (!look.look || claimed.sharesCircuits)
                 continue;
-            if (static_cast<qint32>(line.circuitsPerUnit.size()) != line.quantity)
+            if (static_cast<qint32>(claimed.circuitsPerUnit.size()) != line.quantity)
                 return u"%1 has circuits for %2 of its %3 units"_s.arg(where)
-                    .arg(line.circuitsPerUnit.size())
+                    .arg(claimed.circuitsPerUnit.size())
                     .arg(line.quantity);
-            for (const auto &[unit, count] : line.circuitsPerUnit)
+            for (const auto &[unit, count] : claimed.circuitsPerUnit)
                 if (count != look.look->classA && count != look.look->classB)
                     return u"unit %1 of %2 brought %3 circuits"_s.arg(unit).arg(where).arg(count);
         }
@@ -358,8 +412,6 @@ private:
         return {};
     }
 
-    static constexpr int PanelPowerSourceId = 1;
-
     Project &project_;
     Database &db_;
     const OwnershipDerivation::Looks &looks_;
@@ -371,13 +423,23 @@ private:
     std::map<int, std::vector<std::pair<int, qint32>>> unitSeconds_; // by line: circuit, unit
     std::set<int> panelCircuits_;
     std::map<std::pair<QString, QString>, Look> lookCache_;
+    std::map<std::tuple<int, int, int, int>, bool> answers_;
 };
 
-} // namespace
-
-QString OwnershipCheck::firstFinding(Project &project, const OwnershipDerivation::Looks &looks)
+OwnershipCheck::OwnershipCheck(Project &project, const OwnershipDerivation::Looks &looks)
+    : rows_(std::make_unique<Rows>(project, looks))
 {
-    return Check(project, looks).run();
 }
+
+OwnershipCheck::~OwnershipCheck() = default;
+
+bool OwnershipCheck::canBringCircuit(int partId, int circuitId) { return rows_->canBringCircuit(partId, circuitId); }
+
+bool OwnershipCheck::canBringPowerSource(int partId, int powerSourceId)
+{
+    return rows_->canBringPowerSource(partId, powerSourceId);
+}
+
+QString OwnershipCheck::firstFinding() { return rows_->run(); }
 
 } // namespace bvst

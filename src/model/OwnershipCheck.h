@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace bvst {
 
 class Project;
@@ -12,15 +14,17 @@ class Project;
 // lines could have brought: every circuit, power source and unit second
 // circuit claimed for a line is one its part brings, in the number its
 // units bring, and every pairing record's options add up to its lines'
-// option rows. A record a file carries is believed only when this finds
-// nothing once it is taken (SaveFileOwnership); what the project tells
-// itself keeps it by construction. Reads each table once: its time grows
-// with the rows.
+// option rows. A record a file carries is believed only when each of its
+// claims is one its line could make (canBring, asked before anything is
+// written) and this finds nothing once it is taken (SaveFileOwnership);
+// what the project tells itself keeps it by construction. Reads each table
+// once, and matches a circuit against the lines of one part standing alike
+// once: its time grows with the rows.
 //
 // What it holds:
 // - Every claim names a thing and a line that exist, with a unit of the
 //   line (0: which unit cannot be told); a thing several lines may have
-//   brought names no unit.
+//   brought names no unit, and no line twice.
 // - The panel's own power source and circuits are no line's.
 // - A power source other than the panel's is claimed, and only for
 //   supply or voice-system lines of its part number; a line whose power
@@ -39,8 +43,25 @@ class Project;
 //   options add up to, where those are known.
 class OwnershipCheck {
 public:
-    // The first thing found wrong, said for a developer; empty when none.
-    static QString firstFinding(Project &project, const OwnershipDerivation::Looks &looks);
+    // Reads the project's rows (not who brought what, which may not be written yet).
+    OwnershipCheck(Project &project, const OwnershipDerivation::Looks &looks);
+    ~OwnershipCheck();
+    OwnershipCheck(const OwnershipCheck &) = delete;
+    OwnershipCheck &operator=(const OwnershipCheck &) = delete;
+
+    // Whether the line could have brought the circuit (power source): both
+    // exist, and the line's part brings such a one. The panel's own are no
+    // line's.
+    bool canBringCircuit(int partId, int circuitId);
+    bool canBringPowerSource(int partId, int powerSourceId);
+
+    // Reads who brought what as it stands: the first thing found wrong, said
+    // for a developer; empty when none.
+    QString firstFinding();
+
+private:
+    class Rows;
+    std::unique_ptr<Rows> rows_;
 };
 
 } // namespace bvst

@@ -13,10 +13,13 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -207,66 +210,93 @@ QByteArray digestOf(const pugi::xml_node &root)
 
 [[noreturn]] void malformed(const QString &what) { throw SaveFileError(what); }
 
-qint64 idValue(const QString &text) { return SaveFileCheck::wholeValue(text, "id", 0, InputLimits::MaxId); }
-qint64 countValue(const QString &text) { return SaveFileCheck::wholeValue(text, "count", 0, InputLimits::MaxCount); }
-
-// "a:b" as two texts.
-std::pair<QString, QString> pairOf(const QString &item)
+// The items of a comma-separated attribute, each split at its last colon,
+// read straight from the parsed text: a file may hold millions of them.
+template <typename Visit> void forEachPair(std::string_view text, const Visit &visit)
 {
-    const qsizetype colon = item.lastIndexOf(u':');
-    if (colon < 0)
-        malformed(u"\"%1\" is not a pair"_s.arg(item));
-    return {item.left(colon), item.mid(colon + 1)};
+    while (true) {
+        const size_t comma = text.find(',');
+        const std::string_view item = text.substr(0, comma);
+        const size_t colon = item.rfind(':');
+        if (colon == std::string_view::npos)
+            malformed(
+                u"\"%1\" is not a pair"_s.arg(QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size()))));
+        visit(item.substr(0, colon), item.substr(colon + 1));
+        if (comma == std::string_view::npos)
+            return;
+        text.remove_prefix(comma + 1);
+    }
 }
 
-std::vector<Ownership::Owner> ownersOf(const QString &text)
+// A whole number written as digits alone, in [0, maximum].
+qint64 wholeNumber(std::string_view text, qint64 maximum, const char *what)
+{
+    qint64 value = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 0 || value > maximum)
+        malformed(u"the %1 \"%2\""_s.arg(QLatin1String(what),
+                                         QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))));
+    return value;
+}
+
+int idOf(std::string_view text) { return static_cast<int>(wholeNumber(text, InputLimits::MaxId, "id")); }
+qint32 unitOf(std::string_view text) { return static_cast<qint32>(wholeNumber(text, InputLimits::MaxCount, "unit")); }
+
+std::vector<Ownership::Owner> ownersOf(const char *text)
 {
     std::vector<Ownership::Owner> owners;
     std::unordered_set<int> lines;
-    for (const QString &item : text.split(u',')) {
-        const auto [part, unit] = pairOf(item);
-        const Ownership::Owner owner{static_cast<int>(idValue(part)), static_cast<qint32>(countValue(unit))};
+    forEachPair(text, [&](std::string_view part, std::string_view unit) {
+        const Ownership::Owner owner{idOf(part), unitOf(unit)};
         // A line is named once for one thing.
         if (owner.partId < 1 || !lines.insert(owner.partId).second)
-            malformed(u"the owners \"%1\""_s.arg(text));
+            malformed(u"the owners \"%1\""_s.arg(QString::fromUtf8(text)));
         owners.push_back(owner);
-    }
+    });
     return owners;
 }
 
 // The runs as written, none walked: "1-2:3,3:5".
-std::vector<Ownership::UnitRun> runsOf(int partId, const QString &text)
+std::vector<Ownership::UnitRun> runsOf(int partId, const char *text)
 {
     std::vector<Ownership::UnitRun> runs;
-    for (const QString &item : text.split(u',')) {
-        const auto [run, circuit] = pairOf(item);
-        const qsizetype dash = run.indexOf(u'-');
-        const qint64 first = countValue(dash < 0 ? run : run.left(dash));
-        const qint64 last = dash < 0 ? first : countValue(run.mid(dash + 1));
+    forEachPair(text, [&](std::string_view run, std::string_view circuit) {
+        const size_t dash = run.find('-');
+        const qint32 first = unitOf(run.substr(0, dash));
+        const qint32 last = dash == std::string_view::npos ? first : unitOf(run.substr(dash + 1));
         if (first < 1 || last < first)
-            malformed(u"the units \"%1\""_s.arg(text));
-        runs.push_back(
-            {partId, static_cast<qint32>(first), static_cast<qint32>(last), static_cast<int>(idValue(circuit))});
-    }
+            malformed(u"the units \"%1\""_s.arg(QString::fromUtf8(text)));
+        runs.push_back({partId, first, last, idOf(circuit)});
+    });
     return runs;
 }
 
-PairingCollection::RecordOptions optionsOf(const QString &text)
+PairingCollection::RecordOptions optionsOf(const char *text)
 {
-    if (text == u"?"_s)
+    const std::string_view written(text);
+    if (written == "?")
         return {{}, false};
     PairingCollection::RecordOptions read;
-    if (text.isEmpty())
+    if (written.empty())
         return read;
     std::set<QString> named;
-    for (const QString &item : text.split(u',')) {
-        const auto [part, count] = pairOf(item);
-        const PairingOption option{QUrl::fromPercentEncoding(part.toLatin1()), static_cast<qint32>(countValue(count))};
+    forEachPair(written, [&](std::string_view part, std::string_view count) {
+        const PairingOption option{
+            QUrl::fromPercentEncoding(QByteArray(part.data(), static_cast<qsizetype>(part.size()))), unitOf(count)};
         if (option.partNumber.isEmpty() || !named.insert(option.partNumber).second)
-            malformed(u"the options \"%1\""_s.arg(text));
+            malformed(u"the options \"%1\""_s.arg(QString::fromUtf8(text)));
         read.options.push_back(option);
-    }
+    });
     return read;
+}
+
+// The id of a record, at its place among the record's values.
+int recordId(const pugi::xml_node &record, int position)
+{
+    const SaveFileCheck::RecordValues values = SaveFileCheck::valuesOf(record);
+    if (position >= values.size())
+        malformed(u"a record without its id"_s);
+    return idOf(values[position]);
 }
 
 Recorded readDocument(const pugi::xml_node &root)
@@ -274,25 +304,28 @@ Recorded readDocument(const pugi::xml_node &root)
     Recorded recorded;
     for (const pugi::xml_node record : root.child("PowerSource").children("PSObj"))
         if (const pugi::xml_attribute owners = record.attribute(BroughtBy))
-            recorded.powerSources.push_back({static_cast<int>(idValue(textAt(record, PowerSourceIdPosition))),
-                                             ownersOf(xml::text(owners.value()))});
+            recorded.powerSources.push_back({recordId(record, PowerSourceIdPosition), ownersOf(owners.value())});
     for (const pugi::xml_node record : root.child("Circuit").children("CircuitObj")) {
-        const auto id = static_cast<int>(idValue(textAt(record, CircuitIdPosition)));
-        if (const pugi::xml_attribute owners = record.attribute(BroughtBy))
-            recorded.circuits.push_back({id, ownersOf(xml::text(owners.value()))});
-        if (const pugi::xml_attribute part = record.attribute(ModuleAdd))
+        const pugi::xml_attribute owners = record.attribute(BroughtBy);
+        const pugi::xml_attribute part = record.attribute(ModuleAdd);
+        if (!owners && !part)
+            continue;
+        const int id = recordId(record, CircuitIdPosition);
+        if (owners)
+            recorded.circuits.push_back({id, ownersOf(owners.value())});
+        if (part)
             recorded.moduleAdds.emplace_back(id, xml::text(part.value()));
     }
     for (const pugi::xml_node record : root.child("Parts").children("PartObj"))
         if (const pugi::xml_attribute units = record.attribute(UnitSecondCircuits)) {
-            const auto partId = static_cast<int>(idValue(textAt(record, PartIdPosition)));
-            recorded.unitSecondCircuits.push_back({partId, runsOf(partId, xml::text(units.value()))});
+            const int partId = recordId(record, PartIdPosition);
+            recorded.unitSecondCircuits.push_back({partId, runsOf(partId, units.value())});
         }
     for (const pugi::xml_node record : root.child("MyCollection").children("CollObj")) {
         const pugi::xml_attribute options = record.attribute(Options);
         if (!options)
             malformed(u"a pairing record without its options"_s);
-        recorded.options.insert(textAt(record, PairingKeyPosition), optionsOf(xml::text(options.value())));
+        recorded.options.insert(textAt(record, PairingKeyPosition), optionsOf(options.value()));
     }
     return recorded;
 }
@@ -303,33 +336,28 @@ struct LineBounds {
     qint64 ownCircuits = 0; // claimed for one of its units alone
 };
 
-// What must hold before a claim is written at all: the things and lines
-// it names are there, each unit is one of its line's, and the runs of a
-// line's units cover its units once, on circuits it draws from, for units
-// that brought circuits of their own (which the file has as many of).
-bool withinBounds(Project &project, const Recorded &recorded)
+// What must hold before a claim is written at all: each names a thing once
+// and lines that exist, each unit is one of its line's, and each line is one
+// whose part brings such a thing (OwnershipCheck); the runs of a line's
+// units cover its units once, on circuits it draws from, for units that
+// brought circuits of their own (which the file has as many of). Each claim
+// is looked at once, and no run is walked.
+bool withinBounds(Project &project, const Recorded &recorded, OwnershipCheck &check)
 {
     Database &db = project.database();
     std::unordered_map<int, LineBounds> lines;
     db.forEachRow(u"SELECT PartID, Quantity FROM Parts"_s, {}, [&lines](const RowReader &row) {
         lines[static_cast<int>(row.integer(0))].quantity = static_cast<qint32>(row.integer(1));
     });
-    const auto idsOf = [&db](const QString &sql) {
-        std::unordered_set<int> ids;
-        db.forEachRow(sql, {}, [&ids](const RowReader &row) { ids.insert(static_cast<int>(row.integer(0))); });
-        return ids;
-    };
-    const std::unordered_set<int> circuits = idsOf(u"SELECT CircuitID FROM Circuit"_s);
-    const std::unordered_set<int> powerSources = idsOf(u"SELECT PowerSourceID FROM PowerSource"_s);
-    const auto claimsHold = [&lines](const std::vector<Recorded::Claim> &claims, const std::unordered_set<int> &things,
-                                     bool countOwn) {
+    const auto claimsHold = [&lines](const std::vector<Recorded::Claim> &claims,
+                                     const std::function<bool(int partId, int id)> &canBring, bool countOwn) {
         std::unordered_set<int> claimed;
         for (const Recorded::Claim &claim : claims) {
-            if (!things.count(claim.id) || !claimed.insert(claim.id).second)
+            if (!claimed.insert(claim.id).second)
                 return false;
             for (const Ownership::Owner &owner : claim.owners) {
                 const auto line = lines.find(owner.partId);
-                if (line == lines.end() || owner.unit > line->second.quantity)
+                if (line == lines.end() || owner.unit > line->second.quantity || !canBring(owner.partId, claim.id))
                     return false;
                 if (countOwn && claim.owners.size() == 1 && owner.unit > 0)
                     ++line->second.ownCircuits;
@@ -337,7 +365,11 @@ bool withinBounds(Project &project, const Recorded &recorded)
         }
         return true;
     };
-    if (!claimsHold(recorded.powerSources, powerSources, false) || !claimsHold(recorded.circuits, circuits, true))
+    if (!claimsHold(
+            recorded.powerSources, [&check](int partId, int id) { return check.canBringPowerSource(partId, id); },
+            false)
+        || !claimsHold(
+            recorded.circuits, [&check](int partId, int id) { return check.canBringCircuit(partId, id); }, true))
         return false;
     std::unordered_set<int> claimedCircuits;
     for (const Recorded::Claim &claim : recorded.circuits)
@@ -443,7 +475,10 @@ std::optional<Recorded> read(const pugi::xml_node &root)
 
 bool take(Project &project, const Recorded &recorded, const OwnershipDerivation::Looks &looks)
 {
-    if (!looks || !withinBounds(project, recorded))
+    if (!looks)
+        return false;
+    OwnershipCheck check(project, looks);
+    if (!withinBounds(project, recorded, check))
         return false;
     Database &db = project.database();
     UnitOfWork taking(db);
@@ -468,8 +503,8 @@ bool take(Project &project, const Recorded &recorded, const OwnershipDerivation:
         db.exec(u"UPDATE Circuit SET ModuleAdd = ? WHERE CircuitID = ?"_s, {partNumber, id});
     records.setOptions(recorded.options);
 
-    // Believed only where every claim is one its line could have made.
-    if (!OwnershipCheck::firstFinding(project, looks).isEmpty())
+    // Believed only where, taken whole, it is what the lines could have brought.
+    if (!check.firstFinding().isEmpty())
         return false;
     taking.commit();
     return true;

@@ -167,20 +167,21 @@ TEST_F(DeletePowerSupplyDialogTest, OkAsksWhichCircuitsALineOnTheSupplyBroughtAf
     invariants.expectAll();
 }
 
-TEST_F(DeletePowerSupplyDialogTest, ASupplyWithoutPowerSourcesSaysSoAndShowsNoDialog)
+// A supply line no power source of its part number is left for (a file
+// that kept the line alone) has nothing to pick: after its question it
+// goes as a line, with what it brought, and no box asks to remove
+// connections that are not there.
+TEST_F(DeletePowerSupplyDialogTest, ASupplyWithoutPowerSourcesGoesAsALineWithoutADialog)
 {
     expectAdded(request(u"GRPS-24QS6"_s, 1, u"NAC 1"_s));
     db().exec(u"UPDATE PowerSource SET PowerSource = 'elsewhere' WHERE PowerSource = 'GRPS-24QS6'"_s);
-    const QStringList before = tableDump(db());
     prompts->messages.clear();
     clickDeleteWith(u"GRPS-24QS6"_s, u"NAC 1"_s, [](QDialog &) {});
     EXPECT_EQ(shown, 0);
-    ASSERT_EQ(prompts->messages.size(), 2); // the question, then why there is nothing
-    EXPECT_EQ(prompts->messages[1].title, u"No Power Supply to Delete"_s);
-    EXPECT_EQ(prompts->messages[1].text,
-              u"No power supplies can be deleted. In order to delete any GRPS-24QS6 power supplies you must remove "
-              "connections to other power supplies that are on the GRPS-24QS6 power supplies in the configuration."_s);
-    EXPECT_EQ(tableDump(db()), before);
+    ASSERT_EQ(prompts->messages.size(), 1);
+    EXPECT_EQ(prompts->messages[0].title, u"Delete Auxiliary Power Supply"_s);
+    EXPECT_EQ(lines(u"GRPS-24QS6"_s), 0);
+    EXPECT_EQ(tableDump(db()), atCreation) << "the line went with the power source it brought";
 }
 
 } // namespace
