@@ -1,0 +1,369 @@
+#include "DeletingUser.h"
+#include "DeletionFixture.h"
+#include "OtherProgram.h"
+#include "SavedProject.h"
+
+#include "edit/EditButton.h"
+#include "edit/EditLoad.h"
+#include "edit/EditOperation.h"
+#include "model/Ownership.h"
+#include "model/OwnershipDerivation.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+
+using namespace bvst;
+using namespace bvst::test;
+using namespace bvst::test::addpart;
+using namespace bvst::test::griddelete;
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// Files this program wrote and another program then changed, keeping the
+// attributes of who brought what it does not know, and files made to carry
+// a record of who brought what that is well formed and sealed for its rows
+// but claims what no line could have brought. Such a record is passed over
+// and who brought what is told again from the rows, exactly as for the same
+// file without it: an edit goes as it goes there, every line deletes, and
+// the invariant checks are clean after every step.
+class ChangedSaveFileTest : public GridDeletionTest {
+protected:
+    QString panel() const override { return u"RN4460-EVSSS"_s; }
+    void SetUp() override
+    {
+        GridDeletionTest::SetUp();
+        interactions.askPowerSupply = addpart::supplyAsOffered;
+        ASSERT_TRUE(folder.isValid());
+    }
+    void powerFrom(const QString &circuit)
+    {
+        interactions.askAdditionalPower = [this, circuit](const AdditionalPowerRequest &r) {
+            return AdditionalPowerSetup(project, r).confirm(circuit, WireStyle::ClassB, {circuit});
+        };
+    }
+    void addSupply(const QString &part, const QString &circuit)
+    {
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(part, 1, circuit)));
+        invariants.extendBaseline();
+    }
+    int lineOn(const QString &part, const QString &circuit) { return rowOf(part, circuit).line.partId; }
+    // The first circuit of the power source of a supply line.
+    QString circuitOfSupply(int partId, int n = 0)
+    {
+        const int source = Ownership(project).powerSourcesOf(partId).front().id;
+        return db()
+            .scalar(u"SELECT Circuit FROM Circuit WHERE PowerSourceID = ? ORDER BY CircuitID LIMIT 1 OFFSET ?"_s,
+                    {source, n})
+            .toString();
+    }
+
+    QString save(const QString &name)
+    {
+        const QString path = folder.filePath(name);
+        QString error;
+        EXPECT_TRUE(ConfigurationFile(project).save(path, ProjectFormState{}, &error)) << error.toStdString();
+        return path;
+    }
+    QString copyOf(const QString &path, const QString &name)
+    {
+        const QString copy = folder.filePath(name);
+        QFile::remove(copy);
+        EXPECT_TRUE(QFile::copy(path, copy));
+        return copy;
+    }
+    // Opens the file as the program does: whether its record was taken.
+    bool open(const QString &path)
+    {
+        project.reset();
+        ConfigurationFile file(project);
+        ConfigurationFile::Opening opening;
+        opening.looks = ModuleCircuits::looks(project.catalogue());
+        EXPECT_TRUE(file.load(path, nullptr, opening));
+        prompts->messages.clear();
+        return file.ownershipRead();
+    }
+    // Who brought what as the project holds it.
+    QStringList ownershipRows()
+    {
+        QStringList rows = test::tableDump(db(), {u"CircuitOwner"_s, u"PowerSourceOwner"_s, u"UnitSecondCircuit"_s});
+        for (const Row &row : db().rows(u"SELECT CircuitID, ModuleAdd FROM Circuit WHERE IFNULL(ModuleAdd, '') <> '' "
+                                        "ORDER BY CircuitID"_s))
+            rows << row.value(u"CircuitID"_s).toString() + u" by "_s + row.value(u"ModuleAdd"_s).toString();
+        for (const SpeakerStrobeRecord &r : project.speakerStrobeEntries()) {
+            QStringList options;
+            for (const PairingOption &option : r.options)
+                options << u"%1 %2"_s.arg(option.partNumber).arg(option.quantity);
+            rows << r.keyId + u": "_s + options.join(u", "_s) + (r.optionsKnown ? QString() : u" unknown"_s);
+        }
+        return rows;
+    }
+    // What a step leaves: the rows, who brought what and every message.
+    QStringList outcome()
+    {
+        QStringList seen = tableDump(db()) + ownershipRows();
+        for (const MessagePrompt &message : prompts->messages)
+            seen << message.title + u": "_s + message.text;
+        prompts->messages.clear();
+        seen << said;
+        said.clear();
+        return seen;
+    }
+    // The Edit dialog on a line: its quantity raised or lowered; gives what it said.
+    QString editQuantity(const QString &part, const QString &circuit, qint32 quantity)
+    {
+        const std::optional<PartRowSnapshot> row = findPartRow(project, part, circuit);
+        if (!row)
+            return u"no line of %1 on %2"_s.arg(part, circuit);
+        const EditStart start = EditButton(project).start(*row);
+        if (start.kind != EditStart::Kind::Open)
+            return start.message;
+        EditRequest r;
+        r.snapshot = start.snapshot;
+        r.edited = EditLoad(context).load(r.snapshot);
+        r.initialCircuit = r.edited.circuit;
+        r.initialSpeakerCircuit = r.edited.speakerCircuit;
+        r.edited.quantity = quantity;
+        r.quantityText = QString::number(quantity);
+        return EditOperation(context).run(r).message;
+    }
+
+    // The file as changed is opened as the file stripped of what it says of
+    // who brought what would be: its record is passed over (unless what it
+    // claims is what the rows tell anyway), who brought what is told alike,
+    // `step` goes alike, and every line then deletes.
+    void expectOpensAsStripped(const QString &changed, const std::function<void()> &step, bool passedOver = true)
+    {
+        const QString stripped = copyOf(changed, u"stripped.bvs"_s);
+        ASSERT_TRUE(stripOwnership(stripped));
+        EXPECT_FALSE(open(stripped));
+        const QStringList told = ownershipRows();
+        step();
+        const QStringList afterStep = outcome();
+
+        EXPECT_EQ(open(changed), !passedOver) << "whether the record is taken";
+        EXPECT_EQ(ownershipRows(), told);
+        invariants.expectAll();
+        step();
+        EXPECT_EQ(outcome(), afterStep);
+        invariants.expectAll();
+
+        open(changed);
+        expectEveryLineDeletes(project, context, invariants, *prompts);
+        EXPECT_EQ(lines(u"%"_s), 0);
+    }
+    int lines(const QString &pattern)
+    {
+        return db().scalar(u"SELECT COUNT(*) FROM Parts WHERE PartNumber LIKE ?"_s, {pattern}).toInt();
+    }
+    // The ids of the panel's own circuits, as its template has them.
+    std::set<int> panelCircuits() { return OwnershipDerivation::panelCircuits(project); }
+
+    QTemporaryDir folder;
+    QStringList said; // what the operations of a step gave back to show
+    DeletingUser user{context};
+};
+
+// Each change as another program leaves it (the digest of the rows no
+// longer matches) and as a made file seals it again (each claim is then
+// checked against what its line's part brings).
+const bool Resealed[] = {false, true};
+
+void seal(const QString &path)
+{
+    otherprogram::change(path, [](pugi::xml_node save) { SaveFileOwnership::seal(save); });
+}
+
+// The PartIDs of a 2871 supply and a QV-PS on SLC 1 swapped: the QV-PS
+// would take the supply's power source, its circuits and the strobes on
+// them, and the 2871 would never delete.
+TEST_F(ChangedSaveFileTest, TwoLinesWhoseIdsWereSwapped)
+{
+    ASSERT_NO_FATAL_FAILURE(addSupply(u"2871"_s, u"NAC 1"_s));
+    const int supply = lineOn(u"2871"_s, u"NAC 1"_s);
+    for (int n = 0; n < 2; ++n)
+        ASSERT_NO_FATAL_FAILURE(expectAdded(
+            withCandela(request(u"VN-ST-W"_s, 2, circuitOfSupply(supply, n)), u"15 Candela"_s, u"15"_s)));
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-PS"_s, 1, u"SLC 1"_s)));
+    const int device = lineOn(u"QV-PS"_s, u"SLC 1"_s);
+    const QString saved = save(u"saved.bvs"_s);
+    for (const bool resealed : Resealed) {
+        SCOPED_TRACE(resealed ? "sealed again" : "as changed");
+        const QString changed = copyOf(saved, u"changed.bvs"_s);
+        otherprogram::change(changed, [&](pugi::xml_node save) { otherprogram::swapLines(save, supply, device); });
+        if (resealed)
+            seal(changed);
+        // Raising the QV-PS is refused or not as for any QV-PS.
+        expectOpensAsStripped(changed, [this] { said << editQuantity(u"QV-PS"_s, u"SLC 1"_s, 2); });
+    }
+}
+
+// The second-loop option LXM-7 and a QV-PS on SLC 1 swapped: deleting the
+// QV-PS would take SLC 2 and every device on it, and leave the option without its loop.
+TEST_F(ChangedSaveFileTest, TheLoopOptionAndADeviceWhoseIdsWereSwapped)
+{
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"LXM-7"_s, 1, u"Panel Modules"_s)));
+    invariants.extendBaseline();
+    const int option = lineOn(u"LXM-7"_s, u"Panel Modules"_s);
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-PS"_s, 2, u"SLC 2"_s)));
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-PS"_s, 1, u"SLC 1"_s)));
+    const int device = lineOn(u"QV-PS"_s, u"SLC 1"_s);
+    const QString saved = save(u"saved.bvs"_s);
+    for (const bool resealed : Resealed) {
+        SCOPED_TRACE(resealed ? "sealed again" : "as changed");
+        const QString changed = copyOf(saved, u"changed.bvs"_s);
+        otherprogram::change(changed, [&](pugi::xml_node save) { otherprogram::swapLines(save, option, device); });
+        if (resealed)
+            seal(changed);
+        expectOpensAsStripped(changed, [this] {
+            RowDeletion(context, user).run(rowOf(u"QV-PS"_s, u"SLC 1"_s));
+            invariants.expectAll();
+        });
+    }
+}
+
+// One of two 2871s deleted and a line added in its stead that takes its
+// PartID, the older file's attributes left on: deleting the other 2871
+// would take a power source and leave the line.
+TEST_F(ChangedSaveFileTest, ALineThatTookTheIdOfADeletedOne)
+{
+    ASSERT_NO_FATAL_FAILURE(addSupply(u"2871"_s, u"NAC 1"_s));
+    ASSERT_NO_FATAL_FAILURE(addSupply(u"2871"_s, u"NAC 2"_s));
+    const int first = lineOn(u"2871"_s, u"NAC 1"_s);
+    const QString saved = save(u"saved.bvs"_s);
+    pugi::xml_document written;
+    ASSERT_TRUE(otherprogram::load(written, saved));
+    const otherprogram::Claims claims = otherprogram::claimsOf(written);
+
+    // The other program's change, as this one makes it: the line and the
+    // power source it brought go, a new line comes.
+    PowerSupplyDeletion deletion(context, rowOf(u"2871"_s, u"NAC 1"_s), DeleteRules::powerSupplyPicker(u"2871"_s, 1));
+    ASSERT_FALSE(deletion.load());
+    ASSERT_TRUE(deletion.commit(Ownership::idsOf(Ownership(project).powerSourcesOf(first))));
+    ASSERT_EQ(lines(u"2871"_s), 1);
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-PS"_s, 1, u"SLC 1"_s)));
+    const int added = lineOn(u"QV-PS"_s, u"SLC 1"_s);
+    ASSERT_NE(added, first);
+    const QString rewritten = save(u"rewritten.bvs"_s);
+    for (const bool resealed : Resealed) {
+        SCOPED_TRACE(resealed ? "sealed again" : "as changed");
+        const QString changed = copyOf(rewritten, u"changed.bvs"_s);
+        otherprogram::change(changed, [&](pugi::xml_node save) {
+            otherprogram::renumberLines(save, {{std::to_string(added), std::to_string(first)}});
+        });
+        pugi::xml_document doc;
+        ASSERT_TRUE(otherprogram::load(doc, changed));
+        otherprogram::graft(doc, claims);
+        ASSERT_TRUE(otherprogram::store(doc, changed));
+        if (resealed)
+            seal(changed);
+        // Sealed again, what is left claims what the rows tell: the remaining
+        // 2871's power source is its own, and the new line brought nothing.
+        expectOpensAsStripped(
+            changed,
+            [this] {
+                RowDeletion(context, user).run(rowOf(u"2871"_s, u"NAC 2"_s));
+                invariants.expectAll();
+            },
+            !resealed);
+    }
+}
+
+// A made file whose every record is well formed: the panel's own circuits
+// and power source claimed for one device line, which would take all of
+// them and every line on them with no question.
+TEST_F(ChangedSaveFileTest, ThePanelsOwnCircuitsClaimedForADevice)
+{
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-PS"_s, 1, u"SLC 1"_s)));
+    for (const QString &nac : {u"NAC 1"_s, u"NAC 2"_s, u"NAC 3"_s})
+        ASSERT_NO_FATAL_FAILURE(
+            expectAdded(withCandela(request(u"VN-ST-W"_s, 1, nac), u"15 Candela"_s, u"15"_s)));
+    const QString device = QString::number(lineOn(u"QV-PS"_s, u"SLC 1"_s));
+    const std::set<int> own = panelCircuits();
+    ASSERT_FALSE(own.empty());
+    const QString changed = save(u"changed.bvs"_s);
+    otherprogram::change(changed, [&](pugi::xml_node save) {
+        for (pugi::xml_node record : save.child("Circuit").children("CircuitObj"))
+            if (own.count(otherprogram::valueAt(record, 1).text().as_int())) {
+                record.remove_attribute("BroughtBy");
+                record.append_attribute("BroughtBy").set_value((device + u":1"_s).toUtf8().constData());
+            }
+        pugi::xml_node panel = save.child("PowerSource").child("PSObj");
+        panel.remove_attribute("BroughtBy");
+        panel.append_attribute("BroughtBy").set_value((device + u":1"_s).toUtf8().constData());
+        SaveFileOwnership::seal(save);
+    });
+    expectOpensAsStripped(changed, [this] {
+        RowDeletion(context, user).run(rowOf(u"QV-PS"_s, u"SLC 1"_s));
+        invariants.expectAll();
+    });
+    EXPECT_EQ(lines(u"VN-ST-W"_s), 0) << "after every line was deleted";
+}
+
+// Made files whose records are well formed and sealed but name more than
+// their rows: runs of a million units, owners by the thousand, a quantity
+// of a million each of whose units draws from one second circuit. Each is
+// refused before any run is walked or any owner written, and opens as the
+// file without it.
+TEST_F(ChangedSaveFileTest, RecordsThatNameMoreThanTheirRows)
+{
+    powerFrom(u"Constant-Power 1"_s);
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 2, u"SLC 1"_s)));
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-PS"_s, 1, u"SLC 1"_s)));
+    const int control = lineOn(u"QV-CONTROL"_s, u"SLC 1"_s);
+    const int fromCircuit = circuitId(u"Constant-Power 1"_s);
+    const QString saved = save(u"saved.bvs"_s);
+    QString manyOwners;
+    for (int line = 1; line <= 4700; ++line)
+        manyOwners += (line > 1 ? u","_s : QString()) + QString::number(line) + u":0"_s;
+    struct Case {
+        const char *name;
+        std::function<void(pugi::xml_node save)> change;
+    };
+    const Case cases[] = {
+        {"runs of a million units on every line",
+         [&](pugi::xml_node save) {
+             for (pugi::xml_node record : save.child("Parts").children("PartObj")) {
+                 record.remove_attribute("UnitSecondCircuits");
+                 record.append_attribute("UnitSecondCircuits")
+                     .set_value(u"1-1000000:%1"_s.arg(fromCircuit).toUtf8().constData());
+             }
+         }},
+        {"every circuit with 4,700 owners",
+         [&](pugi::xml_node save) {
+             for (pugi::xml_node record : save.child("Circuit").children("CircuitObj")) {
+                 record.remove_attribute("BroughtBy");
+                 record.append_attribute("BroughtBy").set_value(manyOwners.toUtf8().constData());
+             }
+         }},
+        {"a quantity of a million on one second circuit",
+         [&](pugi::xml_node save) {
+             for (pugi::xml_node record : save.child("Parts").children("PartObj"))
+                 if (otherprogram::valueAt(record, 1).text().as_int() == control) {
+                     otherprogram::valueAt(record, 2).text().set("1000000");
+                     record.remove_attribute("UnitSecondCircuits");
+                     record.append_attribute("UnitSecondCircuits")
+                         .set_value(u"1-1000000:%1"_s.arg(fromCircuit).toUtf8().constData());
+                 }
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString changed = copyOf(saved, QString::fromLatin1(c.name) + u".bvs"_s);
+        otherprogram::change(changed, [&](pugi::xml_node save) {
+            c.change(save);
+            SaveFileOwnership::seal(save);
+        });
+        const QString stripped = copyOf(changed, u"stripped.bvs"_s);
+        ASSERT_TRUE(stripOwnership(stripped));
+        EXPECT_FALSE(open(stripped));
+        const QStringList told = ownershipRows();
+        EXPECT_FALSE(open(changed));
+        EXPECT_EQ(ownershipRows(), told);
+    }
+}
+
+} // namespace

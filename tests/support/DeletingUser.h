@@ -1,0 +1,128 @@
+#pragma once
+
+#include "ConfigurationInvariants.h"
+#include "ScriptedPrompter.h"
+
+#include "delete/AddedCircuitDeletion.h"
+#include "delete/PowerSupplyDeletion.h"
+#include "delete/RowDeletion.h"
+#include "model/Project.h"
+#include "rules/RuleContext.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace bvst::test::griddelete {
+
+// A user who deletes lines whole: every power supply and circuit a picker
+// may tick is ticked, every other-side circuit of a speaker-strobe chosen,
+// and a question of which circuits or power sources a line brought is
+// answered with as many as it asks for, the first listed.
+class DeletingUser final : public DeletePickers {
+public:
+    explicit DeletingUser(const RuleContext &context) : context_(context) { }
+
+    void deletePowerSupply(const PartRowSnapshot &row, const PowerSupplyPickerInput &input) override
+    {
+        PowerSupplyDeletion deletion(context_, row, input);
+        if (deletion.load())
+            return;
+        deletion.setChooser(answer);
+        std::vector<int> ticks;
+        for (const PowerSupplyDeletion::Source &source : deletion.sources())
+            if (deletion.tickRefusal(source.powerSourceId).isEmpty())
+                ticks.push_back(source.powerSourceId);
+        if (!ticks.empty())
+            deletion.commit(ticks);
+    }
+    void deleteAddedCircuits(const PartRowSnapshot &row, const AddedCircuitPickerInput &input) override
+    {
+        AddedCircuitDeletion deletion(context_, row, input);
+        if (deletion.load())
+            return;
+        deletion.setChooser(answer);
+        const std::vector<int> ticks = deletion.selectMaximum({});
+        if (deletion.ticksValid(ticks))
+            deletion.commit(ticks);
+    }
+    std::optional<QStringList> chooseSpeakerStrobeCircuits(const QStringList &circuits, const QString &prompt) override
+    {
+        return answer(circuits, prompt);
+    }
+
+    // What the user ticks in a chooser: the number a question of who brought
+    // what asks for, one circuit a unit draws from, or else every circuit.
+    static std::optional<QStringList> answer(const QStringList &circuits, const QString &prompt)
+    {
+        static const QRegularExpression count(QStringLiteral("Select the ([0-9]+) (circuit|power source)"));
+        if (const QRegularExpressionMatch asked = count.match(prompt); asked.hasMatch())
+            return circuits.mid(0, asked.captured(1).toInt());
+        if (prompt.contains(QStringLiteral("Select the circuit the unit")))
+            return circuits.mid(0, 1);
+        return circuits;
+    }
+
+private:
+    const RuleContext &context_;
+};
+
+// Deletes every line of the project through the Delete button as the user
+// above does, one line at a time in tree order, the invariant checks clean
+// after each. A line that waits for others (a supply whose power sources
+// still feed other parts) is tried again once they are gone; a line that
+// cannot be deleted at all fails the test, with what was said.
+inline void expectEveryLineDeletes(Project &project, const RuleContext &context, ConfigurationInvariants &invariants,
+                                   ScriptedPrompter::Log &prompts)
+{
+    DeletingUser user(context);
+    const auto linesLeft = [&project] {
+        std::vector<int> ids;
+        project.requery();
+        for (const PowerSourceNode &source : project.tree().powerSources())
+            for (const CircuitNode &circuit : source.circuits)
+                for (const PartLine &line : circuit.parts)
+                    ids.push_back(line.partId);
+        return ids;
+    };
+    const auto rowOf = [&project](int partId) -> std::optional<PartRowSnapshot> {
+        for (const PowerSourceNode &source : project.tree().powerSources())
+            for (const CircuitNode &circuit : source.circuits)
+                for (const PartLine &line : circuit.parts)
+                    if (line.partId == partId) {
+                        PartRowSnapshot row{line, circuit};
+                        row.circuit.parts.clear();
+                        return row;
+                    }
+        return std::nullopt;
+    };
+    for (std::vector<int> left = linesLeft(); !left.empty();) {
+        QStringList said;
+        bool went = false;
+        for (const int partId : left) {
+            const std::optional<PartRowSnapshot> row = rowOf(partId);
+            if (!row)
+                continue; // it went with another
+            prompts.messages.clear();
+            RowDeletion(context, user).run(*row);
+            for (const MessagePrompt &message : prompts.messages)
+                said << row->line.partNumber + QStringLiteral(" on ") + row->circuit.name + QStringLiteral(": ")
+                        + message.title + QStringLiteral(": ") + message.text;
+            invariants.expectAll();
+            const std::vector<int> now = linesLeft();
+            went = went || std::find(now.begin(), now.end(), partId) == now.end();
+        }
+        const std::vector<int> now = linesLeft();
+        if (!went) {
+            ADD_FAILURE() << now.size() << " lines cannot be deleted:\n" << said.join(u'\n').toStdString();
+            return;
+        }
+        left = now;
+    }
+}
+
+} // namespace bvst::test::griddelete

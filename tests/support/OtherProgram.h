@@ -1,0 +1,138 @@
+#pragma once
+
+#include "model/SaveFileOwnership.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <QFile>
+#include <QString>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace bvst::test::otherprogram {
+
+// What a program that knows only the values of a save file does to it: it
+// changes, adds and removes records, and keeps the attributes it does not
+// know where their elements stay (an XML tool, a script, a hand edit).
+
+inline bool load(pugi::xml_document &doc, const QString &path)
+{
+    return static_cast<bool>(doc.load_file(QFile::encodeName(path).constData()));
+}
+
+inline bool store(const pugi::xml_document &doc, const QString &path)
+{
+    return doc.save_file(QFile::encodeName(path).constData());
+}
+
+// The value element at a position of a record.
+inline pugi::xml_node valueAt(pugi::xml_node record, int position)
+{
+    pugi::xml_node value = record.first_child();
+    for (int i = 0; i < position && value; ++i)
+        value = value.next_sibling();
+    return value;
+}
+
+// Where a record of each section keeps its id.
+inline int idPosition(const std::string &record)
+{
+    return record == "PSObj" || record == "CollObj" ? 0 : 1;
+}
+
+// The places of the values that name a part line: the line's own id, and
+// the lines its option rows and pairing records name.
+inline std::vector<std::pair<const char *, std::vector<std::pair<const char *, int>>>> partIdPlaces()
+{
+    return {{"Parts", {{"PartObj", 1}}},
+            {"Accessory", {{"AccessoryObj", 0}}},
+            {"MyCollection", {{"CollObj", 7}, {"CollObj", 8}}}};
+}
+
+// Renames part lines everywhere their ids stand as values, each at once
+// (`renamed`: old id to new id); the attributes stay as they were.
+inline void renumberLines(pugi::xml_node save, const std::map<std::string, std::string> &renamed)
+{
+    for (const auto &[section, places] : partIdPlaces())
+        for (pugi::xml_node record : save.child(section).children())
+            for (const auto &[name, position] : places) {
+                if (std::string(record.name()) != name)
+                    continue;
+                pugi::xml_node value = valueAt(record, position);
+                const auto found = renamed.find(value.text().get());
+                if (found != renamed.end())
+                    value.text().set(found->second.c_str());
+            }
+}
+
+inline void swapLines(pugi::xml_node save, int first, int second)
+{
+    renumberLines(save, {{std::to_string(first), std::to_string(second)},
+                         {std::to_string(second), std::to_string(first)}});
+}
+
+// The attributes of who brought what as a file holds them: the root's,
+// and each record's by its kind and id.
+struct Claims {
+    std::vector<std::pair<std::string, std::string>> root;
+    std::map<std::pair<std::string, std::string>, std::vector<std::pair<std::string, std::string>>> records;
+};
+
+inline Claims claimsOf(const pugi::xml_document &doc)
+{
+    Claims claims;
+    const pugi::xml_node save = doc.child("Save");
+    for (const SaveFileOwnership::Attribute &attribute : SaveFileOwnership::Attributes) {
+        if (std::string(attribute.element) == "Save") {
+            if (const pugi::xml_attribute value = save.attribute(attribute.name))
+                claims.root.emplace_back(attribute.name, value.value());
+            continue;
+        }
+        const std::string query = std::string("//") + attribute.element + "[@" + attribute.name + "]";
+        for (const pugi::xpath_node &found : doc.select_nodes(query.c_str())) {
+            const pugi::xml_node record = found.node();
+            const std::string id = valueAt(record, idPosition(record.name())).text().get();
+            claims.records[{record.name(), id}].emplace_back(attribute.name, record.attribute(attribute.name).value());
+        }
+    }
+    return claims;
+}
+
+// Puts the attributes back on the records that have the same kind and id,
+// and on the root, as a program that rewrote the file from its values and
+// kept what it did not know would.
+inline void graft(pugi::xml_document &doc, const Claims &claims)
+{
+    pugi::xml_node save = doc.child("Save");
+    for (const SaveFileOwnership::Attribute &attribute : SaveFileOwnership::Attributes) {
+        const std::string query = std::string("//") + attribute.element + "[@" + attribute.name + "]";
+        for (const pugi::xpath_node &found : doc.select_nodes(query.c_str()))
+            found.node().remove_attribute(attribute.name);
+    }
+    for (const auto &[name, value] : claims.root)
+        save.append_attribute(name.c_str()).set_value(value.c_str());
+    for (pugi::xml_node section : save.children())
+        for (pugi::xml_node record : section.children()) {
+            const std::string id = valueAt(record, idPosition(record.name())).text().get();
+            const auto found = claims.records.find({record.name(), id});
+            if (found == claims.records.end())
+                continue;
+            for (const auto &[name, value] : found->second)
+                record.append_attribute(name.c_str()).set_value(value.c_str());
+        }
+}
+
+// Changes a saved file in place.
+template <typename Change> void change(const QString &path, const Change &how)
+{
+    pugi::xml_document doc;
+    ASSERT_TRUE(load(doc, path));
+    how(doc.child("Save"));
+    ASSERT_TRUE(store(doc, path));
+}
+
+} // namespace bvst::test::otherprogram
