@@ -3,6 +3,7 @@
 #include "model/LoadBook.h"
 #include "model/PanelTemplate.h"
 #include "model/WorkingDatabaseSchema.h"
+#include "platform/AtomicFile.h"
 #include "platform/Database.h"
 #include "platform/Folders.h"
 
@@ -21,24 +22,38 @@ namespace {
 // save file is what persists), so the copy is not flushed to the disk as
 // QFile::copy flushes it: that flush was most of the time a new project or a
 // load waited for on a busy disk. Made for the owner only from the start.
-bool copyScratchDatabase(const QString &from, const QString &to)
+// A failure names the file that failed with the system's reason (a full disk).
+void copyScratchDatabase(const QString &from, const QString &to)
 {
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
-        return false;
+        throw DatabaseError(AtomicFile::failure(from, source.errorString()));
     const QByteArray bytes = source.readAll();
     if (source.error() != QFileDevice::NoError)
-        return false;
+        throw DatabaseError(AtomicFile::failure(from, source.errorString()));
     QFile target(to);
-    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return false;
-    const bool written = target.write(bytes) == bytes.size() && target.flush();
-    target.close();
-    if (!written || target.error() != QFileDevice::NoError) {
+    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
+                     QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw DatabaseError(AtomicFile::failure(to, target.errorString()));
+    const auto failure = [&target, &to] {
+        // Read before closing, which forgets an earlier failed write.
+        const QString reason = target.errorString();
+        target.close();
         QFile::remove(to);
-        return false;
+        return DatabaseError(AtomicFile::failure(to, reason));
+    };
+    // A write cut short (the disk filled up) is followed by another, which
+    // writes nothing and gives the system's reason.
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 part = target.write(bytes.constData() + done, bytes.size() - done);
+        if (part <= 0)
+            throw failure();
+        done += part;
     }
-    return true;
+    target.close();
+    if (target.error() != QFileDevice::NoError)
+        throw failure();
 }
 
 } // namespace
@@ -84,8 +99,7 @@ bool Project::createNewConfig(const QString &panelPartNumber, QString *error)
         const QString working = workingFile();
         if (QFile::exists(working) && !QFile::remove(working))
             throw DatabaseError(QStringLiteral("Cannot replace %1").arg(working));
-        if (!copyScratchDatabase(templateDatabasePath(), working))
-            throw DatabaseError(QStringLiteral("Cannot copy %1 to %2").arg(templateDatabasePath(), working));
+        copyScratchDatabase(templateDatabasePath(), working);
         QFile::setPermissions(working, QFile::ReadOwner | QFile::WriteOwner);
         openWorkingDatabase();
         WorkingDatabaseSchema::createIndexes(*db_);

@@ -382,7 +382,8 @@ bool SaveFileReader::apply(ProjectFormState &forms, QString &error)
         JobInfo::writeRow(project_.database(), loadedForms.jobInfo);
         work.commit();
     } catch (const DatabaseError &e) {
-        return refuse(QStringLiteral("%1: %2").arg(path, e.message()));
+        // A full disk names the file that could not grow: the save file is not at fault.
+        return refuse(e.diskFull() ? e.message() : QStringLiteral("%1: %2").arg(path, e.message()));
     } catch (const std::exception &e) {
         return refuse(QStringLiteral("%1: %2").arg(path, QString::fromStdString(e.what())));
     }

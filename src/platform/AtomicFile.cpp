@@ -72,10 +72,15 @@ AtomicFile::~AtomicFile() { cancel(); }
 
 void AtomicFile::setBeforeRenameHook(std::function<void()> hook) { beforeRenameHook() = std::move(hook); }
 
+QString AtomicFile::failure(const QString &file, const QString &reason)
+{
+    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), reason);
+}
+
 bool AtomicFile::fail(const QString &reason)
 {
     if (!failed_)
-        error_ = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(target_), reason);
+        error_ = failure(target_, reason);
     failed_ = true;
     return false;
 }

@@ -35,6 +35,10 @@ public:
 
     // "<target>: <reason>" for the first failure.
     QString errorString() const { return error_; }
+    // How a failed write of a file is told: the file, then the system's
+    // reason ("/home/ann/site.bvs: No space left on device"). Also for the
+    // files the program writes by other means (a copy, SQLite's).
+    static QString failure(const QString &file, const QString &reason);
 
     // The whole file at once.
     static bool replace(const QString &target, const QByteArray &bytes, QString *error = nullptr);

@@ -6,7 +6,7 @@
 
 namespace bvst {
 
-BulkInsert::BulkInsert(Database &db, const QString &sql) : connection_(db.sqliteHandle()), sql_(sql)
+BulkInsert::BulkInsert(Database &db, const QString &sql) : db_(db), connection_(db.sqliteHandle()), sql_(sql)
 {
     if (!connection_)
         throw DatabaseError(QStringLiteral("No SQLite connection is open (%1)").arg(sql_));
@@ -14,7 +14,8 @@ BulkInsert::BulkInsert(Database &db, const QString &sql) : connection_(db.sqlite
     if (sqlite3_prepare_v2(connection_, text.constData(), static_cast<int>(text.size()), &statement_, nullptr)
             != SQLITE_OK
         || !statement_)
-        fail(QString::fromUtf8(sqlite3_errmsg(connection_)) + QStringLiteral(" Unable to execute statement"));
+        fail(sqlite3_errcode(connection_),
+             QString::fromUtf8(sqlite3_errmsg(connection_)) + QStringLiteral(" Unable to execute statement"));
 }
 
 BulkInsert::~BulkInsert() { sqlite3_finalize(statement_); }
@@ -71,22 +72,18 @@ void BulkInsert::run()
     next_ = 1;
     bindFailure_ = SQLITE_OK;
     if (bound != sqlite3_bind_parameter_count(statement_))
-        fail(QStringLiteral("Parameter count mismatch"));
+        fail(SQLITE_MISUSE, QStringLiteral("Parameter count mismatch"));
     if (failure != SQLITE_OK)
-        fail(QStringLiteral("%1 Unable to bind parameters").arg(QString::fromUtf8(sqlite3_errstr(failure))));
+        fail(failure, QStringLiteral("%1 Unable to bind parameters").arg(QString::fromUtf8(sqlite3_errstr(failure))));
     const int result = sqlite3_step(statement_);
     if (result != SQLITE_DONE && result != SQLITE_ROW) {
         const QString reason = QString::fromUtf8(sqlite3_errmsg(connection_));
         sqlite3_reset(statement_);
-        fail(reason + QStringLiteral(" Unable to fetch row"));
+        fail(result, reason + QStringLiteral(" Unable to fetch row"));
     }
     sqlite3_reset(statement_);
 }
 
-void BulkInsert::fail(const QString &reason)
-{
-    // Worded as a failed statement of Database reads: the reason, then the statement.
-    throw DatabaseError(QStringLiteral("%1 (%2)").arg(reason, sql_));
-}
+void BulkInsert::fail(int code, const QString &reason) { throw db_.statementError(code, reason, sql_); }
 
 } // namespace bvst

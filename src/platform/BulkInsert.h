@@ -16,7 +16,7 @@ class Database;
 // binding through Qt's query costs more than SQLite's own work. Values are
 // stored as the Qt driver stores them, so the rows read back the same either
 // way: whole numbers as integers, numbers as reals, texts as text and a null
-// text as NULL.
+// text as NULL. A failure is a DatabaseError worded as Database words it.
 class BulkInsert {
 public:
     // Throws DatabaseError when the statement does not prepare.
@@ -39,8 +39,10 @@ public:
 
 private:
     void check(int result);
-    [[noreturn]] void fail(const QString &reason);
+    // Fails the row with SQLite's result `code` and the reason.
+    [[noreturn]] void fail(int code, const QString &reason);
 
+    const Database &db_;
     sqlite3 *connection_ = nullptr;
     sqlite3_stmt *statement_ = nullptr;
     QString sql_;

@@ -1,5 +1,6 @@
 #include "platform/Database.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/RowChanges.h"
 
 #include <QAtomicInteger>
@@ -15,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <numeric>
 
@@ -28,9 +30,10 @@ QString nextConnectionName()
     return QStringLiteral("bvst-db-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
-DatabaseError failure(const QSqlQuery &query, const QString &sql)
+DatabaseError failure(const Database &db, const QSqlQuery &query, const QString &sql)
 {
-    return DatabaseError(QStringLiteral("%1 (%2)").arg(query.lastError().text(), sql));
+    // The Qt driver keeps SQLite's result code as the native one.
+    return db.statementError(query.lastError().nativeErrorCode().toInt(), query.lastError().text(), sql);
 }
 
 // Statements after which a kept statement may no longer match its tables
@@ -109,14 +112,14 @@ public:
         if (!statement_) {
             statement_ = std::make_shared<Statement>(db.db_);
             if (!statement_->query.prepare(sql))
-                throw failure(statement_->query, sql);
+                throw failure(db, statement_->query, sql);
         }
         QSqlQuery &q = statement_->query;
         for (int i = 0; i < params.size(); ++i)
             q.bindValue(i, params.at(i));
         if (!q.exec()) {
             forget();
-            throw failure(q, sql);
+            throw failure(db, q, sql);
         }
         statement_->parameters = params.size();
         statement_->busy = true;
@@ -144,7 +147,7 @@ public:
     {
         if (statement_->query.lastError().isValid()) {
             forget();
-            throw failure(statement_->query, sql_);
+            throw failure(db_, statement_->query, sql_);
         }
     }
 
@@ -310,7 +313,7 @@ public:
         const auto kept = db_.readStatements_.find(sql_);
         if (kept != db_.readStatements_.end() && kept->second == statement_)
             db_.readStatements_.erase(kept);
-        throw DatabaseError(QStringLiteral("%1 Unable to fetch row (%2)").arg(reason, sql_));
+        throw db_.statementError(result, reason + QStringLiteral(" Unable to fetch row"), sql_);
     }
 
 private:
@@ -581,6 +584,22 @@ std::shared_ptr<RowWatch> Database::watchRows(std::vector<QByteArray> tables, st
             rowChanges_->begin(false);
     }
     return rowChanges_->watch(std::move(tables), limit);
+}
+
+DatabaseError DatabaseError::fullDisk(const QString &file)
+{
+    DatabaseError error(AtomicFile::failure(file, qt_error_string(ENOSPC)));
+    error.diskFull_ = true;
+    return error;
+}
+
+DatabaseError Database::statementError(int code, const QString &reason, const QString &sql) const
+{
+    // The statement is of no use to a user out of room: the file that could
+    // not grow says where room must be made.
+    if ((code & 0xff) == SQLITE_FULL)
+        return DatabaseError::fullDisk(path_);
+    return DatabaseError(QStringLiteral("%1 (%2)").arg(reason, sql));
 }
 
 QString Database::quoteIdentifier(const QString &name)

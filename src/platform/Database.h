@@ -29,8 +29,14 @@ public:
     explicit DatabaseError(const QString &message) : std::runtime_error(message.toStdString()), message_(message) { }
     QString message() const { return message_; }
 
+    // A write that found no room left on the disk of the database's file:
+    // the message names the file, with the system's reason, and no statement.
+    static DatabaseError fullDisk(const QString &file);
+    bool diskFull() const { return diskFull_; }
+
 private:
     QString message_;
+    bool diskFull_ = false;
 };
 
 using Row = QVariantMap;
@@ -135,6 +141,10 @@ public:
 
     // Quotes an identifier such as "Part Number" for use in statement text.
     static QString quoteIdentifier(const QString &name);
+
+    // The error of a statement SQLite ended with `code`: its reason, then
+    // the statement; a full disk as DatabaseError::fullDisk of this file.
+    DatabaseError statementError(int code, const QString &reason, const QString &sql) const;
 
 private:
     struct Statement;

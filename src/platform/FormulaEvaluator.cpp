@@ -415,32 +415,51 @@ private:
         return Reference{sheet, *range};
     }
 
-    // The cells of an argument, row by row: a range's cells, or the one value.
-    std::vector<FormulaValue> values(const Node &node, qint32 *rows = nullptr, qint32 *columns = nullptr)
+    // The range an argument stands for, its cells paid for before any is
+    // read: a range the work left cannot pay for is not read at all. Nothing
+    // when the argument is a value.
+    std::optional<Reference> paidRange(const Node &node)
     {
-        const auto ref =
-            (node.type == Node::Type::Reference || node.type == Node::Type::Name) ? referenceOf(node) : std::nullopt;
-        if (!ref) {
-            if (rows)
-                *rows = 1;
-            if (columns)
-                *columns = 1;
-            return {scalar(node)};
-        }
+        auto ref = isRange(node) ? referenceOf(node) : std::nullopt;
+        if (!ref)
+            return std::nullopt;
         const CellRange &range = ref->range;
         const qint64 height = qint64(range.last.row) - range.first.row + 1;
         const qint64 width = qint64(range.last.column) - range.first.column + 1;
         if (height < 1 || width < 1 || height * width > MaxRangeCells)
             throw Unsupported{};
-        if (rows)
-            *rows = qint32(height);
-        if (columns)
-            *columns = qint32(width);
-        std::vector<FormulaValue> out;
-        out.reserve(std::size_t(height * width));
-        for (qint32 r = range.first.row; r <= range.last.row; ++r)
-            for (qint32 c = range.first.column; c <= range.last.column; ++c)
-                out.push_back(cell(ref->sheet, {r, c}));
+        spend(height * width);
+        return ref;
+    }
+    // Visits the paid range's cells that may hold something, row by row; the
+    // others are empty.
+    void readRange(const Reference &ref, const FormulaCells::CellVisit &visit)
+    {
+        const auto inside = [&ref, &visit](const CellRef &at, const FormulaValue &value) {
+            if (ref.range.contains(at))
+                visit(at, value);
+        };
+        if (!cells_.forEachCell(ref.sheet, ref.range, inside))
+            throw Unsupported{};
+    }
+
+    // The cells of an argument, row by row: a range's cells, or the one value.
+    std::vector<FormulaValue> values(const Node &node, qint32 &rows, qint32 &columns)
+    {
+        const auto ref = paidRange(node);
+        if (!ref) {
+            rows = 1;
+            columns = 1;
+            return {scalar(node)};
+        }
+        const CellRange &range = ref->range;
+        rows = range.last.row - range.first.row + 1;
+        columns = range.last.column - range.first.column + 1;
+        std::vector<FormulaValue> out(std::size_t(rows) * std::size_t(columns));
+        readRange(*ref, [&out, &range, columns](const CellRef &at, const FormulaValue &value) {
+            out[std::size_t(at.row - range.first.row) * std::size_t(columns)
+                + std::size_t(at.column - range.first.column)] = value;
+        });
         return out;
     }
     static bool isRange(const Node &node)
@@ -582,13 +601,18 @@ private:
     std::optional<FormulaValue> collectNumbers(const Node &call, std::vector<double> &out)
     {
         for (const NodePtr &operand : call.operands) {
-            if (isRange(*operand)) {
-                for (const FormulaValue &v : values(*operand)) {
+            if (const auto ref = paidRange(*operand)) {
+                std::optional<FormulaValue> error;
+                readRange(*ref, [&error, &out](const CellRef &, const FormulaValue &v) {
+                    if (error)
+                        return;
                     if (v.kind == Kind::Error)
-                        return v;
-                    if (v.kind == Kind::Number)
+                        error = v;
+                    else if (v.kind == Kind::Number)
                         out.push_back(v.number);
-                }
+                });
+                if (error)
+                    return error;
                 continue;
             }
             const FormulaValue v = number(scalar(*operand));
@@ -661,7 +685,7 @@ private:
             qint32 rows = 0, columns = 0;
             for (std::size_t i = 0; i < count; ++i) {
                 qint32 r = 0, c = 0;
-                arrays.push_back(values(*node.operands[i], &r, &c));
+                arrays.push_back(values(*node.operands[i], r, c));
                 if (i == 0) {
                     rows = r;
                     columns = c;
@@ -704,15 +728,27 @@ private:
                 throw Unsupported{};
             const bool all = f == QLatin1String("AND");
             bool result = all;
-            for (const NodePtr &operand : node.operands) {
-                for (const FormulaValue &v : values(*operand)) {
-                    if (isRange(*operand) && (v.kind == Kind::Text || v.kind == Kind::Empty))
-                        continue;
-                    FormulaValue t = truth(v);
-                    if (t.kind == Kind::Error)
-                        return t;
+            std::optional<FormulaValue> error;
+            const auto take = [&error, &result, all](const FormulaValue &v) {
+                if (error)
+                    return;
+                const FormulaValue t = truth(v);
+                if (t.kind == Kind::Error)
+                    error = t;
+                else
                     result = all ? (result && t.number != 0.0) : (result || t.number != 0.0);
-                }
+            };
+            for (const NodePtr &operand : node.operands) {
+                // A range's texts and empty cells are passed over.
+                if (const auto ref = paidRange(*operand))
+                    readRange(*ref, [&take](const CellRef &, const FormulaValue &v) {
+                        if (v.kind != Kind::Text && v.kind != Kind::Empty)
+                            take(v);
+                    });
+                else
+                    take(scalar(*operand));
+                if (error)
+                    return *error;
             }
             return FormulaValue::ofBoolean(result);
         }
@@ -725,6 +761,19 @@ private:
 };
 
 } // namespace
+
+bool FormulaCells::forEachCell(const QString &sheet, const CellRange &range, const CellVisit &visit)
+{
+    for (qint32 r = range.first.row; r <= range.last.row; ++r) {
+        for (qint32 c = range.first.column; c <= range.last.column; ++c) {
+            const auto cell = value(sheet, {r, c});
+            if (!cell)
+                return false;
+            visit({r, c}, *cell);
+        }
+    }
+    return true;
+}
 
 // The parsed formula. One longer than the limit is refused, but as nested
 // too deeply when it is that within the limit's length: the likelier damage,

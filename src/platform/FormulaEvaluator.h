@@ -19,6 +19,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace bvst {
@@ -40,10 +41,18 @@ struct FormulaValue {
 // defined names.
 class FormulaCells {
 public:
+    using CellVisit = std::function<void(const CellRef &cell, const FormulaValue &value)>;
+
     virtual ~FormulaCells() = default;
     // The cell's value; nothing when it holds a formula that cannot be
     // computed. An unknown sheet gives a #REF! error.
     virtual std::optional<FormulaValue> value(const QString &sheet, const CellRef &cell) = 0;
+    // Visits the cells of the range row by row, left to right, each with its
+    // value(); a cell not visited is empty. False, with the rest unvisited,
+    // when one holds a formula that cannot be computed. Here every cell of
+    // the range is visited: cells that know which of them hold something
+    // visit only those, so that a range of empty cells costs nothing to read.
+    virtual bool forEachCell(const QString &sheet, const CellRange &range, const CellVisit &visit);
     // The reference a defined name stands for ("'2871'!$C$3"), seen from the
     // sheet (a name of that sheet wins over a workbook-wide one); empty when
     // there is no such name.

@@ -44,10 +44,10 @@ inline constexpr qint64 MaxWorkbookCells = 1000000;
 // parts nest (parentheses, function calls, operators), the longest text it
 // builds (a spreadsheet cell's most), how long a chain of formula cells one
 // formula reads through, and the steps of work (a part of a formula
-// computed, a cell read, a kilobyte of text built) of all formulas of the
-// workbook together. The battery template's longest formula has 27
-// characters, nests 4 deep, builds no text, reads through chains of 3
-// formula cells and takes about 194,000 steps in all.
+// computed, a cell read, each cell of a range whether it holds anything or
+// not, a kilobyte of text built) of all formulas of the workbook together. The battery template's longest formula has
+// 27 characters, nests 4 deep, builds no text, reads through chains of 3 formula cells and takes about 194,000 steps in
+// all.
 inline constexpr qint64 MaxFormulaCharacters = 8192;
 inline constexpr int MaxFormulaNesting = 100;
 inline constexpr qint64 MaxFormulaTextCharacters = 32767;

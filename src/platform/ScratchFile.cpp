@@ -2,7 +2,6 @@
 
 #include "platform/AtomicFile.h"
 
-#include <QDir>
 #include <QFile>
 
 namespace bvst {
@@ -14,7 +13,7 @@ bool ScratchFile::replace(const QString &target, QString *error) const
     QFile built(path_);
     if (!built.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(target), built.errorString());
+            *error = AtomicFile::failure(target, built.errorString());
         return false;
     }
     return AtomicFile::replace(target, built.readAll(), error);

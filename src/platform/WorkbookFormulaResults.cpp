@@ -11,6 +11,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -60,14 +61,20 @@ public:
         QString name;
         int index = 0;
         QHash<quint64, pugi::xml_node> cells;
+        // The keys of `cells` in order: row by row, left to right.
+        std::vector<quint64> held;
     };
 
     WorkbookCells(std::vector<Sheet> sheets, pugi::xml_node definedNames,
                   std::function<QString(const pugi::xml_node &)> shownText)
         : sheets_(std::move(sheets)), definedNames_(definedNames), shownText_(std::move(shownText))
     {
-        for (std::size_t i = 0; i < sheets_.size(); ++i)
+        for (std::size_t i = 0; i < sheets_.size(); ++i) {
             byName_.insert(sheets_[i].name.toLower(), i);
+            Sheet &sheet = sheets_[i];
+            sheet.held.assign(sheet.cells.keyBegin(), sheet.cells.keyEnd());
+            std::sort(sheet.held.begin(), sheet.held.end());
+        }
     }
 
     const std::vector<Sheet> &sheets() const { return sheets_; }
@@ -95,6 +102,34 @@ public:
         // reads it is computed again; what this computation gives is not kept.
         needed_.push_back({&sheet, cell, c});
         return FormulaValue{};
+    }
+
+    // Only the cells the sheet holds are visited: a range over empty rows
+    // costs nothing to read, though its cells are paid for all the same.
+    // The held cells of the range's rows are walked when they are fewer
+    // than the range's cells, so a range never costs more than cell by cell.
+    bool forEachCell(const QString &sheetName, const CellRange &range, const CellVisit &visit) override
+    {
+        const auto at = byName_.constFind(sheetName.toLower());
+        if (at == byName_.cend())
+            return FormulaCells::forEachCell(sheetName, range, visit);
+        const std::vector<quint64> &held = sheets_[*at].held;
+        const auto from = std::lower_bound(held.begin(), held.end(), cellKey(range.first));
+        const auto to = std::upper_bound(from, held.end(), cellKey(range.last));
+        const qint64 cells =
+            (qint64(range.last.row) - range.first.row + 1) * (qint64(range.last.column) - range.first.column + 1);
+        if (to - from > cells)
+            return FormulaCells::forEachCell(sheetName, range, visit);
+        for (auto key = from; key != to; ++key) {
+            const CellRef cell{qint32(*key >> 32), qint32(*key & 0xffffffffu)};
+            if (cell.column < range.first.column || cell.column > range.last.column)
+                continue;
+            const auto read = value(sheetName, cell);
+            if (!read)
+                return false;
+            visit(cell, *read);
+        }
+        return true;
     }
 
     QString nameReference(const QString &name, const QString &sheetName) override

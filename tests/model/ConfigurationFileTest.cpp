@@ -865,6 +865,79 @@ TEST_F(ConfigurationFileTest, AFileThatFailsWhileItIsReadLeavesTheOpenProjectAsI
     }
 }
 
+// Opening on a full disk said "Cannot copy" the template to the working
+// database, or gave SQLite's "database or disk is full" with the text of the
+// insert that failed. It says now that there is no space left and where: the
+// working database the file was being read into. The project that was open
+// stays open as it was; with none open, none is.
+TEST_F(ConfigurationFileTest, AFullDiskWhileAFileIsOpenedSaysWhereAndKeepsTheOpenProject)
+{
+    // 200 part lines with 16,000-letter descriptions: megabytes of rows.
+    db().exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+        "INSERT INTO Parts (CircuitID, PartID, Quantity, PartNumber, PartDescription, VType, CircuitDraw, "
+        "C1, C2, C3, C4, Speaker, Device, Module) "
+        "SELECT 10, 5000 + i, 1, 'QV-PHOTO', replace(hex(zeroblob(8000)), '0', 'd'), 'IDAPHOTODETC', "
+        "0, 0, 0, 0, 0, 0, 0, 0 FROM n"));
+    ASSERT_TRUE(file.save(path("large.bvs"), forms));
+    db().exec(QStringLiteral("DELETE FROM Parts WHERE PartID > 5000"));
+    // What a new working database takes before the file's records are read into it.
+    qint64 newWorkingDatabase = 0;
+    {
+        Project fresh(&catalogue, path("fresh.db"));
+        ASSERT_TRUE(fresh.createNewConfig(QStringLiteral("RN4460SS")));
+        newWorkingDatabase = QFileInfo(path("fresh.db")).size();
+    }
+    ASSERT_GT(newWorkingDatabase, 0);
+    const QByteArray templateDatabase = readBytes(Project::templateDatabasePath());
+    ASSERT_FALSE(templateDatabase.isEmpty());
+    const QString userData = Folders::userDataFolder();
+
+    struct Case {
+        const char *name;
+        qint64 room;
+    };
+    const Case cases[] = {
+        {"no room for the copy of the template", 0},
+        {"room for a new working database, none for the file's records", newWorkingDatabase + 64 * 1024},
+    };
+    for (const bool openBefore : {true, false}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (openBefore ? ", a project open" : ", no project open"));
+            if (!openBefore)
+                project.reset();
+            const QStringList rows = openBefore ? everyWorkingTable(db()) : QStringList{};
+            state.configurationChanged = true;
+            const ProjectState before = state;
+            {
+                test::SmallDisk disk(userData, 8192);
+                if (!disk.mounted())
+                    GTEST_SKIP() << "full-disk test skipped: " << disk.reason();
+                writeBytes(Project::templateDatabasePath(), templateDatabase);
+                disk.fillLeaving(c.room);
+                refusal.clear();
+                EXPECT_FALSE(file.load(path("large.bvs"), nullptr, {}, &refusal));
+                EXPECT_EQ(QDir(userData).entryList(QDir::Files),
+                          (QStringList{QStringLiteral("CircuitTree.db"), QStringLiteral("filler")}));
+            }
+            EXPECT_EQ(refusal.toStdString(),
+                      (userData
+                       + (openBefore ? QStringLiteral("/opening.db: No space left on device")
+                                     : QStringLiteral("/temp.db: No space left on device")))
+                          .toStdString());
+            EXPECT_TRUE(prompts->messages.isEmpty());
+            EXPECT_EQ(project.isOpen(), openBefore);
+            if (openBefore) {
+                EXPECT_EQ(everyWorkingTable(db()), rows);
+                invariants.expectTreeMatchesTables();
+            }
+            EXPECT_EQ(state.currentSaveFile, before.currentSaveFile);
+            EXPECT_EQ(state.panelPartNumber, before.panelPartNumber);
+            EXPECT_TRUE(state.configurationChanged);
+        }
+    }
+}
+
 // A file read beside the open project takes its place whole once it went
 // through: the working database is "temp.db" again, and nothing is left beside it.
 TEST_F(ConfigurationFileTest, AFileReadBesideTheOpenProjectTakesItsPlace)

@@ -1,9 +1,14 @@
 #include "platform/Database.h"
+#include "SmallDisk.h"
 #include "TestEnvironment.h"
+#include "platform/BulkInsert.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace bvst;
 
@@ -106,6 +111,53 @@ TEST_F(DatabaseTest, FailedCommitRollsBackAndTheNextWorkGoesThrough)
     }
     EXPECT_EQ(ended, (std::vector<bool>{false, true}));
     EXPECT_EQ(reader.scalar(QStringLiteral("SELECT COUNT(*) FROM Parts")).toInt(), 1);
+}
+
+// A write that found the disk full was told as SQLite tells it, "database or
+// disk is full", followed by the statement's text: it said neither where
+// room was wanting nor anything a user could act on. It names the database's
+// file now, with the system's reason, however the statement was run.
+TEST(Database, AFullDiskNamesTheDatabasesFileAndNoStatement)
+{
+    const QString folder = test::temporaryRoot() + QStringLiteral("/full-database");
+    QDir(folder).removeRecursively();
+    test::SmallDisk disk(folder);
+    if (!disk.mounted())
+        GTEST_SKIP() << "full-disk test skipped: " << disk.reason();
+    const QString insert = QStringLiteral("INSERT INTO Parts VALUES (?)");
+    const QString description(100000, QLatin1Char('d'));
+    struct Case {
+        const char *name;
+        std::function<void(Database &)> write;
+    };
+    const Case cases[] = {
+        {"a statement", [&](Database &db) { db.exec(insert, {description}); }},
+        {"a row written in bulk", [&](Database &db) { BulkInsert(db, insert).text(description).run(); }},
+        {"the commit of a unit of work",
+         [&](Database &db) {
+             UnitOfWork work(db);
+             db.exec(insert, {description});
+             work.commit();
+         }},
+    };
+    int file = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder + QStringLiteral("/full-%1.db").arg(++file);
+        Database db(path);
+        // As the working database is kept: the writes reach the file only at the commit.
+        db.exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+        db.exec(QStringLiteral("CREATE TABLE Parts (PartDescription TEXT)"));
+        disk.fill();
+        try {
+            c.write(db);
+            ADD_FAILURE() << "the write went through";
+        } catch (const DatabaseError &e) {
+            EXPECT_EQ(e.message().toStdString(), (path + QStringLiteral(": No space left on device")).toStdString());
+        }
+        EXPECT_FALSE(db.inTransaction());
+        QFile::remove(folder + QStringLiteral("/filler"));
+    }
 }
 
 TEST(Database, OpeningAnImpossiblePathThrows)

@@ -54,6 +54,15 @@ QString storeResults(const QString &name, const Formulas &formulas, WorkbookTemp
     return path;
 }
 
+// A formula summing 20 ranges of 100,000 empty cells each.
+QString sumOf20Ranges()
+{
+    QStringList ranges;
+    for (const char column : QByteArray("BCDEFGHIJKLMNOPQRSTU"))
+        ranges << QLatin1Char(column) + u"100001:"_s + QLatin1Char(column) + u"200000"_s;
+    return u"SUM(%1)"_s.arg(ranges.join(u','));
+}
+
 QString damaged(const QString &path, const QString &why)
 {
     return u"The workbook \"%1\" is damaged: %2"_s.arg(QDir::toNativeSeparators(path), why);
@@ -61,12 +70,7 @@ QString damaged(const QString &path, const QString &why)
 
 TEST(FormulaLimitsTest, AFormulaPastALimitIsRefusedWithAMessageAndKeepsNoResult)
 {
-    const QString sum20Ranges = [] {
-        QStringList ranges;
-        for (const char column : QByteArray("BCDEFGHIJKLMNOPQRSTU"))
-            ranges << QLatin1Char(column) + u"100001:"_s + QLatin1Char(column) + u"200000"_s;
-        return u"SUM(%1)"_s.arg(ranges.join(u','));
-    }();
+    const QString sum20Ranges = sumOf20Ranges();
     const QString none = u"(none)"_s;
     struct Case {
         const char *name;
@@ -165,12 +169,76 @@ TEST(FormulaLimitsTest, FormulasAtTheLimitsAreComputed)
     EXPECT_EQ(book.cellText(u"Main"_s, {2, 1}).size(), InputLimits::MaxFormulaTextCharacters);
 }
 
-// Cells on one sheet, none of them formulas.
+// Cells on one sheet, none of them formulas; counts the cells read.
 class NoCells final : public FormulaCells {
 public:
-    std::optional<FormulaValue> value(const QString &, const CellRef &) override { return FormulaValue{}; }
+    std::optional<FormulaValue> value(const QString &, const CellRef &) override
+    {
+        ++read;
+        return FormulaValue{};
+    }
     QString nameReference(const QString &, const QString &) override { return {}; }
+    qint64 read = 0;
 };
+
+// A range was read cell by cell, each cell paid for as it was read: the work
+// ran out only deep inside a range, after all the cells before it had been
+// read. A range is paid for whole before a cell of it is read, and one the
+// work left cannot pay for is not read at all.
+TEST(FormulaLimitsTest, ARangeIsPaidForBeforeItsCellsAreRead)
+{
+    NoCells cells;
+    qint64 work = 150000;
+    const FormulaOutcome outcome = computeFormula(u"SUM(B1:B100000,C1:C100000)"_s, u"Main"_s, cells, work);
+    EXPECT_FALSE(outcome.value);
+    EXPECT_EQ(outcome.passed, FormulaLimit::Work);
+    EXPECT_EQ(cells.read, 100000);
+}
+
+// Cells on one sheet that know which of them hold something: the numbers
+// `held`, by row and column; every other cell is empty.
+class HeldCells final : public FormulaCells {
+public:
+    std::optional<FormulaValue> value(const QString &, const CellRef &cell) override
+    {
+        ++read;
+        const auto at = held.find({cell.row, cell.column});
+        return at == held.end() ? FormulaValue{} : FormulaValue::ofNumber(at->second);
+    }
+    bool forEachCell(const QString &sheet, const CellRange &range, const CellVisit &visit) override
+    {
+        for (const auto &[at, number] : held) {
+            const CellRef cell{at.first, at.second};
+            if (range.contains(cell))
+                visit(cell, *value(sheet, cell));
+        }
+        return true;
+    }
+    QString nameReference(const QString &, const QString &) override { return {}; }
+    std::map<std::pair<qint32, qint32>, double> held;
+    qint64 read = 0;
+};
+
+// 200 formulas each summing 20 ranges of 100,000 empty cells were refused
+// only once ten million cells had been read one by one, seconds of work.
+// The ranges are paid for whole, and only the cells held are read: the
+// work runs out in the fifth formula without a cell read.
+TEST(FormulaLimitsTest, RangesOfEmptyCellsArePaidForWithoutBeingRead)
+{
+    HeldCells cells;
+    cells.held = {{{150000, 2}, 2.0}, {{150000, 3}, 3.0}};
+    qint64 work = InputLimits::MaxFormulaWork;
+    std::vector<FormulaOutcome> outcomes;
+    for (int formula = 1; formula <= 200 && (outcomes.empty() || !outcomes.back().passed); ++formula)
+        outcomes.push_back(computeFormula(sumOf20Ranges(), u"Main"_s, cells, work));
+    ASSERT_EQ(outcomes.size(), 5u);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(outcomes[i].value, FormulaValue::ofNumber(5.0)) << "formula " << i + 1;
+    EXPECT_EQ(outcomes[4].passed, FormulaLimit::Work);
+    // The two held cells, in each of the four formulas computed and in the
+    // fifth's first two ranges, which the work left still paid for.
+    EXPECT_EQ(cells.read, 10);
+}
 
 TEST(FormulaLimitsTest, ANumberTooLargeForTheComputerIsTheSpreadsheetsError)
 {

@@ -187,4 +187,57 @@ TEST(FormulaResultsTest, StoredResultsEqualARecalculation)
     }
 }
 
+// A range reads only the cells its sheet holds, walked in rows, and no cell
+// beside it: each cell in its place, a formula cell in it computed first,
+// the first error of its rows found, on another sheet too. A range whose
+// rows hold more cells than it has is read cell by cell, with the same results.
+TEST(FormulaResultsTest, ARangeReadsTheCellsItsSheetHoldsInRows)
+{
+    WorkbookWriter writer;
+    const int main = writer.addSheet(QStringLiteral("Main"));
+    const int other = writer.addSheet(QStringLiteral("Other"));
+    for (qint32 row = 1; row <= 6; ++row) {
+        writer.writeNumber(main, {row, 1}, 100);  // beside the ranges, on their left
+        writer.writeNumber(main, {row, 5}, 1000); // and on their right
+    }
+    writer.writeNumber(main, {1, 2}, 1);
+    writer.writeBlank(main, {2, 2}, CellStyle().bolded());
+    writer.writeNumber(main, {3, 2}, 3);
+    writer.writeText(main, {5, 2}, QStringLiteral("x"));
+    writer.writeFormula(main, {6, 2}, QStringLiteral("B1+B3"), {}, -1);
+    writer.writeNumber(main, {2, 4}, 10);
+    writer.writeNumber(main, {3, 4}, 5);
+    writer.writeNumber(main, {4, 4}, 20);
+    writer.writeNumber(main, {6, 4}, 30);
+    // Row by row the error of H1 comes first; column by column that of G2.
+    writer.writeFormula(main, {1, 8}, QStringLiteral("1/0"), {}, -1);
+    writer.writeFormula(main, {2, 7}, QStringLiteral("\"a\"+1"), {}, -1);
+    writer.writeNumber(other, {1, 1}, 7);
+    writer.writeText(other, {500, 2}, QStringLiteral("y"));
+    writer.writeNumber(other, {1000, 3}, 8);
+    const std::map<QString, const char *> formulas = {
+        {QStringLiteral("Main!J1"), "SUM(B1:D100)"},        {QStringLiteral("Main!J2"), "SUMPRODUCT(B1:B100,D1:D100)"},
+        {QStringLiteral("Main!J3"), "MIN(G1:H50)"},         {QStringLiteral("Main!J4"), "AND(B1:D100)"},
+        {QStringLiteral("Main!J5"), "SUM(Other!A1:C1000)"}, {QStringLiteral("Main!J6"), "SUM(A2:B3)"},
+    };
+    for (const auto &[cell, formula] : formulas)
+        writer.writeFormula(main, *parseCellAddress(QStringView(cell).mid(5)), QString::fromLatin1(formula), {}, -1);
+    const QString written = freshPath(QStringLiteral("ranges.xlsx"));
+    ASSERT_TRUE(writer.save(written)) << writer.errorText().toStdString();
+
+    WorkbookTemplate book;
+    ASSERT_TRUE(book.open(written));
+    EXPECT_EQ(book.storeFormulaResults(), 0);
+    EXPECT_TRUE(book.errorText().isEmpty()) << book.errorText().toStdString();
+    const auto results = test::formulaResults(book);
+    const std::map<QString, QString> expected = {
+        {QStringLiteral("Main!B6"), QStringLiteral("4")},       {QStringLiteral("Main!G2"), QStringLiteral("#VALUE!")},
+        {QStringLiteral("Main!H1"), QStringLiteral("#DIV/0!")}, {QStringLiteral("Main!J1"), QStringLiteral("73")},
+        {QStringLiteral("Main!J2"), QStringLiteral("135")},     {QStringLiteral("Main!J3"), QStringLiteral("#DIV/0!")},
+        {QStringLiteral("Main!J4"), QStringLiteral("1")}, // TRUE
+        {QStringLiteral("Main!J5"), QStringLiteral("15")},      {QStringLiteral("Main!J6"), QStringLiteral("203")},
+    };
+    EXPECT_EQ(results, expected);
+}
+
 } // namespace

@@ -56,6 +56,20 @@ public:
         ::close(fd);
     }
 
+    // Takes every free block but `bytes` (in whole blocks), so that writes
+    // of up to that much go through and the next one fails.
+    void fillLeaving(qint64 bytes) const
+    {
+        const QString room = folder_ + QStringLiteral("/room");
+        {
+            QFile kept(room);
+            if (!kept.open(QIODevice::WriteOnly) || kept.write(QByteArray(bytes, 'r')) != bytes)
+                return;
+        }
+        fill();
+        QFile::remove(room);
+    }
+
 private:
     QString folder_;
     QString reason_;
