@@ -23,6 +23,7 @@
 #include "catalogue/ui/WattTapSelector.h"
 #include "grid/ConfigurationGridModel.h"
 #include "grid/ui/ConfigurationGridPane.h"
+#include "model/ContactsStore.h"
 #include "model/HeaderPicture.h"
 #include "model/Project.h"
 #include "output/BomTableModel.h"
@@ -46,10 +47,13 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -144,6 +148,7 @@ protected:
         return numbers;
     }
     QLineEdit *customerBox() const { return program.panes.projectInfo()->boxFor(ProjectInformation::Customer); }
+    QString savedProject(const QTemporaryDir &folder);
 
     std::shared_ptr<test::ScriptedPrompter::Log> prompts;
     ProgramServices program;
@@ -290,6 +295,59 @@ TEST_F(ProgramWiringTest, TypingRightAfterANewProjectOpensGoesIntoTheFirstJobBox
             EXPECT_EQ(customerBox()->text(), QStringLiteral("Acme"));
             frame->closeMainWindow();
         }
+    }
+}
+
+// A saved project whose customer is "Harbor Depot", closed again: the file
+// the tests below open.
+QString ProgramWiringTest::savedProject(const QTemporaryDir &folder)
+{
+    const QString path = folder.filePath(QStringLiteral("harbor.bvs"));
+    EXPECT_TRUE(program.session.roads().createWithProtocol(QStringLiteral("4460"), true, false));
+    customerBox()->setText(QStringLiteral("Harbor Depot"));
+    prompts->paths << path;
+    frame->flow().save(); // no file yet: Save As
+    EXPECT_TRUE(QFile::exists(path));
+    frame->closeMainWindow();
+    return path;
+}
+
+// The contacts pane of an opened project counts the contacts it lists, at
+// both sizes, before one of them is made the active record (then it says
+// which one it is).
+TEST_F(ProgramWiringTest, TheContactsOfAnOpenedProjectAreCountedAsListed)
+{
+    {
+        ContactsStore contacts;
+        if (contacts.contactCount() == 0) {
+            Contact acme;
+            acme.setValue(ContactColumn::Customer, QStringLiteral("Acme Sprinklers"));
+            contacts.add(acme);
+        }
+        ASSERT_EQ(contacts.contactCount(), 1);
+    }
+    QTemporaryDir folder;
+    const QString path = savedProject(folder);
+    ASSERT_TRUE(QFile::exists(path));
+    for (const QSize size : {QSize(1024, 768), QSize(1600, 1000)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        frame->resize(size);
+        prompts->paths << path;
+        frame->flow().openProject();
+        ASSERT_TRUE(frame->isProjectShown());
+        ProjectInfoPane *pane = program.panes.projectInfo();
+        ASSERT_TRUE(pane);
+        QApplication::processEvents();
+        auto *grid = pane->findChild<QTableView *>(QStringLiteral("grdContacts"));
+        auto *count = pane->findChild<QLabel *>(QStringLiteral("lblRecordCount"));
+        ASSERT_TRUE(grid && count);
+        EXPECT_EQ(grid->model()->rowCount(), 1);
+        EXPECT_EQ(count->text(), QStringLiteral("Record 0 of 1"));
+        EXPECT_TRUE(count->isVisible());
+        EXPECT_GE(count->width(), count->sizeHint().width()) << "the count shows whole";
+        pane->setActiveRow(0);
+        EXPECT_EQ(count->text(), QStringLiteral("1 of 1 Records"));
+        frame->closeMainWindow();
     }
 }
 
