@@ -280,6 +280,8 @@ void ProjectInfoPane::showRecordCount()
 
 void ProjectInfoPane::focusFirstJobField() { boxFor(Field::Customer)->setFocus(Qt::OtherFocusReason); }
 
+void ProjectInfoPane::focusFirstJobFieldOnOpening() { SelectAllOnFocus::focusAfterText(boxFor(Field::Customer)); }
+
 void ProjectInfoPane::clearJob() { ContactActions::clearBlock(info_, Block::Job); }
 
 void ProjectInfoPane::clearBilling() { ContactActions::clearBlock(info_, Block::Billing); }
