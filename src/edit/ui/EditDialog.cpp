@@ -229,7 +229,7 @@ void EditDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     // Taller than drawn when a line has more ratings than the drawn size
-    // shows (five candelas and up), so that every rating and the Total row
+    // shows (five ratings and up), so that every rating and the Total row
     // show whole without a scroll bar, as far as the screen allows.
     if (tabEdit_->isTabVisible(0))
         GridRows::growToShowEveryRow(*this, {grdCandela_, grdWattTap_});
