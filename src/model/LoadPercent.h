@@ -4,7 +4,7 @@ namespace bvst {
 
 // How a load's percentage of its capacity (a "ProgressBar" value) is shown
 // to the user: in whole percent, rounded as the configuration grid's bars
-// read it (the grid also caps it to 0..100; the grid export does not).
+// read it (the grid also caps it to 0..100).
 namespace LoadPercent {
 
 // The value rounded to a whole percentage, halves to even; 0 for a value

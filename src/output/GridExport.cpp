@@ -2,7 +2,6 @@
 
 #include "model/ConfigurationTree.h"
 #include "model/CurrentArithmetic.h"
-#include "model/LoadPercent.h"
 #include "platform/WorkbookWriter.h"
 
 namespace bvst::GridExport {
@@ -14,8 +13,10 @@ namespace {
 
 // Loads and capacities are written as the grid shows them (7 significant
 // digits, what their single-precision columns hold), in the General format, so
-// no binary tail such as 91.40000000000001 reaches the sheet; percentages as
-// the grid's bars read them, in whole percent.
+// no binary tail such as 91.40000000000001 reaches the sheet. Percentages are
+// kept the same way, whole loads and all, and only their number format shows
+// them in whole percent as the grid's bars do: a sheet that computes with them
+// gets the load, not its rounding.
 
 enum Column { B = 2, C, D, E, F, G, H, I, J, K, L, M };
 
@@ -23,7 +24,7 @@ const CellStyle HeaderStyle = CellStyle().bolded().filled(0xC0C0C0u).boxed();
 const CellStyle CentredHeaderStyle = HeaderStyle.aligned(HorizontalAlign::Center);
 const CellStyle DataStyle = CellStyle().boxed();
 const CellStyle CentredDataStyle = DataStyle.aligned(HorizontalAlign::Center);
-const CellStyle PercentStyle = CentredDataStyle.formatted(QStringLiteral("General \\%"));
+const CellStyle PercentStyle = CentredDataStyle.formatted(QStringLiteral("0\\%"));
 
 class SheetRows {
 public:
@@ -43,9 +44,9 @@ public:
         book_.merge(sheet_, {{row, first}, {row, E}}, name, DataStyle);
         book_.writeNumber(sheet_, {row, F}, shownSingle(max), CentredDataStyle);
         book_.writeNumber(sheet_, {row, G}, shownSingle(used), CentredDataStyle);
-        // Rounded as the grid rounds, but not capped at 100: an overloaded circuit
-        // read from a file must not look full-but-fine on paper.
-        book_.writeNumber(sheet_, {row, H}, LoadPercent::rounded(percent), PercentStyle);
+        // Not capped at 100: an overloaded circuit read from a file must not
+        // look full-but-fine on paper.
+        book_.writeNumber(sheet_, {row, H}, shownSingle(percent), PercentStyle);
         ++row;
     }
 

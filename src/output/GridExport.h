@@ -11,8 +11,8 @@ class ConfigurationTree;
 // level one column further right, with a header row above the first circuit
 // of a power source and above a circuit that follows one with part lines,
 // and one part header per circuit. Loads are written as numbers; the
-// "Percent Used" cells hold the whole percentage the grid's bar shows, with
-// a literal percent sign ("General \%").
+// "Percent Used" cells hold the percentage as the grid holds it, shown in
+// whole percent with a literal percent sign ("0\%").
 namespace GridExport {
 
 QString askText(); // the question the export asks first

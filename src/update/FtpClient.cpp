@@ -149,7 +149,9 @@ size_t FtpTransfer::write(char *data, size_t size, size_t count, void *context)
 
 CURLcode FtpTransfer::tlsStarting(CURL *, void *, void *session)
 {
-    static_cast<FtpClient::Session *>(session)->encrypted = true;
+    auto &started = *static_cast<FtpClient::Session *>(session);
+    started.encrypted = true;
+    ++started.tlsStarts;
     return CURLE_OK;
 }
 
@@ -472,18 +474,30 @@ bool FtpClient::fetch(const QString &remotePath, QByteArray *memory, const QStri
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
 
+    const int tlsStartsBefore = session_->tlsStarts;
     const CURLcode code = session_->perform();
     const bool reachedData = code == CURLE_OK || code == CURLE_ABORTED_BY_CALLBACK || transfer.received > 0;
     state_ = TransferState::Idle;
     if (reachedData && events_.transferCompleted)
         events_.transferCompleted();
     bool ok = code == CURLE_OK;
-    if (transfer.tooLarge)
+    if (transfer.tooLarge) {
         raise(events_.errorMessage, errorText(CURLE_FILESIZE_EXCEEDED, QString()));
-    else if (transfer.writeFailed)
+    } else if (transfer.writeFailed) {
         raise(events_.errorMessage, transfer.writeError);
-    else if (!ok)
+    } else if (!ok) {
         reportFailure(code);
+        // The server began sending (its 1xx reply) and the protected data
+        // connection began its TLS handshake, yet not a byte came through:
+        // what a server sends in clear after agreeing to PROT P fails that
+        // handshake. libcurl then names it a failed TLS connect or, as 7.88
+        // does, a bad reply to the passive-mode request; either way the
+        // data arrived unencrypted.
+        const bool transferBegun = lastResponse_.startsWith(QLatin1Char('1'));
+        if (!sockets_->interrupted && !cancelTransfer_ && session_->encrypted && session_->tlsStarts > tlsStartsBefore
+            && transferBegun && transfer.received == 0)
+            lastFailure_ = FtpFailure::UnencryptedData;
+    }
     if (file) {
         if (ok && !file->commit()) {
             raise(events_.errorMessage, file->errorString());

@@ -39,6 +39,7 @@ enum class FtpFailure {
     Unreachable,        // the server's name is unknown or nothing answers at its address
     NoEncryption,       // encryption is required and the server refused it (AUTH TLS or PROT P)
     CertificateRefused, // the server's certificate is not trusted, or is not its name's
+    UnencryptedData,    // the server agreed to encrypt (PROT P) but sent a file unencrypted; none of it was taken
     Other,
 };
 

@@ -41,6 +41,7 @@ struct FtpClient::Session {
     CURL *handle = nullptr;
     QString entryPath;      // where the server put us at log-in
     bool encrypted = false; // TLS began on the control connection
+    int tlsStarts = 0;      // TLS connections begun, the control's and every data connection's
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     // Sets the options every request of the session carries (log-in,
@@ -80,6 +81,7 @@ struct FtpTransfer {
     static size_t reply(char *data, size_t size, size_t count, void *context);
     // libcurl sets up every TLS connection of the session through this; the
     // first one, on the control connection, makes the session encrypted.
+    // Each data connection of an encrypted session comes through here too.
     static CURLcode tlsStarting(CURL *handle, void *sslContext, void *session);
 };
 

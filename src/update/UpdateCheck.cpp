@@ -220,6 +220,8 @@ QString noCommunication(FtpFailure why)
                              "\"ProgramSettings.ini\".");
     case FtpFailure::CertificateRefused:
         return cannot + QStringLiteral(" The server's certificate is not trusted, so the server was not used.");
+    case FtpFailure::UnencryptedData:
+        return cannot + QStringLiteral(" The server sent the update information unencrypted, so it was not used.");
     case FtpFailure::None:
     case FtpFailure::Other:
         break;

@@ -2,6 +2,8 @@
 #include "model/ConfigurationTree.h"
 #include "platform/WorkbookTemplate.h"
 
+#include "SpreadsheetEngine.h"
+
 #include "../model/ModelFixture.h"
 
 #include <QDir>
@@ -115,28 +117,42 @@ TEST_F(GridExportTest, NumbersCarryNoFloatTails)
     WorkbookTemplate book;
     ASSERT_TRUE(book.open(writeExport()));
     EXPECT_EQ(book.cellText(Sheet, {3, 7}), QStringLiteral("0.3"));
-    EXPECT_EQ(book.cellText(Sheet, {3, 8}), QStringLiteral("91")) << "in whole percent, as the grid shows it";
+    EXPECT_EQ(book.cellText(Sheet, {3, 8}), QStringLiteral("91.4")) << "the load, as the grid holds it";
     EXPECT_EQ(book.cellText(Sheet, {7, 13}), QStringLiteral("0.0009"));
 }
 
-// "Percent Used" shows what the grid's bar shows: whole percent, halves to
-// even, 0 to 100.
-TEST_F(GridExportTest, PercentagesAreRoundedAsTheGridRoundsThemWithAnOverloadLeftVisible)
+// "Percent Used" holds the load's percentage as the grid holds it (7
+// significant digits, no binary tail), so a sheet that computes with it gets
+// the load; its number format shows it in whole percent as the grid's bar
+// does, not capped at 100. (A load exactly halfway between two whole percents
+// is left out: the spreadsheet shows it rounded up, the grid's bar to even.)
+TEST_F(GridExportTest, PercentagesKeepTheLoadAndShowInWholePercentWithAnOverloadLeftVisible)
 {
     struct Case {
         double stored;
+        double kept;
         const char *shown;
     };
-    const Case cases[] = {{39.0833333, "39"}, {0.4, "0"},     {62.5, "62"}, {99.5, "100"},
-                          {87.75, "88"},      {130.2, "130"}, {-3.6, "-4"}};
+    const Case cases[] = {{35.17818, 35.17818, "35%"}, {0.4, 0.4, "0%"},     {39.0833333, 39.08333, "39%"},
+                          {87.75, 87.75, "88%"},       {99.6, 99.6, "100%"}, {130.2, 130.2, "130%"},
+                          {-3.6, -3.6, "-4%"}};
+    const bool engine = spreadsheetEngineAvailable();
     for (const Case &c : cases) {
         db().exec(QStringLiteral("UPDATE PowerSource SET ProgressBar = ? WHERE PowerSourceID = 1"), {c.stored});
         db().exec(QStringLiteral("UPDATE Circuit SET ProgressBar = ? WHERE CircuitID = 1"), {c.stored});
+        const QString path = writeExport();
         WorkbookTemplate book;
-        ASSERT_TRUE(book.open(writeExport()));
-        EXPECT_EQ(book.cellText(Sheet, {3, 8}), QString::fromLatin1(c.shown)) << c.stored;
-        EXPECT_EQ(book.cellText(Sheet, {5, 8}), QString::fromLatin1(c.shown)) << c.stored;
+        ASSERT_TRUE(book.open(path));
+        const QList<CellRef> cells = {{3, 8}, {5, 8}}; // a power source's and a circuit's
+        for (const CellRef &cell : cells)
+            EXPECT_EQ(book.cellNumber(Sheet, cell), c.kept) << c.stored << " in " << cellAddress(cell).toStdString();
+        if (engine) {
+            const QString shown = QString::fromLatin1(c.shown);
+            EXPECT_EQ(test::shownTexts(path, cells), QStringList({shown, shown})) << c.stored;
+        }
     }
+    if (!engine)
+        GTEST_SKIP() << "ssconvert (package gnumeric) is not installed: the shown texts were not checked";
 }
 
 // A column is at least the grid's width, and as wide as its widest cell.
@@ -232,8 +248,8 @@ TEST_F(GridExportTest, MergesStylesAndWidthsAreTheGrids)
     const Look name = lookOf({3, 2});
     EXPECT_TRUE(name.boxed && !name.bold && !name.grey);
     EXPECT_TRUE(lookOf({3, 6}).centred);
-    EXPECT_EQ(lookOf({3, 8}).format, QStringLiteral("General \\%"));
-    EXPECT_EQ(lookOf({5, 8}).format, QStringLiteral("General \\%"));
+    EXPECT_EQ(lookOf({3, 8}).format, QStringLiteral("0\\%")) << "whole percent, with a literal percent sign";
+    EXPECT_EQ(lookOf({5, 8}).format, QStringLiteral("0\\%"));
     EXPECT_TRUE(lookOf({5, 7}).centred);
     EXPECT_TRUE(lookOf({6, 10}).centred) << "the part header's loads are centred";
     EXPECT_FALSE(lookOf({6, 6}).centred);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <QProcess>
@@ -33,6 +34,71 @@ QString recalculateWorkbook(const QString &path)
         return {};
     }
     return output;
+}
+
+namespace {
+
+// The fields of one line of the engine's CSV: comma-separated, a field in
+// double quotes when it holds a comma or a quote, a quote inside doubled.
+QStringList csvFields(const QString &line)
+{
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (quoted && c == QLatin1Char('"') && i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"')) {
+            field += c;
+            ++i;
+        } else if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+        } else if (c == QLatin1Char(',') && !quoted) {
+            fields << field;
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    fields << field;
+    return fields;
+}
+
+} // namespace
+
+QStringList shownTexts(const QString &path, const QList<CellRef> &cells)
+{
+    const QFileInfo info(path);
+    const QString output =
+        info.absolutePath() + QStringLiteral("/") + info.completeBaseName() + QStringLiteral(".shown.csv");
+    QFile::remove(output);
+    QProcess engine;
+    engine.setProcessChannelMode(QProcess::MergedChannels);
+    // "preserve" writes each value as its cell's number format shows it. The
+    // engine writes the used cells only, from the first of them: a mark in A1
+    // (in its copy) makes its lines and fields count from A1.
+    engine.start(QStandardPaths::findExecutable(QStringLiteral("ssconvert")),
+                 {QStringLiteral("--set"), QStringLiteral("A1=."), QStringLiteral("-O"),
+                  QStringLiteral("format=preserve"), QStringLiteral("--export-type=Gnumeric_stf:stf_assistant"), path,
+                  output});
+    const bool finished = engine.waitForFinished(120000);
+    const QString log = QString::fromLocal8Bit(engine.readAll());
+    QFile shown(output);
+    if (!finished || engine.exitStatus() != QProcess::NormalExit || engine.exitCode() != 0
+        || !shown.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "ssconvert failed on " << path.toStdString() << ": " << log.toStdString();
+        return {};
+    }
+    const QStringList lines = QString::fromUtf8(shown.readAll()).split(QLatin1Char('\n'));
+    QStringList texts;
+    for (const CellRef &cell : cells) {
+        QString line = lines.value(cell.row - 1);
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        // The engine writes a negative number with the minus sign; a sheet
+        // typed by hand, and the tests, with the hyphen.
+        texts << csvFields(line).value(cell.column - 1).replace(QChar(0x2212), QLatin1Char('-'));
+    }
+    return texts;
 }
 
 std::map<QString, QString> formulaResults(const WorkbookTemplate &book)

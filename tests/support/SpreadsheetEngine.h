@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/CellAddress.h"
+
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 
@@ -17,6 +21,12 @@ bool spreadsheetEngineAvailable();
 // Writes the recalculated workbook beside the given one and gives its path;
 // an empty text (and a test failure) when the engine fails.
 QString recalculateWorkbook(const QString &path);
+
+// The texts the given cells of the first sheet show (any cells but A1), as
+// the engine formats their values with their number formats ("35%" for
+// 35.17818 in "0\%", "-4%" for -3.6); an empty list (and a test failure)
+// when the engine fails.
+QStringList shownTexts(const QString &path, const QList<CellRef> &cells);
 
 // Every cell of every sheet that holds a formula ("Sheet!B7"), with its
 // stored result as text, "(none)" when it has none.

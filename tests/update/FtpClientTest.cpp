@@ -378,6 +378,7 @@ TEST_F(FtpClientTest, EncryptedSessionsTakeDataOnlyOverTlsOnPassiveConnections)
             EXPECT_FALSE(commands.filter(QStringLiteral("RETR ")).isEmpty()) << c.what << ": " << log;
             EXPECT_EQ(readFile(target), QByteArray("previous")) << c.what;
             EXPECT_FALSE(recorder.errors.isEmpty()) << c.what;
+            EXPECT_EQ(client.lastFailure(), FtpFailure::UnencryptedData) << c.what;
         } else {
             EXPECT_TRUE(downloaded) << c.what << ": " << recorder.errors.join(u'|').toStdString() << " "
                                     << client.failureDetail().toStdString();

@@ -479,9 +479,14 @@ TEST_F(UpdateCheckTlsTest, ARefusalSaysWhyTheServerWasNotUsed)
     const FtpTestServer plain;
     const FtpTestServer untrusted(serverOptions());
     const FtpTestServer secure(serverOptions()); // trusted, but nothing is published
+    FtpTestServer::Options clearOptions = serverOptions();
+    clearOptions.clearData = true; // says PROT P, sends the update information in clear
+    const FtpTestServer clear(clearOptions);
     ASSERT_TRUE(plain.running());
     ASSERT_TRUE(untrusted.running());
     ASSERT_TRUE(secure.running());
+    ASSERT_TRUE(clear.running());
+    clear.put(QStringLiteral("httpdocs/toolsupdate/BVST/Update.xml"), manifest("3", "1", ""));
     const quint16 closedPort = test::closedLoopbackPort();
     ASSERT_NE(closedPort, 0);
     const QString cannot = QStringLiteral("Cannot communicate with Update Server.");
@@ -503,6 +508,8 @@ TEST_F(UpdateCheckTlsTest, ARefusalSaysWhyTheServerWasNotUsed)
          cannot + QStringLiteral(" The server cannot be reached. Try back later to search for updates.")},
         {"the update folder missing", secure.port(), true,
          QStringLiteral("Cannot communicate with Update Server. Try back later to search for updates.")},
+        {"the update information sent unencrypted", clear.port(), true,
+         cannot + QStringLiteral(" The server sent the update information unencrypted, so it was not used.")},
     };
     for (const Case &c : cases) {
         settings.extraCertificates = c.trustCertificate ? certificate.certificate : QString();

@@ -223,6 +223,12 @@ void ProgramPanes::focusFirstJobInfoBox()
         projectInfo_->focusFirstJobField();
 }
 
+void ProgramPanes::focusFirstJobInfoBoxOnOpening()
+{
+    if (projectInfo_)
+        projectInfo_->focusFirstJobFieldOnOpening();
+}
+
 void ProgramPanes::setBomGridIcons() { bom_->setBomGridIcons(); }
 
 void ProgramPanes::saveJobInfo()

@@ -49,6 +49,7 @@ public:
     QWidget *createPartListView(QWidget *parent) override;
     void refreshProjectInfo() override;
     void focusFirstJobInfoBox() override;
+    void focusFirstJobInfoBoxOnOpening() override;
     void setBomGridIcons() override;
     void saveJobInfo() override;
     void addPanelToBom(const QString &panelPartNumber) override;

@@ -67,8 +67,9 @@ void ProjectView::load()
     });
     bar_->selectKey(ProjectInformation);
     // A project opens on its job information: what the user types at once
-    // goes into the first job box, as it does on every later visit.
-    services_.panes->focusFirstJobInfoBox();
+    // goes into the first job box, as it does on every later visit, but
+    // after the customer's name that an opened file brought, not over it.
+    services_.panes->focusFirstJobInfoBoxOnOpening();
     services_.panes->refreshProjectInfo();
     services_.panes->addPanelToBom(services_.projectState->panelPartNumber);
     loadFinished_ = true;

@@ -30,7 +30,8 @@ public:
     virtual QWidget *createPartListView(QWidget *parent) = 0;     // part list (categories)
 
     virtual void refreshProjectInfo() = 0;
-    virtual void focusFirstJobInfoBox() = 0;
+    virtual void focusFirstJobInfoBox() = 0;          // a later visit to the project information
+    virtual void focusFirstJobInfoBoxOnOpening() = 0; // a project opens on it, its texts unselected
     virtual void setBomGridIcons() = 0;
     virtual void saveJobInfo() = 0;
     virtual void addPanelToBom(const QString &panelPartNumber) = 0;

@@ -5,6 +5,7 @@
 #include "edit/ui/OptionTableModel.h"
 #include "edit/ui/RatingTableModel.h"
 #include "widgets/CircuitChoiceLists.h"
+#include "widgets/GridRows.h"
 #include "widgets/Twips.h"
 
 #include <QCheckBox>
@@ -223,6 +224,16 @@ EditState EditDialog::editedState() const
 void EditDialog::setQuantityText(const QString &text) { txtQuantity_->setText(text); }
 
 void EditDialog::focusQuantity() { txtQuantity_->setFocus(); }
+
+void EditDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Taller than drawn when a line has more ratings than the drawn size
+    // shows (five ratings and up), so that every rating and the Total row
+    // show whole without a scroll bar, as far as the screen allows.
+    if (tabEdit_->isTabVisible(0))
+        GridRows::growToShowEveryRow(*this, {grdCandela_, grdWattTap_});
+}
 
 void EditDialog::pressOk()
 {

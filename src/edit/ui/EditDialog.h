@@ -57,6 +57,9 @@ public:
 
     void pressOk();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void build();
     void fill();

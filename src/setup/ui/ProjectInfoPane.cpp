@@ -199,7 +199,7 @@ QGroupBox *ProjectInfoPane::buildContactsFrame()
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &ProjectInfoPane::showRecordCount);
     connect(sortedContacts_, &QAbstractItemModel::layoutChanged, this, &ProjectInfoPane::showRecordCount);
 
-    recordCount_ = new QLabel(QStringLiteral("Record 0 of 0"), frame);
+    recordCount_ = new QLabel(frame); // the contacts' count, once they are read
     recordCount_->setObjectName(QStringLiteral("lblRecordCount"));
 
     auto *remove = button(frame, "cmdDelete", QStringLiteral("Delete"), QStringLiteral("Delete Selected Contact"));
@@ -267,14 +267,20 @@ void ProjectInfoPane::showRecordCount()
 {
     const int row = activeRow();
     contactsModel_->setActiveRow(row < 0 ? -1 : sortedContacts_->mapToSource(grid_->currentIndex()).row());
-    if (row < 0)
-        return; // keeps its text until a row is active
     const int count = sortedContacts_->rowCount();
+    if (row < 0) {
+        // No contact is the active record yet (Insert asks for one); the
+        // count still says how many are listed.
+        recordCount_->setText(QStringLiteral("Record 0 of %1").arg(count));
+        return;
+    }
     recordCount_->setText(count == 0 ? QStringLiteral("No Records")
                                      : QStringLiteral("%1 of %2 Records").arg(row + 1).arg(count));
 }
 
 void ProjectInfoPane::focusFirstJobField() { boxFor(Field::Customer)->setFocus(Qt::OtherFocusReason); }
+
+void ProjectInfoPane::focusFirstJobFieldOnOpening() { SelectAllOnFocus::focusAfterText(boxFor(Field::Customer)); }
 
 void ProjectInfoPane::clearJob() { ContactActions::clearBlock(info_, Block::Job); }
 

@@ -39,6 +39,10 @@ public:
 
     // Where the focus goes when the user switches to the pane.
     void focusFirstJobField();
+    // Where the focus goes when a project opens, whichever road opened it:
+    // into the first job box after its text, nothing selected, so the first
+    // key typed adds to the customer's name instead of replacing it.
+    void focusFirstJobFieldOnOpening();
 
     // The box of a field (hidden ones included).
     QLineEdit *boxFor(ProjectInformation::Field field) const { return boxes_[static_cast<size_t>(field)]; }

@@ -23,6 +23,7 @@
 #include "catalogue/ui/WattTapSelector.h"
 #include "grid/ConfigurationGridModel.h"
 #include "grid/ui/ConfigurationGridPane.h"
+#include "model/ContactsStore.h"
 #include "model/HeaderPicture.h"
 #include "model/Project.h"
 #include "output/BomTableModel.h"
@@ -34,6 +35,8 @@
 #include "platform/Folders.h"
 #include "platform/RecentFiles.h"
 #include "platform/SplitterPositions.h"
+#include "setup/ui/NewProjectDialog.h"
+#include "setup/ui/NewProjectFlow.h"
 #include "setup/ui/PanelOptionsPane.h"
 #include "setup/ui/PanelWizard.h"
 #include "setup/ui/ProjectInfoPane.h"
@@ -46,10 +49,13 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -144,6 +150,7 @@ protected:
         return numbers;
     }
     QLineEdit *customerBox() const { return program.panes.projectInfo()->boxFor(ProjectInformation::Customer); }
+    QString savedProject(const QTemporaryDir &folder);
 
     std::shared_ptr<test::ScriptedPrompter::Log> prompts;
     ProgramServices program;
@@ -290,6 +297,145 @@ TEST_F(ProgramWiringTest, TypingRightAfterANewProjectOpensGoesIntoTheFirstJobBox
             EXPECT_EQ(customerBox()->text(), QStringLiteral("Acme"));
             frame->closeMainWindow();
         }
+    }
+}
+
+// A saved project whose customer is "Harbor Depot", closed again: the file
+// the tests below open.
+QString ProgramWiringTest::savedProject(const QTemporaryDir &folder)
+{
+    const QString path = folder.filePath(QStringLiteral("harbor.bvs"));
+    EXPECT_TRUE(program.session.roads().createWithProtocol(QStringLiteral("4460"), true, false));
+    customerBox()->setText(QStringLiteral("Harbor Depot"));
+    prompts->paths << path;
+    frame->flow().save(); // no file yet: Save As
+    EXPECT_TRUE(QFile::exists(path));
+    frame->closeMainWindow();
+    return path;
+}
+
+// Whichever road opened a saved project, the customer's name is not selected:
+// the cursor stands after it, so the first key typed adds to the name instead
+// of replacing it. At both sizes, once the desktop has given the frame back
+// its activation.
+TEST_F(ProgramWiringTest, EveryRoadThatOpensAProjectLeavesTheCursorAfterTheCustomersName)
+{
+    QTemporaryDir folder;
+    const QString path = savedProject(folder);
+    ASSERT_TRUE(QFile::exists(path));
+    NewProjectFlow &newProject = program.session.flow();
+    newProject.setPresenter([](QDialog &window, bool) { window.show(); });
+    struct Road {
+        const char *name;
+        std::function<void()> open;
+    };
+    const Road roads[] = {
+        {"File > Open",
+         [&] {
+             prompts->paths << path;
+             frame->flow().openProject();
+         }},
+        {"the recent-file list",
+         [&] {
+             // The dialog loaded before the file was saved: closed, it reads
+             // the recent files again when it is shown.
+             if (newProject.dialog())
+                 newProject.dialog()->reject();
+             newProject.show();
+             NewProjectDialog *dialog = newProject.dialog();
+             ASSERT_TRUE(dialog);
+             QApplication::processEvents();
+             dialog->showExistingTab(true);
+             auto *recent = dialog->findChild<QListWidget *>(QStringLiteral("lstExisting"));
+             ASSERT_TRUE(recent);
+             const QList<QListWidgetItem *> listed = recent->findItems(path, Qt::MatchExactly);
+             ASSERT_EQ(listed.size(), 1);
+             recent->setCurrentItem(listed.first());
+             dialog->findChild<QPushButton *>(QStringLiteral("cmdOpen"))->click();
+         }},
+        {"the command line",
+         [&] {
+             program.state.commandLineFile = QLatin1Char('"') + path + QLatin1Char('"');
+             frame->handleActivation();
+         }},
+    };
+    for (const QSize size : {QSize(1024, 768), QSize(1600, 1000)}) {
+        frame->resize(size);
+        for (const Road &road : roads) {
+            SCOPED_TRACE(QStringLiteral("%1x%2, %3")
+                             .arg(size.width())
+                             .arg(size.height())
+                             .arg(QLatin1String(road.name))
+                             .toStdString());
+            ASSERT_NO_FATAL_FAILURE(road.open());
+            ASSERT_TRUE(frame->isProjectShown());
+            ASSERT_EQ(program.project.state().currentSaveFile, path);
+            QLineEdit *customer = customerBox();
+            const auto expectCursorAfterName = [&] {
+                QApplication::processEvents();
+                QApplication::processEvents(); // what the box does once it has the focus
+                EXPECT_EQ(QApplication::focusWidget(), customer);
+                EXPECT_EQ(customer->text(), QStringLiteral("Harbor Depot"));
+                EXPECT_EQ(customer->selectedText(), QString());
+                EXPECT_EQ(customer->cursorPosition(), customer->text().size());
+            };
+            // Any window the road showed has gone; the desktop gives the frame back its activation.
+            frame->activateWindow();
+            expectCursorAfterName();
+            // Another window takes the activation and gives it back, as a
+            // desktop may do more than once while a dialog closes.
+            {
+                QWidget other;
+                other.show();
+                other.activateWindow();
+                QApplication::processEvents();
+            }
+            frame->activateWindow();
+            expectCursorAfterName();
+            QTest::keyClick(frame->windowHandle(), 's');
+            EXPECT_EQ(customer->text(), QStringLiteral("Harbor Depots"));
+            program.project.state().configurationChanged = false; // nothing to ask about before the next road
+            frame->closeMainWindow();
+        }
+    }
+}
+
+// The contacts pane of an opened project counts the contacts it lists, at
+// both sizes, before one of them is made the active record (then it says
+// which one it is).
+TEST_F(ProgramWiringTest, TheContactsOfAnOpenedProjectAreCountedAsListed)
+{
+    {
+        ContactsStore contacts;
+        if (contacts.contactCount() == 0) {
+            Contact acme;
+            acme.setValue(ContactColumn::Customer, QStringLiteral("Acme Sprinklers"));
+            contacts.add(acme);
+        }
+        ASSERT_EQ(contacts.contactCount(), 1);
+    }
+    QTemporaryDir folder;
+    const QString path = savedProject(folder);
+    ASSERT_TRUE(QFile::exists(path));
+    for (const QSize size : {QSize(1024, 768), QSize(1600, 1000)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        frame->resize(size);
+        prompts->paths << path;
+        frame->flow().openProject();
+        ASSERT_TRUE(frame->isProjectShown());
+        ProjectInfoPane *pane = program.panes.projectInfo();
+        ASSERT_TRUE(pane);
+        QApplication::processEvents();
+        auto *grid = pane->findChild<QTableView *>(QStringLiteral("grdContacts"));
+        auto *count = pane->findChild<QLabel *>(QStringLiteral("lblRecordCount"));
+        ASSERT_TRUE(grid && count);
+        EXPECT_EQ(grid->model()->rowCount(), 1);
+        EXPECT_EQ(count->text(), QStringLiteral("Record 0 of 1"));
+        EXPECT_TRUE(count->isVisible());
+        EXPECT_GE(count->width(), count->sizeHint().width()) << "the count shows whole";
+        pane->setActiveRow(0);
+        EXPECT_EQ(count->text(), QStringLiteral("1 of 1 Records"));
+        frame->closeMainWindow();
     }
 }
 

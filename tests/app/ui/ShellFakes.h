@@ -105,6 +105,7 @@ struct FakePanes final : ShellPanes {
     QWidget *createPartListView(QWidget *parent) override { return page("frmListView", parent); }
     void refreshProjectInfo() override { }
     void focusFirstJobInfoBox() override { ++focusCalls; }
+    void focusFirstJobInfoBoxOnOpening() override { ++focusCalls; }
     void setBomGridIcons() override { ++bomIconCalls; }
     void saveJobInfo() override { ++jobInfoSaves; }
     void addPanelToBom(const QString &panel) override { panelsAddedToBom << panel; }

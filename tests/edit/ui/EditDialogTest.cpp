@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSet>
 #include <QSpinBox>
@@ -437,6 +438,76 @@ TEST_F(EditDialogTest, TheGridsFitTheirWidthAndADisabledSplitShowsAPlainTotal)
     };
     clickEdit(strobes);
     EXPECT_EQ(actions.opened, 1);
+}
+
+// A rating grid shows every rating and its Total row whole, without a
+// scroll bar: a line with more ratings than the drawn size holds (five
+// candelas and six taps of a speaker-strobe, seven candelas of a strobe)
+// makes the dialog taller, one whose ratings fit keeps the drawn size. With
+// the grid at either screen size.
+TEST_F(EditDialogTest, EveryRatingAndTheTotalRowShowWholeWithoutAScrollBar)
+{
+    addVoiceSystem();
+    const qint32 speakerStrobes =
+        addSpeakerStrobes(3, QStringLiteral("NAC 1"), QStringLiteral("15 Candela"), QStringLiteral("15"),
+                          QStringLiteral("Speaker 1"), QStringLiteral("1/8 Watt Tap"))
+            .first;
+    const qint32 strobes =
+        addStrobes(4, QStringLiteral("NAC 2"), QStringLiteral("15/75 Candela"), QStringLiteral("1575"));
+    const qint32 hornStrobes = added(withCandela(request(QStringLiteral("VN-HS-W"), 2, QStringLiteral("NAC 3")),
+                                                 QStringLiteral("15 Candela"), QStringLiteral("15")));
+    struct Case {
+        const char *what;
+        qint32 partId;
+        int candelaRows; // the ratings and the Total row
+        int wattTapRows;
+        bool drawnSize;
+    };
+    const Case cases[] = {
+        {"a speaker-strobe", speakerStrobes, 6, 7, false},
+        {"a strobe", strobes, 8, 1, false},
+        {"a horn-strobe", hornStrobes, 5, 1, true},
+    };
+    const QSize drawn(414, 349); // the dialog as drawn, 6210 by 5235 twips
+    for (const QSize size : {QSize(1024, 768), QSize(1600, 1000)}) {
+        form.reset();
+        openGrid();
+        form->resize(size);
+        QApplication::processEvents();
+        for (const Case &c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1x%2, %3")
+                             .arg(size.width())
+                             .arg(size.height())
+                             .arg(QLatin1String(c.what))
+                             .toStdString());
+            actions.drive = [&](EditDialog &dialog) {
+                dialog.show();
+                QApplication::processEvents();
+                const std::pair<const char *, int> grids[] = {{"grdCandela", c.candelaRows},
+                                                              {"grdWattTap", c.wattTapRows}};
+                for (const auto &[name, rows] : grids) {
+                    SCOPED_TRACE(name);
+                    auto *grid = child<QTableView>(dialog, name);
+                    ASSERT_EQ(grid->model()->rowCount(), rows);
+                    const int total = rows - 1;
+                    EXPECT_TRUE(grid->model()->index(total, 0).data().toString().startsWith(QStringLiteral("Total")));
+                    EXPECT_FALSE(grid->verticalScrollBar()->isVisible());
+                    EXPECT_EQ(grid->rowViewportPosition(0), 0);
+                    EXPECT_LE(grid->rowViewportPosition(total) + grid->rowHeight(total), grid->viewport()->height())
+                        << "the Total row shows whole";
+                }
+                EXPECT_EQ(dialog.width(), drawn.width());
+                if (c.drawnSize)
+                    EXPECT_EQ(dialog.height(), drawn.height());
+                else
+                    EXPECT_GT(dialog.height(), drawn.height());
+                EXPECT_LE(dialog.height(), dialog.screen()->availableGeometry().height());
+                dialog.reject();
+            };
+            clickEdit(c.partId);
+        }
+    }
+    EXPECT_EQ(actions.opened, 6);
 }
 
 } // namespace

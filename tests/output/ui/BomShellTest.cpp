@@ -31,6 +31,7 @@ public:
     QWidget *createPartListView(QWidget *parent) override { return new QWidget(parent); }
     void refreshProjectInfo() override { }
     void focusFirstJobInfoBox() override { }
+    void focusFirstJobInfoBoxOnOpening() override { }
     void setBomGridIcons() override
     {
         ++gridIconCalls;
