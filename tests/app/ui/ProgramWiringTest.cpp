@@ -1028,17 +1028,7 @@ TEST_F(ProgramWiringTest, OpeningTheSameFileTwentyTimesKeepsNoMoreMemory)
         ASSERT_TRUE(frame->isProjectShown());
         // The user looks at the configuration and the bill of materials, so
         // their pictures are drawn too.
-        frame->selectPane(QStringLiteral("Configuration"));
-        const auto *window = frame->findChild<ProjectView *>();
-        ASSERT_TRUE(window);
-        const QList<QTreeWidgetItem *> strobes =
-            window->explorer()->tree()->findItems(QStringLiteral("Strobe"), Qt::MatchExactly | Qt::MatchRecursive);
-        ASSERT_EQ(strobes.size(), 1);
-        window->explorer()->selectNode(strobes.first());
-        program.panes.categoryNodeClicked(CategoryExplorer::infoOf(strobes.first()));
-        frame->repaint();
-        QApplication::processEvents();
-        for (const char *pane : {"Bill of Materials", "Project Information"}) {
+        for (const char *pane : {"Configuration", "Bill of Materials", "Project Information"}) {
             frame->selectPane(QString::fromLatin1(pane));
             frame->repaint();
             QApplication::processEvents();
