@@ -335,7 +335,7 @@ protected:
     static qint64 heapInUse()
     {
         const struct mallinfo2 heap = mallinfo2();
-        return static_cast<qint64>(heap.uordblks + heap.hblkhd);
+        return static_cast<qint64>(heap.uordblks) + static_cast<qint64>(heap.hblkhd);
     }
 };
 

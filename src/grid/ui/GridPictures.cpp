@@ -63,7 +63,7 @@ QPixmap fileOr(const QString &relative, const QColor &stand, const QString &lett
 {
     const QString path = Folders::resolveProgramPath(relative);
     if (!path.isEmpty() && QFile::exists(path)) {
-        const QPixmap picture(path);
+        QPixmap picture(path);
         if (!picture.isNull())
             return picture;
     }

@@ -1016,7 +1016,7 @@ TEST_F(ProgramWiringTest, OpeningTheSameFileTwentyTimesKeepsNoMoreMemory)
             QApplication::processEvents();
         }
         const struct mallinfo2 heap = mallinfo2();
-        return static_cast<qint64>(heap.uordblks + heap.hblkhd);
+        return static_cast<qint64>(heap.uordblks) + static_cast<qint64>(heap.hblkhd);
     };
     qint64 afterSecond = 0;
     qint64 afterTwentieth = 0;
