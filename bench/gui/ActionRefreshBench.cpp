@@ -17,6 +17,10 @@
 // many whole tree reads the action made. Beside each action, its floor:
 // the same action's database writes alone, replayed through the SQLite C API
 // in one transaction, with no requery and no view; and the tree read alone.
+//
+// BM_ActionFirst times the very first action on a configuration just built,
+// its windows just shown (what no later action pays shows there), beside
+// the same action made right after it.
 
 #include "../BenchActions.h"
 #include "../BenchConfiguration.h"
@@ -138,7 +142,10 @@ private:
 // an attached database and copied back table by table: replacing the pages
 // of the project's database (a backup onto it) would make SQLite prepare
 // every kept statement again on its next run, a cost the program itself
-// never meets between two actions.
+// never meets between two actions. The copies have names of their own: a
+// table made under a working table's name, in whichever database, tells the
+// project's tree that the table was made anew, and the next action would
+// read every row of the configuration again.
 class UndoPoint {
 public:
     explicit UndoPoint(Project &project) : project_(project)
@@ -156,7 +163,7 @@ public:
         for (Table &table : tables_) {
             table.columns = columnsOf(db, table.name);
             run(db,
-                "CREATE TABLE undo.\"" + table.name + "\" AS SELECT rowid AS UndoRowId, " + table.columns
+                "CREATE TABLE undo.\"" + copyOf(table.name) + "\" AS SELECT rowid AS UndoRowId, " + table.columns
                     + " FROM main.\"" + table.name + "\"");
         }
         counters_ = project_.slcCounters().snapshot();
@@ -176,7 +183,7 @@ public:
             run(db, "DELETE FROM main.\"" + table.name + "\"");
             run(db,
                 "INSERT INTO main.\"" + table.name + "\" (rowid, " + table.columns + ") SELECT UndoRowId, "
-                    + table.columns + " FROM undo.\"" + table.name + "\" ORDER BY UndoRowId");
+                    + table.columns + " FROM undo.\"" + copyOf(table.name) + "\" ORDER BY UndoRowId");
         }
         run(db, "COMMIT");
         project_.slcCounters().restore(counters_);
@@ -196,6 +203,8 @@ private:
         std::string name;
         std::string columns; // quoted, comma-separated, in the table's order
     };
+
+    static std::string copyOf(const std::string &table) { return "Kept" + table; }
 
     static void run(sqlite3 *db, const std::string &sql)
     {
@@ -231,6 +240,35 @@ private:
     int nextKey_ = 0;
     bool changed_ = false;
     CircuitNames names_;
+};
+
+// Each share of the actions' time in ms, and the events delivered after the
+// work, added up over the actions run.
+struct ActionShares {
+    double operation = 0.0;
+    double grid = 0.0;
+    double bom = 0.0;
+    double events = 0.0;
+    int delivered = 0;
+
+    ActionShares &operator+=(const ActionShares &other)
+    {
+        operation += other.operation;
+        grid += other.grid;
+        bom += other.bom;
+        events += other.events;
+        delivered += other.delivered;
+        return *this;
+    }
+    void report(benchmark::State &state) const
+    {
+        const auto perAction = benchmark::Counter::kAvgIterations;
+        state.counters["operation"] = benchmark::Counter(operation, perAction);
+        state.counters["grid"] = benchmark::Counter(grid, perAction);
+        state.counters["bom"] = benchmark::Counter(bom, perAction);
+        state.counters["events"] = benchmark::Counter(events, perAction);
+        state.counters["delivered"] = benchmark::Counter(static_cast<double>(delivered), perAction);
+    }
 };
 
 enum class Action { Add, QuantityEdit, Move, Deletion, CircuitTypeChange };
@@ -279,8 +317,26 @@ public:
         connect(&Project::bomChanged, bomStarted_, false, &bomMs_);
         grid_->toolbarButton(QStringLiteral("Accessory"))->trigger();
         bench::settle();
+        add_ = bench::speakerStrobeAdd(catalogue_);
+    }
+    ~ActionWindows()
+    {
+        log_.reset();
+        undo_.reset();
+        bom_.reset();
+        grid_.reset();
+        installPrompter(nullptr);
+    }
 
-        // The line the edit and the deletion act on.
+    // Adds the line the edit, the move and the deletion act on, and takes the
+    // point each timed action is taken back to; once, before the first action
+    // is recorded or timed (but for the first action's own timing, which
+    // comes before it).
+    void prepare()
+    {
+        if (undo_)
+            return;
+        Project &project = config_.project();
         const AddRequest strobe = bench::strobeAdd(catalogue_, QStringLiteral("NAC 2"), 2);
         const AddOutcome added = AddPartOperation(*context_).run(strobe);
         if (!added.added())
@@ -293,7 +349,6 @@ public:
         row_.circuit.parts.clear();
         edit_ = bench::strobeQuantityEdit(*context_, row_);
         move_ = bench::strobeMove(*context_, row_, QStringLiteral("NAC 3"));
-        add_ = bench::speakerStrobeAdd(catalogue_);
 
         undo_ = std::make_unique<UndoPoint>(project);
         log_ = std::make_unique<StatementLog>(handleOf(project));
@@ -302,20 +357,13 @@ public:
         log_->stop();
         treeQuery_ = log_->firstQuery();
     }
-    ~ActionWindows()
-    {
-        log_.reset();
-        undo_.reset();
-        bom_.reset();
-        grid_.reset();
-        installPrompter(nullptr);
-    }
 
     Project &project() { return config_.project(); }
     int lineCount() const { return config_.lineCount(); }
 
-    // Runs the action once through its refresh; adds each share to the totals.
-    void run(Action action)
+    // Runs the action once through its refresh; adds each share to the
+    // totals and gives the whole in ms.
+    double run(Action action)
     {
         gridMs_ = 0.0;
         bomMs_ = 0.0;
@@ -323,11 +371,12 @@ public:
         perform(action);
         const double work = msSince(start);
         const Clock::time_point events = Clock::now();
-        deliveredTotal_ += bench::settle();
-        eventsTotal_ += msSince(events);
-        operationTotal_ += work - gridMs_ - bomMs_;
-        gridTotal_ += gridMs_;
-        bomTotal_ += bomMs_;
+        totals_.delivered += bench::settle();
+        totals_.events += msSince(events);
+        totals_.operation += work - gridMs_ - bomMs_;
+        totals_.grid += gridMs_;
+        totals_.bom += bomMs_;
+        return msSince(start);
     }
 
     void undo()
@@ -349,19 +398,11 @@ public:
     const std::vector<std::string> &writes(Action action) const { return writes_.at(action); }
     int treeReads(Action action) const { return treeReads_.at(action); }
 
-    void resetTotals()
-    {
-        operationTotal_ = gridTotal_ = bomTotal_ = eventsTotal_ = 0.0;
-        deliveredTotal_ = 0;
-    }
+    void resetTotals() { totals_ = {}; }
+    const ActionShares &totals() const { return totals_; }
     void report(benchmark::State &state)
     {
-        const auto perAction = benchmark::Counter::kAvgIterations;
-        state.counters["operation"] = benchmark::Counter(operationTotal_, perAction);
-        state.counters["grid"] = benchmark::Counter(gridTotal_, perAction);
-        state.counters["bom"] = benchmark::Counter(bomTotal_, perAction);
-        state.counters["events"] = benchmark::Counter(eventsTotal_, perAction);
-        state.counters["delivered"] = benchmark::Counter(static_cast<double>(deliveredTotal_), perAction);
+        totals_.report(state);
         state.counters["lines"] = lineCount();
     }
 
@@ -438,11 +479,7 @@ private:
     Clock::time_point bomStarted_;
     double gridMs_ = 0.0;
     double bomMs_ = 0.0;
-    double operationTotal_ = 0.0;
-    double gridTotal_ = 0.0;
-    double bomTotal_ = 0.0;
-    double eventsTotal_ = 0.0;
-    int deliveredTotal_ = 0;
+    ActionShares totals_;
 };
 
 // One pair of windows of each size, made on first use and closed before the
@@ -455,6 +492,7 @@ ActionWindows &windowsFor(const benchmark::State &state)
     std::unique_ptr<ActionWindows> &windows = sharedWindows[lines];
     if (!windows)
         windows = std::make_unique<ActionWindows>(lines);
+    windows->prepare();
     return *windows;
 }
 
@@ -508,6 +546,27 @@ void BM_ActionDeletionFloor(benchmark::State &state) { runFloor(state, Action::D
 void BM_ActionCircuitTypeChange(benchmark::State &state) { runAction(state, Action::CircuitTypeChange); }
 void BM_ActionCircuitTypeChangeFloor(benchmark::State &state) { runFloor(state, Action::CircuitTypeChange); }
 
+// The first action on a configuration just built, with its windows just
+// shown: the add the add benchmark times. Each iteration builds the
+// configuration and shows the windows anew, untimed. Its counters split the
+// first add as the others split theirs; "later" is the same add made right
+// after it, in ms.
+void BM_ActionFirst(benchmark::State &state)
+{
+    const int lines = static_cast<int>(state.range(0));
+    ActionShares first;
+    double later = 0.0;
+    for (auto _ : state) {
+        ActionWindows windows(lines);
+        state.SetIterationTime(windows.run(Action::Add) / 1000.0);
+        first += windows.totals();
+        later += windows.run(Action::Add);
+    }
+    first.report(state);
+    state.counters["later"] = benchmark::Counter(later, benchmark::Counter::kAvgIterations);
+    state.counters["lines"] = lines;
+}
+
 // One read of the tree, as every requery of the actions makes it.
 void BM_ActionTreeRead(benchmark::State &state)
 {
@@ -530,6 +589,7 @@ BENCHMARK(BM_ActionDeletion)->Apply(bench::lineCounts)->Unit(benchmark::kMillise
 BENCHMARK(BM_ActionDeletionFloor)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ActionCircuitTypeChange)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ActionCircuitTypeChangeFloor)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ActionFirst)->Apply(bench::lineCounts)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ActionTreeRead)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "grid/GridTableColumns.h"
 
+#include <algorithm>
 #include <array>
 #include <type_traits>
 #include <utility>
@@ -87,6 +88,12 @@ std::pair<int, qint64> placeKey(const CircuitNode &n) { return {n.circuitId, n.r
 std::pair<int, qint64> placeKey(const PartLine &n) { return {n.partId, n.rowId}; }
 std::pair<int, qint64> placeKey(const AccessoryLine &n) { return {0, n.rowId}; }
 
+// Room for half as many rows again. The rows the actions add later go into
+// it: the first of them would otherwise move every row of a large
+// configuration to a larger table, a pause at the first action after the
+// rows were built that no later action has.
+size_t withRoomToGrow(size_t rows) { return rows + rows / 2 + 16; }
+
 } // namespace
 
 ConfigurationGridModel::ConfigurationGridModel(QObject *parent) : QAbstractItemModel(parent) { }
@@ -105,12 +112,24 @@ void ConfigurationGridModel::setTree(std::shared_ptr<const ConfigurationTree> tr
     freeNodes_.clear();
     topLevel_.clear();
     keyed_.clear();
-    nodes_.reserve(static_cast<size_t>(tree_->partCount()) * 2 + static_cast<size_t>(tree_->circuitCount()) * 2 + 16);
-    links_.reserve(nodes_.capacity());
-    keyed_.reserve(qsizetype{tree_->partCount()} + tree_->circuitCount()
-                   + static_cast<qsizetype>(tree_->powerSources().size()));
+    const size_t expected =
+        static_cast<size_t>(tree_->partCount()) * 2 + static_cast<size_t>(tree_->circuitCount()) * 2 + 16;
+    keepRoom(expected);
+    const size_t keyedRows = static_cast<size_t>(tree_->partCount()) + static_cast<size_t>(tree_->circuitCount())
+        + tree_->powerSources().size();
+    keyed_.reserve(static_cast<qsizetype>(withRoomToGrow(keyedRows)));
     addChildren(-1, GridBandLevel::PowerSource, tree_->powerSources());
+    keepRoom(nodes_.size());
     endResetModel();
+}
+
+void ConfigurationGridModel::keepRoom(size_t rows)
+{
+    // Less than a quarter spare is too little: a few actions would fill it.
+    if (nodes_.capacity() - std::min(nodes_.capacity(), rows) >= rows / 4)
+        return;
+    nodes_.reserve(withRoomToGrow(rows));
+    links_.reserve(nodes_.capacity());
 }
 
 ConfigurationGridModel::Change ConfigurationGridModel::updateTree(ConfigurationTree tree)

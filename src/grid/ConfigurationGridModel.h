@@ -102,6 +102,8 @@ private:
     template <typename Item> void addChildrenOf(int node, const Item &item);
     template <typename Item> void syncChildrenOf(int node, const Item &before, const Item &after, Change &change);
 
+    // Makes the node tables hold at least `rows` with room to grow beyond.
+    void keepRoom(size_t rows);
     int newNode(int parent, int row, GridBandLevel band, const void *item);
     void freeNode(int node);
     void renumber(std::vector<int> &children, size_t from);

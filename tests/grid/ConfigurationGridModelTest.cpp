@@ -5,6 +5,8 @@
 #include "grid/GridTableColumns.h"
 #include "platform/Database.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -312,6 +314,55 @@ TEST_F(GridModel, ATreeWithOtherRowsInsertsAndRemovesThemInPlace)
         expectSameRows(model, built);
     }
     EXPECT_EQ(model.rowCount(model.indexOf({GridBandLevel::Part, 1})), 3);
+}
+
+// A large configuration on NAC 6, every other line with an accessory row.
+class LargeGridModel : public GridFixture {
+protected:
+    // The lines numbered from `first` up to `last`, in one unit of work.
+    void addLines(int first, int last)
+    {
+        UnitOfWork work(db());
+        for (int partId = first; partId <= last; ++partId) {
+            insertPart(21, partId, QStringLiteral("NOADDR"), QStringLiteral("IDAHEATDETCT"), 1);
+            if (partId % 2 == 0)
+                insertAccessory(partId, QStringLiteral("@ 15 cd"), QStringLiteral("Candela Rating"), 1);
+        }
+        work.commit();
+        project.requery();
+    }
+
+    static qint64 heapInUse()
+    {
+        const struct mallinfo2 heap = mallinfo2();
+        return static_cast<qint64>(heap.uordblks) + static_cast<qint64>(heap.hblkhd);
+    }
+};
+
+// The rows are built with room to spare: the lines the next actions add go
+// into it, rather than the first of them moving every row already built to
+// a larger table (the first action after a large configuration was built or
+// opened paid for that, and no later one did). A tenth more lines take no
+// more memory than their own rows.
+TEST_F(LargeGridModel, TheLinesAddedAfterTheRowsWereBuiltMoveNoneOfThem)
+{
+    constexpr int Built = 8000;
+    addLines(101, 100 + Built);
+    Model rows;
+    // The tree the rows were built from stays, so that only what the rows
+    // take is counted, not the tree they let go.
+    const std::shared_ptr<const ConfigurationTree> built = project.sharedTree();
+    rows.setTree(built);
+    addLines(101 + Built, 100 + Built + Built / 10);
+
+    const qint64 before = heapInUse();
+    const Model::Change change = rows.updateTree(project.sharedTree());
+    const qint64 grown = heapInUse() - before;
+
+    EXPECT_FALSE(change.rebuilt);
+    EXPECT_TRUE(rows.indexOf({GridBandLevel::Part, 100 + Built + Built / 10}).isValid());
+    // Moving the rows would take a table twice the size of theirs: some 850 kB more here.
+    EXPECT_LT(grown, 128 * 1024);
 }
 
 TEST(GridModelText, NumbersShowWhatASinglePrecisionValueHolds)

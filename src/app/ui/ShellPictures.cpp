@@ -1,5 +1,7 @@
 #include "app/ui/ShellPictures.h"
 
+#include "widgets/DrawnPicture.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -75,16 +77,17 @@ void drawBattery(QPainter &p, const QColor &fill)
     p.drawRect(3, 6, 7, 5);
 }
 
-QIcon scaledIcon(const QPixmap &small)
+// The picture at 16 and at 32 pixels, each kept under the key.
+QIcon scaledIcon(const QString &key, const QPixmap &small)
 {
     QIcon icon(small);
-    icon.addPixmap(small.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    icon.addPixmap(DrawnPicture::kept(key + QStringLiteral("@32"), [&small] {
+        return small.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }));
     return icon;
 }
 
-} // namespace
-
-QIcon toolbar(const QString &key)
+QPixmap drawToolbar(const QString &key)
 {
     QPixmap pixmap = blank(16);
     QPainter p(&pixmap);
@@ -103,10 +106,10 @@ QIcon toolbar(const QString &key)
     else if (key == QStringLiteral("battery"))
         drawBattery(p, QColor(40, 170, 60));
     p.end();
-    return QIcon(pixmap);
+    return pixmap;
 }
 
-QIcon navigation(const QString &key)
+QPixmap drawNavigation(const QString &key)
 {
     QPixmap pixmap = blank(16);
     QPainter p(&pixmap);
@@ -144,10 +147,10 @@ QIcon navigation(const QString &key)
         drawBattery(p, QColor(230, 150, 20));
     }
     p.end();
-    return scaledIcon(pixmap);
+    return pixmap;
 }
 
-QIcon categoryNode(int index)
+QPixmap drawCategoryNode(int index)
 {
     // One recognisable colour per picture number; the numbers are what the
     // tree's nodes refer to, the look is ours.
@@ -171,7 +174,26 @@ QIcon categoryNode(int index)
         p.drawPolygon(diamond);
     }
     p.end();
-    return QIcon(pixmap);
+    return pixmap;
+}
+
+} // namespace
+
+QIcon toolbar(const QString &key)
+{
+    return QIcon(DrawnPicture::kept(QStringLiteral("shell-toolbar-") + key, [&key] { return drawToolbar(key); }));
+}
+
+QIcon navigation(const QString &key)
+{
+    const QString kept = QStringLiteral("shell-navigation-") + key;
+    return scaledIcon(kept, DrawnPicture::kept(kept, [&key] { return drawNavigation(key); }));
+}
+
+QIcon categoryNode(int index)
+{
+    return QIcon(DrawnPicture::kept(QStringLiteral("shell-category-%1").arg(index),
+                                    [index] { return drawCategoryNode(index); }));
 }
 
 QPixmap programPicture(const QSize &size)

@@ -1,10 +1,14 @@
 #include "grid/ui/GridPictures.h"
 
 #include "platform/Folders.h"
+#include "widgets/DrawnPicture.h"
 
 #include <QFile>
+#include <QIcon>
 #include <QPainter>
 #include <QPixmap>
+
+#include <functional>
 
 namespace bvst::GridPictures {
 
@@ -20,17 +24,17 @@ QPixmap blank()
 }
 
 // A level picture: as many stacked bars as the level, each indented one step more.
-QIcon levelPicture(int level)
+QPixmap levelPicture(int level)
 {
     QPixmap picture = blank();
     QPainter p(&picture);
     const int rowHeight = Side / 4;
     for (int i = 0; i < level; ++i)
         p.fillRect(QRect(i * 3, i * rowHeight + 1, Side - i * 3, rowHeight - 1), QColor(49, 74, 255));
-    return QIcon(picture);
+    return picture;
 }
 
-QIcon resetPicture()
+QPixmap resetPicture()
 {
     QPixmap picture = blank();
     QPainter p(&picture);
@@ -39,10 +43,10 @@ QIcon resetPicture()
     p.drawArc(QRect(3, 3, 10, 10), 90 * 16, 270 * 16);
     p.drawLine(8, 3, 11, 1);
     p.drawLine(8, 3, 11, 5);
-    return QIcon(picture);
+    return picture;
 }
 
-QIcon exportPicture()
+QPixmap exportPicture()
 {
     QPixmap picture = blank();
     QPainter p(&picture);
@@ -52,16 +56,16 @@ QIcon exportPicture()
     for (int y = 5; y < 14; y += 4)
         p.drawLine(2, y, 13, y);
     p.drawLine(6, 2, 6, 13);
-    return QIcon(picture);
+    return picture;
 }
 
-QIcon fileOr(const QString &relative, const QColor &stand, const QString &letter)
+QPixmap fileOr(const QString &relative, const QColor &stand, const QString &letter)
 {
     const QString path = Folders::resolveProgramPath(relative);
     if (!path.isEmpty() && QFile::exists(path)) {
-        const QPixmap picture(path);
+        QPixmap picture(path);
         if (!picture.isNull())
-            return QIcon(picture);
+            return picture;
     }
     QPixmap picture = blank();
     QPainter p(&picture);
@@ -71,24 +75,37 @@ QIcon fileOr(const QString &relative, const QColor &stand, const QString &letter
     f.setPixelSize(12);
     p.setFont(f);
     p.drawText(picture.rect(), Qt::AlignCenter, letter);
-    return QIcon(picture);
+    return picture;
 }
 
 } // namespace
 
 QIcon toolbar(const QString &key)
 {
+    const auto kept = [&key](const std::function<QPixmap()> &draw) {
+        return QIcon(DrawnPicture::kept(QStringLiteral("grid-toolbar-") + key, draw));
+    };
     if (key.size() == 2 && key.startsWith(QLatin1Char('L')))
-        return levelPicture(key.at(1).digitValue());
+        return kept([&key] { return levelPicture(key.at(1).digitValue()); });
     if (key == QLatin1String("Reset"))
-        return resetPicture();
+        return kept(resetPicture);
     if (key == QLatin1String("Export"))
-        return exportPicture();
+        return kept(exportPicture);
     return {};
 }
 
-QIcon editCell() { return fileOr(QStringLiteral("Images/edit.gif"), QColor(0, 0, 160), QStringLiteral("E")); }
+QIcon editCell()
+{
+    return QIcon(DrawnPicture::kept(QStringLiteral("grid-edit"), [] {
+        return fileOr(QStringLiteral("Images/edit.gif"), QColor(0, 0, 160), QStringLiteral("E"));
+    }));
+}
 
-QIcon deleteCell() { return fileOr(QStringLiteral("Images/delete.gif"), QColor(192, 0, 0), QStringLiteral("X")); }
+QIcon deleteCell()
+{
+    return QIcon(DrawnPicture::kept(QStringLiteral("grid-delete"), [] {
+        return fileOr(QStringLiteral("Images/delete.gif"), QColor(192, 0, 0), QStringLiteral("X"));
+    }));
+}
 
 } // namespace bvst::GridPictures

@@ -1,6 +1,7 @@
 #include "output/ui/BomPictures.h"
 
 #include "output/BomGridLayout.h"
+#include "widgets/DrawnPicture.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -112,14 +113,16 @@ QPixmap cell(const QString &key)
 {
     if (key != QLatin1String("pdf") && key != QLatin1String("print"))
         return QPixmap();
-    return draw(key, BomGridLayout::CellPictureSize);
+    // Drawn at every paint of a cell: the same picture each time.
+    return DrawnPicture::kept(QStringLiteral("bom-cell-") + key,
+                              [&key] { return draw(key, BomGridLayout::CellPictureSize); });
 }
 
 QIcon toolbar(const QString &key)
 {
     if (!toolbarKeys().contains(key))
         return QIcon();
-    return QIcon(draw(key, ToolbarSize));
+    return QIcon(DrawnPicture::kept(QStringLiteral("bom-toolbar-") + key, [&key] { return draw(key, ToolbarSize); }));
 }
 
 QStringList toolbarKeys()

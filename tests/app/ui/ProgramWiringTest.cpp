@@ -23,6 +23,7 @@
 #include "catalogue/ui/WattTapSelector.h"
 #include "grid/ConfigurationGridModel.h"
 #include "grid/ui/ConfigurationGridPane.h"
+#include "model/BomLines.h"
 #include "model/ContactsStore.h"
 #include "model/HeaderPicture.h"
 #include "model/Project.h"
@@ -70,6 +71,8 @@
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <malloc.h>
 
 using namespace bvst;
 
@@ -1127,4 +1130,60 @@ TEST_F(ProgramWiringTest, EveryPartSettingShowsWholeAtTheSmallestScreen)
         EXPECT_TRUE(shownWhole(button)) << button->text().toStdString();
         EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
     }
+}
+
+// Opening the same file again and again, and looking at the project each
+// time, keeps no more memory than the Open before it: what a project's
+// window made goes when the next Open replaces it, and the pictures drawn
+// in code (the category tree's, the navigation bar's, the grid's and the
+// bill's) are drawn once, not for every window and every paint, which Qt's
+// pixmap cache kept a copy of each time. The heap in use after the
+// twentieth Open is within 1 MB of that after the second.
+TEST_F(ProgramWiringTest, OpeningTheSameFileTwentyTimesKeepsNoMoreMemory)
+{
+    ASSERT_NO_FATAL_FAILURE(newProjectWithMonitorModules());
+    // A bill of materials of a few appliances besides the panel.
+    {
+        UnitOfWork work(program.project.database());
+        for (const char *partNumber : {"VN-ST-W", "VN-CHS-W", "VN-HS-W", "VN-ST-R", "VN-CHS-R", "VN-HS-R"})
+            BomLines(program.project).addToBom(QString::fromLatin1(partNumber), 4, {}, {});
+        work.commit();
+    }
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("reopened.bvs"));
+    prompts->paths << path;
+    frame->flow().save();
+    ASSERT_TRUE(QFile::exists(path));
+
+    const auto heapInUse = [] {
+        // What Qt deletes later and posts goes first, as the event loop would have it.
+        for (int pass = 0; pass < 3; ++pass) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QApplication::processEvents();
+        }
+        const struct mallinfo2 heap = mallinfo2();
+        return static_cast<qint64>(heap.uordblks) + static_cast<qint64>(heap.hblkhd);
+    };
+    qint64 afterSecond = 0;
+    qint64 afterTwentieth = 0;
+    for (int open = 1; open <= 20; ++open) {
+        SCOPED_TRACE(open);
+        prompts->paths << path;
+        frame->flow().openProject();
+        ASSERT_TRUE(prompts->messages.isEmpty()) << prompts->messages.first().text.toStdString();
+        ASSERT_TRUE(frame->isProjectShown());
+        // The user looks at the configuration and the bill of materials, so
+        // their pictures are drawn too.
+        for (const char *pane : {"Configuration", "Bill of Materials", "Project Information"}) {
+            frame->selectPane(QString::fromLatin1(pane));
+            frame->repaint();
+            QApplication::processEvents();
+        }
+        const qint64 heap = heapInUse();
+        if (open == 2)
+            afterSecond = heap;
+        afterTwentieth = heap;
+    }
+    EXPECT_LE(afterTwentieth - afterSecond, 1024 * 1024)
+        << "after the second Open " << afterSecond << " bytes, after the twentieth " << afterTwentieth;
 }
