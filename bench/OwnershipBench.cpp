@@ -1,0 +1,239 @@
+// Who brought what on Open: the bench configuration with one line in a
+// hundred a module of one part that brought a circuit of its own, all of
+// them looking alike, opened from its file with the record of who brought
+// what and without it (told again from the rows, each of those circuits
+// then one any of the modules may have brought). Beside them, files made to
+// name far more than their rows: runs of a million units on 156 lines, 900
+// circuits of 4,700 owners each, a line of a million units on one second
+// circuit; each record is refused and the file opens as without it.
+
+#include "BenchConfiguration.h"
+#include "model/ConfigurationFile.h"
+#include "model/Ownership.h"
+#include "model/Project.h"
+#include "model/SaveFileOwnership.h"
+#include "platform/Database.h"
+#include "platform/Folders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+
+using namespace bvst;
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+const QString ModulePart = u"PN-MOD"_s;
+
+// The module's brought circuit, as a catalogue would describe it.
+std::optional<BroughtCircuitsLook> benchLooks(const QString &partNumber, const QString &)
+{
+    if (partNumber != ModulePart)
+        return std::nullopt;
+    BroughtCircuitsLook look;
+    look.kind = u"IDC"_s;
+    look.suffix = u"(4-Wire)"_s;
+    look.capacities = {0.04};
+    return look;
+}
+
+void installSaveTemplate()
+{
+    const QString target = Folders::programFolder() + u"/Data/save.bvs"_s;
+    QDir().mkpath(Folders::programFolder() + u"/Data"_s);
+    QFile::remove(target);
+    if (!QFile::copy(QStringLiteral(BVST_SOURCE_DATA_DIR "/Data/save.bvs"), target))
+        std::abort();
+}
+
+// A saved configuration of a size: its file with the record, the same file
+// without it, and the made files.
+class SavedModules {
+public:
+    static SavedModules &of(int lines)
+    {
+        std::unique_ptr<SavedModules> &made = current();
+        if (!made || made->lines_ != lines) {
+            made.reset();
+            made = std::make_unique<SavedModules>(lines);
+        }
+        return *made;
+    }
+    // Closes the project while Qt's database connections still exist.
+    static void release() { current().reset(); }
+
+    explicit SavedModules(int lines) : lines_(lines), configuration_(lines)
+    {
+        installSaveTemplate();
+        Project &project = configuration_.project();
+        Database &db = project.database();
+        {
+            UnitOfWork work(db);
+            Ownership ownership(project);
+            std::vector<int> modules;
+            db.forEachRow(u"SELECT PartID FROM Parts WHERE PartID % 100 = 0 ORDER BY PartID"_s, {},
+                          [&modules](const RowReader &row) { modules.push_back(static_cast<int>(row.integer(0))); });
+            // Each power source beyond the panel's stands for a supply: the
+            // first line on the panel's first circuit of its name.
+            db.forEachRow(
+                u"SELECT PowerSourceID, PowerSource FROM PowerSource WHERE PowerSourceID > 1"_s, {},
+                [&](const RowReader &row) { supplies_.emplace_back(static_cast<int>(row.integer(0)), row.text(1)); });
+            for (const auto &[source, name] : supplies_) {
+                const int line = static_cast<int>(
+                    db.scalar(u"SELECT MIN(PartID) FROM Parts WHERE PartID % 100 <> 0 AND VType <> 'PSMAINPWRSPY' "
+                              "AND CircuitID IN (SELECT CircuitID FROM Circuit WHERE PowerSourceID = 1)"_s)
+                        .toInt());
+                db.exec(u"UPDATE Parts SET PartNumber = ?, VType = 'PSMAINPWRSPY', Quantity = 1 WHERE PartID = ?"_s,
+                        {name, line});
+                ownership.bringPowerSources(line, 1, {source});
+            }
+            int circuitId = static_cast<int>(db.nextId(u"Circuit"_s, u"CircuitID"_s));
+            int number = 1;
+            for (const int partId : modules) {
+                db.exec(u"UPDATE Parts SET PartNumber = ?, VType = 'IDAMODULESAD', Quantity = 1 WHERE PartID = ?"_s,
+                        {ModulePart, partId});
+                db.exec(u"INSERT INTO Circuit (PowerSourceID, CircuitID, Circuit, Max, Used, ProgressBar, "
+                        "LinkedCircuitID, Locked, ModuleAdd) VALUES (1, ?, ?, 0.04, 0, 0, 0, 0, ?)"_s,
+                        {circuitId, u"IDC %1 (4-Wire)"_s.arg(number++), ModulePart});
+                ownership.bringCircuits(partId, 1, 1, {circuitId++});
+            }
+            work.commit();
+        }
+        project.loadCircuitNames();
+        recorded_ = folder_.filePath(u"recorded.bvs"_s);
+        stripped_ = folder_.filePath(u"stripped.bvs"_s);
+        QString error;
+        if (!ConfigurationFile(project).save(recorded_, ProjectFormState{}, &error))
+            qFatal("The bench configuration cannot be saved: %s", qPrintable(error));
+        pugi::xml_document doc;
+        if (!doc.load_file(QFile::encodeName(recorded_).constData()))
+            std::abort();
+        for (const SaveFileOwnership::Attribute &attribute : SaveFileOwnership::Attributes) {
+            const std::string query = std::string("//") + attribute.element + "[@" + attribute.name + "]";
+            for (const pugi::xpath_node &found : doc.select_nodes(query.c_str()))
+                found.node().remove_attribute(attribute.name);
+        }
+        if (!doc.save_file(QFile::encodeName(stripped_).constData()))
+            std::abort();
+        makeFiles();
+    }
+
+    Project &project() { return configuration_.project(); }
+    const QString &file(const std::string &kind) const { return files_.at(kind); }
+    const QString &recorded() const { return recorded_; }
+    const QString &stripped() const { return stripped_; }
+
+private:
+    static std::unique_ptr<SavedModules> &current()
+    {
+        static std::unique_ptr<SavedModules> made;
+        return made;
+    }
+    // The made files: the configuration's rows with records that name far more.
+    void makeFiles()
+    {
+        files_["recorded"] = recorded_;
+        files_["stripped"] = stripped_;
+        const auto made = [this](const std::string &kind, const auto &change) {
+            pugi::xml_document doc;
+            if (!doc.load_file(QFile::encodeName(recorded_).constData()))
+                std::abort();
+            pugi::xml_node save = doc.child("Save");
+            change(save);
+            SaveFileOwnership::seal(save);
+            const QString path = folder_.filePath(QString::fromStdString(kind) + u".bvs"_s);
+            if (!doc.save_file(QFile::encodeName(path).constData()))
+                std::abort();
+            files_[kind] = path;
+        };
+        made("long runs", [](pugi::xml_node save) {
+            int lines = 0;
+            for (pugi::xml_node record : save.child("Parts").children("PartObj")) {
+                if (lines++ == 156)
+                    break;
+                record.remove_attribute("UnitSecondCircuits");
+                record.append_attribute("UnitSecondCircuits").set_value("1-1000000:1");
+            }
+        });
+        made("many owners", [](pugi::xml_node save) {
+            std::string owners;
+            for (int line = 1; line <= 4700; ++line)
+                owners += (line > 1 ? "," : "") + std::to_string(line) + ":0";
+            int circuits = 0;
+            for (pugi::xml_node record : save.child("Circuit").children("CircuitObj")) {
+                if (circuits++ == 900)
+                    break;
+                record.remove_attribute("BroughtBy");
+                record.append_attribute("BroughtBy").set_value(owners.c_str());
+            }
+        });
+        made("huge quantity", [](pugi::xml_node save) {
+            pugi::xml_node record = save.child("Parts").child("PartObj");
+            pugi::xml_node quantity = record.first_child().next_sibling().next_sibling();
+            quantity.text().set("1000000");
+            record.append_attribute("UnitSecondCircuits").set_value("1-1000000:1");
+        });
+    }
+
+    int lines_;
+    bench::BenchConfiguration configuration_;
+    QTemporaryDir folder_;
+    QString recorded_;
+    QString stripped_;
+    std::map<std::string, QString> files_;
+    std::vector<std::pair<int, QString>> supplies_;
+};
+
+void open(benchmark::State &state, const std::string &kind)
+{
+    const int lines = static_cast<int>(state.range(0));
+    SavedModules &saved = SavedModules::of(lines);
+    ConfigurationFile file(saved.project());
+    ConfigurationFile::Opening opening;
+    opening.looks = benchLooks;
+    const QString &path = saved.file(kind);
+    bool read = false;
+    for (auto _ : state) {
+        if (!file.load(path, nullptr, opening))
+            state.SkipWithError("the file does not open");
+        read = file.ownershipRead();
+    }
+    if (read != (kind == "recorded"))
+        state.SkipWithError("the record was not taken or passed over as it should be");
+    if (saved.project().tree().partCount() != lines)
+        state.SkipWithError("the opened tree is not the saved one");
+    state.counters["bytes"] = static_cast<double>(QFile(path).size());
+}
+
+void BM_OpenWithTheRecord(benchmark::State &state) { open(state, "recorded"); }
+void BM_OpenWithoutTheRecord(benchmark::State &state) { open(state, "stripped"); }
+void BM_OpenARecordOfLongRuns(benchmark::State &state) { open(state, "long runs"); }
+void BM_OpenARecordOfManyOwners(benchmark::State &state) { open(state, "many owners"); }
+void BM_OpenARecordOfAHugeQuantity(benchmark::State &state) { open(state, "huge quantity"); }
+
+} // namespace
+
+BENCHMARK(BM_OpenWithTheRecord)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenWithoutTheRecord)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenARecordOfLongRuns)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenARecordOfManyOwners)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenARecordOfAHugeQuantity)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int result = bench::runBenchmarks(argc, argv);
+    SavedModules::release();
+    return result;
+}
