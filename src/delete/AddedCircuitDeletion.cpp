@@ -196,8 +196,9 @@ QString AddedCircuitDeletion::tickRefusal(int circuitId) const
         }
     if (!fed.isEmpty())
         return fedRefusalText(fed.join(u", "_s));
-    // Parts elsewhere that draw their own power from it.
-    if (RemovalChecks(context_).checkSecondCircuitUse(circuitId, list))
+    // Parts elsewhere that draw their own power from it; the clicked line's
+    // own draws go with its units, or keep them when they stay.
+    if (RemovalChecks(context_).checkSecondCircuitUse(circuitId, list, row_.line.partId))
         return drawingRefusalText(list);
     return {};
 }

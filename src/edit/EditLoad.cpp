@@ -2,6 +2,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "model/CategoryCodes.h"
+#include "model/Circuits.h"
 #include "model/Ownership.h"
 #include "model/PairingCollection.h"
 #include "model/Project.h"
@@ -14,6 +15,7 @@
 #include "rules/RuleContext.h"
 
 #include <algorithm>
+#include <set>
 
 namespace bvst {
 
@@ -105,6 +107,17 @@ void EditLoad::fillCircuits(const EditSnapshot &snapshot, EditState &state) cons
                                                         ChosenOptions::accessoriesOf(snapshot.line()), state.choices);
     CircuitChoices &choices = state.choices;
     const QString &own = snapshot.circuitName();
+    // A line never moves onto a circuit that hangs from what it brought:
+    // each of the two would then wait for the other to be deleted first.
+    const std::set<int> hanging = Ownership(context_.project()).circuitsHangingFrom(snapshot.line().partId);
+    if (!hanging.empty()) {
+        Circuits circuits(context_.project());
+        QStringList names;
+        for (const int id : hanging)
+            names << circuits.circuitName(id);
+        for (QStringList *list : {&choices.circuits, &choices.speakers})
+            list->removeIf([&names](const QString &name) { return names.contains(name); });
+    }
     if (state.circuitFixed) {
         // Shown as the locked quantity is: its own circuit, not to be changed.
         choices.circuits = QStringList{own};

@@ -119,24 +119,65 @@ void ConfigurationDeletion::noteFedCircuitGoing(int circuitId, const QString &su
 
 void ConfigurationDeletion::noteSecondCircuitCut(int partId, int circuitId, const QString &circuit)
 {
+    const std::map<qint32, int> units = Ownership(project_).unitSecondCircuits(partId);
     std::set<qint32> drawing;
-    for (const auto &[unit, drawnFrom] : Ownership(project_).unitSecondCircuits(partId))
+    for (const auto &[unit, drawnFrom] : units)
         if (drawnFrom == circuitId)
             drawing.insert(unit);
-    // Only units known to draw their own current from it stand on it; a
-    // line's other draws there stop with the circuit.
-    if (!drawing.empty() && !unitsGo(partId, drawing))
-        cutOff_.emplace_back(partId, secondCircuitCutOffMessage(Ownership(project_).lineName(partId), circuit));
+    // The units known to draw their own current from it go with it, or the
+    // deletion is refused; a line's other draws there stop with the circuit.
+    // A line whose units go here while it cannot be told which of them draw
+    // from it loses it only by going whole: its units that stayed would
+    // keep loads that stand nowhere.
+    const Ownership ownership(project_);
+    if (units.empty() && unitsGoing_.count(partId) > 0) {
+        QStringList circuits;
+        for (const QString &id :
+             project_.database()
+                 .scalar(QStringLiteral("SELECT SecondCircuitID FROM Parts WHERE PartID = ?"), {partId})
+                 .toString()
+                 .split(QLatin1Char(','), Qt::SkipEmptyParts))
+            circuits << Circuits(project_).circuitName(id.trimmed().toInt());
+        if (!circuits.contains(circuit))
+            circuits << circuit;
+        secondDrawsToCheck_.emplace_back(partId,
+                                         Ownership::unclearSecondCircuitsMessage(ownership.lineName(partId), circuits));
+    } else if (!drawing.empty() && !unitsGo(partId, drawing)) {
+        cutOff_.emplace_back(partId, secondCircuitCutOffMessage(ownership.lineName(partId), circuit));
+    }
 }
 
 void ConfigurationDeletion::refuseCutOffLines()
 {
     if (depth_ != 1)
         return;
+    Database &db = project_.database();
     const auto cutOff = std::exchange(cutOff_, {});
     for (const auto &[partId, message] : cutOff)
-        if (project_.database().scalar(QStringLiteral("SELECT PartID FROM Parts WHERE PartID = ?"), {partId}).isValid())
+        if (db.scalar(QStringLiteral("SELECT PartID FROM Parts WHERE PartID = ?"), {partId}).isValid())
             throw std::runtime_error(message.toStdString());
+    // The units that stay drew from the circuits left to the line, each its
+    // own share, or the deletion took their second circuit from some of them.
+    const auto toCheck = std::exchange(secondDrawsToCheck_, {});
+    for (const auto &[partId, message] : toCheck) {
+        const Row line = db.firstRow(
+            QStringLiteral(
+                "SELECT PartNumber, Quantity, SecondCircuitID, SecondCircuitDraw FROM Parts WHERE PartID = ?"),
+            {partId});
+        if (line.isEmpty())
+            continue;
+        MicroUnits carried;
+        for (const SecondCircuitList::Pair &pair :
+             SecondCircuitList::parse(line.value(QStringLiteral("SecondCircuitID")).toString(),
+                                      line.value(QStringLiteral("SecondCircuitDraw")).toString())
+                 .pairs)
+            carried = carried + MicroUnits::from(pair.draw);
+        const MicroUnits needed =
+            MicroUnits::from(catalogueDraw(line.value(QStringLiteral("PartNumber")).toString(), true).c2)
+            * line.value(QStringLiteral("Quantity")).toLongLong();
+        if (carried != needed)
+            throw std::runtime_error(message.toStdString());
+    }
 }
 
 void ConfigurationDeletion::deleteCircuit(int circuitId)
@@ -153,8 +194,11 @@ void ConfigurationDeletion::deleteCircuitsThenUnits(const std::vector<int> &circ
 {
     ProjectWork work(project_);
     const Nesting nesting(depth_);
+    // Units of the line go with the circuits, which of them not yet told.
+    unitsGoing_.try_emplace(line.partId);
     for (const int id : circuitIds)
         deleteCircuitRows(id);
+    unitsGoing_.erase(line.partId);
     if (units > 0)
         deleteUnitsWhoseCircuitsWent(line, units);
     refuseCutOffLines();

@@ -169,6 +169,10 @@ private:
     // that would lose what they stand on, with the refusal each gives.
     std::map<int, std::set<qint32>> unitsGoing_;
     std::vector<std::pair<int, QString>> cutOff_;
+    // Lines whose units go while it cannot be told which of them drew from a
+    // second circuit that goes too: refused unless the units that stay are
+    // carried whole by the circuits left to them.
+    std::vector<std::pair<int, QString>> secondDrawsToCheck_;
     // While a supply's power sources go: the supply whose units fed from
     // them keep their power sources, and those power sources.
     std::optional<QString> keptSupply_;

@@ -283,6 +283,38 @@ std::vector<int> Ownership::bringingLinesOn(int circuitId) const
     return lines;
 }
 
+std::set<int> Ownership::circuitsHangingFrom(int partId) const
+{
+    Database &db = project_.database();
+    std::set<int> circuits;
+    std::set<int> lines;
+    std::vector<int> linesToDo{partId};
+    std::vector<int> circuitsToDo;
+    const auto reach = [&circuits, &circuitsToDo](int circuitId) {
+        if (circuits.insert(circuitId).second)
+            circuitsToDo.push_back(circuitId);
+    };
+    while (!linesToDo.empty() || !circuitsToDo.empty()) {
+        if (!linesToDo.empty()) {
+            const int line = linesToDo.back();
+            linesToDo.pop_back();
+            if (!lines.insert(line).second)
+                continue;
+            db.forEachRow(u"SELECT CircuitID FROM CircuitOwner WHERE PartID = ? UNION SELECT CircuitID FROM Circuit "
+                          "WHERE PowerSourceID IN (SELECT PowerSourceID FROM PowerSourceOwner WHERE PartID = ?)"_s,
+                          {line, line}, [&reach](const RowReader &row) { reach(static_cast<int>(row.integer(0))); });
+            continue;
+        }
+        const int circuit = circuitsToDo.back();
+        circuitsToDo.pop_back();
+        db.forEachRow(u"SELECT CircuitID FROM Circuit WHERE LinkedCircuitID = ?"_s, {circuit},
+                      [&reach](const RowReader &row) { reach(static_cast<int>(row.integer(0))); });
+        db.forEachRow(u"SELECT PartID FROM Parts WHERE CircuitID = ?"_s, {circuit},
+                      [&linesToDo](const RowReader &row) { linesToDo.push_back(static_cast<int>(row.integer(0))); });
+    }
+    return circuits;
+}
+
 QString Ownership::lineName(int partId) const
 {
     const Row line = project_.database().firstRow(

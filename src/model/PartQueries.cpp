@@ -143,12 +143,12 @@ std::vector<PartQueries::SecondCircuitUse> PartQueries::secondCircuitUses() cons
              // a part line without one: both halves start from the few rows
              // that have a list (the working copy's partial indexes), so the
              // check does not walk every line of the project.
-             "SELECT PartRow, PartNumber, PartList, AccessoryList FROM ("
-             "SELECT p.rowid AS PartRow, a.rowid AS AccessoryRow, p.PartNumber AS PartNumber, "
+             "SELECT PartRow, PartID, PartNumber, PartList, AccessoryList FROM ("
+             "SELECT p.rowid AS PartRow, a.rowid AS AccessoryRow, p.PartID AS PartID, p.PartNumber AS PartNumber, "
              "p.SecondCircuitID AS PartList, a.SecondCircuitID AS AccessoryList FROM Parts p "
              "LEFT JOIN Accessory a ON a.PartID = p.PartID WHERE p.SecondCircuitID <> '' "
              "UNION ALL "
-             "SELECT p.rowid, a.rowid, p.PartNumber, p.SecondCircuitID, a.SecondCircuitID FROM Accessory a "
+             "SELECT p.rowid, a.rowid, p.PartID, p.PartNumber, p.SecondCircuitID, a.SecondCircuitID FROM Accessory a "
              "INNER JOIN Parts p ON p.PartID = a.PartID "
              "WHERE a.SecondCircuitID <> '' AND COALESCE(p.SecondCircuitID, '') = '') "
              "ORDER BY PartRow, AccessoryRow"))) {
@@ -158,7 +158,7 @@ std::vector<PartQueries::SecondCircuitUse> PartQueries::secondCircuitUses() cons
         // A line is one use, whichever of its rows name the circuits.
         const qint64 partRow = row.value(QStringLiteral("PartRow")).toLongLong();
         if (uses.empty() || partRow != lastRow)
-            uses.push_back({text(row, "PartNumber"), {}});
+            uses.push_back({row.value(QStringLiteral("PartID")).toInt(), text(row, "PartNumber"), {}});
         lastRow = partRow;
         SecondCircuitUse &use = uses.back();
         for (const QString &piece : ids.split(QLatin1Char(','), Qt::SkipEmptyParts)) {

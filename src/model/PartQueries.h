@@ -54,6 +54,7 @@ public:
     // A part line that draws from second circuits: its part number and the
     // circuit ids of its own list, or of its accessory line's when its own is empty.
     struct SecondCircuitUse {
+        int partId = 0;
         QString partNumber;
         QList<int> circuitIds;
     };

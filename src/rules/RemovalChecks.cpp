@@ -53,11 +53,11 @@ bool RemovalChecks::checkSecondCircuitParts(int powerSourceId, QString &list) co
     return !report(found, list);
 }
 
-bool RemovalChecks::checkSecondCircuitUse(int circuitId, QString &list) const
+bool RemovalChecks::checkSecondCircuitUse(int circuitId, QString &list, int exceptPartId) const
 {
     QStringList found;
     for (const PartQueries::SecondCircuitUse &user : context_.parts().secondCircuitUses())
-        if (user.circuitIds.contains(circuitId))
+        if (user.partId != exceptPartId && user.circuitIds.contains(circuitId))
             found.append(user.partNumber);
     return report(found, list);
 }

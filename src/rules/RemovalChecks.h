@@ -23,8 +23,9 @@ public:
     bool checkLinkedCircuits(int powerSourceId, QString &list) const;
     // True when no part or accessory line draws second-circuit power from the power source's circuits.
     bool checkSecondCircuitParts(int powerSourceId, QString &list) const;
-    // Inverted: true when lines draw second-circuit power from the circuit, with their part numbers.
-    bool checkSecondCircuitUse(int circuitId, QString &list) const;
+    // Inverted: true when lines draw second-circuit power from the circuit, with their part numbers;
+    // the line `exceptPartId` left out (a line that goes with the circuit does not keep it).
+    bool checkSecondCircuitUse(int circuitId, QString &list, int exceptPartId = 0) const;
     // True when no part on the circuit adds circuits of its own (`LockEditQty`).
     bool checkLockEditQty(int circuitId, QString &list) const;
 

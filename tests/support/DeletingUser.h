@@ -40,15 +40,33 @@ public:
         if (!ticks.empty())
             deletion.commit(ticks);
     }
+    // Every circuit it may tick, for the line to go whole; where that is
+    // refused, a whole unit's worth at a time, so that what waits on the
+    // line's other units can go first.
     void deleteAddedCircuits(const PartRowSnapshot &row, const AddedCircuitPickerInput &input) override
     {
         AddedCircuitDeletion deletion(context_, row, input);
         if (deletion.load())
             return;
         deletion.setChooser(answer);
-        const std::vector<int> ticks = deletion.selectMaximum({});
-        if (deletion.ticksValid(ticks))
-            deletion.commit(ticks);
+        const std::vector<int> most = deletion.selectMaximum({});
+        if (!most.empty() && deletion.ticksValid(most) && deletion.commit(most))
+            return;
+        std::vector<int> tickable;
+        for (const AddedCircuitDeletion::Circuit &circuit : deletion.circuits())
+            if (deletion.tickRefusal(circuit.circuitId).isEmpty())
+                tickable.push_back(circuit.circuitId);
+        for (size_t first = 0; first < tickable.size(); ++first) {
+            std::vector<int> ticks;
+            for (size_t next = first; next < tickable.size(); ++next) {
+                ticks.push_back(tickable[next]);
+                if (!deletion.ticksValid(ticks))
+                    continue;
+                if (deletion.commit(ticks))
+                    return;
+                break;
+            }
+        }
     }
     std::optional<QStringList> chooseSpeakerStrobeCircuits(const QStringList &circuits, const QString &prompt) override
     {
@@ -108,6 +126,8 @@ inline void expectEveryLineDeletes(Project &project, const RuleContext &context,
             if (!row)
                 continue; // it went with another
             prompts.messages.clear();
+            SCOPED_TRACE("deleting the " + row->line.partNumber.toStdString() + " on " + row->circuit.name.toStdString()
+                         + " (line " + std::to_string(partId) + ")");
             RowDeletion(context, user).run(*row);
             for (const MessagePrompt &message : prompts.messages)
                 said << row->line.partNumber + QStringLiteral(" on ") + row->circuit.name + QStringLiteral(": ")

@@ -1,0 +1,98 @@
+#include "DeletingUser.h"
+#include "DeletionFixture.h"
+#include "SavedProject.h"
+
+#include "delete/AddedCircuitDeletion.h"
+#include "edit/EditButton.h"
+#include "edit/EditLoad.h"
+
+using namespace bvst;
+using namespace bvst::test;
+using namespace bvst::test::addpart;
+using namespace bvst::test::griddelete;
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// Lines tied to what they brought themselves: a module whose later units
+// draw their own current from a circuit its first unit brought, and a loop
+// expander standing on a module's circuit. Each still deletes; no line is
+// moved where it would stand on what hangs from it.
+class OwnCircuitsTest : public GridDeletionTest {
+protected:
+    QString panel() const override { return u"RN4460-EVSSS"_s; }
+    void powerFrom(const QString &circuit)
+    {
+        interactions.askAdditionalPower = [this, circuit](const AdditionalPowerRequest &r) {
+            return AdditionalPowerSetup(project, r).confirm(circuit, WireStyle::ClassB, {u"Constant-Power 1"_s});
+        };
+    }
+    // A QV-CONTROL line of two units on SLC 1: the first draws its own
+    // current from "Constant-Power 1", the second from the circuit the first brought.
+    void addControlDrawingFromItsOwnCircuit()
+    {
+        powerFrom(u"Constant-Power 1"_s);
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
+        const QString brought = db().scalar(u"SELECT Circuit FROM Circuit WHERE ModuleAdd = 'QV-CONTROL'"_s).toString();
+        ASSERT_FALSE(brought.isEmpty());
+        invariants.extendBaseline();
+        powerFrom(brought);
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
+        ASSERT_EQ(lines(u"QV-CONTROL"_s), 1);
+        ASSERT_EQ(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s).line.quantity, 2);
+        ownCircuit = brought;
+    }
+    QString ownCircuit;
+};
+
+// Its circuits may all be ticked, whichever unit draws from which: the
+// line goes whole, with the draw on its own circuit; before, that circuit
+// could never be ticked while the line drew from it, nor the line deleted.
+TEST_F(OwnCircuitsTest, AModuleDrawingFromItsOwnCircuitDeletesWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(addControlDrawingFromItsOwnCircuit());
+    for (const bool opened : {false, true}) {
+        SCOPED_TRACE(opened ? "after a file without who brought what was opened" : "as added");
+        if (opened) {
+            ASSERT_NO_FATAL_FAILURE(addControlDrawingFromItsOwnCircuit());
+            ASSERT_NO_FATAL_FAILURE(saveAndOpenAsTheProgramDoes(project, true));
+        }
+        const PartRowSnapshot row = rowOf(u"QV-CONTROL"_s, u"SLC 1"_s);
+        AddedCircuitDeletion deletion(
+            context, row, *DeleteRules::addedCircuitPicker(row.line.vType, u"QV-CONTROL"_s, row.line.quantity, 1));
+        ASSERT_FALSE(deletion.load());
+        EXPECT_EQ(deletion.tickRefusal(circuitId(ownCircuit)), QString());
+        const std::vector<int> all = deletion.selectMaximum({});
+        ASSERT_EQ(all.size(), 2u);
+        ASSERT_TRUE(deletion.commit(all));
+        EXPECT_EQ(lines(u"QV-CONTROL"_s), 0);
+        invariants.expectAll();
+    }
+}
+
+// A loop expander on a module's circuit brings a loop the module may not
+// move onto: the Edit dialog does not offer it, nor any circuit hanging
+// from the module's own.
+TEST_F(OwnCircuitsTest, ALineIsNotOfferedACircuitThatHangsFromWhatItBrought)
+{
+    powerFrom(u"Constant-Power 1"_s);
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
+    invariants.extendBaseline();
+    const QString brought = db().scalar(u"SELECT Circuit FROM Circuit WHERE ModuleAdd = 'QV-CONTROL'"_s).toString();
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"4457"_s, 1, brought)));
+    invariants.extendBaseline();
+    const QString loop = db().scalar(u"SELECT Circuit FROM Circuit WHERE ModuleAdd = '4457'"_s).toString();
+    ASSERT_FALSE(loop.isEmpty());
+
+    const EditStart start = EditButton(project).start(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s));
+    ASSERT_EQ(start.kind, EditStart::Kind::Open);
+    const EditState edited = EditLoad(context).load(start.snapshot);
+    EXPECT_FALSE(edited.choices.circuits.contains(loop)) << edited.choices.circuits.join(u", "_s).toStdString();
+    EXPECT_TRUE(edited.choices.circuits.contains(u"SLC 1"_s));
+
+    // Every line of it still deletes.
+    expectEveryLineDeletes(project, context, invariants, *prompts);
+}
+
+} // namespace
