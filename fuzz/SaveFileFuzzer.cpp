@@ -1,5 +1,8 @@
 // The save-file loader: any input is loaded whole or refused, and whatever
-// loads saves to a file that loads again and saves to the same bytes.
+// loads saves to a file that loads again and saves to the same bytes. Each
+// input is also loaded sealed again for its rows, as a made file would be,
+// so that what it says of who brought what reaches the checks of its claims
+// however the input was changed.
 
 #include "FuzzSupport.h"
 
@@ -7,6 +10,10 @@
 #include "catalogue/CatalogueModelLookup.h"
 #include "model/ConfigurationFile.h"
 #include "model/Project.h"
+#include "model/SaveFileOwnership.h"
+#include "rules/ModuleCircuits.h"
+
+#include <pugixml.hpp>
 
 #include <cstdio>
 
@@ -33,16 +40,16 @@ World &world()
     return *w;
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+// Loads, saves, loads the save and saves again; aborts where the program
+// refuses its own save or writes other bytes the second time.
+void roundTrip(World &w, const QString &input)
 {
-    World &w = world();
     ConfigurationFile file(*w.project);
-    const QString input = fuzz::writeInput(QStringLiteral("input.bvs"), fuzz::bytes(data, size));
+    ConfigurationFile::Opening opening;
+    opening.looks = ModuleCircuits::looks(w.lookup.get());
     ProjectFormState forms;
-    if (!file.load(input, &forms))
-        return 0;
+    if (!file.load(input, &forms, opening))
+        return;
     const QString first = Folders::userDataFolder() + QStringLiteral("/first.bvs");
     const QString second = Folders::userDataFolder() + QStringLiteral("/second.bvs");
     QString error;
@@ -51,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     }
     ProjectFormState reloaded;
-    if (!file.load(first, &reloaded)) {
+    if (!file.load(first, &reloaded, opening)) {
         std::fprintf(stderr, "the program refuses its own save\n");
         std::abort();
     }
@@ -60,5 +67,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     }
     w.project->reset();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    World &w = world();
+    const QByteArray bytes = fuzz::bytes(data, size);
+    roundTrip(w, fuzz::writeInput(QStringLiteral("input.bvs"), bytes));
+    pugi::xml_document doc;
+    if (doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()))
+        && doc.child("Save").attribute("Ownership")) {
+        SaveFileOwnership::seal(doc.child("Save"));
+        const QString sealed = Folders::userDataFolder() + QStringLiteral("/sealed.bvs");
+        if (doc.save_file(QFile::encodeName(sealed).constData()))
+            roundTrip(w, sealed);
+    }
     return 0;
 }

@@ -6,7 +6,8 @@
 #
 # Targets: SaveFile Catalogue Template ImageList Settings Workbook Formula
 # UpdateManifest FtpListing (default: all).
-# Seeds come from the shipped data and the program's own saves; what a run
+# Seeds come from the shipped data, the program's own saves and fuzz/seeds/
+# (save files whose records name long runs, many owners, huge quantities); what a run
 # finds is kept in build-fuzz/corpus/<target> for the next run, and a crash
 # input in build-fuzz/artifacts/. Prints one line per target (executions,
 # seconds, crashes) and exits non-zero when any target failed.
@@ -46,7 +47,8 @@ seed() {  # seed <target> <file>...
 rm -rf "$build/seeds"
 (
   cd "$BVST_ROOT"
-  seed SaveFile data/Data/save.bvs tests/fixtures/model/golden/*.bvs tests/fixtures/model/data/save.bvs
+  seed SaveFile data/Data/save.bvs tests/fixtures/model/golden/*.bvs tests/fixtures/model/data/save.bvs \
+    fuzz/seeds/SaveFile/*.bvs
   seed Catalogue data/Data/Database.xml tests/fixtures/catalogue/Data/Database.xml
   seed Template data/Template/*.xml data/Data/Panels.xml
   seed ImageList data/Data/graphics.xml tests/fixtures/catalogue/Data/graphics.xml
@@ -84,6 +86,9 @@ printf -- '-rw-r--r--   1 ftp  ftp      2500 Mar  2 14:05 Update.xml\r\ndrwxr-xr
 printf '03-02-15  02:05PM       <DIR>          Data\r\n03-02-15  02:05PM                 2500 Update.xml\r\n' \
   >"$build/seeds/FtpListing/dos.txt"
 
+# Seconds an input may take before it counts as a crash: a save file, however
+# made, opens in well under a second.
+declare -A input_seconds=([SaveFile]=5)
 declare -A max_len=([SaveFile]=262144 [Catalogue]=524288 [Template]=65536 [ImageList]=65536 [Settings]=8192
   [Workbook]=262144 [Formula]=65536 [UpdateManifest]=16384 [FtpListing]=8192)
 # Qt keeps caches for the life of the process; leaks are not what this looks for.
@@ -100,7 +105,7 @@ for target in "${targets[@]}"; do
   before=$(ls "$artifacts" | grep -c "^$target-" || true)
   start=$(date +%s)
   status=0
-  "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="${max_len[$target]}" -timeout=20 \
+  "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="${max_len[$target]}" -timeout="${input_seconds[$target]:-20}" \
     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/$target-" \
     "$corpus" "$build/seeds/$target" >"$log" 2>&1 || status=$?
   elapsed=$(( $(date +%s) - start ))
