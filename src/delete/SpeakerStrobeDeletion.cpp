@@ -1,5 +1,7 @@
 #include "delete/SpeakerStrobeDeletion.h"
 
+#include "model/PairingGroupOptions.h"
+
 #include "model/BomLines.h"
 #include "model/CatalogueLookup.h"
 #include "model/ConfigurationTree.h"
@@ -143,14 +145,19 @@ bool SpeakerStrobeDeletion::deleteUnits(const PartRowSnapshot &row, const Pairin
                 if (!catalogue)
                     throw std::logic_error("The configuration has no catalogue to look draws up in");
 
+                // The options the records carry, told from both halves' rows
+                // while both still hold them (a record's options may be known
+                // only from the lines).
+                const std::vector<SpeakerStrobeRecord> told =
+                    PairingGroupOptions(project_).told(records.records()).value_or(records.records());
                 // The clicked line, then each partner line with the records it shares with it.
                 SpeakerStrobeHalf half(project_);
                 std::vector<SpeakerStrobeHalf::OptionUnits> strobeOptions =
-                    half.removeUnits(shown.partId, strobeSide, records.records());
+                    half.removeUnits(shown.partId, strobeSide, told);
                 if (!strobeSide)
                     strobeOptions.clear();
                 std::vector<std::pair<int, std::vector<SpeakerStrobeRecord>>> partners;
-                for (const SpeakerStrobeRecord &record : records) {
+                for (const SpeakerStrobeRecord &record : told) {
                     const int partner = ownLineOf(record, !strobeSide);
                     auto it = std::find_if(partners.begin(), partners.end(),
                                            [partner](const auto &group) { return group.first == partner; });

@@ -9,6 +9,7 @@
 #include "model/LoadBook.h"
 #include "model/Ownership.h"
 #include "model/OwnershipDerivation.h"
+#include "model/PairingGroupOptions.h"
 #include "model/PanelChangingParts.h"
 #include "model/Project.h"
 #include "model/ProjectState.h"
@@ -432,7 +433,13 @@ void ConfigurationDeletion::releaseSecondDraws(const Row &row, int skipCircuitId
 void ConfigurationDeletion::releasePairedPartners(int partId)
 {
     PairingCollection &records = project_.speakerStrobeEntries();
-    for (const SpeakerStrobeRecord &record : std::vector(records.records())) {
+    // The options of the line's records, told together from the rows while
+    // both halves still hold them: one record alone may not be told.
+    std::vector<SpeakerStrobeRecord> own;
+    for (const SpeakerStrobeRecord &record : records)
+        if ((record.strobeId == partId) != (record.speakerId == partId))
+            own.push_back(record);
+    for (const SpeakerStrobeRecord &record : PairingGroupOptions(project_).told(own).value_or(own)) {
         if (record.strobeId == partId && record.speakerId != partId)
             removeLinkedDeviceRows(record, record.speakerId, false);
         else if (record.speakerId == partId && record.strobeId != partId)

@@ -235,20 +235,29 @@ private:
                     candidates[c->circuitId].push_back(g);
                 }
         }
-        // A circuit is one line's own when only that line may have brought it.
-        const auto linesFor = [this](const std::vector<size_t> &from) {
-            size_t count = 0;
+        // The lines each circuit may have come from, less those that stand
+        // on what hangs from it: no line brought what it hangs from itself.
+        std::map<int, std::vector<size_t>> bringersOf;
+        for (const auto &[circuitId, from] : candidates) {
+            std::vector<size_t> &lines = bringersOf[circuitId];
             for (const size_t g : from)
-                count += groups_[g].members.size();
-            return count;
-        };
+                lines.insert(lines.end(), groups_[g].members.begin(), groups_[g].members.end());
+            if (lines.size() < 2)
+                continue;
+            const std::set<int> below = hangingFrom(circuitId, candidates, fedBy);
+            std::erase_if(lines, [&](size_t b) { return below.count(bringers_[b].line->circuitId) > 0; });
+        }
+        // A circuit is one line's own when only that line may have brought it.
         for (const Group &group : groups_) {
             for (const size_t b : group.members) {
                 const LineRow &line = *bringers_[b].line;
                 std::vector<int> own;
                 bool shared = false;
                 for (const int circuitId : group.circuits) {
-                    if (linesFor(candidates[circuitId]) == 1)
+                    const std::vector<size_t> &lines = bringersOf[circuitId];
+                    if (std::find(lines.begin(), lines.end(), b) == lines.end())
+                        continue;
+                    if (lines.size() == 1)
                         own.push_back(circuitId);
                     else
                         shared = true;
@@ -258,18 +267,58 @@ private:
                 tellLine(line, group.look, own, shared);
             }
         }
-        for (const auto &[circuitId, from] : candidates) {
-            if (linesFor(from) < 2)
+        for (const auto &[circuitId, lines] : bringersOf) {
+            if (lines.size() < 2)
                 continue;
             std::vector<Ownership::Owner> owners;
-            for (const size_t g : from)
-                for (const size_t b : groups_[g].members) {
-                    owners.push_back({bringers_[b].line->partId, 0});
-                    untold(bringers_[b].line->partNumber);
-                }
+            for (const size_t b : lines) {
+                owners.push_back({bringers_[b].line->partId, 0});
+                untold(bringers_[b].line->partNumber);
+            }
             std::sort(owners.begin(), owners.end());
             circuitOwners_.push_back({circuitId, owners});
         }
+    }
+
+    // The circuits that hang from a circuit: those it feeds, and what the
+    // lines standing on any of them brought or may have brought, all the way down.
+    std::set<int> hangingFrom(int circuitId, const std::map<int, std::vector<size_t>> &candidates,
+                              std::unordered_map<int, std::vector<const CircuitRow *>> &fedBy)
+    {
+        if (linesOn_.empty()) {
+            for (const LineRow &line : lines_)
+                linesOn_[line.circuitId].push_back(&line);
+            for (const auto &[id, from] : candidates)
+                for (const size_t g : from)
+                    for (const size_t b : groups_[g].members)
+                        mayHaveBrought_[bringers_[b].line->partId].push_back(id);
+            std::unordered_map<int, std::vector<int>> sourceCircuits;
+            for (const CircuitRow &c : circuits_)
+                sourceCircuits[c.powerSourceId].push_back(c.circuitId);
+            for (const Ownership::Owned &source : powerSourceOwners_)
+                for (const Ownership::Owner &owner : source.owners)
+                    for (const int id : sourceCircuits[source.id])
+                        mayHaveBrought_[owner.partId].push_back(id);
+            for (const Ownership::Owned &circuit : circuitOwners_)
+                for (const Ownership::Owner &owner : circuit.owners)
+                    mayHaveBrought_[owner.partId].push_back(circuit.id);
+        }
+        std::set<int> below;
+        std::vector<int> toDo{circuitId};
+        while (!toDo.empty()) {
+            const int at = toDo.back();
+            toDo.pop_back();
+            const auto reach = [&](int id) {
+                if (below.insert(id).second)
+                    toDo.push_back(id);
+            };
+            for (const CircuitRow *fed : fedBy[at])
+                reach(fed->circuitId);
+            for (const LineRow *line : linesOn_[at])
+                for (const int id : mayHaveBrought_[line->partId])
+                    reach(id);
+        }
+        return below;
     }
 
     // The circuits only this line may have brought (`own`), and whether
@@ -451,6 +500,9 @@ private:
     std::vector<Ownership::Owned> powerSourceOwners_;
     std::vector<Ownership::UnitRun> unitRuns_;
     QStringList untold_;
+    // Made when first asked (hangingFrom).
+    std::unordered_map<int, std::vector<const LineRow *>> linesOn_;
+    std::unordered_map<int, std::vector<int>> mayHaveBrought_;
 };
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "delete/AddedCircuitDeletion.h"
 #include "edit/EditButton.h"
 #include "edit/EditLoad.h"
+#include "model/Circuits.h"
+#include "model/Ownership.h"
 
 using namespace bvst;
 using namespace bvst::test;
@@ -92,6 +94,31 @@ TEST_F(OwnCircuitsTest, ALineIsNotOfferedACircuitThatHangsFromWhatItBrought)
     EXPECT_TRUE(edited.choices.circuits.contains(u"SLC 1"_s));
 
     // Every line of it still deletes.
+    expectEveryLineDeletes(project, context, invariants, *prompts);
+}
+
+// Told again from the rows, a module's circuit on which a loop expander
+// stands is not given to a module of the same part on that expander's loop:
+// it would stand on what hangs from its own circuit, and neither the
+// module nor the expander could then be deleted first.
+TEST_F(OwnCircuitsTest, NoLineIsToldToHaveBroughtWhatItStandsOn)
+{
+    powerFrom(u"Constant-Power 1"_s);
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
+    invariants.extendBaseline();
+    const int first = rowOf(u"QV-CONTROL"_s, u"SLC 1"_s).line.partId;
+    const int hosting = db().scalar(u"SELECT CircuitID FROM Circuit WHERE ModuleAdd = 'QV-CONTROL'"_s).toInt();
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"4457"_s, 1, Circuits(project).circuitName(hosting))));
+    invariants.extendBaseline();
+    const QString loop = db().scalar(u"SELECT Circuit FROM Circuit WHERE ModuleAdd = '4457'"_s).toString();
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, loop)));
+    invariants.extendBaseline();
+
+    ASSERT_NO_FATAL_FAILURE(saveAndOpenAsTheProgramDoes(project, true));
+    const std::vector<Ownership::Owner> owners = Ownership(project).circuitOwners(hosting);
+    ASSERT_EQ(owners.size(), 1u) << "only the module it does not hang from may have brought it";
+    EXPECT_EQ(owners.front().partId, first);
+    invariants.expectAll();
     expectEveryLineDeletes(project, context, invariants, *prompts);
 }
 

@@ -170,6 +170,37 @@ TEST_F(SavedOwnershipTest, TheUnitsOfOnePairingGroupDeleteAfterOpen)
     invariants.expectAll();
 }
 
+// Two pairing groups on one pair of lines, one with lamps, whose lamps a
+// file without who brought what cannot share out: the strobe line deleted whole takes every
+// lamp off its speaker half too, told from both halves' rows before either
+// lost any.
+TEST_F(SavedOwnershipTest, LampsThatCannotBeSharedOutGoWithTheirGroupsAfterOpen)
+{
+    addVoiceSystemWithTwoSpeakerCircuits();
+    ASSERT_NO_FATAL_FAILURE(
+        addSpeakerStrobes(2, u"NAC 2"_s, u"15 Candela"_s, u"Speaker 1"_s, u"1 Watt Tap"_s, {u"VN-RIL"_s}));
+    ASSERT_NO_FATAL_FAILURE(addSpeakerStrobes(3, u"NAC 2"_s, u"75 Candela"_s, u"Speaker 1"_s, u"1 Watt Tap"_s));
+    // The speaker half keeps units of another strobe line's group.
+    ASSERT_NO_FATAL_FAILURE(addSpeakerStrobes(3, u"NAC 3"_s, u"15 Candela"_s, u"Speaker 1"_s, u"1 Watt Tap"_s));
+    const int speakers = rowOf(u"VN-SPS-W"_s, u"Speaker 1"_s).line.partId;
+    ASSERT_NO_FATAL_FAILURE(saveAndOpenAsTheProgramDoes(project, true));
+    int open = 0;
+    for (const SpeakerStrobeRecord &record : project.speakerStrobeEntries())
+        open += record.optionsKnown ? 0 : 1;
+    ASSERT_EQ(open, 2) << "the case needs options the rows cannot share out";
+
+    pickers.onChooseCircuits = [](const QStringList &circuits) { return circuits; };
+    prompts->messages.clear();
+    deleteLine(u"VN-SPS-W"_s, u"NAC 2"_s);
+    for (const MessagePrompt &message : prompts->messages)
+        EXPECT_NE(message.title, u"Error"_s) << message.text.toStdString();
+    EXPECT_EQ(lines(u"VN-SPS-W"_s), 2);
+    EXPECT_EQ(rowOf(u"VN-SPS-W"_s, u"Speaker 1"_s).line.quantity, 3);
+    EXPECT_TRUE(accessoryRow(speakers, u"VN-RIL"_s).isEmpty());
+    EXPECT_EQ(BomLines(project).quantityOf(u"VN-RIL"_s), 0);
+    invariants.expectAll();
+}
+
 // A project with something of every kind the file says of who brought what.
 class SavedFileTest : public SavedOwnershipTest {
 protected:
