@@ -8,6 +8,7 @@
 #include "model/Project.h"
 #include "model/ProjectWork.h"
 #include "platform/Prompter.h"
+#include "rules/ModuleCircuits.h"
 #include "rules/RemovalChecks.h"
 #include "rules/RuleContext.h"
 
@@ -203,6 +204,37 @@ QString AddedCircuitDeletion::tickRefusal(int circuitId) const
     return {};
 }
 
+QString AddedCircuitDeletion::sharedCircuitsRefusal(const std::vector<int> &ticked) const
+{
+    Project &project = context_.project();
+    const Ownership ownership(project);
+    // The other lines that may have brought a ticked circuit, and how many
+    // of the circuits they may have brought would be left to them.
+    std::map<int, QStringList> others;
+    for (const int id : ticked)
+        for (const Ownership::Owner &owner : ownership.circuitOwners(id))
+            if (owner.partId != row_.line.partId)
+                others[owner.partId] << Circuits(project).circuitName(id);
+    for (const auto &[partId, shared] : others) {
+        const PartLine *line = project.tree().findPart(partId);
+        if (!line)
+            continue;
+        const std::optional<BroughtCircuitsLook> look =
+            ModuleCircuits::lookOf(project.catalogue(), line->partNumber, line->vType);
+        if (!look)
+            continue;
+        const std::vector<Ownership::Owned> brought = ownership.circuitsOf(partId);
+        const auto left = std::count_if(brought.begin(), brought.end(), [&ticked](const Ownership::Owned &thing) {
+            return !contains(ticked, thing.id);
+        });
+        // A line keeps what each of its units brings at the least.
+        if (left < qint64{line->quantity} * std::max(std::min(look->classA, look->classB), 0))
+            return Ownership::unclearCircuitsMessage(ownership.lineName(row_.line.partId), shared,
+                                                     {ownership.lineName(partId)});
+    }
+    return {};
+}
+
 bool AddedCircuitDeletion::countValid(int ticked) const
 {
     return PickerCount::isValid(ticked, wiring_.factor, wiring_.maximum)
@@ -294,6 +326,10 @@ bool AddedCircuitDeletion::commit(const std::vector<int> &ticked)
     if (ticked.empty()) {
         project.requery();
         return true;
+    }
+    if (const QString refusal = sharedCircuitsRefusal(ticked); !refusal.isEmpty()) {
+        showMessage(refusal, PromptIcon::Exclamation, u"Cannot Delete"_s);
+        return false;
     }
     // Which second circuit each unit that goes draws from, where the line does not say.
     OwnershipQuestions questions(project, chooser_);

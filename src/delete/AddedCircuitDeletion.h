@@ -83,6 +83,9 @@ public:
     static QString drawingRefusalText(const QString &list);
 
 private:
+    // Why the ticked circuits may not go: another line that may have brought
+    // one of them would be left fewer than its units bring. Empty when they may.
+    QString sharedCircuitsRefusal(const std::vector<int> &ticked) const;
     // The units every circuit of which is ticked; none when a ticked circuit
     // is not listed or a unit is ticked in part.
     std::optional<std::set<qint32>> tickedUnits(const std::vector<int> &ticked) const;

@@ -105,9 +105,13 @@ bool ConfigurationDeletion::unitsGo(int partId, const std::set<qint32> &units) c
 void ConfigurationDeletion::noteFedCircuitGoing(int circuitId, const QString &supplier)
 {
     Ownership ownership(project_);
-    for (const Ownership::Owner &owner : ownership.circuitOwners(circuitId)) {
-        // Who brought it cannot be told: it goes as the circuits it hangs from do.
-        if (owner.unit < 1 || unitsGo(owner.partId, {owner.unit}))
+    const std::vector<Ownership::Owner> owners = ownership.circuitOwners(circuitId);
+    for (const Ownership::Owner &owner : owners) {
+        // Which of several lines brought it cannot be told: it goes as the
+        // circuits it hangs from do. A line known to have brought it keeps
+        // it, unless that unit goes, or the whole line (a unit it cannot be
+        // told of would be left without it).
+        if ((owner.unit < 1 && owners.size() > 1) || (owner.unit > 0 && unitsGo(owner.partId, {owner.unit})))
             continue;
         if (project_.database()
                 .scalar(QStringLiteral("SELECT PartID FROM Parts WHERE PartID = ?"), {owner.partId})

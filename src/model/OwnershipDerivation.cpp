@@ -245,7 +245,12 @@ private:
             if (lines.size() < 2)
                 continue;
             const std::set<int> below = hangingFrom(circuitId, candidates, fedBy);
-            std::erase_if(lines, [&](size_t b) { return below.count(bringers_[b].line->circuitId) > 0; });
+            std::vector<size_t> possible = lines;
+            std::erase_if(possible, [&](size_t b) { return below.count(bringers_[b].line->circuitId) > 0; });
+            // Where every one of them stands on what hangs from it, the
+            // configuration holds such a ring already: they stay as they are.
+            if (!possible.empty())
+                lines = possible;
         }
         // A circuit is one line's own when only that line may have brought it.
         for (const Group &group : groups_) {
@@ -280,28 +285,29 @@ private:
         }
     }
 
-    // The circuits that hang from a circuit: those it feeds, and what the
-    // lines standing on any of them brought or may have brought, all the way down.
+    // The circuits that surely hang from a circuit: those it feeds, and what
+    // the lines standing on any of them surely brought, all the way down.
     std::set<int> hangingFrom(int circuitId, const std::map<int, std::vector<size_t>> &candidates,
                               std::unordered_map<int, std::vector<const CircuitRow *>> &fedBy)
     {
         if (linesOn_.empty()) {
             for (const LineRow &line : lines_)
                 linesOn_[line.circuitId].push_back(&line);
+            // Only what a line surely brought: a circuit no other line may
+            // have brought, a power source or loop told to it alone.
             for (const auto &[id, from] : candidates)
-                for (const size_t g : from)
-                    for (const size_t b : groups_[g].members)
-                        mayHaveBrought_[bringers_[b].line->partId].push_back(id);
+                if (from.size() == 1 && groups_[from.front()].members.size() == 1)
+                    surelyBrought_[bringers_[groups_[from.front()].members.front()].line->partId].push_back(id);
             std::unordered_map<int, std::vector<int>> sourceCircuits;
             for (const CircuitRow &c : circuits_)
                 sourceCircuits[c.powerSourceId].push_back(c.circuitId);
             for (const Ownership::Owned &source : powerSourceOwners_)
-                for (const Ownership::Owner &owner : source.owners)
+                if (source.owners.size() == 1)
                     for (const int id : sourceCircuits[source.id])
-                        mayHaveBrought_[owner.partId].push_back(id);
+                        surelyBrought_[source.owners.front().partId].push_back(id);
             for (const Ownership::Owned &circuit : circuitOwners_)
-                for (const Ownership::Owner &owner : circuit.owners)
-                    mayHaveBrought_[owner.partId].push_back(circuit.id);
+                if (circuit.owners.size() == 1)
+                    surelyBrought_[circuit.owners.front().partId].push_back(circuit.id);
         }
         std::set<int> below;
         std::vector<int> toDo{circuitId};
@@ -315,7 +321,7 @@ private:
             for (const CircuitRow *fed : fedBy[at])
                 reach(fed->circuitId);
             for (const LineRow *line : linesOn_[at])
-                for (const int id : mayHaveBrought_[line->partId])
+                for (const int id : surelyBrought_[line->partId])
                     reach(id);
         }
         return below;
@@ -502,7 +508,7 @@ private:
     QStringList untold_;
     // Made when first asked (hangingFrom).
     std::unordered_map<int, std::vector<const LineRow *>> linesOn_;
-    std::unordered_map<int, std::vector<int>> mayHaveBrought_;
+    std::unordered_map<int, std::vector<int>> surelyBrought_;
 };
 
 } // namespace

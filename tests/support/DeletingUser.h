@@ -6,6 +6,9 @@
 #include "delete/AddedCircuitDeletion.h"
 #include "delete/PowerSupplyDeletion.h"
 #include "delete/RowDeletion.h"
+#include "edit/EditButton.h"
+#include "edit/EditLoad.h"
+#include "edit/EditOperation.h"
 #include "model/Project.h"
 #include "rules/RuleContext.h"
 
@@ -15,6 +18,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace bvst::test::griddelete {
@@ -89,11 +93,44 @@ private:
     const RuleContext &context_;
 };
 
+// Moves a line to the first other circuit the Edit dialog offers it, as a
+// user told to remove it from a circuit may; gives whether it moved.
+inline bool moveElsewhere(Project &project, const RuleContext &context, const PartRowSnapshot &row)
+{
+    const EditButton button(project);
+    const EditStart start = button.start(row);
+    if (start.kind != EditStart::Kind::Open)
+        return false;
+    EditRequest request;
+    request.snapshot = start.snapshot;
+    request.edited = EditLoad(context).load(request.snapshot);
+    request.initialCircuit = request.edited.circuit;
+    request.initialSpeakerCircuit = request.edited.speakerCircuit;
+    if (!request.edited.choices.circuitListEnabled.value_or(true))
+        return false;
+    for (const QString &circuit : request.edited.choices.circuits) {
+        if (circuit == row.circuit.name)
+            continue;
+        request.edited.circuit = circuit;
+        request.quantityText = QString::number(request.edited.quantity);
+        EditOperation(context).run(request);
+        project.requery();
+        for (const PowerSourceNode &source : project.tree().powerSources())
+            for (const CircuitNode &node : source.circuits)
+                for (const PartLine &line : node.parts)
+                    if (line.partId == row.line.partId && node.name != row.circuit.name)
+                        return true;
+    }
+    return false;
+}
+
 // Deletes every line of the project through the Delete button as the user
 // above does, one line at a time in tree order, the invariant checks clean
 // after each. A line that waits for others (a supply whose power sources
-// still feed other parts) is tried again once they are gone; a line that
-// cannot be deleted at all fails the test, with what was said.
+// still feed other parts) is tried again once they are gone; where each of
+// the lines left waits for another, one is moved to another circuit, as the
+// refusals ask ("remove ... from this circuit"). A line that cannot be
+// deleted at all fails the test, with what was said.
 inline void expectEveryLineDeletes(Project &project, const RuleContext &context, ConfigurationInvariants &invariants,
                                    ScriptedPrompter::Log &prompts)
 {
@@ -118,6 +155,7 @@ inline void expectEveryLineDeletes(Project &project, const RuleContext &context,
                     }
         return std::nullopt;
     };
+    std::set<int> movedLines;
     for (std::vector<int> left = linesLeft(); !left.empty();) {
         QStringList said;
         bool went = false;
@@ -136,10 +174,22 @@ inline void expectEveryLineDeletes(Project &project, const RuleContext &context,
             const std::vector<int> now = linesLeft();
             went = went || std::find(now.begin(), now.end(), partId) == now.end();
         }
-        const std::vector<int> now = linesLeft();
+        std::vector<int> now = linesLeft();
         if (!went) {
-            ADD_FAILURE() << now.size() << " lines cannot be deleted:\n" << said.join(u'\n').toStdString();
-            return;
+            // Each line is moved once at the most.
+            bool moved = false;
+            for (const int partId : now)
+                if (const std::optional<PartRowSnapshot> row = rowOf(partId);
+                    row && !moved && movedLines.insert(partId).second) {
+                    prompts.messages.clear();
+                    moved = moveElsewhere(project, context, *row);
+                    invariants.expectAll();
+                }
+            if (!moved) {
+                ADD_FAILURE() << now.size() << " lines cannot be deleted:\n" << said.join(u'\n').toStdString();
+                return;
+            }
+            now = linesLeft();
         }
         left = now;
     }
