@@ -185,8 +185,8 @@ TEST_F(ChangedSaveFileTest, TwoLinesWhoseIdsWereSwapped)
     ASSERT_NO_FATAL_FAILURE(addSupply(u"2871"_s, u"NAC 1"_s));
     const int supply = lineOn(u"2871"_s, u"NAC 1"_s);
     for (int n = 0; n < 2; ++n)
-        ASSERT_NO_FATAL_FAILURE(expectAdded(
-            withCandela(request(u"VN-ST-W"_s, 2, circuitOfSupply(supply, n)), u"15 Candela"_s, u"15"_s)));
+        ASSERT_NO_FATAL_FAILURE(
+            expectAdded(withCandela(request(u"VN-ST-W"_s, 2, circuitOfSupply(supply, n)), u"15 Candela"_s, u"15"_s)));
     ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-PS"_s, 1, u"SLC 1"_s)));
     const int device = lineOn(u"QV-PS"_s, u"SLC 1"_s);
     const QString saved = save(u"saved.bvs"_s);
@@ -279,8 +279,7 @@ TEST_F(ChangedSaveFileTest, ThePanelsOwnCircuitsClaimedForADevice)
 {
     ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-PS"_s, 1, u"SLC 1"_s)));
     for (const QString &nac : {u"NAC 1"_s, u"NAC 2"_s, u"NAC 3"_s})
-        ASSERT_NO_FATAL_FAILURE(
-            expectAdded(withCandela(request(u"VN-ST-W"_s, 1, nac), u"15 Candela"_s, u"15"_s)));
+        ASSERT_NO_FATAL_FAILURE(expectAdded(withCandela(request(u"VN-ST-W"_s, 1, nac), u"15 Candela"_s, u"15"_s)));
     const QString device = QString::number(lineOn(u"QV-PS"_s, u"SLC 1"_s));
     const std::set<int> own = panelCircuits();
     ASSERT_FALSE(own.empty());

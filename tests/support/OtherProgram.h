@@ -39,10 +39,7 @@ inline pugi::xml_node valueAt(pugi::xml_node record, int position)
 }
 
 // Where a record of each section keeps its id.
-inline int idPosition(const std::string &record)
-{
-    return record == "PSObj" || record == "CollObj" ? 0 : 1;
-}
+inline int idPosition(const std::string &record) { return record == "PSObj" || record == "CollObj" ? 0 : 1; }
 
 // The places of the values that name a part line: the line's own id, and
 // the lines its option rows and pairing records name.
@@ -71,8 +68,8 @@ inline void renumberLines(pugi::xml_node save, const std::map<std::string, std::
 
 inline void swapLines(pugi::xml_node save, int first, int second)
 {
-    renumberLines(save, {{std::to_string(first), std::to_string(second)},
-                         {std::to_string(second), std::to_string(first)}});
+    renumberLines(save,
+                  {{std::to_string(first), std::to_string(second)}, {std::to_string(second), std::to_string(first)}});
 }
 
 // The attributes of who brought what as a file holds them: the root's,

@@ -1,6 +1,7 @@
 #include "delete/ui/DeletePickerDialog.h"
 
 #include "platform/Prompter.h"
+#include "widgets/GridRows.h"
 #include "widgets/PercentBarDelegate.h"
 
 #include <QApplication>
@@ -125,11 +126,6 @@ int neededGridWidth(const QTableWidget *grid)
 }
 
 // The height the grid needs to show every row at once.
-int neededGridHeight(const QTableWidget *grid)
-{
-    return 2 * grid->frameWidth() + grid->horizontalHeader()->sizeHint().height() + grid->verticalHeader()->length();
-}
-
 } // namespace
 
 DeletePickerDialog::DeletePickerDialog(const Captions &captions, const std::vector<Row> &rows, QWidget *parent)
@@ -235,12 +231,7 @@ void DeletePickerDialog::showEvent(QShowEvent *event)
     // Taller than drawn when the rows need it, so that a module's circuits can be ticked
     // without scrolling, as far as the screen allows. Measured once shown, when the
     // message has wrapped at the dialog's width.
-    layout()->activate();
-    int tall = height() + neededGridHeight(grdDelete_) - grdDelete_->height();
-    if (const QScreen *shown = screen())
-        tall = std::min(tall, shown->availableGeometry().height());
-    if (tall > height())
-        resize(width(), tall);
+    GridRows::growToShowEveryRow(*this, {grdDelete_});
 }
 
 void DeletePickerDialog::accept()
