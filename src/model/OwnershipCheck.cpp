@@ -71,7 +71,7 @@ public:
         readOwnership();
         for (const auto step : {&Rows::circuits, &Rows::powerSources, &Rows::markedCircuits, &Rows::lines,
                                 &Rows::unitSecondCircuits, &Rows::pairingOptions}) {
-            const QString finding = (this->*step)();
+            QString finding = (this->*step)();
             if (!finding.isEmpty())
                 return finding;
         }
@@ -233,7 +233,7 @@ private:
                 return thing + u" is claimed but not there"_s;
             if (panelCircuits_.count(id))
                 return u"the panel's own %1 is claimed"_s.arg(thing);
-            if (const QString fault = ownersFault(thing, owners); !fault.isEmpty())
+            if (QString fault = ownersFault(thing, owners); !fault.isEmpty())
                 return fault;
             for (const Owner &owner : owners) {
                 LineFacts &line = lines_[owner.partId];
@@ -259,7 +259,7 @@ private:
                 return thing + u" is claimed but not there"_s;
             if (id == PanelPowerSourceId)
                 return u"the panel's own power source is claimed"_s;
-            if (const QString fault = ownersFault(thing, owners); !fault.isEmpty())
+            if (QString fault = ownersFault(thing, owners); !fault.isEmpty())
                 return fault;
             for (const Owner &owner : owners) {
                 LineFacts &line = lines_[owner.partId];

@@ -279,10 +279,10 @@ PairingCollection readPairings(const std::vector<RecordValues> &records)
     for (const RecordValues &v : records) {
         requireCount(v, {9}, "CollObj");
         wholeValue(v[0], "pairing key");
-        read.push_back({textOf(v[0]), static_cast<qint32>(wholeValue(v[1], "quantity")), textOf(v[2]), textOf(v[3]),
-                        textOf(v[4]), textOf(v[5]), textOf(v[6]),
-                        static_cast<qint32>(wholeValue(v[7], "strobe line id")),
-                        static_cast<qint32>(wholeValue(v[8], "speaker line id"))});
+        read.emplace_back(textOf(v[0]), static_cast<qint32>(wholeValue(v[1], "quantity")), textOf(v[2]), textOf(v[3]),
+                          textOf(v[4]), textOf(v[5]), textOf(v[6]),
+                          static_cast<qint32>(wholeValue(v[7], "strobe line id")),
+                          static_cast<qint32>(wholeValue(v[8], "speaker line id")));
     }
     return PairingCollection::of(std::move(read));
 }
