@@ -1,11 +1,13 @@
 #include "model/Ownership.h"
 
+#include "model/PartQueries.h"
 #include "model/Project.h"
 #include "platform/BulkInsert.h"
 #include "platform/Database.h"
 
 #include <algorithm>
 #include <limits>
+#include <map>
 
 namespace bvst {
 
@@ -286,6 +288,12 @@ std::vector<int> Ownership::bringingLinesOn(int circuitId) const
 std::set<int> Ownership::circuitsHangingFrom(int partId) const
 {
     Database &db = project_.database();
+    // A line drawing second-circuit power from a circuit hangs from it as one
+    // standing on it does.
+    std::map<int, std::vector<int>> drawingFrom;
+    for (const PartQueries::SecondCircuitUse &use : PartQueries(db).secondCircuitUses())
+        for (const int circuitId : use.circuitIds)
+            drawingFrom[circuitId].push_back(use.partId);
     std::set<int> circuits;
     std::set<int> lines;
     std::vector<int> linesToDo{partId};
@@ -311,6 +319,8 @@ std::set<int> Ownership::circuitsHangingFrom(int partId) const
                       [&reach](const RowReader &row) { reach(static_cast<int>(row.integer(0))); });
         db.forEachRow(u"SELECT PartID FROM Parts WHERE CircuitID = ?"_s, {circuit},
                       [&linesToDo](const RowReader &row) { linesToDo.push_back(static_cast<int>(row.integer(0))); });
+        if (const auto drawing = drawingFrom.find(circuit); drawing != drawingFrom.end())
+            linesToDo.insert(linesToDo.end(), drawing->second.begin(), drawing->second.end());
     }
     return circuits;
 }

@@ -134,8 +134,8 @@ public:
     std::vector<int> bringingLinesOn(int circuitId) const;
     // Every circuit that hangs from what the line brought (or may have
     // brought): those circuits, the circuits of those power sources, the
-    // circuits they feed, and what the lines standing on any of them
-    // brought, all the way down. A line standing on one of them could never
+    // circuits they feed, and what the lines standing on any of them or
+    // drawing second-circuit power from them brought, all the way down. A line standing on one of them could never
     // be deleted: each would wait for the other.
     std::set<int> circuitsHangingFrom(int partId) const;
 

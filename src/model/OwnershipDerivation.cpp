@@ -16,9 +16,12 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <set>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace bvst {
 
@@ -39,26 +42,192 @@ struct LineRow {
 
 using CircuitRow = BroughtCircuitsLook::Circuit;
 
-// One power source per unit, named by the supply's part number: the only
-// line of the part number owns them when they number its units; otherwise
-// every line of it may have brought each. Gives whether they were told.
-bool tellSupplies(const std::vector<int> &sources, const std::vector<int> &lineIds, qint32 onlyLineQuantity,
+// A circuit's power source and the circuit feeding it, as its row says.
+struct CircuitFeed {
+    int powerSourceId = 0;
+    int linkedCircuitId = 0;
+};
+using CircuitFeeds = std::unordered_map<int, CircuitFeed>;
+
+// The power sources a circuit hangs from by its rows alone: the one it is
+// on, and those of the circuits that feed it, up to a depth no real
+// configuration reaches, so that a crafted chain costs no more than that.
+std::vector<int> sourcesAbove(int circuitId, const CircuitFeeds &feeds)
+{
+    constexpr int Deepest = 64;
+    std::vector<int> sources;
+    int at = circuitId;
+    for (int depth = 0; depth < Deepest && at > 0; ++depth) {
+        const auto found = feeds.find(at);
+        if (found == feeds.end())
+            break;
+        sources.push_back(found->second.powerSourceId);
+        at = found->second.linkedCircuitId;
+    }
+    std::sort(sources.begin(), sources.end());
+    sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
+    return sources;
+}
+
+// A supply line and the power sources it cannot have brought: those the
+// circuit it stands on hangs from.
+struct SupplyLine {
+    int partId = 0;
+    qint32 quantity = 0;
+    std::vector<int> above;
+};
+
+// Who brought each of some circuits or power sources, told by counting:
+// `may` lists for each the lines that may have brought it, `need` how many
+// each line brought (none where that cannot be told). Within each set of
+// lines and what they may have brought that hangs together, and only where
+// their counts add up to what is there: one only one line lacking any may
+// have brought is that line's, and a line with as many left as it lacks has
+// them all, until neither tells more. Gives each one's line, where told.
+std::vector<std::optional<size_t>> tellByCount(const std::vector<std::vector<size_t>> &may,
+                                               const std::vector<std::optional<qint64>> &need)
+{
+    std::vector<std::optional<size_t>> owner(may.size());
+    // The sets that hang together, lines and what they may have brought joined.
+    std::vector<size_t> parent(need.size());
+    for (size_t l = 0; l < parent.size(); ++l)
+        parent[l] = l;
+    const auto root = [&parent](size_t l) {
+        while (parent[l] != l)
+            l = parent[l] = parent[parent[l]];
+        return l;
+    };
+    for (const std::vector<size_t> &lines : may)
+        for (size_t i = 1; i < lines.size(); ++i)
+            parent[root(lines[i])] = root(lines.front());
+    std::unordered_map<size_t, qint64> counted; // by set: lines' needs less what is there; unknown sets left out
+    std::set<size_t> unknown;
+    for (size_t l = 0; l < need.size(); ++l) {
+        if (need[l])
+            counted[root(l)] += *need[l];
+        else
+            unknown.insert(root(l));
+    }
+    for (const std::vector<size_t> &lines : may)
+        if (!lines.empty())
+            counted[root(lines.front())] -= 1;
+    const auto adds = [&](size_t l) {
+        const size_t set = root(l);
+        return unknown.count(set) == 0 && counted[set] == 0;
+    };
+    std::vector<qint64> lacking(need.size(), 0);
+    for (size_t l = 0; l < need.size(); ++l)
+        lacking[l] = need[l] && adds(l) ? *need[l] : 0;
+    std::vector<std::vector<size_t>> mayBring(need.size()); // by line
+    for (size_t i = 0; i < may.size(); ++i)
+        for (const size_t l : may[i])
+            mayBring[l].push_back(i);
+    const auto give = [&](size_t item, size_t l) {
+        owner[item] = l;
+        --lacking[l];
+    };
+    // Each round tells one at the least; a crafted file's rounds are bounded.
+    constexpr int Rounds = 64;
+    bool more = true;
+    for (int round = 0; more && round < Rounds; ++round) {
+        more = false;
+        for (size_t i = 0; i < may.size(); ++i) {
+            if (owner[i] || may[i].empty() || !adds(may[i].front()))
+                continue;
+            std::optional<size_t> only;
+            size_t open = 0;
+            for (const size_t l : may[i])
+                if (lacking[l] > 0) {
+                    only = l;
+                    ++open;
+                }
+            if (open == 1) {
+                give(i, *only);
+                more = true;
+            }
+        }
+        for (size_t l = 0; l < need.size(); ++l) {
+            if (lacking[l] <= 0)
+                continue;
+            std::vector<size_t> open;
+            for (const size_t i : mayBring[l])
+                if (!owner[i])
+                    open.push_back(i);
+            if (static_cast<qint64>(open.size()) != lacking[l])
+                continue;
+            for (const size_t i : open)
+                give(i, l);
+            more = true;
+        }
+    }
+    return owner;
+}
+
+// One power source per unit, named by the supply's part number. No line
+// brought a power source its own circuit hangs from; of the rest, counting
+// tells what it can. A line told as many as its units numbers them in order;
+// a power source still open may be any of its possible lines'. Gives whether
+// every power source was told to one unit.
+bool tellSupplies(const std::vector<int> &sources, const std::vector<SupplyLine> &lines,
                   std::vector<Ownership::Owned> &told)
 {
-    if (sources.empty() || lineIds.empty())
+    if (sources.empty() || lines.empty())
         return true;
-    if (lineIds.size() == 1 && static_cast<qint64>(sources.size()) == onlyLineQuantity) {
-        for (size_t i = 0; i < sources.size(); ++i)
-            told.push_back({sources[i], {{lineIds.front(), static_cast<qint32>(i + 1)}}});
-        return true;
+    std::vector<std::vector<size_t>> may(sources.size());
+    std::vector<qint64> possible(lines.size(), 0);
+    for (size_t s = 0; s < sources.size(); ++s) {
+        for (size_t l = 0; l < lines.size(); ++l)
+            if (!std::binary_search(lines[l].above.begin(), lines[l].above.end(), sources[s]))
+                may[s].push_back(l);
+        // Where every line's circuit hangs from it, the rows hold such a ring already.
+        if (may[s].empty())
+            for (size_t l = 0; l < lines.size(); ++l)
+                may[s].push_back(l);
+        for (const size_t l : may[s])
+            ++possible[l];
     }
-    std::vector<Ownership::Owner> owners;
-    owners.reserve(lineIds.size());
-    for (const int line : lineIds)
-        owners.push_back({line, 0});
-    for (const int source : sources)
-        told.push_back({source, owners});
-    return false;
+    // A line left fewer power sources than its units would be told to have
+    // brought none of some: then the rows hold a ring, and none is ruled out.
+    for (size_t l = 0; l < lines.size(); ++l)
+        if (possible[l]
+            < std::min<qint64>(std::max<qint32>(lines[l].quantity, 0), static_cast<qint64>(sources.size()))) {
+            for (size_t s = 0; s < sources.size(); ++s) {
+                may[s].resize(lines.size());
+                for (size_t k = 0; k < lines.size(); ++k)
+                    may[s][k] = k;
+            }
+            break;
+        }
+    std::vector<std::optional<qint64>> need;
+    need.reserve(lines.size());
+    for (const SupplyLine &line : lines)
+        need.emplace_back(std::max<qint32>(line.quantity, 0));
+    const std::vector<std::optional<size_t>> owner = tellByCount(may, need);
+    std::vector<qint64> count(lines.size(), 0);
+    for (const std::optional<size_t> &l : owner)
+        if (l)
+            ++count[*l];
+    std::vector<qint32> numbered(lines.size(), 0);
+    bool all = true;
+    for (size_t s = 0; s < sources.size(); ++s) {
+        if (owner[s]) {
+            const size_t l = *owner[s];
+            const qint32 unit = count[l] == *need[l] ? ++numbered[l] : 0;
+            all = all && unit > 0;
+            told.push_back({sources[s], {{lines[l].partId, unit}}});
+            continue;
+        }
+        all = false;
+        std::vector<Ownership::Owner> owners;
+        for (const size_t l : may[s])
+            if (count[l] < *need[l])
+                owners.push_back({lines[l].partId, 0});
+        if (owners.empty())
+            for (const size_t l : may[s])
+                owners.push_back({lines[l].partId, 0});
+        told.push_back({sources[s], owners});
+    }
+    return all;
 }
 
 class Derivation {
@@ -91,8 +260,9 @@ public:
     {
         ownership_.clear();
         secondLoop();
-        supplies();
+        supplies(false);
         broughtCircuits();
+        supplies(true);
         ownership_.tellAll(circuitOwners_, powerSourceOwners_, unitRuns_);
         pairingOptions();
         return untold_;
@@ -140,28 +310,88 @@ private:
         circuitOwners_.push_back({loop->circuitId, owners});
     }
 
-    void supplies()
+    // Each supply's power sources, first by what the circuit rows say hangs
+    // from what; once the circuits are told, the power sources still open
+    // are told again, knowing what the lines that brought circuits stand on
+    // and draw from.
+    void supplies(bool knowingCircuits)
     {
-        std::map<QString, std::vector<const LineRow *>> byPart;
-        for (const LineRow &line : lines_)
-            if (category::isSupply(line.vType))
-                byPart[line.partNumber].push_back(&line);
-        if (byPart.empty())
-            return;
-        // The power sources by name, the panel's own left out.
-        QHash<QString, std::vector<int>> sources;
-        db_.forEachRow(
-            u"SELECT PowerSourceID, PowerSource FROM PowerSource WHERE PowerSourceID <> 1 "
-            "ORDER BY PowerSourceID"_s,
-            {}, [&sources](const RowReader &row) { sources[row.text(1)].push_back(static_cast<int>(row.integer(0))); });
-        for (const auto &[partNumber, supplyLines] : byPart) {
-            std::vector<int> ids;
-            ids.reserve(supplyLines.size());
+        if (!knowingCircuits) {
+            for (const LineRow &line : lines_)
+                if (category::isSupply(line.vType))
+                    supplyLines_[line.partNumber].push_back(&line);
+            if (supplyLines_.empty())
+                return;
+            // The power sources by name, the panel's own left out.
+            db_.forEachRow(u"SELECT PowerSourceID, PowerSource FROM PowerSource WHERE PowerSourceID <> 1 "
+                           "ORDER BY PowerSourceID"_s,
+                           {}, [this](const RowReader &row) {
+                               supplySources_[row.text(1)].push_back(static_cast<int>(row.integer(0)));
+                           });
+            for (const CircuitRow &c : circuits_)
+                feeds_.emplace(c.circuitId, CircuitFeed{c.powerSourceId, c.linkedCircuitId});
+        }
+        for (const auto &[partNumber, supplyLines] : supplyLines_) {
+            if (knowingCircuits && !untold_.contains(partNumber))
+                continue;
+            const std::vector<int> &sources = supplySources_[partNumber];
+            std::vector<SupplyLine> told;
+            told.reserve(supplyLines.size());
             for (const LineRow *supply : supplyLines)
-                ids.push_back(supply->partId);
-            if (!tellSupplies(sources.value(partNumber), ids, supplyLines.front()->quantity, powerSourceOwners_))
+                told.push_back(
+                    {supply->partId, supply->quantity,
+                     knowingCircuits ? sourcesAboveKnown(supply->circuitId) : sourcesAbove(supply->circuitId, feeds_)});
+            if (knowingCircuits) {
+                const std::set<int> again(sources.begin(), sources.end());
+                std::erase_if(powerSourceOwners_,
+                              [&again](const Ownership::Owned &o) { return again.count(o.id) > 0; });
+                untold_.removeAll(partNumber);
+            }
+            if (!tellSupplies(sources, told, powerSourceOwners_))
                 untold(partNumber);
         }
+    }
+
+    // The power sources a circuit hangs from, as far as is known: those of
+    // the circuits that feed it, and of what the line that alone brought a
+    // circuit on the way stands on and draws from, up to a depth no real
+    // configuration reaches.
+    std::vector<int> sourcesAboveKnown(int circuitId)
+    {
+        if (soleBringer_.empty()) {
+            for (const Ownership::Owned &c : circuitOwners_)
+                if (c.owners.size() == 1)
+                    soleBringer_.emplace(c.id, c.owners.front().partId);
+            for (const LineRow &line : lines_)
+                lineOf_.emplace(line.partId, &line);
+        }
+        constexpr size_t Widest = 64;
+        std::vector<int> sources;
+        std::set<int> seen;
+        std::vector<int> toDo{circuitId};
+        while (!toDo.empty() && seen.size() < Widest) {
+            const int at = toDo.back();
+            toDo.pop_back();
+            if (at <= 0 || !seen.insert(at).second)
+                continue;
+            const auto feed = feeds_.find(at);
+            if (feed == feeds_.end())
+                continue;
+            sources.push_back(feed->second.powerSourceId);
+            toDo.push_back(feed->second.linkedCircuitId);
+            const auto bringer = soleBringer_.find(at);
+            if (bringer == soleBringer_.end())
+                continue;
+            const auto line = lineOf_.find(bringer->second);
+            if (line == lineOf_.end())
+                continue;
+            toDo.push_back(line->second->circuitId);
+            if (const std::optional<int> drawn = everyUnitDrawsFrom(*line->second))
+                toDo.push_back(*drawn);
+        }
+        std::sort(sources.begin(), sources.end());
+        sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
+        return sources;
     }
 
     // A line that may have brought circuits: its look, and the lines that
@@ -236,21 +466,35 @@ private:
                 }
         }
         // The lines each circuit may have come from, less those that stand
-        // on what hangs from it: no line brought what it hangs from itself.
+        // on or draw from what hangs from it: no line brought what it hangs
+        // from itself. What counting then tells is surely known in the next
+        // round, which may rule out more; a few rounds tell all there is.
         std::map<int, std::vector<size_t>> bringersOf;
         for (const auto &[circuitId, from] : candidates) {
             std::vector<size_t> &lines = bringersOf[circuitId];
             for (const size_t g : from)
                 lines.insert(lines.end(), groups_[g].members.begin(), groups_[g].members.end());
-            if (lines.size() < 2)
-                continue;
-            const std::set<int> below = hangingFrom(circuitId, candidates, fedBy);
-            std::vector<size_t> possible = lines;
-            std::erase_if(possible, [&](size_t b) { return below.count(bringers_[b].line->circuitId) > 0; });
-            // Where every one of them stands on what hangs from it, the
-            // configuration holds such a ring already: they stay as they are.
-            if (!possible.empty())
-                lines = possible;
+        }
+        constexpr int Rounds = 4;
+        for (int round = 0; round < Rounds; ++round) {
+            knowSurely(bringersOf);
+            bool changed = false;
+            for (auto &[circuitId, lines] : bringersOf) {
+                if (lines.size() < 2)
+                    continue;
+                const std::set<int> below = hangingFrom(circuitId, fedBy);
+                std::vector<size_t> possible = lines;
+                std::erase_if(possible, [&](size_t b) { return hangsFromAny(*bringers_[b].line, below); });
+                // Where every one of them stands on what hangs from it, the
+                // configuration holds such a ring already: they stay as they are.
+                if (!possible.empty() && possible.size() != lines.size()) {
+                    lines = possible;
+                    changed = true;
+                }
+            }
+            changed = tellCircuitsByCount(bringersOf) || changed;
+            if (!changed)
+                break;
         }
         // A circuit is one line's own when only that line may have brought it.
         for (const Group &group : groups_) {
@@ -285,30 +529,94 @@ private:
         }
     }
 
-    // The circuits that surely hang from a circuit: those it feeds, and what
-    // the lines standing on any of them surely brought, all the way down.
-    std::set<int> hangingFrom(int circuitId, const std::map<int, std::vector<size_t>> &candidates,
-                              std::unordered_map<int, std::vector<const CircuitRow *>> &fedBy)
+    // Whether the line stands on one of the circuits, or each of its units
+    // draws second-circuit power from one of them.
+    bool hangsFromAny(const LineRow &line, const std::set<int> &circuits)
     {
-        if (linesOn_.empty()) {
-            for (const LineRow &line : lines_)
-                linesOn_[line.circuitId].push_back(&line);
-            // Only what a line surely brought: a circuit no other line may
-            // have brought, a power source or loop told to it alone.
-            for (const auto &[id, from] : candidates)
-                if (from.size() == 1 && groups_[from.front()].members.size() == 1)
-                    surelyBrought_[bringers_[groups_[from.front()].members.front()].line->partId].push_back(id);
-            std::unordered_map<int, std::vector<int>> sourceCircuits;
-            for (const CircuitRow &c : circuits_)
-                sourceCircuits[c.powerSourceId].push_back(c.circuitId);
-            for (const Ownership::Owned &source : powerSourceOwners_)
-                if (source.owners.size() == 1)
-                    for (const int id : sourceCircuits[source.id])
-                        surelyBrought_[source.owners.front().partId].push_back(id);
-            for (const Ownership::Owned &circuit : circuitOwners_)
-                if (circuit.owners.size() == 1)
-                    surelyBrought_[circuit.owners.front().partId].push_back(circuit.id);
+        if (circuits.count(line.circuitId))
+            return true;
+        const std::vector<int> &draws = drawsOf(line);
+        return !draws.empty()
+            && std::all_of(draws.begin(), draws.end(), [&circuits](int id) { return circuits.count(id) > 0; });
+    }
+    // The circuits the line's units draw second-circuit power from, as its
+    // list names them.
+    const std::vector<int> &drawsOf(const LineRow &line)
+    {
+        const auto [found, fresh] = draws_.try_emplace(line.partId);
+        if (fresh && !line.secondIds.isEmpty())
+            for (const SecondCircuitList::Pair &pair : SecondCircuitList::parse(line.secondIds, line.secondDraws).pairs)
+                if (std::find(found->second.begin(), found->second.end(), pair.circuitId) == found->second.end())
+                    found->second.push_back(pair.circuitId);
+        return found->second;
+    }
+    // The circuit every unit of the line draws from, where there is one: only
+    // then does what any unit brought surely hang from it.
+    std::optional<int> everyUnitDrawsFrom(const LineRow &line)
+    {
+        const std::vector<int> &draws = drawsOf(line);
+        return draws.size() == 1 ? std::optional<int>(draws.front()) : std::nullopt;
+    }
+
+    // Where a line's units each bring a fixed number of circuits, counting
+    // may tell which line brought a circuit that several may have.
+    // Gives whether it told any circuit that more than one line may have brought.
+    bool tellCircuitsByCount(std::map<int, std::vector<size_t>> &bringersOf)
+    {
+        std::vector<std::vector<size_t>> may;
+        std::vector<std::map<int, std::vector<size_t>>::iterator> circuits;
+        may.reserve(bringersOf.size());
+        for (auto it = bringersOf.begin(); it != bringersOf.end(); ++it) {
+            circuits.push_back(it);
+            may.push_back(it->second);
         }
+        std::vector<std::optional<qint64>> need(bringers_.size());
+        for (size_t b = 0; b < bringers_.size(); ++b) {
+            const BroughtCircuitsLook &look = groups_[bringers_[b].group].look;
+            if (look.classA == look.classB && look.classA > 0)
+                need[b] = static_cast<qint64>(std::max<qint32>(bringers_[b].line->quantity, 0)) * look.classA;
+        }
+        const std::vector<std::optional<size_t>> owner = tellByCount(may, need);
+        bool told = false;
+        for (size_t i = 0; i < owner.size(); ++i)
+            if (owner[i] && circuits[i]->second.size() > 1) {
+                circuits[i]->second = {*owner[i]};
+                told = true;
+            }
+        return told;
+    }
+
+    // The circuits that surely hang from a circuit: those it feeds, and what
+    // the lines standing on any of them or drawing from it surely brought,
+    // all the way down.
+    // What each line surely brought: a circuit no other line may have
+    // brought, a power source or loop told to it alone.
+    void knowSurely(const std::map<int, std::vector<size_t>> &bringersOf)
+    {
+        if (linesOn_.empty())
+            for (const LineRow &line : lines_) {
+                linesOn_[line.circuitId].push_back(&line);
+                if (const std::optional<int> drawn = everyUnitDrawsFrom(line))
+                    linesOn_[*drawn].push_back(&line);
+            }
+        surelyBrought_.clear();
+        for (const auto &[id, lines] : bringersOf)
+            if (lines.size() == 1)
+                surelyBrought_[bringers_[lines.front()].line->partId].push_back(id);
+        std::unordered_map<int, std::vector<int>> sourceCircuits;
+        for (const CircuitRow &c : circuits_)
+            sourceCircuits[c.powerSourceId].push_back(c.circuitId);
+        for (const Ownership::Owned &source : powerSourceOwners_)
+            if (source.owners.size() == 1)
+                for (const int id : sourceCircuits[source.id])
+                    surelyBrought_[source.owners.front().partId].push_back(id);
+        for (const Ownership::Owned &circuit : circuitOwners_)
+            if (circuit.owners.size() == 1)
+                surelyBrought_[circuit.owners.front().partId].push_back(circuit.id);
+    }
+
+    std::set<int> hangingFrom(int circuitId, std::unordered_map<int, std::vector<const CircuitRow *>> &fedBy)
+    {
         std::set<int> below;
         std::vector<int> toDo{circuitId};
         while (!toDo.empty()) {
@@ -506,9 +814,16 @@ private:
     std::vector<Ownership::Owned> powerSourceOwners_;
     std::vector<Ownership::UnitRun> unitRuns_;
     QStringList untold_;
-    // Made when first asked (hangingFrom).
+    // The lines standing on or drawing from each circuit, and what each surely brought (knowSurely).
     std::unordered_map<int, std::vector<const LineRow *>> linesOn_;
     std::unordered_map<int, std::vector<int>> surelyBrought_;
+    std::unordered_map<int, std::vector<int>> draws_;             // by PartID (drawsOf)
+    std::map<QString, std::vector<const LineRow *>> supplyLines_; // by part number
+    QHash<QString, std::vector<int>> supplySources_;              // by part number, the panel's left out
+    CircuitFeeds feeds_;
+    // Made when first asked (sourcesAboveKnown).
+    std::unordered_map<int, int> soleBringer_; // PartID by CircuitID
+    std::unordered_map<int, const LineRow *> lineOf_;
 };
 
 } // namespace
@@ -526,14 +841,18 @@ void OwnershipDerivation::retellSupplies(Project &project, const QString &partNu
 {
     Database &db = project.database();
     Ownership ownership(project);
-    std::vector<int> ids;
-    qint32 quantity = 0;
-    db.forEachRow(u"SELECT PartID, Quantity, VType FROM Parts WHERE PartNumber = ? ORDER BY PartID"_s, {partNumber},
-                  [&](const RowReader &row) {
-                      if (!category::isSupply(row.text(2)))
-                          return;
-                      ids.push_back(static_cast<int>(row.integer(0)));
-                      quantity = static_cast<qint32>(row.integer(1));
+    CircuitFeeds feeds;
+    db.forEachRow(u"SELECT CircuitID, PowerSourceID, LinkedCircuitID FROM Circuit"_s, {},
+                  [&feeds](const RowReader &row) {
+                      feeds.emplace(static_cast<int>(row.integer(0)),
+                                    CircuitFeed{static_cast<int>(row.integer(1)), static_cast<int>(row.integer(2))});
+                  });
+    std::vector<SupplyLine> lines;
+    db.forEachRow(u"SELECT PartID, Quantity, VType, CircuitID FROM Parts WHERE PartNumber = ? ORDER BY PartID"_s,
+                  {partNumber}, [&](const RowReader &row) {
+                      if (category::isSupply(row.text(2)))
+                          lines.push_back({static_cast<int>(row.integer(0)), static_cast<qint32>(row.integer(1)),
+                                           sourcesAbove(static_cast<int>(row.integer(3)), feeds)});
                   });
     std::vector<int> sources;
     db.forEachRow(u"SELECT PowerSourceID FROM PowerSource WHERE PowerSource = ? AND PowerSourceID <> 1 "
@@ -543,7 +862,7 @@ void OwnershipDerivation::retellSupplies(Project &project, const QString &partNu
     for (const int source : sources)
         ownership.forgetPowerSource(source);
     std::vector<Ownership::Owned> told;
-    tellSupplies(sources, ids, quantity, told);
+    tellSupplies(sources, lines, told);
     for (const Ownership::Owned &source : told)
         ownership.setPowerSourceOwners(source.id, source.owners);
 }

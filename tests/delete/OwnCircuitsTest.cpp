@@ -46,6 +46,36 @@ protected:
         ownCircuit = brought;
     }
     QString ownCircuit;
+
+    // The first NAC of the power source the newest 2871 line brought.
+    QString newestSupplysNac()
+    {
+        return db()
+            .scalar(u"SELECT Circuit FROM Circuit WHERE Circuit LIKE 'NAC %' AND PowerSourceID = "
+                    "(SELECT MAX(PowerSourceID) FROM PowerSource WHERE PowerSource = '2871') "
+                    "ORDER BY CircuitID LIMIT 1"_s)
+            .toString();
+    }
+    // A QV-CONTROL on `on` drawing its own current from `second`, its
+    // circuit powered from `feed`; gives the circuit it brought.
+    QString addControl(const QString &second, const QString &feed, const QString &on = u"SLC 1"_s)
+    {
+        interactions.askAdditionalPower = [this, second, feed](const AdditionalPowerRequest &r) {
+            return AdditionalPowerSetup(project, r).confirm(second, WireStyle::ClassB, {feed});
+        };
+        const int newest = db().scalar(u"SELECT MAX(CircuitID) FROM Circuit"_s).toInt();
+        expectAdded(request(u"QV-CONTROL"_s, 1, on));
+        invariants.extendBaseline();
+        return db()
+            .scalar(u"SELECT Circuit FROM Circuit WHERE CircuitID > ? AND ModuleAdd = 'QV-CONTROL'"_s, {newest})
+            .toString();
+    }
+    void addSupply(const QString &circuit)
+    {
+        interactions.askPowerSupply = supplyAsOffered;
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"2871"_s, 1, circuit)));
+        invariants.extendBaseline();
+    }
 };
 
 // Its circuits may all be ticked, whichever unit draws from which: the
@@ -118,6 +148,55 @@ TEST_F(OwnCircuitsTest, NoLineIsToldToHaveBroughtWhatItStandsOn)
     const std::vector<Ownership::Owner> owners = Ownership(project).circuitOwners(hosting);
     ASSERT_EQ(owners.size(), 1u) << "only the module it does not hang from may have brought it";
     EXPECT_EQ(owners.front().partId, first);
+    invariants.expectAll();
+    expectEveryLineDeletes(project, context, invariants, *prompts);
+}
+
+// A module another module draws its own current from may not move onto a
+// loop standing on that other module's circuit: each would wait for the
+// other to be deleted first. The Edit dialog does not offer the loop.
+TEST_F(OwnCircuitsTest, AModuleIsNotOfferedALoopHangingFromAModuleDrawingFromIt)
+{
+    const QString first = addControl(u"Constant-Power 1"_s, u"Constant-Power 1"_s);
+    ASSERT_FALSE(first.isEmpty());
+    const int drawnFrom = rowOf(u"QV-CONTROL"_s, u"SLC 1"_s).line.partId;
+    const QString second = addControl(first, u"Constant-Power 1"_s, u"Resettable 1"_s);
+    ASSERT_FALSE(second.isEmpty());
+    ASSERT_EQ(
+        db().scalar(u"SELECT SecondCircuitID FROM Parts WHERE PartID <> ? AND PartNumber = 'QV-CONTROL'"_s, {drawnFrom})
+            .toString(),
+        QString::number(circuitId(first)));
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"4457"_s, 1, second)));
+    invariants.extendBaseline();
+    const QString loop = db().scalar(u"SELECT Circuit FROM Circuit WHERE ModuleAdd = '4457'"_s).toString();
+    ASSERT_FALSE(loop.isEmpty());
+
+    const EditStart start = EditButton(project).start(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s));
+    ASSERT_EQ(start.kind, EditStart::Kind::Open);
+    const EditState edited = EditLoad(context).load(start.snapshot);
+    EXPECT_FALSE(edited.choices.circuits.contains(loop)) << edited.choices.circuits.join(u", "_s).toStdString();
+    EXPECT_TRUE(edited.choices.circuits.contains(u"SLC 1"_s));
+    expectEveryLineDeletes(project, context, invariants, *prompts);
+}
+
+// Told again from the rows, a supply standing on a module's circuit that
+// another supply's circuit powers did not bring that other power source:
+// each supply is told its own, and every line deletes as a user answers.
+TEST_F(OwnCircuitsTest, ASupplyIsNotToldToHaveBroughtThePowerSourceItsCircuitHangsFrom)
+{
+    ASSERT_NO_FATAL_FAILURE(addSupply(u"NAC 1"_s));
+    const int first = rowOf(u"2871"_s, u"NAC 1"_s).line.partId;
+    const int firstSource = db().scalar(u"SELECT MAX(PowerSourceID) FROM PowerSource"_s).toInt();
+    const QString brought = addControl(u"Constant-Power 1"_s, newestSupplysNac());
+    ASSERT_FALSE(brought.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(addSupply(brought));
+    const int second = rowOf(u"2871"_s, brought).line.partId;
+    const int secondSource = db().scalar(u"SELECT MAX(PowerSourceID) FROM PowerSource"_s).toInt();
+
+    ASSERT_NO_FATAL_FAILURE(saveAndOpenAsTheProgramDoes(project, true));
+    const Ownership ownership(project);
+    EXPECT_EQ(ownership.powerSourceOwners(firstSource), (std::vector<Ownership::Owner>{{first, 1}}));
+    EXPECT_EQ(ownership.powerSourceOwners(secondSource), (std::vector<Ownership::Owner>{{second, 1}}));
     invariants.expectAll();
     expectEveryLineDeletes(project, context, invariants, *prompts);
 }
