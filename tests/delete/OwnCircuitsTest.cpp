@@ -70,6 +70,15 @@ protected:
             .scalar(u"SELECT Circuit FROM Circuit WHERE CircuitID > ? AND ModuleAdd = 'QV-CONTROL'"_s, {newest})
             .toString();
     }
+    // The Edit dialog on the QV-CONTROL of SLC 1 offers its own circuit, not `circuit`.
+    void expectEditNotOffering(const QString &circuit)
+    {
+        const EditStart start = EditButton(project).start(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s));
+        ASSERT_EQ(start.kind, EditStart::Kind::Open);
+        const EditState edited = EditLoad(context).load(start.snapshot);
+        EXPECT_FALSE(edited.choices.circuits.contains(circuit)) << edited.choices.circuits.join(u", "_s).toStdString();
+        EXPECT_TRUE(edited.choices.circuits.contains(u"SLC 1"_s));
+    }
     void addSupply(const QString &circuit)
     {
         interactions.askPowerSupply = supplyAsOffered;
@@ -117,11 +126,7 @@ TEST_F(OwnCircuitsTest, ALineIsNotOfferedACircuitThatHangsFromWhatItBrought)
     const QString loop = db().scalar(u"SELECT Circuit FROM Circuit WHERE ModuleAdd = '4457'"_s).toString();
     ASSERT_FALSE(loop.isEmpty());
 
-    const EditStart start = EditButton(project).start(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s));
-    ASSERT_EQ(start.kind, EditStart::Kind::Open);
-    const EditState edited = EditLoad(context).load(start.snapshot);
-    EXPECT_FALSE(edited.choices.circuits.contains(loop)) << edited.choices.circuits.join(u", "_s).toStdString();
-    EXPECT_TRUE(edited.choices.circuits.contains(u"SLC 1"_s));
+    expectEditNotOffering(loop);
 
     // Every line of it still deletes.
     expectEveryLineDeletes(project, context, invariants, *prompts);
@@ -171,11 +176,7 @@ TEST_F(OwnCircuitsTest, AModuleIsNotOfferedALoopHangingFromAModuleDrawingFromIt)
     const QString loop = db().scalar(u"SELECT Circuit FROM Circuit WHERE ModuleAdd = '4457'"_s).toString();
     ASSERT_FALSE(loop.isEmpty());
 
-    const EditStart start = EditButton(project).start(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s));
-    ASSERT_EQ(start.kind, EditStart::Kind::Open);
-    const EditState edited = EditLoad(context).load(start.snapshot);
-    EXPECT_FALSE(edited.choices.circuits.contains(loop)) << edited.choices.circuits.join(u", "_s).toStdString();
-    EXPECT_TRUE(edited.choices.circuits.contains(u"SLC 1"_s));
+    expectEditNotOffering(loop);
     expectEveryLineDeletes(project, context, invariants, *prompts);
 }
 
