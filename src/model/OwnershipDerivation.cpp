@@ -358,7 +358,7 @@ private:
     // configuration reaches.
     std::vector<int> sourcesAboveKnown(int circuitId)
     {
-        if (soleBringer_.empty()) {
+        if (lineOf_.empty()) {
             for (const Ownership::Owned &c : circuitOwners_)
                 if (c.owners.size() == 1)
                     soleBringer_.emplace(c.id, c.owners.front().partId);
