@@ -81,9 +81,10 @@ struct SupplyLine {
 // `may` lists for each the lines that may have brought it, `need` how many
 // each line brought (none where that cannot be told). Within each set of
 // lines and what they may have brought that hangs together, and only where
-// their counts add up to what is there: one only one line lacking any may
-// have brought is that line's, and a line with as many left as it lacks has
-// them all, until neither tells more. Gives each one's line, where told.
+// their counts add up to what is there: an element that only one line still
+// lacking any may have brought is that line's, and a line with as many open
+// elements as it lacks has them all, until neither tells more. Gives each
+// element's line, where told.
 std::vector<std::optional<size_t>> tellByCount(const std::vector<std::vector<size_t>> &may,
                                                const std::vector<std::optional<qint64>> &need)
 {
