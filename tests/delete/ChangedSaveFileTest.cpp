@@ -75,6 +75,24 @@ protected:
         EXPECT_TRUE(QFile::copy(path, copy));
         return copy;
     }
+    // The saved file changed as another program leaves it (the digest of the
+    // rows no longer matches), and changed and sealed again as a made file
+    // would be (each claim is then checked against what its line's part
+    // brings): `each` is given both, and whether it was sealed again.
+    void forEachChangedCopy(const QString &saved, const std::function<void(pugi::xml_node)> &change,
+                            const std::function<void(const QString &, bool)> &each)
+    {
+        for (const bool resealed : {false, true}) {
+            SCOPED_TRACE(resealed ? "sealed again" : "as changed");
+            const QString changed = copyOf(saved, u"changed.bvs"_s);
+            otherprogram::change(changed, [&](pugi::xml_node save) {
+                change(save);
+                if (resealed)
+                    SaveFileOwnership::seal(save);
+            });
+            each(changed, resealed);
+        }
+    }
     // Opens the file as the program does: whether its record was taken.
     bool open(const QString &path)
     {
@@ -86,25 +104,10 @@ protected:
         prompts->messages.clear();
         return file.ownershipRead();
     }
-    // Who brought what as the project holds it.
-    QStringList ownershipRows()
-    {
-        QStringList rows = test::tableDump(db(), {u"CircuitOwner"_s, u"PowerSourceOwner"_s, u"UnitSecondCircuit"_s});
-        for (const Row &row : db().rows(u"SELECT CircuitID, ModuleAdd FROM Circuit WHERE IFNULL(ModuleAdd, '') <> '' "
-                                        "ORDER BY CircuitID"_s))
-            rows << row.value(u"CircuitID"_s).toString() + u" by "_s + row.value(u"ModuleAdd"_s).toString();
-        for (const SpeakerStrobeRecord &r : project.speakerStrobeEntries()) {
-            QStringList options;
-            for (const PairingOption &option : r.options)
-                options << u"%1 %2"_s.arg(option.partNumber).arg(option.quantity);
-            rows << r.keyId + u": "_s + options.join(u", "_s) + (r.optionsKnown ? QString() : u" unknown"_s);
-        }
-        return rows;
-    }
     // What a step leaves: the rows, who brought what and every message.
     QStringList outcome()
     {
-        QStringList seen = tableDump(db()) + ownershipRows();
+        QStringList seen = tableDump(db()) + ownershipRows(project);
         for (const MessagePrompt &message : prompts->messages)
             seen << message.title + u": "_s + message.text;
         prompts->messages.clear();
@@ -140,12 +143,12 @@ protected:
         const QString stripped = copyOf(changed, u"stripped.bvs"_s);
         ASSERT_TRUE(stripOwnership(stripped));
         EXPECT_FALSE(open(stripped));
-        const QStringList told = ownershipRows();
+        const QStringList told = ownershipRows(project);
         step();
         const QStringList afterStep = outcome();
 
         EXPECT_EQ(open(changed), !passedOver) << "whether the record is taken";
-        EXPECT_EQ(ownershipRows(), told);
+        EXPECT_EQ(ownershipRows(project), told);
         invariants.expectAll();
         step();
         EXPECT_EQ(outcome(), afterStep);
@@ -167,16 +170,6 @@ protected:
     DeletingUser user{context};
 };
 
-// Each change as another program leaves it (the digest of the rows no
-// longer matches) and as a made file seals it again (each claim is then
-// checked against what its line's part brings).
-const bool Resealed[] = {false, true};
-
-void seal(const QString &path)
-{
-    otherprogram::change(path, [](pugi::xml_node save) { SaveFileOwnership::seal(save); });
-}
-
 // The PartIDs of a 2871 supply and a QV-PS on SLC 1 swapped: the QV-PS
 // would take the supply's power source, its circuits and the strobes on
 // them, and the 2871 would never delete.
@@ -190,15 +183,12 @@ TEST_F(ChangedSaveFileTest, TwoLinesWhoseIdsWereSwapped)
     ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-PS"_s, 1, u"SLC 1"_s)));
     const int device = lineOn(u"QV-PS"_s, u"SLC 1"_s);
     const QString saved = save(u"saved.bvs"_s);
-    for (const bool resealed : Resealed) {
-        SCOPED_TRACE(resealed ? "sealed again" : "as changed");
-        const QString changed = copyOf(saved, u"changed.bvs"_s);
-        otherprogram::change(changed, [&](pugi::xml_node save) { otherprogram::swapLines(save, supply, device); });
-        if (resealed)
-            seal(changed);
-        // Raising the QV-PS is refused or not as for any QV-PS.
-        expectOpensAsStripped(changed, [this] { said << editQuantity(u"QV-PS"_s, u"SLC 1"_s, 2); });
-    }
+    forEachChangedCopy(
+        saved, [&](pugi::xml_node save) { otherprogram::swapLines(save, supply, device); },
+        [this](const QString &changed, bool) {
+            // Raising the QV-PS is refused or not as for any QV-PS.
+            expectOpensAsStripped(changed, [this] { said << editQuantity(u"QV-PS"_s, u"SLC 1"_s, 2); });
+        });
 }
 
 // The second-loop option LXM-7 and a QV-PS on SLC 1 swapped: deleting the
@@ -212,17 +202,14 @@ TEST_F(ChangedSaveFileTest, TheLoopOptionAndADeviceWhoseIdsWereSwapped)
     ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-PS"_s, 1, u"SLC 1"_s)));
     const int device = lineOn(u"QV-PS"_s, u"SLC 1"_s);
     const QString saved = save(u"saved.bvs"_s);
-    for (const bool resealed : Resealed) {
-        SCOPED_TRACE(resealed ? "sealed again" : "as changed");
-        const QString changed = copyOf(saved, u"changed.bvs"_s);
-        otherprogram::change(changed, [&](pugi::xml_node save) { otherprogram::swapLines(save, option, device); });
-        if (resealed)
-            seal(changed);
-        expectOpensAsStripped(changed, [this] {
-            RowDeletion(context, user).run(rowOf(u"QV-PS"_s, u"SLC 1"_s));
-            invariants.expectAll();
+    forEachChangedCopy(
+        saved, [&](pugi::xml_node save) { otherprogram::swapLines(save, option, device); },
+        [this](const QString &changed, bool) {
+            expectOpensAsStripped(changed, [this] {
+                RowDeletion(context, user).run(rowOf(u"QV-PS"_s, u"SLC 1"_s));
+                invariants.expectAll();
+            });
         });
-    }
 }
 
 // One of two 2871s deleted and a line added in its stead that takes its
@@ -248,28 +235,23 @@ TEST_F(ChangedSaveFileTest, ALineThatTookTheIdOfADeletedOne)
     const int added = lineOn(u"QV-PS"_s, u"SLC 1"_s);
     ASSERT_NE(added, first);
     const QString rewritten = save(u"rewritten.bvs"_s);
-    for (const bool resealed : Resealed) {
-        SCOPED_TRACE(resealed ? "sealed again" : "as changed");
-        const QString changed = copyOf(rewritten, u"changed.bvs"_s);
-        otherprogram::change(changed, [&](pugi::xml_node save) {
+    forEachChangedCopy(
+        rewritten,
+        [&](pugi::xml_node save) {
             otherprogram::renumberLines(save, {{std::to_string(added), std::to_string(first)}});
+            otherprogram::graft(save, claims);
+        },
+        [this](const QString &changed, bool resealed) {
+            // Sealed again, what is left claims what the rows tell: the remaining
+            // 2871's power source is its own, and the new line brought nothing.
+            expectOpensAsStripped(
+                changed,
+                [this] {
+                    RowDeletion(context, user).run(rowOf(u"2871"_s, u"NAC 2"_s));
+                    invariants.expectAll();
+                },
+                !resealed);
         });
-        pugi::xml_document doc;
-        ASSERT_TRUE(otherprogram::load(doc, changed));
-        otherprogram::graft(doc, claims);
-        ASSERT_TRUE(otherprogram::store(doc, changed));
-        if (resealed)
-            seal(changed);
-        // Sealed again, what is left claims what the rows tell: the remaining
-        // 2871's power source is its own, and the new line brought nothing.
-        expectOpensAsStripped(
-            changed,
-            [this] {
-                RowDeletion(context, user).run(rowOf(u"2871"_s, u"NAC 2"_s));
-                invariants.expectAll();
-            },
-            !resealed);
-    }
 }
 
 // A made file whose every record is well formed: the panel's own circuits
@@ -359,9 +341,9 @@ TEST_F(ChangedSaveFileTest, RecordsThatNameMoreThanTheirRows)
         const QString stripped = copyOf(changed, u"stripped.bvs"_s);
         ASSERT_TRUE(stripOwnership(stripped));
         EXPECT_FALSE(open(stripped));
-        const QStringList told = ownershipRows();
+        const QStringList told = ownershipRows(project);
         EXPECT_FALSE(open(changed));
-        EXPECT_EQ(ownershipRows(), told);
+        EXPECT_EQ(ownershipRows(project), told);
     }
 }
 

@@ -240,22 +240,6 @@ protected:
         EXPECT_TRUE(configuration.load(file, nullptr, opening));
         return configuration.ownershipRead();
     }
-    // Who brought what as the project holds it: the records, the circuits
-    // marked as brought by a part, and each pairing record's options.
-    QStringList ownershipRows()
-    {
-        QStringList rows = tableDump(db(), {u"CircuitOwner"_s, u"PowerSourceOwner"_s, u"UnitSecondCircuit"_s});
-        for (const Row &row : db().rows(u"SELECT CircuitID, ModuleAdd FROM Circuit WHERE IFNULL(ModuleAdd, '') <> '' "
-                                        "ORDER BY CircuitID"_s))
-            rows << row.value(u"CircuitID"_s).toString() + u" brought by a "_s + row.value(u"ModuleAdd"_s).toString();
-        for (const SpeakerStrobeRecord &r : project.speakerStrobeEntries()) {
-            QStringList options;
-            for (const PairingOption &option : r.options)
-                options << u"%1 %2"_s.arg(option.partNumber).arg(option.quantity);
-            rows << r.keyId + u": "_s + options.join(u", "_s) + (r.optionsKnown ? QString() : u" unknown"_s);
-        }
-        return rows;
-    }
     // The rows as the file's values give them, and the pairing records' nine values.
     QStringList savedRows()
     {
@@ -319,11 +303,11 @@ TEST_F(SavedFileTest, TheFileWithoutItsOwnershipLoadsToTheSameRows)
 TEST_F(SavedFileTest, ARecordThatDoesNotAgreeWithTheRowsIsPassedOverWhole)
 {
     ASSERT_TRUE(loaded(path));
-    const QStringList asWritten = ownershipRows();
+    const QStringList asWritten = ownershipRows(project);
     const QString stripped = copyOf(u"stripped.bvs"_s);
     ASSERT_TRUE(stripOwnership(stripped));
     ASSERT_FALSE(loaded(stripped));
-    const QStringList toldAgain = ownershipRows();
+    const QStringList toldAgain = ownershipRows(project);
     ASSERT_NE(toldAgain, asWritten) << "the case needs a record the rows alone do not tell";
 
     struct Case {
@@ -401,7 +385,7 @@ TEST_F(SavedFileTest, ARecordThatDoesNotAgreeWithTheRowsIsPassedOverWhole)
             const bool taken = c.taken || (renamed && sealedAgain);
             EXPECT_EQ(loaded(changed), taken);
             if (!renamed) {
-                EXPECT_EQ(ownershipRows(), taken ? asWritten : toldAgain);
+                EXPECT_EQ(ownershipRows(project), taken ? asWritten : toldAgain);
             }
         }
     }

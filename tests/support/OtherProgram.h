@@ -90,7 +90,7 @@ inline Claims claimsOf(const pugi::xml_document &doc)
             continue;
         }
         const std::string query = std::string("//") + attribute.element + "[@" + attribute.name + "]";
-        for (const pugi::xpath_node &found : doc.select_nodes(query.c_str())) {
+        for (const pugi::xpath_node &found : save.select_nodes(query.c_str())) {
             const pugi::xml_node record = found.node();
             const std::string id = valueAt(record, idPosition(record.name())).text().get();
             claims.records[{record.name(), id}].emplace_back(attribute.name, record.attribute(attribute.name).value());
@@ -101,13 +101,12 @@ inline Claims claimsOf(const pugi::xml_document &doc)
 
 // Puts the attributes back on the records that have the same kind and id,
 // and on the root, as a program that rewrote the file from its values and
-// kept what it did not know would.
-inline void graft(pugi::xml_document &doc, const Claims &claims)
+// kept what it did not know would. `save` is the file's root element.
+inline void graft(pugi::xml_node save, const Claims &claims)
 {
-    pugi::xml_node save = doc.child("Save");
     for (const SaveFileOwnership::Attribute &attribute : SaveFileOwnership::Attributes) {
         const std::string query = std::string("//") + attribute.element + "[@" + attribute.name + "]";
-        for (const pugi::xpath_node &found : doc.select_nodes(query.c_str()))
+        for (const pugi::xpath_node &found : save.select_nodes(query.c_str()))
             found.node().remove_attribute(attribute.name);
     }
     for (const auto &[name, value] : claims.root)

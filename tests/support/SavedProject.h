@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StrippedOwnership.h"
+#include "TableDump.h"
 #include "model/ConfigurationFile.h"
 #include "model/Project.h"
 #include "model/ProjectFormState.h"
@@ -12,6 +13,25 @@
 #include <QTemporaryDir>
 
 namespace bvst::test {
+
+// Who brought what as the project holds it: the records, the circuits
+// marked as brought by a part, and each pairing record's options.
+inline QStringList ownershipRows(Project &project)
+{
+    using namespace Qt::StringLiterals;
+    Database &db = project.database();
+    QStringList rows = tableDump(db, {u"CircuitOwner"_s, u"PowerSourceOwner"_s, u"UnitSecondCircuit"_s});
+    for (const Row &row : db.rows(u"SELECT CircuitID, ModuleAdd FROM Circuit WHERE IFNULL(ModuleAdd, '') <> '' "
+                                  "ORDER BY CircuitID"_s))
+        rows << row.value(u"CircuitID"_s).toString() + u" brought by a "_s + row.value(u"ModuleAdd"_s).toString();
+    for (const SpeakerStrobeRecord &r : project.speakerStrobeEntries()) {
+        QStringList options;
+        for (const PairingOption &option : r.options)
+            options << u"%1 %2"_s.arg(option.partNumber).arg(option.quantity);
+        rows << r.keyId + u": "_s + options.join(u", "_s) + (r.optionsKnown ? QString() : u" unknown"_s);
+    }
+    return rows;
+}
 
 // Opens a file into the project as the Open command does: what the file
 // says of who brought what is taken where it can be believed, or else told
