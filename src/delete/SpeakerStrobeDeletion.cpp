@@ -1,12 +1,11 @@
 #include "delete/SpeakerStrobeDeletion.h"
 
-#include "model/PairingGroupOptions.h"
-
 #include "model/BomLines.h"
 #include "model/CatalogueLookup.h"
 #include "model/ConfigurationTree.h"
 #include "model/PairedDraws.h"
 #include "model/PairingCollection.h"
+#include "model/PairingGroupOptions.h"
 #include "model/Project.h"
 #include "model/ProjectState.h"
 #include "model/ProjectWork.h"

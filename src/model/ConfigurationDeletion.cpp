@@ -136,13 +136,15 @@ void ConfigurationDeletion::noteSecondCircuitCut(int partId, int circuitId, cons
     // keep loads that stand nowhere.
     const Ownership ownership(project_);
     if (units.empty() && unitsGoing_.count(partId) > 0) {
+        const Row line = project_.database().firstRow(
+            QStringLiteral("SELECT SecondCircuitID, SecondCircuitDraw FROM Parts WHERE PartID = ?"), {partId});
         QStringList circuits;
-        for (const QString &id :
-             project_.database()
-                 .scalar(QStringLiteral("SELECT SecondCircuitID FROM Parts WHERE PartID = ?"), {partId})
-                 .toString()
-                 .split(QLatin1Char(','), Qt::SkipEmptyParts))
-            circuits << Circuits(project_).circuitName(id.trimmed().toInt());
+        for (const SecondCircuitList::Pair &pair :
+             SecondCircuitList::parse(line.value(QStringLiteral("SecondCircuitID")).toString(),
+                                      line.value(QStringLiteral("SecondCircuitDraw")).toString())
+                 .pairs)
+            if (const QString name = Circuits(project_).circuitName(pair.circuitId); !circuits.contains(name))
+                circuits << name;
         if (!circuits.contains(circuit))
             circuits << circuit;
         secondDrawsToCheck_.emplace_back(partId,

@@ -22,7 +22,6 @@ QString listed(const QStringList &names)
     return names.mid(0, names.size() - 1).join(u", "_s) + u" and "_s + names.last();
 }
 
-// Whether a line not going with `partId` may have brought the thing as well.
 // The units of a run, each its own row, in one statement.
 void insertUnitRun(Database &db, const Ownership::UnitRun &run)
 {
@@ -31,6 +30,7 @@ void insertUnitRun(Database &db, const Ownership::UnitRun &run)
             {run.first, run.last, run.partId, run.circuitId});
 }
 
+// Whether a line not going with `partId` may have brought the thing as well.
 bool sharedWithOthers(const Ownership::Owned &thing, int partId, const std::set<int> &goingToo)
 {
     return std::any_of(thing.owners.begin(), thing.owners.end(), [&](const Ownership::Owner &owner) {

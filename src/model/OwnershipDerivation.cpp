@@ -15,6 +15,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -49,20 +50,32 @@ struct CircuitFeed {
 };
 using CircuitFeeds = std::unordered_map<int, CircuitFeed>;
 
-// The power sources a circuit hangs from by its rows alone: the one it is
-// on, and those of the circuits that feed it, up to a depth no real
-// configuration reaches, so that a crafted chain costs no more than that.
-std::vector<int> sourcesAbove(int circuitId, const CircuitFeeds &feeds)
+// What else a circuit hangs from besides its power source and the circuit
+// feeding it: circuits added to `above`.
+using HangsAlso = std::function<void(int circuitId, std::vector<int> &above)>;
+
+// The power sources a circuit hangs from: the one it is on, those of the
+// circuits that feed it, and those of whatever `also` adds on the way, up to
+// a number of circuits no real configuration reaches, so that a crafted chain
+// costs no more than that.
+std::vector<int> sourcesAbove(int circuitId, const CircuitFeeds &feeds, const HangsAlso &also = {})
 {
-    constexpr int Deepest = 64;
+    constexpr size_t Widest = 64;
     std::vector<int> sources;
-    int at = circuitId;
-    for (int depth = 0; depth < Deepest && at > 0; ++depth) {
-        const auto found = feeds.find(at);
-        if (found == feeds.end())
-            break;
-        sources.push_back(found->second.powerSourceId);
-        at = found->second.linkedCircuitId;
+    std::set<int> seen;
+    std::vector<int> toDo{circuitId};
+    while (!toDo.empty() && seen.size() < Widest) {
+        const int at = toDo.back();
+        toDo.pop_back();
+        if (at <= 0 || !seen.insert(at).second)
+            continue;
+        const auto feed = feeds.find(at);
+        if (feed == feeds.end())
+            continue;
+        sources.push_back(feed->second.powerSourceId);
+        toDo.push_back(feed->second.linkedCircuitId);
+        if (also)
+            also(at, toDo);
     }
     std::sort(sources.begin(), sources.end());
     sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
@@ -355,8 +368,7 @@ private:
 
     // The power sources a circuit hangs from, as far as is known: those of
     // the circuits that feed it, and of what the line that alone brought a
-    // circuit on the way stands on and draws from, up to a depth no real
-    // configuration reaches.
+    // circuit on the way stands on and draws from.
     std::vector<int> sourcesAboveKnown(int circuitId)
     {
         if (lineOf_.empty()) {
@@ -366,33 +378,17 @@ private:
             for (const LineRow &line : lines_)
                 lineOf_.emplace(line.partId, &line);
         }
-        constexpr size_t Widest = 64;
-        std::vector<int> sources;
-        std::set<int> seen;
-        std::vector<int> toDo{circuitId};
-        while (!toDo.empty() && seen.size() < Widest) {
-            const int at = toDo.back();
-            toDo.pop_back();
-            if (at <= 0 || !seen.insert(at).second)
-                continue;
-            const auto feed = feeds_.find(at);
-            if (feed == feeds_.end())
-                continue;
-            sources.push_back(feed->second.powerSourceId);
-            toDo.push_back(feed->second.linkedCircuitId);
+        return sourcesAbove(circuitId, feeds_, [this](int at, std::vector<int> &above) {
             const auto bringer = soleBringer_.find(at);
             if (bringer == soleBringer_.end())
-                continue;
+                return;
             const auto line = lineOf_.find(bringer->second);
             if (line == lineOf_.end())
-                continue;
-            toDo.push_back(line->second->circuitId);
+                return;
+            above.push_back(line->second->circuitId);
             if (const std::optional<int> drawn = everyUnitDrawsFrom(*line->second))
-                toDo.push_back(*drawn);
-        }
-        std::sort(sources.begin(), sources.end());
-        sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
-        return sources;
+                above.push_back(*drawn);
+        });
     }
 
     // A line that may have brought circuits: its look, and the lines that

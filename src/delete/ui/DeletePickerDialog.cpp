@@ -125,7 +125,6 @@ int neededGridWidth(const QTableWidget *grid)
     return width;
 }
 
-// The height the grid needs to show every row at once.
 } // namespace
 
 DeletePickerDialog::DeletePickerDialog(const Captions &captions, const std::vector<Row> &rows, QWidget *parent)
