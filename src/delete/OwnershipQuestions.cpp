@@ -6,11 +6,14 @@
 #include "model/Ownership.h"
 #include "model/Project.h"
 #include "model/SecondCircuitList.h"
+#include "model/SureHanging.h"
 #include "platform/Prompter.h"
 #include "rules/ModuleCircuits.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 
 namespace bvst {
 
@@ -18,7 +21,62 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-bool contains(const std::vector<int> &ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+// Units in groups that may each draw from some of the circuits (`may`, by
+// group and circuit), and the units each circuit carries (`room`): whether
+// every unit can be given a circuit it may draw from, and how many of each
+// group then draw from each circuit. A flow through groups and circuits,
+// grown along shortest paths; the groups and circuits are few.
+std::optional<std::vector<std::vector<qint64>>> shareOut(const std::vector<qint64> &units,
+                                                         const std::vector<std::vector<bool>> &may,
+                                                         const std::vector<qint64> &room)
+{
+    const size_t groups = units.size();
+    const size_t circuits = room.size();
+    const size_t source = groups + circuits;
+    const size_t sink = source + 1;
+    const size_t nodes = sink + 1;
+    std::vector<std::vector<qint64>> capacity(nodes, std::vector<qint64>(nodes, 0));
+    qint64 wanted = 0;
+    for (size_t g = 0; g < groups; ++g) {
+        capacity[source][g] = units[g];
+        wanted += units[g];
+        for (size_t c = 0; c < circuits; ++c)
+            if (may[g][c])
+                capacity[g][groups + c] = units[g];
+    }
+    for (size_t c = 0; c < circuits; ++c)
+        capacity[groups + c][sink] = room[c];
+    const std::vector<std::vector<qint64>> initial = capacity;
+    qint64 flown = 0;
+    for (;;) {
+        std::vector<size_t> from(nodes, nodes);
+        std::vector<size_t> queue{source};
+        from[source] = source;
+        for (size_t next = 0; next < queue.size() && from[sink] == nodes; ++next)
+            for (size_t to = 0; to < nodes; ++to)
+                if (from[to] == nodes && capacity[queue[next]][to] > 0) {
+                    from[to] = queue[next];
+                    queue.push_back(to);
+                }
+        if (from[sink] == nodes)
+            break;
+        qint64 push = std::numeric_limits<qint64>::max();
+        for (size_t at = sink; at != source; at = from[at])
+            push = std::min(push, capacity[from[at]][at]);
+        for (size_t at = sink; at != source; at = from[at]) {
+            capacity[from[at]][at] -= push;
+            capacity[at][from[at]] += push;
+        }
+        flown += push;
+    }
+    if (flown != wanted)
+        return std::nullopt;
+    std::vector<std::vector<qint64>> shares(groups, std::vector<qint64>(circuits, 0));
+    for (size_t g = 0; g < groups; ++g)
+        for (size_t c = 0; c < circuits; ++c)
+            shares[g][c] = std::max<qint64>(initial[g][groups + c] - capacity[g][groups + c], 0);
+    return shares;
+}
 
 } // namespace
 
@@ -208,18 +266,73 @@ OwnershipQuestions::Outcome OwnershipQuestions::askSecondCircuits(const PartLine
     for (const auto &[unit, circuitId] : known)
         if (take(circuitId))
             drawsFrom[unit] = circuitId;
+
+    // A unit cannot draw from a circuit that hangs from its own circuits:
+    // each would wait for the other. The units not yet told are grouped by
+    // the circuits of the list they may draw from, and only answers that
+    // leave every unit one are offered; where the rows leave none at all,
+    // every circuit with room is.
+    const SureHanging hanging(project_);
+    const Ownership ownership(project_);
+    std::map<qint32, std::vector<int>> unitCircuits;
+    for (const Ownership::Owned &circuit : ownership.circuitsOf(line.partId))
+        if (circuit.isClear() && circuit.owners.front().partId == line.partId)
+            unitCircuits[circuit.owners.front().unit].push_back(circuit.id);
+    std::vector<std::vector<bool>> groupMay;
+    std::map<qint32, size_t> groupOf;
+    std::vector<qint64> groupUnits;
+    for (qint32 unit = 1; unit <= quantity; ++unit) {
+        if (drawsFrom.count(unit))
+            continue;
+        std::vector<bool> may(slots.size(), true);
+        if (const auto own = unitCircuits.find(unit); own != unitCircuits.end()) {
+            const SureHanging::Reach reach = hanging.fromCircuits(own->second);
+            for (size_t c = 0; c < slots.size(); ++c)
+                may[c] = reach.circuits.count(slots[c].first) == 0;
+        }
+        auto found = std::find(groupMay.begin(), groupMay.end(), may);
+        if (found == groupMay.end()) {
+            groupMay.push_back(may);
+            groupUnits.push_back(0);
+            found = std::prev(groupMay.end());
+        }
+        const auto group = static_cast<size_t>(found - groupMay.begin());
+        groupOf[unit] = group;
+        ++groupUnits[group];
+    }
+    const auto room = [&slots] {
+        std::vector<qint64> left;
+        left.reserve(slots.size());
+        for (const auto &[id, count] : slots)
+            left.push_back(count);
+        return left;
+    };
+    const bool ringFree = shareOut(groupUnits, groupMay, room()).has_value();
+
     Circuits circuits(project_);
-    const QString name = Ownership(project_).lineName(line.partId);
+    const QString name = ownership.lineName(line.partId);
     for (const qint32 unit : units) {
         if (drawsFrom.count(unit))
             continue;
+        const size_t group = groupOf[unit];
         QStringList names;
-        std::vector<int> ids;
-        for (const auto &[id, left] : slots)
-            if (left > 0 && !contains(ids, id)) {
-                names << circuits.circuitName(id);
-                ids.push_back(id);
+        std::vector<size_t> offered;
+        for (size_t c = 0; c < slots.size(); ++c) {
+            if (slots[c].second <= 0 || names.contains(circuits.circuitName(slots[c].first)))
+                continue;
+            if (ringFree) {
+                if (!groupMay[group][c])
+                    continue;
+                std::vector<qint64> rest = groupUnits;
+                std::vector<qint64> left = room();
+                --rest[group];
+                --left[c];
+                if (!shareOut(rest, groupMay, left))
+                    continue;
             }
+            names << circuits.circuitName(slots[c].first);
+            offered.push_back(c);
+        }
         const auto unitName = unitNames.find(unit);
         const std::optional<QStringList> ticked = chooser_
             ? chooser_(
@@ -232,20 +345,28 @@ OwnershipQuestions::Outcome OwnershipQuestions::askSecondCircuits(const PartLine
             showMessage(oneCircuitMessage(), PromptIcon::Exclamation, u"Cannot Delete"_s);
             return Outcome::Cancelled;
         }
-        const int circuitId = ids[static_cast<size_t>(names.indexOf(ticked->front()))];
-        take(circuitId);
-        drawsFrom[unit] = circuitId;
+        const size_t chosen = offered[static_cast<size_t>(names.indexOf(ticked->front()))];
+        --slots[chosen].second;
+        --groupUnits[group];
+        drawsFrom[unit] = slots[chosen].first;
     }
-    // The units that stay draw from what is left, in the list's order.
+    // The units that stay draw from what is left: as the shares found give
+    // them, else in the list's order.
+    std::optional<std::vector<std::vector<qint64>>> shares;
+    if (ringFree)
+        shares = shareOut(groupUnits, groupMay, room());
     for (qint32 unit = 1; unit <= quantity; ++unit) {
         if (drawsFrom.count(unit))
             continue;
-        for (auto &[id, left] : slots)
-            if (left > 0) {
-                --left;
-                drawsFrom[unit] = id;
-                break;
-            }
+        for (size_t c = 0; c < slots.size(); ++c) {
+            if (slots[c].second <= 0 || (shares && (*shares)[groupOf[unit]][c] <= 0))
+                continue;
+            --slots[c].second;
+            if (shares)
+                --(*shares)[groupOf[unit]][c];
+            drawsFrom[unit] = slots[c].first;
+            break;
+        }
     }
     secondCircuits_[line.partId] = drawsFrom;
     return Outcome::Answered;

@@ -279,7 +279,7 @@ EditOutcome EditCommit::commit(const EditRequest &request, qint32 quantity) cons
                               target.value(QStringLiteral("Device")).toDouble() + points.devices,
                               target.value(QStringLiteral("Module")).toDouble() + points.modules, ids, draws});
             rows.deleteLine(partId);
-            Ownership(project).joinLine(partId, owner, target.value(QStringLiteral("Quantity")).toInt());
+            Ownership(project).joinLine(partId, owner, target.value(QStringLiteral("Quantity")).toInt(), quantity);
         } else {
             rows.rewriteLine(
                 partId, newCircuitId,

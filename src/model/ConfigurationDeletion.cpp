@@ -15,12 +15,14 @@
 #include "model/ProjectState.h"
 #include "model/ProjectWork.h"
 #include "model/RatingLabels.h"
+#include "model/RingFreeSharing.h"
 #include "model/SlcCounters.h"
 #include "model/SpeakerStrobeHalf.h"
 #include "platform/Database.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <stdexcept>
 #include <utility>
@@ -122,7 +124,7 @@ void ConfigurationDeletion::noteFedCircuitGoing(int circuitId, const QString &su
     }
 }
 
-void ConfigurationDeletion::noteSecondCircuitCut(int partId, int circuitId, const QString &circuit)
+void ConfigurationDeletion::noteSecondCircuitCut(int partId, int circuitId, const QString &circuit, bool ownCurrent)
 {
     const std::map<qint32, int> units = Ownership(project_).unitSecondCircuits(partId);
     std::set<qint32> drawing;
@@ -130,10 +132,10 @@ void ConfigurationDeletion::noteSecondCircuitCut(int partId, int circuitId, cons
         if (drawnFrom == circuitId)
             drawing.insert(unit);
     // The units known to draw their own current from it go with it, or the
-    // deletion is refused; a line's other draws there stop with the circuit.
-    // A line whose units go here while it cannot be told which of them draw
-    // from it loses it only by going whole: its units that stayed would
-    // keep loads that stand nowhere.
+    // deletion is refused; other draws of a line there stop with the
+    // circuit. A line that cannot be told which of its units draw their own
+    // current from it loses it only by going whole: the units that stayed
+    // would be left without their second circuit.
     const Ownership ownership(project_);
     if (units.empty() && unitsGoing_.count(partId) > 0) {
         const Row line = project_.database().firstRow(
@@ -149,12 +151,12 @@ void ConfigurationDeletion::noteSecondCircuitCut(int partId, int circuitId, cons
             circuits << circuit;
         secondDrawsToCheck_.emplace_back(partId,
                                          Ownership::unclearSecondCircuitsMessage(ownership.lineName(partId), circuits));
-    } else if (!drawing.empty() && !unitsGo(partId, drawing)) {
+    } else if ((units.empty() && ownCurrent) || (!drawing.empty() && !unitsGo(partId, drawing))) {
         cutOff_.emplace_back(partId, secondCircuitCutOffMessage(ownership.lineName(partId), circuit));
     }
 }
 
-void ConfigurationDeletion::refuseCutOffLines()
+void ConfigurationDeletion::endDeletion()
 {
     if (depth_ != 1)
         return;
@@ -185,6 +187,7 @@ void ConfigurationDeletion::refuseCutOffLines()
         if (carried != needed)
             throw std::runtime_error(message.toStdString());
     }
+    RingFreeSharing::narrow(project_, project_.broughtCircuitLooks());
 }
 
 void ConfigurationDeletion::deleteCircuit(int circuitId)
@@ -192,7 +195,7 @@ void ConfigurationDeletion::deleteCircuit(int circuitId)
     ProjectWork work(project_);
     const Nesting nesting(depth_);
     deleteCircuitRows(circuitId);
-    refuseCutOffLines();
+    endDeletion();
     work.commit();
 }
 
@@ -208,7 +211,7 @@ void ConfigurationDeletion::deleteCircuitsThenUnits(const std::vector<int> &circ
     unitsGoing_.erase(line.partId);
     if (units > 0)
         deleteUnitsWhoseCircuitsWent(line, units);
-    refuseCutOffLines();
+    endDeletion();
     work.commit();
 }
 
@@ -321,9 +324,11 @@ void ConfigurationDeletion::dropSecondCircuitFromOtherLines(int circuitId)
     for (const char *table : {"Parts", "Accessory"}) {
         // In the order of the rows; sorted after the read ("+rowid"), so that
         // only the few lines with a list are read, through the partial index.
-        const auto rows = db.rows(QStringLiteral("SELECT rowid AS RowKey, PartID, SecondCircuitID, SecondCircuitDraw "
-                                                 "FROM %1 WHERE SecondCircuitID <> '' ORDER BY +rowid")
-                                      .arg(QString::fromLatin1(table)));
+        const bool parts = std::strcmp(table, "Parts") == 0;
+        const auto rows =
+            db.rows(QStringLiteral("SELECT rowid AS RowKey, PartID, %2 AS PartNumber, SecondCircuitID, "
+                                   "SecondCircuitDraw FROM %1 WHERE SecondCircuitID <> '' ORDER BY +rowid")
+                        .arg(QString::fromLatin1(table), parts ? QStringLiteral("PartNumber") : QStringLiteral("''")));
         for (const Row &row : rows) {
             SecondCircuitList list =
                 SecondCircuitList::parse(row.value(QStringLiteral("SecondCircuitID")).toString(),
@@ -336,8 +341,11 @@ void ConfigurationDeletion::dropSecondCircuitFromOtherLines(int circuitId)
                           [circuitId](const SecondCircuitList::Pair &p) { return p.circuitId == circuitId; });
             if (list.pairs.size() == before)
                 continue;
-            noteSecondCircuitCut(row.value(QStringLiteral("PartID")).toInt(), circuitId,
-                                 Circuits(project_).circuitName(circuitId));
+            // A part line's list carries its units' own current where the
+            // catalogue gives the part one; an accessory's is its own.
+            noteSecondCircuitCut(
+                row.value(QStringLiteral("PartID")).toInt(), circuitId, Circuits(project_).circuitName(circuitId),
+                parts && catalogueDraw(row.value(QStringLiteral("PartNumber")).toString(), true).c2 > 0.0);
             db.exec(QStringLiteral("UPDATE %1 SET SecondCircuitID = ?, SecondCircuitDraw = ? WHERE rowid = ?")
                         .arg(QString::fromLatin1(table)),
                     {list.idText(), list.drawText(), row.value(QStringLiteral("RowKey"))});
@@ -476,7 +484,7 @@ void ConfigurationDeletion::removeEia232Circuits(int count)
         QStringLiteral("SELECT CircuitID FROM Circuit WHERE Circuit LIKE 'EIA-232%' ORDER BY CircuitID DESC"));
     for (int i = 0; i < count && i < static_cast<int>(circuits.size()); ++i)
         deleteCircuitRows(circuits[static_cast<size_t>(i)].value(QStringLiteral("CircuitID")).toInt());
-    refuseCutOffLines();
+    endDeletion();
     work.commit();
 }
 
@@ -565,7 +573,7 @@ void ConfigurationDeletion::deletePowerSources(const std::vector<int> &powerSour
     for (const char *kind : {"NAC", "Constant-Power", "Resettable", "Door-Holder", "SBUS", "IDC", "SLC"})
         renumbering.renumberCircuits(QString::fromLatin1(kind));
     project_.state().configurationChanged = true;
-    refuseCutOffLines();
+    endDeletion();
     work.commit();
 }
 
@@ -588,20 +596,31 @@ void ConfigurationDeletion::deletePowerSourcesByCount(const std::vector<int> &po
     for (const Row &line : lines)
         units += line.value(QStringLiteral("Quantity")).toLongLong();
     qint64 surplus = units - sourcesLeft;
-    for (const Row &row : lines) {
-        if (surplus <= 0)
-            break;
-        const std::optional<PartLine> line =
-            ConfigurationTree::loadPart(db, row.value(QStringLiteral("PartID")).toInt());
-        if (!line || line->quantity < 1)
-            continue;
-        const qint32 gone = static_cast<qint32>(std::min<qint64>(surplus, line->quantity));
-        std::set<qint32> last;
-        for (qint32 unit = line->quantity - gone + 1; unit <= line->quantity; ++unit)
-            last.insert(unit);
-        removeUnits(*line, partNumber, last, BroughtGoes::AlreadyGone, true);
-        surplus -= gone;
-    }
+    // A unit that alone brought a power source that stays does not go: the
+    // lines give up their other units first, and only where those do not
+    // make up the count do they go by count alone.
+    std::map<int, qint64> keeping;
+    db.forEachRow(QStringLiteral("SELECT PartID, COUNT(*) FROM (SELECT MIN(PartID) AS PartID FROM PowerSourceOwner "
+                                 "GROUP BY PowerSourceID HAVING COUNT(DISTINCT PartID) = 1) GROUP BY PartID"),
+                  {}, [&keeping](const RowReader &row) { keeping[static_cast<int>(row.integer(0))] = row.integer(1); });
+    for (const bool byCountAlone : {false, true})
+        for (const Row &row : lines) {
+            if (surplus <= 0)
+                break;
+            const int partId = row.value(QStringLiteral("PartID")).toInt();
+            const std::optional<PartLine> line = ConfigurationTree::loadPart(db, partId);
+            if (!line || line->quantity < 1)
+                continue;
+            const qint64 free = byCountAlone ? line->quantity : line->quantity - keeping[partId];
+            const qint32 gone = static_cast<qint32>(std::min<qint64>(surplus, std::max<qint64>(free, 0)));
+            if (gone < 1)
+                continue;
+            std::set<qint32> last;
+            for (qint32 unit = line->quantity - gone + 1; unit <= line->quantity; ++unit)
+                last.insert(unit);
+            removeUnits(*line, partNumber, last, BroughtGoes::AlreadyGone, true);
+            surplus -= gone;
+        }
     if (surplus < 0) {
         if (lines.empty())
             throw DatabaseError(
@@ -761,7 +780,7 @@ void ConfigurationDeletion::removeUnits(const PartLine &snapshot, const QString 
         ownership.forgetLine(snapshot.partId);
         deleteBrought(Ownership::idsOf(all.circuits), Ownership::idsOf(all.powerSources));
         project_.state().configurationChanged = true;
-        refuseCutOffLines();
+        endDeletion();
         work.commit();
         return;
     }
@@ -903,7 +922,7 @@ void ConfigurationDeletion::removeUnits(const PartLine &snapshot, const QString 
     unitsGoing_.erase(snapshot.partId);
     ownership.closeUpUnits(snapshot.partId, going);
     project_.state().configurationChanged = true;
-    refuseCutOffLines();
+    endDeletion();
     work.commit();
 }
 

@@ -146,11 +146,13 @@ private:
     // that a circuit going takes along: harmless when that line (or the unit
     // of it) goes in the same operation, a refusal when it stays.
     void noteFedCircuitGoing(int circuitId, const QString &supplier);
-    void noteSecondCircuitCut(int partId, int circuitId, const QString &circuit);
+    void noteSecondCircuitCut(int partId, int circuitId, const QString &circuit, bool ownCurrent);
     bool unitsGo(int partId, const std::set<qint32> &units) const;
     // At the end of the outermost operation: refuses (throws) when a line
-    // noted above is still in the configuration.
-    void refuseCutOffLines();
+    // noted above is still in the configuration; otherwise what is left
+    // that several lines may have brought is narrowed to the lines that do
+    // not hang from it (SureHanging), as the deletion may have told more.
+    void endDeletion();
     struct Nesting {
         explicit Nesting(int &depth) : depth_(++depth) { }
         ~Nesting() { --depth_; }

@@ -4,6 +4,7 @@
 #include "model/Project.h"
 #include "model/ProjectState.h"
 #include "model/ProjectWork.h"
+#include "model/RingFreeSharing.h"
 #include "model/SaveFileOwnership.h"
 #include "model/SaveFileReader.h"
 #include "model/SaveFileWriter.h"
@@ -80,6 +81,9 @@ bool ConfigurationFile::load(const QString &path, ProjectFormState *forms, const
                 ownershipRead_ = recorded && SaveFileOwnership::take(target, *recorded, opening.looks);
                 if (!ownershipRead_)
                     OwnershipDerivation::derive(target, opening.looks);
+                // What is left open either way is shared out as far as the
+                // rows allow no ring.
+                RingFreeSharing::narrow(target, opening.looks);
             },
             &reason)) {
         ownershipFailed_ = true;
@@ -99,6 +103,7 @@ bool ConfigurationFile::load(const QString &path, ProjectFormState *forms, const
             return fail();
         }
     }
+    project_.setBroughtCircuitLooks(opening.looks);
     if (forms)
         *forms = loadedForms;
     return true;

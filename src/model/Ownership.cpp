@@ -124,7 +124,7 @@ void Ownership::forgetLine(int partId)
         db.exec(u"DELETE FROM %1 WHERE PartID = ?"_s.arg(QLatin1String(table)), {partId});
 }
 
-void Ownership::joinLine(int from, int to, qint32 unitsBefore)
+void Ownership::joinLine(int from, int to, qint32 unitsBefore, qint32 unitsMoved)
 {
     if (from == to)
         return;
@@ -142,6 +142,11 @@ void Ownership::joinLine(int from, int to, qint32 unitsBefore)
                 "GROUP BY %2, Unit)"_s.arg(name, id),
                 {to, to});
     }
+    // The merged line says which second circuit each unit draws from only
+    // if both lines could say so for every unit of theirs.
+    if (db.scalar(u"SELECT COUNT(*) FROM UnitSecondCircuit WHERE PartID = ?"_s, {to}).toLongLong()
+        != qint64{unitsBefore} + unitsMoved)
+        db.exec(u"DELETE FROM UnitSecondCircuit WHERE PartID = ?"_s, {to});
 }
 
 void Ownership::closeUpUnits(int partId, const std::set<qint32> &gone)

@@ -101,8 +101,9 @@ public:
     // A line that goes: it brought nothing and may have brought nothing any more.
     void forgetLine(int partId);
     // A line merged into another of its part number (`to`, which had
-    // `unitsBefore` units): its units follow those, with what they brought.
-    void joinLine(int from, int to, qint32 unitsBefore);
+    // `unitsBefore` units; `from` brings `unitsMoved`): its units follow
+    // those, with what they brought.
+    void joinLine(int from, int to, qint32 unitsBefore, qint32 unitsMoved);
     // Units of a line that went: what they brought is gone already; the
     // units behind them close up.
     void closeUpUnits(int partId, const std::set<qint32> &gone);

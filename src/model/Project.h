@@ -2,6 +2,7 @@
 
 #include "model/CircuitNames.h"
 #include "model/ConfigurationTree.h"
+#include "model/OwnershipDerivation.h"
 #include "model/PairingCollection.h"
 #include "model/ProjectState.h"
 #include "model/SlcAddresses.h"
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace bvst {
 
@@ -76,6 +78,12 @@ public:
     const ProjectState &state() const { return state_; }
     const CatalogueLookup *catalogue() const { return catalogue_; }
     void setCatalogue(const CatalogueLookup *catalogue) { catalogue_ = catalogue; }
+    // What the circuits each part brings look like, as the program that
+    // opened the project's file gave them (ConfigurationFile::Opening): what
+    // the file left open of who brought what is shared out by them after
+    // each deletion. None where no file was opened with them.
+    const OwnershipDerivation::Looks &broughtCircuitLooks() const { return looks_; }
+    void setBroughtCircuitLooks(OwnershipDerivation::Looks looks) { looks_ = std::move(looks); }
 
     // The circuit tree as of the last requery. Inside a unit of work the tree
     // is brought up to date at once for the operation, while the views hear
@@ -135,6 +143,7 @@ private:
 
     ProjectState state_;
     const CatalogueLookup *catalogue_ = nullptr;
+    OwnershipDerivation::Looks looks_;
     QString workingPath_;
     std::unique_ptr<Database> db_;
     std::shared_ptr<const ConfigurationTree> tree_ = std::make_shared<const ConfigurationTree>();

@@ -5,6 +5,7 @@
 #include "delete/AddedCircuitDeletion.h"
 #include "edit/EditButton.h"
 #include "edit/EditLoad.h"
+#include "edit/EditOperation.h"
 #include "model/Circuits.h"
 #include "model/Ownership.h"
 
@@ -84,6 +85,35 @@ protected:
         interactions.askPowerSupply = supplyAsOffered;
         ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"2871"_s, 1, circuit)));
         invariants.extendBaseline();
+    }
+    void addSecondLoop()
+    {
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"LXM-7"_s, 1, u"Panel Modules"_s)));
+        invariants.extendBaseline();
+    }
+    // The Edit dialog's OK with the line moved onto `circuit`.
+    void moveLine(const PartRowSnapshot &row, const QString &circuit)
+    {
+        const EditStart start = EditButton(project).start(row);
+        ASSERT_EQ(start.kind, EditStart::Kind::Open);
+        EditRequest r;
+        r.snapshot = start.snapshot;
+        r.edited = EditLoad(context).load(r.snapshot);
+        r.initialCircuit = r.edited.circuit;
+        r.initialSpeakerCircuit = r.edited.speakerCircuit;
+        ASSERT_TRUE(r.edited.choices.circuits.contains(circuit));
+        r.edited.circuit = circuit;
+        r.quantityText = QString::number(r.edited.quantity);
+        const EditOutcome outcome = EditOperation(context).run(r);
+        ASSERT_TRUE(outcome.message.isEmpty()) << outcome.message.toStdString();
+        invariants.extendBaseline();
+    }
+    QStringList said() const
+    {
+        QStringList texts;
+        for (const MessagePrompt &message : prompts->messages)
+            texts << message.text;
+        return texts;
     }
 };
 
@@ -198,6 +228,148 @@ TEST_F(OwnCircuitsTest, ASupplyIsNotToldToHaveBroughtThePowerSourceItsCircuitHan
     const Ownership ownership(project);
     EXPECT_EQ(ownership.powerSourceOwners(firstSource), (std::vector<Ownership::Owner>{{first, 1}}));
     EXPECT_EQ(ownership.powerSourceOwners(secondSource), (std::vector<Ownership::Owner>{{second, 1}}));
+    invariants.expectAll();
+    expectEveryLineDeletes(project, context, invariants, *prompts);
+}
+
+// Told again from the rows, a module whose units draw their own current
+// from two circuits does not say which unit draws from which. A deletion
+// that takes one of those circuits while the module stays is refused;
+// before, the module kept only its other unit's draw, and the unit drawing
+// from the circuit that went had no power at all.
+TEST_F(OwnCircuitsTest, AModuleIsNotLeftWithoutTheSecondCircuitOfSomeOfItsUnits)
+{
+    ASSERT_NO_FATAL_FAILURE(addSecondLoop());
+    const QString other = addControl(u"Constant-Power 1"_s, u"Constant-Power 1"_s, u"SLC 2"_s);
+    ASSERT_FALSE(other.isEmpty());
+    const int otherId = circuitId(other);
+    ASSERT_FALSE(addControl(u"Constant-Power 1"_s, u"Resettable 1"_s).isEmpty());
+    ASSERT_FALSE(addControl(other, u"Resettable 1"_s).isEmpty());
+    ASSERT_EQ(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s).line.quantity, 2);
+    ASSERT_NO_FATAL_FAILURE(saveAndOpenAsTheProgramDoes(project, true));
+    const PartRowSnapshot drawing = rowOf(u"QV-CONTROL"_s, u"SLC 1"_s);
+    ASSERT_TRUE(Ownership(project).unitSecondCircuits(drawing.line.partId).empty());
+
+    // The second loop goes with the module on it; asked which circuit that
+    // module brought, the user names the one the other module draws from.
+    class NamingUser final : public DeletePickers {
+    public:
+        NamingUser(const RuleContext &context, QString brought) : user_(context), brought_(std::move(brought)) { }
+        void deletePowerSupply(const PartRowSnapshot &row, const PowerSupplyPickerInput &input) override
+        {
+            user_.deletePowerSupply(row, input);
+        }
+        void deleteAddedCircuits(const PartRowSnapshot &row, const AddedCircuitPickerInput &input) override
+        {
+            user_.deleteAddedCircuits(row, input);
+        }
+        std::optional<QStringList> chooseSpeakerStrobeCircuits(const QStringList &circuits, const QString &) override
+        {
+            return circuits.contains(brought_) ? QStringList{brought_} : circuits;
+        }
+
+    private:
+        DeletingUser user_;
+        QString brought_;
+    } user(context, Circuits(project).circuitName(otherId));
+    prompts->messages.clear();
+    RowDeletion(context, user).run(rowOf(u"LXM-7"_s, u"Panel Modules"_s));
+    EXPECT_EQ(lines(u"LXM-7"_s), 1);
+    EXPECT_EQ(lines(u"QV-CONTROL"_s), 2);
+    EXPECT_TRUE(said().contains(u"The QV-CONTROL on SLC 1 draws its own current from %1, which this deletion would "
+                                "take with it. Delete the QV-CONTROL on SLC 1 first. Nothing was deleted."_s.arg(
+                                    Circuits(project).circuitName(otherId))))
+        << said().join(u'\n').toStdString();
+    invariants.expectAll();
+    expectEveryLineDeletes(project, context, invariants, *prompts);
+}
+
+// A line that cannot say which second circuit each of its units draws from
+// takes in a moved line that can: the merged line says it for none of them,
+// rather than for some.
+TEST_F(OwnCircuitsTest, AMergedModuleSaysWhichSecondCircuitItsUnitsDrawFromForAllOrNone)
+{
+    ASSERT_NO_FATAL_FAILURE(addSecondLoop());
+    ASSERT_FALSE(addControl(u"Constant-Power 1"_s, u"Resettable 1"_s, u"SLC 2"_s).isEmpty());
+    ASSERT_FALSE(addControl(u"Resettable 1"_s, u"Constant-Power 1"_s, u"SLC 2"_s).isEmpty());
+    ASSERT_NO_FATAL_FAILURE(saveAndOpenAsTheProgramDoes(project, true));
+    const int unclear = rowOf(u"QV-CONTROL"_s, u"SLC 2"_s).line.partId;
+    ASSERT_TRUE(Ownership(project).unitSecondCircuits(unclear).empty());
+    ASSERT_FALSE(addControl(u"Constant-Power 1"_s, u"Constant-Power 1"_s).isEmpty());
+    const int told = rowOf(u"QV-CONTROL"_s, u"SLC 1"_s).line.partId;
+    ASSERT_EQ(Ownership(project).unitSecondCircuits(told).size(), 1u);
+
+    ASSERT_NO_FATAL_FAILURE(moveLine(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s), u"SLC 2"_s));
+    ASSERT_EQ(lines(u"QV-CONTROL"_s), 1);
+    EXPECT_TRUE(Ownership(project).unitSecondCircuits(unclear).empty());
+    invariants.expectAll();
+    expectEveryLineDeletes(project, context, invariants, *prompts);
+}
+
+// A unit that goes is asked which second circuit it drew from; the answer
+// may not leave a unit that stays drawing from a circuit that hangs from its
+// own (here the power source of a supply standing on it): neither the
+// module nor the supply could then be deleted first.
+TEST_F(OwnCircuitsTest, AUnitIsOnlyOfferedSecondCircuitsThatLeaveTheOthersDeletable)
+{
+    const QString first = addControl(u"Constant-Power 1"_s, u"Constant-Power 1"_s);
+    ASSERT_FALSE(first.isEmpty());
+    const int firstId = circuitId(first);
+    ASSERT_NO_FATAL_FAILURE(addSupply(first));
+    const int suppliedId = circuitId(newestSupplysNac());
+    const QString second = addControl(newestSupplysNac(), u"Constant-Power 1"_s);
+    ASSERT_FALSE(second.isEmpty());
+    const int secondId = circuitId(second);
+    ASSERT_EQ(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s).line.quantity, 2);
+    ASSERT_NO_FATAL_FAILURE(saveAndOpenAsTheProgramDoes(project, true));
+    const PartRowSnapshot row = rowOf(u"QV-CONTROL"_s, u"SLC 1"_s);
+    ASSERT_TRUE(Ownership(project).unitSecondCircuits(row.line.partId).empty());
+
+    AddedCircuitDeletion deletion(
+        context, row, *DeleteRules::addedCircuitPicker(row.line.vType, u"QV-CONTROL"_s, row.line.quantity, 1));
+    ASSERT_FALSE(deletion.load());
+    std::vector<QStringList> offered;
+    deletion.setChooser([&offered](const QStringList &circuits, const QString &prompt) {
+        offered.push_back(circuits);
+        return DeletingUser::answer(circuits, prompt);
+    });
+    EXPECT_FALSE(deletion.tickRefusal(firstId).isEmpty());
+    const QString suppliedName = Circuits(project).circuitName(suppliedId);
+    ASSERT_TRUE(deletion.commit({secondId}));
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered.front(), QStringList{suppliedName});
+    const std::map<qint32, int> left = Ownership(project).unitSecondCircuits(row.line.partId);
+    EXPECT_EQ(left, (std::map<qint32, int>{{1, circuitId(u"Constant-Power 1"_s)}}));
+    invariants.expectAll();
+    expectEveryLineDeletes(project, context, invariants, *prompts);
+}
+
+// Supplies deleted by count keep the unit of a line that alone brought a
+// power source that stays: the line of the supply whose power source feeds
+// the module another supply stands on keeps it, and that other supply, which
+// could not have brought it, gives up its unit instead. Before, the clicked
+// line went whole and the power source was told to the other supply, which
+// stood on what hung from it: neither could be deleted.
+TEST_F(OwnCircuitsTest, SuppliesDeletedByCountKeepTheUnitThatAloneBroughtAPowerSourceLeft)
+{
+    ASSERT_NO_FATAL_FAILURE(addSupply(u"NAC 1"_s));
+    const int kept = rowOf(u"2871"_s, u"NAC 1"_s).line.partId;
+    const int keptSource = db().scalar(u"SELECT MAX(PowerSourceID) FROM PowerSource"_s).toInt();
+    const QString module = addControl(u"Constant-Power 1"_s, newestSupplysNac());
+    ASSERT_FALSE(module.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(addSupply(module));
+    ASSERT_NO_FATAL_FAILURE(addSupply(u"NAC 1"_s));
+    ASSERT_EQ(rowOf(u"2871"_s, u"NAC 1"_s).line.quantity, 2);
+    ASSERT_NO_FATAL_FAILURE(saveAndOpenAsTheProgramDoes(project, true));
+    ASSERT_EQ(Ownership(project).powerSourceOwners(keptSource).size(), 1u);
+
+    DeletingUser user(context);
+    RowDeletion(context, user).run(rowOf(u"2871"_s, u"NAC 1"_s));
+    ASSERT_EQ(lines(u"2871"_s), 1);
+    EXPECT_EQ(rowOf(u"2871"_s, u"NAC 1"_s).line.quantity, 1);
+    const std::vector<Ownership::Owner> owners = Ownership(project).powerSourceOwners(keptSource);
+    ASSERT_EQ(owners.size(), 1u);
+    EXPECT_EQ(owners.front().partId, kept);
     invariants.expectAll();
     expectEveryLineDeletes(project, context, invariants, *prompts);
 }

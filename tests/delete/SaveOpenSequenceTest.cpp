@@ -1,4 +1,8 @@
 #include "../add/AddPartFixture.h"
+#include "CatalogueLooks.h"
+#include "ConfigurationInvariants.h"
+#include "DeletingUser.h"
+#include "OtherProgram.h"
 #include "PartRowLookup.h"
 #include "SavedProject.h"
 #include "TickingPickers.h"
@@ -9,6 +13,8 @@
 #include "edit/EditButton.h"
 #include "edit/EditLoad.h"
 #include "edit/EditOperation.h"
+#include "model/Ownership.h"
+#include "model/OwnershipDerivation.h"
 #include "model/PanelMapping.h"
 
 #include <gtest/gtest-spi.h>
@@ -397,6 +403,275 @@ TEST_F(PlantedSaveFaultTest, AFileMissingOneOwnershipRecordFailsTheCheck)
         ASSERT_TRUE(doc.save_file(QFile::encodeName(path).constData()));
     };
     EXPECT_NONFATAL_FAILURE(runSequence(1), "after Save and Open differs from the same step before");
+}
+
+// Seeded random sequences as above, in one program, whose saved file
+// another program changes every few steps before it is opened again, the
+// attributes of who brought what kept: two lines' ids swapped, a line
+// deleted, a line added that takes a freed id, a quantity changed, a line
+// moved to another circuit, a claim copied onto another element. After
+// every step the invariant checks, recomputed from the catalogue and the
+// lines, are clean (the bill among them); after every Open every line of
+// the opened file can still be deleted.
+class ChangedFileSequenceTest : public SaveOpenSequenceTest {
+protected:
+    static constexpr int ChangedSteps = 60;
+
+    // The invariant checks of a session, with the loads every circuit
+    // started with as the sequence has seen them.
+    std::unique_ptr<ConfigurationInvariants> checksOf(Session &s)
+    {
+        auto checks = std::make_unique<ConfigurationInvariants>(s.project, catalogueLooks(s.project));
+        if (baseline) {
+            checks->baseCircuits = baseline->baseCircuits;
+            checks->basePowerSources = baseline->basePowerSources;
+            checks->baseCircuitPowerSource = baseline->baseCircuitPowerSource;
+            checks->extendBaseline();
+        } else {
+            checks->takeBaseline();
+        }
+        return checks;
+    }
+
+    static std::vector<int> lineIds(Session &s)
+    {
+        std::vector<int> ids;
+        for (const Row &row : s.project.database().rows(u"SELECT PartID FROM Parts ORDER BY PartID"_s))
+            ids.push_back(row.value(u"PartID"_s).toInt());
+        return ids;
+    }
+    int anyOf(const std::vector<int> &ids)
+    {
+        return ids.empty() ? 0 : ids[static_cast<size_t>(pick(static_cast<int>(ids.size())))];
+    }
+    static std::optional<PartRowSnapshot> rowOfLine(Session &s, int partId)
+    {
+        s.project.requery();
+        for (const PowerSourceNode &source : s.project.tree().powerSources())
+            for (const CircuitNode &circuit : source.circuits)
+                for (const PartLine &line : circuit.parts)
+                    if (line.partId == partId) {
+                        PartRowSnapshot row{line, circuit};
+                        row.circuit.parts.clear();
+                        return row;
+                    }
+        return std::nullopt;
+    }
+    // The Edit dialog on a line: a new quantity, or (`move`) another circuit.
+    void editLine(Session &s, int partId, bool move)
+    {
+        const std::optional<PartRowSnapshot> row = rowOfLine(s, partId);
+        if (!row)
+            return;
+        const EditButton button(s.project);
+        EditStart start = button.start(*row);
+        if (start.kind == EditStart::Kind::ChooseCircuit)
+            start = button.choose(start, any(start.otherCircuits));
+        if (start.kind != EditStart::Kind::Open)
+            return;
+        EditRequest r;
+        r.snapshot = start.snapshot;
+        r.edited = EditLoad(s.context).load(r.snapshot);
+        r.initialCircuit = r.edited.circuit;
+        r.initialSpeakerCircuit = r.edited.speakerCircuit;
+        if (move && !r.edited.choices.circuits.isEmpty() && r.edited.choices.circuitListEnabled.value_or(true))
+            r.edited.circuit = any(r.edited.choices.circuits);
+        else if (!move && !r.edited.quantityLocked && r.edited.candelas.empty() && r.edited.wattTaps.empty())
+            r.edited.quantity = 1 + pick(4);
+        r.quantityText = QString::number(r.edited.quantity);
+        EditOperation(s.context).run(r);
+    }
+
+    // The other program's change of a line, made in a program of its own
+    // from the file and written again from the values, the first file's
+    // attributes then put back on the records that are still there.
+    void rewrite(const QString &path, const std::function<void(Session &)> &change,
+                 std::map<std::string, std::string> renumbered = {})
+    {
+        pugi::xml_document written;
+        ASSERT_TRUE(otherprogram::load(written, path));
+        const otherprogram::Claims claims = otherprogram::claimsOf(written);
+        {
+            const SecondProgramFolder folderOfTheOther;
+            std::unique_ptr<Session> other = makeSession();
+            ASSERT_TRUE(openAsTheProgramDoes(other->project, path));
+            change(*other);
+            QString error;
+            ASSERT_TRUE(ConfigurationFile(other->project).save(path, ProjectFormState{}, &error))
+                << error.toStdString();
+            other->project.reset();
+        }
+        pugi::xml_document doc;
+        ASSERT_TRUE(otherprogram::load(doc, path));
+        otherprogram::renumberLines(doc.child("Save"), renumbered);
+        otherprogram::graft(doc.child("Save"), claims);
+        ASSERT_TRUE(otherprogram::store(doc, path));
+        prompts->messages.clear();
+    }
+
+    // One change of the kinds another program makes; gives its name.
+    std::string changeFile(const QString &path)
+    {
+        const std::vector<int> ids = lineIds(*first);
+        const int kind = pick(6);
+        switch (kind) {
+        case 0: {
+            const int a = anyOf(ids);
+            const int b = anyOf(ids);
+            otherprogram::change(path, [a, b](pugi::xml_node save) { otherprogram::swapLines(save, a, b); });
+            return "two lines' ids swapped";
+        }
+        case 1:
+        case 2: {
+            const int gone = anyOf(ids);
+            int added = 0;
+            rewrite(path, [&](Session &other) {
+                DeletingUser user(other.context);
+                if (const std::optional<PartRowSnapshot> row = rowOfLine(other, gone))
+                    RowDeletion(other.context, user).run(*row);
+                const std::vector<int> before = lineIds(other);
+                if (kind != 2 || std::find(before.begin(), before.end(), gone) != before.end())
+                    return;
+                add(other, request(u"QV-PS"_s, 1 + pick(2), any(names(other, u"SLC"_s))));
+                for (const int id : lineIds(other))
+                    if (std::find(before.begin(), before.end(), id) == before.end())
+                        added = id;
+            });
+            if (kind == 2 && added > 0 && gone > 0 && added != gone) {
+                otherprogram::change(path, [&](pugi::xml_node save) {
+                    otherprogram::renumberLines(save, {{std::to_string(added), std::to_string(gone)}});
+                });
+                return "a line deleted and one added that takes its id";
+            }
+            return "a line deleted";
+        }
+        case 3:
+        case 4: {
+            const int line = anyOf(ids);
+            rewrite(path, [&](Session &other) { editLine(other, line, kind == 4); });
+            return kind == 4 ? "a line moved" : "a quantity changed";
+        }
+        default:
+            otherprogram::change(path, [this](pugi::xml_node save) {
+                std::vector<pugi::xml_node> claimed;
+                std::vector<pugi::xml_node> all;
+                for (const char *section : {"PowerSource", "Circuit"})
+                    for (pugi::xml_node record : save.child(section).children()) {
+                        all.push_back(record);
+                        if (record.attribute("BroughtBy"))
+                            claimed.push_back(record);
+                    }
+                if (claimed.empty() || all.empty())
+                    return;
+                const pugi::xml_node from = claimed[static_cast<size_t>(pick(static_cast<int>(claimed.size())))];
+                pugi::xml_node to = all[static_cast<size_t>(pick(static_cast<int>(all.size())))];
+                const std::string value = from.attribute("BroughtBy").value();
+                to.remove_attribute("BroughtBy");
+                to.append_attribute("BroughtBy").set_value(value.c_str());
+            });
+            return "a claim copied onto another element";
+        }
+    }
+
+    // Opens the file in a program of its own and deletes every line there.
+    void expectEveryLineOfTheFileDeletes(const QString &path)
+    {
+        const SecondProgramFolder folderOfTheThird;
+        std::unique_ptr<Session> third = makeSession();
+        ASSERT_TRUE(openAsTheProgramDoes(third->project, path));
+        std::unique_ptr<ConfigurationInvariants> checks = checksOf(*third);
+        expectEveryLineDeletes(third->project, third->context, *checks, *prompts);
+        third->project.reset();
+    }
+
+    // Gives whether every check held.
+    bool runChangedSequence(unsigned seed)
+    {
+        random.seed(seed);
+        std::unique_ptr<ConfigurationInvariants> checks = checksOf(*first);
+        baseline = checks.get();
+        for (int i = 1; i <= ChangedSteps; ++i) {
+            if (i % StepsBetweenOpens == 0) {
+                QTemporaryDir folder;
+                const QString path = folder.filePath(u"changed.bvs"_s);
+                QString error;
+                if (!ConfigurationFile(first->project).save(path, ProjectFormState{}, &error)) {
+                    ADD_FAILURE() << "step " << i << ": not saved: " << error.toStdString();
+                    return false;
+                }
+                const std::string change = changeFile(path);
+                SCOPED_TRACE("step " + std::to_string(i) + ", " + change);
+                auto opened = makeSession();
+                if (!openAsTheProgramDoes(opened->project, path)) {
+                    ADD_FAILURE() << "the changed file does not open: " << shownMessages().join(u'\n').toStdString();
+                    return false;
+                }
+                if (plantAfterOpen)
+                    plantAfterOpen(opened->project);
+                first->project.reset();
+                first = std::move(opened);
+                std::unique_ptr<ConfigurationInvariants> openedChecks = checksOf(*first);
+                checks = std::move(openedChecks);
+                baseline = checks.get();
+                checks->expectAll();
+                expectEveryLineOfTheFileDeletes(path);
+                if (::testing::Test::HasFailure())
+                    return false;
+                continue;
+            }
+            const int kind = pick(16);
+            step(*first, kind);
+            const QStringList said = shownMessages() + first->outcomes;
+            first->outcomes.clear();
+            checks->extendBaseline();
+            SCOPED_TRACE("step " + std::to_string(i) + " (kind " + std::to_string(kind)
+                         + "), which said: " + said.join(u" / "_s).toStdString());
+            checks->expectAll();
+            if (::testing::Test::HasFailure())
+                return false;
+        }
+        return true;
+    }
+
+    // The loads the sequence has seen each circuit start with.
+    ConfigurationInvariants *baseline = nullptr;
+    // Changes what a file gave the program that opened it, before anything is checked.
+    std::function<void(Project &)> plantAfterOpen;
+};
+
+TEST_P(ChangedFileSequenceTest, AfterAnotherProgramChangedTheFileEveryLineStillDeletes)
+{
+    EXPECT_TRUE(runChangedSequence(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ChangedFileSequenceTest, ::testing::Range(1u, 101u));
+
+// A record taken without being checked against what its lines could have
+// brought, claiming the panel's circuits for a device line: the checks see it.
+class PlantedChangedFileFaultTest : public ChangedFileSequenceTest { };
+
+TEST_F(PlantedChangedFileFaultTest, APanelCircuitClaimedForADeviceFailsTheCheck)
+{
+    plantAfterOpen = [](Project &opened) {
+        const QVariant device =
+            opened.database().scalar(u"SELECT MIN(PartID) FROM Parts WHERE PartNumber IN ('QV-PS', 'VN-SPS-W')"_s);
+        const std::set<int> panel = OwnershipDerivation::panelCircuits(opened);
+        if (device.isNull() || panel.empty())
+            return;
+        UnitOfWork work(opened.database());
+        Ownership(opened).setCircuitOwners(*panel.begin(), {{device.toInt(), 0}});
+        work.commit();
+    };
+    ::testing::TestPartResultArray failures;
+    {
+        const ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        runChangedSequence(1);
+    }
+    bool seen = false;
+    for (int i = 0; i < failures.size(); ++i)
+        seen = seen || std::string(failures.GetTestPartResult(i).message()).find("owns circuits") != std::string::npos;
+    EXPECT_TRUE(seen) << "the claim planted for a device line went unseen";
 }
 
 } // namespace

@@ -1,0 +1,298 @@
+#include "model/RingFreeSharing.h"
+
+#include "model/CategoryCodes.h"
+#include "model/Ownership.h"
+#include "model/Project.h"
+#include "model/SureHanging.h"
+#include "platform/Database.h"
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <numeric>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace bvst {
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// Larger groups are left as SureHanging leaves them.
+constexpr size_t MostShared = 64;
+// The steps one search may take before it gives up.
+constexpr int StepsPerSearch = 4000;
+
+constexpr qint64 Unbounded = std::numeric_limits<qint64>::max() / 4;
+
+struct Shared {
+    bool powerSource = false;
+    int id = 0;
+    std::vector<int> lines; // those that may have brought it
+};
+
+// How many of a kind a line brought, at the fewest and the most.
+struct Need {
+    qint64 fewest = 0;
+    qint64 most = Unbounded;
+};
+
+struct LineNeeds {
+    Need circuits;
+    Need powerSources;
+    qint64 aloneCircuits = 0; // told to it alone already
+    qint64 aloneSources = 0;
+};
+
+// The ways of sharing out one group: a depth-first search that gives each
+// thing to one of its lines in turn, within what each line's units bring,
+// and refuses a line that would hang from what it is given.
+class GroupSearch {
+public:
+    GroupSearch(SureHanging &hanging, const std::vector<Shared> &things, std::map<int, LineNeeds> &needs)
+        : hanging_(hanging), things_(things), needs_(needs)
+    {
+        for (const Shared &thing : things_)
+            for (const int line : thing.lines)
+                ++left(line, thing.powerSource);
+    }
+
+    // A sharing (the line of each thing), with thing `fixed` given to `line`
+    // when asked; none when there is none or the search ran out (`ranOut`).
+    std::optional<std::vector<int>> find(std::optional<std::pair<size_t, int>> fixed)
+    {
+        fixed_ = fixed;
+        steps_ = 0;
+        ranOut_ = false;
+        given_.assign(things_.size(), 0);
+        if (give(0))
+            return given_;
+        return std::nullopt;
+    }
+    bool ranOut() const { return ranOut_; }
+
+private:
+    qint64 &left(int line, bool powerSource) { return (powerSource ? leftSources_ : leftCircuits_)[line]; }
+    qint64 &taken(int line, bool powerSource) { return (powerSource ? takenSources_ : takenCircuits_)[line]; }
+    const Need &need(int line, bool powerSource) const
+    {
+        static const Need any;
+        const auto found = needs_.find(line);
+        if (found == needs_.end())
+            return any;
+        return powerSource ? found->second.powerSources : found->second.circuits;
+    }
+    qint64 alone(int line, bool powerSource) const
+    {
+        const auto found = needs_.find(line);
+        if (found == needs_.end())
+            return 0;
+        return powerSource ? found->second.aloneSources : found->second.aloneCircuits;
+    }
+    // The line can still reach the fewest it needs with what is left.
+    bool canStillHave(int line, bool powerSource)
+    {
+        return alone(line, powerSource) + taken(line, powerSource) + left(line, powerSource)
+            >= need(line, powerSource).fewest;
+    }
+    bool hangsFromWhatItWasGiven(size_t index)
+    {
+        const Shared &thing = things_[index];
+        const SureHanging::Reach reach =
+            thing.powerSource ? hanging_.fromPowerSource(thing.id) : hanging_.fromCircuits({thing.id});
+        return reach.lines.count(given_[index]) > 0;
+    }
+
+    bool give(size_t index)
+    {
+        if (++steps_ > StepsPerSearch) {
+            ranOut_ = true;
+            return false;
+        }
+        if (index == things_.size()) {
+            // What was given later may hang a line from what it was given earlier.
+            for (size_t i = 0; i < things_.size(); ++i)
+                if (hangsFromWhatItWasGiven(i))
+                    return false;
+            return true;
+        }
+        const Shared &thing = things_[index];
+        std::vector<int> lines = thing.lines;
+        if (fixed_ && fixed_->first == index)
+            lines = {fixed_->second};
+        for (const int line : thing.lines)
+            --left(line, thing.powerSource);
+        bool found = false;
+        for (const int line : lines) {
+            if (alone(line, thing.powerSource) + taken(line, thing.powerSource) + 1
+                > need(line, thing.powerSource).most)
+                continue;
+            ++taken(line, thing.powerSource);
+            given_[index] = line;
+            hanging_.tell(thing.powerSource, thing.id, line);
+            const bool counts = std::all_of(thing.lines.begin(), thing.lines.end(),
+                                            [&](int other) { return canStillHave(other, thing.powerSource); });
+            found = counts && !hangsFromWhatItWasGiven(index) && give(index + 1);
+            hanging_.untell(thing.powerSource, thing.id, line);
+            --taken(line, thing.powerSource);
+            if (found || ranOut_)
+                break;
+        }
+        for (const int line : thing.lines)
+            ++left(line, thing.powerSource);
+        return found;
+    }
+
+    SureHanging &hanging_;
+    const std::vector<Shared> &things_;
+    std::map<int, LineNeeds> &needs_;
+    std::map<int, qint64> leftCircuits_, leftSources_, takenCircuits_, takenSources_;
+    std::optional<std::pair<size_t, int>> fixed_;
+    std::vector<int> given_;
+    int steps_ = 0;
+    bool ranOut_ = false;
+};
+
+// The groups of things that are shared out together: joined by the lines
+// that may have brought them, and by the lines that may hang from them
+// (`mayHang`, by thing), which may have brought others.
+std::vector<std::vector<size_t>> groupsOf(const std::vector<Shared> &things, const std::vector<std::set<int>> &mayHang)
+{
+    std::vector<size_t> parent(things.size());
+    std::iota(parent.begin(), parent.end(), size_t{0});
+    const auto root = [&parent](size_t i) {
+        while (parent[i] != i)
+            i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    std::map<int, size_t> firstOfLine;
+    for (size_t i = 0; i < things.size(); ++i)
+        for (const int line : things[i].lines) {
+            const auto [at, added] = firstOfLine.emplace(line, i);
+            if (!added)
+                parent[root(i)] = root(at->second);
+        }
+    for (size_t i = 0; i < things.size(); ++i)
+        for (const int line : mayHang[i])
+            if (const auto at = firstOfLine.find(line); at != firstOfLine.end())
+                parent[root(i)] = root(at->second);
+    std::map<size_t, std::vector<size_t>> groups;
+    for (size_t i = 0; i < things.size(); ++i)
+        groups[root(i)].push_back(i);
+    std::vector<std::vector<size_t>> result;
+    result.reserve(groups.size());
+    for (auto &[first, group] : groups)
+        result.push_back(std::move(group));
+    return result;
+}
+
+} // namespace
+
+void RingFreeSharing::narrow(Project &project, const OwnershipDerivation::Looks &looks)
+{
+    if (!SureHanging::anythingShared(project))
+        return;
+    Database &db = project.database();
+    SureHanging hanging(project);
+    hanging.ruleOutOwnersHangingFromIt(project);
+    std::vector<Shared> things;
+    for (const bool powerSource : {false, true})
+        for (const auto &[id, owners] : powerSource ? hanging.sourceOwners_ : hanging.circuitOwners_)
+            if (owners.lines.size() > 1)
+                things.push_back({powerSource, id, owners.lines});
+    if (things.empty())
+        return;
+    std::sort(things.begin(), things.end(), [](const Shared &a, const Shared &b) {
+        return std::pair(a.powerSource, a.id) < std::pair(b.powerSource, b.id);
+    });
+
+    std::set<int> lines;
+    for (const Shared &thing : things)
+        lines.insert(thing.lines.begin(), thing.lines.end());
+    std::map<int, LineNeeds> needs;
+    db.forEachRow(u"SELECT PartID, Quantity, PartNumber, VType FROM Parts"_s, {}, [&](const RowReader &row) {
+        const int line = static_cast<int>(row.integer(0));
+        if (!lines.count(line))
+            return;
+        const qint64 quantity = row.integer(1);
+        LineNeeds &need = needs[line];
+        // A supply's unit brought one power source, and nothing else does.
+        need.powerSources = category::isSupply(row.text(3)) ? Need{quantity, quantity} : Need{0, 0};
+        if (looks)
+            if (const std::optional<BroughtCircuitsLook> look = looks(row.text(2), row.text(3)))
+                need.circuits = {quantity * std::min(look->classA, look->classB),
+                                 quantity * std::max(look->classA, look->classB)};
+        const auto aloneOf = [line](const std::unordered_map<int, std::vector<int>> &alone) {
+            const auto found = alone.find(line);
+            return found == alone.end() ? qint64{0} : static_cast<qint64>(found->second.size());
+        };
+        need.aloneCircuits = aloneOf(hanging.aloneCircuits_);
+        need.aloneSources = aloneOf(hanging.aloneSources_);
+    });
+
+    // What may hang from each thing joins groups; a group that is too large
+    // already by its lines is not searched, and its walks are spared.
+    std::vector<std::set<int>> mayHang(things.size());
+    for (const std::vector<size_t> &members : groupsOf(things, mayHang))
+        if (members.size() <= MostShared)
+            for (const size_t i : members)
+                if (!hanging.spent())
+                    mayHang[i] = hanging.mayHangFrom(things[i].powerSource, things[i].id).lines;
+    Ownership ownership(project);
+    for (const std::vector<size_t> &members : groupsOf(things, mayHang)) {
+        if (members.size() > MostShared || hanging.spent())
+            continue;
+        // Where none of the lines may hang from any of the things, every
+        // sharing is without a ring, and the counts were told on Open.
+        std::set<int> groupLines;
+        for (const size_t i : members)
+            groupLines.insert(things[i].lines.begin(), things[i].lines.end());
+        const bool mayRing = std::any_of(members.begin(), members.end(), [&](size_t i) {
+            return std::any_of(mayHang[i].begin(), mayHang[i].end(),
+                               [&groupLines](int line) { return groupLines.count(line) > 0; });
+        });
+        if (!mayRing)
+            continue;
+        std::vector<Shared> group;
+        group.reserve(members.size());
+        for (const size_t i : members)
+            group.push_back(things[i]);
+        GroupSearch search(hanging, group, needs);
+        const std::optional<std::vector<int>> first = search.find(std::nullopt);
+        // None at all: a ring the rows hold, or a search that ran out.
+        if (!first)
+            continue;
+        std::vector<std::set<int>> possible(group.size());
+        const auto note = [&possible](const std::vector<int> &given) {
+            for (size_t i = 0; i < given.size(); ++i)
+                possible[i].insert(given[i]);
+        };
+        note(*first);
+        for (size_t i = 0; i < group.size(); ++i)
+            for (const int line : group[i].lines) {
+                if (possible[i].count(line))
+                    continue;
+                if (const std::optional<std::vector<int>> found = search.find(std::pair(i, line)))
+                    note(*found);
+                else if (search.ranOut())
+                    possible[i].insert(line);
+            }
+        for (size_t i = 0; i < group.size(); ++i) {
+            const Shared &thing = group[i];
+            if (possible[i].size() == thing.lines.size())
+                continue;
+            std::vector<Ownership::Owner> owners =
+                thing.powerSource ? ownership.powerSourceOwners(thing.id) : ownership.circuitOwners(thing.id);
+            std::erase_if(owners, [&](const Ownership::Owner &o) { return !possible[i].count(o.partId); });
+            if (thing.powerSource)
+                ownership.setPowerSourceOwners(thing.id, owners);
+            else
+                ownership.setCircuitOwners(thing.id, owners);
+        }
+    }
+}
+
+} // namespace bvst

@@ -1,0 +1,243 @@
+#include "model/SureHanging.h"
+
+#include "model/Ownership.h"
+#include "model/Project.h"
+#include "model/SecondCircuitList.h"
+#include "platform/Database.h"
+
+#include <algorithm>
+#include <iterator>
+#include <map>
+
+namespace bvst {
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// Each round follows what the one before told to one line; a crafted file's
+// rounds are bounded.
+constexpr int MaxRounds = 8;
+// The circuits all walks of one reading may reach, counted again on each
+// walk: so many for each circuit of the project, and enough for a small one.
+constexpr size_t WalksPerCircuit = 64;
+constexpr size_t FewestSteps = 200000;
+
+bool contains(const std::vector<int> &ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+} // namespace
+
+SureHanging::SureHanging(Project &project)
+{
+    Database &db = project.database();
+    db.forEachRow(u"SELECT CircuitID, PowerSourceID, LinkedCircuitID FROM Circuit"_s, {}, [this](const RowReader &row) {
+        const int id = static_cast<int>(row.integer(0));
+        sourceCircuits_[static_cast<int>(row.integer(1))].push_back(id);
+        if (const int linked = static_cast<int>(row.integer(2)); linked != 0 && linked != id)
+            fed_[linked].push_back(id);
+    });
+    db.forEachRow(u"SELECT PartID, CircuitID FROM Parts"_s, {}, [this](const RowReader &row) {
+        standing_[static_cast<int>(row.integer(1))].push_back(static_cast<int>(row.integer(0)));
+    });
+    // A line's own list: the draws of its units. An accessory's list is not
+    // every unit's.
+    db.forEachRow(u"SELECT PartID, SecondCircuitID, SecondCircuitDraw FROM Parts WHERE SecondCircuitID <> ''"_s, {},
+                  [this](const RowReader &row) {
+                      const int line = static_cast<int>(row.integer(0));
+                      std::vector<int> &draws = draws_[line];
+                      for (const SecondCircuitList::Pair &pair :
+                           SecondCircuitList::parse(row.text(1), row.text(2)).pairs)
+                          if (!contains(draws, pair.circuitId)) {
+                              draws.push_back(pair.circuitId);
+                              drawing_[pair.circuitId].push_back(line);
+                          }
+                  });
+    readOwners(project);
+    // The walks may reach each circuit a bounded number of times over: what
+    // a crafted file would make them walk beyond that is not ruled out.
+    budget_ = FewestSteps;
+    for (const auto &[source, circuits] : sourceCircuits_)
+        budget_ += WalksPerCircuit * circuits.size();
+}
+
+void SureHanging::readOwners(Project &project)
+{
+    Database &db = project.database();
+    const auto read = [&db](const QString &sql, std::unordered_map<int, Owners> &owners) {
+        db.forEachRow(sql, {}, [&owners](const RowReader &row) {
+            std::vector<int> &lines = owners[static_cast<int>(row.integer(0))].lines;
+            if (const int line = static_cast<int>(row.integer(1)); !contains(lines, line))
+                lines.push_back(line);
+        });
+    };
+    read(u"SELECT CircuitID, PartID FROM CircuitOwner ORDER BY rowid"_s, circuitOwners_);
+    read(u"SELECT PowerSourceID, PartID FROM PowerSourceOwner ORDER BY rowid"_s, sourceOwners_);
+    for (const auto &[id, owners] : circuitOwners_) {
+        if (owners.lines.size() == 1)
+            aloneCircuits_[owners.lines.front()].push_back(id);
+        for (const int line : owners.lines)
+            mayCircuits_[line].push_back(id);
+    }
+    for (const auto &[id, owners] : sourceOwners_) {
+        if (owners.lines.size() == 1)
+            aloneSources_[owners.lines.front()].push_back(id);
+        for (const int line : owners.lines)
+            maySources_[line].push_back(id);
+    }
+}
+
+std::vector<int> SureHanging::circuitsOfSource(int powerSourceId) const
+{
+    const auto found = sourceCircuits_.find(powerSourceId);
+    return found == sourceCircuits_.end() ? std::vector<int>{} : found->second;
+}
+
+SureHanging::Reach SureHanging::fromPowerSource(int powerSourceId) const
+{
+    return fromCircuits(circuitsOfSource(powerSourceId));
+}
+
+SureHanging::Reach SureHanging::fromCircuits(const std::vector<int> &circuitIds) const
+{
+    return walk(circuitIds, false);
+}
+
+SureHanging::Reach SureHanging::mayHangFrom(bool powerSource, int id) const
+{
+    return walk(powerSource ? circuitsOfSource(id) : std::vector<int>{id}, true);
+}
+
+SureHanging::Reach SureHanging::walk(const std::vector<int> &circuitIds, bool alsoShared) const
+{
+    Reach reach;
+    std::vector<int> toDo;
+    const auto reachCircuit = [&](int id) {
+        if (reach.circuits.insert(id).second) {
+            toDo.push_back(id);
+            ++steps_;
+        }
+    };
+    const auto listed = [](const std::unordered_map<int, std::vector<int>> &map, int key) -> const std::vector<int> & {
+        static const std::vector<int> none;
+        const auto found = map.find(key);
+        return found == map.end() ? none : found->second;
+    };
+    const auto reachLine = [&](int line) {
+        if (!reach.lines.insert(line).second)
+            return;
+        for (const int id : listed(alsoShared ? mayCircuits_ : aloneCircuits_, line))
+            reachCircuit(id);
+        for (const int source : listed(alsoShared ? maySources_ : aloneSources_, line))
+            for (const int id : listed(sourceCircuits_, source))
+                reachCircuit(id);
+    };
+    // A line drawing from a circuit reached hangs from them once every
+    // circuit its units draw from is reached.
+    std::set<int> drawingLines;
+    for (const int id : circuitIds)
+        reachCircuit(id);
+    while (!toDo.empty()) {
+        while (!toDo.empty()) {
+            const int circuit = toDo.back();
+            toDo.pop_back();
+            for (const int fed : listed(fed_, circuit))
+                reachCircuit(fed);
+            for (const int line : listed(standing_, circuit))
+                reachLine(line);
+            for (const int line : listed(drawing_, circuit))
+                drawingLines.insert(line);
+        }
+        for (const int line : drawingLines) {
+            const std::vector<int> &draws = listed(draws_, line);
+            if (!reach.lines.count(line)
+                && std::all_of(draws.begin(), draws.end(), [&reach](int id) { return reach.circuits.count(id) > 0; }))
+                reachLine(line);
+        }
+    }
+    return reach;
+}
+
+void SureHanging::tell(bool powerSource, int id, int line)
+{
+    (powerSource ? aloneSources_ : aloneCircuits_)[line].push_back(id);
+}
+
+void SureHanging::untell(bool powerSource, int id, int line)
+{
+    std::vector<int> &alone = (powerSource ? aloneSources_ : aloneCircuits_)[line];
+    if (const auto found = std::find(alone.rbegin(), alone.rend(), id); found != alone.rend())
+        alone.erase(std::next(found).base());
+}
+
+bool SureHanging::anythingShared(Project &project)
+{
+    // What several lines may have brought is recorded with unit 0: the
+    // partial indexes find such records at once, and a project that tells
+    // who brought everything is so told without a walk over its records.
+    return project.database()
+        .scalar(u"SELECT EXISTS (SELECT 1 FROM CircuitOwner WHERE Unit = 0 GROUP BY CircuitID "
+                "HAVING COUNT(DISTINCT PartID) > 1) OR EXISTS (SELECT 1 FROM PowerSourceOwner WHERE Unit = 0 "
+                "GROUP BY PowerSourceID HAVING COUNT(DISTINCT PartID) > 1)"_s)
+        .toBool();
+}
+
+void SureHanging::ruleOutOwnersHangingFromIt(Project &project)
+{
+    SureHanging &hanging = *this;
+    Ownership ownership(project);
+    struct Kind {
+        std::unordered_map<int, Owners> &owners;
+        std::unordered_map<int, std::vector<int>> &alone;
+        bool powerSources;
+        std::map<int, int> candidates{}; // line -> how many of the kind it may have brought
+        std::vector<int> shared{};       // what several lines may have brought, by id
+    };
+    Kind kinds[] = {{hanging.circuitOwners_, hanging.aloneCircuits_, false},
+                    {hanging.sourceOwners_, hanging.aloneSources_, true}};
+    for (Kind &kind : kinds) {
+        for (const auto &[id, owners] : kind.owners) {
+            for (const int line : owners.lines)
+                ++kind.candidates[line];
+            if (owners.lines.size() > 1)
+                kind.shared.push_back(id);
+        }
+        std::sort(kind.shared.begin(), kind.shared.end());
+    }
+    for (int round = 0; round < MaxRounds && !spent(); ++round) {
+        bool told = false;
+        for (Kind &kind : kinds)
+            for (const int id : kind.shared) {
+                std::vector<int> &lines = kind.owners[id].lines;
+                if (spent())
+                    break;
+                if (lines.size() < 2)
+                    continue;
+                const Reach reach = kind.powerSources ? hanging.fromPowerSource(id) : hanging.fromCircuits({id});
+                std::vector<int> kept;
+                for (const int line : lines)
+                    if (!reach.lines.count(line) || kind.candidates[line] <= 1)
+                        kept.push_back(line);
+                if (kept.empty() || kept.size() == lines.size())
+                    continue;
+                std::vector<Ownership::Owner> owners =
+                    kind.powerSources ? ownership.powerSourceOwners(id) : ownership.circuitOwners(id);
+                std::erase_if(owners, [&kept](const Ownership::Owner &o) { return !contains(kept, o.partId); });
+                if (kind.powerSources)
+                    ownership.setPowerSourceOwners(id, owners);
+                else
+                    ownership.setCircuitOwners(id, owners);
+                for (const int line : lines)
+                    if (!contains(kept, line))
+                        --kind.candidates[line];
+                lines = kept;
+                if (kept.size() == 1) {
+                    kind.alone[kept.front()].push_back(id);
+                    told = true;
+                }
+            }
+        if (!told)
+            break;
+    }
+}
+
+} // namespace bvst

@@ -1,0 +1,103 @@
+#include "ModelFixture.h"
+
+#include "model/Ownership.h"
+#include "model/ProjectWork.h"
+#include "model/RingFreeSharing.h"
+
+#include <map>
+
+using namespace bvst;
+using namespace bvst::test;
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// Rows of a file that does not tell who brought what, as Open leaves them:
+// three module circuits that a module line of two units and one of one unit
+// may each have brought, and two loops that two loop expanders may each
+// have brought. The modules stand on the loops, one expander on a module
+// circuit. Only one sharing leaves no line standing on what hangs from what
+// it brought: the expander on the module circuit brought the loop the
+// one-unit module stands on, and that module the circuit nothing hangs from.
+class RingFreeSharingTest : public ModelTest {
+protected:
+    static constexpr int Feeding = 101; // fed by the panel's NAC 1
+    static constexpr int FedA = 102;    // fed by Feeding
+    static constexpr int FedB = 103;    // fed by Feeding
+    static constexpr int LoopA = 104;
+    static constexpr int LoopB = 105;
+    static constexpr int PanelModules = 9;
+    static constexpr int TwoUnits = 201; // module on LoopA
+    static constexpr int OneUnit = 202;  // module on LoopB
+    static constexpr int OnModule = 203; // expander on FedA
+    static constexpr int OnPanel = 204;  // expander on the panel's modules circuit
+
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        const int nac1 = db().scalar(u"SELECT CircuitID FROM Circuit WHERE Circuit = 'NAC 1'"_s).toInt();
+        insertCircuit(1, Feeding, u"NAC 7 (QV-CONTROL)"_s, 2.0, 0.0, nac1);
+        insertCircuit(1, FedA, u"NAC 8 (QV-CONTROL)"_s, 2.0, 0.0, Feeding);
+        insertCircuit(1, FedB, u"NAC 9 (QV-CONTROL)"_s, 2.0, 0.0, Feeding);
+        insertCircuit(1, LoopA, u"SLC 2"_s, 0.15);
+        insertCircuit(1, LoopB, u"SLC 3"_s, 0.15);
+        insertPart(LoopA, TwoUnits, u"QV-CONTROL"_s, u"IDAMODULESAD"_s, 2);
+        insertPart(LoopB, OneUnit, u"QV-CONTROL"_s, u"IDAMODULESAD"_s, 1);
+        insertPart(FedA, OnModule, u"4457"_s, u"SBSERIALBRDS"_s, 1);
+        insertPart(PanelModules, OnPanel, u"4457"_s, u"SBSERIALBRDS"_s, 1);
+        Ownership ownership(project);
+        for (const int circuit : {Feeding, FedA, FedB})
+            ownership.setCircuitOwners(circuit, {{TwoUnits, 0}, {OneUnit, 0}});
+        for (const int loop : {LoopA, LoopB})
+            ownership.setCircuitOwners(loop, {{OnModule, 0}, {OnPanel, 0}});
+    }
+    // Each brings one circuit a unit.
+    static std::optional<BroughtCircuitsLook> look(const QString &, const QString &) { return BroughtCircuitsLook{}; }
+
+    std::map<int, std::vector<int>> ownersByCircuit()
+    {
+        std::map<int, std::vector<int>> owners;
+        for (const int circuit : {Feeding, FedA, FedB, LoopA, LoopB})
+            for (const Ownership::Owner &owner : Ownership(project).circuitOwners(circuit))
+                owners[circuit].push_back(owner.partId);
+        return owners;
+    }
+    void narrow(const OwnershipDerivation::Looks &looks)
+    {
+        ProjectWork work(project);
+        RingFreeSharing::narrow(project, looks);
+        work.commit();
+    }
+};
+
+TEST_F(RingFreeSharingTest, OnlyTheSharingWithoutARingIsLeft)
+{
+    narrow(&look);
+    const std::map<int, std::vector<int>> expected{
+        {Feeding, {TwoUnits}}, {FedA, {TwoUnits}}, {FedB, {OneUnit}}, {LoopA, {OnPanel}}, {LoopB, {OnModule}}};
+    EXPECT_EQ(ownersByCircuit(), expected);
+}
+
+// Without the looks the counts are not known, and only what surely hangs is
+// ruled out: nothing here, where every line may have brought something else.
+TEST_F(RingFreeSharingTest, WithoutLooksNothingIsGuessed)
+{
+    const std::map<int, std::vector<int>> before = ownersByCircuit();
+    narrow({});
+    EXPECT_EQ(ownersByCircuit(), before);
+}
+
+// A ring the rows hold whatever the sharing: nothing is ruled out.
+TEST_F(RingFreeSharingTest, RowsHoldingARingAreLeftAsTheyAre)
+{
+    // Both modules stand on a module circuit: whichever brought it, or the
+    // circuit feeding it, would stand on what hangs from its own.
+    db().exec(u"UPDATE Parts SET CircuitID = ? WHERE PartID = ?"_s, {FedB, OneUnit});
+    db().exec(u"UPDATE Parts SET CircuitID = ? WHERE PartID = ?"_s, {FedB, TwoUnits});
+    const std::map<int, std::vector<int>> before = ownersByCircuit();
+    narrow(&look);
+    EXPECT_EQ(ownersByCircuit(), before);
+}
+
+} // namespace
