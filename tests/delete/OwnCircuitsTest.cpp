@@ -86,6 +86,20 @@ protected:
         ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"2871"_s, 1, circuit)));
         invariants.extendBaseline();
     }
+    // A supply on NAC 1, a module whose circuit that supply's power source
+    // feeds, and a second supply standing on that circuit.
+    void addSupplyOnAModuleItFeeds()
+    {
+        ASSERT_NO_FATAL_FAILURE(addSupply(u"NAC 1"_s));
+        firstSupply = rowOf(u"2871"_s, u"NAC 1"_s).line.partId;
+        firstSource = db().scalar(u"SELECT MAX(PowerSourceID) FROM PowerSource"_s).toInt();
+        const QString brought = addControl(u"Constant-Power 1"_s, newestSupplysNac());
+        ASSERT_FALSE(brought.isEmpty());
+        ASSERT_NO_FATAL_FAILURE(addSupply(brought));
+        secondSupply = rowOf(u"2871"_s, brought).line.partId;
+        secondSource = db().scalar(u"SELECT MAX(PowerSourceID) FROM PowerSource"_s).toInt();
+    }
+    int firstSupply = 0, firstSource = 0, secondSupply = 0, secondSource = 0;
     void addSecondLoop()
     {
         ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"LXM-7"_s, 1, u"Panel Modules"_s)));
@@ -215,19 +229,12 @@ TEST_F(OwnCircuitsTest, AModuleIsNotOfferedALoopHangingFromAModuleDrawingFromIt)
 // each supply is told its own, and every line deletes as a user answers.
 TEST_F(OwnCircuitsTest, ASupplyIsNotToldToHaveBroughtThePowerSourceItsCircuitHangsFrom)
 {
-    ASSERT_NO_FATAL_FAILURE(addSupply(u"NAC 1"_s));
-    const int first = rowOf(u"2871"_s, u"NAC 1"_s).line.partId;
-    const int firstSource = db().scalar(u"SELECT MAX(PowerSourceID) FROM PowerSource"_s).toInt();
-    const QString brought = addControl(u"Constant-Power 1"_s, newestSupplysNac());
-    ASSERT_FALSE(brought.isEmpty());
-    ASSERT_NO_FATAL_FAILURE(addSupply(brought));
-    const int second = rowOf(u"2871"_s, brought).line.partId;
-    const int secondSource = db().scalar(u"SELECT MAX(PowerSourceID) FROM PowerSource"_s).toInt();
+    ASSERT_NO_FATAL_FAILURE(addSupplyOnAModuleItFeeds());
 
     ASSERT_NO_FATAL_FAILURE(saveAndOpenAsTheProgramDoes(project, true));
     const Ownership ownership(project);
-    EXPECT_EQ(ownership.powerSourceOwners(firstSource), (std::vector<Ownership::Owner>{{first, 1}}));
-    EXPECT_EQ(ownership.powerSourceOwners(secondSource), (std::vector<Ownership::Owner>{{second, 1}}));
+    EXPECT_EQ(ownership.powerSourceOwners(firstSource), (std::vector<Ownership::Owner>{{firstSupply, 1}}));
+    EXPECT_EQ(ownership.powerSourceOwners(secondSource), (std::vector<Ownership::Owner>{{secondSupply, 1}}));
     invariants.expectAll();
     expectEveryLineDeletes(project, context, invariants, *prompts);
 }
@@ -352,24 +359,19 @@ TEST_F(OwnCircuitsTest, AUnitIsOnlyOfferedSecondCircuitsThatLeaveTheOthersDeleta
 // stood on what hung from it: neither could be deleted.
 TEST_F(OwnCircuitsTest, SuppliesDeletedByCountKeepTheUnitThatAloneBroughtAPowerSourceLeft)
 {
-    ASSERT_NO_FATAL_FAILURE(addSupply(u"NAC 1"_s));
-    const int kept = rowOf(u"2871"_s, u"NAC 1"_s).line.partId;
-    const int keptSource = db().scalar(u"SELECT MAX(PowerSourceID) FROM PowerSource"_s).toInt();
-    const QString module = addControl(u"Constant-Power 1"_s, newestSupplysNac());
-    ASSERT_FALSE(module.isEmpty());
-    ASSERT_NO_FATAL_FAILURE(addSupply(module));
+    ASSERT_NO_FATAL_FAILURE(addSupplyOnAModuleItFeeds());
     ASSERT_NO_FATAL_FAILURE(addSupply(u"NAC 1"_s));
     ASSERT_EQ(rowOf(u"2871"_s, u"NAC 1"_s).line.quantity, 2);
     ASSERT_NO_FATAL_FAILURE(saveAndOpenAsTheProgramDoes(project, true));
-    ASSERT_EQ(Ownership(project).powerSourceOwners(keptSource).size(), 1u);
+    ASSERT_EQ(Ownership(project).powerSourceOwners(firstSource).size(), 1u);
 
     DeletingUser user(context);
     RowDeletion(context, user).run(rowOf(u"2871"_s, u"NAC 1"_s));
     ASSERT_EQ(lines(u"2871"_s), 1);
     EXPECT_EQ(rowOf(u"2871"_s, u"NAC 1"_s).line.quantity, 1);
-    const std::vector<Ownership::Owner> owners = Ownership(project).powerSourceOwners(keptSource);
+    const std::vector<Ownership::Owner> owners = Ownership(project).powerSourceOwners(firstSource);
     ASSERT_EQ(owners.size(), 1u);
-    EXPECT_EQ(owners.front().partId, kept);
+    EXPECT_EQ(owners.front().partId, firstSupply);
     invariants.expectAll();
     expectEveryLineDeletes(project, context, invariants, *prompts);
 }

@@ -179,6 +179,26 @@ protected:
         if (const std::optional<PartRowSnapshot> row = findPartRow(s.project, part, circuit))
             RowDeletion(s.context, s.pickers).run(*row);
     }
+    // The Edit dialog opened on a row, another circuit chosen where it asks
+    // for one; nothing (and why, in `refusal`) where it does not open.
+    std::optional<EditRequest> openEdit(Session &s, const PartRowSnapshot &row, QString *refusal = nullptr)
+    {
+        const EditButton button(s.project);
+        EditStart start = button.start(row);
+        if (start.kind == EditStart::Kind::ChooseCircuit)
+            start = button.choose(start, any(start.otherCircuits));
+        if (start.kind != EditStart::Kind::Open) {
+            if (refusal)
+                *refusal = start.message;
+            return std::nullopt;
+        }
+        EditRequest r;
+        r.snapshot = start.snapshot;
+        r.edited = EditLoad(s.context).load(r.snapshot);
+        r.initialCircuit = r.edited.circuit;
+        r.initialSpeakerCircuit = r.edited.speakerCircuit;
+        return r;
+    }
     // The Edit dialog on a line: it moves, or its options change, or its quantity.
     void editSomeLine(Session &s)
     {
@@ -189,19 +209,13 @@ protected:
         const std::optional<PartRowSnapshot> row = findPartRow(s.project, part, circuit);
         if (!row)
             return;
-        const EditButton button(s.project);
-        EditStart start = button.start(*row);
-        if (start.kind == EditStart::Kind::ChooseCircuit)
-            start = button.choose(start, any(start.otherCircuits));
-        if (start.kind != EditStart::Kind::Open) {
-            s.outcomes << start.message;
+        QString refusal;
+        std::optional<EditRequest> opened = openEdit(s, *row, &refusal);
+        if (!opened) {
+            s.outcomes << refusal;
             return;
         }
-        EditRequest r;
-        r.snapshot = start.snapshot;
-        r.edited = EditLoad(s.context).load(r.snapshot);
-        r.initialCircuit = r.edited.circuit;
-        r.initialSpeakerCircuit = r.edited.speakerCircuit;
+        EditRequest &r = *opened;
         EditState &edited = r.edited;
         switch (pick(3)) {
         case 0:
@@ -444,36 +458,17 @@ protected:
     {
         return ids.empty() ? 0 : ids[static_cast<size_t>(pick(static_cast<int>(ids.size())))];
     }
-    static std::optional<PartRowSnapshot> rowOfLine(Session &s, int partId)
-    {
-        s.project.requery();
-        for (const PowerSourceNode &source : s.project.tree().powerSources())
-            for (const CircuitNode &circuit : source.circuits)
-                for (const PartLine &line : circuit.parts)
-                    if (line.partId == partId) {
-                        PartRowSnapshot row{line, circuit};
-                        row.circuit.parts.clear();
-                        return row;
-                    }
-        return std::nullopt;
-    }
+    static std::optional<PartRowSnapshot> rowOfLine(Session &s, int partId) { return findLineRow(s.project, partId); }
     // The Edit dialog on a line: a new quantity, or (`move`) another circuit.
     void editLine(Session &s, int partId, bool move)
     {
         const std::optional<PartRowSnapshot> row = rowOfLine(s, partId);
         if (!row)
             return;
-        const EditButton button(s.project);
-        EditStart start = button.start(*row);
-        if (start.kind == EditStart::Kind::ChooseCircuit)
-            start = button.choose(start, any(start.otherCircuits));
-        if (start.kind != EditStart::Kind::Open)
+        std::optional<EditRequest> opened = openEdit(s, *row);
+        if (!opened)
             return;
-        EditRequest r;
-        r.snapshot = start.snapshot;
-        r.edited = EditLoad(s.context).load(r.snapshot);
-        r.initialCircuit = r.edited.circuit;
-        r.initialSpeakerCircuit = r.edited.speakerCircuit;
+        EditRequest &r = *opened;
         if (move && !r.edited.choices.circuits.isEmpty() && r.edited.choices.circuitListEnabled.value_or(true))
             r.edited.circuit = any(r.edited.choices.circuits);
         else if (!move && !r.edited.quantityLocked && r.edited.candelas.empty() && r.edited.wattTaps.empty())

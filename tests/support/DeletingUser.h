@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConfigurationInvariants.h"
+#include "PartRowLookup.h"
 #include "ScriptedPrompter.h"
 
 #include "delete/AddedCircuitDeletion.h"
@@ -144,17 +145,7 @@ inline void expectEveryLineDeletes(Project &project, const RuleContext &context,
                     ids.push_back(line.partId);
         return ids;
     };
-    const auto rowOf = [&project](int partId) -> std::optional<PartRowSnapshot> {
-        for (const PowerSourceNode &source : project.tree().powerSources())
-            for (const CircuitNode &circuit : source.circuits)
-                for (const PartLine &line : circuit.parts)
-                    if (line.partId == partId) {
-                        PartRowSnapshot row{line, circuit};
-                        row.circuit.parts.clear();
-                        return row;
-                    }
-        return std::nullopt;
-    };
+    const auto rowOf = [&project](int partId) { return findLineRow(project, partId); };
     std::set<int> movedLines;
     for (std::vector<int> left = linesLeft(); !left.empty();) {
         QStringList said;
