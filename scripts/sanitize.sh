@@ -8,7 +8,7 @@ export BVST_BUILD_DIR=${BVST_SANITIZE_BUILD_DIR:-$ROOT/build-sanitize}
 export BVST_CMAKE_ARGS="-DBVST_SANITIZE=ON -DBVST_BUILD_BENCHMARKS=OFF"
 source "$ROOT/scripts/common.sh"
 bvst_install_packages
-core_tests=(test_platform test_model test_catalogue test_datasheet test_setup test_add test_grid test_edit test_output test_update test_data)
+core_tests=(test_platform test_model test_catalogue test_datasheet test_setup test_add test_rules test_delete test_grid test_edit test_output test_update test_app test_data)
 # The core test programs only (each folder's headless tests); the forms are left out.
 cmake -S "$BVST_ROOT" -B "$BVST_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $BVST_CMAKE_ARGS >/dev/null
 export CCACHE_BASEDIR="$BVST_ROOT" CCACHE_NOHASHDIR=1
