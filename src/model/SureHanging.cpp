@@ -171,9 +171,9 @@ void SureHanging::untell(bool powerSource, int id, int line)
 
 bool SureHanging::anythingShared(Project &project)
 {
-    // What several lines may have brought is recorded with unit 0: the
-    // partial indexes find such records at once, and a project that tells
-    // who brought everything is so told without a walk over its records.
+    // What several lines may have brought is recorded with unit 0: a
+    // project that tells who brought everything has no such record, and
+    // nothing more is read for it.
     return project.database()
         .scalar(u"SELECT EXISTS (SELECT 1 FROM CircuitOwner WHERE Unit = 0 GROUP BY CircuitID "
                 "HAVING COUNT(DISTINCT PartID) > 1) OR EXISTS (SELECT 1 FROM PowerSourceOwner WHERE Unit = 0 "

@@ -231,8 +231,6 @@ void WorkingDatabaseSchema::createIndexes(Database &db)
         "PowerSourceOwnerByPart ON PowerSourceOwner (PartID)",
         // The few records that cannot tell which unit (or which line)
         // brought something: a project that has none is found so at once.
-        "CircuitOwnerUntold ON CircuitOwner (CircuitID) WHERE Unit = 0",
-        "PowerSourceOwnerUntold ON PowerSourceOwner (PowerSourceID) WHERE Unit = 0",
         "UnitSecondCircuitByUnit ON UnitSecondCircuit (PartID, Unit)",
         "UnitSecondCircuitByCircuit ON UnitSecondCircuit (CircuitID)",
     };
