@@ -108,7 +108,7 @@ private:
 
     bool give(size_t index)
     {
-        if (++steps_ > StepsPerSearch) {
+        if (++steps_ > StepsPerSearch || hanging_.spent()) {
             ranOut_ = true;
             return false;
         }

@@ -18,9 +18,10 @@ using namespace Qt::StringLiterals;
 // Each round follows what the one before told to one line; a crafted file's
 // rounds are bounded.
 constexpr int MaxRounds = 8;
-// The circuits all walks of one reading may reach, counted again on each
-// walk: so many for each circuit of the project, and enough for a small one.
-constexpr size_t WalksPerCircuit = 64;
+// The circuits and lines all walks of one reading may reach, counted again
+// on each walk: so many for each circuit and line of the project, and
+// enough for a small one.
+constexpr size_t WalksPerRow = 16;
 constexpr size_t FewestSteps = 200000;
 
 bool contains(const std::vector<int> &ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
@@ -53,11 +54,14 @@ SureHanging::SureHanging(Project &project)
                           }
                   });
     readOwners(project);
-    // The walks may reach each circuit a bounded number of times over: what
-    // a crafted file would make them walk beyond that is not ruled out.
+    // The walks may reach each circuit and line a bounded number of times
+    // over: what a crafted file would make them walk beyond that is not
+    // ruled out.
     budget_ = FewestSteps;
     for (const auto &[source, circuits] : sourceCircuits_)
-        budget_ += WalksPerCircuit * circuits.size();
+        budget_ += WalksPerRow * circuits.size();
+    for (const auto &[circuit, lines] : standing_)
+        budget_ += WalksPerRow * lines.size();
 }
 
 void SureHanging::readOwners(Project &project)
@@ -125,6 +129,7 @@ SureHanging::Reach SureHanging::walk(const std::vector<int> &circuitIds, bool al
     const auto reachLine = [&](int line) {
         if (!reach.lines.insert(line).second)
             return;
+        ++steps_;
         for (const int id : listed(alsoShared ? mayCircuits_ : aloneCircuits_, line))
             reachCircuit(id);
         for (const int source : listed(alsoShared ? maySources_ : aloneSources_, line))
