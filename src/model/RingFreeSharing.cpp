@@ -246,7 +246,8 @@ void RingFreeSharing::narrow(Project &project, const OwnershipDerivation::Looks 
         if (members.size() > MostShared || hanging.spent())
             continue;
         // Where none of the lines may hang from any of the things, every
-        // sharing is without a ring, and the counts were told on Open.
+        // sharing is without a ring: what counting alone tells is the
+        // derivation's.
         std::set<int> groupLines;
         for (const size_t i : members)
             groupLines.insert(things[i].lines.begin(), things[i].lines.end());
@@ -291,6 +292,9 @@ void RingFreeSharing::narrow(Project &project, const OwnershipDerivation::Looks 
                 ownership.setPowerSourceOwners(thing.id, owners);
             else
                 ownership.setCircuitOwners(thing.id, owners);
+            // What is now one line's is followed by the groups after this one.
+            if (possible[i].size() == 1)
+                hanging.tell(thing.powerSource, thing.id, *possible[i].begin());
         }
     }
 }
