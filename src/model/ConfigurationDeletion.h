@@ -149,9 +149,9 @@ private:
     void noteSecondCircuitCut(int partId, int circuitId, const QString &circuit, bool ownCurrent);
     bool unitsGo(int partId, const std::set<qint32> &units) const;
     // At the end of the outermost operation: refuses (throws) when a line
-    // noted above is still in the configuration; otherwise what is left
-    // that several lines may have brought is narrowed to the lines that do
-    // not hang from it (SureHanging), as the deletion may have told more.
+    // noted above is still in the configuration; otherwise what several
+    // lines may still have brought is shared out again (RingFreeSharing),
+    // as the deletion may have told more.
     void endDeletion();
     struct Nesting {
         explicit Nesting(int &depth) : depth_(++depth) { }

@@ -229,8 +229,6 @@ void WorkingDatabaseSchema::createIndexes(Database &db)
         "CircuitOwnerByPart ON CircuitOwner (PartID)",
         "PowerSourceOwnerBySource ON PowerSourceOwner (PowerSourceID)",
         "PowerSourceOwnerByPart ON PowerSourceOwner (PartID)",
-        // The few records that cannot tell which unit (or which line)
-        // brought something: a project that has none is found so at once.
         "UnitSecondCircuitByUnit ON UnitSecondCircuit (PartID, Unit)",
         "UnitSecondCircuitByCircuit ON UnitSecondCircuit (CircuitID)",
     };
