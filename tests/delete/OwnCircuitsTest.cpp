@@ -37,7 +37,7 @@ protected:
     {
         powerFrom(u"Constant-Power 1"_s);
         ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
-        const QString brought = db().scalar(u"SELECT Circuit FROM Circuit WHERE ModuleAdd = 'QV-CONTROL'"_s).toString();
+        const QString brought = broughtCircuit(u"QV-CONTROL"_s);
         ASSERT_FALSE(brought.isEmpty());
         invariants.extendBaseline();
         powerFrom(brought);
@@ -47,6 +47,14 @@ protected:
         ownCircuit = brought;
     }
     QString ownCircuit;
+
+    // The first circuit a line of the part brought.
+    QString broughtCircuit(const QString &part)
+    {
+        return db()
+            .scalar(u"SELECT Circuit FROM Circuit WHERE ModuleAdd = ? ORDER BY CircuitID LIMIT 1"_s, {part})
+            .toString();
+    }
 
     // The first NAC of the power source the newest 2871 line brought.
     QString newestSupplysNac()
@@ -164,10 +172,10 @@ TEST_F(OwnCircuitsTest, ALineIsNotOfferedACircuitThatHangsFromWhatItBrought)
     powerFrom(u"Constant-Power 1"_s);
     ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
     invariants.extendBaseline();
-    const QString brought = db().scalar(u"SELECT Circuit FROM Circuit WHERE ModuleAdd = 'QV-CONTROL'"_s).toString();
+    const QString brought = broughtCircuit(u"QV-CONTROL"_s);
     ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"4457"_s, 1, brought)));
     invariants.extendBaseline();
-    const QString loop = db().scalar(u"SELECT Circuit FROM Circuit WHERE ModuleAdd = '4457'"_s).toString();
+    const QString loop = broughtCircuit(u"4457"_s);
     ASSERT_FALSE(loop.isEmpty());
 
     expectEditNotOffering(loop);
@@ -189,7 +197,7 @@ TEST_F(OwnCircuitsTest, NoLineIsToldToHaveBroughtWhatItStandsOn)
     const int hosting = db().scalar(u"SELECT CircuitID FROM Circuit WHERE ModuleAdd = 'QV-CONTROL'"_s).toInt();
     ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"4457"_s, 1, Circuits(project).circuitName(hosting))));
     invariants.extendBaseline();
-    const QString loop = db().scalar(u"SELECT Circuit FROM Circuit WHERE ModuleAdd = '4457'"_s).toString();
+    const QString loop = broughtCircuit(u"4457"_s);
     ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, loop)));
     invariants.extendBaseline();
 
@@ -217,7 +225,7 @@ TEST_F(OwnCircuitsTest, AModuleIsNotOfferedALoopHangingFromAModuleDrawingFromIt)
         QString::number(circuitId(first)));
     ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"4457"_s, 1, second)));
     invariants.extendBaseline();
-    const QString loop = db().scalar(u"SELECT Circuit FROM Circuit WHERE ModuleAdd = '4457'"_s).toString();
+    const QString loop = broughtCircuit(u"4457"_s);
     ASSERT_FALSE(loop.isEmpty());
 
     expectEditNotOffering(loop);
