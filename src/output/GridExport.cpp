@@ -14,9 +14,10 @@ namespace {
 // Loads and capacities are written as the grid shows them (7 significant
 // digits, what their single-precision columns hold), in the General format, so
 // no binary tail such as 91.40000000000001 reaches the sheet. Percentages are
-// kept the same way, whole loads and all, and only their number format shows
-// them in whole percent as the grid's bars do: a sheet that computes with them
-// gets the load, not its rounding.
+// kept the same way and shown as they are, a literal percent sign after the
+// value ("General \%"): a whole-percent format would show a circuit loaded to
+// 100.4 % as a full but sound "100%", and a sheet that computes with them gets
+// the load, not its rounding.
 
 enum Column { B = 2, C, D, E, F, G, H, I, J, K, L, M };
 
@@ -24,7 +25,7 @@ const CellStyle HeaderStyle = CellStyle().bolded().filled(0xC0C0C0u).boxed();
 const CellStyle CentredHeaderStyle = HeaderStyle.aligned(HorizontalAlign::Center);
 const CellStyle DataStyle = CellStyle().boxed();
 const CellStyle CentredDataStyle = DataStyle.aligned(HorizontalAlign::Center);
-const CellStyle PercentStyle = CentredDataStyle.formatted(QStringLiteral("0\\%"));
+const CellStyle PercentStyle = CentredDataStyle.formatted(QStringLiteral("General \\%"));
 
 class SheetRows {
 public:

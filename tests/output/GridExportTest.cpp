@@ -12,6 +12,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -60,6 +61,40 @@ protected:
 };
 
 const QString Sheet = QStringLiteral("Sheet1");
+
+// The element at a position among a node's children of one name.
+pugi::xml_node nthChild(pugi::xml_node parent, const char *name, int index)
+{
+    for (pugi::xml_node n : parent.children(name)) {
+        if (index-- == 0)
+            return n;
+    }
+    return {};
+}
+
+// The sheet's element for a cell and the style record it names.
+pugi::xml_node cellNode(const WorkbookTemplate &book, const CellRef &cell)
+{
+    return book.sheetDocument(Sheet)->child("worksheet").find_node([&](pugi::xml_node n) {
+        return std::string(n.name()) == "c" && QString::fromUtf8(n.attribute("r").value()) == cellAddress(cell);
+    });
+}
+pugi::xml_node styleOf(const WorkbookTemplate &book, const CellRef &cell)
+{
+    return nthChild(book.stylesDocument()->child("styleSheet").child("cellXfs"), "xf",
+                    cellNode(book, cell).attribute("s").as_int());
+}
+
+// The number format code a cell is shown with ("" for General).
+QString numberFormatOf(const WorkbookTemplate &book, const CellRef &cell)
+{
+    const pugi::xml_node numFmt =
+        book.stylesDocument()
+            ->child("styleSheet")
+            .child("numFmts")
+            .find_child_by_attribute("numFmt", "numFmtId", styleOf(book, cell).attribute("numFmtId").value());
+    return QString::fromUtf8(numFmt.attribute("formatCode").value());
+}
 
 TEST_F(GridExportTest, RowsFollowTheGridsHeaderRules)
 {
@@ -123,32 +158,46 @@ TEST_F(GridExportTest, NumbersCarryNoFloatTails)
 
 // "Percent Used" holds the load's percentage as the grid holds it (7
 // significant digits, no binary tail), so a sheet that computes with it gets
-// the load; its number format shows it in whole percent as the grid's bar
-// does, not capped at 100. (A load exactly halfway between two whole percents
-// is left out: the spreadsheet shows it rounded up, the grid's bar to even.)
-TEST_F(GridExportTest, PercentagesKeepTheLoadAndShowInWholePercentWithAnOverloadLeftVisible)
+// the load, and shows it as it is with a literal percent sign, not capped at
+// 100 and not rounded: a circuit loaded just past its capacity must not look
+// full but sound on paper, nor a load halfway between two whole percents
+// show one the grid does not.
+TEST_F(GridExportTest, PercentagesShowTheLoadAsItIsWithAnOverloadLeftVisible)
 {
     struct Case {
+        double max;
+        double used;
         double stored;
         double kept;
         const char *shown;
     };
-    const Case cases[] = {{35.17818, 35.17818, "35%"}, {0.4, 0.4, "0%"},     {39.0833333, 39.08333, "39%"},
-                          {87.75, 87.75, "88%"},       {99.6, 99.6, "100%"}, {130.2, 130.2, "130%"},
-                          {-3.6, -3.6, "-4%"}};
+    const Case cases[] = {
+        {1.0, 1.004, 100.4, 100.4, "100.4 %"}, // overloaded by 4 mA
+        {0.8, 0.5, 62.5, 62.5, "62.5 %"},      // halfway between 62 and 63
+        {3.0, 3.0, 100.0, 100.0, "100 %"},     // full
+        {3.0, 1.0553454, 35.17818, 35.17818, "35.17818 %"},
+        {3.0, 1.1725, 39.0833333, 39.08333, "39.08333 %"}, // kept to 7 digits
+        {3.0, 0.012, 0.4, 0.4, "0.4 %"},
+        {3.0, -0.108, -3.6, -3.6, "-3.6 %"},
+    };
     const bool engine = spreadsheetEngineAvailable();
     for (const Case &c : cases) {
-        db().exec(QStringLiteral("UPDATE PowerSource SET ProgressBar = ? WHERE PowerSourceID = 1"), {c.stored});
-        db().exec(QStringLiteral("UPDATE Circuit SET ProgressBar = ? WHERE CircuitID = 1"), {c.stored});
+        SCOPED_TRACE(testing::Message() << c.used << " of " << c.max << " A");
+        db().exec(QStringLiteral("UPDATE PowerSource SET Max = ?, Used = ?, ProgressBar = ? WHERE PowerSourceID = 1"),
+                  {c.max, c.used, c.stored});
+        db().exec(QStringLiteral("UPDATE Circuit SET Max = ?, Used = ?, ProgressBar = ? WHERE CircuitID = 1"),
+                  {c.max, c.used, c.stored});
         const QString path = writeExport();
         WorkbookTemplate book;
         ASSERT_TRUE(book.open(path));
         const QList<CellRef> cells = {{3, 8}, {5, 8}}; // a power source's and a circuit's
-        for (const CellRef &cell : cells)
-            EXPECT_EQ(book.cellNumber(Sheet, cell), c.kept) << c.stored << " in " << cellAddress(cell).toStdString();
+        for (const CellRef &cell : cells) {
+            EXPECT_EQ(book.cellNumber(Sheet, cell), c.kept) << cellAddress(cell).toStdString();
+            EXPECT_EQ(numberFormatOf(book, cell), QStringLiteral("General \\%")) << cellAddress(cell).toStdString();
+        }
         if (engine) {
             const QString shown = QString::fromLatin1(c.shown);
-            EXPECT_EQ(test::shownTexts(path, cells), QStringList({shown, shown})) << c.stored;
+            EXPECT_EQ(test::shownTexts(path, cells), QStringList({shown, shown}));
         }
     }
     if (!engine)
@@ -200,15 +249,8 @@ TEST_F(GridExportTest, MergesStylesAndWidthsAreTheGrids)
     for (int c = 1; c <= 13; ++c)
         EXPECT_NEAR(widths[c], expectedWidths[c - 1], 0.75) << "column " << c;
 
-    // The style record of a cell, and the parts of it the grid sets.
+    // The parts of a cell's style that the grid sets.
     const pugi::xml_node styles = book.stylesDocument()->child("styleSheet");
-    auto nth = [](pugi::xml_node parent, const char *name, int index) {
-        for (pugi::xml_node n : parent.children(name)) {
-            if (index-- == 0)
-                return n;
-        }
-        return pugi::xml_node();
-    };
     struct Look {
         bool bold = false;
         bool grey = false;
@@ -217,13 +259,10 @@ TEST_F(GridExportTest, MergesStylesAndWidthsAreTheGrids)
         QString format;
     };
     auto lookOf = [&](const CellRef &cell) {
-        const pugi::xml_node c = sheet.find_node([&](pugi::xml_node n) {
-            return std::string(n.name()) == "c" && QString::fromUtf8(n.attribute("r").value()) == cellAddress(cell);
-        });
-        const pugi::xml_node xf = nth(styles.child("cellXfs"), "xf", c.attribute("s").as_int());
+        const pugi::xml_node xf = styleOf(book, cell);
         Look look;
-        look.bold = nth(styles.child("fonts"), "font", xf.attribute("fontId").as_int()).child("b");
-        look.grey = QString::fromUtf8(nth(styles.child("fills"), "fill", xf.attribute("fillId").as_int())
+        look.bold = nthChild(styles.child("fonts"), "font", xf.attribute("fontId").as_int()).child("b");
+        look.grey = QString::fromUtf8(nthChild(styles.child("fills"), "fill", xf.attribute("fillId").as_int())
                                           .child("patternFill")
                                           .child("fgColor")
                                           .attribute("rgb")
@@ -231,14 +270,12 @@ TEST_F(GridExportTest, MergesStylesAndWidthsAreTheGrids)
             == QStringLiteral("FFC0C0C0");
         look.centred =
             QString::fromUtf8(xf.child("alignment").attribute("horizontal").value()) == QStringLiteral("center");
-        const pugi::xml_node border = nth(styles.child("borders"), "border", xf.attribute("borderId").as_int());
+        const pugi::xml_node border = nthChild(styles.child("borders"), "border", xf.attribute("borderId").as_int());
         look.boxed = true;
         for (const char *edge : {"left", "right", "top", "bottom"})
             look.boxed = look.boxed
                 && QString::fromUtf8(border.child(edge).attribute("style").value()) == QStringLiteral("thin");
-        const pugi::xml_node numFmt =
-            styles.child("numFmts").find_child_by_attribute("numFmt", "numFmtId", xf.attribute("numFmtId").value());
-        look.format = QString::fromUtf8(numFmt.attribute("formatCode").value());
+        look.format = numberFormatOf(book, cell);
         return look;
     };
 
@@ -248,8 +285,8 @@ TEST_F(GridExportTest, MergesStylesAndWidthsAreTheGrids)
     const Look name = lookOf({3, 2});
     EXPECT_TRUE(name.boxed && !name.bold && !name.grey);
     EXPECT_TRUE(lookOf({3, 6}).centred);
-    EXPECT_EQ(lookOf({3, 8}).format, QStringLiteral("0\\%")) << "whole percent, with a literal percent sign";
-    EXPECT_EQ(lookOf({5, 8}).format, QStringLiteral("0\\%"));
+    EXPECT_EQ(lookOf({3, 8}).format, QStringLiteral("General \\%")) << "the value as it is, a literal percent sign";
+    EXPECT_EQ(lookOf({5, 8}).format, QStringLiteral("General \\%"));
     EXPECT_TRUE(lookOf({5, 7}).centred);
     EXPECT_TRUE(lookOf({6, 10}).centred) << "the part header's loads are centred";
     EXPECT_FALSE(lookOf({6, 6}).centred);
