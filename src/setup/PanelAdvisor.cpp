@@ -129,27 +129,32 @@ PanelRecommendation intelligent(qint16 points, qint16 nacs, float a)
     return {KL7680, byPower(a, KL7680)};
 }
 
-bool parseCount(const QString &text, qint16 *count)
+BoxReading parseCount(const QString &text, qint16 *count)
 {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(value))
-        return false;
-    const double rounded = std::nearbyint(value); // the default rounding mode: halves to even
-    if (rounded < std::numeric_limits<qint16>::min() || rounded > std::numeric_limits<qint16>::max())
-        return false;
-    *count = static_cast<qint16>(rounded);
-    return true;
+        return BoxReading::Unreadable;
+    if (value < 0)
+        return BoxReading::Negative;
+    if (value != std::floor(value))
+        return BoxReading::NotWhole;
+    if (value > std::numeric_limits<qint16>::max())
+        return BoxReading::Unreadable;
+    *count = static_cast<qint16>(value);
+    return BoxReading::Read;
 }
 
-bool parseAmperes(const QString &text, float *amperes)
+BoxReading parseAmperes(const QString &text, float *amperes)
 {
     bool ok = false;
     const float value = text.trimmed().toFloat(&ok);
     if (!ok || !std::isfinite(value))
-        return false;
+        return BoxReading::Unreadable;
+    if (value < 0)
+        return BoxReading::Negative;
     *amperes = value;
-    return true;
+    return BoxReading::Read;
 }
 
 } // namespace bvst::PanelAdvisor

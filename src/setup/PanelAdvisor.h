@@ -19,11 +19,21 @@ inline const QString Title = QStringLiteral("Panel Zoredoduv Wizard");
 PanelRecommendation conventional(qint16 zones, qint16 nacCircuits, float amperes, bool dactRequired);
 PanelRecommendation intelligent(qint16 points, qint16 nacCircuits, float amperes);
 
-// Reads a count the way the wizard's boxes give it: a fraction rounds to the
-// nearest whole number, a half to the even neighbour. False when the text is
-// not a number or the count does not fit 16 bits.
-bool parseCount(const QString &text, qint16 *count);
-bool parseAmperes(const QString &text, float *amperes);
+// How the text of one of the wizard's boxes reads. A negative count or
+// current, or a fraction of a point or circuit, describes no system: it is
+// refused rather than read as the lowest band, which would recommend a panel
+// from a typing slip.
+enum class BoxReading {
+    Read,
+    Unreadable, // empty, letters, or a count beyond 16 bits
+    Negative,
+    NotWhole, // a count with a fraction
+};
+
+// Reads a count, a whole number from 0 up that fits 16 bits ("2.0" is 2).
+BoxReading parseCount(const QString &text, qint16 *count);
+// Reads the NAC amperes, a number from 0 up.
+BoxReading parseAmperes(const QString &text, float *amperes);
 
 } // namespace PanelAdvisor
 } // namespace bvst

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace bvst;
 
 namespace {
@@ -105,21 +107,32 @@ TEST(PanelAdvisor, IntelligentTable)
     }
 }
 
-TEST(PanelAdvisor, CountsRoundHalvesToEvenAndRefuseNonNumbers)
+// Counts read as whole numbers from 0 up that fit 16 bits, amperes as
+// numbers from 0 up; what does not is refused with the reason.
+TEST(PanelAdvisor, BoxesReadWholeCountsAndAmperesFromZeroUp)
 {
-    const std::pair<const char *, int> good[] = {{"0", 0}, {"2.5", 2}, {"3.5", 4}, {" 7 ", 7}, {"-1.4", -1}};
-    for (const auto &[text, expected] : good) {
+    using Reading = PanelAdvisor::BoxReading;
+    const std::tuple<const char *, Reading, int> counts[] = {
+        {"0", Reading::Read, 0},         {" 7 ", Reading::Read, 7},         {"2.0", Reading::Read, 2},
+        {"32767", Reading::Read, 32767}, {"2.5", Reading::NotWhole, 0},     {"0.1", Reading::NotWhole, 0},
+        {"-1", Reading::Negative, 0},    {"-1.5", Reading::Negative, 0},    {"", Reading::Unreadable, 0},
+        {"abc", Reading::Unreadable, 0}, {"40000", Reading::Unreadable, 0}, {"1e9", Reading::Unreadable, 0},
+        {"nan", Reading::Unreadable, 0}, {"inf", Reading::Unreadable, 0},
+    };
+    for (const auto &[text, reading, expected] : counts) {
         qint16 count = -99;
-        EXPECT_TRUE(PanelAdvisor::parseCount(QString::fromLatin1(text), &count)) << text;
-        EXPECT_EQ(count, expected) << text;
+        EXPECT_EQ(PanelAdvisor::parseCount(QString::fromLatin1(text), &count), reading) << text;
+        EXPECT_EQ(count, reading == Reading::Read ? expected : -99) << text << ": left alone when refused";
     }
-    for (const char *text : {"", "abc", "40000", "1e9", "nan"}) {
-        qint16 count = 0;
-        EXPECT_FALSE(PanelAdvisor::parseCount(QString::fromLatin1(text), &count)) << text;
+    const std::tuple<const char *, Reading, float> amperes[] = {
+        {"0.0", Reading::Read, 0.0f},      {"2.7", Reading::Read, 2.7f},     {"-1.5", Reading::Negative, 0.0f},
+        {"-0.1", Reading::Negative, 0.0f}, {"x", Reading::Unreadable, 0.0f}, {"", Reading::Unreadable, 0.0f},
+    };
+    for (const auto &[text, reading, expected] : amperes) {
+        float value = -99.0f;
+        EXPECT_EQ(PanelAdvisor::parseAmperes(QString::fromLatin1(text), &value), reading) << text;
+        EXPECT_EQ(value, reading == Reading::Read ? expected : -99.0f) << text;
     }
-    float amperes = 0;
-    EXPECT_TRUE(PanelAdvisor::parseAmperes(QStringLiteral("0.0"), &amperes));
-    EXPECT_FALSE(PanelAdvisor::parseAmperes(QStringLiteral("x"), &amperes));
 }
 
 } // namespace

@@ -20,24 +20,41 @@ namespace bvst {
 
 namespace {
 
-bool readCount(QLineEdit *box, const QString &what, qint16 *count)
+// A box's text that does not read is refused with a message saying what to
+// enter, and the box takes the focus so the user can put it right.
+bool refuse(QLineEdit *box, const QString &message)
 {
-    if (PanelAdvisor::parseCount(box->text(), count))
-        return true;
-    showMessage(QStringLiteral("Please enter the %1 as a whole number.").arg(what), PromptIcon::Information,
-                PanelAdvisor::Title);
+    showMessage(message, PromptIcon::Information, PanelAdvisor::Title);
     box->setFocus();
     return false;
 }
 
+bool readCount(QLineEdit *box, const QString &what, qint16 *count)
+{
+    switch (PanelAdvisor::parseCount(box->text(), count)) {
+    case PanelAdvisor::BoxReading::Read:
+        return true;
+    case PanelAdvisor::BoxReading::Negative:
+        return refuse(box, QStringLiteral("Please enter the %1 as a whole number, 0 or more.").arg(what));
+    case PanelAdvisor::BoxReading::Unreadable:
+    case PanelAdvisor::BoxReading::NotWhole:
+        break;
+    }
+    return refuse(box, QStringLiteral("Please enter the %1 as a whole number.").arg(what));
+}
+
 bool readAmperes(QLineEdit *box, float *amperes)
 {
-    if (PanelAdvisor::parseAmperes(box->text(), amperes))
+    switch (PanelAdvisor::parseAmperes(box->text(), amperes)) {
+    case PanelAdvisor::BoxReading::Read:
         return true;
-    showMessage(QStringLiteral("Please enter the NAC power needed as a number of amps."), PromptIcon::Information,
-                PanelAdvisor::Title);
-    box->setFocus();
-    return false;
+    case PanelAdvisor::BoxReading::Negative:
+        return refuse(box, QStringLiteral("Please enter the NAC power needed as a number of amps, 0 or more."));
+    case PanelAdvisor::BoxReading::Unreadable:
+    case PanelAdvisor::BoxReading::NotWhole:
+        break;
+    }
+    return refuse(box, QStringLiteral("Please enter the NAC power needed as a number of amps."));
 }
 
 } // namespace

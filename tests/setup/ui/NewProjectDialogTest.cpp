@@ -397,15 +397,50 @@ TEST_F(NewProjectDialogTest, WizardReadsTheBoxesOfTheChosenType)
     }
 }
 
-TEST_F(NewProjectDialogTest, WizardRefusesUnreadableBoxesAndStaysOpen)
+// A box that describes no system is refused with a message saying what to
+// enter; the wizard stays open, recommends nothing and builds nothing. The
+// other boxes hold what they start with.
+TEST_F(NewProjectDialogTest, WizardRefusesWhatDescribesNoSystemAndStaysOpen)
 {
-    choose(Conventional, PanelList::WizardName);
-    PanelWizard *wizard = flow.wizard();
-    child<QLineEdit>(wizard, QStringLiteral("txtZones"))->setText(QStringLiteral("many"));
-    EXPECT_FALSE(wizard->confirm());
-    EXPECT_EQ(prompts->messages.size(), 1);
-    EXPECT_TRUE(wizard->isVisible());
-    EXPECT_FALSE(project.isOpen());
+    struct Case {
+        bool intelligent;
+        const char *box;
+        const char *text;
+        const char *message;
+    };
+    const Case cases[] = {
+        {false, "txtZones", "many", "Please enter the number of zones as a whole number."},
+        {false, "txtZones", "-2", "Please enter the number of zones as a whole number, 0 or more."},
+        {false, "txtZones", "2.5", "Please enter the number of zones as a whole number."},
+        {false, "txtConvNAC", "-1", "Please enter the number of NAC circuits as a whole number, 0 or more."},
+        {false, "txtConvNAC", "1.5", "Please enter the number of NAC circuits as a whole number."},
+        {false, "txtConvNACPower", "-1.5", "Please enter the NAC power needed as a number of amps, 0 or more."},
+        {false, "txtConvNACPower", "lots", "Please enter the NAC power needed as a number of amps."},
+        {true, "txtPoints", "-40", "Please enter the number of points as a whole number, 0 or more."},
+        {true, "txtPoints", "-0.5", "Please enter the number of points as a whole number, 0 or more."},
+        {true, "txtPoints", "50.5", "Please enter the number of points as a whole number."},
+        {true, "txtPoints", "40000", "Please enter the number of points as a whole number."},
+        {true, "txtNAC", "2.01", "Please enter the number of NAC circuits as a whole number."},
+        {true, "txtNACPower", "-1.5", "Please enter the NAC power needed as a number of amps, 0 or more."},
+        {true, "txtNACPower", "", "Please enter the NAC power needed as a number of amps."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.box << " \"" << c.text << "\"");
+        choose(c.intelligent ? Intelligent : Conventional, PanelList::WizardName);
+        PanelWizard *wizard = flow.wizard();
+        ASSERT_NE(wizard, nullptr);
+        prompts->messages.clear();
+        child<QLineEdit>(wizard, QString::fromLatin1(c.box))->setText(QString::fromUtf8(c.text));
+        EXPECT_FALSE(wizard->confirm());
+        ASSERT_EQ(prompts->messages.size(), 1);
+        EXPECT_EQ(prompts->messages[0].text, QString::fromUtf8(c.message));
+        EXPECT_EQ(prompts->messages[0].title, QStringLiteral("Panel Zoredoduv Wizard"));
+        EXPECT_EQ(prompts->messages[0].icon, PromptIcon::Information);
+        EXPECT_TRUE(wizard->isVisible());
+        EXPECT_TRUE(state.panelPartNumber.isEmpty()) << "nothing was recommended";
+        EXPECT_FALSE(project.isOpen());
+        child<QPushButton>(wizard, QStringLiteral("cmdCancel"))->click();
+    }
 }
 
 TEST_F(NewProjectDialogTest, ExistingRoadsOpenRecentOrBrowsedFiles)
