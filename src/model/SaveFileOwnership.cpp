@@ -10,6 +10,7 @@
 #include "platform/Xml.h"
 
 #include <QCryptographicHash>
+#include <QLoggingCategory>
 #include <QUrl>
 
 #include <algorithm>
@@ -28,6 +29,11 @@ namespace bvst::SaveFileOwnership {
 namespace {
 
 using namespace Qt::StringLiterals;
+
+// Why a file's record of who brought what was passed over: the user is not
+// told (who brought what is told again from the rows, as for a file without
+// a record), so the reason goes to the program's log for support.
+Q_LOGGING_CATEGORY(ownershipLog, "bvst.ownership")
 
 constexpr const char *Mark = "Ownership";
 constexpr const char *Rows = "OwnershipRows";
@@ -504,8 +510,11 @@ bool take(Project &project, const Recorded &recorded, const OwnershipDerivation:
     records.setOptions(recorded.options);
 
     // Believed only where, taken whole, it is what the lines could have brought.
-    if (!check.firstFinding().isEmpty())
+    if (const QString finding = check.firstFinding(); !finding.isEmpty()) {
+        qCInfo(ownershipLog).noquote()
+            << "The file's record of who brought what is passed over and told again from its rows:" << finding;
         return false;
+    }
     taking.commit();
     return true;
 }

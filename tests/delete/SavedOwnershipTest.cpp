@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string_view>
+#include <utility>
 
 using namespace bvst;
 using namespace bvst::test;
@@ -389,6 +390,67 @@ TEST_F(SavedFileTest, ARecordThatDoesNotAgreeWithTheRowsIsPassedOverWhole)
             }
         }
     }
+}
+
+// What the program writes to the "bvst.ownership" category of its log
+// while this lives; the rest goes on to where it went.
+class OwnershipLog {
+public:
+    OwnershipLog() { previous() = qInstallMessageHandler(&OwnershipLog::keep); }
+    ~OwnershipLog() { qInstallMessageHandler(previous()); }
+    OwnershipLog(const OwnershipLog &) = delete;
+    OwnershipLog &operator=(const OwnershipLog &) = delete;
+    QStringList take() { return std::exchange(lines(), {}); }
+
+private:
+    static QStringList &lines()
+    {
+        static QStringList kept;
+        return kept;
+    }
+    static QtMessageHandler &previous()
+    {
+        static QtMessageHandler handler = nullptr;
+        return handler;
+    }
+    static void keep(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (context.category && std::string_view(context.category) == "bvst.ownership")
+            lines() << text;
+        else if (previous())
+            previous()(type, context, text);
+    }
+};
+
+// A record passed over is told again without a word to the user; why it was
+// passed over goes to the program's log, naming what was found wrong, so that
+// support can tell why a file's ownership was told again. A record taken
+// logs nothing.
+TEST_F(SavedFileTest, ARecordPassedOverLogsWhatWasFoundWrong)
+{
+    const QString lxm = QString::number(lineOn(u"LXM-7"_s, u"Panel Modules"_s));
+    OwnershipLog log;
+    ASSERT_TRUE(loaded(path));
+    EXPECT_EQ(log.take(), QStringList());
+
+    // The second loop's claim taken out, and the record sealed again so it
+    // still matches its rows: it names nothing out of bounds, and only once
+    // taken is the loop found claimed for no line.
+    const QString changed = copyOf(u"no loop claim.bvs"_s);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(QFile::encodeName(changed).constData()));
+    int removed = 0;
+    for (pugi::xml_node record : doc.child("Save").child("Circuit").children("CircuitObj"))
+        if (QString::fromUtf8(record.attribute("BroughtBy").value()).startsWith(lxm + u':'))
+            removed += record.remove_attribute("BroughtBy") ? 1 : 0;
+    ASSERT_EQ(removed, 1) << "the LXM-7 brought one loop";
+    SaveFileOwnership::seal(doc.child("Save"));
+    ASSERT_TRUE(doc.save_file(QFile::encodeName(changed).constData()));
+
+    EXPECT_FALSE(loaded(changed));
+    EXPECT_EQ(log.take(),
+              QStringList(u"The file's record of who brought what is passed over and told again from its "
+                          "rows: the second loop is claimed for no line"_s));
 }
 
 } // namespace
