@@ -3,6 +3,7 @@
 
 #include "DataSheetTestPrinters.h"
 #include "DataSheetTestServer.h"
+#include "LoadedMachineWait.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
@@ -52,8 +53,8 @@ protected:
     DataSheetDownloader downloader;
 };
 
-// Runs the event loop until the background download reports its end (or a
-// generous safety bound passes, which the caller's checks then catch).
+// Runs the event loop until the background download reports its end, or
+// fails the test when it has not ended within the wait.
 std::optional<DataSheetDownloadResult> waitForEnd(DataSheetBackgroundDownload &background)
 {
     std::optional<DataSheetDownloadResult> outcome;
@@ -63,8 +64,10 @@ std::optional<DataSheetDownloadResult> waitForEnd(DataSheetBackgroundDownload &b
                          outcome = result;
                          loop.quit();
                      });
-    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(test::loadedMachineWaitMs(), &loop, &QEventLoop::quit);
     loop.exec();
+    if (!outcome)
+        ADD_FAILURE() << "the background download did not end " << test::withinLoadedMachineWait();
     return outcome;
 }
 

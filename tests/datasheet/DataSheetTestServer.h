@@ -2,8 +2,9 @@
 
 // A tiny HTTP server on 127.0.0.1 for the data-sheet download tests. It runs
 // on its own thread, answers each request from a table of scripted replies,
-// and stops by itself when the test drops it (or after a minute at most).
+// and stops by itself when the test drops it (or should nothing drop it).
 
+#include "LoadedMachineWait.h"
 #include "LoopbackListener.h"
 
 #include <QByteArray>
@@ -168,7 +169,7 @@ private:
 
     LoopbackListener listener_;
     std::atomic<bool> stopping_{false};
-    const Clock::time_point deadline_ = Clock::now() + std::chrono::seconds(60);
+    const Clock::time_point deadline_ = Clock::now() + LeftServerLifetime;
     mutable std::mutex mutex_;
     QMap<QString, ScriptedReply> routes_;
     QStringList requested_;

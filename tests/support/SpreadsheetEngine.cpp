@@ -1,5 +1,7 @@
 #include "SpreadsheetEngine.h"
 
+#include "LoadedMachineWait.h"
+
 #include "platform/WorkbookTemplate.h"
 
 #include <gtest/gtest.h>
@@ -17,20 +19,42 @@ namespace bvst::test {
 
 bool spreadsheetEngineAvailable() { return !QStandardPaths::findExecutable(QStringLiteral("ssconvert")).isEmpty(); }
 
+namespace {
+
+// Runs the engine on `path`; a test failure saying why when it does not end
+// well, with the engine's own output.
+bool runEngine(const QString &path, const QStringList &arguments)
+{
+    QProcess engine;
+    engine.setProcessChannelMode(QProcess::MergedChannels);
+    engine.start(QStandardPaths::findExecutable(QStringLiteral("ssconvert")), arguments);
+    const bool finished = engine.waitForFinished(loadedMachineWaitMs());
+    const std::string log = QString::fromLocal8Bit(engine.readAll()).toStdString();
+    if (!finished && engine.state() != QProcess::NotRunning) {
+        ADD_FAILURE() << "ssconvert did not finish with " << path.toStdString() << " " << withinLoadedMachineWait()
+                      << ": " << log;
+        return false;
+    }
+    if (!finished || engine.exitStatus() != QProcess::NormalExit || engine.exitCode() != 0) {
+        ADD_FAILURE() << "ssconvert failed on " << path.toStdString() << ": " << engine.errorString().toStdString()
+                      << ": " << log;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QString recalculateWorkbook(const QString &path)
 {
     const QFileInfo info(path);
     const QString output =
         info.absolutePath() + QStringLiteral("/") + info.completeBaseName() + QStringLiteral(".recalculated.xlsx");
-    QProcess engine;
-    engine.setProcessChannelMode(QProcess::MergedChannels);
-    engine.start(QStandardPaths::findExecutable(QStringLiteral("ssconvert")),
-                 {QStringLiteral("--recalc"), QStringLiteral("--export-type=Gnumeric_Excel:xlsx2"), path, output});
-    const bool finished = engine.waitForFinished(120000);
-    const QString log = QString::fromLocal8Bit(engine.readAll());
-    if (!finished || engine.exitStatus() != QProcess::NormalExit || engine.exitCode() != 0
-        || !QFileInfo::exists(output)) {
-        ADD_FAILURE() << "ssconvert failed on " << path.toStdString() << ": " << log.toStdString();
+    if (!runEngine(path,
+                   {QStringLiteral("--recalc"), QStringLiteral("--export-type=Gnumeric_Excel:xlsx2"), path, output}))
+        return {};
+    if (!QFileInfo::exists(output)) {
+        ADD_FAILURE() << "ssconvert wrote no recalculated copy of " << path.toStdString();
         return {};
     }
     return output;
@@ -71,21 +95,17 @@ QStringList shownTexts(const QString &path, const QList<CellRef> &cells)
     const QString output =
         info.absolutePath() + QStringLiteral("/") + info.completeBaseName() + QStringLiteral(".shown.csv");
     QFile::remove(output);
-    QProcess engine;
-    engine.setProcessChannelMode(QProcess::MergedChannels);
     // "preserve" writes each value as its cell's number format shows it. The
     // engine writes the used cells only, from the first of them: a mark in A1
     // (in its copy) makes its lines and fields count from A1.
-    engine.start(QStandardPaths::findExecutable(QStringLiteral("ssconvert")),
-                 {QStringLiteral("--set"), QStringLiteral("A1=."), QStringLiteral("-O"),
-                  QStringLiteral("format=preserve"), QStringLiteral("--export-type=Gnumeric_stf:stf_assistant"), path,
-                  output});
-    const bool finished = engine.waitForFinished(120000);
-    const QString log = QString::fromLocal8Bit(engine.readAll());
+    if (!runEngine(path,
+                   {QStringLiteral("--set"), QStringLiteral("A1=."), QStringLiteral("-O"),
+                    QStringLiteral("format=preserve"), QStringLiteral("--export-type=Gnumeric_stf:stf_assistant"), path,
+                    output}))
+        return {};
     QFile shown(output);
-    if (!finished || engine.exitStatus() != QProcess::NormalExit || engine.exitCode() != 0
-        || !shown.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << "ssconvert failed on " << path.toStdString() << ": " << log.toStdString();
+    if (!shown.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "ssconvert wrote no shown texts of " << path.toStdString();
         return {};
     }
     const QStringList lines = QString::fromUtf8(shown.readAll()).split(QLatin1Char('\n'));

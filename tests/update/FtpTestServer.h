@@ -1,7 +1,11 @@
 #pragma once
 
+#include "LoadedMachineWait.h"
 #include "TestEnvironment.h"
 
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -31,24 +35,43 @@ struct FtpTestServerOptions {
 };
 
 // A loopback FTP server (python3-pyftpdlib) serving a temporary folder. It
-// listens on 127.0.0.1 only and ends with the test (or by itself after two
-// minutes). With a certificate it serves FTPS as servers do: TLS on the
+// listens on 127.0.0.1 only and ends with the test (or by itself, should
+// nothing end it). With a certificate it serves FTPS as servers do: TLS on the
 // control connection and, after PROT P, on every data connection, resuming
 // the control connection's TLS session when the client offers it.
 class FtpTestServer {
 public:
     using Options = FtpTestServerOptions;
 
-    // The interpreter that has pyftpdlib, or an empty text.
+    // The interpreter that has pyftpdlib, or an empty text. An interpreter
+    // too slow to answer fails the test rather than reading as missing.
     static QString python()
     {
+        static QString found;
+        static bool known = false;
+        if (known)
+            return found;
         for (const QString &candidate : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
             QProcess probe;
             probe.start(candidate, {QStringLiteral("-c"), QStringLiteral("import pyftpdlib")});
-            if (probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
-                return candidate;
+            if (!probe.waitForStarted(loadedMachineWaitMs())) {
+                if (probe.error() == QProcess::FailedToStart)
+                    continue;
+                ADD_FAILURE() << candidate.toStdString() << " did not start " << withinLoadedMachineWait();
+                return QString();
+            }
+            if (!probe.waitForFinished(loadedMachineWaitMs())) {
+                ADD_FAILURE() << candidate.toStdString() << " did not say whether it has pyftpdlib "
+                              << withinLoadedMachineWait();
+                return QString();
+            }
+            if (probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0) {
+                found = candidate;
+                break;
+            }
         }
-        return QString();
+        known = true;
+        return found;
     }
 
     FtpTestServer() : FtpTestServer(Options()) { }
@@ -58,7 +81,7 @@ public:
         if (interpreter.isEmpty())
             return;
         QStringList arguments{fixturePath(QStringLiteral("update/ftp_server.py")), QStringLiteral("--root"),
-                              root_.path()};
+                              root_.path(), QStringLiteral("--lifetime"), QString::number(LeftServerLifetime.count())};
         if (!options.certificate.isEmpty())
             arguments << QStringLiteral("--tls-cert") << options.certificate << QStringLiteral("--tls-key")
                       << options.key;
@@ -74,15 +97,24 @@ public:
             arguments << QStringLiteral("--command-log") << logFolder_.filePath(QStringLiteral("commands.log"));
         process_ = std::make_unique<QProcess>();
         process_->start(interpreter, arguments);
-        if (!process_->waitForStarted(10000))
+        if (!process_->waitForStarted(loadedMachineWaitMs())) {
+            ADD_FAILURE() << "the FTP server (" << interpreter.toStdString() << ") did not start "
+                          << withinLoadedMachineWait() << ": " << process_->errorString().toStdString();
             return;
-        while (process_->waitForReadyRead(10000)) {
-            const QString line = QString::fromLatin1(process_->readLine()).trimmed();
-            if (line.startsWith(QStringLiteral("PORT "))) {
-                port_ = line.mid(5).toUShort();
-                break;
+        }
+        const QDeadlineTimer deadline(LoadedMachineWait);
+        while (port_ == 0 && (process_->canReadLine() || process_->waitForReadyRead(int(deadline.remainingTime())))) {
+            while (port_ == 0 && process_->canReadLine()) {
+                const QString line = QString::fromLatin1(process_->readLine()).trimmed();
+                if (line.startsWith(QStringLiteral("PORT ")))
+                    port_ = line.mid(5).toUShort();
             }
         }
+        if (port_ == 0)
+            ADD_FAILURE() << (process_->state() == QProcess::NotRunning
+                                  ? std::string("the FTP server ended before it printed its port")
+                                  : "the FTP server did not print its port " + withinLoadedMachineWait())
+                          << ": " << process_->readAllStandardError().toStdString();
     }
 
     ~FtpTestServer()
@@ -160,7 +192,17 @@ struct TestCertificate {
                        QStringLiteral("-out"), certificate, QStringLiteral("-days"), QStringLiteral("2"),
                        QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
                        QStringLiteral("subjectAltName=IP:127.0.0.1")});
-        made = openssl.waitForFinished(30000) && openssl.exitCode() == 0 && QFile::exists(certificate);
+        // Missing, openssl leaves the tests that need it skipped; slow, it fails them.
+        if (!openssl.waitForStarted(loadedMachineWaitMs())) {
+            if (openssl.error() != QProcess::FailedToStart)
+                ADD_FAILURE() << "openssl did not start " << withinLoadedMachineWait();
+            return;
+        }
+        if (!openssl.waitForFinished(loadedMachineWaitMs())) {
+            ADD_FAILURE() << "openssl did not make the test certificate " << withinLoadedMachineWait();
+            return;
+        }
+        made = openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0 && QFile::exists(certificate);
     }
 };
 

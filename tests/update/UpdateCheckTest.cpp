@@ -1,5 +1,6 @@
 #include "update/UpdateCheck.h"
 #include "FtpTestServer.h"
+#include "LoadedMachineWait.h"
 #include "LoopbackListener.h"
 #include "platform/Folders.h"
 #include "platform/Settings.h"
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <clocale>
 #include <cstring>
+#include <string>
 #include <thread>
 
 namespace bvst {
@@ -545,11 +547,11 @@ TEST(UpdateCheckCancel, CancelWhileConnectingOrLoggingInStopsTheCheckAtOnce)
     EXPECT_FALSE(QFile::exists(UpdatePaths::downloadedManifest(userData.path())));
 }
 
-// Waits up to `seconds` for `socket` to have something to read.
-bool readable(int socket, int seconds)
+// Waits for `socket` to have something to read, as long as a loaded machine may take.
+bool readable(int socket)
 {
     pollfd entry{socket, POLLIN, 0};
-    return ::poll(&entry, 1, seconds * 1000) == 1;
+    return ::poll(&entry, 1, test::loadedMachineWaitMs()) == 1;
 }
 
 // The server side of a stalled handshake: greets, answers AUTH with 234 as
@@ -560,6 +562,7 @@ struct StalledTlsServer {
     test::LoopbackListener listener;
     std::atomic<bool> &cancel;
     bool handshakeBegun = false;
+    std::string gaveUp; // what the server waited for in vain
     std::chrono::steady_clock::time_point cancelledAt;
     std::thread thread{[this] { serve(); }};
 
@@ -574,8 +577,10 @@ struct StalledTlsServer {
 
     void serve()
     {
-        if (!readable(listener.socket(), 60))
+        if (!readable(listener.socket())) {
+            gaveUp = "the update check did not connect " + test::withinLoadedMachineWait();
             return;
+        }
         const int connection = ::accept(listener.socket(), nullptr, nullptr);
         if (connection < 0)
             return;
@@ -583,7 +588,7 @@ struct StalledTlsServer {
         QByteArray received;
         char buffer[4096];
         say("220 ready\r\n");
-        while (!received.contains("\r\n") && readable(connection, 60)) {
+        while (!received.contains("\r\n") && readable(connection)) {
             const ssize_t got = ::recv(connection, buffer, sizeof buffer, 0);
             if (got <= 0)
                 break;
@@ -592,12 +597,17 @@ struct StalledTlsServer {
         if (received.startsWith("AUTH ")) {
             say("234 go ahead\r\n");
             // The client's hello: it now waits for an answer that never comes.
-            handshakeBegun = readable(connection, 60) && ::recv(connection, buffer, sizeof buffer, 0) > 0;
+            handshakeBegun = readable(connection) && ::recv(connection, buffer, sizeof buffer, 0) > 0;
+            if (!handshakeBegun)
+                gaveUp = "the update check did not begin the TLS handshake " + test::withinLoadedMachineWait();
+        } else {
+            gaveUp = "the update check did not ask for TLS " + test::withinLoadedMachineWait() + "; it sent \""
+                + received.toStdString() + '"';
         }
         cancelledAt = std::chrono::steady_clock::now();
         cancel.store(true);
         // Until the client closes (or gives up by itself).
-        while (readable(connection, 60) && ::recv(connection, buffer, sizeof buffer, 0) > 0) { }
+        while (readable(connection) && ::recv(connection, buffer, sizeof buffer, 0) > 0) { }
         ::close(connection);
     }
 };
@@ -617,7 +627,7 @@ TEST(UpdateCheckCancel, CancelDuringAStalledTlsHandshakeStopsTheCheckAtOnce)
     const UpdateCheckResult r = checkForUpdates(settings, userData.path(), cancelled, hooks);
     const auto returnedAt = std::chrono::steady_clock::now();
     server.thread.join();
-    EXPECT_TRUE(server.handshakeBegun);
+    EXPECT_TRUE(server.handshakeBegun) << server.gaveUp;
     EXPECT_EQ(r.outcome, UpdateCheckOutcome::Cancelled);
     // Within a second is what the user is promised; the bound here is loose
     // on purpose. Before, the check sat out the 30 s the handshake may take.

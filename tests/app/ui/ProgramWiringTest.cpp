@@ -1,5 +1,6 @@
 #include "CatalogueLooks.h"
 #include "ConfigurationInvariants.h"
+#include "LoadedMachineWait.h"
 #include "SavedProject.h"
 #include "ScriptedPrompter.h"
 #include "TableDump.h"
@@ -874,7 +875,9 @@ TEST_F(ProgramWiringTest, TheChosenHeaderPictureReachesTheReportPaneAndThePdf)
         EXPECT_TRUE(report.writePdf(pdf, &error)) << error.toStdString();
         QProcess process;
         process.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
-        EXPECT_TRUE(process.waitForFinished()) << "pdfimages (poppler-utils)";
+        EXPECT_TRUE(process.waitForFinished(test::loadedMachineWaitMs()))
+            << "pdfimages (poppler-utils) did not list the images " << test::withinLoadedMachineWait() << ": "
+            << process.errorString().toStdString();
         // Two heading lines, then one line per image.
         return QString::fromUtf8(process.readAllStandardOutput()).trimmed().split(QLatin1Char('\n')).size() - 2;
     };

@@ -4,6 +4,7 @@
 #include "../DataSheetStandIns.h"
 #include "../DataSheetTestPrinters.h"
 #include "../DataSheetTestServer.h"
+#include "LoadedMachineWait.h"
 #include "ScriptedPrompter.h"
 #include "SmallDisk.h"
 #include "TestEnvironment.h"
@@ -22,6 +23,15 @@ using namespace bvst;
 using test::ScriptedReply;
 
 namespace {
+
+// The window's end of its run: it downloads, then hands to the print
+// stand-ins, programs that a loaded machine may be slow to start.
+testing::AssertionResult endsItsRun(QSignalSpy &printed)
+{
+    if (printed.wait(test::loadedMachineWaitMs()))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the window did not download and print " << test::withinLoadedMachineWait();
+}
 
 class DataSheetDownloadWindowTest : public testing::Test {
 protected:
@@ -42,11 +52,12 @@ protected:
         return window.findChild<T *>(QString::fromLatin1(name));
     }
 
-    bool runToTheEnd()
+    // Shows the window and waits until it has downloaded and printed.
+    testing::AssertionResult runToTheEnd()
     {
         QSignalSpy printed(&window, &DataSheetDownloadWindow::printed);
         window.show();
-        return printed.wait(30000);
+        return endsItsRun(printed);
     }
 
     QStringList cacheContent() const { return QDir(cache.folder()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
@@ -147,7 +158,7 @@ TEST(DataSheetDownloadWindowAlone, AFailedDownloadIsTheOnlyMessage)
     window.setFilesToPrint({cache.pathFor(QStringLiteral("GONE.pdf"))});
     QSignalSpy printed(&window, &DataSheetDownloadWindow::printed);
     window.show();
-    ASSERT_TRUE(printed.wait(30000));
+    ASSERT_TRUE(endsItsRun(printed));
 
     ASSERT_EQ(log->messages.size(), 1);
     EXPECT_EQ(log->messages[0].title, QStringLiteral("Download Error"));

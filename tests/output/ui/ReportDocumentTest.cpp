@@ -172,9 +172,11 @@ bool emailThrough(const ReportDocument &report, const QString &program)
         loop.quit();
     });
     if (!outcome) {
-        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        QTimer::singleShot(loadedMachineWaitMs(), &loop, &QEventLoop::quit);
         loop.exec();
     }
+    if (!outcome)
+        ADD_FAILURE() << "the mail program did not end " << withinLoadedMachineWait();
     return outcome.value_or(false);
 }
 

@@ -282,7 +282,8 @@ TEST_F(ReportPaneTest, EmailAndExportWorkFromTheToolbar)
     EXPECT_TRUE(QString::fromUtf8(readAll(target)).contains(QStringLiteral("P-0300")));
 
     pane->toolbarAction(QStringLiteral("Email"))->trigger();
-    EXPECT_TRUE(QTest::qWaitFor([this] { return mail.arguments().size() == 2; }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return mail.arguments().size() == 2; }, test::loadedMachineWaitMs()))
+        << "the stand-in mail program did not write down its arguments " << test::withinLoadedMachineWait();
     EXPECT_EQ(mail.arguments().value(0), QStringLiteral("--attach"));
     EXPECT_TRUE(prompts->messages.isEmpty());
 }

@@ -4,6 +4,7 @@
 // PDF through pdftotext, and a recording stand-in for the mail program.
 
 #include "../BomFixture.h"
+#include "LoadedMachineWait.h"
 
 #include "model/BomTable.h"
 #include "model/ConfigurationFile.h"
@@ -37,8 +38,10 @@ inline QStringList pdfPages(const QString &pdf)
 {
     const QString out = pdf + QStringLiteral(".txt");
     const ProcessLauncher::Result run =
-        ProcessLauncher::run(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, out});
-    EXPECT_TRUE(run.started && run.exitCode == 0) << "pdftotext (poppler-utils): " << run.errorOutput.toStdString();
+        ProcessLauncher::run(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, out},
+                             loadedMachineWaitMs());
+    EXPECT_TRUE(run.started && run.exitCode == 0) << "pdftotext (poppler-utils) failed or did not finish "
+                                                  << withinLoadedMachineWait() << ": " << run.errorOutput.toStdString();
     QStringList pages = QString::fromUtf8(readAll(out)).split(QLatin1Char('\f'));
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();

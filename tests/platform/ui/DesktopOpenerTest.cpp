@@ -1,3 +1,4 @@
+#include "LoadedMachineWait.h"
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 
@@ -127,7 +128,8 @@ TEST_F(OpenerTest, AnOpenerThatFindsNoProgramIsReportedOnceWithItsReason)
         useOpenerAnswering(c.exitStatus);
         QStringList reasons;
         EXPECT_TRUE(DesktopOpener::openLocalFile(file_, [&reasons](const QString &reason) { reasons << reason; }));
-        QTRY_COMPARE_WITH_TIMEOUT(reasons.size(), 1, 20000);
+        ASSERT_TRUE(QTest::qWaitFor([&reasons] { return !reasons.isEmpty(); }, test::loadedMachineWaitMs()))
+            << "the stand-in opener did not answer " << test::withinLoadedMachineWait();
         EXPECT_EQ(reasons.first(), QString::fromLatin1(c.reason));
         QTest::qWait(50);
         EXPECT_EQ(reasons.size(), 1);
@@ -171,11 +173,13 @@ TEST_F(OpenerTest, ThePointerIsBusyUntilTheOpenerAnswers)
     EXPECT_TRUE(DesktopOpener::openLocalFile(file_, [&reasons](const QString &reason) { reasons << reason; }));
     ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(asked), 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&asked] { return QFile::exists(asked); }, test::loadedMachineWaitMs()))
+        << "the stand-in opener was not asked " << test::withinLoadedMachineWait();
     EXPECT_NE(QGuiApplication::overrideCursor(), nullptr) << "still waiting for the answer";
     writeFile(go, "");
-    QTRY_COMPARE_WITH_TIMEOUT(reasons.size(), 1, 20000);
-    EXPECT_EQ(reasons.first(), QStringLiteral("no program on this computer is set up to open it"));
+    ASSERT_TRUE(QTest::qWaitFor([&reasons] { return !reasons.isEmpty(); }, test::loadedMachineWaitMs()))
+        << "the stand-in opener did not answer " << test::withinLoadedMachineWait();
+    EXPECT_EQ(reasons, QStringList{QStringLiteral("no program on this computer is set up to open it")});
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 

@@ -1,3 +1,4 @@
+#include "LoadedMachineWait.h"
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 #include "platform/Folders.h"
@@ -18,9 +19,9 @@
 namespace bvst {
 namespace {
 
-template <typename Condition> bool waitUntil(Condition condition, int milliseconds = 10000)
+template <typename Condition> bool waitUntil(Condition condition)
 {
-    QDeadlineTimer deadline(milliseconds);
+    const QDeadlineTimer deadline(test::LoadedMachineWait);
     while (!condition() && !deadline.hasExpired()) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(5);
@@ -65,7 +66,8 @@ protected:
     {
         dialog.setStartDelay(0);
         dialog.show();
-        ASSERT_TRUE(waitUntil([&] { return ok(dialog)->isEnabled() || !dialog.isVisible(); }));
+        ASSERT_TRUE(waitUntil([&] { return ok(dialog)->isEnabled() || !dialog.isVisible(); }))
+            << "the dialog did not show the check's outcome " << test::withinLoadedMachineWait();
     }
     static QPushButton *ok(QDialog &d) { return d.findChild<QPushButton *>(QStringLiteral("cmdOK")); }
     static QString message(QDialog &d) { return d.findChild<QLabel *>(QStringLiteral("lblMsg"))->text(); }
@@ -152,7 +154,7 @@ TEST_F(UpdateDialogTest, CancelStopsTheCheckAndShowsNothing)
     UpdateDialog dialog(
         QString(),
         [&sawCancel](const std::atomic<bool> &cancelled) {
-            QDeadlineTimer deadline(10000);
+            const QDeadlineTimer deadline(test::LoadedMachineWait);
             while (!cancelled.load() && !deadline.hasExpired())
                 QThread::msleep(5);
             sawCancel = cancelled.load();
@@ -167,7 +169,8 @@ TEST_F(UpdateDialogTest, CancelStopsTheCheckAndShowsNothing)
     QApplication::processEvents();
     dialog.findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
     EXPECT_FALSE(dialog.isVisible());
-    ASSERT_TRUE(waitUntil([&] { return sawCancel.load(); }));
+    ASSERT_TRUE(waitUntil([&] { return sawCancel.load(); }))
+        << "the check did not see the Cancel " << test::withinLoadedMachineWait();
     QApplication::processEvents();
     EXPECT_TRUE(prompts->messages.isEmpty());
     EXPECT_FALSE(ok(dialog)->isEnabled());
@@ -205,7 +208,8 @@ TEST_F(UpdateDialogTest, OkStartsTheUpdaterAndEndsTheProgramOnlyWhenItRuns)
         EXPECT_TRUE(shell.launchFlag);
         EXPECT_TRUE(shell.frameClosed);
         EXPECT_TRUE(shell.cancelled);
-        ASSERT_TRUE(waitUntil([&] { return QFile::exists(record) && QFileInfo(record).size() > 0; }));
+        ASSERT_TRUE(waitUntil([&] { return QFile::exists(record) && QFileInfo(record).size() > 0; }))
+            << "the stand-in updater did not write down its arguments " << test::withinLoadedMachineWait();
         QFile recorded(record);
         ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
         EXPECT_EQ(recorded.readAll(), QByteArray("A(f):d,B():|")); // one argument, exactly the list
