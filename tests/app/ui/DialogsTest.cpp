@@ -1,3 +1,4 @@
+#include "LoadedMachineWait.h"
 #include "ScriptedPrompter.h"
 #include "ShellFakes.h"
 #include "TestEnvironment.h"
@@ -247,13 +248,15 @@ TEST(AboutDialog, DoubleClickDuringTypeOutLetsItFinishThenStops)
     EXPECT_TRUE(egg->isVisible());
     EXPECT_TRUE(dialog.creditsRunning());
     dialog.toggleCredits(); // during the type-out
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.creditsRunning(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.creditsRunning(); }, test::loadedMachineWaitMs()))
+        << "the credits did not finish typing out " << test::withinLoadedMachineWait();
     EXPECT_EQ(egg->text(), AboutDialog::creditsText().left(AboutDialog::CreditsWidth));
 
     dialog.toggleCredits(); // a third time starts again
     EXPECT_EQ(egg->text().size(), 1);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return egg->text() != AboutDialog::creditsText().left(egg->text().size()); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return egg->text() != AboutDialog::creditsText().left(egg->text().size()); },
+                                test::loadedMachineWaitMs()))
+        << "the credits did not begin to scroll " << test::withinLoadedMachineWait();
     dialog.toggleCredits(); // scrolling: stops and leaves the text
     EXPECT_FALSE(dialog.creditsRunning());
     EXPECT_EQ(egg->text().size(), AboutDialog::CreditsWidth);

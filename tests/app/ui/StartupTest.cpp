@@ -1,3 +1,4 @@
+#include "LoadedMachineWait.h"
 #include "ScriptedPrompter.h"
 #include "ShellFakes.h"
 #include "TestEnvironment.h"
@@ -57,7 +58,8 @@ protected:
         EXPECT_TRUE(startup->begin());
         world.session.shell = startup->frame();
         world.session.state = &world.projectState;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return startup->done(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return startup->done(); }, bvst::test::loadedMachineWaitMs()))
+            << "the start-up did not end " << bvst::test::withinLoadedMachineWait();
         QCoreApplication::processEvents(); // the frame's activation runs after the start-up step
         return startup;
     }
@@ -182,7 +184,8 @@ TEST_F(StartupTest, AnUpdateThatCancelsTheStartUpSkipsTheNewProjectDialog)
     ASSERT_TRUE(startup.begin());
     updates.shell = startup.frame();
     QSignalSpy finished(&startup, &Startup::finished);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return startup.done(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return startup.done(); }, bvst::test::loadedMachineWaitMs()))
+        << "the start-up did not end " << bvst::test::withinLoadedMachineWait();
     EXPECT_EQ(world.session.newDialogs, 0);
     ASSERT_EQ(finished.size(), 1);
     EXPECT_TRUE(finished.first().first().toBool());

@@ -1,4 +1,5 @@
 #include "../GridFixture.h"
+#include "LoadedMachineWait.h"
 
 #include "grid/ConfigurationGridModel.h"
 #include "grid/GridActions.h"
@@ -25,6 +26,8 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
+#include <vector>
 
 using namespace bvst;
 using namespace bvst::test;
@@ -641,16 +644,19 @@ TEST_F(GridForm, ABurstOfResizesWritesTheSplittersOnce)
     }
     EXPECT_TRUE(writes.empty());
     EXPECT_TRUE(timer->isActive());
-    QTRY_COMPARE_WITH_TIMEOUT(writes.size(), size_t(1), 5000);
-    EXPECT_EQ(writes.front(), std::make_pair(159, 371));
+    ASSERT_TRUE(QTest::qWaitFor([&writes] { return !writes.empty(); }, test::loadedMachineWaitMs()))
+        << "the form did not write its splitters " << test::withinLoadedMachineWait();
+    EXPECT_EQ(writes, (std::vector<std::pair<int, int>>{{159, 371}}));
     EXPECT_FALSE(timer->isActive()); // nothing more is pending
 
     // Left to itself the form writes section "Splitter Bar" of the settings.
     form->setSplitterWriter(nullptr);
     openForm();
     form->noteNavigationSplitters(210, 333);
-    QTRY_COMPARE_WITH_TIMEOUT(Settings::read(Settings::SplitterBar, QStringLiteral("Outlook_Mid")),
-                              QStringLiteral("333"), 5000);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] { return Settings::read(Settings::SplitterBar, QStringLiteral("Outlook_Mid")) == QStringLiteral("333"); },
+        test::loadedMachineWaitMs()))
+        << "the form did not write \"Outlook_Mid\" " << test::withinLoadedMachineWait();
     EXPECT_EQ(Settings::read(Settings::SplitterBar, QStringLiteral("Outlook_Option")), QStringLiteral("210"));
 }
 
