@@ -1,6 +1,8 @@
 #include "model/Circuits.h"
 
 #include "model/CurrentArithmetic.h"
+#include "model/PanelChangingParts.h"
+#include "model/PanelTemplate.h"
 #include "model/Project.h"
 #include "model/ProjectWork.h"
 #include "platform/Database.h"
@@ -8,6 +10,8 @@
 
 #include <QHash>
 #include <QSet>
+
+#include <algorithm>
 
 namespace bvst {
 
@@ -47,6 +51,27 @@ constexpr KindPrefix SupplyCircuitKinds[] = {
     {"NAC", "NAC"},         {"Spe", "Speaker"}, {"Con", "Constant-Power"}, {"Res", "Resettable"},     {"SBU", "SBUS"},
     {"Doo", "Door-Holder"}, {"IDC", "IDC"},     {"Sou", "Sounder-Sync"},   {"Opt", "Option Modules"},
 };
+
+// The installer wires by the loops' names: the panel's own loop is always
+// "SLC 1" and the second loop "SLC 2", though the second loop's fixed id may
+// lie below the panel loop's. The expanders' loops follow them in
+// power-source, then circuit-id order, as the rows come.
+void putPanelLoopsFirst(std::vector<Row> &rows, const Project &project)
+{
+    std::vector<int> panelLoops;
+    if (const std::optional<PanelTemplate> panel = PanelTemplate::loadForPanel(project.state().panelPartNumber))
+        panelLoops = panel->loopCircuitIds();
+    const auto place = [&panelLoops](const Row &row) {
+        const int id = row.value(QStringLiteral("CircuitID")).toInt();
+        if (std::find(panelLoops.begin(), panelLoops.end(), id) != panelLoops.end())
+            return 0;
+        if (PanelChangingParts::isSecondLoop(id, row.value(QStringLiteral("Circuit")).toString(),
+                                             row.value(QStringLiteral("ModuleAdd")).toString()))
+            return 1;
+        return 2;
+    };
+    std::stable_sort(rows.begin(), rows.end(), [&place](const Row &a, const Row &b) { return place(a) < place(b); });
+}
 
 } // namespace
 
@@ -157,13 +182,16 @@ void Circuits::renumber(const QString &kind, const QSet<int> &newCircuitIds)
 {
     ProjectWork work(project_);
     Database &db = project_.database();
-    const auto rows = db.rows(QStringLiteral("SELECT rowid AS RowKey, PowerSourceID, Circuit, CircuitID FROM Circuit "
-                                             "WHERE Circuit LIKE ? ESCAPE '\\' ORDER BY PowerSourceID, CircuitID"),
-                              {beginsWithPattern(kind)});
+    std::vector<Row> rows = db.rows(QStringLiteral("SELECT rowid AS RowKey, PowerSourceID, Circuit, CircuitID, "
+                                                   "ModuleAdd FROM Circuit WHERE Circuit LIKE ? ESCAPE '\\' "
+                                                   "ORDER BY PowerSourceID, CircuitID"),
+                                    {beginsWithPattern(kind)});
     QHash<int, std::pair<QString, QString>> renamed; // by circuit id: old and new name
     // An SLC loop's counters count the devices of the circuit, not of its
     // number: each loop's counters go wherever its circuit's number goes.
     const bool loops = kind == QLatin1String("SLC");
+    if (loops)
+        putPanelLoopsFirst(rows, project_);
     SlcCounters &counters = project_.slcCounters();
     QHash<int, SlcCounters::Loop> loopCounters; // by new number
     QSet<int> vacated;

@@ -35,9 +35,11 @@ public:
                                  const QString &modulePartNumber = QString());
 
     // Numbers the circuits whose names begin with the kind 1..n in
-    // power-source, then circuit-id order. Each SLC loop's counters follow
-    // its circuit to its new number (up or down), and a number no loop keeps
-    // counts nothing; pairing records follow the circuits their lines stand on.
+    // power-source, then circuit-id order; for SLC loops the panel's own loop
+    // comes first and the second loop next, whatever their ids. Each SLC
+    // loop's counters follow its circuit to its new number (up or down), and
+    // a number no loop keeps counts nothing; pairing records follow the
+    // circuits their lines stand on.
     void renumberCircuits(const QString &kind);
 
     // The number in a circuit name: the second word when it is all digits, else 1.

@@ -169,8 +169,7 @@ private:
 
     static bool isSecondLoop(const CircuitFacts &c)
     {
-        return c.circuit.circuitId == PanelChangingParts::SecondLoopCircuitId && c.circuit.name.startsWith("SLC"_L1)
-            && c.moduleAdd.isEmpty();
+        return PanelChangingParts::isSecondLoop(c.circuit.circuitId, c.circuit.name, c.moduleAdd);
     }
 
     // Whether the line's part brings such a circuit: the second loop the

@@ -5,6 +5,7 @@
 #include "model/LoadBook.h"
 #include "model/Ownership.h"
 #include "model/Project.h"
+#include "model/SlcCounters.h"
 #include "platform/Database.h"
 
 #include <stdexcept>
@@ -99,6 +100,11 @@ void PanelChangingParts::removeTransformer(Project &project)
     if (const auto refusal = transformerRemovalRefusal(project))
         throw std::runtime_error(refusal->toStdString());
     LoadBook(project).setPowerSourceCapacity(PanelPowerSourceId, PanelCapacityWithoutTransformer);
+}
+
+bool PanelChangingParts::isSecondLoop(int circuitId, const QString &name, const QString &broughtBy)
+{
+    return circuitId == SecondLoopCircuitId && SlcCounters::countsAddresses(name) && broughtBy.isEmpty();
 }
 
 std::optional<int> PanelChangingParts::secondLoopOf(Project &project, int partId)

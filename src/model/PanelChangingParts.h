@@ -47,6 +47,9 @@ public:
     // The panel supply back to its capacity without the transformer (inside a unit of work).
     static void removeTransformer(Project &project);
 
+    // Whether a circuit is the second loop: an SLC loop under the fixed id
+    // that no module brought.
+    static bool isSecondLoop(int circuitId, const QString &name, const QString &broughtBy);
     // The loop the option's line brought; none when it brought none.
     static std::optional<int> secondLoopOf(Project &project, int partId);
 

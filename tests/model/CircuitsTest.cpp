@@ -153,20 +153,22 @@ TEST_F(CircuitsTest, RenumberingSlcLoopsTakesEachLoopsCountersAlongUpOrDown)
     EXPECT_EQ(project.slcCounters().loop(3), (SlcCounters::Loop{})) << "no loop is numbered 3 any more";
 
     // Numbers that rise and fall in one renumbering: every loop's counters
-    // go with its circuit.
-    db().exec(QStringLiteral("UPDATE Circuit SET Circuit = 'SLC 2' WHERE CircuitID = 1"));
+    // go with its circuit. The panel's own loop (the template's circuit 1)
+    // comes first and the second loop (circuit 7) next; an expander's loop
+    // follows them, though its id is the lowest.
+    db().exec(QStringLiteral("UPDATE Circuit SET Circuit = 'SLC 3' WHERE CircuitID = 1"));
     db().exec(QStringLiteral("UPDATE Circuit SET Circuit = 'SLC 1' WHERE CircuitID = 7"));
     project.slcCounters().setLoop(1, {1, 1});
     project.slcCounters().setLoop(2, {2, 2});
     project.slcCounters().setLoop(3, {3, 3});
-    insertCircuit(1, 9, QStringLiteral("SLC 3"), 0.15);
-    db().exec(QStringLiteral("UPDATE Circuit SET CircuitID = 0 WHERE CircuitID = 9")); // first in id order
+    insertCircuit(1, 9, QStringLiteral("SLC 2"), 0.15);
+    db().exec(QStringLiteral("UPDATE Circuit SET CircuitID = 0, ModuleAdd = '4457' WHERE CircuitID = 9"));
     circuits.renumberCircuits(QStringLiteral("SLC"));
-    // Ids 0, 1, 7 were SLC 3, SLC 2, SLC 1 and become SLC 1, SLC 2, SLC 3.
-    EXPECT_EQ(namesInOrder().filter(QStringLiteral("SLC")), (QStringList{"SLC 1", "SLC 2", "SLC 3"}));
+    for (const auto &[id, name] : {std::pair{1, "SLC 1"}, {7, "SLC 2"}, {0, "SLC 3"}})
+        EXPECT_EQ(circuitRow(id).value(QStringLiteral("Circuit")).toString().toStdString(), name) << id;
     EXPECT_EQ(project.slcCounters().loop(1), (SlcCounters::Loop{3, 3}));
-    EXPECT_EQ(project.slcCounters().loop(2), (SlcCounters::Loop{2, 2}));
-    EXPECT_EQ(project.slcCounters().loop(3), (SlcCounters::Loop{1, 1}));
+    EXPECT_EQ(project.slcCounters().loop(2), (SlcCounters::Loop{1, 1}));
+    EXPECT_EQ(project.slcCounters().loop(3), (SlcCounters::Loop{2, 2}));
 }
 
 // A loop that addCircuits makes starts with no counts, even where its first
@@ -174,13 +176,15 @@ TEST_F(CircuitsTest, RenumberingSlcLoopsTakesEachLoopsCountersAlongUpOrDown)
 TEST_F(CircuitsTest, AnAddedLoopStartsEmptyAndTheOthersKeepTheirCounters)
 {
     insertCircuit(1, 7, QStringLiteral("SLC 2"), 0.4);
-    db().exec(QStringLiteral("UPDATE Circuit SET CircuitID = 0 WHERE CircuitID = 7")); // before the panel's loop
     project.slcCounters().setLoop(1, {10, 0});
     project.slcCounters().setLoop(2, {3, 0});
-    circuits.addCircuits(QStringLiteral("SLC"), 1, 1, 0.15, QString());
+    // Named "SLC 1" until the renumbering.
+    const std::vector<int> added = circuits.addCircuits(QStringLiteral("SLC"), 1, 1, 0.15, QString());
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(circuitRow(added.front()).value(QStringLiteral("Circuit")).toString(), QStringLiteral("SLC 3"));
     EXPECT_EQ(namesInOrder().filter(QStringLiteral("SLC")), (QStringList{"SLC 1", "SLC 2", "SLC 3"}));
-    EXPECT_EQ(project.slcCounters().loop(1), (SlcCounters::Loop{3, 0}));
-    EXPECT_EQ(project.slcCounters().loop(2), (SlcCounters::Loop{10, 0}));
+    EXPECT_EQ(project.slcCounters().loop(1), (SlcCounters::Loop{10, 0}));
+    EXPECT_EQ(project.slcCounters().loop(2), (SlcCounters::Loop{3, 0}));
     EXPECT_EQ(project.slcCounters().loop(3), (SlcCounters::Loop{}));
 }
 

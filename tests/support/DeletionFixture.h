@@ -113,6 +113,17 @@ public:
                 .confirm(QStringLiteral("Resettable 1"), WireStyle::ClassB, {QStringLiteral("Resettable 1")});
         };
     }
+    // The second-circuit dialog's answer: the module's power from, and each
+    // circuit it brings fed by, "Constant-Power 1".
+    void feedModulesFromConstantPower()
+    {
+        interactions.askAdditionalPower = [this](const AdditionalPowerRequest &r) {
+            const AdditionalPowerSetup setup(project, r);
+            return setup.confirm(QStringLiteral("Constant-Power 1"), WireStyle::ClassB,
+                                 QStringList(qsizetype{setup.rowCount(WireStyle::ClassB)} * r.quantity,
+                                             QStringLiteral("Constant-Power 1")));
+        };
+    }
     void powerOptionsFromConstantPower()
     {
         interactions.askAdditionalPower = [this](const AdditionalPowerRequest &r) {
@@ -155,12 +166,7 @@ public:
         invariants.takeBaseline();
         ASSERT_NO_FATAL_FAILURE(expectAdded(request(QStringLiteral("LXM-7"), 1, QStringLiteral("Panel Modules"))));
         invariants.extendBaseline();
-        interactions.askAdditionalPower = [this](const AdditionalPowerRequest &r) {
-            const AdditionalPowerSetup setup(project, r);
-            return setup.confirm(
-                QStringLiteral("Constant-Power 1"), WireStyle::ClassB,
-                QStringList(setup.rowCount(WireStyle::ClassB) * r.quantity, QStringLiteral("Constant-Power 1")));
-        };
+        feedModulesFromConstantPower();
         const QString part = QLatin1String(c.part);
         ASSERT_NO_FATAL_FAILURE(expectAdded(request(part, 1, QLatin1String(c.first))));
         ASSERT_NO_FATAL_FAILURE(expectAdded(request(part, 2, QLatin1String(c.second))));
