@@ -9,10 +9,12 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-// The capacities are single values read from the catalogue and the file.
-bool sameCapacity(double a, double b) { return std::abs(a - b) <= 1e-6 * std::max(1.0, std::abs(b)); }
-
 } // namespace
+
+bool BroughtCircuitsLook::sameCapacity(double a, double b)
+{
+    return std::abs(a - b) <= 1e-6 * std::max(1.0, std::abs(b));
+}
 
 QRegularExpression BroughtCircuitsLook::namePattern() const
 {

@@ -46,6 +46,10 @@ struct BroughtCircuitsLook {
     bool mayHaveBrought(const QRegularExpression &name, const Line &line, const Circuit &circuit) const;
     // The power source its circuits stand on for a line standing where `line` stands.
     int powerSourceFor(const Line &line) const;
+
+    // Whether two capacities, single values read from the catalogue, a
+    // template and a file, are the same.
+    static bool sameCapacity(double a, double b);
 };
 
 } // namespace bvst

@@ -258,8 +258,10 @@ public:
                                              static_cast<int>(row.integer(3)), static_cast<int>(row.integer(4)),
                                              static_cast<qint32>(row.integer(5)), row.text(6), row.text(7)});
                        });
+        // In the file's order, not by id: the units of a line are numbered
+        // alike however another program numbered the circuits.
         db_.forEachRow(u"SELECT CircuitID, PowerSourceID, Circuit, Max, LinkedCircuitID FROM Circuit "
-                       "ORDER BY CircuitID"_s,
+                       "ORDER BY rowid"_s,
                        {}, [this](const RowReader &row) {
                            circuits_.push_back({static_cast<int>(row.integer(0)), static_cast<int>(row.integer(1)),
                                                 row.text(2), row.real(3), static_cast<int>(row.integer(4))});
@@ -825,12 +827,57 @@ private:
 
 } // namespace
 
-std::set<int> OwnershipDerivation::panelCircuits(const Project &project)
+std::set<int> OwnershipDerivation::panelCircuits(Project &project)
 {
+    const std::optional<PanelTemplate> panel = PanelTemplate::loadForPanel(project.state().panelPartNumber);
+    if (!panel)
+        return {};
+    struct Candidate {
+        int circuitId = 0;
+        QString name;
+        double max = 0.0;
+        bool matched = false;
+    };
+    std::vector<Candidate> candidates;
+    project.database().forEachRow(
+        u"SELECT CircuitID, Circuit, Max FROM Circuit WHERE PowerSourceID = ? AND IFNULL(LinkedCircuitID, 0) < 1 "
+        "ORDER BY rowid"_s,
+        {panel->powerSourceId}, [&candidates](const RowReader &row) {
+            const auto id = static_cast<int>(row.integer(0));
+            QString name = row.text(1);
+            if (id == PanelChangingParts::SecondLoopCircuitId && name.startsWith("SLC"_L1))
+                return;
+            candidates.push_back({id, std::move(name), row.real(2)});
+        });
+    // The kind a name gives: what stands before its number ("NAC" of "NAC 3").
+    const auto kindOf = [](const QString &name) { return QStringView(name).left(name.indexOf(u' ')); };
+    enum class By { Name, Kind, Capacity };
+    const auto alike = [&kindOf](By by, const QString &made, const QString &found) {
+        switch (by) {
+        case By::Name:
+            return made == found;
+        case By::Kind:
+            return kindOf(made) == kindOf(found);
+        case By::Capacity:
+            break;
+        }
+        return true;
+    };
     std::set<int> ids;
-    if (const std::optional<PanelTemplate> panel = PanelTemplate::loadForPanel(project.state().panelPartNumber))
-        for (const PanelTemplate::Circuit &circuit : panel->circuits)
-            ids.insert(circuit.circuitId);
+    std::vector<bool> found(panel->circuits.size(), false);
+    for (const By by : {By::Name, By::Kind, By::Capacity})
+        for (size_t t = 0; t < panel->circuits.size(); ++t) {
+            const PanelTemplate::Circuit &made = panel->circuits[t];
+            for (Candidate &c : candidates) {
+                if (found[t])
+                    break;
+                if (c.matched || !BroughtCircuitsLook::sameCapacity(c.max, made.max) || !alike(by, made.name, c.name))
+                    continue;
+                c.matched = true;
+                found[t] = true;
+                ids.insert(c.circuitId);
+            }
+        }
     return ids;
 }
 

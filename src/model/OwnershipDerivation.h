@@ -47,9 +47,17 @@ public:
     // again from its lines, after they were brought in line by count.
     static void retellSupplies(Project &project, const QString &partNumber);
 
-    // The ids of the panel's own circuits, as its template gives them: no
-    // line brought them. None when the template cannot be read.
-    static std::set<int> panelCircuits(const Project &project);
+    // The ids of the panel's own circuits: those its template makes, found
+    // by what the template says of them, not by the template's ids, which a
+    // file may have given other circuits. No line brought them. Each of the
+    // template's circuits is matched, in its order, with the first circuit
+    // in the file's order not matched yet that stands on the panel's power
+    // source, is fed by no circuit, has its capacity and is not the second
+    // loop (the fixed circuit 7): first by its name, then by its kind (the
+    // loops' and the NACs' numbers change with renumbering), then by its
+    // capacity alone (the circuit type change renames it). None when the
+    // template cannot be read.
+    static std::set<int> panelCircuits(Project &project);
 };
 
 } // namespace bvst

@@ -25,6 +25,8 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <type_traits>
+#include <utility>
 
 namespace bvst::test {
 
@@ -75,6 +77,22 @@ public:
         for (const Row &row : db().rows(QStringLiteral("SELECT PowerSourceID, Used FROM PowerSource")))
             basePowerSources.try_emplace(row.value(QStringLiteral("PowerSourceID")).toInt(),
                                          row.value(QStringLiteral("Used")).toDouble());
+    }
+
+    // The baseline follows circuits another program renumbered (`renamed`:
+    // old id to new id).
+    void renumberCircuits(const std::map<int, int> &renamed)
+    {
+        const auto rekey = [&renamed](auto &byCircuit) {
+            std::remove_reference_t<decltype(byCircuit)> rekeyed;
+            for (const auto &[id, value] : byCircuit) {
+                const auto found = renamed.find(id);
+                rekeyed[found == renamed.end() ? id : found->second] = value;
+            }
+            byCircuit = std::move(rekeyed);
+        };
+        rekey(baseCircuits);
+        rekey(baseCircuitPowerSource);
     }
 
     // Every remaining circuit's and power source's Used equals its baseline

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <string>
@@ -70,6 +71,54 @@ inline void swapLines(pugi::xml_node save, int first, int second)
 {
     renumberLines(save,
                   {{std::to_string(first), std::to_string(second)}, {std::to_string(second), std::to_string(first)}});
+}
+
+// Renumbers circuits everywhere their ids stand as values, each at once
+// (`renamed`: old id to new id): a circuit's own id and the circuit feeding
+// it, the circuit a line stands on, the second circuits a line or option row
+// draws from, and the second circuits a line's units are claimed to draw
+// from. The other attributes stay on their records, so what a record
+// claims of a circuit follows the circuit.
+inline void renumberCircuits(pugi::xml_node save, const std::map<int, int> &renamed)
+{
+    const auto renumber = [&renamed](const QString &text) {
+        const int id = text.trimmed().toInt();
+        const auto found = renamed.find(id);
+        return found == renamed.end() ? text : QString::number(found->second);
+    };
+    const auto one = [&renumber](pugi::xml_node value) {
+        value.text().set(renumber(QString::fromUtf8(value.text().get())).toUtf8().constData());
+    };
+    // A list "3,5" of circuit ids.
+    const auto list = [&renumber](pugi::xml_node value) {
+        const QString text = QString::fromUtf8(value.text().get());
+        if (text.isEmpty())
+            return;
+        QStringList ids = text.split(u',');
+        for (QString &id : ids)
+            id = renumber(id);
+        value.text().set(ids.join(u',').toUtf8().constData());
+    };
+    for (pugi::xml_node record : save.child("Circuit").children("CircuitObj")) {
+        one(valueAt(record, 1)); // CircuitID
+        one(valueAt(record, 6)); // LinkedCircuitID
+    }
+    for (pugi::xml_node record : save.child("Parts").children("PartObj")) {
+        one(valueAt(record, 0));   // CircuitID
+        list(valueAt(record, 14)); // SecondCircuitID
+        // Runs of units and the circuit they draw from: "1-2:3,3:5".
+        if (pugi::xml_attribute runs = record.attribute("UnitSecondCircuits")) {
+            QStringList items = QString::fromUtf8(runs.value()).split(u',');
+            for (QString &item : items) {
+                const qsizetype colon = item.indexOf(u':');
+                if (colon >= 0)
+                    item = item.left(colon + 1) + renumber(item.mid(colon + 1));
+            }
+            runs.set_value(items.join(u',').toUtf8().constData());
+        }
+    }
+    for (pugi::xml_node record : save.child("Accessory").children("AccessoryObj"))
+        list(valueAt(record, 9)); // SecondCircuitID
 }
 
 // The attributes of who brought what as a file holds them: the root's,
