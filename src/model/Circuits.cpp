@@ -1,8 +1,8 @@
 #include "model/Circuits.h"
 
 #include "model/CurrentArithmetic.h"
+#include "model/OwnershipDerivation.h"
 #include "model/PanelChangingParts.h"
-#include "model/PanelTemplate.h"
 #include "model/Project.h"
 #include "model/ProjectWork.h"
 #include "platform/Database.h"
@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <set>
 
 namespace bvst {
 
@@ -54,16 +55,15 @@ constexpr KindPrefix SupplyCircuitKinds[] = {
 
 // The installer wires by the loops' names: the panel's own loop is always
 // "SLC 1" and the second loop "SLC 2", though the second loop's fixed id may
-// lie below the panel loop's. The expanders' loops follow them in
-// power-source, then circuit-id order, as the rows come.
-void putPanelLoopsFirst(std::vector<Row> &rows, const Project &project)
+// lie below the panel loop's (and a file may number the panel's loop as it
+// likes). The expanders' loops follow them in power-source, then circuit-id
+// order, as the rows come.
+void putPanelLoopsFirst(std::vector<Row> &rows, Project &project)
 {
-    std::vector<int> panelLoops;
-    if (const std::optional<PanelTemplate> panel = PanelTemplate::loadForPanel(project.state().panelPartNumber))
-        panelLoops = panel->loopCircuitIds();
-    const auto place = [&panelLoops](const Row &row) {
+    const std::set<int> panelCircuits = OwnershipDerivation::panelCircuits(project);
+    const auto place = [&panelCircuits](const Row &row) {
         const int id = row.value(QStringLiteral("CircuitID")).toInt();
-        if (std::find(panelLoops.begin(), panelLoops.end(), id) != panelLoops.end())
+        if (panelCircuits.count(id))
             return 0;
         if (PanelChangingParts::isSecondLoop(id, row.value(QStringLiteral("Circuit")).toString(),
                                              row.value(QStringLiteral("ModuleAdd")).toString()))

@@ -43,15 +43,6 @@ std::optional<PanelTemplate> PanelTemplate::loadForPanel(const QString &panelPar
         Folders::resolveProgramPath(QStringLiteral("\\Template\\") + panelPartNumber + QStringLiteral(".xml")), error);
 }
 
-std::vector<int> PanelTemplate::loopCircuitIds() const
-{
-    std::vector<int> ids;
-    for (const Circuit &circuit : circuits)
-        if (SlcCounters::countsAddresses(circuit.name))
-            ids.push_back(circuit.circuitId);
-    return ids;
-}
-
 std::optional<PanelTemplate> PanelTemplate::loadFile(const QString &path, QString *error)
 {
     pugi::xml_document doc;

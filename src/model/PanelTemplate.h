@@ -28,9 +28,6 @@ struct PanelTemplate {
     SlcCounters::Limits slcLimits;
     std::vector<Circuit> circuits;
 
-    // The ids of the circuits the template makes as SLC loops: the panel's own loops.
-    std::vector<int> loopCircuitIds() const;
-
     // Reads the template of a panel from the program folder. On failure gives
     // nothing and, when asked, the reason (missing file, broken XML, a root
     // without Voltage, PSType or PowerSourceID).
