@@ -18,20 +18,6 @@ using namespace Qt::StringLiterals;
 
 constexpr int PanelPowerSourceId = 1;
 
-// "SLC 2", unless a loop expander already took that name: then the next
-// loop number, so that no two circuits share a name.
-QString secondLoopName(Database &db)
-{
-    int highest = 0;
-    bool secondTaken = false;
-    for (const Row &row : db.rows(u"SELECT Circuit FROM Circuit WHERE Circuit LIKE 'SLC %'"_s)) {
-        const QString name = row.value(u"Circuit"_s).toString();
-        highest = qMax(highest, Circuits::circuitNumber(name));
-        secondTaken = secondTaken || name == "SLC 2"_L1;
-    }
-    return u"SLC %1"_s.arg(secondTaken ? highest + 1 : 2);
-}
-
 } // namespace
 
 bool PanelChangingParts::isTransformer(const QString &partNumber) { return partNumber == "QV-TRX24"_L1; }
@@ -79,9 +65,14 @@ PanelChangingParts::Result PanelChangingParts::apply(Project &project, const QSt
     if (db.scalar(u"SELECT COUNT(*) FROM Circuit WHERE CircuitID = ?"_s, {SecondLoopCircuitId}).toInt() > 0)
         return {true, loopTakenMessage(), false};
     // The loop holds its draw of its own, booked on it and the panel supply.
+    // It is "SLC 2" at once: the renumbering puts it after the panel's own
+    // loop, and the loops expanders brought move on with their counters.
+    // Until then it bears a number that no counters belong to, so it starts
+    // with none.
     db.exec(u"INSERT INTO Circuit (PowerSourceID, CircuitID, Circuit, Max, Used, ProgressBar) "
-            "VALUES (?, ?, ?, ?, 0, 0)"_s,
-            {PanelPowerSourceId, SecondLoopCircuitId, secondLoopName(db), SecondLoopDraw});
+            "VALUES (?, ?, 'SLC 0', ?, 0, 0)"_s,
+            {PanelPowerSourceId, SecondLoopCircuitId, SecondLoopDraw});
+    Circuits(project).renumberCircuits(u"SLC"_s);
     book.addCircuitDraw(SecondLoopCircuitId, SecondLoopDraw);
     Ownership(project).bringCircuits(partId, 1, 1, {SecondLoopCircuitId});
     return {false, QString(), true};

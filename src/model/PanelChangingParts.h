@@ -12,9 +12,9 @@ class Project;
 // change: the transformer "QV-TRX24" raises the panel's own supply (power
 // source 1) to 6 A, and takes it back to 3 A when it goes, which it may only
 // while the supply carries no more than that; the second-loop option "LXM-7"
-// brings a loop of its own under the fixed circuit id 7 (named "SLC 2", or
-// after the loops loop expanders brought when one took that name), which
-// holds 0.4 A of the panel supply of its own. The loop is the option line's
+// brings a loop of its own under the fixed circuit id 7, "SLC 2" after the
+// panel's own loop (the loops expanders brought are numbered after it),
+// which holds 0.4 A of the panel supply of its own. The loop is the option line's
 // (Ownership): it goes when the line goes, with every line on it and what
 // they brought, whatever number renumbering has given it.
 class PanelChangingParts {

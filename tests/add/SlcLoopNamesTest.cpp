@@ -47,20 +47,37 @@ protected:
     ConfigurationInvariants invariants{project, catalogueLooks(project)};
 };
 
-TEST_F(SlcLoopNamesTest, SecondLoopAfterAnExpanderTakesAFreeNameAndAddsLandOnTheChosenLoop)
+// The second loop is "SLC 2" as soon as it is added; an expander's loop
+// that bore that name moves on with its counters.
+TEST_F(SlcLoopNamesTest, SecondLoopAfterAnExpanderIsSlc2AndAddsLandOnTheChosenLoop)
 {
     ASSERT_NO_FATAL_FAILURE(expectAdded(request(QStringLiteral("4457"), 1, QStringLiteral("Constant-Power 1"))));
+    const int expanderLoop = circuitId(QStringLiteral("SLC 2"));
+    ASSERT_NE(expanderLoop, 0);
+    ASSERT_NO_FATAL_FAILURE(expectAdded(detectors(6, QStringLiteral("SLC 2"))));
     ASSERT_NO_FATAL_FAILURE(expectAdded(request(QStringLiteral("LXM-7"), 1, QStringLiteral("Panel Modules"))));
     const QStringList names = loopNames();
     EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size()) << names.join(u',').toStdString();
     EXPECT_EQ(names.size(), 3);
     const QString secondLoop = Circuits(project).circuitName(7);
+    EXPECT_EQ(secondLoop, QStringLiteral("SLC 2"));
     EXPECT_EQ(project.circuitNames().name(7), secondLoop);
+    EXPECT_EQ(Circuits(project).circuitName(expanderLoop), QStringLiteral("SLC 3"));
+    EXPECT_EQ(project.circuitNames().name(expanderLoop), QStringLiteral("SLC 3"));
+    EXPECT_EQ(project.slcCounters().loop(3).devices, 6);
+    EXPECT_EQ(project.slcCounters().loop(2).devices, 0);
 
     ASSERT_NO_FATAL_FAILURE(expectAdded(detectors(4, secondLoop)));
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Parts WHERE PartNumber = 'QV-PS'")).toInt(), 1);
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT SUM(Quantity) FROM Parts WHERE PartNumber = 'QV-PS'")).toInt(), 4);
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT RelationID FROM Parts WHERE PartNumber = 'QV-PS'")).toInt(), 0);
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT COUNT(*) FROM Parts WHERE PartNumber = 'QV-PS' AND CircuitID = 7")).toInt(),
+        1);
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT SUM(Quantity) FROM Parts WHERE PartNumber = 'QV-PS' AND CircuitID = 7"))
+            .toInt(),
+        4);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT RelationID FROM Parts WHERE PartNumber = 'QV-PS' AND CircuitID = 7"))
+                  .toInt(),
+              0);
     EXPECT_EQ(devicesOn(7), 4);
     EXPECT_EQ(project.slcCounters().loop(SlcCounters::loopNumber(secondLoop)).devices, 4);
 }

@@ -72,7 +72,7 @@ TEST_F(OwnershipFaultsTest, TheSecondLoopGoesWithItsOptionWhateverItsNumber)
         bool expanderFirst;
         const char *loopName; // what the option's loop is called once both are in
     };
-    for (const Case &c : {Case{false, "SLC 2"}, Case{true, "SLC 3"}}) {
+    for (const Case &c : {Case{false, "SLC 2"}, Case{true, "SLC 2"}}) {
         SCOPED_TRACE(c.loopName);
         ASSERT_TRUE(project.createNewConfig(panel()));
         invariants.takeBaseline();
