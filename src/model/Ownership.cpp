@@ -1,6 +1,6 @@
 #include "model/Ownership.h"
 
-#include "model/PartQueries.h"
+#include "model/HangingRelation.h"
 #include "model/Project.h"
 #include "platform/BulkInsert.h"
 #include "platform/Database.h"
@@ -292,42 +292,7 @@ std::vector<int> Ownership::bringingLinesOn(int circuitId) const
 
 std::set<int> Ownership::circuitsHangingFrom(int partId) const
 {
-    Database &db = project_.database();
-    // A line drawing second-circuit power from a circuit hangs from it as one
-    // standing on it does.
-    std::map<int, std::vector<int>> drawingFrom;
-    for (const PartQueries::SecondCircuitUse &use : PartQueries(db).secondCircuitUses())
-        for (const int circuitId : use.circuitIds)
-            drawingFrom[circuitId].push_back(use.partId);
-    std::set<int> circuits;
-    std::set<int> lines;
-    std::vector<int> linesToDo{partId};
-    std::vector<int> circuitsToDo;
-    const auto reach = [&circuits, &circuitsToDo](int circuitId) {
-        if (circuits.insert(circuitId).second)
-            circuitsToDo.push_back(circuitId);
-    };
-    while (!linesToDo.empty() || !circuitsToDo.empty()) {
-        if (!linesToDo.empty()) {
-            const int line = linesToDo.back();
-            linesToDo.pop_back();
-            if (!lines.insert(line).second)
-                continue;
-            db.forEachRow(u"SELECT CircuitID FROM CircuitOwner WHERE PartID = ? UNION SELECT CircuitID FROM Circuit "
-                          "WHERE PowerSourceID IN (SELECT PowerSourceID FROM PowerSourceOwner WHERE PartID = ?)"_s,
-                          {line, line}, [&reach](const RowReader &row) { reach(static_cast<int>(row.integer(0))); });
-            continue;
-        }
-        const int circuit = circuitsToDo.back();
-        circuitsToDo.pop_back();
-        db.forEachRow(u"SELECT CircuitID FROM Circuit WHERE LinkedCircuitID = ?"_s, {circuit},
-                      [&reach](const RowReader &row) { reach(static_cast<int>(row.integer(0))); });
-        db.forEachRow(u"SELECT PartID FROM Parts WHERE CircuitID = ?"_s, {circuit},
-                      [&linesToDo](const RowReader &row) { linesToDo.push_back(static_cast<int>(row.integer(0))); });
-        if (const auto drawing = drawingFrom.find(circuit); drawing != drawingFrom.end())
-            linesToDo.insert(linesToDo.end(), drawing->second.begin(), drawing->second.end());
-    }
-    return circuits;
+    return HangingRelation(project_).hangingFrom({HangingRelation::Kind::Line, partId}).circuits;
 }
 
 QString Ownership::lineName(int partId) const

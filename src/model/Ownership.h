@@ -134,11 +134,8 @@ public:
     // power sources of their own.
     std::vector<int> bringingLinesOn(int circuitId) const;
     // Every circuit that hangs from what the line brought (or may have
-    // brought): those circuits, the circuits of those power sources, the
-    // circuits they feed, and what the lines standing on any of them or
-    // drawing second-circuit power from them brought, all the way down. A
-    // line standing on one of them could never be deleted: each would wait
-    // for the other.
+    // brought), as HangingRelation reads it. A line standing on one of them
+    // could never be deleted: each would wait for the other.
     std::set<int> circuitsHangingFrom(int partId) const;
 
     // Everything the line brought, for the line to go whole with it; the

@@ -94,46 +94,72 @@ private:
     const RuleContext &context_;
 };
 
-// Moves a line to the first other circuit the Edit dialog offers it, as a
-// user told to remove it from a circuit may; gives whether it moved.
-inline bool moveElsewhere(Project &project, const RuleContext &context, const PartRowSnapshot &row)
+// What the Edit dialog of a line shows, or nothing where it does not open.
+inline std::optional<EditRequest> editDialogOf(Project &project, const RuleContext &context, const PartRowSnapshot &row)
 {
     const EditButton button(project);
     const EditStart start = button.start(row);
     if (start.kind != EditStart::Kind::Open)
-        return false;
+        return std::nullopt;
     EditRequest request;
     request.snapshot = start.snapshot;
     request.edited = EditLoad(context).load(request.snapshot);
     request.initialCircuit = request.edited.circuit;
     request.initialSpeakerCircuit = request.edited.speakerCircuit;
-    if (!request.edited.choices.circuitListEnabled.value_or(true))
+    return request;
+}
+
+// The other circuits the Edit dialog offers the line to move to.
+inline QStringList movesOffered(Project &project, const RuleContext &context, const PartRowSnapshot &row)
+{
+    const std::optional<EditRequest> request = editDialogOf(project, context, row);
+    if (!request || !request->edited.choices.circuitListEnabled.value_or(true))
+        return {};
+    QStringList offered = request->edited.choices.circuits;
+    offered.removeAll(row.circuit.name);
+    return offered;
+}
+
+// Chooses the circuit in the line's Edit dialog and presses OK; gives
+// whether the line moved there.
+inline bool moveTo(Project &project, const RuleContext &context, const PartRowSnapshot &row, const QString &circuit)
+{
+    std::optional<EditRequest> request = editDialogOf(project, context, row);
+    if (!request)
         return false;
-    for (const QString &circuit : request.edited.choices.circuits) {
-        if (circuit == row.circuit.name)
-            continue;
-        request.edited.circuit = circuit;
-        request.quantityText = QString::number(request.edited.quantity);
-        EditOperation(context).run(request);
-        project.requery();
-        for (const PowerSourceNode &source : project.tree().powerSources())
-            for (const CircuitNode &node : source.circuits)
+    request->edited.circuit = circuit;
+    request->quantityText = QString::number(request->edited.quantity);
+    EditOperation(context).run(*request);
+    project.requery();
+    for (const PowerSourceNode &source : project.tree().powerSources())
+        for (const CircuitNode &node : source.circuits)
+            if (node.name == circuit)
                 for (const PartLine &line : node.parts)
-                    if (line.partId == row.line.partId && node.name != row.circuit.name)
-                        return true;
-    }
+                    if (line.partNumber == row.line.partNumber)
+                        return row.circuit.name != circuit;
+    return false;
+}
+
+// Moves a line to the first other circuit the Edit dialog offers it, as a
+// user told to remove it from a circuit may; gives whether it moved.
+inline bool moveElsewhere(Project &project, const RuleContext &context, const PartRowSnapshot &row)
+{
+    for (const QString &circuit : movesOffered(project, context, row))
+        if (moveTo(project, context, row, circuit))
+            return true;
     return false;
 }
 
 // Deletes every line of the project through the Delete button as the user
 // above does, one line at a time in tree order, the invariant checks clean
 // after each. A line that waits for others (a supply whose power sources
-// still feed other parts) is tried again once they are gone; where each of
+// still feed other parts) is tried again once they are gone, or once units
+// of a line it waits on went; where each of
 // the lines left waits for another, one is moved to another circuit, as the
-// refusals ask ("remove ... from this circuit"). A line that cannot be
-// deleted at all fails the test, with what was said.
+// refusals ask ("remove ... from this circuit"), unless `mayMove` is false.
+// A line that cannot be deleted at all fails the test, with what was said.
 inline void expectEveryLineDeletes(Project &project, const RuleContext &context, ConfigurationInvariants &invariants,
-                                   ScriptedPrompter::Log &prompts)
+                                   ScriptedPrompter::Log &prompts, bool mayMove = true)
 {
     DeletingUser user(context);
     const auto linesLeft = [&project] {
@@ -157,13 +183,16 @@ inline void expectEveryLineDeletes(Project &project, const RuleContext &context,
             prompts.messages.clear();
             SCOPED_TRACE("deleting the " + row->line.partNumber.toStdString() + " on " + row->circuit.name.toStdString()
                          + " (line " + std::to_string(partId) + ")");
+            const qint32 quantity = row->line.quantity;
             RowDeletion(context, user).run(*row);
             for (const MessagePrompt &message : prompts.messages)
                 said << row->line.partNumber + QStringLiteral(" on ") + row->circuit.name + QStringLiteral(": ")
                         + message.title + QStringLiteral(": ") + message.text;
             invariants.expectAll();
-            const std::vector<int> now = linesLeft();
-            went = went || std::find(now.begin(), now.end(), partId) == now.end();
+            project.requery();
+            // Units that went count as well: what waited on them may go now.
+            const std::optional<PartRowSnapshot> after = rowOf(partId);
+            went = went || !after || after->line.quantity < quantity;
         }
         std::vector<int> now = linesLeft();
         if (!went) {
@@ -171,7 +200,7 @@ inline void expectEveryLineDeletes(Project &project, const RuleContext &context,
             bool moved = false;
             for (const int partId : now)
                 if (const std::optional<PartRowSnapshot> row = rowOf(partId);
-                    row && !moved && movedLines.insert(partId).second) {
+                    mayMove && row && !moved && movedLines.insert(partId).second) {
                     prompts.messages.clear();
                     moved = moveElsewhere(project, context, *row);
                     invariants.expectAll();
