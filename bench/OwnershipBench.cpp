@@ -8,12 +8,14 @@
 // circuit; each record is refused and the file opens as without it.
 
 #include "BenchConfiguration.h"
+#include "LookAlikeFiles.h"
 #include "model/ConfigurationFile.h"
 #include "model/Ownership.h"
 #include "model/Project.h"
 #include "model/SaveFileOwnership.h"
 #include "platform/Database.h"
 #include "platform/Folders.h"
+#include "rules/ModuleCircuits.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -48,15 +50,6 @@ std::optional<BroughtCircuitsLook> benchLooks(const QString &partNumber, const Q
     return look;
 }
 
-void installSaveTemplate()
-{
-    const QString target = Folders::programFolder() + u"/Data/save.bvs"_s;
-    QDir().mkpath(Folders::programFolder() + u"/Data"_s);
-    QFile::remove(target);
-    if (!QFile::copy(QStringLiteral(BVST_SOURCE_DATA_DIR "/Data/save.bvs"), target))
-        std::abort();
-}
-
 // A saved configuration of a size: its file with the record, the same file
 // without it, and the made files.
 class SavedModules {
@@ -75,7 +68,7 @@ public:
 
     explicit SavedModules(int lines) : lines_(lines), configuration_(lines)
     {
-        installSaveTemplate();
+        bench::installSaveTemplate();
         Project &project = configuration_.project();
         Database &db = project.database();
         {
@@ -116,16 +109,7 @@ public:
         QString error;
         if (!ConfigurationFile(project).save(recorded_, ProjectFormState{}, &error))
             qFatal("The bench configuration cannot be saved: %s", qPrintable(error));
-        pugi::xml_document doc;
-        if (!doc.load_file(QFile::encodeName(recorded_).constData()))
-            std::abort();
-        for (const SaveFileOwnership::Attribute &attribute : SaveFileOwnership::Attributes) {
-            const std::string query = std::string("//") + attribute.element + "[@" + attribute.name + "]";
-            for (const pugi::xpath_node &found : doc.select_nodes(query.c_str()))
-                found.node().remove_attribute(attribute.name);
-        }
-        if (!doc.save_file(QFile::encodeName(stripped_).constData()))
-            std::abort();
+        bench::stripOwnership(recorded_, stripped_);
         makeFiles();
     }
 
@@ -222,6 +206,27 @@ void BM_OpenARecordOfLongRuns(benchmark::State &state) { open(state, "long runs"
 void BM_OpenARecordOfManyOwners(benchmark::State &state) { open(state, "many owners"); }
 void BM_OpenARecordOfAHugeQuantity(benchmark::State &state) { open(state, "huge quantity"); }
 
+// A file whose brought circuits and power sources look alike, opened with
+// its record and without it (who brought what then told from the rows).
+void BM_OpenLookAlike(benchmark::State &state)
+{
+    bench::LookAlikeFiles &files = bench::lookAlikeFiles(bench::lookAlikeShape(state));
+    const bool withTheRecord = bench::withTheRecord(state);
+    ConfigurationFile file(files.project());
+    ConfigurationFile::Opening opening;
+    opening.looks = ModuleCircuits::looks(nullptr);
+    bool read = false;
+    for (auto _ : state) {
+        if (!file.load(files.file(withTheRecord), nullptr, opening))
+            state.SkipWithError("the file does not open");
+        read = file.ownershipRead();
+    }
+    if (read != withTheRecord)
+        state.SkipWithError("the record was not taken or passed over as it should be");
+    if (files.project().tree().partCount() != files.partCount())
+        state.SkipWithError("the opened tree is not the saved one");
+}
+
 } // namespace
 
 BENCHMARK(BM_OpenWithTheRecord)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
@@ -229,11 +234,13 @@ BENCHMARK(BM_OpenWithoutTheRecord)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchm
 BENCHMARK(BM_OpenARecordOfLongRuns)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenARecordOfManyOwners)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenARecordOfAHugeQuantity)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLookAlike)->Apply(bench::lookAlikeShapes)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int result = bench::runBenchmarks(argc, argv);
     SavedModules::release();
+    bench::madeLookAlikeFiles().reset();
     return result;
 }
