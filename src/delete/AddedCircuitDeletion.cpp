@@ -13,8 +13,12 @@
 #include "rules/RuleContext.h"
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
 #include <map>
+#include <set>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace bvst {
@@ -117,11 +121,18 @@ std::optional<QString> AddedCircuitDeletion::load()
         if (candidates.isEmpty())
             candidates =
                 circuits.circuitsLike(filter.namePattern + u"%"_s, filter.aboveCircuitId, filter.powerSourceId);
-        for (const Ownership::Owned &circuit : owned)
+        // The owners of what the line may have brought are known already;
+        // only the other candidates are asked for theirs.
+        std::map<int, const std::vector<Ownership::Owner> *> ownersOfOwned;
+        for (const Ownership::Owned &circuit : owned) {
+            ownersOfOwned.emplace(circuit.id, &circuit.owners);
             if (!candidates.contains(circuit.id))
                 candidates.append(circuit.id);
+        }
         for (const int id : candidates) {
-            const std::vector<Ownership::Owner> owners = ownership.circuitOwners(id);
+            const auto known = ownersOfOwned.find(id);
+            const std::vector<Ownership::Owner> owners =
+                known != ownersOfOwned.end() ? *known->second : ownership.circuitOwners(id);
             const bool others = !owners.empty()
                 && std::none_of(owners.begin(), owners.end(),
                                 [lineId](const Ownership::Owner &owner) { return owner.partId == lineId; });
@@ -209,12 +220,19 @@ QString AddedCircuitDeletion::sharedCircuitsRefusal(const std::vector<int> &tick
     Project &project = context_.project();
     const Ownership ownership(project);
     // The other lines that may have brought a ticked circuit, and how many
-    // of the circuits they may have brought would be left to them.
+    // of the circuits they may have brought would be left to them (counted
+    // in one query, not one for each line).
     std::map<int, QStringList> others;
+    std::set<std::pair<int, int>> tickedOfOthers; // line, circuit
+    Circuits circuits(project);
     for (const int id : ticked)
         for (const Ownership::Owner &owner : ownership.circuitOwners(id))
-            if (owner.partId != row_.line.partId)
-                others[owner.partId] << Circuits(project).circuitName(id);
+            if (owner.partId != row_.line.partId) {
+                others[owner.partId] << circuits.circuitName(id);
+                tickedOfOthers.emplace(owner.partId, id);
+            }
+    const std::map<int, qint64> counts =
+        others.empty() ? std::map<int, qint64>{} : ownership.circuitCountsOfOwners(ticked);
     for (const auto &[partId, shared] : others) {
         const PartLine *line = project.tree().findPart(partId);
         if (!line)
@@ -223,10 +241,10 @@ QString AddedCircuitDeletion::sharedCircuitsRefusal(const std::vector<int> &tick
             ModuleCircuits::lookOf(project.catalogue(), line->partNumber, line->vType);
         if (!look)
             continue;
-        const std::vector<Ownership::Owned> brought = ownership.circuitsOf(partId);
-        const auto left = std::count_if(brought.begin(), brought.end(), [&ticked](const Ownership::Owned &thing) {
-            return !contains(ticked, thing.id);
-        });
+        const auto count = counts.find(partId);
+        const auto tickedOfLine = std::distance(tickedOfOthers.lower_bound({partId, std::numeric_limits<int>::min()}),
+                                                tickedOfOthers.upper_bound({partId, std::numeric_limits<int>::max()}));
+        const qint64 left = (count == counts.end() ? 0 : count->second) - tickedOfLine;
         // A line keeps what each of its units brings at the least.
         if (left < qint64{line->quantity} * std::max(std::min(look->classA, look->classB), 0))
             return Ownership::unclearCircuitsMessage(ownership.lineName(row_.line.partId), shared,

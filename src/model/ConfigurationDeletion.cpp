@@ -187,7 +187,7 @@ void ConfigurationDeletion::endDeletion()
         if (carried != needed)
             throw std::runtime_error(message.toStdString());
     }
-    RingFreeSharing::narrow(project_, project_.broughtCircuitLooks());
+    RingFreeSharing::narrowAfterDeletion(project_, project_.broughtCircuitLooks());
 }
 
 void ConfigurationDeletion::deleteCircuit(int circuitId)

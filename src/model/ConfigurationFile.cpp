@@ -104,6 +104,10 @@ bool ConfigurationFile::load(const QString &path, ProjectFormState *forms, const
         }
     }
     project_.setBroughtCircuitLooks(opening.looks);
+    // The rows are those the sharing just left, now under the project's own
+    // connection: the first deletion need not share them out again.
+    if (opening.looks)
+        RingFreeSharing::remember(project_);
     if (forms)
         *forms = loadedForms;
     return true;

@@ -2,6 +2,7 @@
 
 #include "model/HangingRelation.h"
 #include "model/Project.h"
+#include "model/WorkingDatabaseSchema.h"
 #include "platform/BulkInsert.h"
 #include "platform/Database.h"
 
@@ -14,6 +15,9 @@ namespace bvst {
 namespace {
 
 using namespace Qt::StringLiterals;
+
+// Owner rows beyond which a write of them all builds their indexes afresh.
+constexpr size_t ManyOwnerRows = 50000;
 
 QString listed(const QStringList &names)
 {
@@ -87,6 +91,16 @@ void Ownership::tellAll(const std::vector<Owned> &circuits, const std::vector<Ow
                         const std::vector<UnitRun> &units)
 {
     Database &db = project_.database();
+    // Where many lines may have brought the same things, the rows number
+    // the lines times the things: their indexes are built once afterwards,
+    // not kept up row by row.
+    size_t rows = 0;
+    for (const std::vector<Owned> *things : {&circuits, &powerSources})
+        for (const Owned &thing : *things)
+            rows += thing.owners.size();
+    const bool many = rows > ManyOwnerRows;
+    if (many)
+        WorkingDatabaseSchema::dropOwnershipIndexes(db);
     const auto insertAll = [&db](const char *table, const char *idColumn, const std::vector<Owned> &things) {
         if (things.empty())
             return;
@@ -101,6 +115,8 @@ void Ownership::tellAll(const std::vector<Owned> &circuits, const std::vector<Ow
     };
     insertAll("CircuitOwner", "CircuitID", circuits);
     insertAll("PowerSourceOwner", "PowerSourceID", powerSources);
+    if (many)
+        WorkingDatabaseSchema::createIndexes(db);
     for (const UnitRun &run : units)
         insertUnitRun(db, run);
 }
@@ -268,6 +284,24 @@ std::map<int, std::map<qint32, int>> Ownership::unitSecondCircuits() const
                                            static_cast<int>(row.integer(2));
                                    });
     return lines;
+}
+
+std::map<int, qint64> Ownership::circuitCountsOfOwners(const std::vector<int> &circuitIds) const
+{
+    std::map<int, qint64> counts;
+    if (circuitIds.empty())
+        return counts;
+    QStringList marks;
+    QVariantList ids;
+    for (const int id : circuitIds) {
+        marks << u"?"_s;
+        ids << id;
+    }
+    project_.database().forEachRow(
+        u"SELECT PartID, COUNT(DISTINCT CircuitID) FROM CircuitOwner WHERE PartID IN (SELECT PartID FROM "
+        "CircuitOwner WHERE CircuitID IN (%1)) GROUP BY PartID"_s.arg(marks.join(u", "_s)),
+        ids, [&counts](const RowReader &row) { counts[static_cast<int>(row.integer(0))] = row.integer(1); });
+    return counts;
 }
 
 bool Ownership::bringsAnything(int partId) const

@@ -129,6 +129,10 @@ public:
     std::map<qint32, int> unitSecondCircuits(int partId) const;
     // Every line's units and the second circuits they draw from, by PartID.
     std::map<int, std::map<qint32, int>> unitSecondCircuits() const;
+    // Every line that brought or may have brought one of the circuits, with
+    // how many circuits it brought or may have brought in all: one query,
+    // however many lines share them.
+    std::map<int, qint64> circuitCountsOfOwners(const std::vector<int> &circuitIds) const;
     bool bringsAnything(int partId) const;
     // The lines on the circuit that brought (or may have brought) circuits or
     // power sources of their own.

@@ -495,33 +495,35 @@ private:
             if (!changed)
                 break;
         }
-        // A circuit is one line's own when only that line may have brought it.
+        // A circuit is one line's own when only that line may have brought
+        // it. What each line may have brought is read off the circuits once,
+        // in the order of their ids.
+        std::vector<std::vector<int>> own(bringers_.size());
+        std::vector<char> shared(bringers_.size(), 0);
+        for (const auto &[circuitId, lines] : bringersOf)
+            for (const size_t b : lines) {
+                if (lines.size() == 1)
+                    own[b].push_back(circuitId);
+                else
+                    shared[b] = 1;
+            }
         for (const Group &group : groups_) {
             for (const size_t b : group.members) {
-                const LineRow &line = *bringers_[b].line;
-                std::vector<int> own;
-                bool shared = false;
-                for (const int circuitId : group.circuits) {
-                    const std::vector<size_t> &lines = bringersOf[circuitId];
-                    if (std::find(lines.begin(), lines.end(), b) == lines.end())
-                        continue;
-                    if (lines.size() == 1)
-                        own.push_back(circuitId);
-                    else
-                        shared = true;
-                }
-                if (own.empty() && !shared)
+                if (own[b].empty() && !shared[b])
                     continue; // none of its circuits is left
-                tellLine(line, group.look, own, shared);
+                tellLine(*bringers_[b].line, group.look, own[b], shared[b] != 0);
             }
         }
+        std::vector<char> named(bringers_.size(), 0);
         for (const auto &[circuitId, lines] : bringersOf) {
             if (lines.size() < 2)
                 continue;
             std::vector<Ownership::Owner> owners;
+            owners.reserve(lines.size());
             for (const size_t b : lines) {
                 owners.push_back({bringers_[b].line->partId, 0});
-                untold(bringers_[b].line->partNumber);
+                if (!std::exchange(named[b], 1))
+                    untold(bringers_[b].line->partNumber);
             }
             std::sort(owners.begin(), owners.end());
             circuitOwners_.push_back({circuitId, owners});

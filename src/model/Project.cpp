@@ -130,6 +130,10 @@ void Project::openWorkingDatabase()
     // work still rolls back, without a journal file made, written and
     // removed on the disk for every one.
     db_->exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+    // Who brought what, told again from a file's rows where many lines look
+    // alike, writes and reads its owner records by the hundred thousand in
+    // one unit of work: a page cache of 64 MB keeps them off the disk.
+    db_->exec(QStringLiteral("PRAGMA cache_size = -65536"));
 }
 
 void Project::takeOver(Project &opened)

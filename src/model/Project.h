@@ -20,6 +20,7 @@ namespace bvst {
 
 class CatalogueLookup;
 class Database;
+struct SharingMark;
 
 // The open project: its working database "temp.db" (a fresh copy of the
 // template database "CircuitTree.db" in the per-user folder), the circuit
@@ -84,6 +85,10 @@ public:
     // each deletion. None where no file was opened with them.
     const OwnershipDerivation::Looks &broughtCircuitLooks() const { return looks_; }
     void setBroughtCircuitLooks(OwnershipDerivation::Looks looks) { looks_ = std::move(looks); }
+    // What the sharing-out of what several lines may have brought saw when
+    // it last ran (RingFreeSharing), so that a deletion that changed none of
+    // it does not read every owner record again.
+    std::shared_ptr<SharingMark> &sharingMark() { return sharingMark_; }
 
     // The circuit tree as of the last requery. Inside a unit of work the tree
     // is brought up to date at once for the operation, while the views hear
@@ -144,6 +149,7 @@ private:
     ProjectState state_;
     const CatalogueLookup *catalogue_ = nullptr;
     OwnershipDerivation::Looks looks_;
+    std::shared_ptr<SharingMark> sharingMark_;
     QString workingPath_;
     std::unique_ptr<Database> db_;
     std::shared_ptr<const ConfigurationTree> tree_ = std::make_shared<const ConfigurationTree>();

@@ -5,13 +5,19 @@
 #include "model/Project.h"
 #include "model/SureHanging.h"
 #include "platform/Database.h"
+#include "platform/RowChanges.h"
+
+#include <QStringList>
+#include <QVariantList>
 
 #include <algorithm>
+#include <cstddef>
 #include <limits>
 #include <map>
 #include <numeric>
 #include <optional>
 #include <set>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -189,9 +195,101 @@ std::vector<std::vector<size_t>> groupsOf(const std::vector<Shared> &things, con
     return result;
 }
 
+// The tables a mark follows, in the order its watch names them.
+enum MarkedTable { CircuitOwnerRows, PowerSourceOwnerRows, PartsRows, CircuitRows };
+// Rows written beyond which a deletion is taken to have changed what the sharing reads.
+constexpr std::size_t MarkedRows = 256;
+
+// The rowids as parameters, and their marks.
+std::pair<QString, QVariantList> rowidList(const std::unordered_set<qint64> &rowids)
+{
+    QStringList marks;
+    QVariantList ids;
+    for (const qint64 rowid : rowids) {
+        marks << u"?"_s;
+        ids << rowid;
+    }
+    return {marks.join(u", "_s), ids};
+}
+
+// Whether nothing the sharing reads was written since the project was
+// marked: no owner record; of the circuits, none added, gone, or moved to
+// another power source or feed; of the lines, none that brought or may have
+// brought something. What the lines that brought nothing stand on or draw
+// from hangs nothing from them.
+bool unchangedSinceMarked(Project &project)
+{
+    const std::shared_ptr<SharingMark> &mark = project.sharingMark();
+    Database &db = project.database();
+    if (!mark || mark->db != &db || !mark->written || mark->written->everything())
+        return false;
+    const RowWatch &written = *mark->written;
+    if (!written.rows(CircuitOwnerRows).empty() || !written.rows(PowerSourceOwnerRows).empty())
+        return false;
+    if (const std::unordered_set<qint64> &circuits = written.rows(CircuitRows); !circuits.empty()) {
+        const auto [marks, ids] = rowidList(circuits);
+        size_t same = 0;
+        db.forEachRow(
+            u"SELECT rowid, CircuitID, PowerSourceID, LinkedCircuitID FROM Circuit WHERE rowid IN (%1)"_s.arg(marks),
+            ids, [&](const RowReader &row) {
+                const auto found = mark->circuits.find(row.integer(0));
+                if (found != mark->circuits.end()
+                    && found->second
+                        == SharingMark::Circuit{static_cast<int>(row.integer(1)), static_cast<int>(row.integer(2)),
+                                                static_cast<int>(row.integer(3))})
+                    ++same;
+            });
+        if (same != circuits.size())
+            return false;
+    }
+    if (const std::unordered_set<qint64> &lines = written.rows(PartsRows); !lines.empty()) {
+        const auto [marks, ids] = rowidList(lines);
+        if (db.scalar(u"SELECT EXISTS (SELECT 1 FROM Parts WHERE rowid IN (%1) AND (EXISTS (SELECT 1 FROM "
+                      "CircuitOwner WHERE CircuitOwner.PartID = Parts.PartID) OR EXISTS (SELECT 1 FROM "
+                      "PowerSourceOwner WHERE PowerSourceOwner.PartID = Parts.PartID)))"_s.arg(marks),
+                      ids)
+                .toBool())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void RingFreeSharing::narrow(Project &project, const OwnershipDerivation::Looks &looks)
+{
+    shareOut(project, looks);
+    remember(project);
+}
+
+void RingFreeSharing::remember(Project &project)
+{
+    Database &db = project.database();
+    auto mark = std::make_shared<SharingMark>();
+    mark->db = &db;
+    mark->written = db.watchRows({QByteArrayLiteral("CircuitOwner"), QByteArrayLiteral("PowerSourceOwner"),
+                                  QByteArrayLiteral("Parts"), QByteArrayLiteral("Circuit")},
+                                 MarkedRows);
+    db.forEachRow(
+        u"SELECT rowid, CircuitID, PowerSourceID, LinkedCircuitID FROM Circuit"_s, {}, [&mark](const RowReader &row) {
+            mark->circuits[row.integer(0)] = {static_cast<int>(row.integer(1)), static_cast<int>(row.integer(2)),
+                                              static_cast<int>(row.integer(3))};
+        });
+    mark->written->clear();
+    project.sharingMark() = std::move(mark);
+}
+
+void RingFreeSharing::narrowAfterDeletion(Project &project, const OwnershipDerivation::Looks &looks)
+{
+    if (unchangedSinceMarked(project)) {
+        // What the deletion wrote is seen; the mark stands for what is left.
+        project.sharingMark()->written->clear();
+        return;
+    }
+    narrow(project, looks);
+}
+
+void RingFreeSharing::shareOut(Project &project, const OwnershipDerivation::Looks &looks)
 {
     if (!SureHanging::anythingShared(project))
         return;

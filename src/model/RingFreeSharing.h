@@ -2,9 +2,16 @@
 
 #include "model/OwnershipDerivation.h"
 
+#include <QtGlobal>
+
+#include <memory>
+#include <unordered_map>
+
 namespace bvst {
 
+class Database;
 class Project;
+class RowWatch;
 
 // What several lines may have brought, shared out: each circuit or power
 // source given to one of its lines, so that every line has as many as its
@@ -22,6 +29,33 @@ class Project;
 class RingFreeSharing {
 public:
     static void narrow(Project &project, const OwnershipDerivation::Looks &looks);
+    // The same at the end of a deletion, unless nothing the sharing reads
+    // changed since it last ran on the project: no owner record written, no
+    // circuit added, gone or fed otherwise, and no line changed that brought
+    // or may have brought something. A line that brought nothing then goes
+    // without every owner record being read again.
+    static void narrowAfterDeletion(Project &project, const OwnershipDerivation::Looks &looks);
+    // Marks the project's rows as the sharing left them (narrow does so
+    // itself), for a project that took over rows it shared out elsewhere.
+    static void remember(Project &project);
+
+private:
+    static void shareOut(Project &project, const OwnershipDerivation::Looks &looks);
+};
+
+// What the sharing read when it last ran: the owner records and the lines
+// as written since (their rows, as the connection reports them), and each
+// circuit's power source and feed by its row.
+struct SharingMark {
+    const Database *db = nullptr;
+    std::shared_ptr<RowWatch> written; // the owner tables, Parts and Circuit
+    struct Circuit {
+        int circuitId = 0;
+        int powerSourceId = 0;
+        int linkedCircuitId = 0;
+        bool operator==(const Circuit &) const = default;
+    };
+    std::unordered_map<qint64, Circuit> circuits; // by rowid
 };
 
 } // namespace bvst

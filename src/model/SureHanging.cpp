@@ -6,8 +6,10 @@
 #include "platform/Database.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <map>
+#include <unordered_set>
 
 namespace bvst {
 
@@ -67,11 +69,17 @@ SureHanging::SureHanging(Project &project)
 void SureHanging::readOwners(Project &project)
 {
     Database &db = project.database();
+    // A line named twice for one thing (once for each of two units) is
+    // listed once: the pairs seen are hashed, so each row costs the same
+    // however many lines share the thing.
     const auto read = [&db](const QString &sql, std::unordered_map<int, Owners> &owners) {
-        db.forEachRow(sql, {}, [&owners](const RowReader &row) {
-            std::vector<int> &lines = owners[static_cast<int>(row.integer(0))].lines;
-            if (const int line = static_cast<int>(row.integer(1)); !contains(lines, line))
-                lines.push_back(line);
+        std::unordered_set<std::uint64_t> seen;
+        db.forEachRow(sql, {}, [&owners, &seen](const RowReader &row) {
+            const auto id = static_cast<int>(row.integer(0));
+            const auto line = static_cast<int>(row.integer(1));
+            if (seen.insert((std::uint64_t{static_cast<std::uint32_t>(id)} << 32) | static_cast<std::uint32_t>(line))
+                    .second)
+                owners[id].lines.push_back(line);
         });
     };
     read(u"SELECT CircuitID, PartID FROM CircuitOwner ORDER BY rowid"_s, circuitOwners_);
@@ -219,21 +227,24 @@ void SureHanging::ruleOutOwnersHangingFromIt(Project &project)
                     continue;
                 const Reach reach = kind.powerSources ? hanging.fromPowerSource(id) : hanging.fromCircuits({id});
                 std::vector<int> kept;
-                for (const int line : lines)
+                std::unordered_set<int> out;
+                for (const int line : lines) {
                     if (!reach.lines.count(line) || kind.candidates[line] <= 1)
                         kept.push_back(line);
-                if (kept.empty() || kept.size() == lines.size())
+                    else
+                        out.insert(line);
+                }
+                if (kept.empty() || out.empty())
                     continue;
                 std::vector<Ownership::Owner> owners =
                     kind.powerSources ? ownership.powerSourceOwners(id) : ownership.circuitOwners(id);
-                std::erase_if(owners, [&kept](const Ownership::Owner &o) { return !contains(kept, o.partId); });
+                std::erase_if(owners, [&out](const Ownership::Owner &o) { return out.count(o.partId) > 0; });
                 if (kind.powerSources)
                     ownership.setPowerSourceOwners(id, owners);
                 else
                     ownership.setCircuitOwners(id, owners);
-                for (const int line : lines)
-                    if (!contains(kept, line))
-                        --kind.candidates[line];
+                for (const int line : out)
+                    --kind.candidates[line];
                 lines = kept;
                 if (kept.size() == 1) {
                     kind.alone[kept.front()].push_back(id);

@@ -236,6 +236,13 @@ void WorkingDatabaseSchema::createIndexes(Database &db)
         db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1").arg(QLatin1String(index)));
 }
 
+void WorkingDatabaseSchema::dropOwnershipIndexes(Database &db)
+{
+    for (const char *index :
+         {"CircuitOwnerByCircuit", "CircuitOwnerByPart", "PowerSourceOwnerBySource", "PowerSourceOwnerByPart"})
+        db.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(index)));
+}
+
 bool WorkingDatabaseSchema::matches(Database &db)
 {
     // The tables and their columns as a fresh database has them (the column

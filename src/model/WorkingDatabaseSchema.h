@@ -182,6 +182,10 @@ public:
     // does finding the lines that draw on a second circuit. (The
     // template need not have them; matches() compares tables and columns.)
     static void createIndexes(Database &db);
+    // Drops the indexes of who brought what, for a writer of very many of
+    // its rows at once: building them again afterwards (createIndexes) costs
+    // far less than keeping them up row by row.
+    static void dropOwnershipIndexes(Database &db);
 
     // True when the database holds every table with the columns of
     // createStatements(), in order, its JobInfo row, and passes SQLite's quick check.
