@@ -182,18 +182,20 @@ QString AddedCircuitDeletion::tickRefusal(int circuitId) const
     Project &project = context_.project();
     const Ownership ownership(project);
     // Parts on it that brought circuits or power sources of their own (or
-    // that the catalogue says do).
+    // that the catalogue says do), each line named so that the user can
+    // tell it from other lines of its part number, the clicked one among them.
     QString list;
-    QStringList found;
+    QStringList locking;
     if (!RemovalChecks(context_).checkLockEditQty(circuitId, list))
-        found = list.split(u", "_s);
-    for (const int line : ownership.bringingLinesOn(circuitId)) {
-        const PartLine *part = project.tree().findPart(line);
-        if (part && !found.contains(part->partNumber))
-            found << part->partNumber;
-    }
-    if (!found.isEmpty())
-        return tickRefusalText(found.join(u", "_s));
+        locking = list.split(u", "_s);
+    const std::vector<int> bringing = ownership.bringingLinesOn(circuitId);
+    std::vector<int> found;
+    if (const CircuitNode *circuit = project.tree().findCircuit(circuitId))
+        for (const PartLine &part : circuit->parts)
+            if (locking.contains(part.partNumber) || contains(bringing, part.partId))
+                found.push_back(part.partId);
+    if (!found.empty())
+        return tickRefusalText(ownership.linesInList(found).join(u", "_s));
     // Circuits other parts brought that it feeds.
     QStringList fed;
     for (const PowerSourceNode &source : project.tree().powerSources())
@@ -210,8 +212,9 @@ QString AddedCircuitDeletion::tickRefusal(int circuitId) const
         return fedRefusalText(fed.join(u", "_s));
     // Parts elsewhere that draw their own power from it; the clicked line's
     // own draws go with its units, or keep them when they stay.
-    if (RemovalChecks(context_).checkSecondCircuitUse(circuitId, list, row_.line.partId))
-        return drawingRefusalText(list);
+    if (std::vector<int> drawing;
+        RemovalChecks(context_).checkSecondCircuitUse(circuitId, list, row_.line.partId, &drawing))
+        return drawingRefusalText(ownership.linesInList(drawing).join(u", "_s));
     return {};
 }
 

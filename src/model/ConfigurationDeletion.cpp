@@ -6,6 +6,7 @@
 #include "model/CategoryCodes.h"
 #include "model/Circuits.h"
 #include "model/CurrentArithmetic.h"
+#include "model/DeletionOrder.h"
 #include "model/LoadBook.h"
 #include "model/Ownership.h"
 #include "model/OwnershipDerivation.h"
@@ -80,19 +81,16 @@ void ConfigurationDeletion::releaseLineDraw(int circuitId, const QString &vType,
     LoadBook(project_).subtractCircuitDraw(circuitId, draw);
 }
 
-QString ConfigurationDeletion::fedCircuitCutOffMessage(const QString &circuit, const QString &line,
-                                                       const QString &supplier)
+QString ConfigurationDeletion::fedCircuitCutOff(const QString &circuit, const QString &line, const QString &supplier)
 {
-    return QStringLiteral("%1, which %2 brought, gets its power from %3, which this deletion would take with it. "
-                          "Delete %2 first. Nothing was deleted.")
+    return QStringLiteral("%1, which %2 brought, gets its power from %3, which this deletion would take with it.")
         .arg(circuit, line, supplier);
 }
 
-QString ConfigurationDeletion::secondCircuitCutOffMessage(const QString &line, const QString &circuit)
+QString ConfigurationDeletion::secondCircuitCutOff(const QString &line, const QString &circuit)
 {
-    QString text = QStringLiteral("%1 draws its own current from %2, which this deletion would take with it. Delete "
-                                  "%1 first. Nothing was deleted.")
-                       .arg(line, circuit);
+    QString text =
+        QStringLiteral("%1 draws its own current from %2, which this deletion would take with it.").arg(line, circuit);
     text[0] = text[0].toUpper();
     return text;
 }
@@ -118,9 +116,10 @@ void ConfigurationDeletion::noteFedCircuitGoing(int circuitId, const QString &su
         if (project_.database()
                 .scalar(QStringLiteral("SELECT PartID FROM Parts WHERE PartID = ?"), {owner.partId})
                 .isValid())
-            cutOff_.emplace_back(owner.partId,
-                                 fedCircuitCutOffMessage(Circuits(project_).circuitName(circuitId),
-                                                         ownership.lineName(owner.partId), supplier));
+            cutOff_.push_back({owner.partId,
+                               fedCircuitCutOff(Circuits(project_).circuitName(circuitId),
+                                                ownership.lineName(owner.partId), supplier),
+                               ownership.lineName(owner.partId)});
     }
 }
 
@@ -152,7 +151,8 @@ void ConfigurationDeletion::noteSecondCircuitCut(int partId, int circuitId, cons
         secondDrawsToCheck_.emplace_back(partId,
                                          Ownership::unclearSecondCircuitsMessage(ownership.lineName(partId), circuits));
     } else if ((units.empty() && ownCurrent) || (!drawing.empty() && !unitsGo(partId, drawing))) {
-        cutOff_.emplace_back(partId, secondCircuitCutOffMessage(ownership.lineName(partId), circuit));
+        cutOff_.push_back(
+            {partId, secondCircuitCutOff(ownership.lineName(partId), circuit), ownership.lineName(partId)});
     }
 }
 
@@ -162,9 +162,10 @@ void ConfigurationDeletion::endDeletion()
         return;
     Database &db = project_.database();
     const auto cutOff = std::exchange(cutOff_, {});
-    for (const auto &[partId, message] : cutOff)
-        if (db.scalar(QStringLiteral("SELECT PartID FROM Parts WHERE PartID = ?"), {partId}).isValid())
-            throw std::runtime_error(message.toStdString());
+    std::set<int> asked = std::exchange(asked_, {});
+    for (const CutOff &line : cutOff)
+        if (db.scalar(QStringLiteral("SELECT PartID FROM Parts WHERE PartID = ?"), {line.partId}).isValid())
+            throw DeletionCutOff(line.partId, line.reason, line.name, std::move(asked));
     // The units that stay drew from the circuits left to the line, each its
     // own share, or the deletion took their second circuit from some of them.
     const auto toCheck = std::exchange(secondDrawsToCheck_, {});
@@ -204,6 +205,8 @@ void ConfigurationDeletion::deleteCircuitsThenUnits(const std::vector<int> &circ
 {
     ProjectWork work(project_);
     const Nesting nesting(depth_);
+    if (depth_ == 1)
+        asked_.insert(line.partId);
     // Units of the line go with the circuits, which of them not yet told.
     unitsGoing_.try_emplace(line.partId);
     for (const int id : circuitIds)
@@ -515,6 +518,8 @@ void ConfigurationDeletion::deletePowerSources(const std::vector<int> &powerSour
 {
     ProjectWork work(project_);
     const Nesting nesting(depth_);
+    if (depth_ == 1)
+        asked_.insert(clickedPartId);
     Database &db = project_.database();
     Ownership ownership(project_);
     // The unit of the line that brought each power source; by count when
@@ -724,6 +729,8 @@ void ConfigurationDeletion::removeUnits(const PartLine &snapshot, const QString 
         throw std::invalid_argument("The units to delete must lie between 1 and the line's quantity");
     ProjectWork work(project_);
     const Nesting nesting(depth_);
+    if (depth_ == 1)
+        asked_.insert(snapshot.partId);
     Database &db = project_.database();
     BomLines bom(project_);
     const Row line = db.firstRow(QStringLiteral("SELECT * FROM Parts WHERE PartID = ?"), {snapshot.partId});

@@ -102,10 +102,11 @@ public:
     // neighbour), all of it with the line's last unit.
     static qint32 optionUnitsGone(qint32 optionQuantity, qint32 lineQuantity, qint32 units);
 
-    // The refusals of a deletion that would leave a line that stays without
-    // what it stands on.
-    static QString fedCircuitCutOffMessage(const QString &circuit, const QString &line, const QString &supplier);
-    static QString secondCircuitCutOffMessage(const QString &line, const QString &circuit);
+    // Why a deletion that would leave a line that stays without what it
+    // stands on is refused; the refusal (DeletionCutOff) adds which line to
+    // delete first.
+    static QString fedCircuitCutOff(const QString &circuit, const QString &line, const QString &supplier);
+    static QString secondCircuitCutOff(const QString &line, const QString &circuit);
 
 private:
     // Takes `units` units off a line whose brought circuits have already
@@ -170,7 +171,15 @@ private:
     // The units of lines that go in the operation under way, and the lines
     // that would lose what they stand on, with the refusal each gives.
     std::map<int, std::set<qint32>> unitsGoing_;
-    std::vector<std::pair<int, QString>> cutOff_;
+    struct CutOff {
+        int partId = 0;
+        QString reason;
+        QString name;
+    };
+    std::vector<CutOff> cutOff_;
+    // The lines the outermost operation was asked to delete (or units of):
+    // a refusal never advises deleting them first.
+    std::set<int> asked_;
     // Lines whose units go while it cannot be told which of them drew from a
     // second circuit that goes too: refused unless the units that stay are
     // carried whole by the circuits left to them.

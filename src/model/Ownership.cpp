@@ -340,6 +340,25 @@ QString Ownership::lineName(int partId) const
     return u"the %1 on %2"_s.arg(line.value(u"PartNumber"_s).toString(), line.value(u"Circuit"_s).toString());
 }
 
+QString Ownership::lineInList(int partId) const
+{
+    const Row line = project_.database().firstRow(
+        u"SELECT PartNumber, (SELECT COUNT(*) FROM Parts AS Other WHERE Other.PartNumber = Parts.PartNumber) AS Lines "
+        "FROM Parts WHERE PartID = ?"_s,
+        {partId});
+    if (line.isEmpty() || line.value(u"Lines"_s).toInt() > 1)
+        return lineName(partId);
+    return line.value(u"PartNumber"_s).toString();
+}
+
+QStringList Ownership::linesInList(const std::vector<int> &partIds) const
+{
+    QStringList names;
+    for (const int partId : partIds)
+        names << lineInList(partId);
+    return names;
+}
+
 QString Ownership::unclearCircuitsMessage(const QString &line, const QStringList &circuits, const QStringList &others)
 {
     return u"It cannot be told which circuits %1 brought: %2 may also have been brought by %3. Nothing was "

@@ -157,6 +157,11 @@ public:
 
     // How a line is named in messages: "the QV-MONITOR on SLC 2".
     QString lineName(int partId) const;
+    // How a line is named in a list of what to remove: by its part number
+    // ("QV-MONITOR") where no other line of that part number stands in the
+    // configuration, else as lineName names it.
+    QString lineInList(int partId) const;
+    QStringList linesInList(const std::vector<int> &partIds) const;
     static QString unclearCircuitsMessage(const QString &line, const QStringList &circuits, const QStringList &others);
     static QString unclearPowerSourcesMessage(const QString &line, const QStringList &sources,
                                               const QStringList &others);

@@ -1,7 +1,10 @@
 #include "model/ProjectWork.h"
 
+#include "model/DeletionOrder.h"
 #include "model/Project.h"
 #include "model/ProjectState.h"
+
+#include <optional>
 
 namespace bvst {
 
@@ -46,10 +49,16 @@ bool runProjectOperation(Project &project, const std::function<void()> &operatio
 
 bool runProjectDeletion(Project &project, const std::function<void()> &writes, ReadAfterWrites read, QString *failure)
 {
-    return runProjectOperation(
+    std::optional<DeletionCutOff> cutOff;
+    const bool done = runProjectOperation(
         project,
-        [&project, &writes, read] {
-            writes();
+        [&project, &writes, read, &cutOff] {
+            try {
+                writes();
+            } catch (const DeletionCutOff &refusal) {
+                cutOff = refusal;
+                throw;
+            }
             if (read == ReadAfterWrites::TreeAndCircuitNames)
                 project.loadCircuitNames();
             else
@@ -57,6 +66,10 @@ bool runProjectDeletion(Project &project, const std::function<void()> &writes, R
             project.notifyBomChanged();
         },
         failure);
+    // Its advice reads the configuration as the rollback left it.
+    if (!done && cutOff && failure)
+        *failure = cutOff->message(project);
+    return done;
 }
 
 } // namespace bvst

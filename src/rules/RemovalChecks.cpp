@@ -53,12 +53,15 @@ bool RemovalChecks::checkSecondCircuitParts(int powerSourceId, QString &list) co
     return !report(found, list);
 }
 
-bool RemovalChecks::checkSecondCircuitUse(int circuitId, QString &list, int exceptPartId) const
+bool RemovalChecks::checkSecondCircuitUse(int circuitId, QString &list, int exceptPartId, std::vector<int> *lines) const
 {
     QStringList found;
     for (const PartQueries::SecondCircuitUse &user : context_.parts().secondCircuitUses())
-        if (user.partId != exceptPartId && user.circuitIds.contains(circuitId))
+        if (user.partId != exceptPartId && user.circuitIds.contains(circuitId)) {
             found.append(user.partNumber);
+            if (lines)
+                lines->push_back(user.partId);
+        }
     return report(found, list);
 }
 

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <vector>
+
 namespace bvst {
 
 class RuleContext;
@@ -23,9 +25,11 @@ public:
     bool checkLinkedCircuits(int powerSourceId, QString &list) const;
     // True when no part or accessory line draws second-circuit power from the power source's circuits.
     bool checkSecondCircuitParts(int powerSourceId, QString &list) const;
-    // Inverted: true when lines draw second-circuit power from the circuit, with their part numbers;
-    // the line `exceptPartId` left out (a line that goes with the circuit does not keep it).
-    bool checkSecondCircuitUse(int circuitId, QString &list, int exceptPartId = 0) const;
+    // Inverted: true when lines draw second-circuit power from the circuit, with their part numbers
+    // (and, when asked for, their PartIDs in the same order); the line `exceptPartId` left out (a
+    // line that goes with the circuit does not keep it).
+    bool checkSecondCircuitUse(int circuitId, QString &list, int exceptPartId = 0,
+                               std::vector<int> *lines = nullptr) const;
     // True when no part on the circuit adds circuits of its own (`LockEditQty`).
     bool checkLockEditQty(int circuitId, QString &list) const;
 

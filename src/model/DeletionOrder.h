@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+
+#include <set>
+#include <stdexcept>
+#include <vector>
+
+namespace bvst {
+
+class Project;
+
+// What must go before a part line can go whole, as the deletion's refusals
+// have it, and from that the advice a refusal gives. A line waits for:
+// - the lines standing on a circuit it alone brought that brought circuits
+//   or power sources of their own (each stands on what the other brought);
+// - the lines that brought a circuit fed by one of its circuits;
+// - the lines that draw their own current from one of its circuits.
+// The circuits of a power source a line alone brought count as its own.
+// What a line may have brought together with others does not hold it back:
+// an answer to the deletion's question can give it to them.
+class DeletionOrder {
+public:
+    explicit DeletionOrder(Project &project) : project_(project) { }
+
+    // The lines that must go before `partId` can go whole, in the order found.
+    std::vector<int> waitsFor(int partId) const;
+    // The lines to delete, in order, for `partId` to go: the first is one
+    // that can go now, the last is `partId`. The way never passes through
+    // a line of `deleting` (the lines the user is deleting, whose deletion
+    // is refused); empty where every way leads round to one of them or to
+    // where it started.
+    std::vector<int> stepsTo(int partId, const std::set<int> &deleting) const;
+    // "Delete the QV-CONTROL on SLC 1 first." or, where that line waits for
+    // others, "Delete the QV-CONTROL on Resettable 1 first, then the
+    // QV-CONTROL-6 on Resettable 1." Where no way is found, the line itself.
+    QString deleteFirstAdvice(int partId, const std::set<int> &deleting) const;
+
+private:
+    Project &project_;
+};
+
+// A deletion that would leave a line that stays without what it stands on.
+// The advice of the message reads the configuration as it was before the
+// deletion, so it is phrased once the deletion's writes are rolled back
+// (runProjectDeletion); what() gives the message with the advice to delete
+// that line first.
+class DeletionCutOff : public std::runtime_error {
+public:
+    // `reason`: what the deletion would take from the line, a sentence;
+    // `line`: how the line is named.
+    DeletionCutOff(int partId, const QString &reason, const QString &line, std::set<int> deleting);
+    // "<reason> <advice> Nothing was deleted."
+    QString message(Project &project) const;
+    static QString message(const QString &reason, const QString &advice);
+
+    int partId() const { return partId_; }
+
+private:
+    int partId_;
+    QString reason_;
+    std::set<int> deleting_;
+};
+
+} // namespace bvst
