@@ -2,6 +2,7 @@
 
 #include "delete/PickerCount.h"
 #include "model/ConfigurationDeletion.h"
+#include "model/Ownership.h"
 #include "model/Project.h"
 #include "model/ProjectWork.h"
 #include "platform/Prompter.h"
@@ -83,16 +84,21 @@ std::optional<QString> PowerSupplyDeletion::load()
 
 // In order: supplies of other part numbers fed from it, circuits of other
 // power sources fed from it, lines drawing second-circuit power from it.
+// A line is named by its circuit too where its part number stands on
+// several lines.
 QString PowerSupplyDeletion::tickRefusal(int powerSourceId) const
 {
     const RemovalChecks checks(context_);
+    const Ownership ownership(context_.project());
     QString list;
-    if (!checks.checkPowerSupplyChain(input_.powerSourceName, powerSourceId, list))
-        return chainRefusal(list);
+    std::vector<int> lines;
+    if (!checks.checkPowerSupplyChain(input_.powerSourceName, powerSourceId, list, &lines))
+        return chainRefusal(ownership.linesInList(lines).join(u", "_s));
     if (!checks.checkLinkedCircuits(powerSourceId, list))
         return linkedRefusal(list);
-    if (!checks.checkSecondCircuitParts(powerSourceId, list))
-        return secondCircuitRefusal(list);
+    lines.clear();
+    if (!checks.checkSecondCircuitParts(powerSourceId, list, &lines))
+        return secondCircuitRefusal(ownership.linesInList(lines).join(u", "_s));
     return {};
 }
 

@@ -47,9 +47,10 @@ public:
     // The part numbers (accessory names) of a line's accessory lines, in row order.
     QStringList accessoriesOf(int partId) const;
     // The part numbers of the lines of those category codes on a power
-    // source's circuits, in row order, leaving out one part number.
+    // source's circuits, in row order, leaving out one part number (and,
+    // when asked for, their PartIDs in the same order).
     QStringList partNumbersOnPowerSource(int powerSourceId, const QStringList &categoryCodes,
-                                         const QString &exceptPartNumber) const;
+                                         const QString &exceptPartNumber, std::vector<int> *partIds = nullptr) const;
 
     // A part line that draws from second circuits: its part number and the
     // circuit ids of its own list, or of its accessory line's when its own is empty.

@@ -22,9 +22,11 @@ bool report(const QStringList &found, QString &list)
 
 } // namespace
 
-bool RemovalChecks::checkPowerSupplyChain(const QString &partNumber, int powerSourceId, QString &list) const
+bool RemovalChecks::checkPowerSupplyChain(const QString &partNumber, int powerSourceId, QString &list,
+                                          std::vector<int> *lines) const
 {
-    return !report(context_.parts().partNumbersOnPowerSource(powerSourceId, category::supplyCodes(), partNumber), list);
+    return !report(context_.parts().partNumbersOnPowerSource(powerSourceId, category::supplyCodes(), partNumber, lines),
+                   list);
 }
 
 QList<int> RemovalChecks::circuitIdsOf(int powerSourceId) const
@@ -42,14 +44,18 @@ bool RemovalChecks::checkLinkedCircuits(int powerSourceId, QString &list) const
     return !report(found, list);
 }
 
-bool RemovalChecks::checkSecondCircuitParts(int powerSourceId, QString &list) const
+bool RemovalChecks::checkSecondCircuitParts(int powerSourceId, QString &list, std::vector<int> *lines) const
 {
     const QList<int> own = circuitIdsOf(powerSourceId);
     QStringList found;
     // Each line once, however many of the circuits it draws from.
     for (const PartQueries::SecondCircuitUse &user : context_.parts().secondCircuitUses())
-        if (std::any_of(own.begin(), own.end(), [&user](int circuitId) { return user.circuitIds.contains(circuitId); }))
+        if (std::any_of(own.begin(), own.end(),
+                        [&user](int circuitId) { return user.circuitIds.contains(circuitId); })) {
             found.append(user.partNumber);
+            if (lines)
+                lines->push_back(user.partId);
+        }
     return !report(found, list);
 }
 

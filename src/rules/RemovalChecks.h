@@ -19,12 +19,15 @@ public:
     explicit RemovalChecks(const RuleContext &context) : context_(context) { }
 
     // True when no power supply or voice system (other than lines of the
-    // given part number) stands on a circuit of the power source.
-    bool checkPowerSupplyChain(const QString &partNumber, int powerSourceId, QString &list) const;
+    // given part number) stands on a circuit of the power source. `lines`,
+    // when given, receives the PartIDs of the list, in its order (as with
+    // the checks below that take it).
+    bool checkPowerSupplyChain(const QString &partNumber, int powerSourceId, QString &list,
+                               std::vector<int> *lines = nullptr) const;
     // True when no circuit of another power source takes its power from one of this power source's circuits.
     bool checkLinkedCircuits(int powerSourceId, QString &list) const;
     // True when no part or accessory line draws second-circuit power from the power source's circuits.
-    bool checkSecondCircuitParts(int powerSourceId, QString &list) const;
+    bool checkSecondCircuitParts(int powerSourceId, QString &list, std::vector<int> *lines = nullptr) const;
     // Inverted: true when lines draw second-circuit power from the circuit, with their part numbers
     // (and, when asked for, their PartIDs in the same order); the line `exceptPartId` left out (a
     // line that goes with the circuit does not keep it).

@@ -2,6 +2,8 @@
 #include "DeletionFixture.h"
 
 #include "delete/AddedCircuitDeletion.h"
+#include "delete/PowerSupplyDeletion.h"
+#include "model/Ownership.h"
 
 using namespace bvst;
 using namespace bvst::test;
@@ -127,6 +129,43 @@ TEST_F(DeletionAdviceTest, ATickRefusalTellsTheLineInTheWayFromTheOneBeingDelete
         EXPECT_TRUE(deletes(u"QV-CONTROL"_s, u"SLC 1"_s));
         EXPECT_EQ(lines(u"QV-CONTROL"_s), 0);
     }
+}
+
+// The same for a supply's tick: another supply of one part number stands on
+// its circuit, a second line of that part number elsewhere.
+TEST_F(DeletionAdviceTest, ASupplyTickRefusalTellsTheSupplyInTheWayFromOthersOfItsPart)
+{
+    interactions.askPowerSupply = addpart::supplyAsOffered;
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"GRPS-24QS6"_s, 1, u"NAC 1"_s)));
+    invariants.extendBaseline();
+    const int source = db().scalar(u"SELECT PowerSourceID FROM PowerSource WHERE PowerSource = 'GRPS-24QS6'"_s).toInt();
+    const QString fed =
+        db().scalar(u"SELECT Circuit FROM Circuit WHERE PowerSourceID = ? ORDER BY CircuitID LIMIT 1"_s, {source})
+            .toString();
+    ASSERT_FALSE(fed.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"GRPS-24QS8"_s, 1, fed)));
+    invariants.extendBaseline();
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"GRPS-24QS8"_s, 1, u"NAC 2"_s)));
+    invariants.extendBaseline();
+
+    const PartRowSnapshot row = rowOf(u"GRPS-24QS6"_s, u"NAC 1"_s);
+    PowerSupplyDeletion deletion(context, row, DeleteRules::powerSupplyPicker(u"GRPS-24QS6"_s, 1));
+    ASSERT_FALSE(deletion.load());
+    EXPECT_EQ(deletion.tickRefusal(source),
+              u"Cannot Delete Power Supply! This power supply currently has other power supplies connected to it. "
+              "You will have to remove the GRPS-24QS8 on %1 in order to delete this power supply."_s.arg(fed));
+
+    // The named supply goes: its own power source ticked in its picker.
+    const PartRowSnapshot inTheWay = rowOf(u"GRPS-24QS8"_s, fed);
+    const std::vector<Ownership::Owned> itsSources = Ownership(project).powerSourcesOf(inTheWay.line.partId);
+    ASSERT_EQ(itsSources.size(), 1u);
+    PowerSupplyDeletion step(context, inTheWay, DeleteRules::powerSupplyPicker(u"GRPS-24QS8"_s, 1));
+    ASSERT_FALSE(step.load());
+    EXPECT_TRUE(step.commit({itsSources.front().id}));
+    invariants.expectAll();
+    EXPECT_FALSE(findPartRow(project, u"GRPS-24QS8"_s, fed).has_value());
+    EXPECT_EQ(lines(u"GRPS-24QS8"_s), 1);
+    EXPECT_TRUE(deletes(u"GRPS-24QS6"_s, u"NAC 1"_s));
 }
 
 } // namespace
