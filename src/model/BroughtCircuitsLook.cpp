@@ -29,6 +29,20 @@ int BroughtCircuitsLook::powerSourceFor(const Line &line) const
     return place == Place::Panel ? 1 : line.powerSourceId;
 }
 
+qint64 BroughtCircuitsLook::fewestCircuits(qint64 units) const { return units * std::max(std::min(classA, classB), 0); }
+
+qint64 BroughtCircuitsLook::mostCircuits(qint64 units) const { return units * std::max(std::max(classA, classB), 0); }
+
+bool BroughtCircuitsLook::mayBring(qint64 units, qint64 atLeast, qint64 atMost) const
+{
+    // Each unit wired the other way brings the difference more or fewer.
+    const qint64 fewest = fewestCircuits(units);
+    const qint64 step = std::max<qint64>(std::abs(qint64{classB} - qint64{classA}), 1);
+    const qint64 from = std::max(atLeast, fewest);
+    const qint64 first = fewest + (from - fewest + step - 1) / step * step;
+    return first <= std::min(atMost, mostCircuits(units));
+}
+
 bool BroughtCircuitsLook::mayHaveBrought(const QRegularExpression &name, const Line &line, const Circuit &circuit) const
 {
     if (circuit.powerSourceId != powerSourceFor(line))

@@ -23,15 +23,26 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
+// A circuit claimed for a line: the unit it is claimed for (0 when that
+// cannot be told), the circuit that feeds it, and whether the line alone is
+// named for it (it then surely holds it; else it may).
+struct HeldCircuit {
+    qint32 unit = 0;
+    int fedBy = 0;
+    bool alone = false;
+};
+
 // What is claimed for a line: its own things by unit, and whether it is
 // named among several lines for anything.
 struct Claimed {
     std::map<qint32, int> circuitsPerUnit;
     std::map<qint32, int> powerSourcesPerUnit;
     int circuits = 0;
+    int circuitsAlone = 0;
     int powerSources = 0;
     bool sharesCircuits = false;
     bool sharesPowerSources = false;
+    std::vector<HeldCircuit> held;
 };
 
 struct LineFacts {
@@ -239,8 +250,11 @@ private:
                 if (!canBring(line, c->second))
                     return u"%1 (%2) is claimed for %3, whose part brings no such circuit"_s.arg(
                         thing, c->second.circuit.name, lineText(owner.partId, line));
+                const bool alone = owners.size() == 1;
                 ++line.claimed.circuits;
-                if (owners.size() == 1 && owner.unit > 0)
+                line.claimed.circuitsAlone += alone ? 1 : 0;
+                line.claimed.held.push_back({owner.unit, c->second.circuit.linkedCircuitId, alone});
+                if (alone && owner.unit > 0)
                     ++line.claimed.circuitsPerUnit[owner.unit];
                 else
                     line.claimed.sharesCircuits = true;
@@ -298,7 +312,12 @@ private:
         return {};
     }
 
-    // What each line's units brought, where the line alone is named for it.
+    // What each line's units brought: exactly that where the line alone is
+    // named for each of its circuits and the unit is told; else a number its
+    // units bring lies between what it surely holds (alone) and what it
+    // surely or may hold, and no unit holds more than a unit brings. A line
+    // named beside others for a circuit is checked no less than one whose
+    // circuits are all its own.
     QString lines()
     {
         for (auto &[partId, line] : lines_) {
@@ -316,8 +335,19 @@ private:
                 continue;
             }
             const Look &look = lookOf(line);
-            if (!look.look || claimed.sharesCircuits)
+            if (!look.look)
                 continue;
+            if (claimed.sharesCircuits) {
+                if (!look.look->mayBring(line.quantity, claimed.circuitsAlone, claimed.circuits))
+                    return u"%1 alone is named for %2 circuits and may hold %3, for its %4 units"_s.arg(where)
+                        .arg(claimed.circuitsAlone)
+                        .arg(claimed.circuits)
+                        .arg(line.quantity);
+                for (const auto &[unit, count] : claimed.circuitsPerUnit)
+                    if (count > look.look->mostCircuits(1))
+                        return u"unit %1 of %2 brought %3 circuits"_s.arg(unit).arg(where).arg(count);
+                continue;
+            }
             if (static_cast<qint32>(claimed.circuitsPerUnit.size()) != line.quantity)
                 return u"%1 has circuits for %2 of its %3 units"_s.arg(where)
                     .arg(claimed.circuitsPerUnit.size())
@@ -331,6 +361,9 @@ private:
 
     // Each unit of a line that draws its own current from a second circuit
     // names one of its list, which carries the draw of the units on it.
+    // Where the part's circuits are fed by that second circuit, a unit's
+    // circuits are fed by the one it names, and the line holds as many
+    // circuits fed by each as the units naming it bring.
     QString unitSecondCircuits()
     {
         for (const auto &[partId, units] : unitSeconds_) {
@@ -342,10 +375,10 @@ private:
             const Look &look = lookOf(line);
             if (!look.look || !look.look->unitsDrawSecondCircuit)
                 return where + u" is said to draw from second circuits unit by unit"_s;
-            std::set<qint32> told;
+            std::unordered_map<qint32, int> told; // unit: the circuit it draws from
             std::map<int, qint64> unitsOn;
             for (const auto &[circuitId, unit] : units) {
-                if (unit < 1 || unit > line.quantity || !told.insert(unit).second)
+                if (unit < 1 || unit > line.quantity || !told.emplace(unit, circuitId).second)
                     return u"unit %1 of %2 draws from a second circuit"_s.arg(unit).arg(where);
                 ++unitsOn[circuitId];
             }
@@ -368,6 +401,43 @@ private:
                 if (draw == listed.end() || draw->second != unitDraw * count)
                     return u"circuit %1 does not carry the draw of the units of %2 on it"_s.arg(circuitId).arg(where);
             }
+            if (look.look->fedBySecondCircuit)
+                if (QString fault = feedsFault(line, *look.look, told, unitsOn); !fault.isEmpty())
+                    return where + fault;
+        }
+        return {};
+    }
+
+    // Of a line whose units' circuits are fed by the second circuit each
+    // unit draws from: a circuit claimed for a unit that another circuit
+    // feeds, or a circuit whose units the line holds too many or too few
+    // circuits fed by (said after the line's name); empty when none.
+    static QString feedsFault(const LineFacts &line, const BroughtCircuitsLook &look,
+                              const std::unordered_map<qint32, int> &drawsFrom, const std::map<int, qint64> &unitsOn)
+    {
+        std::map<int, std::pair<qint64, qint64>> byFeed; // held alone, and alone or beside others
+        for (const auto &[circuitId, units] : unitsOn)
+            byFeed.try_emplace(circuitId);
+        for (const HeldCircuit &held : line.claimed.held) {
+            if (held.alone && held.unit > 0) {
+                const auto drawn = drawsFrom.find(held.unit);
+                if (drawn != drawsFrom.end() && drawn->second != held.fedBy)
+                    return u": unit %1 draws from circuit %2, but a circuit it brought is fed by circuit %3"_s
+                        .arg(held.unit)
+                        .arg(drawn->second)
+                        .arg(held.fedBy);
+            }
+            auto &[alone, mayHold] = byFeed[held.fedBy];
+            alone += held.alone ? 1 : 0;
+            ++mayHold;
+        }
+        for (const auto &[feed, held] : byFeed) {
+            const auto drawing = unitsOn.find(feed);
+            if (!look.mayBring(drawing == unitsOn.end() ? 0 : drawing->second, held.first, held.second))
+                return u" holds %1 to %2 circuits fed by circuit %3, not what its units drawing there bring"_s
+                    .arg(held.first)
+                    .arg(held.second)
+                    .arg(feed);
         }
         return {};
     }

@@ -33,12 +33,16 @@ class Project;
 //   (its name, power source, feed and capacity, BroughtCircuitsLook): the
 //   second loop for the second-loop option alone, which brings it and
 //   nothing else. A line whose circuits are all its own has circuits for
-//   each unit, as many as a unit brings.
+//   each unit, as many as a unit brings; a line named beside others, or
+//   without its unit, alone holds no more than its units bring and alone or
+//   beside others no fewer, and no unit more than a unit brings.
 // - A circuit marked as brought by a part (`ModuleAdd`) is claimed, for a
 //   line of that part when for one line.
 // - A line whose units draw their own current from second circuits names
 //   one for each unit, among the circuits its list draws on, each carrying
-//   the draw of the units on it.
+//   the draw of the units on it. Where its part's circuits are fed by that
+//   second circuit, each unit's are fed by the one it names, and the line
+//   holds as many circuits fed by each as the units drawing there bring.
 // - Each speaker-strobe line's option rows are what its pairing records'
 //   options add up to, where those are known.
 class OwnershipCheck {

@@ -6,6 +6,8 @@
 #include "edit/EditButton.h"
 #include "edit/EditLoad.h"
 #include "edit/EditOperation.h"
+#include "model/Circuits.h"
+#include "model/CurrentArithmetic.h"
 #include "model/Ownership.h"
 #include "model/OwnershipDerivation.h"
 
@@ -282,6 +284,135 @@ TEST_F(ChangedSaveFileTest, ThePanelsOwnCircuitsClaimedForADevice)
         invariants.expectAll();
     });
     EXPECT_EQ(lines(u"VN-ST-W"_s), 0) << "after every line was deleted";
+}
+
+// The claim of a record on a circuit: its owners, as the file writes them.
+void setBroughtBy(pugi::xml_node save, int circuitId, const QString &owners)
+{
+    for (pugi::xml_node record : save.child("Circuit").children("CircuitObj"))
+        if (otherprogram::valueAt(record, 1).text().as_int() == circuitId) {
+            record.remove_attribute("BroughtBy");
+            record.append_attribute("BroughtBy").set_value(owners.toUtf8().constData());
+        }
+}
+
+// A made file whose record is sealed for its rows and names the one-unit
+// QV-MONITOR on the second loop beside the other QV-MONITOR for one
+// circuit, and for two circuits of its own: the one it brought and the
+// one of the SLC 1 monitor that five pull stations stand on. Deleting the
+// loop's option would take that circuit and the pull stations with no
+// question, and leave the SLC 1 monitor with too few circuits to delete.
+TEST_F(ChangedSaveFileTest, ALineNamedBesideAnotherClaimsMoreCircuitsThanItsUnitsBring)
+{
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"LXM-7"_s, 1, u"Panel Modules"_s)));
+    invariants.extendBaseline();
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-MONITOR"_s, 1, u"SLC 2"_s)));
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-MONITOR"_s, 2, u"SLC 1"_s)));
+    const int onLoop = lineOn(u"QV-MONITOR"_s, u"SLC 2"_s);
+    const int staying = lineOn(u"QV-MONITOR"_s, u"SLC 1"_s);
+    const std::vector<Ownership::Owned> ownCircuits = Ownership(project).circuitsOf(staying);
+    const std::vector<Ownership::Owned> loopCircuits = Ownership(project).circuitsOf(onLoop);
+    ASSERT_EQ(ownCircuits.size(), 2u);
+    ASSERT_EQ(loopCircuits.size(), 1u);
+    const QString pulled = Circuits(project).circuitName(ownCircuits.front().id);
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"VT-PS1"_s, 5, pulled)));
+    const QString changed = save(u"changed.bvs"_s);
+    otherprogram::change(changed, [&](pugi::xml_node save) {
+        const QString alone = u"%1:1"_s.arg(onLoop);
+        setBroughtBy(save, loopCircuits.front().id, alone);
+        setBroughtBy(save, ownCircuits.front().id, alone);
+        setBroughtBy(save, ownCircuits.back().id, u"%1:0,%2:0"_s.arg(onLoop).arg(staying));
+        SaveFileOwnership::seal(save);
+    });
+    expectOpensAsStripped(changed, [this] {
+        // The user is asked which circuit the monitor on the loop brought.
+        class AskedUser final : public DeletePickers {
+        public:
+            AskedUser(const RuleContext &context, QStringList &asked) : user_(context), asked_(asked) { }
+            void deletePowerSupply(const PartRowSnapshot &row, const PowerSupplyPickerInput &input) override
+            {
+                user_.deletePowerSupply(row, input);
+            }
+            void deleteAddedCircuits(const PartRowSnapshot &row, const AddedCircuitPickerInput &input) override
+            {
+                user_.deleteAddedCircuits(row, input);
+            }
+            std::optional<QStringList> chooseSpeakerStrobeCircuits(const QStringList &circuits,
+                                                                   const QString &prompt) override
+            {
+                asked_ << prompt;
+                return user_.chooseSpeakerStrobeCircuits(circuits, prompt);
+            }
+
+        private:
+            DeletingUser user_;
+            QStringList &asked_;
+        } asking(context, said);
+        prompts->answers = {PromptAnswer::Ok, PromptAnswer::Yes};
+        RowDeletion(context, asking).run(rowOf(u"LXM-7"_s, u"Panel Modules"_s));
+        EXPECT_TRUE(said.contains(u"It cannot be told which circuits the QV-MONITOR on SLC 2 brought. Select the 1 "
+                                  "circuit(s) that go with it."_s))
+            << said.join(u'\n').toStdString();
+        EXPECT_EQ(lines(u"LXM-7"_s), 0);
+        EXPECT_EQ(db().scalar(u"SELECT SUM(Quantity) FROM Parts WHERE PartNumber = 'VT-PS1'"_s).toInt(), 5);
+        EXPECT_EQ(rowOf(u"QV-MONITOR"_s, u"SLC 1"_s).line.quantity, 2);
+        invariants.expectAll();
+    });
+}
+
+// A made file whose record is sealed for its rows and swaps the second
+// circuits two units of a QV-ZONE draw from: each unit's circuit is fed by
+// the circuit it draws from, so deleting the first unit's circuit would
+// take the draw of the second off Constant-Power 1, which still feeds it.
+TEST_F(ChangedSaveFileTest, UnitsSaidToDrawFromTheSecondCircuitsOfEachOther)
+{
+    const double constantBefore = circuitUsed(u"Constant-Power 1"_s);
+    const double resettableBefore = circuitUsed(u"Resettable 1"_s);
+    powerFrom(u"Resettable 1"_s);
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-ZONE"_s, 1, u"SLC 1"_s)));
+    invariants.extendBaseline();
+    powerFrom(u"Constant-Power 1"_s);
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-ZONE"_s, 1, u"SLC 1"_s)));
+    invariants.extendBaseline();
+    const int zone = lineOn(u"QV-ZONE"_s, u"SLC 1"_s);
+    const int resettable = circuitId(u"Resettable 1"_s);
+    const int constant = circuitId(u"Constant-Power 1"_s);
+    ASSERT_EQ(Ownership(project).unitSecondCircuits(zone), (std::map<qint32, int>{{1, resettable}, {2, constant}}));
+    int firstUnits = 0;
+    for (const Ownership::Owned &circuit : Ownership(project).circuitsOf(zone))
+        if (circuit.owners.front().unit == 1)
+            firstUnits = circuit.id;
+    ASSERT_EQ(db().scalar(u"SELECT LinkedCircuitID FROM Circuit WHERE CircuitID = ?"_s, {firstUnits}).toInt(),
+              resettable);
+    const double unitDraw = project.catalogue()->currentDraw(u"QV-ZONE"_s, QString(), QString(), true).c2;
+    ASSERT_DOUBLE_EQ(unitDraw, 0.055);
+    const QString changed = save(u"changed.bvs"_s);
+    otherprogram::change(changed, [&](pugi::xml_node save) {
+        for (pugi::xml_node record : save.child("Parts").children("PartObj"))
+            if (otherprogram::valueAt(record, 1).text().as_int() == zone) {
+                ASSERT_EQ(std::string(record.attribute("UnitSecondCircuits").value()),
+                          u"1:%1,2:%2"_s.arg(resettable).arg(constant).toStdString());
+                record.attribute("UnitSecondCircuits")
+                    .set_value(u"1:%1,2:%2"_s.arg(constant).arg(resettable).toUtf8().constData());
+            }
+        SaveFileOwnership::seal(save);
+    });
+    expectOpensAsStripped(changed, [&] {
+        const PartRowSnapshot row = rowOf(u"QV-ZONE"_s, u"SLC 1"_s);
+        AddedCircuitDeletion deletion(context, row,
+                                      *DeleteRules::addedCircuitPicker(row.line.vType, u"QV-ZONE"_s, 2, 1));
+        ASSERT_FALSE(deletion.load());
+        deletion.setChooser(DeletingUser::answer);
+        ASSERT_TRUE(deletion.commit({firstUnits}));
+        EXPECT_EQ(rowOf(u"QV-ZONE"_s, u"SLC 1"_s).line.quantity, 1);
+        // The unit that stays still draws its own current from Constant-Power 1.
+        EXPECT_TRUE(ConfigurationInvariants::sameBits(circuitUsed(u"Constant-Power 1"_s),
+                                                      addCurrents(constantBefore, unitDraw)))
+            << circuitUsed(u"Constant-Power 1"_s);
+        EXPECT_TRUE(ConfigurationInvariants::sameBits(circuitUsed(u"Resettable 1"_s), resettableBefore))
+            << circuitUsed(u"Resettable 1"_s);
+        invariants.expectAll();
+    });
 }
 
 // Made files whose records are well formed and sealed but name more than

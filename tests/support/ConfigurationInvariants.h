@@ -533,6 +533,26 @@ public:
                     EXPECT_TRUE(count == look->classA || count == look->classB)
                         << where << " unit " << unit << " brought " << count;
                 }
+            } else if (look && !linesWithoutTheirCircuits.count(partId)) {
+                // Named beside other lines, or its units not told: what it
+                // alone is named for is no more than its units bring, and
+                // what it may have brought no less.
+                const qint64 most = qint64{quantity} * std::max(look->classA, look->classB);
+                const qint64 fewest = qint64{quantity} * std::min(look->classA, look->classB);
+                qint64 alone = 0;
+                std::map<qint32, int> perUnit;
+                for (const Ownership::Owned &circuit : brought)
+                    if (circuit.owners.size() == 1) {
+                        ++alone;
+                        if (circuit.owners.front().unit > 0)
+                            ++perUnit[circuit.owners.front().unit];
+                    }
+                EXPECT_LE(alone, most) << where << ": circuits it alone brought";
+                EXPECT_GE(static_cast<qint64>(brought.size()), fewest) << where << ": circuits it may have brought";
+                for (const auto &[unit, count] : perUnit) {
+                    EXPECT_LE(count, std::max(look->classA, look->classB))
+                        << where << " unit " << unit << " brought " << count;
+                }
             } else if (looks && !look && !PanelChangingParts::isSecondLoopOption(part)) {
                 EXPECT_TRUE(brought.empty()) << where << " owns circuits";
             }
@@ -567,6 +587,36 @@ public:
                 EXPECT_EQ(listed.size(), unitsOn.size()) << where << ": circuits drawn from";
                 for (const auto &[circuitId, units] : unitsOn) {
                     EXPECT_EQ(listed[circuitId], unitDraw * units) << where << ": draw on circuit " << circuitId;
+                }
+                // Where its circuits are fed by the circuit its units draw
+                // from, a unit's own circuits are fed by the one it draws from,
+                // and each such circuit feeds as many of the line's as the
+                // units drawing from it bring.
+                if (look && look->fedBySecondCircuit && !linesWithoutTheirCircuits.count(partId)) {
+                    std::map<int, qint64> alone;
+                    std::map<int, qint64> mayHold;
+                    for (const Ownership::Owned &circuit : brought) {
+                        const int feed = circuits.count(circuit.id)
+                            ? circuits[circuit.id].value(QStringLiteral("LinkedCircuitID")).toInt()
+                            : 0;
+                        ++mayHold[feed];
+                        if (circuit.owners.size() != 1)
+                            continue;
+                        ++alone[feed];
+                        const qint32 unit = circuit.owners.front().unit;
+                        if (unit > 0 && drawsFrom.count(unit)) {
+                            EXPECT_EQ(feed, drawsFrom.at(unit))
+                                << where << " unit " << unit << ": circuit " << circuit.id << " is fed by another";
+                        }
+                    }
+                    for (const auto &[feed, count] : alone) {
+                        EXPECT_LE(count, unitsOn[feed] * std::max(look->classA, look->classB))
+                            << where << ": circuits fed by circuit " << feed;
+                    }
+                    for (const auto &[circuitId, units] : unitsOn) {
+                        EXPECT_GE(mayHold[circuitId], units * std::min(look->classA, look->classB))
+                            << where << ": circuits fed by circuit " << circuitId;
+                    }
                 }
             }
         }
