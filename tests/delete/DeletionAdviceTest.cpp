@@ -42,8 +42,8 @@ protected:
 // another program wrote, behind a module that draws its own current from
 // the circuit of a module on the second loop: the NAC it brought powers a
 // circuit of a QV-CONTROL-6, another of whose circuits a second QV-CONTROL
-// draws from, and a 4457 stands on that one's NAC. Once the expander's loop
-// is in, the option's loop is SLC 1 and the panel's own SLC 2.
+// draws from, and a 4457 stands on that one's NAC. The panel's own loop
+// stays SLC 1 and the option's SLC 2 once the expander's loop is in.
 TEST_F(DeletionAdviceTest, ACutOffLineThatWaitsForOthersIsNamedAfterThem)
 {
     ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"LXM-7"_s, 1, u"Panel Modules"_s)));
@@ -69,16 +69,16 @@ TEST_F(DeletionAdviceTest, ACutOffLineThatWaitsForOthersIsNamedAfterThem)
     ASSERT_FALSE(prompts->messages.isEmpty());
     EXPECT_EQ(prompts->messages.last().title, u"Error"_s);
     EXPECT_EQ(prompts->messages.last().text,
-              u"The QV-CONTROL on SLC 2 draws its own current from NAC 7 (QV-CONTROL), which this deletion would "
+              u"The QV-CONTROL on SLC 1 draws its own current from NAC 7 (QV-CONTROL), which this deletion would "
               "take with it. Delete the 4457 on NAC 12 (QV-CONTROL) first, then the QV-CONTROL on Resettable 1, then "
-              "the QV-CONTROL-6 on Resettable 1, then the QV-CONTROL on SLC 2. Nothing was deleted."_s);
+              "the QV-CONTROL-6 on Resettable 1, then the QV-CONTROL on SLC 1. Nothing was deleted."_s);
     invariants.expectAll();
 
     // Each step as named, then the deletion that was refused.
     EXPECT_TRUE(deletes(u"4457"_s, u"NAC 12 (QV-CONTROL)"_s));
     EXPECT_TRUE(deletes(u"QV-CONTROL"_s, u"Resettable 1"_s));
     EXPECT_TRUE(deletes(u"QV-CONTROL-6"_s, u"Resettable 1"_s));
-    EXPECT_TRUE(deletes(u"QV-CONTROL"_s, u"SLC 2"_s));
+    EXPECT_TRUE(deletes(u"QV-CONTROL"_s, u"SLC 1"_s));
     prompts->answers = {PromptAnswer::Ok, PromptAnswer::Yes};
     EXPECT_TRUE(deletes(u"LXM-7"_s, u"Panel Modules"_s));
     EXPECT_EQ(lines(u"QV-CONTROL"_s), 0);
