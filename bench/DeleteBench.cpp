@@ -28,24 +28,13 @@ using namespace bvst;
 
 namespace {
 
-void BM_DeleteStrobe(benchmark::State &st)
+// Times the deletion of a strobe line, each added just before (untimed), so
+// that every deletion meets the same configuration.
+void deleteAddedStrobes(benchmark::State &st, const RuleContext &context, DeletePickers &pickers)
 {
-    bench::BenchConfiguration configuration(static_cast<int>(st.range(0)));
-    Project &project = configuration.project();
-    Catalogue catalogue;
-    if (!catalogue.load(QStringLiteral(BVST_SOURCE_DATA_DIR "/Data/Database.xml")))
-        std::abort();
-    CatalogueModelLookup lookup(catalogue, project.state());
-    project.setCatalogue(&lookup);
-    project.loadCircuitNames();
-    installPrompter(std::make_unique<bench::AnsweringPrompter>());
-    const RuleContext context(project, catalogue);
-    bench::NoPickers pickers;
-
-    const AddRequest request = bench::strobeAdd(catalogue, QStringLiteral("NAC 1"), 2);
-
+    Project &project = context.project();
+    const AddRequest request = bench::strobeAdd(context.catalogue(), QStringLiteral("NAC 1"), 2);
     for (auto _ : st) {
-        // Each deletion takes away a line added just before (untimed), so every one meets the same configuration.
         st.PauseTiming();
         const AddOutcome outcome = AddPartOperation(context).run(request);
         if (!outcome.added() || outcome.partIds.isEmpty())
@@ -64,6 +53,23 @@ void BM_DeleteStrobe(benchmark::State &st)
             std::abort();
         st.ResumeTiming();
     }
+}
+
+void BM_DeleteStrobe(benchmark::State &st)
+{
+    bench::BenchConfiguration configuration(static_cast<int>(st.range(0)));
+    Project &project = configuration.project();
+    Catalogue catalogue;
+    if (!catalogue.load(QStringLiteral(BVST_SOURCE_DATA_DIR "/Data/Database.xml")))
+        std::abort();
+    CatalogueModelLookup lookup(catalogue, project.state());
+    project.setCatalogue(&lookup);
+    project.loadCircuitNames();
+    installPrompter(std::make_unique<bench::AnsweringPrompter>());
+    const RuleContext context(project, catalogue);
+    bench::NoPickers pickers;
+
+    deleteAddedStrobes(st, context, pickers);
     st.counters["lines"] = configuration.lineCount();
     installPrompter(nullptr);
 }
@@ -168,29 +174,9 @@ private:
 void BM_DeleteStrobeLookAlike(benchmark::State &st)
 {
     OpenedLookAlike opened(st);
-    Project &project = opened.project();
     installPrompter(std::make_unique<bench::AnsweringPrompter>());
     bench::NoPickers pickers;
-    const AddRequest request = bench::strobeAdd(OpenedLookAlike::catalogue(), QStringLiteral("NAC 1"), 2);
-    for (auto _ : st) {
-        st.PauseTiming();
-        const AddOutcome outcome = AddPartOperation(opened.context()).run(request);
-        if (!outcome.added() || outcome.partIds.isEmpty())
-            std::abort();
-        const PartLine *line = project.tree().findPart(outcome.partIds.front());
-        const CircuitNode *circuit = line ? project.tree().findCircuit(line->circuitId) : nullptr;
-        if (!circuit)
-            std::abort();
-        PartRowSnapshot row{*line, *circuit};
-        row.circuit.parts.clear();
-        const int before = project.tree().partCount();
-        st.ResumeTiming();
-        RowDeletion(opened.context(), pickers).run(row);
-        st.PauseTiming();
-        if (project.tree().partCount() != before - 1)
-            std::abort();
-        st.ResumeTiming();
-    }
+    deleteAddedStrobes(st, opened.context(), pickers);
     installPrompter(nullptr);
 }
 
