@@ -2,10 +2,10 @@
 
 #include "BenchConfiguration.h"
 #include "model/ConfigurationFile.h"
-#include "model/Ownership.h"
 #include "model/Project.h"
 #include "model/ProjectState.h"
-#include "model/SaveFileOwnership.h"
+#include "model/ownership/Ownership.h"
+#include "model/ownership/SaveFileOwnership.h"
 #include "platform/Database.h"
 #include "platform/Folders.h"
 

@@ -10,7 +10,7 @@
 #include "catalogue/CatalogueModelLookup.h"
 #include "model/ConfigurationFile.h"
 #include "model/Project.h"
-#include "model/SaveFileOwnership.h"
+#include "model/ownership/SaveFileOwnership.h"
 #include "rules/ModuleCircuits.h"
 
 #include <pugixml.hpp>

@@ -3,10 +3,10 @@
 #include "model/CatalogueLookup.h"
 #include "model/Circuits.h"
 #include "model/CurrentArithmetic.h"
-#include "model/Ownership.h"
 #include "model/Project.h"
 #include "model/SecondCircuitList.h"
-#include "model/SureHanging.h"
+#include "model/ownership/Ownership.h"
+#include "model/ownership/SureHanging.h"
 #include "platform/Prompter.h"
 #include "rules/ModuleCircuits.h"
 

@@ -2,7 +2,7 @@
 
 #include "model/ConfigurationDeletion.h"
 #include "model/ConfigurationTree.h"
-#include "model/Ownership.h"
+#include "model/ownership/Ownership.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,9 +2,9 @@
 
 #include "delete/PickerCount.h"
 #include "model/ConfigurationDeletion.h"
-#include "model/Ownership.h"
 #include "model/Project.h"
 #include "model/ProjectWork.h"
+#include "model/ownership/Ownership.h"
 #include "platform/Prompter.h"
 #include "rules/RemovalChecks.h"
 #include "rules/RuleContext.h"

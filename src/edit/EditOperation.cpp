@@ -8,8 +8,8 @@
 #include "edit/RatingSplit.h"
 #include "edit/SpeakerStrobeEdit.h"
 #include "model/CategoryCodes.h"
-#include "model/Ownership.h"
 #include "model/Project.h"
+#include "model/ownership/Ownership.h"
 #include "rules/PartChecks.h"
 #include "rules/RuleContext.h"
 

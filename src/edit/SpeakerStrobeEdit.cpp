@@ -9,7 +9,6 @@
 #include "model/CurrentArithmetic.h"
 #include "model/LoadBook.h"
 #include "model/LoadSnapshot.h"
-#include "model/Ownership.h"
 #include "model/PairedDraws.h"
 #include "model/PairingCollection.h"
 #include "model/PairingGroupOptions.h"
@@ -18,6 +17,7 @@
 #include "model/ProjectState.h"
 #include "model/ProjectWork.h"
 #include "model/RatingLabels.h"
+#include "model/ownership/Ownership.h"
 #include "platform/Database.h"
 #include "rules/RuleContext.h"
 

@@ -1,10 +1,10 @@
 #include "model/Circuits.h"
 
 #include "model/CurrentArithmetic.h"
-#include "model/OwnershipDerivation.h"
 #include "model/PanelChangingParts.h"
 #include "model/Project.h"
 #include "model/ProjectWork.h"
+#include "model/ownership/OwnershipDerivation.h"
 #include "platform/Database.h"
 #include "platform/Xml.h"
 

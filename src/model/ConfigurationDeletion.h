@@ -1,9 +1,9 @@
 #pragma once
 
 #include "model/ConfigurationTree.h"
-#include "model/Ownership.h"
 #include "model/PairingCollection.h"
 #include "model/SecondCircuitList.h"
+#include "model/ownership/Ownership.h"
 
 #include <QString>
 #include <QVariantMap>

@@ -1,13 +1,13 @@
 #include "model/ConfigurationFile.h"
 
-#include "model/OwnershipDerivation.h"
 #include "model/Project.h"
 #include "model/ProjectState.h"
 #include "model/ProjectWork.h"
-#include "model/RingFreeSharing.h"
-#include "model/SaveFileOwnership.h"
 #include "model/SaveFileReader.h"
 #include "model/SaveFileWriter.h"
+#include "model/ownership/OwnershipDerivation.h"
+#include "model/ownership/RingFreeSharing.h"
+#include "model/ownership/SaveFileOwnership.h"
 #include "platform/Database.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/OwnershipDerivation.h"
 #include "model/ProjectFormState.h"
+#include "model/ownership/OwnershipDerivation.h"
 
 #include <QString>
 

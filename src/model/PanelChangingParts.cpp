@@ -3,9 +3,9 @@
 #include "model/Circuits.h"
 #include "model/CurrentArithmetic.h"
 #include "model/LoadBook.h"
-#include "model/Ownership.h"
 #include "model/Project.h"
 #include "model/SlcCounters.h"
+#include "model/ownership/Ownership.h"
 #include "platform/Database.h"
 
 #include <stdexcept>

@@ -2,12 +2,12 @@
 
 #include "model/CircuitNames.h"
 #include "model/ConfigurationTree.h"
-#include "model/OwnershipDerivation.h"
 #include "model/PairingCollection.h"
 #include "model/ProjectState.h"
 #include "model/SlcAddresses.h"
 #include "model/SlcCounters.h"
 #include "model/TreePatcher.h"
+#include "model/ownership/OwnershipDerivation.h"
 
 #include <QObject>
 #include <QString>

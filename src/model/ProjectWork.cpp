@@ -1,8 +1,8 @@
 #include "model/ProjectWork.h"
 
-#include "model/DeletionOrder.h"
 #include "model/Project.h"
 #include "model/ProjectState.h"
+#include "model/ownership/DeletionOrder.h"
 
 #include <optional>
 

@@ -8,7 +8,7 @@
 #include "model/ProjectState.h"
 #include "model/SaveFileCheck.h"
 #include "model/SaveFileLayout.h"
-#include "model/SaveFileOwnership.h"
+#include "model/ownership/SaveFileOwnership.h"
 #include "platform/BulkInsert.h"
 #include "platform/Database.h"
 #include "platform/Folders.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/ProjectFormState.h"
-#include "model/SaveFileOwnership.h"
+#include "model/ownership/SaveFileOwnership.h"
 
 #include <QString>
 

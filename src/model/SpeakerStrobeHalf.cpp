@@ -5,13 +5,13 @@
 #include "model/Circuits.h"
 #include "model/CurrentArithmetic.h"
 #include "model/LoadBook.h"
-#include "model/Ownership.h"
 #include "model/PairedDraws.h"
 #include "model/PairingGroupOptions.h"
 #include "model/Project.h"
 #include "model/ProjectState.h"
 #include "model/RatingLabels.h"
 #include "model/SecondCircuitList.h"
+#include "model/ownership/Ownership.h"
 #include "platform/Database.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/OwnershipDerivation.h"
+#include "model/ownership/OwnershipDerivation.h"
 
 #include <QString>
 #include <QStringList>

@@ -5,8 +5,8 @@
 #include "model/BomLines.h"
 #include "model/Circuits.h"
 #include "model/ConfigurationFile.h"
-#include "model/Ownership.h"
 #include "model/ProjectWork.h"
+#include "model/ownership/Ownership.h"
 #include "rules/ModuleCircuits.h"
 
 #include <QTemporaryDir>

@@ -8,8 +8,8 @@
 #include "edit/EditOperation.h"
 #include "model/Circuits.h"
 #include "model/CurrentArithmetic.h"
-#include "model/Ownership.h"
-#include "model/OwnershipDerivation.h"
+#include "model/ownership/Ownership.h"
+#include "model/ownership/OwnershipDerivation.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 
 #include "delete/AddedCircuitDeletion.h"
 #include "delete/PowerSupplyDeletion.h"
-#include "model/Ownership.h"
+#include "model/ownership/Ownership.h"
 
 using namespace bvst;
 using namespace bvst::test;

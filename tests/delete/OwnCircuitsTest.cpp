@@ -7,7 +7,7 @@
 #include "edit/EditLoad.h"
 #include "edit/EditOperation.h"
 #include "model/Circuits.h"
-#include "model/Ownership.h"
+#include "model/ownership/Ownership.h"
 
 using namespace bvst;
 using namespace bvst::test;

@@ -8,8 +8,8 @@
 #include "delete/PowerSupplyDeletion.h"
 #include "model/BomLines.h"
 #include "model/ConfigurationDeletion.h"
-#include "model/Ownership.h"
 #include "model/ProjectWork.h"
+#include "model/ownership/Ownership.h"
 
 #include <functional>
 

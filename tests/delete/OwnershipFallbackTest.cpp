@@ -8,8 +8,8 @@
 #include "model/Circuits.h"
 #include "model/ConfigurationFile.h"
 #include "model/CurrentArithmetic.h"
-#include "model/Ownership.h"
 #include "model/ProjectState.h"
+#include "model/ownership/Ownership.h"
 #include "rules/ModuleCircuits.h"
 
 #include <QTemporaryDir>

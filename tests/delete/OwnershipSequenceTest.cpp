@@ -6,9 +6,9 @@
 #include "add/SupplyChoices.h"
 #include "add/SupplyTemplate.h"
 #include "model/ConfigurationFile.h"
-#include "model/Ownership.h"
 #include "model/ProjectState.h"
 #include "model/ProjectWork.h"
+#include "model/ownership/Ownership.h"
 #include "rules/ModuleCircuits.h"
 
 #include <gtest/gtest-spi.h>

@@ -3,8 +3,8 @@
 #include "OtherProgram.h"
 #include "SavedProject.h"
 
-#include "model/Ownership.h"
-#include "model/SaveFileOwnership.h"
+#include "model/ownership/Ownership.h"
+#include "model/ownership/SaveFileOwnership.h"
 
 #include <QFile>
 #include <QTemporaryDir>

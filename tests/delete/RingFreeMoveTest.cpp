@@ -1,8 +1,8 @@
 #include "DeletingUser.h"
 #include "DeletionFixture.h"
 
-#include "model/HangingRelation.h"
-#include "model/Ownership.h"
+#include "model/ownership/HangingRelation.h"
+#include "model/ownership/Ownership.h"
 #include "rules/ChosenOptions.h"
 #include "rules/EligibleCircuits.h"
 

@@ -13,9 +13,9 @@
 #include "edit/EditButton.h"
 #include "edit/EditLoad.h"
 #include "edit/EditOperation.h"
-#include "model/Ownership.h"
-#include "model/OwnershipDerivation.h"
 #include "model/PanelMapping.h"
+#include "model/ownership/Ownership.h"
+#include "model/ownership/OwnershipDerivation.h"
 
 #include <gtest/gtest-spi.h>
 

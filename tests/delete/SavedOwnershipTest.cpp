@@ -5,7 +5,7 @@
 #include "add/SupplyTemplate.h"
 #include "delete/AddedCircuitDeletion.h"
 #include "model/BomLines.h"
-#include "model/Ownership.h"
+#include "model/ownership/Ownership.h"
 
 #include <QFile>
 #include <QTemporaryDir>

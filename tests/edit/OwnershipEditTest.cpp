@@ -2,9 +2,9 @@
 
 #include "model/BomLines.h"
 #include "model/ConfigurationFile.h"
-#include "model/Ownership.h"
 #include "model/ProjectState.h"
 #include "model/RatingLabels.h"
+#include "model/ownership/Ownership.h"
 #include "rules/ModuleCircuits.h"
 
 #include <QTemporaryDir>

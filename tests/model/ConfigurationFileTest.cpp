@@ -5,7 +5,7 @@
 #include "TableDump.h"
 #include "WriteFault.h"
 #include "model/ConfigurationFile.h"
-#include "model/Ownership.h"
+#include "model/ownership/Ownership.h"
 #include "platform/Folders.h"
 #include "platform/RecentFiles.h"
 

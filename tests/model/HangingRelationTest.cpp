@@ -1,7 +1,7 @@
 #include "ModelFixture.h"
 
-#include "model/HangingRelation.h"
-#include "model/Ownership.h"
+#include "model/ownership/HangingRelation.h"
+#include "model/ownership/Ownership.h"
 
 #include <functional>
 

@@ -1,8 +1,8 @@
 #include "ModelFixture.h"
 
-#include "model/Ownership.h"
 #include "model/ProjectWork.h"
-#include "model/RingFreeSharing.h"
+#include "model/ownership/Ownership.h"
+#include "model/ownership/RingFreeSharing.h"
 
 #include <map>
 

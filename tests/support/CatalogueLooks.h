@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/OwnershipDerivation.h"
 #include "model/Project.h"
+#include "model/ownership/OwnershipDerivation.h"
 #include "rules/ModuleCircuits.h"
 
 namespace bvst::test {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/SaveFileOwnership.h"
+#include "model/ownership/SaveFileOwnership.h"
 
 #include <pugixml.hpp>
 

@@ -1,8 +1,8 @@
-#include "model/DeletionOrder.h"
+#include "model/ownership/DeletionOrder.h"
 
-#include "model/Ownership.h"
 #include "model/PartQueries.h"
 #include "model/Project.h"
+#include "model/ownership/Ownership.h"
 
 #include <algorithm>
 #include <functional>

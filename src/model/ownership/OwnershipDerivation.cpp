@@ -1,15 +1,15 @@
-#include "model/OwnershipDerivation.h"
+#include "model/ownership/OwnershipDerivation.h"
 
 #include "model/CatalogueLookup.h"
 #include "model/CategoryCodes.h"
 #include "model/CurrentArithmetic.h"
-#include "model/Ownership.h"
 #include "model/PairingCollection.h"
 #include "model/PanelChangingParts.h"
 #include "model/PanelTemplate.h"
 #include "model/Project.h"
 #include "model/ProjectWork.h"
 #include "model/SecondCircuitList.h"
+#include "model/ownership/Ownership.h"
 #include "platform/Database.h"
 
 #include <QHash>

@@ -1,9 +1,9 @@
-#include "model/RingFreeSharing.h"
+#include "model/ownership/RingFreeSharing.h"
 
 #include "model/CategoryCodes.h"
-#include "model/Ownership.h"
 #include "model/Project.h"
-#include "model/SureHanging.h"
+#include "model/ownership/Ownership.h"
+#include "model/ownership/SureHanging.h"
 #include "platform/Database.h"
 #include "platform/RowChanges.h"
 

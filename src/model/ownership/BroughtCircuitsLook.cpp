@@ -1,4 +1,4 @@
-#include "model/BroughtCircuitsLook.h"
+#include "model/ownership/BroughtCircuitsLook.h"
 
 #include <algorithm>
 #include <cmath>

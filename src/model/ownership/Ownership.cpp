@@ -1,8 +1,8 @@
-#include "model/Ownership.h"
+#include "model/ownership/Ownership.h"
 
-#include "model/HangingRelation.h"
 #include "model/Project.h"
 #include "model/WorkingDatabaseSchema.h"
+#include "model/ownership/HangingRelation.h"
 #include "platform/BulkInsert.h"
 #include "platform/Database.h"
 

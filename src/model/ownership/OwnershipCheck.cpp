@@ -1,4 +1,4 @@
-#include "model/OwnershipCheck.h"
+#include "model/ownership/OwnershipCheck.h"
 
 #include "model/CatalogueLookup.h"
 #include "model/CategoryCodes.h"

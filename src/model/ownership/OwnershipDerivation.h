@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/BroughtCircuitsLook.h"
+#include "model/ownership/BroughtCircuitsLook.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/Ownership.h"
-#include "model/OwnershipDerivation.h"
 #include "model/PairingCollection.h"
+#include "model/ownership/Ownership.h"
+#include "model/ownership/OwnershipDerivation.h"
 
 #include <QHash>
 #include <QString>

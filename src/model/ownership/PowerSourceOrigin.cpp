@@ -1,4 +1,4 @@
-#include "model/PowerSourceOrigin.h"
+#include "model/ownership/PowerSourceOrigin.h"
 
 #include "platform/Database.h"
 

@@ -1,4 +1,4 @@
-#include "model/HangingRelation.h"
+#include "model/ownership/HangingRelation.h"
 
 #include "model/PartQueries.h"
 #include "model/Project.h"

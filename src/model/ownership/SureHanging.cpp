@@ -1,8 +1,8 @@
-#include "model/SureHanging.h"
+#include "model/ownership/SureHanging.h"
 
-#include "model/Ownership.h"
 #include "model/Project.h"
 #include "model/SecondCircuitList.h"
+#include "model/ownership/Ownership.h"
 #include "platform/Database.h"
 
 #include <algorithm>

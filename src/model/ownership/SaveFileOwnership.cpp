@@ -1,10 +1,10 @@
-#include "model/SaveFileOwnership.h"
+#include "model/ownership/SaveFileOwnership.h"
 
-#include "model/OwnershipCheck.h"
 #include "model/Project.h"
 #include "model/SaveFileCheck.h"
 #include "model/SaveFileLayout.h"
 #include "model/SecondCircuitList.h"
+#include "model/ownership/OwnershipCheck.h"
 #include "platform/Database.h"
 #include "platform/InputLimits.h"
 #include "platform/Xml.h"
