@@ -41,6 +41,20 @@ protected:
                   {QString::number(circuitId), partId});
     }
     void brought(int partId, int circuitId) { Ownership(project).setCircuitOwners(circuitId, {{partId, 1}}); }
+    // The module on SLC 1 that brought the feeding circuit.
+    void moduleWithItsCircuit()
+    {
+        insertPart(slc1(), Module, u"QV-CONTROL"_s, u"IDAMODULESAD"_s, 1);
+        insertCircuit(1, Feeding, u"NAC 7 (QV-CONTROL)"_s, 2.0);
+        brought(Module, Feeding);
+    }
+    // The loop expander on the circuit, which brought its loop.
+    void expanderOn(int circuitId)
+    {
+        insertPart(circuitId, Expander, u"4457"_s, u"SBSERIALBRDS"_s, 1);
+        insertCircuit(1, Loop, u"SLC 2"_s, 0.15);
+        brought(Expander, Loop);
+    }
 };
 
 struct Case {
@@ -82,16 +96,38 @@ TEST_F(HangingRelationTest, EachEdgeKind)
          {}},
         {"a circuit was brought by a line, and what stands on it",
          [this] {
-             insertPart(slc1(), Module, u"QV-CONTROL"_s, u"IDAMODULESAD"_s, 1);
-             insertCircuit(1, Feeding, u"NAC 7 (QV-CONTROL)"_s, 2.0);
-             brought(Module, Feeding);
-             insertPart(Feeding, Expander, u"4457"_s, u"SBSERIALBRDS"_s, 1);
-             insertCircuit(1, Loop, u"SLC 2"_s, 0.15);
-             brought(Expander, Loop);
+             moduleWithItsCircuit();
+             expanderOn(Feeding);
          },
          {Kind::Line, Module},
          {{Feeding, Loop}, {}, {Expander}},
+         // The module's picker takes no circuit from under a line that
+         // brought circuits of its own: the expander goes first.
+         {Expander}},
+        {"a line that brought nothing goes with the circuit it stands on",
+         [this] {
+             moduleWithItsCircuit();
+             insertPart(Feeding, Device, u"NOADDR"_s, u"IDAHEATDETCT"_s, 3);
+         },
+         {Kind::Line, Module},
+         {{Feeding}, {}, {Device}},
          {}},
+        {"what a line waits for, all the way down: the owner of a fed circuit, a line drawing from it, and a line "
+         "standing on what that one brought",
+         [this] {
+             moduleWithItsCircuit();
+             insertPart(slc1(), Supply, u"QV-CONTROL-6"_s, u"IDAMODULESAD"_s, 1);
+             insertCircuit(1, Fed, u"NAC 8 (QV-CONTROL-6)"_s, 2.0, 0.0, Feeding);
+             brought(Supply, Fed);
+             insertPart(slc1(), Drawing, u"QV-CONTROL"_s, u"IDAMODULESAD"_s, 1);
+             drawsFrom(Drawing, Fed);
+             insertCircuit(1, Other, u"NAC 9 (QV-CONTROL)"_s, 2.0);
+             brought(Drawing, Other);
+             expanderOn(Other);
+         },
+         {Kind::Line, Module},
+         {{Feeding, Fed, Other, Loop}, {}, {Supply, Drawing, Expander}},
+         {Supply, Drawing, Expander}},
         {"a circuit that two lines may have brought hangs from each",
          [this] {
              insertPart(slc1(), Module, u"QV-CONTROL"_s, u"IDAMODULESAD"_s, 1);
@@ -193,6 +229,9 @@ TEST_F(HangingRelationTest, ARingThroughAFedCircuitAndADrawHangsFromItself)
     // Taking the first module's circuit would take the expander with its
     // loop and the first module on it; the other two must go first.
     EXPECT_EQ(relation.mustGoFirst({Kind::Circuit, nac7}), (std::set<int>{control6, second}));
+    // Going whole, the first module waits for each of the others, the last of
+    // which waits for it.
+    EXPECT_EQ(relation.mustGoFirst({Kind::Line, control}), (std::set<int>{control, control6, second, expander}));
 }
 
 } // namespace

@@ -10,15 +10,8 @@ namespace bvst {
 
 class Project;
 
-// What must go before a part line can go whole, as the deletion's refusals
-// have it, and from that the advice a refusal gives. A line waits for:
-// - the lines standing on a circuit it alone brought that brought circuits
-//   or power sources of their own (each stands on what the other brought);
-// - the lines that brought a circuit fed by one of its circuits;
-// - the lines that draw their own current from one of its circuits.
-// The circuits of a power source a line alone brought count as its own.
-// What a line may have brought together with others does not hold it back:
-// an answer to the deletion's question can give it to them.
+// What must go before a part line can go whole, as HangingRelation answers
+// it (waitsFor), and from that the advice a refusal gives.
 class DeletionOrder {
 public:
     explicit DeletionOrder(Project &project) : project_(project) { }

@@ -51,6 +51,7 @@ HangingRelation::HangingRelation(Project &project)
     db.forEachRow(u"SELECT DISTINCT PowerSourceID, PartID, Unit FROM PowerSourceOwner"_s, {},
                   [this](const RowReader &row) {
                       sourcesOf_[idAt(row, 1)].push_back({idAt(row, 0), idAt(row, 2)});
+                      sourceOwners_[idAt(row, 0)].push_back({idAt(row, 1), idAt(row, 2)});
                   });
 }
 
@@ -133,6 +134,17 @@ HangingRelation::Reach HangingRelation::hangingFrom(Thing thing) const
 
 std::set<int> HangingRelation::mustGoFirst(Thing thing) const
 {
+    if (thing.kind == Kind::Line) {
+        std::set<int> first;
+        std::deque<int> toDo{thing.id};
+        while (!toDo.empty()) {
+            for (const int line : waitsFor(toDo.front()))
+                if (first.insert(line).second)
+                    toDo.push_back(line);
+            toDo.pop_front();
+        }
+        return first;
+    }
     const Reach reach = hangingFrom(thing);
     std::set<int> going = reach.circuits;
     if (thing.kind == Kind::Circuit)
@@ -146,6 +158,39 @@ std::set<int> HangingRelation::mustGoFirst(Thing thing) const
             first.insert(line);
     }
     return first;
+}
+
+std::vector<int> HangingRelation::waitsFor(int partId) const
+{
+    const auto alone = [partId](const std::vector<Unit> &owners) {
+        return std::all_of(owners.begin(), owners.end(),
+                           [partId](const Unit &owner) { return owner.partId == partId; });
+    };
+    std::set<int> own;
+    for (const Held &held : listed(circuitsOf_, partId))
+        if (alone(listed(circuitOwners_, held.id)))
+            own.insert(held.id);
+    for (const Held &held : listed(sourcesOf_, partId))
+        if (alone(listed(sourceOwners_, held.id)))
+            own.insert(listed(sourceCircuits_, held.id).begin(), listed(sourceCircuits_, held.id).end());
+    std::vector<int> waits;
+    const auto add = [&waits, partId](int line) {
+        if (line != partId && std::find(waits.begin(), waits.end(), line) == waits.end())
+            waits.push_back(line);
+    };
+    for (const int circuit : own) {
+        for (const int line : listed(standing_, circuit))
+            if (circuitsOf_.count(line) > 0 || sourcesOf_.count(line) > 0)
+                add(line);
+        for (const int fed : listed(fed_, circuit))
+            if (own.count(fed) == 0)
+                for (const Unit &owner : listed(circuitOwners_, fed))
+                    add(owner.partId);
+    }
+    for (const int circuit : own)
+        for (const Unit &unit : listed(drawing_, circuit))
+            add(unit.partId);
+    return waits;
 }
 
 bool HangingRelation::mayStandOn(int partId, int circuitId) const

@@ -51,8 +51,19 @@ public:
     // itself only where it hangs from itself (a ring).
     Reach hangingFrom(Thing thing) const;
     // Of the lines hanging from the thing, those that would not go with it
-    // (they stand on nothing that goes with it) and must go first.
+    // (they stand on nothing that goes with it) and must go first. For a
+    // line, those that must go before it can go whole (waitsFor, all the
+    // way down); the line itself among them where it waits for itself.
     std::set<int> mustGoFirst(Thing thing) const;
+    // The lines a line waits for before it can go whole, as the deletion
+    // refuses, in the order found: of the circuits it alone brought (with
+    // those of the power sources it alone brought), the lines standing on
+    // one that brought circuits or power sources of their own (the picker
+    // takes no circuit from under them), the lines that brought a circuit
+    // fed by one, and the lines drawing their own current from one. What
+    // other lines may have brought as well does not hold it back: an answer
+    // to the deletion's question can give it to them.
+    std::vector<int> waitsFor(int partId) const;
     // Whether the line may stand on the circuit: the circuit does not hang
     // from anything the line brought.
     bool mayStandOn(int partId, int circuitId) const;
@@ -80,6 +91,7 @@ private:
     HeldLists circuitsOf_;    // line -> the circuits it brought, each with its unit (0: cannot be told)
     HeldLists sourcesOf_;     // line -> the power sources it brought, each with its unit
     UnitLists circuitOwners_; // circuit -> the units that brought or may have brought it
+    UnitLists sourceOwners_;  // power source -> the units that brought or may have brought it
     std::unordered_map<int, int> standsOn_; // line -> its circuit
 };
 
