@@ -60,19 +60,10 @@ TEST_F(DeletionAdviceTest, ACutOffLineThatWaitsForOthersIsNamedAfterThem)
     ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"4457"_s, 1, u"NAC 12 (QV-CONTROL)"_s)));
     invariants.expectAll();
 
-    const QStringList before = tableDump(db());
-    prompts->messages.clear();
-    prompts->answers = {PromptAnswer::Ok, PromptAnswer::Yes};
-    deleteLine(u"LXM-7"_s, u"Panel Modules"_s);
-    prompts->answers.clear();
-    EXPECT_EQ(tableDump(db()), before);
-    ASSERT_FALSE(prompts->messages.isEmpty());
-    EXPECT_EQ(prompts->messages.last().title, u"Error"_s);
-    EXPECT_EQ(prompts->messages.last().text,
-              u"The QV-CONTROL on SLC 1 draws its own current from NAC 7 (QV-CONTROL), which this deletion would "
-              "take with it. Delete the 4457 on NAC 12 (QV-CONTROL) first, then the QV-CONTROL on Resettable 1, then "
-              "the QV-CONTROL-6 on Resettable 1, then the QV-CONTROL on SLC 1. Nothing was deleted."_s);
-    invariants.expectAll();
+    ASSERT_NO_FATAL_FAILURE(expectLoopOptionRefused(
+        u"The QV-CONTROL on SLC 1 draws its own current from NAC 7 (QV-CONTROL), which this deletion would "
+        "take with it. Delete the 4457 on NAC 12 (QV-CONTROL) first, then the QV-CONTROL on Resettable 1, then "
+        "the QV-CONTROL-6 on Resettable 1, then the QV-CONTROL on SLC 1. Nothing was deleted."_s));
 
     // Each step as named, then the deletion that was refused.
     EXPECT_TRUE(deletes(u"4457"_s, u"NAC 12 (QV-CONTROL)"_s));

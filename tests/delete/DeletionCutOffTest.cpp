@@ -56,16 +56,7 @@ TEST_F(DeletionCutOffTest, ALineThatStaysKeepsWhatItStandsOn)
         ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
         invariants.expectAll();
 
-        const QStringList before = tableDump(db());
-        prompts->messages.clear();
-        prompts->answers = {PromptAnswer::Ok, PromptAnswer::Yes};
-        deleteLine(u"LXM-7"_s, u"Panel Modules"_s);
-        prompts->answers.clear();
-        EXPECT_EQ(tableDump(db()), before);
-        ASSERT_FALSE(prompts->messages.isEmpty());
-        EXPECT_EQ(prompts->messages.last().title, u"Error"_s);
-        EXPECT_EQ(prompts->messages.last().text, QLatin1String(c.message));
-        invariants.expectAll();
+        ASSERT_NO_FATAL_FAILURE(expectLoopOptionRefused(QLatin1String(c.message)));
     }
 }
 

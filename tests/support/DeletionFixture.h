@@ -93,6 +93,22 @@ public:
         EXPECT_EQ(frozenDepth, 0) << "the grid's drawing stays frozen";
     }
     void deleteLine(const QString &part, const QString &circuit) { clickDelete(rowOf(part, circuit)); }
+    // Deletes the second loop's option (the LXM-7), its questions answered
+    // OK and Yes, and expects the deletion refused with the message and
+    // nothing changed.
+    void expectLoopOptionRefused(const QString &message)
+    {
+        const QStringList before = tableDump(db());
+        prompts->messages.clear();
+        prompts->answers = {PromptAnswer::Ok, PromptAnswer::Yes};
+        deleteLine(QStringLiteral("LXM-7"), QStringLiteral("Panel Modules"));
+        prompts->answers.clear();
+        EXPECT_EQ(tableDump(db()), before);
+        ASSERT_FALSE(prompts->messages.isEmpty());
+        EXPECT_EQ(prompts->messages.last().title, QStringLiteral("Error"));
+        EXPECT_EQ(prompts->messages.last().text, message);
+        invariants.expectAll();
+    }
     // How many lines of the part the configuration holds.
     int lines(const QString &part)
     {
