@@ -8,10 +8,10 @@
 #include "BenchConfiguration.h"
 #include "LookAlikeFiles.h"
 
+#include "DeletingUserPickers.h"
+
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueModelLookup.h"
-#include "delete/AddedCircuitDeletion.h"
-#include "delete/PowerSupplyDeletion.h"
 #include "delete/RowDeletion.h"
 #include "model/ConfigurationFile.h"
 #include "rules/ModuleCircuits.h"
@@ -74,46 +74,6 @@ void BM_DeleteStrobe(benchmark::State &st)
     installPrompter(nullptr);
 }
 BENCHMARK(BM_DeleteStrobe)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
-
-// The user of a picker: ticks what Select Maximum ticks (a supply's first
-// power source that may go), answers a question with the first circuits.
-class FirstTicks final : public DeletePickers {
-public:
-    explicit FirstTicks(const RuleContext &context) : context_(context) { }
-    void deletePowerSupply(const PartRowSnapshot &row, const PowerSupplyPickerInput &input) override
-    {
-        PowerSupplyDeletion deletion(context_, row, input);
-        if (deletion.load())
-            return;
-        deletion.setChooser(answer);
-        for (const PowerSupplyDeletion::Source &source : deletion.sources())
-            if (deletion.tickRefusal(source.powerSourceId).isEmpty()) {
-                deletion.commit({source.powerSourceId});
-                return;
-            }
-    }
-    void deleteAddedCircuits(const PartRowSnapshot &row, const AddedCircuitPickerInput &input) override
-    {
-        AddedCircuitDeletion deletion(context_, row, input);
-        if (deletion.load())
-            return;
-        deletion.setChooser(answer);
-        const std::vector<int> most = deletion.selectMaximum({});
-        if (!most.empty() && deletion.ticksValid(most))
-            deletion.commit(most);
-    }
-    std::optional<QStringList> chooseSpeakerStrobeCircuits(const QStringList &, const QString &) override
-    {
-        std::abort();
-    }
-
-private:
-    static std::optional<QStringList> answer(const QStringList &circuits, const QString &)
-    {
-        return circuits.mid(0, 1);
-    }
-    const RuleContext &context_;
-};
 
 // A file of look-alike brought circuits and power sources (LookAlikeFiles),
 // opened with its record or without it, and the catalogue its deletions ask.
@@ -181,14 +141,16 @@ void BM_DeleteStrobeLookAlike(benchmark::State &st)
 }
 
 // The first monitor of a file of look-alike monitors deleted through its
-// picker, or the last supply of the file through its own: the file is
-// opened again before each (untimed).
+// picker, or the last supply of the file through its own, one power source
+// ticked, as the tests' deleting user does: the file is opened again before
+// each (untimed).
 void deleteLookAlike(benchmark::State &st, const QString &partNumber, bool last)
 {
     OpenedLookAlike opened(st);
     Project &project = opened.project();
     installPrompter(std::make_unique<bench::AnsweringPrompter>());
-    FirstTicks pickers(opened.context());
+    test::griddelete::DeletingUser pickers(opened.context());
+    pickers.onePowerSource = true;
     bool first = true;
     for (auto _ : st) {
         st.PauseTiming();
