@@ -451,6 +451,87 @@ TEST_F(SavedFileTest, ARecordPassedOverLogsWhatWasFoundWrong)
     EXPECT_EQ(log.take(),
               QStringList(u"The file's record of who brought what is passed over and told again from its "
                           "rows: the second loop is claimed for no line"_s));
+
+    // Records passed over before any claim is taken: one that no longer
+    // matches its rows, and (sealed again) one whose claims are out of
+    // bounds or cannot be read.
+    const auto loopRecord = [&lxm](pugi::xml_node save) {
+        for (pugi::xml_node record : save.child("Circuit").children("CircuitObj"))
+            if (QString::fromUtf8(record.attribute("BroughtBy").value()).startsWith(lxm + u':'))
+                return record;
+        return pugi::xml_node();
+    };
+    const auto drawingRecord = [](pugi::xml_node save) {
+        return save.child("Parts").find_child(
+            [](pugi::xml_node record) { return static_cast<bool>(record.attribute("UnitSecondCircuits")); });
+    };
+    // The value at a position of a record: the circuit's or the line's id at 1.
+    const auto valueAt = [](pugi::xml_node record, int position) {
+        pugi::xml_node value = record.first_child();
+        for (int i = 0; i < position; ++i)
+            value = value.next_sibling();
+        return value.text();
+    };
+    QString loop;
+    QString drawing;
+    QString drawnFrom;
+    {
+        pugi::xml_document saved;
+        ASSERT_TRUE(saved.load_file(QFile::encodeName(path).constData()));
+        ASSERT_TRUE(loopRecord(saved.child("Save")));
+        ASSERT_TRUE(drawingRecord(saved.child("Save")));
+        loop = QString::fromUtf8(valueAt(loopRecord(saved.child("Save")), 1).get());
+        drawing = QString::fromUtf8(valueAt(drawingRecord(saved.child("Save")), 1).get());
+        const QString runs =
+            QString::fromUtf8(drawingRecord(saved.child("Save")).attribute("UnitSecondCircuits").value());
+        ASSERT_TRUE(runs.startsWith(u"1:"_s)) << "a module of one unit draws from one circuit";
+        drawnFrom = runs.mid(2);
+    }
+    struct Case {
+        const char *name;
+        std::function<void(pugi::xml_node save)> change;
+        bool sealedAgain;
+        QString finding;
+    };
+    const auto set = [](pugi::xml_attribute attribute, const QString &value) {
+        attribute.set_value(value.toUtf8().constData());
+    };
+    const Case cases[] = {
+        {"a circuit renamed, the record left as it was",
+         [&](pugi::xml_node save) { valueAt(save.child("Circuit").first_child(), 2).set("NAC 9"); }, false,
+         u"the rows do not match the record's digest"_s},
+        {"no digest of the rows", [](pugi::xml_node save) { save.remove_attribute("OwnershipRows"); }, false,
+         u"the record carries no digest of its rows"_s},
+        {"not a list of owners", [&](pugi::xml_node save) { loopRecord(save).attribute("BroughtBy").set_value("x"); },
+         true, u"the record cannot be read: \"x\" is not a pair"_s},
+        {"a line that is not there",
+         [&](pugi::xml_node save) { loopRecord(save).attribute("BroughtBy").set_value("999:1"); }, true,
+         u"circuit %1 is claimed for line 999, which is not there"_s.arg(loop)},
+        {"a unit beyond the quantity",
+         [&](pugi::xml_node save) { set(loopRecord(save).attribute("BroughtBy"), lxm + u":9"_s); }, true,
+         u"circuit %1 is claimed for unit 9 of line %2, beyond its quantity of 1"_s.arg(loop, lxm)},
+        {"units beyond the line's",
+         [&](pugi::xml_node save) { set(drawingRecord(save).attribute("UnitSecondCircuits"), u"1-2:"_s + drawnFrom); },
+         true, u"the units of line %1 are not told once each"_s.arg(drawing)},
+        {"a second circuit the line does not draw from",
+         [&](pugi::xml_node save) { set(drawingRecord(save).attribute("UnitSecondCircuits"), u"1:"_s + loop); }, true,
+         u"units of line %1 are told to draw from circuit %2, which is not among its second circuits"_s.arg(drawing,
+                                                                                                            loop)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = copyOf(QString::fromLatin1(c.name) + u".bvs"_s);
+        pugi::xml_document changedDoc;
+        ASSERT_TRUE(changedDoc.load_file(QFile::encodeName(file).constData()));
+        c.change(changedDoc.child("Save"));
+        if (c.sealedAgain)
+            SaveFileOwnership::seal(changedDoc.child("Save"));
+        ASSERT_TRUE(changedDoc.save_file(QFile::encodeName(file).constData()));
+        EXPECT_FALSE(loaded(file));
+        EXPECT_EQ(log.take(),
+                  QStringList(u"The file's record of who brought what is passed over and told again from its rows: "_s
+                              + c.finding));
+    }
 }
 
 } // namespace

@@ -35,6 +35,12 @@ using namespace Qt::StringLiterals;
 // a record), so the reason goes to the program's log for support.
 Q_LOGGING_CATEGORY(ownershipLog, "bvst.ownership")
 
+void logPassedOver(const QString &finding)
+{
+    qCInfo(ownershipLog).noquote()
+        << "The file's record of who brought what is passed over and told again from its rows:" << finding;
+}
+
 constexpr const char *Mark = "Ownership";
 constexpr const char *Rows = "OwnershipRows";
 constexpr const char *BroughtBy = "BroughtBy";
@@ -347,42 +353,58 @@ struct LineBounds {
 // whose part brings such a thing (OwnershipCheck); the runs of a line's
 // units cover its units once, on circuits it draws from, for units that
 // brought circuits of their own (which the file has as many of). Each claim
-// is looked at once, and no run is walked.
-bool withinBounds(Project &project, const Recorded &recorded, OwnershipCheck &check)
+// is looked at once, and no run is walked. Gives what was found out of
+// bounds, or nothing.
+QString withinBounds(Project &project, const Recorded &recorded, OwnershipCheck &check)
 {
     Database &db = project.database();
     std::unordered_map<int, LineBounds> lines;
     db.forEachRow(u"SELECT PartID, Quantity FROM Parts"_s, {}, [&lines](const RowReader &row) {
         lines[static_cast<int>(row.integer(0))].quantity = static_cast<qint32>(row.integer(1));
     });
-    const auto claimsHold = [&lines](const std::vector<Recorded::Claim> &claims,
-                                     const std::function<bool(int partId, int id)> &canBring, bool countOwn) {
+    // `thing`: "circuit" or "power source"; `brings`: what a line whose part
+    // brings none is said to bring no such of.
+    const auto claimsHold = [&lines](const std::vector<Recorded::Claim> &claims, const QString &thing,
+                                     const QString &brings, const std::function<bool(int partId, int id)> &canBring,
+                                     bool countOwn) -> QString {
         std::unordered_set<int> claimed;
         for (const Recorded::Claim &claim : claims) {
+            const QString named = u"%1 %2"_s.arg(thing).arg(claim.id);
             if (!claimed.insert(claim.id).second)
-                return false;
+                return named + u" is claimed twice"_s;
             for (const Ownership::Owner &owner : claim.owners) {
                 const auto line = lines.find(owner.partId);
-                if (line == lines.end() || owner.unit > line->second.quantity || !canBring(owner.partId, claim.id))
-                    return false;
+                if (line == lines.end())
+                    return u"%1 is claimed for line %2, which is not there"_s.arg(named).arg(owner.partId);
+                if (owner.unit > line->second.quantity)
+                    return u"%1 is claimed for unit %2 of line %3, beyond its quantity of %4"_s.arg(named)
+                        .arg(owner.unit)
+                        .arg(owner.partId)
+                        .arg(line->second.quantity);
+                if (!canBring(owner.partId, claim.id))
+                    return u"%1 is claimed for line %2, %3"_s.arg(named).arg(owner.partId).arg(brings);
                 if (countOwn && claim.owners.size() == 1 && owner.unit > 0)
                     ++line->second.ownCircuits;
             }
         }
-        return true;
+        return {};
     };
-    if (!claimsHold(
-            recorded.powerSources, [&check](int partId, int id) { return check.canBringPowerSource(partId, id); },
-            false)
-        || !claimsHold(
-            recorded.circuits, [&check](int partId, int id) { return check.canBringCircuit(partId, id); }, true))
-        return false;
+    if (QString found = claimsHold(
+            recorded.powerSources, u"power source"_s, u"which brings no such power source"_s,
+            [&check](int partId, int id) { return check.canBringPowerSource(partId, id); }, false);
+        !found.isEmpty())
+        return found;
+    if (QString found = claimsHold(
+            recorded.circuits, u"circuit"_s, u"whose part brings no such circuit"_s,
+            [&check](int partId, int id) { return check.canBringCircuit(partId, id); }, true);
+        !found.isEmpty())
+        return found;
     std::unordered_set<int> claimedCircuits;
     for (const Recorded::Claim &claim : recorded.circuits)
         claimedCircuits.insert(claim.id);
     for (const auto &[id, partNumber] : recorded.moduleAdds)
         if (!claimedCircuits.count(id))
-            return false;
+            return u"circuit %1 was brought by a %2 but is claimed for no line"_s.arg(id).arg(partNumber);
 
     if (!recorded.unitSecondCircuits.empty())
         db.forEachRow(u"SELECT PartID, SecondCircuitID, SecondCircuitDraw FROM Parts WHERE SecondCircuitID <> ''"_s, {},
@@ -394,32 +416,41 @@ bool withinBounds(Project &project, const Recorded &recorded, OwnershipCheck &ch
     std::unordered_set<int> told;
     for (const Recorded::Units &units : recorded.unitSecondCircuits) {
         const auto line = lines.find(units.partId);
-        if (line == lines.end() || !told.insert(units.partId).second)
-            return false;
+        if (line == lines.end())
+            return u"units of line %1, which is not there, draw from second circuits"_s.arg(units.partId);
+        if (!told.insert(units.partId).second)
+            return u"the second circuits of the units of line %1 are told twice"_s.arg(units.partId);
         const LineBounds &bounds = line->second;
         // Every unit brought a circuit of its own; a line said to have more
         // units than that is not walked at all.
         if (bounds.quantity > bounds.ownCircuits)
-            return false;
+            return u"line %1 has %2 units but circuits of their own for %3"_s.arg(units.partId)
+                .arg(bounds.quantity)
+                .arg(bounds.ownCircuits);
         std::vector<Ownership::UnitRun> runs = units.runs;
         std::sort(runs.begin(), runs.end(),
                   [](const Ownership::UnitRun &a, const Ownership::UnitRun &b) { return a.first < b.first; });
+        const auto notOnce = [&units] { return u"the units of line %1 are not told once each"_s.arg(units.partId); };
         qint64 next = 1;
         for (const Ownership::UnitRun &run : runs) {
-            if (run.first != next || run.last > bounds.quantity || !bounds.secondCircuits.count(run.circuitId))
-                return false;
+            if (run.first != next || run.last > bounds.quantity)
+                return notOnce();
+            if (!bounds.secondCircuits.count(run.circuitId))
+                return u"units of line %1 are told to draw from circuit %2, which is not among its second circuits"_s
+                    .arg(units.partId)
+                    .arg(run.circuitId);
             next = qint64{run.last} + 1;
         }
         if (next != qint64{bounds.quantity} + 1)
-            return false;
+            return notOnce();
     }
 
     const PairingCollection &records = project.speakerStrobeEntries();
-    if (static_cast<qsizetype>(records.count()) != recorded.options.size())
-        return false;
-    return std::all_of(records.begin(), records.end(), [&recorded](const SpeakerStrobeRecord &record) {
-        return recorded.options.contains(record.keyId);
-    });
+    const bool optionsOfEach = static_cast<qsizetype>(records.count()) == recorded.options.size()
+        && std::all_of(records.begin(), records.end(), [&recorded](const SpeakerStrobeRecord &record) {
+                                   return recorded.options.contains(record.keyId);
+                               });
+    return optionsOfEach ? QString() : u"the options are not told for each pairing record"_s;
 }
 
 } // namespace
@@ -470,11 +501,18 @@ std::optional<Recorded> read(const pugi::xml_node &root)
     if (xml::attr(root, Mark) != QLatin1String(RecordedVersion))
         return std::nullopt;
     const pugi::xml_attribute rows = root.attribute(Rows);
-    if (!rows || digestOf(root) != QByteArray(rows.value()))
+    if (!rows) {
+        logPassedOver(u"the record carries no digest of its rows"_s);
         return std::nullopt;
+    }
+    if (digestOf(root) != QByteArray(rows.value())) {
+        logPassedOver(u"the rows do not match the record's digest"_s);
+        return std::nullopt;
+    }
     try {
         return readDocument(root);
-    } catch (const SaveFileError &) {
+    } catch (const SaveFileError &e) {
+        logPassedOver(u"the record cannot be read: "_s + e.message());
         return std::nullopt;
     }
 }
@@ -484,8 +522,10 @@ bool take(Project &project, const Recorded &recorded, const OwnershipDerivation:
     if (!looks)
         return false;
     OwnershipCheck check(project, looks);
-    if (!withinBounds(project, recorded, check))
+    if (const QString found = withinBounds(project, recorded, check); !found.isEmpty()) {
+        logPassedOver(found);
         return false;
+    }
     Database &db = project.database();
     UnitOfWork taking(db);
     PairingCollection &records = project.speakerStrobeEntries();
@@ -511,8 +551,7 @@ bool take(Project &project, const Recorded &recorded, const OwnershipDerivation:
 
     // Believed only where, taken whole, it is what the lines could have brought.
     if (const QString finding = check.firstFinding(); !finding.isEmpty()) {
-        qCInfo(ownershipLog).noquote()
-            << "The file's record of who brought what is passed over and told again from its rows:" << finding;
+        logPassedOver(finding);
         return false;
     }
     taking.commit();

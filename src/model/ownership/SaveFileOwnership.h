@@ -91,7 +91,8 @@ void seal(pugi::xml_node root);
 
 // What the document records, read in time linear in its size; nothing when
 // it records nothing, is of another form, no longer matches the rows it was
-// written for, or is malformed.
+// written for, or is malformed. A record of this form passed over logs why
+// to the category "bvst.ownership", as take does.
 std::optional<Recorded> read(const pugi::xml_node &root);
 
 // Takes what a document records, inside the caller's unit of work, once its
@@ -100,7 +101,8 @@ std::optional<Recorded> read(const pugi::xml_node &root);
 // quantity, a run of units that does not cover its line, a pairing record
 // without its options, or when the project, once it is taken, does not hold
 // what OwnershipCheck holds (every claim one its line's part could make, in
-// the number its units bring). Then the whole of it is passed over. Each
+// the number its units bring). Then the whole of it is passed over, and what
+// was found wrong is logged to the category "bvst.ownership". Each
 // claim is written once, a run of units at a time, after its bounds are
 // checked: the time grows with the file, not with the quantities it names.
 bool take(Project &project, const Recorded &recorded, const OwnershipDerivation::Looks &looks);
