@@ -7,6 +7,7 @@
 #include "model/Project.h"
 #include "model/ProjectWork.h"
 #include "model/ownership/Ownership.h"
+#include "model/ownership/OwnershipDerivation.h"
 #include "platform/Prompter.h"
 #include "rules/ModuleCircuits.h"
 #include "rules/RemovalChecks.h"
@@ -121,6 +122,10 @@ std::optional<QString> AddedCircuitDeletion::load()
         if (candidates.isEmpty())
             candidates =
                 circuits.circuitsLike(filter.namePattern + u"%"_s, filter.aboveCircuitId, filter.powerSourceId);
+        // The panel's own circuits came with the panel, whatever ids a file
+        // gave them: no line brought them.
+        const std::set<int> panelCircuits = OwnershipDerivation::panelCircuits(project);
+        candidates.removeIf([&panelCircuits](int id) { return panelCircuits.count(id) > 0; });
         // The owners of what the line may have brought are known already;
         // only the other candidates are asked for theirs.
         std::map<int, const std::vector<Ownership::Owner> *> ownersOfOwned;
