@@ -13,16 +13,21 @@
 #include "edit/EditButton.h"
 #include "edit/EditLoad.h"
 #include "edit/EditOperation.h"
+#include "model/PanelChangingParts.h"
 #include "model/PanelMapping.h"
 #include "model/ownership/Ownership.h"
 #include "model/ownership/OwnershipDerivation.h"
+#include "model/ownership/SaveFileOwnership.h"
 
 #include <gtest/gtest-spi.h>
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <random>
+#include <vector>
 
 using namespace bvst;
 using namespace bvst::test;
@@ -423,8 +428,11 @@ TEST_F(PlantedSaveFaultTest, AFileMissingOneOwnershipRecordFailsTheCheck)
 // another program changes every few steps before it is opened again, the
 // attributes of who brought what kept: two lines' ids swapped, a line
 // deleted, a line added that takes a freed id, a quantity changed, a line
-// moved to another circuit, a claim copied onto another element. After
-// every step the invariant checks, recomputed from the catalogue and the
+// moved to another circuit, a claim copied onto another element, the
+// circuits renumbered (the ids the panel's template gives its own circuits
+// among them; the second loop keeps its fixed id), a false claim in a
+// record sealed again for it, so that only the record's checks can tell.
+// After every step the invariant checks, recomputed from the catalogue and the
 // lines, are clean (the bill among them); after every Open every line of
 // the opened file can still be deleted.
 class ChangedFileSequenceTest : public SaveOpenSequenceTest {
@@ -504,8 +512,78 @@ protected:
         prompts->messages.clear();
     }
 
-    // One change of the kinds another program makes; gives its name.
+    // One change of the kinds another program makes, every other time the
+    // circuits renumbered besides, and every other time a false claim made
+    // with the record sealed again for it; gives what was changed. The
+    // renumbering and the false claims draw from generators of their own,
+    // so that the other changes are drawn as they were without them.
     std::string changeFile(const QString &path)
+    {
+        std::string changed = renumberCircuits(path, changeRows(path));
+        if (std::uniform_int_distribution<int>(0, 1)(falseClaims) == 0)
+            return changed;
+        return changed + ", " + claimFalsely(path);
+    }
+
+    // A claim of who brought what that the rows do not bear out, in a
+    // record sealed again for it, as a tool that knows how the digest is
+    // made would leave it: only the record's checks can tell.
+    std::string claimFalsely(const QString &path)
+    {
+        const bool toAnotherLine = std::uniform_int_distribution<int>(0, 1)(falseClaims) == 1;
+        const std::vector<int> lines = lineIds(*first);
+        otherprogram::change(path, [&](pugi::xml_node save) {
+            std::vector<pugi::xml_node> claimed;
+            std::vector<pugi::xml_node> all;
+            for (const char *section : {"PowerSource", "Circuit"})
+                for (pugi::xml_node record : save.child(section).children()) {
+                    all.push_back(record);
+                    if (record.attribute("BroughtBy"))
+                        claimed.push_back(record);
+                }
+            if (!claimed.empty() && !all.empty() && !lines.empty()) {
+                const auto anyIn = [this](const auto &from) {
+                    return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(falseClaims)];
+                };
+                const pugi::xml_node from = anyIn(claimed);
+                std::string value = from.attribute("BroughtBy").value();
+                pugi::xml_node to = from;
+                if (toAnotherLine)
+                    value = std::to_string(anyIn(lines)) + ":0";
+                else
+                    to = anyIn(all);
+                to.remove_attribute("BroughtBy");
+                to.append_attribute("BroughtBy").set_value(value.c_str());
+            }
+            SaveFileOwnership::seal(save);
+        });
+        return toAnotherLine ? "a claim given to another line, sealed again"
+                             : "a claim copied onto another element, sealed again";
+    }
+
+    // The circuits renumbered every other time, after `changed`.
+    std::string renumberCircuits(const QString &path, std::string changed)
+    {
+        if (std::uniform_int_distribution<int>(0, 1)(renumbering) == 0)
+            return changed;
+        // A shuffle of the circuits' ids, applied to every record at once;
+        // the second loop keeps its fixed id.
+        std::vector<int> circuits;
+        for (const Row &row :
+             first->project.database().rows(u"SELECT CircuitID FROM Circuit WHERE CircuitID <> ? ORDER BY CircuitID"_s,
+                                            {PanelChangingParts::SecondLoopCircuitId}))
+            circuits.push_back(row.value(u"CircuitID"_s).toInt());
+        std::vector<int> shuffled = circuits;
+        std::shuffle(shuffled.begin(), shuffled.end(), renumbering);
+        std::map<int, int> renumbered;
+        for (size_t i = 0; i < circuits.size(); ++i)
+            renumbered[circuits[i]] = shuffled[i];
+        otherprogram::change(path, [&](pugi::xml_node save) { otherprogram::renumberCircuits(save, renumbered); });
+        baseline->renumberCircuits(renumbered);
+        return changed + ", the circuits renumbered";
+    }
+
+    std::string changeRows(const QString &path)
     {
         const std::vector<int> ids = lineIds(*first);
         const int kind = pick(6);
@@ -583,6 +661,9 @@ protected:
     bool runChangedSequence(unsigned seed)
     {
         random.seed(seed);
+        renumbering.seed(seed);
+        std::seed_seq claimsSeed{seed, 1u};
+        falseClaims.seed(claimsSeed);
         std::unique_ptr<ConfigurationInvariants> checks = checksOf(*first);
         baseline = checks.get();
         for (int i = 1; i <= ChangedSteps; ++i) {
@@ -630,6 +711,10 @@ protected:
 
     // The loads the sequence has seen each circuit start with.
     ConfigurationInvariants *baseline = nullptr;
+    // Whether and how another program renumbers the circuits.
+    std::mt19937 renumbering;
+    // Whether and which false claim another tool makes and seals.
+    std::mt19937 falseClaims;
     // Changes what a file gave the program that opened it, before anything is checked.
     std::function<void(Project &)> plantAfterOpen;
 };
