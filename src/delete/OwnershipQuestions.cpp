@@ -125,9 +125,18 @@ std::optional<std::vector<int>> OwnershipQuestions::askOwn(const PartLine &line,
                                                            const std::vector<Ownership::Owned> &owned,
                                                            bool powerSources)
 {
+    // What the lines asked before it in this deletion took as their own is
+    // not offered again: each goes with one line only.
+    std::set<int> takenByOthers;
+    for (const auto &[partId, answer] : brought_)
+        if (partId != line.partId)
+            for (const int id : powerSources ? answer.powerSources : answer.circuits)
+                takenByOthers.insert(id);
     std::vector<int> own;
     std::vector<int> shared;
     for (const Ownership::Owned &thing : owned) {
+        if (takenByOthers.count(thing.id))
+            continue;
         const bool alone = std::all_of(thing.owners.begin(), thing.owners.end(),
                                        [&line](const Ownership::Owner &o) { return o.partId == line.partId; });
         (alone ? own : shared).push_back(thing.id);

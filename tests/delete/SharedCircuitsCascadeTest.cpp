@@ -1,0 +1,77 @@
+#include "DeletingUser.h"
+#include "DeletionFixture.h"
+#include "SavedProject.h"
+#include "StrippedOwnership.h"
+
+#include "delete/PartDeletion.h"
+#include "model/ownership/Ownership.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace bvst;
+using namespace bvst::test;
+using namespace bvst::test::addpart;
+using namespace bvst::test::griddelete;
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// The second loop goes with its option and takes two monitor lines along,
+// in a file that does not say which of the monitor circuits each monitor
+// line brought. Each line that goes is asked which circuits are its own,
+// and a circuit ticked for one is not offered for the next: the two lines
+// take what their units brought, five circuits, and the monitor line that
+// stays keeps the three its units brought.
+class SharedCircuitsCascadeTest : public GridDeletionTest {
+protected:
+    QString panel() const override { return u"RN4460-EVSSS"_s; }
+};
+
+TEST_F(SharedCircuitsCascadeTest, EachLineTakenAlongTakesCircuitsOfItsOwn)
+{
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"LXM-7"_s, 1, u"Panel Modules"_s)));
+    invariants.extendBaseline();
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-MONITOR"_s, 3, u"SLC 1"_s)));
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-MONITOR-2"_s, 2, u"SLC 2"_s)));
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-MONITOR"_s, 1, u"SLC 2"_s)));
+    const int staying = rowOf(u"QV-MONITOR"_s, u"SLC 1"_s).line.partId;
+    invariants.extendBaseline();
+    ASSERT_NO_FATAL_FAILURE(saveAndOpenAsTheProgramDoes(project, true));
+    ASSERT_EQ(Ownership(project).circuitOwners(circuitId(u"IDC 1 (4-Wire/Dry Contact)"_s)).size(), 3u)
+        << "the file cannot tell which monitor line brought which circuit";
+    invariants.expectAll();
+
+    prompts->messages.clear();
+    std::vector<std::pair<QString, QStringList>> questions;
+    PartDeletion deletion(project);
+    deletion.setChooser([&questions](const QStringList &circuits, const QString &prompt) {
+        questions.emplace_back(prompt, circuits);
+        return DeletingUser::answer(circuits, prompt);
+    });
+    ASSERT_TRUE(deletion.deletePart(rowOf(u"LXM-7"_s, u"Panel Modules"_s).line));
+
+    const auto idcs = [](int from, int to) {
+        QStringList names;
+        for (int n = from; n <= to; ++n)
+            names << u"IDC %1 (4-Wire/Dry Contact)"_s.arg(n);
+        return names.join(u", "_s).toStdString();
+    };
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0].first.toStdString(),
+              "It cannot be told which circuits the QV-MONITOR-2 on SLC 2 brought. Select the 4 circuit(s) that go "
+              "with it.");
+    EXPECT_EQ(questions[0].second.join(u", "_s).toStdString(), idcs(1, 8));
+    EXPECT_EQ(questions[1].first.toStdString(),
+              "It cannot be told which circuits the QV-MONITOR on SLC 2 brought. Select the 1 circuit(s) that go "
+              "with it.");
+    EXPECT_EQ(questions[1].second.join(u", "_s).toStdString(), idcs(5, 8));
+    invariants.expectAll();
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM Circuit WHERE Circuit LIKE 'IDC %'"_s).toInt(), 3);
+    EXPECT_EQ(Ownership(project).circuitsOf(staying).size(), 3u);
+    expectEveryLineDeletes(project, context, invariants, *prompts, false);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM Parts"_s).toInt(), 0);
+}
+
+} // namespace
