@@ -5,6 +5,7 @@
 #include "model/CurrentArithmetic.h"
 #include "model/Project.h"
 #include "model/SecondCircuitList.h"
+#include "model/ownership/HangingRelation.h"
 #include "model/ownership/Ownership.h"
 #include "model/ownership/SureHanging.h"
 #include "platform/Prompter.h"
@@ -156,6 +157,22 @@ std::optional<std::vector<int>> OwnershipQuestions::askOwn(const PartLine &line,
     const auto ownCount = static_cast<qint64>(own.size());
     fewest = std::max<qint64>(fewest - ownCount, 0);
     most = std::min(std::max<qint64>(most - ownCount, 0), static_cast<qint64>(shared.size()));
+    // A circuit that other lines must go before (they draw from it, or
+    // brought a circuit it feeds) would be refused or take theirs along:
+    // such a circuit is offered only where the others are too few.
+    if (!powerSources) {
+        const HangingRelation relation(project_);
+        std::vector<int> freeToGo;
+        std::copy_if(shared.begin(), shared.end(), std::back_inserter(freeToGo), [&](int id) {
+            std::set<int> first = relation.mustGoFirst({HangingRelation::Kind::Circuit, id});
+            first.erase(line.partId);
+            return first.empty();
+        });
+        if (freeToGo.size() < shared.size() && static_cast<qint64>(freeToGo.size()) >= std::max<qint64>(fewest, 1)) {
+            shared = std::move(freeToGo);
+            most = std::min(most, static_cast<qint64>(shared.size()));
+        }
+    }
     if (most <= 0)
         return own;
     const Ownership ownership(project_);

@@ -249,9 +249,11 @@ TEST_F(OwnCircuitsTest, ASupplyIsNotToldToHaveBroughtThePowerSourceItsCircuitHan
 
 // Told again from the rows, a module whose units draw their own current
 // from two circuits does not say which unit draws from which. A deletion
-// that takes one of those circuits while the module stays is refused;
-// before, the module kept only its other unit's draw, and the unit drawing
-// from the circuit that went had no power at all.
+// that would take one of those circuits while the module stays does not
+// offer it: asked which circuit a module on the second loop brought, the
+// user is not shown the one the other module draws from, and the module
+// keeps both draws. Before, the circuit went and the unit drawing from it
+// had no power at all.
 TEST_F(OwnCircuitsTest, AModuleIsNotLeftWithoutTheSecondCircuitOfSomeOfItsUnits)
 {
     ASSERT_NO_FATAL_FAILURE(addSecondLoop());
@@ -266,10 +268,12 @@ TEST_F(OwnCircuitsTest, AModuleIsNotLeftWithoutTheSecondCircuitOfSomeOfItsUnits)
     ASSERT_TRUE(Ownership(project).unitSecondCircuits(drawing.line.partId).empty());
 
     // The second loop goes with the module on it; asked which circuit that
-    // module brought, the user names the one the other module draws from.
+    // module brought, the user names the one the other module draws from
+    // where it is listed, or else the first one.
     class NamingUser final : public DeletePickers {
     public:
         NamingUser(const RuleContext &context, QString brought) : user_(context), brought_(std::move(brought)) { }
+        QStringList offered;
         void deletePowerSupply(const PartRowSnapshot &row, const PowerSupplyPickerInput &input) override
         {
             user_.deletePowerSupply(row, input);
@@ -280,7 +284,8 @@ TEST_F(OwnCircuitsTest, AModuleIsNotLeftWithoutTheSecondCircuitOfSomeOfItsUnits)
         }
         std::optional<QStringList> chooseSpeakerStrobeCircuits(const QStringList &circuits, const QString &) override
         {
-            return circuits.contains(brought_) ? QStringList{brought_} : circuits;
+            offered << circuits;
+            return circuits.contains(brought_) ? QStringList{brought_} : circuits.mid(0, 1);
         }
 
     private:
@@ -288,13 +293,14 @@ TEST_F(OwnCircuitsTest, AModuleIsNotLeftWithoutTheSecondCircuitOfSomeOfItsUnits)
         QString brought_;
     } user(context, Circuits(project).circuitName(otherId));
     prompts->messages.clear();
+    const QString otherName = Circuits(project).circuitName(otherId);
     RowDeletion(context, user).run(rowOf(u"LXM-7"_s, u"Panel Modules"_s));
-    EXPECT_EQ(lines(u"LXM-7"_s), 1);
-    EXPECT_EQ(lines(u"QV-CONTROL"_s), 2);
-    EXPECT_TRUE(said().contains(u"The QV-CONTROL on SLC 1 draws its own current from %1, which this deletion would "
-                                "take with it. Delete the QV-CONTROL on SLC 1 first. Nothing was deleted."_s.arg(
-                                    Circuits(project).circuitName(otherId))))
-        << said().join(u'\n').toStdString();
+    EXPECT_FALSE(user.offered.isEmpty());
+    EXPECT_FALSE(user.offered.contains(otherName)) << user.offered.join(u", "_s).toStdString();
+    EXPECT_EQ(lines(u"LXM-7"_s), 0) << said().join(u'\n').toStdString();
+    EXPECT_EQ(lines(u"QV-CONTROL"_s), 1);
+    EXPECT_EQ(Circuits(project).circuitId(otherName), otherId);
+    EXPECT_EQ(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s).line.secondCircuitId.split(u',').size(), 2);
     invariants.expectAll();
     expectEveryLineDeletes(project, context, invariants, *prompts);
 }
