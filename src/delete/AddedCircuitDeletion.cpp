@@ -130,7 +130,7 @@ std::optional<QString> AddedCircuitDeletion::load()
         // only the other candidates are asked for theirs.
         std::map<int, const std::vector<Ownership::Owner> *> ownersOfOwned;
         for (const Ownership::Owned &circuit : owned) {
-            ownersOfOwned.emplace(circuit.id, &circuit.owners);
+            ownersOfOwned.emplace(circuit.id, &circuit.owners.list());
             if (!candidates.contains(circuit.id))
                 candidates.append(circuit.id);
         }

@@ -88,6 +88,13 @@ constexpr WorkingColumn OptionalColumns[] = {
 constexpr WorkingColumn CircuitOwnerColumns[] = {{"CircuitID", Whole}, {"PartID", Whole}, {"Unit", Whole}};
 constexpr WorkingColumn PowerSourceOwnerColumns[] = {{"PowerSourceID", Whole}, {"PartID", Whole}, {"Unit", Whole}};
 constexpr WorkingColumn UnitSecondCircuitColumns[] = {{"PartID", Whole}, {"Unit", Whole}, {"CircuitID", Whole}};
+// Where each of many circuits or power sources may have been brought by any
+// of the same lines, the lines are written once as a group (one row a line)
+// and each thing names the group (one row a thing), not one row per line
+// and thing.
+constexpr WorkingColumn OwnerGroupColumns[] = {{"GroupID", Whole}, {"PartID", Whole}};
+constexpr WorkingColumn CircuitOwnerGroupColumns[] = {{"CircuitID", Whole}, {"GroupID", Whole}};
+constexpr WorkingColumn PowerSourceOwnerGroupColumns[] = {{"PowerSourceID", Whole}, {"GroupID", Whole}};
 constexpr WorkingColumn PowerCircuitColumns[] = {
     {"PowerID", Whole},
     {"Use", Whole},
@@ -112,12 +119,29 @@ const WorkingTable PowerCircuit{"PowerCircuit", PowerCircuitColumns};
 const WorkingTable CircuitOwner{"CircuitOwner", CircuitOwnerColumns};
 const WorkingTable PowerSourceOwner{"PowerSourceOwner", PowerSourceOwnerColumns};
 const WorkingTable UnitSecondCircuit{"UnitSecondCircuit", UnitSecondCircuitColumns};
+const WorkingTable OwnerGroup{"OwnerGroup", OwnerGroupColumns};
+const WorkingTable CircuitOwnerGroup{"CircuitOwnerGroup", CircuitOwnerGroupColumns};
+const WorkingTable PowerSourceOwnerGroup{"PowerSourceOwnerGroup", PowerSourceOwnerGroupColumns};
 
 std::span<const WorkingTable *const> all()
 {
-    static const WorkingTable *const tables[] = {
-        &PowerSource, &Circuit, &Parts,    &Accessory,    &BOM,          &JobInfo,          &Billing,
-        &Candela,     &WattTap, &Optional, &PowerCircuit, &CircuitOwner, &PowerSourceOwner, &UnitSecondCircuit};
+    static const WorkingTable *const tables[] = {&PowerSource,
+                                                 &Circuit,
+                                                 &Parts,
+                                                 &Accessory,
+                                                 &BOM,
+                                                 &JobInfo,
+                                                 &Billing,
+                                                 &Candela,
+                                                 &WattTap,
+                                                 &Optional,
+                                                 &PowerCircuit,
+                                                 &CircuitOwner,
+                                                 &PowerSourceOwner,
+                                                 &UnitSecondCircuit,
+                                                 &OwnerGroup,
+                                                 &CircuitOwnerGroup,
+                                                 &PowerSourceOwnerGroup};
     return tables;
 }
 } // namespace WorkingTables
@@ -231,6 +255,12 @@ void WorkingDatabaseSchema::createIndexes(Database &db)
         "PowerSourceOwnerByPart ON PowerSourceOwner (PartID)",
         "UnitSecondCircuitByUnit ON UnitSecondCircuit (PartID, Unit)",
         "UnitSecondCircuitByCircuit ON UnitSecondCircuit (CircuitID)",
+        "OwnerGroupByGroup ON OwnerGroup (GroupID)",
+        "OwnerGroupByPart ON OwnerGroup (PartID)",
+        "CircuitOwnerGroupByCircuit ON CircuitOwnerGroup (CircuitID)",
+        "CircuitOwnerGroupByGroup ON CircuitOwnerGroup (GroupID)",
+        "PowerSourceOwnerGroupBySource ON PowerSourceOwnerGroup (PowerSourceID)",
+        "PowerSourceOwnerGroupByGroup ON PowerSourceOwnerGroup (GroupID)",
     };
     for (const char *index : indexes)
         db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1").arg(QLatin1String(index)));

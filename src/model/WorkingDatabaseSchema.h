@@ -154,6 +154,9 @@ extern const WorkingTable PowerCircuit;
 extern const WorkingTable CircuitOwner;
 extern const WorkingTable PowerSourceOwner;
 extern const WorkingTable UnitSecondCircuit;
+extern const WorkingTable OwnerGroup;
+extern const WorkingTable CircuitOwnerGroup;
+extern const WorkingTable PowerSourceOwnerGroup;
 
 // Every table, in the order the schema creates them.
 std::span<const WorkingTable *const> all();

@@ -91,7 +91,8 @@ protected:
     QStringList everything()
     {
         QStringList all = tableDump(db());
-        for (const char *table : {"CircuitOwner", "PowerSourceOwner", "UnitSecondCircuit"})
+        for (const char *table : {"CircuitOwner", "PowerSourceOwner", "UnitSecondCircuit", "OwnerGroup",
+                                  "CircuitOwnerGroup", "PowerSourceOwnerGroup"})
             for (const Row &row : db().rows(u"SELECT * FROM %1 ORDER BY rowid"_s.arg(QLatin1String(table)))) {
                 QStringList cells{QLatin1String(table)};
                 for (const QVariant &value : row)

@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <string_view>
 #include <vector>
 
 using namespace bvst;
@@ -299,8 +300,12 @@ protected:
                         cells << it.key() + u'=' + it.value().toString();
                 seen << cells.join(u'|');
             }
-        for (const char *table : {"CircuitOwner", "PowerSourceOwner", "UnitSecondCircuit"})
-            for (const Row &row : db.rows(u"SELECT * FROM %1 ORDER BY 1, 2, 3"_s.arg(QLatin1String(table)))) {
+        for (const char *table : {"CircuitOwner", "PowerSourceOwner", "UnitSecondCircuit", "OwnerGroup",
+                                  "CircuitOwnerGroup", "PowerSourceOwnerGroup"})
+            for (const Row &row : db.rows(u"SELECT * FROM %1 ORDER BY %2"_s.arg(
+                     QLatin1String(table),
+                     QLatin1String(std::string_view(table).find("Group") != std::string_view::npos ? "1, 2"
+                                                                                                   : "1, 2, 3")))) {
                 QStringList cells{u"owner "_s + QLatin1String(table)};
                 for (auto it = row.begin(); it != row.end(); ++it)
                     cells << it.value().toString();

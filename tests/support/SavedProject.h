@@ -20,7 +20,9 @@ inline QStringList ownershipRows(Project &project)
 {
     using namespace Qt::StringLiterals;
     Database &db = project.database();
-    QStringList rows = tableDump(db, {u"CircuitOwner"_s, u"PowerSourceOwner"_s, u"UnitSecondCircuit"_s});
+    QStringList rows = tableDump(db,
+                                 {u"CircuitOwner"_s, u"PowerSourceOwner"_s, u"UnitSecondCircuit"_s, u"OwnerGroup"_s,
+                                  u"CircuitOwnerGroup"_s, u"PowerSourceOwnerGroup"_s});
     for (const Row &row : db.rows(u"SELECT CircuitID, ModuleAdd FROM Circuit WHERE IFNULL(ModuleAdd, '') <> '' "
                                   "ORDER BY CircuitID"_s))
         rows << row.value(u"CircuitID"_s).toString() + u" brought by a "_s + row.value(u"ModuleAdd"_s).toString();

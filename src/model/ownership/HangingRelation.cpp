@@ -53,6 +53,16 @@ HangingRelation::HangingRelation(Project &project)
                       sourcesOf_[idAt(row, 1)].push_back({idAt(row, 0), idAt(row, 2)});
                       sourceOwners_[idAt(row, 0)].push_back({idAt(row, 1), idAt(row, 2)});
                   });
+    db.forEachRow(u"SELECT GroupID, PartID FROM OwnerGroup"_s, {}, [this](const RowReader &row) {
+        groupLines_[idAt(row, 0)].push_back(idAt(row, 1));
+        groupsOf_[idAt(row, 1)].push_back(idAt(row, 0));
+    });
+    db.forEachRow(u"SELECT CircuitID, GroupID FROM CircuitOwnerGroup"_s, {}, [this](const RowReader &row) {
+        groupCircuits_[idAt(row, 1)].push_back(idAt(row, 0));
+        groupOfCircuit_[idAt(row, 0)] = idAt(row, 1);
+    });
+    db.forEachRow(u"SELECT PowerSourceID, GroupID FROM PowerSourceOwnerGroup"_s, {},
+                  [this](const RowReader &row) { groupSources_[idAt(row, 1)].push_back(idAt(row, 0)); });
 }
 
 template <typename List> const List &HangingRelation::listed(const std::unordered_map<int, List> &lists, int key)
@@ -84,7 +94,9 @@ HangingRelation::Reach HangingRelation::hangingFrom(Thing thing) const
         reach.lines.insert(unit.partId);
         unitsToDo.push_back(unit);
     };
-    // Each thing and unit is followed once: the walk is bounded by the project's rows.
+    // Each thing, unit and group is followed once: the walk is bounded by the project's rows.
+    std::set<int> groupsFollowed;
+    std::set<int> ownerGroupsReached;
     const auto followUnit = [&](const Unit &from) {
         // What the unit brought, and what no record places on a unit.
         for (const Held &held : listed(circuitsOf_, from.partId))
@@ -93,6 +105,13 @@ HangingRelation::Reach HangingRelation::hangingFrom(Thing thing) const
         for (const Held &held : listed(sourcesOf_, from.partId))
             if (from.unit == 0 || held.unit == 0 || held.unit == from.unit)
                 reachThing(Kind::PowerSource, held.id);
+        for (const int group : listed(groupsOf_, from.partId))
+            if (groupsFollowed.insert(group).second) {
+                for (const int id : listed(groupCircuits_, group))
+                    reachThing(Kind::Circuit, id);
+                for (const int id : listed(groupSources_, group))
+                    reachThing(Kind::PowerSource, id);
+            }
     };
     const auto follow = [&](const Thing &from) {
         switch (from.kind) {
@@ -112,6 +131,10 @@ HangingRelation::Reach HangingRelation::hangingFrom(Thing thing) const
                 reachThing(Kind::Circuit, fed);
                 for (const Unit &owner : listed(circuitOwners_, fed))
                     reachUnit(owner);
+                if (const auto group = groupOfCircuit_.find(fed);
+                    group != groupOfCircuit_.end() && ownerGroupsReached.insert(group->second).second)
+                    for (const int line : listed(groupLines_, group->second))
+                        reachUnit({line, 0});
             }
             break;
         }
@@ -180,12 +203,16 @@ std::vector<int> HangingRelation::waitsFor(int partId) const
     };
     for (const int circuit : own) {
         for (const int line : listed(standing_, circuit))
-            if (circuitsOf_.count(line) > 0 || sourcesOf_.count(line) > 0)
+            if (circuitsOf_.count(line) > 0 || sourcesOf_.count(line) > 0 || groupsOf_.count(line) > 0)
                 add(line);
         for (const int fed : listed(fed_, circuit))
-            if (own.count(fed) == 0)
+            if (own.count(fed) == 0) {
                 for (const Unit &owner : listed(circuitOwners_, fed))
                     add(owner.partId);
+                if (const auto group = groupOfCircuit_.find(fed); group != groupOfCircuit_.end())
+                    for (const int line : listed(groupLines_, group->second))
+                        add(line);
+            }
     }
     for (const int circuit : own)
         for (const Unit &unit : listed(drawing_, circuit))

@@ -92,7 +92,14 @@ private:
     HeldLists sourcesOf_;     // line -> the power sources it brought, each with its unit
     UnitLists circuitOwners_; // circuit -> the units that brought or may have brought it
     UnitLists sourceOwners_;  // power source -> the units that brought or may have brought it
-    std::unordered_map<int, int> standsOn_; // line -> its circuit
+    // Things that any line of a group may have brought: each hangs from
+    // every line of the group, read once a walk however many things name it.
+    Lists groupsOf_;                              // line -> the groups it is one of
+    Lists groupLines_;                            // group -> its lines
+    Lists groupCircuits_;                         // group -> the circuits naming it
+    Lists groupSources_;                          // group -> the power sources naming it
+    std::unordered_map<int, int> groupOfCircuit_; // circuit -> the group naming it
+    std::unordered_map<int, int> standsOn_;       // line -> its circuit
 };
 
 } // namespace bvst

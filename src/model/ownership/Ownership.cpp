@@ -12,12 +12,38 @@
 
 namespace bvst {
 
+// The records of who brought one kind of thing: the rows naming a line (and
+// unit) each, and the rows naming a group of lines.
+struct OwnerTables {
+    QLatin1String owners;
+    QLatin1String groups;
+    QLatin1String id;
+};
+
 namespace {
 
 using namespace Qt::StringLiterals;
 
 // Owner rows beyond which a write of them all builds their indexes afresh.
 constexpr size_t ManyOwnerRows = 50000;
+
+const OwnerTables CircuitTables{"CircuitOwner"_L1, "CircuitOwnerGroup"_L1, "CircuitID"_L1};
+const OwnerTables PowerSourceTables{"PowerSourceOwner"_L1, "PowerSourceOwnerGroup"_L1, "PowerSourceID"_L1};
+
+// The lines of each group, in the order of their ids, each with unit 0.
+using GroupLines = std::map<int, std::shared_ptr<const std::vector<Ownership::Owner>>>;
+GroupLines groupLines(Database &db, const QString &where, const QVariantList &values)
+{
+    std::map<int, std::vector<Ownership::Owner>> lines;
+    db.forEachRow(u"SELECT GroupID, PartID FROM OwnerGroup %1 ORDER BY GroupID, PartID"_s.arg(where), values,
+                  [&lines](const RowReader &row) {
+                      lines[static_cast<int>(row.integer(0))].push_back({static_cast<int>(row.integer(1)), 0});
+                  });
+    GroupLines shared;
+    for (auto &[group, owners] : lines)
+        shared.emplace(group, std::make_shared<const std::vector<Ownership::Owner>>(std::move(owners)));
+    return shared;
+}
 
 QString listed(const QStringList &names)
 {
@@ -57,24 +83,52 @@ void Ownership::bringPowerSources(int partId, qint32 firstUnit, const std::vecto
         setPowerSourceOwners(ids[i], {{partId, firstUnit + static_cast<qint32>(i)}});
 }
 
-void Ownership::setOwners(const char *table, const char *idColumn, int id, const std::vector<Owner> &owners)
+void Ownership::setOwners(const OwnerTables &table, int id, const std::vector<Owner> &owners)
 {
     Database &db = project_.database();
-    db.exec(u"DELETE FROM %1 WHERE %2 = ?"_s.arg(QLatin1String(table), QLatin1String(idColumn)), {id});
+    const int group = db.scalar(u"SELECT GroupID FROM %1 WHERE %2 = ?"_s.arg(table.groups, table.id), {id}).toInt();
+    db.exec(u"DELETE FROM %1 WHERE %2 = ?"_s.arg(table.owners, table.id), {id});
+    db.exec(u"DELETE FROM %1 WHERE %2 = ?"_s.arg(table.groups, table.id), {id});
     for (const Owner &owner : owners)
-        db.exec(
-            u"INSERT INTO %1 (%2, PartID, Unit) VALUES (?, ?, ?)"_s.arg(QLatin1String(table), QLatin1String(idColumn)),
-            {id, owner.partId, owner.unit});
+        db.exec(u"INSERT INTO %1 (%2, PartID, Unit) VALUES (?, ?, ?)"_s.arg(table.owners, table.id),
+                {id, owner.partId, owner.unit});
+    if (group > 0)
+        tidyGroups({group});
+}
+
+void Ownership::tidyGroups(const std::vector<int> &groupIds)
+{
+    Database &db = project_.database();
+    for (const int group : groupIds) {
+        std::vector<int> members;
+        db.forEachRow(u"SELECT DISTINCT PartID FROM OwnerGroup WHERE GroupID = ?"_s, {group},
+                      [&members](const RowReader &row) { members.push_back(static_cast<int>(row.integer(0))); });
+        for (const OwnerTables *table : {&CircuitTables, &PowerSourceTables}) {
+            // A group of one line is that line's, which unit cannot be told.
+            if (members.size() == 1)
+                db.exec(u"INSERT INTO %1 (%2, PartID, Unit) SELECT %2, ?, 0 FROM %3 WHERE GroupID = ?"_s.arg(
+                            table->owners, table->id, table->groups),
+                        {members.front(), group});
+            if (members.size() < 2)
+                db.exec(u"DELETE FROM %1 WHERE GroupID = ?"_s.arg(table->groups), {group});
+        }
+        if (members.size() < 2
+            || !db.scalar(u"SELECT EXISTS (SELECT 1 FROM CircuitOwnerGroup WHERE GroupID = ?) OR EXISTS (SELECT 1 "
+                          "FROM PowerSourceOwnerGroup WHERE GroupID = ?)"_s,
+                          {group, group})
+                    .toBool())
+            db.exec(u"DELETE FROM OwnerGroup WHERE GroupID = ?"_s, {group});
+    }
 }
 
 void Ownership::setCircuitOwners(int circuitId, const std::vector<Owner> &owners)
 {
-    setOwners("CircuitOwner", "CircuitID", circuitId, owners);
+    setOwners(CircuitTables, circuitId, owners);
 }
 
 void Ownership::setPowerSourceOwners(int powerSourceId, const std::vector<Owner> &owners)
 {
-    setOwners("PowerSourceOwner", "PowerSourceID", powerSourceId, owners);
+    setOwners(PowerSourceTables, powerSourceId, owners);
 }
 
 void Ownership::setUnitSecondCircuit(int partId, qint32 firstUnit, qint32 units, int circuitId)
@@ -91,53 +145,85 @@ void Ownership::tellAll(const std::vector<Owned> &circuits, const std::vector<Ow
                         const std::vector<UnitRun> &units)
 {
     Database &db = project_.database();
-    // Where many lines may have brought the same things, the rows number
-    // the lines times the things: their indexes are built once afterwards,
-    // not kept up row by row.
+    // Where many lines may have brought the same things and no group names
+    // them (each thing a different set of lines), the rows number the lines
+    // times the things: their indexes are built once afterwards, not kept up
+    // row by row.
     size_t rows = 0;
     for (const std::vector<Owned> *things : {&circuits, &powerSources})
         for (const Owned &thing : *things)
-            rows += thing.owners.size();
+            if (thing.owners.groupId() == 0)
+                rows += thing.owners.size();
     const bool many = rows > ManyOwnerRows;
     if (many)
         WorkingDatabaseSchema::dropOwnershipIndexes(db);
-    const auto insertAll = [&db](const char *table, const char *idColumn, const std::vector<Owned> &things) {
+    std::set<int> groups;
+    const auto insertAll = [&](const OwnerTables &table, const std::vector<Owned> &things) {
         if (things.empty())
             return;
-        BulkInsert insert(
-            db,
-            u"INSERT INTO %1 (%2, PartID, Unit) VALUES (?, ?, ?)"_s.arg(QLatin1String(table), QLatin1String(idColumn)));
-        for (const Owned &thing : things)
+        BulkInsert insert(db, u"INSERT INTO %1 (%2, PartID, Unit) VALUES (?, ?, ?)"_s.arg(table.owners, table.id));
+        BulkInsert named(db, u"INSERT INTO %1 (%2, GroupID) VALUES (?, ?)"_s.arg(table.groups, table.id));
+        BulkInsert member(db, u"INSERT INTO OwnerGroup (GroupID, PartID) VALUES (?, ?)"_s);
+        for (const Owned &thing : things) {
+            if (const int group = thing.owners.groupId(); group > 0) {
+                // The group's lines once, then each thing naming it.
+                if (groups.insert(group).second)
+                    for (const Owner &owner : thing.owners) {
+                        member.integer(group).integer(owner.partId);
+                        member.run();
+                    }
+                named.integer(thing.id).integer(group);
+                named.run();
+                continue;
+            }
             for (const Owner &owner : thing.owners) {
                 insert.integer(thing.id).integer(owner.partId).integer(owner.unit);
                 insert.run();
             }
+        }
     };
-    insertAll("CircuitOwner", "CircuitID", circuits);
-    insertAll("PowerSourceOwner", "PowerSourceID", powerSources);
+    insertAll(CircuitTables, circuits);
+    insertAll(PowerSourceTables, powerSources);
     if (many)
         WorkingDatabaseSchema::createIndexes(db);
     for (const UnitRun &run : units)
         insertUnitRun(db, run);
 }
 
-void Ownership::forgetCircuit(int circuitId)
+int Ownership::freeGroupId() const
 {
-    Database &db = project_.database();
-    db.exec(u"DELETE FROM CircuitOwner WHERE CircuitID = ?"_s, {circuitId});
-    db.exec(u"DELETE FROM UnitSecondCircuit WHERE CircuitID = ?"_s, {circuitId});
+    return project_.database().scalar(u"SELECT IFNULL(MAX(GroupID), 0) + 1 FROM OwnerGroup"_s).toInt();
 }
 
-void Ownership::forgetPowerSource(int powerSourceId)
+void Ownership::forgetCircuit(int circuitId)
 {
-    project_.database().exec(u"DELETE FROM PowerSourceOwner WHERE PowerSourceID = ?"_s, {powerSourceId});
+    setOwners(CircuitTables, circuitId, {});
+    project_.database().exec(u"DELETE FROM UnitSecondCircuit WHERE CircuitID = ?"_s, {circuitId});
 }
+
+void Ownership::forgetPowerSource(int powerSourceId) { setOwners(PowerSourceTables, powerSourceId, {}); }
+
+namespace {
+
+std::vector<int> groupsOfLine(Database &db, int partId)
+{
+    std::vector<int> groups;
+    db.forEachRow(u"SELECT DISTINCT GroupID FROM OwnerGroup WHERE PartID = ?"_s, {partId},
+                  [&groups](const RowReader &row) { groups.push_back(static_cast<int>(row.integer(0))); });
+    return groups;
+}
+
+} // namespace
 
 void Ownership::forgetLine(int partId)
 {
     Database &db = project_.database();
     for (const char *table : {"CircuitOwner", "PowerSourceOwner", "UnitSecondCircuit"})
         db.exec(u"DELETE FROM %1 WHERE PartID = ?"_s.arg(QLatin1String(table)), {partId});
+    // What it may have brought with a group stays with the group's other lines.
+    const std::vector<int> groups = groupsOfLine(db, partId);
+    db.exec(u"DELETE FROM OwnerGroup WHERE PartID = ?"_s, {partId});
+    tidyGroups(groups);
 }
 
 void Ownership::joinLine(int from, int to, qint32 unitsBefore, qint32 unitsMoved)
@@ -158,6 +244,12 @@ void Ownership::joinLine(int from, int to, qint32 unitsBefore, qint32 unitsMoved
                 "GROUP BY %2, Unit)"_s.arg(name, id),
                 {to, to});
     }
+    const std::vector<int> groups = groupsOfLine(db, from);
+    db.exec(u"UPDATE OwnerGroup SET PartID = ? WHERE PartID = ?"_s, {to, from});
+    db.exec(u"DELETE FROM OwnerGroup WHERE PartID = ? AND rowid NOT IN (SELECT MIN(rowid) FROM OwnerGroup WHERE "
+            "PartID = ? GROUP BY GroupID)"_s,
+            {to, to});
+    tidyGroups(groups);
     // The merged line says which second circuit each unit draws from only
     // if both lines could say so for every unit of theirs.
     if (db.scalar(u"SELECT COUNT(*) FROM UnitSecondCircuit WHERE PartID = ?"_s, {to}).toLongLong()
@@ -197,26 +289,54 @@ void Ownership::dropLastUnits(int partId, qint32 quantity, qint32 units)
 void Ownership::clear()
 {
     Database &db = project_.database();
-    for (const char *table : {"CircuitOwner", "PowerSourceOwner", "UnitSecondCircuit"})
+    for (const char *table : {"CircuitOwner", "PowerSourceOwner", "UnitSecondCircuit", "OwnerGroup",
+                              "CircuitOwnerGroup", "PowerSourceOwnerGroup"})
         db.exec(u"DELETE FROM %1"_s.arg(QLatin1String(table)));
 }
 
-std::vector<Ownership::Owned> Ownership::owned(const char *table, const char *idColumn, int partId) const
+std::vector<Ownership::Owned> Ownership::owned(const OwnerTables &table, int partId) const
 {
+    Database &db = project_.database();
     // Every thing the line is named for, with every line named for it.
     const QString sql = partId > 0
         ? u"SELECT %2 AS Id, PartID, Unit FROM %1 WHERE %2 IN (SELECT %2 FROM %1 WHERE PartID = ?) "
           "ORDER BY %2, Unit, PartID"_s
         : u"SELECT %2 AS Id, PartID, Unit FROM %1 ORDER BY %2, Unit, PartID"_s;
     std::vector<Owned> all;
-    project_.database().forEachRow(
-        sql.arg(QLatin1String(table), QLatin1String(idColumn)), partId > 0 ? QVariantList{partId} : QVariantList{},
-        [&all](const RowReader &row) {
-            const int id = static_cast<int>(row.integer(0));
-            if (all.empty() || all.back().id != id)
-                all.push_back({id, {}});
-            all.back().owners.push_back({static_cast<int>(row.integer(1)), static_cast<qint32>(row.integer(2))});
-        });
+    std::vector<Owner> owners;
+    const auto close = [&all, &owners] {
+        if (!all.empty() && !owners.empty())
+            all.back().owners = std::exchange(owners, {});
+    };
+    db.forEachRow(sql.arg(table.owners, table.id), partId > 0 ? QVariantList{partId} : QVariantList{},
+                  [&](const RowReader &row) {
+                      const int id = static_cast<int>(row.integer(0));
+                      if (all.empty() || all.back().id != id) {
+                          close();
+                          all.push_back({id, {}});
+                      }
+                      owners.push_back({static_cast<int>(row.integer(1)), static_cast<qint32>(row.integer(2))});
+                  });
+    close();
+    // The things that name a group of the line's (or any group): one list of
+    // the group's lines, shared by them all.
+    const GroupLines groups = partId > 0
+        ? groupLines(db, u"WHERE GroupID IN (SELECT GroupID FROM OwnerGroup WHERE PartID = ?)"_s, {partId})
+        : groupLines(db, QString(), {});
+    if (!groups.empty()) {
+        const size_t plain = all.size();
+        db.forEachRow(
+            u"SELECT %2, GroupID FROM %1 %3 ORDER BY %2"_s.arg(
+                table.groups, table.id,
+                partId > 0 ? u"WHERE GroupID IN (SELECT GroupID FROM OwnerGroup WHERE PartID = ?)"_s : QString()),
+            partId > 0 ? QVariantList{partId} : QVariantList{}, [&](const RowReader &row) {
+                const auto group = groups.find(static_cast<int>(row.integer(1)));
+                if (group != groups.end())
+                    all.push_back({static_cast<int>(row.integer(0)), Owners::group(group->first, group->second)});
+            });
+        std::inplace_merge(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(plain), all.end(),
+                           [](const Owned &a, const Owned &b) { return a.id < b.id; });
+    }
     if (partId > 0) {
         // In the line's unit order; what it may have brought last.
         const auto unitOf = [partId](const Owned &thing) {
@@ -229,41 +349,46 @@ std::vector<Ownership::Owned> Ownership::owned(const char *table, const char *id
     return all;
 }
 
-std::vector<Ownership::Owner> Ownership::ownersOf(const char *table, const char *idColumn, int id) const
+std::vector<Ownership::Owner> Ownership::ownersOf(const OwnerTables &table, int id) const
 {
+    Database &db = project_.database();
     std::vector<Owner> owners;
-    project_.database().forEachRow(
-        u"SELECT PartID, Unit FROM %1 WHERE %2 = ? ORDER BY Unit, PartID"_s.arg(QLatin1String(table),
-                                                                                QLatin1String(idColumn)),
-        {id}, [&owners](const RowReader &row) {
-            owners.push_back({static_cast<int>(row.integer(0)), static_cast<qint32>(row.integer(1))});
-        });
+    db.forEachRow(u"SELECT PartID, Unit FROM %1 WHERE %2 = ? ORDER BY Unit, PartID"_s.arg(table.owners, table.id), {id},
+                  [&owners](const RowReader &row) {
+                      owners.push_back({static_cast<int>(row.integer(0)), static_cast<qint32>(row.integer(1))});
+                  });
+    if (owners.empty())
+        db.forEachRow(u"SELECT PartID FROM OwnerGroup WHERE GroupID IN (SELECT GroupID FROM %1 WHERE %2 = ?) "
+                      "ORDER BY PartID"_s.arg(table.groups, table.id),
+                      {id}, [&owners](const RowReader &row) {
+                          owners.push_back({static_cast<int>(row.integer(0)), 0});
+                      });
     return owners;
 }
 
 std::vector<Ownership::Owned> Ownership::circuitsOf(int partId) const
 {
-    return partId > 0 ? owned("CircuitOwner", "CircuitID", partId) : std::vector<Owned>{};
+    return partId > 0 ? owned(CircuitTables, partId) : std::vector<Owned>{};
 }
 
 std::vector<Ownership::Owned> Ownership::powerSourcesOf(int partId) const
 {
-    return partId > 0 ? owned("PowerSourceOwner", "PowerSourceID", partId) : std::vector<Owned>{};
+    return partId > 0 ? owned(PowerSourceTables, partId) : std::vector<Owned>{};
 }
 
 std::vector<Ownership::Owner> Ownership::circuitOwners(int circuitId) const
 {
-    return ownersOf("CircuitOwner", "CircuitID", circuitId);
+    return ownersOf(CircuitTables, circuitId);
 }
 
 std::vector<Ownership::Owner> Ownership::powerSourceOwners(int powerSourceId) const
 {
-    return ownersOf("PowerSourceOwner", "PowerSourceID", powerSourceId);
+    return ownersOf(PowerSourceTables, powerSourceId);
 }
 
-std::vector<Ownership::Owned> Ownership::circuits() const { return owned("CircuitOwner", "CircuitID", 0); }
+std::vector<Ownership::Owned> Ownership::circuits() const { return owned(CircuitTables, 0); }
 
-std::vector<Ownership::Owned> Ownership::powerSources() const { return owned("PowerSourceOwner", "PowerSourceID", 0); }
+std::vector<Ownership::Owned> Ownership::powerSources() const { return owned(PowerSourceTables, 0); }
 
 std::map<qint32, int> Ownership::unitSecondCircuits(int partId) const
 {
@@ -297,10 +422,25 @@ std::map<int, qint64> Ownership::circuitCountsOfOwners(const std::vector<int> &c
         marks << u"?"_s;
         ids << id;
     }
-    project_.database().forEachRow(
-        u"SELECT PartID, COUNT(DISTINCT CircuitID) FROM CircuitOwner WHERE PartID IN (SELECT PartID FROM "
-        "CircuitOwner WHERE CircuitID IN (%1)) GROUP BY PartID"_s.arg(marks.join(u", "_s)),
-        ids, [&counts](const RowReader &row) { counts[static_cast<int>(row.integer(0))] = row.integer(1); });
+    Database &db = project_.database();
+    // The lines named for one of the circuits, alone or in a group that is.
+    std::set<int> lines;
+    db.forEachRow(
+        u"SELECT PartID FROM CircuitOwner WHERE CircuitID IN (%1) UNION SELECT PartID FROM OwnerGroup "
+        "WHERE GroupID IN (SELECT GroupID FROM CircuitOwnerGroup WHERE CircuitID IN (%1))"_s.arg(marks.join(u", "_s)),
+        ids + ids, [&lines](const RowReader &row) { lines.insert(static_cast<int>(row.integer(0))); });
+    // What each brought or may have brought alone, and through its groups:
+    // a group's circuits are counted once for each of its lines.
+    const auto add = [&](const RowReader &row) {
+        const int line = static_cast<int>(row.integer(0));
+        if (lines.count(line))
+            counts[line] += row.integer(1);
+    };
+    db.forEachRow(u"SELECT PartID, COUNT(DISTINCT CircuitID) FROM CircuitOwner GROUP BY PartID"_s, {}, add);
+    db.forEachRow(u"SELECT OwnerGroup.PartID, SUM(Named.Circuits) FROM OwnerGroup INNER JOIN (SELECT GroupID, "
+                  "COUNT(*) AS Circuits FROM CircuitOwnerGroup GROUP BY GroupID) AS Named ON Named.GroupID = "
+                  "OwnerGroup.GroupID GROUP BY OwnerGroup.PartID"_s,
+                  {}, add);
     return counts;
 }
 
@@ -308,8 +448,9 @@ bool Ownership::bringsAnything(int partId) const
 {
     return project_.database()
                .scalar(u"SELECT (SELECT COUNT(*) FROM CircuitOwner WHERE PartID = ?) + "
-                       "(SELECT COUNT(*) FROM PowerSourceOwner WHERE PartID = ?)"_s,
-                       {partId, partId})
+                       "(SELECT COUNT(*) FROM PowerSourceOwner WHERE PartID = ?) + "
+                       "(SELECT COUNT(*) FROM OwnerGroup WHERE PartID = ?)"_s,
+                       {partId, partId, partId})
                .toInt()
         > 0;
 }
@@ -319,7 +460,8 @@ std::vector<int> Ownership::bringingLinesOn(int circuitId) const
     std::vector<int> lines;
     project_.database().forEachRow(
         u"SELECT PartID FROM Parts WHERE CircuitID = ? AND (PartID IN (SELECT PartID FROM CircuitOwner) OR "
-        "PartID IN (SELECT PartID FROM PowerSourceOwner)) ORDER BY PartID"_s,
+        "PartID IN (SELECT PartID FROM PowerSourceOwner) OR PartID IN (SELECT PartID FROM OwnerGroup)) "
+        "ORDER BY PartID"_s,
         {circuitId}, [&lines](const RowReader &row) { lines.push_back(static_cast<int>(row.integer(0))); });
     return lines;
 }
@@ -421,12 +563,21 @@ bool Ownership::sharesWithOthers(int partId, const std::set<int> &goingToo) cons
 
 void Ownership::settle(int partId, const std::vector<int> &circuits, const std::vector<int> &powerSources)
 {
+    std::set<int> groups;
     const auto settleAll = [&](const std::vector<Owned> &things, const std::vector<int> &own, bool sources) {
         for (const Owned &thing : things) {
             if (!sharedWithOthers(thing, partId, {}))
                 continue;
+            const bool its = std::find(own.begin(), own.end(), thing.id) != own.end();
+            // What stays with a group stays with the group's other lines:
+            // the line leaves the group once, below.
+            if (thing.owners.groupId() > 0) {
+                groups.insert(thing.owners.groupId());
+                if (!its)
+                    continue;
+            }
             std::vector<Owner> owners{{partId, 0}};
-            if (std::find(own.begin(), own.end(), thing.id) == own.end()) {
+            if (!its) {
                 owners = thing.owners;
                 std::erase_if(owners, [partId](const Owner &o) { return o.partId == partId; });
             }
@@ -438,6 +589,9 @@ void Ownership::settle(int partId, const std::vector<int> &circuits, const std::
     };
     settleAll(circuitsOf(partId), circuits, false);
     settleAll(powerSourcesOf(partId), powerSources, true);
+    for (const int group : groups)
+        project_.database().exec(u"DELETE FROM OwnerGroup WHERE GroupID = ? AND PartID = ?"_s, {group, partId});
+    tidyGroups({groups.begin(), groups.end()});
 }
 
 Ownership::Brought Ownership::wholeLine(int partId, const std::set<int> &goingToo) const

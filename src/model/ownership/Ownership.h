@@ -4,14 +4,19 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <cstddef>
+#include <initializer_list>
 #include <map>
+#include <memory>
 #include <set>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace bvst {
 
 class Project;
+struct OwnerTables;
 
 // An operation needs to know who brought something, and the configuration
 // cannot say: nothing is changed, and the message says what is unclear.
@@ -61,11 +66,52 @@ public:
         bool operator==(const Owner &) const = default;
         auto operator<=>(const Owner &) const = default;
     };
+    // The lines that brought or may have brought one thing. Where each of
+    // many things may have been brought by any of the same lines (a group),
+    // they share one list of those lines, held once however many things
+    // name it.
+    class Owners {
+    public:
+        Owners() = default;
+        Owners(std::initializer_list<Owner> owners) : list_(std::make_shared<const std::vector<Owner>>(owners)) { }
+        Owners(std::vector<Owner> owners) // NOLINT(google-explicit-constructor): a list of owners is owners
+            : list_(std::make_shared<const std::vector<Owner>>(std::move(owners)))
+        {
+        }
+        // The lines of group `groupId`, each with unit 0.
+        static Owners group(int groupId, std::shared_ptr<const std::vector<Owner>> lines)
+        {
+            Owners owners;
+            owners.list_ = std::move(lines);
+            owners.group_ = groupId;
+            return owners;
+        }
+        // The group's id; 0 where the owners are named one by one.
+        int groupId() const { return group_; }
+        const std::vector<Owner> &list() const { return list_ ? *list_ : none(); }
+        operator const std::vector<Owner> &() const { return list(); } // NOLINT(google-explicit-constructor)
+        auto begin() const { return list().begin(); }
+        auto end() const { return list().end(); }
+        size_t size() const { return list().size(); }
+        bool empty() const { return list().empty(); }
+        const Owner &front() const { return list().front(); }
+        const Owner &operator[](size_t i) const { return list()[i]; }
+        bool operator==(const Owners &other) const { return list() == other.list(); }
+
+    private:
+        static const std::vector<Owner> &none()
+        {
+            static const std::vector<Owner> empty;
+            return empty;
+        }
+        std::shared_ptr<const std::vector<Owner>> list_;
+        int group_ = 0;
+    };
     // A circuit or power source and the line (with its unit) that brought
     // it, or every line that may have.
     struct Owned {
         int id = 0;
-        std::vector<Owner> owners;
+        Owners owners;
         // One line and its unit.
         bool isClear() const { return owners.size() == 1 && owners.front().unit > 0; }
         bool operator==(const Owned &) const = default;
@@ -90,10 +136,14 @@ public:
         int circuitId = 0;
     };
     // What a project just read was told, written at once into records that
-    // are empty (after clear()): by the row, not a search a row.
+    // are empty (after clear(), or forgetting those things): by the row, not
+    // a search a row. Things whose owners are one group are written as
+    // naming that group, whose id no record names yet.
     void tellAll(const std::vector<Owned> &circuits, const std::vector<Owned> &powerSources,
                  const std::vector<UnitRun> &units);
 
+    // A group id that no record names yet.
+    int freeGroupId() const;
     // A circuit (or power source) that goes: nothing names it any more, and
     // no unit draws from the circuit.
     void forgetCircuit(int circuitId);
@@ -172,9 +222,12 @@ public:
     QString powerSourceLabel(int powerSourceId) const;
 
 private:
-    std::vector<Owned> owned(const char *table, const char *idColumn, int partId) const;
-    std::vector<Owner> ownersOf(const char *table, const char *idColumn, int id) const;
-    void setOwners(const char *table, const char *idColumn, int id, const std::vector<Owner> &owners);
+    std::vector<Owned> owned(const OwnerTables &table, int partId) const;
+    std::vector<Owner> ownersOf(const OwnerTables &table, int id) const;
+    void setOwners(const OwnerTables &table, int id, const std::vector<Owner> &owners);
+    // Drops the groups no thing names any more, and turns a group left with
+    // one line into that line's rows.
+    void tidyGroups(const std::vector<int> &groupIds);
     Project &project_;
 };
 

@@ -151,8 +151,15 @@ private:
                     {static_cast<int>(row.integer(1)), static_cast<qint32>(row.integer(2))});
             });
         };
-        readOwners(u"SELECT CircuitID, PartID, Unit FROM CircuitOwner"_s, circuitOwners_);
-        readOwners(u"SELECT PowerSourceID, PartID, Unit FROM PowerSourceOwner"_s, powerSourceOwners_);
+        // A thing naming a group is named for each of the group's lines.
+        readOwners(u"SELECT CircuitID, PartID, Unit FROM CircuitOwner UNION ALL SELECT CircuitOwnerGroup.CircuitID, "
+                   "OwnerGroup.PartID, 0 FROM CircuitOwnerGroup INNER JOIN OwnerGroup ON OwnerGroup.GroupID = "
+                   "CircuitOwnerGroup.GroupID"_s,
+                   circuitOwners_);
+        readOwners(u"SELECT PowerSourceID, PartID, Unit FROM PowerSourceOwner UNION ALL SELECT "
+                   "PowerSourceOwnerGroup.PowerSourceID, OwnerGroup.PartID, 0 FROM PowerSourceOwnerGroup INNER JOIN "
+                   "OwnerGroup ON OwnerGroup.GroupID = PowerSourceOwnerGroup.GroupID"_s,
+                   powerSourceOwners_);
         db_.forEachRow(u"SELECT PartID, Unit, CircuitID FROM UnitSecondCircuit"_s, {}, [this](const RowReader &row) {
             unitSeconds_[static_cast<int>(row.integer(0))].push_back(
                 {static_cast<int>(row.integer(2)), static_cast<qint32>(row.integer(1))});

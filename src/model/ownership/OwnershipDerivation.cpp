@@ -16,7 +16,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -177,13 +179,52 @@ std::vector<std::optional<size_t>> tellByCount(const std::vector<std::vector<siz
     return owner;
 }
 
+// The lists of lines that may each have brought some things, each held
+// once: every thing that any of the same lines may have brought names one
+// group of them (Ownership::Owners), so that M look-alike lines and their M
+// things are M + M records, not M x M.
+class OwnerGroups {
+public:
+    explicit OwnerGroups(int firstId) : next_(firstId) { }
+    Ownership::Owners of(std::vector<Ownership::Owner> owners)
+    {
+        if (owners.size() < 2
+            || std::any_of(owners.begin(), owners.end(), [](const Ownership::Owner &o) { return o.unit != 0; }))
+            return owners;
+        std::sort(owners.begin(), owners.end());
+        const auto [at, fresh] = groups_.try_emplace(std::move(owners));
+        if (fresh)
+            at->second =
+                Ownership::Owners::group(next_++, std::make_shared<const std::vector<Ownership::Owner>>(at->first));
+        return at->second;
+    }
+
+    // A set of lines that only one thing names is written with that thing,
+    // not as a group.
+    static void keepShared(std::initializer_list<std::vector<Ownership::Owned> *> told)
+    {
+        std::map<int, int> things; // by group
+        for (const std::vector<Ownership::Owned> *list : told)
+            for (const Ownership::Owned &thing : *list)
+                ++things[thing.owners.groupId()];
+        for (std::vector<Ownership::Owned> *list : told)
+            for (Ownership::Owned &thing : *list)
+                if (thing.owners.groupId() > 0 && things[thing.owners.groupId()] == 1)
+                    thing.owners = Ownership::Owners(thing.owners.list());
+    }
+
+private:
+    std::map<std::vector<Ownership::Owner>, Ownership::Owners> groups_;
+    int next_;
+};
+
 // One power source per unit, named by the supply's part number. No line
 // brought a power source its own circuit hangs from; of the rest, counting
 // tells what it can. A line told as many as its units numbers them in order;
 // a power source still open may be any of its possible lines'. Gives whether
 // every power source was told to one unit.
 bool tellSupplies(const std::vector<int> &sources, const std::vector<SupplyLine> &lines,
-                  std::vector<Ownership::Owned> &told)
+                  std::vector<Ownership::Owned> &told, OwnerGroups &groups)
 {
     if (sources.empty() || lines.empty())
         return true;
@@ -239,7 +280,7 @@ bool tellSupplies(const std::vector<int> &sources, const std::vector<SupplyLine>
         if (owners.empty())
             for (const size_t l : may[s])
                 owners.push_back({lines[l].partId, 0});
-        told.push_back({sources[s], owners});
+        told.push_back({sources[s], groups.of(std::move(owners))});
     }
     return all;
 }
@@ -279,6 +320,7 @@ public:
         supplies(false);
         broughtCircuits();
         supplies(true);
+        OwnerGroups::keepShared({&circuitOwners_, &powerSourceOwners_});
         ownership_.tellAll(circuitOwners_, powerSourceOwners_, unitRuns_);
         pairingOptions();
         return untold_;
@@ -363,7 +405,7 @@ private:
                               [&again](const Ownership::Owned &o) { return again.count(o.id) > 0; });
                 untold_.removeAll(partNumber);
             }
-            if (!tellSupplies(sources, told, powerSourceOwners_))
+            if (!tellSupplies(sources, told, powerSourceOwners_, ownerGroups_))
                 untold(partNumber);
         }
     }
@@ -525,8 +567,7 @@ private:
                 if (!std::exchange(named[b], 1))
                     untold(bringers_[b].line->partNumber);
             }
-            std::sort(owners.begin(), owners.end());
-            circuitOwners_.push_back({circuitId, owners});
+            circuitOwners_.push_back({circuitId, ownerGroups_.of(std::move(owners))});
         }
     }
 
@@ -813,6 +854,7 @@ private:
     std::vector<Group> groups_;
     std::vector<Ownership::Owned> circuitOwners_;
     std::vector<Ownership::Owned> powerSourceOwners_;
+    OwnerGroups ownerGroups_{1}; // the records are told afresh
     std::vector<Ownership::UnitRun> unitRuns_;
     QStringList untold_;
     // The lines standing on or drawing from each circuit, and what each surely brought (knowSurely).
@@ -908,9 +950,10 @@ void OwnershipDerivation::retellSupplies(Project &project, const QString &partNu
     for (const int source : sources)
         ownership.forgetPowerSource(source);
     std::vector<Ownership::Owned> told;
-    tellSupplies(sources, lines, told);
-    for (const Ownership::Owned &source : told)
-        ownership.setPowerSourceOwners(source.id, source.owners);
+    OwnerGroups groups(ownership.freeGroupId());
+    tellSupplies(sources, lines, told, groups);
+    OwnerGroups::keepShared({&told});
+    ownership.tellAll({}, told, {});
 }
 
 QStringList OwnershipDerivation::derive(Project &project, const Looks &looks)

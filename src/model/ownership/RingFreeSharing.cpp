@@ -17,6 +17,8 @@
 #include <numeric>
 #include <optional>
 #include <set>
+#include <span>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -37,7 +39,7 @@ constexpr qint64 Unbounded = std::numeric_limits<qint64>::max() / 4;
 struct Shared {
     bool powerSource = false;
     int id = 0;
-    std::vector<int> lines; // those that may have brought it
+    std::span<const int> lines; // those that may have brought it, as SureHanging holds them
 };
 
 // How many of a kind a line brought, at the fewest and the most.
@@ -126,7 +128,7 @@ private:
             return true;
         }
         const Shared &thing = things_[index];
-        std::vector<int> lines = thing.lines;
+        std::vector<int> lines(thing.lines.begin(), thing.lines.end());
         if (fixed_ && fixed_->first == index)
             lines = {fixed_->second};
         for (const int line : thing.lines)
@@ -174,13 +176,22 @@ std::vector<std::vector<size_t>> groupsOf(const std::vector<Shared> &things, con
             i = parent[i] = parent[parent[i]];
         return i;
     };
+    // Things sharing one list of lines (a group) are joined at once, and
+    // the list is walked once.
     std::map<int, size_t> firstOfLine;
-    for (size_t i = 0; i < things.size(); ++i)
+    std::unordered_map<const int *, size_t> firstOfList;
+    for (size_t i = 0; i < things.size(); ++i) {
+        const auto [list, fresh] = firstOfList.emplace(things[i].lines.data(), i);
+        if (!fresh) {
+            parent[root(i)] = root(list->second);
+            continue;
+        }
         for (const int line : things[i].lines) {
             const auto [at, added] = firstOfLine.emplace(line, i);
             if (!added)
                 parent[root(i)] = root(at->second);
         }
+    }
     for (size_t i = 0; i < things.size(); ++i)
         for (const int line : mayHang[i])
             if (const auto at = firstOfLine.find(line); at != firstOfLine.end())
@@ -196,7 +207,15 @@ std::vector<std::vector<size_t>> groupsOf(const std::vector<Shared> &things, con
 }
 
 // The tables a mark follows, in the order its watch names them.
-enum MarkedTable { CircuitOwnerRows, PowerSourceOwnerRows, PartsRows, CircuitRows };
+enum MarkedTable {
+    CircuitOwnerRows,
+    PowerSourceOwnerRows,
+    PartsRows,
+    CircuitRows,
+    OwnerGroupRows,
+    CircuitOwnerGroupRows,
+    PowerSourceOwnerGroupRows
+};
 // Rows written beyond which a deletion is taken to have changed what the sharing reads.
 constexpr std::size_t MarkedRows = 256;
 
@@ -224,7 +243,9 @@ bool unchangedSinceMarked(Project &project)
     if (!mark || mark->db != &db || !mark->written || mark->written->everything())
         return false;
     const RowWatch &written = *mark->written;
-    if (!written.rows(CircuitOwnerRows).empty() || !written.rows(PowerSourceOwnerRows).empty())
+    if (!written.rows(CircuitOwnerRows).empty() || !written.rows(PowerSourceOwnerRows).empty()
+        || !written.rows(OwnerGroupRows).empty() || !written.rows(CircuitOwnerGroupRows).empty()
+        || !written.rows(PowerSourceOwnerGroupRows).empty())
         return false;
     if (const std::unordered_set<qint64> &circuits = written.rows(CircuitRows); !circuits.empty()) {
         const auto [marks, ids] = rowidList(circuits);
@@ -244,10 +265,12 @@ bool unchangedSinceMarked(Project &project)
     }
     if (const std::unordered_set<qint64> &lines = written.rows(PartsRows); !lines.empty()) {
         const auto [marks, ids] = rowidList(lines);
-        if (db.scalar(u"SELECT EXISTS (SELECT 1 FROM Parts WHERE rowid IN (%1) AND (EXISTS (SELECT 1 FROM "
-                      "CircuitOwner WHERE CircuitOwner.PartID = Parts.PartID) OR EXISTS (SELECT 1 FROM "
-                      "PowerSourceOwner WHERE PowerSourceOwner.PartID = Parts.PartID)))"_s.arg(marks),
-                      ids)
+        if (db.scalar(
+                  u"SELECT EXISTS (SELECT 1 FROM Parts WHERE rowid IN (%1) AND (EXISTS (SELECT 1 FROM "
+                  "CircuitOwner WHERE CircuitOwner.PartID = Parts.PartID) OR EXISTS (SELECT 1 FROM "
+                  "PowerSourceOwner WHERE PowerSourceOwner.PartID = Parts.PartID) OR EXISTS (SELECT 1 FROM OwnerGroup "
+                  "WHERE OwnerGroup.PartID = Parts.PartID)))"_s.arg(marks),
+                  ids)
                 .toBool())
             return false;
     }
@@ -267,9 +290,11 @@ void RingFreeSharing::remember(Project &project)
     Database &db = project.database();
     auto mark = std::make_shared<SharingMark>();
     mark->db = &db;
-    mark->written = db.watchRows({QByteArrayLiteral("CircuitOwner"), QByteArrayLiteral("PowerSourceOwner"),
-                                  QByteArrayLiteral("Parts"), QByteArrayLiteral("Circuit")},
-                                 MarkedRows);
+    mark->written =
+        db.watchRows({QByteArrayLiteral("CircuitOwner"), QByteArrayLiteral("PowerSourceOwner"),
+                      QByteArrayLiteral("Parts"), QByteArrayLiteral("Circuit"), QByteArrayLiteral("OwnerGroup"),
+                      QByteArrayLiteral("CircuitOwnerGroup"), QByteArrayLiteral("PowerSourceOwnerGroup")},
+                     MarkedRows);
     db.forEachRow(
         u"SELECT rowid, CircuitID, PowerSourceID, LinkedCircuitID FROM Circuit"_s, {}, [&mark](const RowReader &row) {
             mark->circuits[row.integer(0)] = {static_cast<int>(row.integer(1)), static_cast<int>(row.integer(2)),
@@ -299,8 +324,8 @@ void RingFreeSharing::shareOut(Project &project, const OwnershipDerivation::Look
     std::vector<Shared> things;
     for (const bool powerSource : {false, true})
         for (const auto &[id, owners] : powerSource ? hanging.sourceOwners_ : hanging.circuitOwners_)
-            if (owners.lines.size() > 1)
-                things.push_back({powerSource, id, owners.lines});
+            if (owners.list().size() > 1)
+                things.push_back({powerSource, id, owners.list()});
     if (things.empty())
         return;
     std::sort(things.begin(), things.end(), [](const Shared &a, const Shared &b) {
@@ -308,8 +333,10 @@ void RingFreeSharing::shareOut(Project &project, const OwnershipDerivation::Look
     });
 
     std::set<int> lines;
+    std::unordered_set<const int *> listed;
     for (const Shared &thing : things)
-        lines.insert(thing.lines.begin(), thing.lines.end());
+        if (listed.insert(thing.lines.data()).second)
+            lines.insert(thing.lines.begin(), thing.lines.end());
     std::map<int, LineNeeds> needs;
     db.forEachRow(u"SELECT PartID, Quantity, PartNumber, VType FROM Parts"_s, {}, [&](const RowReader &row) {
         const int line = static_cast<int>(row.integer(0));

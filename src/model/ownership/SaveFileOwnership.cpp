@@ -20,6 +20,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -47,10 +48,16 @@ constexpr const char *BroughtBy = "BroughtBy";
 constexpr const char *ModuleAdd = "ModuleAdd";
 constexpr const char *UnitSecondCircuits = "UnitSecondCircuits";
 constexpr const char *Options = "Options";
+constexpr const char *BroughtByGroup = "BroughtByGroup";
+constexpr const char *OwnerGroups = "OwnerGroups";
 constexpr const char *RecordedVersion = "2";
+constexpr const char *GroupedVersion = "3"; // with groups of lines
 
-// The attributes the record sets on the records of the sections.
-constexpr std::array<const char *, 4> RecordAttributes = {BroughtBy, ModuleAdd, UnitSecondCircuits, Options};
+// The attributes the record sets on the records of the sections: a record
+// with groups has two more, and seals them too.
+constexpr std::array<const char *, 6> RecordAttributes = {BroughtBy, ModuleAdd,      UnitSecondCircuits,
+                                                          Options,   BroughtByGroup, OwnerGroups};
+constexpr size_t UngroupedAttributes = 4;
 
 // Where a record's id stands among its values.
 constexpr int PowerSourceIdPosition = 0;
@@ -190,10 +197,12 @@ const std::array<RowValues, 5> &rowValues()
     return values;
 }
 
-QByteArray digestOf(const pugi::xml_node &root)
+QByteArray digestOf(const pugi::xml_node &root, bool grouped)
 {
     RowsDigest digest;
-    digest.addText(RecordedVersion, true);
+    digest.addText(grouped ? GroupedVersion : RecordedVersion, true);
+    const std::span<const char *const> attributes =
+        std::span(RecordAttributes).first(grouped ? RecordAttributes.size() : UngroupedAttributes);
     for (const RowValues &section : rowValues()) {
         digest.addText(section.section, false);
         for (const pugi::xml_node record : root.child(section.section).children()) {
@@ -209,7 +218,7 @@ QByteArray digestOf(const pugi::xml_node &root)
                 for (const int position : section.positions)
                     digest.addText(position < values.size() ? values[position] : "", false);
             }
-            for (const char *name : RecordAttributes) {
+            for (const char *name : attributes) {
                 const pugi::xml_attribute attribute = record.attribute(name);
                 digest.addText(attribute ? "1" : "0", true);
                 if (attribute)
@@ -311,28 +320,63 @@ int recordId(const pugi::xml_node &record, int position)
     return idOf(values[position]);
 }
 
-Recorded readDocument(const pugi::xml_node &root)
+// A claim of the lines, or of a group, that brought a thing.
+std::optional<Recorded::Claim> claimOf(const pugi::xml_node &record, int id, bool grouped)
+{
+    const pugi::xml_attribute owners = record.attribute(BroughtBy);
+    const pugi::xml_attribute group = grouped ? record.attribute(BroughtByGroup) : pugi::xml_attribute();
+    if (owners && group)
+        malformed(u"a thing claimed for lines and for a group"_s);
+    if (owners)
+        return Recorded::Claim{id, ownersOf(owners.value()), 0};
+    if (group) {
+        const int groupId = idOf(group.value());
+        if (groupId < 1)
+            malformed(u"the group \"%1\""_s.arg(QString::fromUtf8(group.value())));
+        return Recorded::Claim{id, {}, groupId};
+    }
+    return std::nullopt;
+}
+
+Recorded readDocument(const pugi::xml_node &root, bool grouped)
 {
     Recorded recorded;
     for (const pugi::xml_node record : root.child("PowerSource").children("PSObj"))
-        if (const pugi::xml_attribute owners = record.attribute(BroughtBy))
-            recorded.powerSources.push_back({recordId(record, PowerSourceIdPosition), ownersOf(owners.value())});
+        if (std::optional<Recorded::Claim> claim = claimOf(record, recordId(record, PowerSourceIdPosition), grouped))
+            recorded.powerSources.push_back(std::move(*claim));
     for (const pugi::xml_node record : root.child("Circuit").children("CircuitObj")) {
-        const pugi::xml_attribute owners = record.attribute(BroughtBy);
         const pugi::xml_attribute part = record.attribute(ModuleAdd);
-        if (!owners && !part)
+        const bool claimed = record.attribute(BroughtBy) || (grouped && record.attribute(BroughtByGroup));
+        if (!claimed && !part)
             continue;
         const int id = recordId(record, CircuitIdPosition);
-        if (owners)
-            recorded.circuits.push_back({id, ownersOf(owners.value())});
+        if (std::optional<Recorded::Claim> claim = claimOf(record, id, grouped))
+            recorded.circuits.push_back(std::move(*claim));
         if (part)
             recorded.moduleAdds.emplace_back(id, xml::text(part.value()));
     }
-    for (const pugi::xml_node record : root.child("Parts").children("PartObj"))
+    for (const pugi::xml_node record : root.child("Parts").children("PartObj")) {
         if (const pugi::xml_attribute units = record.attribute(UnitSecondCircuits)) {
             const int partId = recordId(record, PartIdPosition);
             recorded.unitSecondCircuits.push_back({partId, runsOf(partId, units.value())});
         }
+        if (const pugi::xml_attribute groups = grouped ? record.attribute(OwnerGroups) : pugi::xml_attribute()) {
+            const int partId = recordId(record, PartIdPosition);
+            std::unordered_set<int> named;
+            std::string_view text(groups.value());
+            // "3,4": each group once.
+            while (true) {
+                const size_t comma = text.find(',');
+                const int group = idOf(text.substr(0, comma));
+                if (group < 1 || !named.insert(group).second)
+                    malformed(u"the groups \"%1\""_s.arg(QString::fromUtf8(groups.value())));
+                recorded.groups[group].push_back(partId);
+                if (comma == std::string_view::npos)
+                    break;
+                text.remove_prefix(comma + 1);
+            }
+        }
+    }
     for (const pugi::xml_node record : root.child("MyCollection").children("CollObj")) {
         const pugi::xml_attribute options = record.attribute(Options);
         if (!options)
@@ -362,16 +406,32 @@ QString withinBounds(Project &project, const Recorded &recorded, OwnershipCheck 
     db.forEachRow(u"SELECT PartID, Quantity FROM Parts"_s, {}, [&lines](const RowReader &row) {
         lines[static_cast<int>(row.integer(0))].quantity = static_cast<qint32>(row.integer(1));
     });
+    // A group names lines that exist, each once, and at least two of them.
+    for (const auto &[group, members] : recorded.groups)
+        if (members.size() < 2)
+            return u"owner group %1 names fewer than two lines"_s.arg(group);
     // `thing`: "circuit" or "power source"; `brings`: what a line whose part
     // brings none is said to bring no such of.
-    const auto claimsHold = [&lines](const std::vector<Recorded::Claim> &claims, const QString &thing,
-                                     const QString &brings, const std::function<bool(int partId, int id)> &canBring,
-                                     bool countOwn) -> QString {
+    const auto claimsHold =
+        [&lines, &recorded](const std::vector<Recorded::Claim> &claims, const QString &thing, const QString &brings,
+                            const std::function<bool(int partId, int id)> &canBring, bool countOwn) -> QString {
         std::unordered_set<int> claimed;
         for (const Recorded::Claim &claim : claims) {
             const QString named = u"%1 %2"_s.arg(thing).arg(claim.id);
             if (!claimed.insert(claim.id).second)
                 return named + u" is claimed twice"_s;
+            if (claim.group > 0) {
+                const auto group = recorded.groups.find(claim.group);
+                if (group == recorded.groups.end())
+                    return u"%1 is claimed for owner group %2, which is not there"_s.arg(named).arg(claim.group);
+                for (const int partId : group->second) {
+                    if (!lines.count(partId))
+                        return u"%1 is claimed for line %2, which is not there"_s.arg(named).arg(partId);
+                    if (!canBring(partId, claim.id))
+                        return u"%1 is claimed for line %2, %3"_s.arg(named).arg(partId).arg(brings);
+                }
+                continue;
+            }
             for (const Ownership::Owner &owner : claim.owners) {
                 const auto line = lines.find(owner.partId);
                 if (line == lines.end())
@@ -463,10 +523,30 @@ void write(Project &project, pugi::xml_node root)
     std::map<QString, QString> moduleAdds;
     std::map<QString, QString> unitSeconds;
     std::map<QString, QString> options;
+    std::map<QString, QString> powerSourceGroups;
+    std::map<QString, QString> circuitGroups;
+    // A group's lines are written once, each line naming its groups.
+    std::map<int, QStringList> lineGroups;
+    std::set<int> groupsListed;
+    const auto claim = [&](const Ownership::Owned &owned, std::map<QString, QString> &byLines,
+                           std::map<QString, QString> &byGroup) {
+        const int group = owned.owners.groupId();
+        if (group == 0) {
+            byLines[QString::number(owned.id)] = ownersText(owned.owners);
+            return;
+        }
+        byGroup[QString::number(owned.id)] = QString::number(group);
+        if (groupsListed.insert(group).second)
+            for (const Ownership::Owner &owner : owned.owners)
+                lineGroups[owner.partId] << QString::number(group);
+    };
     for (const Ownership::Owned &owned : ownership.powerSources())
-        powerSources[QString::number(owned.id)] = ownersText(owned.owners);
+        claim(owned, powerSources, powerSourceGroups);
     for (const Ownership::Owned &owned : ownership.circuits())
-        circuits[QString::number(owned.id)] = ownersText(owned.owners);
+        claim(owned, circuits, circuitGroups);
+    std::map<QString, QString> ownerGroups;
+    for (const auto &[partId, groups] : lineGroups)
+        ownerGroups[QString::number(partId)] = groups.join(u',');
     project.database().forEachRow(
         u"SELECT CircuitID, ModuleAdd FROM Circuit WHERE IFNULL(ModuleAdd, '') <> ''"_s, {},
         [&moduleAdds](const RowReader &row) { moduleAdds[QString::number(row.integer(0))] = row.text(1); });
@@ -477,13 +557,16 @@ void write(Project &project, pugi::xml_node root)
 
     root.remove_attribute(Mark);
     root.remove_attribute(Rows);
-    for (const auto *texts : {&powerSources, &circuits, &moduleAdds, &unitSeconds, &options})
+    for (const auto *texts : {&powerSources, &circuits, &moduleAdds, &unitSeconds, &options, &ownerGroups})
         for (const auto &[id, text] : *texts)
             if (text.size() > InputLimits::MaxTextCharacters)
                 return;
-    root.append_attribute(Mark).set_value(RecordedVersion);
+    root.append_attribute(Mark).set_value(groupsListed.empty() ? RecordedVersion : GroupedVersion);
     setOn(root.child("PowerSource"), "PSObj", PowerSourceIdPosition, BroughtBy, powerSources);
     setOn(root.child("Circuit"), "CircuitObj", CircuitIdPosition, BroughtBy, circuits);
+    setOn(root.child("PowerSource"), "PSObj", PowerSourceIdPosition, BroughtByGroup, powerSourceGroups);
+    setOn(root.child("Circuit"), "CircuitObj", CircuitIdPosition, BroughtByGroup, circuitGroups);
+    setOn(root.child("Parts"), "PartObj", PartIdPosition, OwnerGroups, ownerGroups);
     setOn(root.child("Circuit"), "CircuitObj", CircuitIdPosition, ModuleAdd, moduleAdds);
     setOn(root.child("Parts"), "PartObj", PartIdPosition, UnitSecondCircuits, unitSeconds);
     setOn(root.child("MyCollection"), "CollObj", PairingKeyPosition, Options, options);
@@ -493,24 +576,27 @@ void write(Project &project, pugi::xml_node root)
 void seal(pugi::xml_node root)
 {
     root.remove_attribute(Rows);
-    root.append_attribute(Rows).set_value(digestOf(root).constData());
+    const bool grouped = xml::attr(root, Mark) == QLatin1String(GroupedVersion);
+    root.append_attribute(Rows).set_value(digestOf(root, grouped).constData());
 }
 
 std::optional<Recorded> read(const pugi::xml_node &root)
 {
-    if (xml::attr(root, Mark) != QLatin1String(RecordedVersion))
+    const QString mark = xml::attr(root, Mark);
+    const bool grouped = mark == QLatin1String(GroupedVersion);
+    if (!grouped && mark != QLatin1String(RecordedVersion))
         return std::nullopt;
     const pugi::xml_attribute rows = root.attribute(Rows);
     if (!rows) {
         logPassedOver(u"the record carries no digest of its rows"_s);
         return std::nullopt;
     }
-    if (digestOf(root) != QByteArray(rows.value())) {
+    if (digestOf(root, grouped) != QByteArray(rows.value())) {
         logPassedOver(u"the rows do not match the record's digest"_s);
         return std::nullopt;
     }
     try {
-        return readDocument(root);
+        return readDocument(root, grouped);
     } catch (const SaveFileError &e) {
         logPassedOver(u"the record cannot be read: "_s + e.message());
         return std::nullopt;
@@ -533,14 +619,26 @@ bool take(Project &project, const Recorded &recorded, const OwnershipDerivation:
 
     Ownership ownership(project);
     ownership.clear();
-    std::vector<Ownership::Owned> circuits;
-    circuits.reserve(recorded.circuits.size());
-    for (const Recorded::Claim &claim : recorded.circuits)
-        circuits.push_back({claim.id, claim.owners});
-    std::vector<Ownership::Owned> powerSources;
-    powerSources.reserve(recorded.powerSources.size());
-    for (const Recorded::Claim &claim : recorded.powerSources)
-        powerSources.push_back({claim.id, claim.owners});
+    // Each group's lines once, shared by the things naming it.
+    std::map<int, Ownership::Owners> groups;
+    for (const auto &[group, members] : recorded.groups) {
+        std::vector<Ownership::Owner> owners;
+        owners.reserve(members.size());
+        for (const int partId : members)
+            owners.push_back({partId, 0});
+        std::sort(owners.begin(), owners.end());
+        groups.emplace(group,
+                       Ownership::Owners::group(group, std::make_shared<const std::vector<Ownership::Owner>>(owners)));
+    }
+    const auto told = [&groups](const std::vector<Recorded::Claim> &claims) {
+        std::vector<Ownership::Owned> things;
+        things.reserve(claims.size());
+        for (const Recorded::Claim &claim : claims)
+            things.push_back({claim.id, claim.group > 0 ? groups.at(claim.group) : Ownership::Owners(claim.owners)});
+        return things;
+    };
+    const std::vector<Ownership::Owned> circuits = told(recorded.circuits);
+    const std::vector<Ownership::Owned> powerSources = told(recorded.powerSources);
     std::vector<Ownership::UnitRun> units;
     for (const Recorded::Units &line : recorded.unitSecondCircuits)
         units.insert(units.end(), line.runs.begin(), line.runs.end());

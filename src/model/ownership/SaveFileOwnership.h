@@ -10,6 +10,7 @@
 #include <pugixml.hpp>
 
 #include <array>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -38,6 +39,12 @@ class Project;
 // - `PSObj` and `CircuitObj`: `BroughtBy`, the lines that brought the power
 //   source or circuit, each "PartID:unit" (unit 0: which unit cannot be
 //   told), comma-separated ("12:2", or "12:0,15:0" when either may have).
+// - `PSObj` and `CircuitObj`: `BroughtByGroup`, in place of `BroughtBy`,
+//   the group of lines any of which may have brought it ("3"); `PartObj`:
+//   `OwnerGroups`, the groups the line is one of ("3,4"). M look-alike lines
+//   that may each have brought any of M things are so written M + M times,
+//   not M x M. A record with groups is marked "3"; one without them keeps
+//   the mark "2", which every earlier reader of this program takes.
 // - `CircuitObj`: `ModuleAdd`, the part number whose add brought the circuit.
 // - `PartObj`: `UnitSecondCircuits`, the circuit each unit draws its own
 //   current from, in runs of units: "1-2:3,3:5" (units 1 and 2 from
@@ -54,13 +61,16 @@ struct Attribute {
     const char *element;
     const char *name;
 };
-inline constexpr std::array<Attribute, 7> Attributes = {{{"Save", "Ownership"},
-                                                         {"Save", "OwnershipRows"},
-                                                         {"PSObj", "BroughtBy"},
-                                                         {"CircuitObj", "BroughtBy"},
-                                                         {"CircuitObj", "ModuleAdd"},
-                                                         {"PartObj", "UnitSecondCircuits"},
-                                                         {"CollObj", "Options"}}};
+inline constexpr std::array<Attribute, 10> Attributes = {{{"Save", "Ownership"},
+                                                          {"Save", "OwnershipRows"},
+                                                          {"PSObj", "BroughtBy"},
+                                                          {"CircuitObj", "BroughtBy"},
+                                                          {"PSObj", "BroughtByGroup"},
+                                                          {"CircuitObj", "BroughtByGroup"},
+                                                          {"PartObj", "OwnerGroups"},
+                                                          {"CircuitObj", "ModuleAdd"},
+                                                          {"PartObj", "UnitSecondCircuits"},
+                                                          {"CollObj", "Options"}}};
 
 // What a document records, as read: nothing expanded, each claim as the
 // file gives it.
@@ -68,6 +78,7 @@ struct Recorded {
     struct Claim {
         int id = 0;
         std::vector<Ownership::Owner> owners;
+        int group = 0; // in place of owners: any line of the group
     };
     struct Units {
         int partId = 0;
@@ -77,6 +88,8 @@ struct Recorded {
     std::vector<Claim> circuits;
     std::vector<std::pair<int, QString>> moduleAdds;
     std::vector<Units> unitSecondCircuits;
+    // Each group's lines, by group id.
+    std::map<int, std::vector<int>> groups;
     // By pairing key: the options, or "cannot be told".
     QHash<QString, PairingCollection::RecordOptions> options;
 };

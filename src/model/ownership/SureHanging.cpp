@@ -66,6 +66,12 @@ SureHanging::SureHanging(Project &project)
         budget_ += WalksPerRow * lines.size();
 }
 
+const std::vector<int> &SureHanging::Owners::list() const
+{
+    static const std::vector<int> none;
+    return lines ? *lines : none;
+}
+
 void SureHanging::readOwners(Project &project)
 {
     Database &db = project.database();
@@ -73,29 +79,60 @@ void SureHanging::readOwners(Project &project)
     // listed once: the pairs seen are hashed, so each row costs the same
     // however many lines share the thing.
     const auto read = [&db](const QString &sql, std::unordered_map<int, Owners> &owners) {
+        std::unordered_map<int, std::vector<int>> lines;
         std::unordered_set<std::uint64_t> seen;
-        db.forEachRow(sql, {}, [&owners, &seen](const RowReader &row) {
+        db.forEachRow(sql, {}, [&lines, &seen](const RowReader &row) {
             const auto id = static_cast<int>(row.integer(0));
             const auto line = static_cast<int>(row.integer(1));
             if (seen.insert((std::uint64_t{static_cast<std::uint32_t>(id)} << 32) | static_cast<std::uint32_t>(line))
                     .second)
-                owners[id].lines.push_back(line);
+                lines[id].push_back(line);
         });
+        for (auto &[id, named] : lines)
+            owners[id].lines = std::make_shared<const std::vector<int>>(std::move(named));
     };
     read(u"SELECT CircuitID, PartID FROM CircuitOwner ORDER BY rowid"_s, circuitOwners_);
     read(u"SELECT PowerSourceID, PartID FROM PowerSourceOwner ORDER BY rowid"_s, sourceOwners_);
     for (const auto &[id, owners] : circuitOwners_) {
-        if (owners.lines.size() == 1)
-            aloneCircuits_[owners.lines.front()].push_back(id);
-        for (const int line : owners.lines)
-            mayCircuits_[line].push_back(id);
+        if (owners.list().size() == 1)
+            aloneCircuits_[owners.list().front()].push_back(id);
+        else
+            for (const int line : owners.list())
+                mayCircuits_[line].push_back(id);
     }
     for (const auto &[id, owners] : sourceOwners_) {
-        if (owners.lines.size() == 1)
-            aloneSources_[owners.lines.front()].push_back(id);
-        for (const int line : owners.lines)
-            maySources_[line].push_back(id);
+        if (owners.list().size() == 1)
+            aloneSources_[owners.list().front()].push_back(id);
+        else
+            for (const int line : owners.list())
+                maySources_[line].push_back(id);
     }
+    // A group's lines are read once, and each thing naming it shares them.
+    std::unordered_map<int, std::vector<int>> groupLines;
+    db.forEachRow(u"SELECT GroupID, PartID FROM OwnerGroup ORDER BY GroupID, PartID"_s, {}, [&](const RowReader &row) {
+        const auto group = static_cast<int>(row.integer(0));
+        const auto line = static_cast<int>(row.integer(1));
+        groupLines[group].push_back(line);
+        groupsOf_[line].push_back(group);
+    });
+    std::unordered_map<int, std::shared_ptr<const std::vector<int>>> shared;
+    for (auto &[group, lines] : groupLines)
+        shared.emplace(group, std::make_shared<const std::vector<int>>(std::move(lines)));
+    const auto readNamed = [&](const QString &sql, std::unordered_map<int, Owners> &owners,
+                               std::unordered_map<int, std::vector<int>> &ofGroup) {
+        db.forEachRow(sql, {}, [&](const RowReader &row) {
+            const auto id = static_cast<int>(row.integer(0));
+            const auto group = static_cast<int>(row.integer(1));
+            const auto lines = shared.find(group);
+            if (lines == shared.end())
+                return;
+            owners[id].lines = lines->second;
+            ofGroup[group].push_back(id);
+        });
+    };
+    readNamed(u"SELECT CircuitID, GroupID FROM CircuitOwnerGroup ORDER BY rowid"_s, circuitOwners_, groupCircuits_);
+    readNamed(u"SELECT PowerSourceID, GroupID FROM PowerSourceOwnerGroup ORDER BY rowid"_s, sourceOwners_,
+              groupSources_);
 }
 
 std::vector<int> SureHanging::circuitsOfSource(int powerSourceId) const
@@ -134,15 +171,33 @@ SureHanging::Reach SureHanging::walk(const std::vector<int> &circuitIds, bool al
         const auto found = map.find(key);
         return found == map.end() ? none : found->second;
     };
+    std::unordered_set<int> groups;
+    const auto reachSource = [&](int source) {
+        for (const int id : listed(sourceCircuits_, source))
+            reachCircuit(id);
+    };
     const auto reachLine = [&](int line) {
         if (!reach.lines.insert(line).second)
             return;
         ++steps_;
-        for (const int id : listed(alsoShared ? mayCircuits_ : aloneCircuits_, line))
+        for (const int id : listed(aloneCircuits_, line))
             reachCircuit(id);
-        for (const int source : listed(alsoShared ? maySources_ : aloneSources_, line))
-            for (const int id : listed(sourceCircuits_, source))
-                reachCircuit(id);
+        for (const int source : listed(aloneSources_, line))
+            reachSource(source);
+        if (!alsoShared)
+            return;
+        for (const int id : listed(mayCircuits_, line))
+            reachCircuit(id);
+        for (const int source : listed(maySources_, line))
+            reachSource(source);
+        // What a group may have brought is followed once, from the first of its lines reached.
+        for (const int group : listed(groupsOf_, line))
+            if (groups.insert(group).second) {
+                for (const int id : listed(groupCircuits_, group))
+                    reachCircuit(id);
+                for (const int source : listed(groupSources_, group))
+                    reachSource(source);
+            }
     };
     // A line drawing from a circuit reached hangs from them once every
     // circuit its units draw from is reached.
@@ -188,9 +243,9 @@ bool SureHanging::anythingShared(Project &project)
     // project that tells who brought everything has no such record, and
     // nothing more is read for it.
     return project.database()
-        .scalar(u"SELECT EXISTS (SELECT 1 FROM CircuitOwner WHERE Unit = 0 GROUP BY CircuitID "
-                "HAVING COUNT(DISTINCT PartID) > 1) OR EXISTS (SELECT 1 FROM PowerSourceOwner WHERE Unit = 0 "
-                "GROUP BY PowerSourceID HAVING COUNT(DISTINCT PartID) > 1)"_s)
+        .scalar(u"SELECT EXISTS (SELECT 1 FROM OwnerGroup) OR EXISTS (SELECT 1 FROM CircuitOwner WHERE Unit = 0 "
+                "GROUP BY CircuitID HAVING COUNT(DISTINCT PartID) > 1) OR EXISTS (SELECT 1 FROM PowerSourceOwner "
+                "WHERE Unit = 0 GROUP BY PowerSourceID HAVING COUNT(DISTINCT PartID) > 1)"_s)
         .toBool();
 }
 
@@ -208,48 +263,66 @@ void SureHanging::ruleOutOwnersHangingFromIt(Project &project)
     Kind kinds[] = {{hanging.circuitOwners_, hanging.aloneCircuits_, false},
                     {hanging.sourceOwners_, hanging.aloneSources_, true}};
     for (Kind &kind : kinds) {
+        // Things naming one group count for each of its lines once per thing:
+        // the group's lines are walked once, not once per thing.
+        std::unordered_map<const std::vector<int> *, int> namings;
         for (const auto &[id, owners] : kind.owners) {
-            for (const int line : owners.lines)
-                ++kind.candidates[line];
-            if (owners.lines.size() > 1)
+            ++namings[&owners.list()];
+            if (owners.list().size() > 1)
                 kind.shared.push_back(id);
         }
+        for (const auto &[lines, things] : namings)
+            for (const int line : *lines)
+                kind.candidates[line] += things;
         std::sort(kind.shared.begin(), kind.shared.end());
     }
+    // Each group's lines as a set, made when first asked.
+    std::unordered_map<const std::vector<int> *, std::unordered_set<int>> lineSets;
+    const auto names = [&lineSets](const std::vector<int> &lines, int line) {
+        if (lines.size() < 16)
+            return contains(lines, line);
+        auto [set, fresh] = lineSets.try_emplace(&lines);
+        if (fresh)
+            set->second.insert(lines.begin(), lines.end());
+        return set->second.count(line) > 0;
+    };
     for (int round = 0; round < MaxRounds && !spent(); ++round) {
         bool told = false;
         for (Kind &kind : kinds)
             for (const int id : kind.shared) {
-                std::vector<int> &lines = kind.owners[id].lines;
+                Owners &owners = kind.owners[id];
+                const std::vector<int> &lines = owners.list();
                 if (spent())
                     break;
                 if (lines.size() < 2)
                     continue;
                 const Reach reach = kind.powerSources ? hanging.fromPowerSource(id) : hanging.fromCircuits({id});
-                std::vector<int> kept;
+                // Only the lines the walk reached can be ruled out: those are
+                // looked up among the thing's, not the thing's among them.
                 std::unordered_set<int> out;
-                for (const int line : lines) {
-                    if (!reach.lines.count(line) || kind.candidates[line] <= 1)
-                        kept.push_back(line);
-                    else
+                for (const int line : reach.lines)
+                    if (kind.candidates[line] > 1 && names(lines, line))
                         out.insert(line);
-                }
-                if (kept.empty() || out.empty())
+                if (out.empty() || out.size() == lines.size())
                     continue;
-                std::vector<Ownership::Owner> owners =
+                std::vector<int> kept;
+                for (const int line : lines)
+                    if (!out.count(line))
+                        kept.push_back(line);
+                std::vector<Ownership::Owner> named =
                     kind.powerSources ? ownership.powerSourceOwners(id) : ownership.circuitOwners(id);
-                std::erase_if(owners, [&out](const Ownership::Owner &o) { return out.count(o.partId) > 0; });
+                std::erase_if(named, [&out](const Ownership::Owner &o) { return out.count(o.partId) > 0; });
                 if (kind.powerSources)
-                    ownership.setPowerSourceOwners(id, owners);
+                    ownership.setPowerSourceOwners(id, named);
                 else
-                    ownership.setCircuitOwners(id, owners);
+                    ownership.setCircuitOwners(id, named);
                 for (const int line : out)
                     --kind.candidates[line];
-                lines = kept;
                 if (kept.size() == 1) {
                     kind.alone[kept.front()].push_back(id);
                     told = true;
                 }
+                owners.lines = std::make_shared<const std::vector<int>>(std::move(kept));
             }
         if (!told)
             break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -56,8 +57,11 @@ public:
 
 private:
     friend class RingFreeSharing;
+    // The lines that may have brought a thing, distinct, in row order: one
+    // list shared by every thing that names the same group.
     struct Owners {
-        std::vector<int> lines; // distinct, in row order
+        std::shared_ptr<const std::vector<int>> lines;
+        const std::vector<int> &list() const;
     };
     void readOwners(Project &project);
     std::vector<int> circuitsOfSource(int powerSourceId) const;
@@ -70,8 +74,11 @@ private:
     std::unordered_map<int, std::vector<int>> draws_;          // line -> the circuits its units draw from
     std::unordered_map<int, std::vector<int>> aloneCircuits_;  // line -> the circuits it alone brought
     std::unordered_map<int, std::vector<int>> aloneSources_;   // line -> the power sources it alone brought
-    std::unordered_map<int, std::vector<int>> mayCircuits_;    // line -> the circuits it may have brought
-    std::unordered_map<int, std::vector<int>> maySources_;     // line -> the power sources it may have brought
+    std::unordered_map<int, std::vector<int>> mayCircuits_;    // line -> the circuits it may have brought with others
+    std::unordered_map<int, std::vector<int>> maySources_; // line -> the power sources it may have brought with others
+    std::unordered_map<int, std::vector<int>> groupsOf_;   // line -> the groups it is one of
+    std::unordered_map<int, std::vector<int>> groupCircuits_; // group -> the circuits naming it
+    std::unordered_map<int, std::vector<int>> groupSources_;  // group -> the power sources naming it
     std::unordered_map<int, Owners> circuitOwners_;
     std::unordered_map<int, Owners> sourceOwners_;
     mutable std::size_t steps_ = 0;
