@@ -257,21 +257,21 @@ void SureHanging::ruleOutOwnersHangingFromIt(Project &project)
         std::unordered_map<int, Owners> &owners;
         std::unordered_map<int, std::vector<int>> &alone;
         bool powerSources;
-        std::map<int, int> candidates{}; // line -> how many of the kind it may have brought
-        std::vector<int> shared{};       // what several lines may have brought, by id
+        std::map<int, int> candidates{};                             // line -> how many of the kind it may have brought
+        std::vector<int> shared{};                                   // what several lines may have brought, by id
+        std::unordered_map<const std::vector<int> *, int> namings{}; // list of lines -> the things naming it
     };
     Kind kinds[] = {{hanging.circuitOwners_, hanging.aloneCircuits_, false},
                     {hanging.sourceOwners_, hanging.aloneSources_, true}};
     for (Kind &kind : kinds) {
         // Things naming one group count for each of its lines once per thing:
         // the group's lines are walked once, not once per thing.
-        std::unordered_map<const std::vector<int> *, int> namings;
         for (const auto &[id, owners] : kind.owners) {
-            ++namings[&owners.list()];
+            ++kind.namings[&owners.list()];
             if (owners.list().size() > 1)
                 kind.shared.push_back(id);
         }
-        for (const auto &[lines, things] : namings)
+        for (const auto &[lines, things] : kind.namings)
             for (const int line : *lines)
                 kind.candidates[line] += things;
         std::sort(kind.shared.begin(), kind.shared.end());
@@ -279,8 +279,6 @@ void SureHanging::ruleOutOwnersHangingFromIt(Project &project)
     // Each group's lines as a set, made when first asked.
     std::unordered_map<const std::vector<int> *, std::unordered_set<int>> lineSets;
     const auto names = [&lineSets](const std::vector<int> &lines, int line) {
-        if (lines.size() < 16)
-            return contains(lines, line);
         auto [set, fresh] = lineSets.try_emplace(&lines);
         if (fresh)
             set->second.insert(lines.begin(), lines.end());
@@ -297,12 +295,19 @@ void SureHanging::ruleOutOwnersHangingFromIt(Project &project)
                 if (lines.size() < 2)
                     continue;
                 const Reach reach = kind.powerSources ? hanging.fromPowerSource(id) : hanging.fromCircuits({id});
-                // Only the lines the walk reached can be ruled out: those are
-                // looked up among the thing's, not the thing's among them.
+                // Only the lines the walk reached can be ruled out. For a
+                // group's thing they are looked up among the group's lines,
+                // not the group's lines among them, once for each thing.
                 std::unordered_set<int> out;
-                for (const int line : reach.lines)
-                    if (kind.candidates[line] > 1 && names(lines, line))
-                        out.insert(line);
+                if (kind.namings[&lines] > 1) {
+                    for (const int line : reach.lines)
+                        if (kind.candidates[line] > 1 && names(lines, line))
+                            out.insert(line);
+                } else {
+                    for (const int line : lines)
+                        if (reach.lines.count(line) && kind.candidates[line] > 1)
+                            out.insert(line);
+                }
                 if (out.empty() || out.size() == lines.size())
                     continue;
                 std::vector<int> kept;
