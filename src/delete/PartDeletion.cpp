@@ -6,7 +6,11 @@
 #include "model/PanelChangingParts.h"
 #include "model/Project.h"
 #include "model/ProjectWork.h"
+#include "model/SlcCounters.h"
+#include "model/ownership/DeletionOrder.h"
+#include "model/ownership/Ownership.h"
 #include "platform/Prompter.h"
+#include "rules/CatalogueRules.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -145,6 +149,68 @@ bool PartDeletion::deleteAnnunciatorGateway(const PartLine &row)
             removeLine(freshLine(row), questions);
         },
         questions);
+}
+
+QString PartDeletion::togetherQuestion(const QStringList &lines)
+{
+    QString text = CatalogueRules::joinedWithAnd(lines)
+        + u" stand in each other's way: none can be deleted before the others. Delete them together?"_s;
+    text[0] = text[0].toUpper();
+    return text;
+}
+
+bool PartDeletion::offerToDeleteTogether(const PartLine &row)
+{
+    std::vector<int> ring = DeletionOrder(project_).deadEndOf(row.partId);
+    if (ring.size() < 2)
+        return false;
+    // The clicked line first, the others in line order.
+    std::erase(ring, row.partId);
+    ring.insert(ring.begin(), row.partId);
+    const Ownership ownership(project_);
+    QStringList names;
+    for (const int partId : ring)
+        names << ownership.lineName(partId);
+    if (showMessage(togetherQuestion(names), PromptIcon::Question, u"Delete Part"_s, PromptButtons::YesNo, 1)
+        != PromptAnswer::Yes)
+        return true;
+    std::vector<PartLine> going;
+    for (const int partId : ring)
+        if (std::optional<PartLine> line = ConfigurationTree::loadPart(project_.database(), partId))
+            going.push_back(std::move(*line));
+    OwnershipQuestions questions(project_, chooser_);
+    if (questions.askBroughtBy(going) == OwnershipQuestions::Outcome::Cancelled) {
+        project_.requery();
+        return true;
+    }
+    // The loops that go leave no addresses behind.
+    std::map<int, QString> loops;
+    for (const PowerSourceNode &source : project_.tree().powerSources())
+        for (const CircuitNode &circuit : source.circuits)
+            if (circuit.name.startsWith(u"SLC"_s))
+                loops.emplace(circuit.circuitId, circuit.name);
+    run(
+        [this, &ring, &going, &questions, &loops] {
+            questions.apply();
+            for (const PartLine &line : going)
+                (void)freshLine(line);
+            ConfigurationDeletion deletion(project_);
+            deletion.setBroughtQuestion(questions.duringDeletion());
+            deletion.deleteLinesTogether(ring);
+            Circuits circuits(project_);
+            for (const auto &[circuitId, name] : loops)
+                if (const int loop = SlcCounters::loopNumber(name);
+                    loop >= 2 && circuits.circuitName(circuitId).isEmpty())
+                    project_.slcCounters().setLoop(loop, {});
+            QStringList kinds{u"IDC"_s, u"SLC"_s, u"NAC"_s, u"Speaker"_s};
+            for (const PartLine &line : going)
+                if (!kinds.contains(line.partNumber))
+                    kinds << line.partNumber;
+            for (const QString &kind : kinds)
+                circuits.renumberCircuits(kind);
+        },
+        questions);
+    return true;
 }
 
 bool PartDeletion::deleteSbusDetectors()

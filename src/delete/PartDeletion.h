@@ -41,6 +41,17 @@ public:
     // and everything on them.
     bool deleteAnnunciatorGateway(const PartLine &row);
 
+    // Where the line and others stand in each other's way, so that none of
+    // them can ever be deleted on its own (a file whose rows make a ring of
+    // what hangs from what), asks whether to delete them together, naming
+    // them, and on Yes deletes them whole with everything that hangs from
+    // them, as one unit of work; No changes nothing. Gives whether the line
+    // stood in such a ring: its own way of deletion is not taken then.
+    bool offerToDeleteTogether(const PartLine &row);
+    // "The QV-CONTROL on SLC 2, ... and the 4457 on NAC 11 stand in each
+    // other's way: none can be deleted before the others. Delete them together?"
+    static QString togetherQuestion(const QStringList &lines);
+
     // The 4-wire detectors on the panel's SBUS circuits, once the last zone
     // expander has gone.
     bool deleteSbusDetectors();

@@ -45,6 +45,9 @@ void RowDeletion::run(const PartRowSnapshot &row)
     deletion.setChooser([this](const QStringList &circuits, const QString &prompt) {
         return pickers_.chooseSpeakerStrobeCircuits(circuits, prompt);
     });
+    // A line that waits, through others, for itself has no route of its own.
+    if (deletion.offerToDeleteTogether(line))
+        return;
     switch (routeOf(line)) {
     case DeleteRoute::SpeakerStrobe:
         SpeakerStrobeDeletion(project, redraw_).run(row, [this](const QStringList &circuits, const QString &prompt) {

@@ -672,6 +672,21 @@ void ConfigurationDeletion::deletePartLine(const PartLine &snapshot, const QStri
     removeUnits(snapshot, partNumber, last, BroughtGoes::WithTheUnits, true);
 }
 
+void ConfigurationDeletion::deleteLinesTogether(const std::vector<int> &partIds)
+{
+    ProjectWork work(project_);
+    const Nesting nesting(depth_);
+    if (depth_ == 1)
+        asked_.insert(partIds.begin(), partIds.end());
+    // What they may have brought among themselves goes whichever of them brought it.
+    linesGoing_.insert(partIds.begin(), partIds.end());
+    for (const int partId : partIds)
+        if (const std::optional<PartLine> line = ConfigurationTree::loadPart(project_.database(), partId))
+            deletePartLine(*line, line->partNumber, line->quantity); // unless it went with another of them
+    endDeletion();
+    work.commit();
+}
+
 void ConfigurationDeletion::deleteUnits(const PartLine &line, const std::set<qint32> &units)
 {
     removeUnits(line, line.partNumber, units, BroughtGoes::WithTheUnits, false);

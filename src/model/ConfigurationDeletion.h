@@ -87,6 +87,12 @@ public:
     // line to reduce.
     void deletePartLine(const PartLine &line, const QString &partNumber, qint32 units);
 
+    // Lines that stand in each other's way (none can go before the
+    // others), each whole with what it brought and everything on that: what
+    // one of them waits for from another goes along, so only a line that
+    // stays can refuse the deletion.
+    void deleteLinesTogether(const std::vector<int> &partIds);
+
     // The units (places 1..Quantity) of a line with what each brought and
     // the second-circuit draw each makes; the units behind them close up.
     // Refused when it cannot be told what those units brought or draw from.

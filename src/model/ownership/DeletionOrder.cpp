@@ -1,5 +1,7 @@
 #include "model/ownership/DeletionOrder.h"
 
+#include "model/PartQueries.h"
+#include "model/Project.h"
 #include "model/ownership/HangingRelation.h"
 #include "model/ownership/Ownership.h"
 
@@ -26,23 +28,35 @@ std::vector<int> DeletionOrder::waitsFor(int partId) const { return HangingRelat
 
 std::vector<int> DeletionOrder::stepsTo(int partId, const std::set<int> &deleting) const
 {
-    // Depth first along what each line waits for, to a line that waits for
-    // none; each line is tried once, on the rows as read once.
+    // A line can go once every line it waits for has gone; one that waits,
+    // through any chain, for a line on the way to it, or for one of
+    // `deleting`, never can. Each line is judged once, on the rows as read
+    // once: that a line on a ring cannot go does not hang on the way it was
+    // reached by.
     const HangingRelation relation(project_);
-    std::set<int> seen = deleting;
-    std::vector<int> way;
-    const std::function<bool(int)> reach = [&](int line) {
-        if (!seen.insert(line).second)
+    std::map<int, bool> goes = {};
+    std::map<int, std::vector<int>> waits;
+    std::set<int> onTheWay;
+    for (const int line : deleting)
+        goes[line] = false;
+    const std::function<bool(int)> canGo = [&](int line) {
+        if (const auto judged = goes.find(line); judged != goes.end())
+            return judged->second;
+        if (!onTheWay.insert(line).second)
             return false;
-        way.push_back(line);
-        const std::vector<int> waits = relation.waitsFor(line);
-        if (waits.empty() || std::any_of(waits.begin(), waits.end(), reach))
-            return true;
-        way.pop_back();
-        return false;
+        waits[line] = relation.waitsFor(line);
+        const bool can = std::all_of(waits[line].begin(), waits[line].end(), canGo);
+        onTheWay.erase(line);
+        goes[line] = can;
+        return can;
     };
-    if (!reach(partId))
+    if (!canGo(partId))
         return {};
+    // The way: from the line along the first line each waits for, to one
+    // that waits for none, taken in the order it can be deleted.
+    std::vector<int> way{partId};
+    while (!waits[way.back()].empty())
+        way.push_back(waits[way.back()].front());
     std::reverse(way.begin(), way.end());
     return way;
 }
@@ -57,6 +71,20 @@ QString DeletionOrder::deleteFirstAdvice(int partId, const std::set<int> &deleti
     for (const int line : steps)
         names << ownership.lineName(line);
     return deleteFirst(names);
+}
+
+std::vector<int> DeletionOrder::deadEndOf(int partId) const
+{
+    if (!stepsTo(partId, {}).empty())
+        return {};
+    const std::set<int> ring = HangingRelation(project_).ringOf(partId);
+    // A line of several units may lose them one at a time (by count where
+    // the rows do not say which unit brought or draws from what), which can
+    // open the ring: only a ring of lines of one unit each is sure to hold.
+    for (const int line : ring)
+        if (const PartLine *part = project_.tree().findPart(line); !part || part->quantity != 1)
+            return {};
+    return {ring.begin(), ring.end()};
 }
 
 DeletionCutOff::DeletionCutOff(int partId, const QString &reason, const QString &line, std::set<int> deleting)

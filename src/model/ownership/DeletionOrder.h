@@ -19,15 +19,22 @@ public:
     // The lines that must go before `partId` can go whole, in the order found.
     std::vector<int> waitsFor(int partId) const;
     // The lines to delete, in order, for `partId` to go: the first is one
-    // that can go now, the last is `partId`. The way never passes through
-    // a line of `deleting` (the lines the user is deleting, whose deletion
-    // is refused); empty where every way leads round to one of them or to
-    // where it started.
+    // that can go now, the last is `partId`, each the first line the next
+    // waits for. Empty where `partId` can never go: some line it waits for,
+    // through any chain, is one of `deleting` (the lines the user is
+    // deleting, whose deletion is refused) or waits in turn for a line on
+    // the chain that led to it.
     std::vector<int> stepsTo(int partId, const std::set<int> &deleting) const;
     // "Delete the QV-CONTROL on SLC 1 first." or, where that line waits for
     // others, "Delete the QV-CONTROL on Resettable 1 first, then the
     // QV-CONTROL-6 on Resettable 1." Where no way is found, the line itself.
     QString deleteFirstAdvice(int partId, const std::set<int> &deleting) const;
+    // Where every way to delete `partId` leads round to where it started,
+    // the lines that stand in each other's way with it (HangingRelation's
+    // ring), `partId` among them, in line order: they can only go together.
+    // Empty where a way leads out, or where a line of the ring has several
+    // units (losing some of them first may open it).
+    std::vector<int> deadEndOf(int partId) const;
 
 private:
     Project &project_;

@@ -225,4 +225,18 @@ bool HangingRelation::mayStandOn(int partId, int circuitId) const
     return !hangingFrom({Kind::Line, partId}).circuits.count(circuitId);
 }
 
+std::set<int> HangingRelation::ringOf(int partId) const
+{
+    const Reach reach = hangingFrom({Kind::Line, partId});
+    if (!reach.lines.count(partId))
+        return {};
+    // Only a line that brought something has anything hanging from it.
+    std::set<int> ring{partId};
+    for (const int line : reach.lines)
+        if (line != partId && (circuitsOf_.count(line) || sourcesOf_.count(line))
+            && hangingFrom({Kind::Line, line}).lines.count(partId))
+            ring.insert(line);
+    return ring;
+}
+
 } // namespace bvst

@@ -67,6 +67,10 @@ public:
     // Whether the line may stand on the circuit: the circuit does not hang
     // from anything the line brought.
     bool mayStandOn(int partId, int circuitId) const;
+    // The lines of the ring the line is part of: each hangs from the line
+    // and the line from each (a strongly connected part of the relation),
+    // the line among them. Empty where the line does not hang from itself.
+    std::set<int> ringOf(int partId) const;
 
 private:
     // A unit of a line, or with unit 0 every unit of it.

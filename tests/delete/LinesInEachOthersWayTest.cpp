@@ -1,0 +1,201 @@
+#include "DeletingUser.h"
+#include "DeletionFixture.h"
+#include "OtherProgram.h"
+#include "SavedProject.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace bvst;
+using namespace bvst::test;
+using namespace bvst::test::addpart;
+using namespace bvst::test::griddelete;
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// Lines of a file whose rows leave each waiting, through the others, for
+// itself: none can be deleted before the others, whatever is deleted first.
+// Deleting any of them names them all and asks whether to delete them
+// together; Yes takes them whole, with everything hanging from them, as one
+// unit of work, and No changes nothing.
+class LinesInEachOthersWayTest : public GridDeletionTest {
+protected:
+    QString panel() const override { return u"RN4460-EVSSS"_s; }
+    void SetUp() override
+    {
+        GridDeletionTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+    }
+    void powerFrom(const QString &second, WireStyle style, const QStringList &links)
+    {
+        interactions.askAdditionalPower = [this, second, style, links](const AdditionalPowerRequest &r) {
+            return AdditionalPowerSetup(project, r).confirm(second, style, links);
+        };
+    }
+    // A control module on SLC 1 brings NAC 7; a six-circuit control module
+    // brings NAC 8 powered from NAC 7, NAC 9 and NAC 10; a second control
+    // module draws its own current from NAC 9 and brings NAC 11; a loop
+    // expander on NAC 11 brings SLC 2, which holds a monitor module. A
+    // monitor module on SLC 1 hangs from none of them.
+    void addTheChain()
+    {
+        powerFrom(u"Constant-Power 1"_s, WireStyle::ClassB, {u"Constant-Power 1"_s});
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
+        powerFrom(u"Resettable 1"_s, WireStyle::ClassA,
+                  {u"NAC 7 (QV-CONTROL)"_s, u"Resettable 1"_s, u"Resettable 1"_s});
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL-6"_s, 1, u"Resettable 1"_s)));
+        powerFrom(u"NAC 9 (QV-CONTROL-6)"_s, WireStyle::ClassB, {u"Resettable 1"_s});
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"Resettable 1"_s)));
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"4457"_s, 1, u"NAC 11 (QV-CONTROL)"_s)));
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-MONITOR"_s, 1, u"SLC 2"_s)));
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-MONITOR"_s, 1, u"SLC 1"_s)));
+        invariants.expectAll();
+    }
+    // The chain saved, then changed by another program: the control module
+    // on SLC 1 stands on SLC 2 with its addresses, so that it stands on what
+    // hangs from the circuit it brought. Without `resealed` the digest of
+    // the rows no longer matches the record; with it, the record is sealed
+    // again for the changed rows.
+    QString ringFile(bool resealed)
+    {
+        const int control = rowOf(u"QV-CONTROL"_s, u"SLC 1"_s).line.partId;
+        const QString fromLoop = QString::number(circuitRow(u"SLC 1"_s).value(u"CircuitID"_s).toInt());
+        const QString toLoop = QString::number(circuitRow(u"SLC 2"_s).value(u"CircuitID"_s).toInt());
+        const QString path = folder.filePath(u"ring.bvs"_s);
+        QString error;
+        EXPECT_TRUE(ConfigurationFile(project).save(path, ProjectFormState{}, &error)) << error.toStdString();
+        otherprogram::change(path, [&](pugi::xml_node save) {
+            int devices = 0;
+            int modules = 0;
+            for (pugi::xml_node record : save.child("Parts").children("PartObj")) {
+                if (otherprogram::valueAt(record, 1).text().as_int() != control)
+                    continue;
+                ASSERT_EQ(QString::fromUtf8(otherprogram::valueAt(record, 0).text().get()), fromLoop);
+                otherprogram::valueAt(record, 0).text().set(toLoop.toUtf8().constData());
+                devices = otherprogram::valueAt(record, 12).text().as_int();
+                modules = otherprogram::valueAt(record, 13).text().as_int();
+            }
+            ASSERT_EQ(modules, 1);
+            for (pugi::xml_node counters : save.child("SLC").children("Values")) {
+                const std::string loop = counters.attribute("SLCText").value();
+                const int change = loop == "SLC 1" ? -1 : loop == "SLC 2" ? 1 : 0;
+                const QStringList counted = QString::fromUtf8(counters.text().get()).split(u',');
+                ASSERT_EQ(counted.size(), 2);
+                counters.text().set(u"%1,%2"_s.arg(counted[0].toInt() + change * devices)
+                                        .arg(counted[1].toInt() + change * modules)
+                                        .toUtf8()
+                                        .constData());
+            }
+            if (resealed)
+                SaveFileOwnership::seal(save);
+        });
+        return path;
+    }
+    void open(const QString &path)
+    {
+        project.reset();
+        ASSERT_TRUE(openAsTheProgramDoes(project, path));
+        prompts->messages.clear();
+    }
+    // The Delete button on the line, as a user who ticks all that may be ticked.
+    void clickDeleteOn(const QString &part, const QString &circuit)
+    {
+        DeletingUser user(context);
+        RowDeletion(context, user, [this](bool frozen) { frozenDepth += frozen ? 1 : -1; }).run(rowOf(part, circuit));
+        EXPECT_EQ(frozenDepth, 0);
+    }
+    // What was said after the line's confirmation.
+    QStringList saidAfterConfirmation()
+    {
+        QStringList seen;
+        for (const MessagePrompt &message : prompts->messages)
+            seen << message.title + u": "_s + message.text;
+        prompts->messages.clear();
+        return seen.mid(1);
+    }
+
+    QTemporaryDir folder;
+};
+
+struct Click {
+    const char *part;
+    const char *circuit;
+    const char *question; // the lines named, the clicked one first
+};
+const Click Clicks[] = {
+    {"QV-CONTROL", "SLC 2",
+     "Delete Part: The QV-CONTROL on SLC 2, the QV-CONTROL-6 on Resettable 1, the QV-CONTROL on Resettable 1 and the "
+     "4457 on NAC 11 (QV-CONTROL) stand in each other's way: none can be deleted before the others. Delete them "
+     "together?"},
+    {"QV-CONTROL-6", "Resettable 1",
+     "Delete Part: The QV-CONTROL-6 on Resettable 1, the QV-CONTROL on SLC 2, the QV-CONTROL on Resettable 1 and the "
+     "4457 on NAC 11 (QV-CONTROL) stand in each other's way: none can be deleted before the others. Delete them "
+     "together?"},
+    {"QV-CONTROL", "Resettable 1",
+     "Delete Part: The QV-CONTROL on Resettable 1, the QV-CONTROL on SLC 2, the QV-CONTROL-6 on Resettable 1 and the "
+     "4457 on NAC 11 (QV-CONTROL) stand in each other's way: none can be deleted before the others. Delete them "
+     "together?"},
+    {"4457", "NAC 11 (QV-CONTROL)",
+     "Delete Part: The 4457 on NAC 11 (QV-CONTROL), the QV-CONTROL on SLC 2, the QV-CONTROL-6 on Resettable 1 and the "
+     "QV-CONTROL on Resettable 1 stand in each other's way: none can be deleted before the others. Delete them "
+     "together?"},
+};
+
+// Yes: the four lines go whole with what they brought and the monitor on
+// the loop the expander brought; the monitor on SLC 1 stays. Loads and the
+// bill of materials are what the catalogue gives for what is left, and once
+// that monitor goes too, every load is the new panel's again.
+TEST_F(LinesInEachOthersWayTest, DeletingAnyLineOfTheRingAsksAndYesDeletesThemTogether)
+{
+    for (const bool resealed : {false, true}) {
+        SCOPED_TRACE(resealed ? "record sealed again" : "record as changed");
+        ASSERT_TRUE(project.createNewConfig(panel()));
+        invariants.takeBaseline();
+        ASSERT_NO_FATAL_FAILURE(addTheChain());
+        const QString path = ringFile(resealed);
+        for (const Click &click : Clicks) {
+            SCOPED_TRACE(std::string("deleting the ") + click.part + " on " + click.circuit);
+            ASSERT_NO_FATAL_FAILURE(open(path));
+            invariants.expectAll();
+            prompts->answers = {PromptAnswer::Ok, PromptAnswer::Yes};
+            clickDeleteOn(QLatin1String(click.part), QLatin1String(click.circuit));
+            prompts->answers.clear();
+            EXPECT_EQ(saidAfterConfirmation(), QStringList{QLatin1String(click.question)});
+            invariants.expectAll();
+            EXPECT_EQ(lines(u"QV-CONTROL"_s), 0);
+            EXPECT_EQ(lines(u"QV-CONTROL-6"_s), 0);
+            EXPECT_EQ(lines(u"4457"_s), 0);
+            EXPECT_EQ(lines(u"QV-MONITOR"_s), 1);
+            EXPECT_TRUE(findPartRow(project, u"QV-MONITOR"_s, u"SLC 1"_s).has_value());
+            EXPECT_TRUE(circuitRow(u"SLC 2"_s).isEmpty());
+            EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM Circuit WHERE Circuit LIKE 'NAC % (%)'"_s).toInt(), 0);
+
+            clickDeleteOn(u"QV-MONITOR"_s, u"SLC 1"_s);
+            invariants.expectAll();
+            EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM Parts"_s).toInt(), 0);
+            EXPECT_EQ(loads(), loadsAtCreation);
+        }
+    }
+}
+
+// No: nothing changes, and nothing more is said.
+TEST_F(LinesInEachOthersWayTest, NoLeavesEverythingAsItWas)
+{
+    ASSERT_NO_FATAL_FAILURE(addTheChain());
+    const QString path = ringFile(false);
+    for (const Click &click : Clicks) {
+        SCOPED_TRACE(std::string("deleting the ") + click.part + " on " + click.circuit);
+        ASSERT_NO_FATAL_FAILURE(open(path));
+        const QStringList before = tableDump(db()) + ownershipRows(project);
+        prompts->answers = {PromptAnswer::Ok, PromptAnswer::No};
+        clickDeleteOn(QLatin1String(click.part), QLatin1String(click.circuit));
+        prompts->answers.clear();
+        EXPECT_EQ(saidAfterConfirmation(), QStringList{QLatin1String(click.question)});
+        EXPECT_EQ(tableDump(db()) + ownershipRows(project), before);
+        invariants.expectAll();
+    }
+}
+
+} // namespace
