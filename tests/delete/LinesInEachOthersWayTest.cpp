@@ -2,6 +2,10 @@
 #include "DeletionFixture.h"
 #include "OtherProgram.h"
 #include "SavedProject.h"
+#include "WriteFault.h"
+
+#include "model/ProjectWork.h"
+#include "model/SlcCounters.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -196,6 +200,44 @@ TEST_F(LinesInEachOthersWayTest, NoLeavesEverythingAsItWas)
         EXPECT_EQ(tableDump(db()) + ownershipRows(project), before);
         invariants.expectAll();
     }
+}
+
+// A write that fails anywhere in the deletion of the ring leaves the
+// tables, the loop counters and who brought what as they were, and says so.
+TEST_F(LinesInEachOthersWayTest, AFailedWriteLeavesEverythingAsItWas)
+{
+    ASSERT_NO_FATAL_FAILURE(addTheChain());
+    ASSERT_NO_FATAL_FAILURE(open(ringFile(false)));
+    const QStringList before = tableDump(db()) + ownershipRows(project);
+    const SlcCounters::Snapshot counters = project.slcCounters().snapshot();
+    WriteFault fault(db());
+    int writes = 0;
+    {
+        // A dry run that is rolled back tells how many writes the deletion makes.
+        fault.failAt(0);
+        ProjectWork probe(project);
+        prompts->answers = {PromptAnswer::Ok, PromptAnswer::Yes};
+        clickDeleteOn(u"4457"_s, u"NAC 11 (QV-CONTROL)"_s);
+        writes = fault.writesSinceArmedWithoutFailure();
+    }
+    project.requery();
+    ASSERT_GT(writes, 0);
+    ASSERT_EQ(tableDump(db()) + ownershipRows(project), before);
+    for (int write = 1; write <= writes; ++write) {
+        fault.failAt(write);
+        prompts->messages.clear();
+        prompts->answers = {PromptAnswer::Ok, PromptAnswer::Yes};
+        clickDeleteOn(u"4457"_s, u"NAC 11 (QV-CONTROL)"_s);
+        EXPECT_EQ(tableDump(db()) + ownershipRows(project), before) << "write " << write << " of " << writes;
+        EXPECT_TRUE(project.slcCounters().snapshot() == counters) << "write " << write;
+        ASSERT_EQ(prompts->messages.size(), 3) << write;
+        EXPECT_EQ(prompts->messages.last().title, u"Error"_s) << write;
+        EXPECT_TRUE(prompts->messages.last().text.contains(u"Forced write failure"_s)) << write;
+    }
+    fault.failAt(0);
+    prompts->answers = {PromptAnswer::Ok, PromptAnswer::Yes};
+    clickDeleteOn(u"4457"_s, u"NAC 11 (QV-CONTROL)"_s);
+    EXPECT_EQ(lines(u"4457"_s), 0);
 }
 
 } // namespace
