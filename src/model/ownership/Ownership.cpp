@@ -455,6 +455,19 @@ bool Ownership::bringsAnything(int partId) const
         > 0;
 }
 
+bool Ownership::bringsAnythingAlone(int partId) const
+{
+    // Each probe stops at the first other owner, through the owners' indexes.
+    return project_.database()
+        .scalar(u"SELECT EXISTS (SELECT 1 FROM CircuitOwner AS Own WHERE Own.PartID = ? AND NOT EXISTS (SELECT 1 "
+                "FROM CircuitOwner AS Other WHERE Other.CircuitID = Own.CircuitID AND Other.PartID <> Own.PartID)) "
+                "OR EXISTS (SELECT 1 FROM PowerSourceOwner AS Own WHERE Own.PartID = ? AND NOT EXISTS (SELECT 1 FROM "
+                "PowerSourceOwner AS Other WHERE Other.PowerSourceID = Own.PowerSourceID AND Other.PartID <> "
+                "Own.PartID))"_s,
+                {partId, partId})
+        .toBool();
+}
+
 std::vector<int> Ownership::bringingLinesOn(int circuitId) const
 {
     std::vector<int> lines;

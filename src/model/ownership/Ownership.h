@@ -184,6 +184,8 @@ public:
     // however many lines share them.
     std::map<int, qint64> circuitCountsOfOwners(const std::vector<int> &circuitIds) const;
     bool bringsAnything(int partId) const;
+    // Whether the line brought a circuit or power source that no other line may have brought.
+    bool bringsAnythingAlone(int partId) const;
     // The lines on the circuit that brought (or may have brought) circuits or
     // power sources of their own.
     std::vector<int> bringingLinesOn(int circuitId) const;
