@@ -11,6 +11,7 @@
 #include "model/ownership/Ownership.h"
 #include "platform/Prompter.h"
 #include "rules/CatalogueRules.h"
+#include "rules/ModuleCircuits.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -172,16 +173,53 @@ bool PartDeletion::offerToDeleteTogether(const PartLine &row)
     for (const int partId : ring)
         names << ownership.lineName(partId);
     if (showMessage(togetherQuestion(names), PromptIcon::Question, u"Delete Part"_s, PromptButtons::YesNo, 1)
-        != PromptAnswer::Yes)
-        return true;
+        == PromptAnswer::Yes)
+        deleteWhole(ring);
+    return true;
+}
+
+QString PartDeletion::wholeLineQuestion(const QString &line, const QStringList &circuits)
+{
+    QString text = u"%1 holds %2, more circuits than its units bring: none of its units can be deleted on its own. "
+                   "Delete it whole, with all of them?"_s.arg(line, CatalogueRules::joinedWithAnd(circuits));
+    text[0] = text[0].toUpper();
+    return text;
+}
+
+bool PartDeletion::offerToDeleteWhole(const PartLine &row)
+{
+    // Most lines share nothing of their own beyond their units: told at once.
+    const Ownership ownership(project_);
+    if (!ownership.bringsAnythingAlone(row.partId))
+        return false;
+    const std::optional<BroughtCircuitsLook> look =
+        ModuleCircuits::lookOf(project_.catalogue(), row.partNumber, row.vType);
+    if (!look)
+        return false;
+    QStringList alone;
+    for (const Ownership::Owned &circuit : ownership.circuitsOf(row.partId))
+        if (circuit.owners.size() == 1)
+            if (const CircuitNode *node = project_.tree().findCircuit(circuit.id))
+                alone << node->name;
+    if (alone.size() <= look->mostCircuits(row.quantity))
+        return false;
+    if (showMessage(wholeLineQuestion(ownership.lineName(row.partId), alone), PromptIcon::Question, u"Delete Part"_s,
+                    PromptButtons::YesNo, 1)
+        == PromptAnswer::Yes)
+        deleteWhole({row.partId});
+    return true;
+}
+
+void PartDeletion::deleteWhole(const std::vector<int> &lines)
+{
     std::vector<PartLine> going;
-    for (const int partId : ring)
+    for (const int partId : lines)
         if (std::optional<PartLine> line = ConfigurationTree::loadPart(project_.database(), partId))
             going.push_back(std::move(*line));
     OwnershipQuestions questions(project_, chooser_);
     if (questions.askBroughtBy(going) == OwnershipQuestions::Outcome::Cancelled) {
         project_.requery();
-        return true;
+        return;
     }
     // The loops that go leave no addresses behind.
     std::map<int, QString> loops;
@@ -190,13 +228,13 @@ bool PartDeletion::offerToDeleteTogether(const PartLine &row)
             if (circuit.name.startsWith(u"SLC"_s))
                 loops.emplace(circuit.circuitId, circuit.name);
     run(
-        [this, &ring, &going, &questions, &loops] {
+        [this, &lines, &going, &questions, &loops] {
             questions.apply();
             for (const PartLine &line : going)
                 (void)freshLine(line);
             ConfigurationDeletion deletion(project_);
             deletion.setBroughtQuestion(questions.duringDeletion());
-            deletion.deleteLinesTogether(ring);
+            deletion.deleteLinesTogether(lines);
             Circuits circuits(project_);
             for (const auto &[circuitId, name] : loops)
                 if (const int loop = SlcCounters::loopNumber(name);
@@ -210,7 +248,6 @@ bool PartDeletion::offerToDeleteTogether(const PartLine &row)
                 circuits.renumberCircuits(kind);
         },
         questions);
-    return true;
 }
 
 bool PartDeletion::deleteSbusDetectors()

@@ -52,6 +52,17 @@ public:
     // other's way: none can be deleted before the others. Delete them together?"
     static QString togetherQuestion(const QStringList &lines);
 
+    // Where the line alone holds more circuits than its units bring (a file
+    // whose rows give it more), so that no whole units of it can be picked,
+    // asks whether to delete it whole, naming the circuits, and on Yes
+    // deletes it with all of them; No changes nothing. Gives whether it
+    // held more: its picker is not opened then.
+    bool offerToDeleteWhole(const PartLine &row);
+    // "The QV-MONITOR on SLC 1 holds IDC 1 and IDC 2, more circuits than its
+    // units bring: none of its units can be deleted on its own. Delete it
+    // whole, with all of them?"
+    static QString wholeLineQuestion(const QString &line, const QStringList &circuits);
+
     // The 4-wire detectors on the panel's SBUS circuits, once the last zone
     // expander has gone.
     bool deleteSbusDetectors();
@@ -62,6 +73,8 @@ private:
     bool run(const std::function<void()> &writes, const OwnershipQuestions &questions);
     PartLine freshLine(const PartLine &row);
     void removeLine(const PartLine &row, OwnershipQuestions &questions);
+    // The lines whole, with everything hanging from them, as one unit of work.
+    void deleteWhole(const std::vector<int> &lines);
 
     // The questions for the lines that go whole: the clicked one and those on its loop.
     bool askBroughtBy(const PartLine &row, OwnershipQuestions &questions);

@@ -71,6 +71,8 @@ void RowDeletion::run(const PartRowSnapshot &row)
     }
     case DeleteRoute::AddedCircuitPicker:
     case DeleteRoute::ZoneExpander: {
+        if (deletion.offerToDeleteWhole(line))
+            return;
         const int powerSourceId = Circuits(project).circuitPowerSourceId(line.circuitId);
         if (const auto input =
                 DeleteRules::addedCircuitPicker(line.vType, line.partNumber, line.quantity, powerSourceId))

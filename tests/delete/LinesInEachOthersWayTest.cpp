@@ -6,6 +6,7 @@
 
 #include "model/ProjectWork.h"
 #include "model/SlcCounters.h"
+#include "model/ownership/Ownership.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -118,6 +119,19 @@ protected:
             seen << message.title + u": "_s + message.text;
         prompts->messages.clear();
         return seen.mid(1);
+    }
+
+    // Every check but that of who brought what, which a line holding more
+    // than its units bring fails as long as it stands.
+    void expectAllButWhoBroughtWhat()
+    {
+        invariants.expectTreeMatchesTables();
+        invariants.expectCircuitNamesUnique();
+        invariants.expectLoadsMatchBookings();
+        invariants.expectBomMatchesLines();
+        invariants.expectDrawsMatchCatalogue();
+        invariants.expectRecordsPointAtLines();
+        invariants.expectSlcCountersMatchLines();
     }
 
     QTemporaryDir folder;
@@ -238,6 +252,59 @@ TEST_F(LinesInEachOthersWayTest, AFailedWriteLeavesEverythingAsItWas)
     prompts->answers = {PromptAnswer::Ok, PromptAnswer::Yes};
     clickDeleteOn(u"4457"_s, u"NAC 11 (QV-CONTROL)"_s);
     EXPECT_EQ(lines(u"4457"_s), 0);
+}
+
+// A file in which another program gave a one-unit monitor module a second
+// circuit of its kind: no whole unit of it can be picked, so its picker
+// could never delete it. Deleting it asks whether to delete it whole; Yes
+// takes it with both circuits, No changes nothing.
+TEST_F(LinesInEachOthersWayTest, ALineHoldingMoreThanItsUnitsBringIsOfferedWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-MONITOR"_s, 1, u"SLC 1"_s)));
+    invariants.expectAll();
+    const std::vector<Ownership::Owned> brought =
+        Ownership(project).circuitsOf(rowOf(u"QV-MONITOR"_s, u"SLC 1"_s).line.partId);
+    ASSERT_EQ(brought.size(), 1u);
+    const Row own = db().firstRow(u"SELECT * FROM Circuit WHERE CircuitID = ?"_s, {brought.front().id});
+    ASSERT_EQ(own.value(u"Circuit"_s).toString().toStdString(), "IDC 1 (4-Wire/Dry Contact)");
+    const int extra = db().scalar(u"SELECT MAX(CircuitID) + 1 FROM Circuit"_s).toInt();
+    const QString path = folder.filePath(u"more.bvs"_s);
+    QString error;
+    ASSERT_TRUE(ConfigurationFile(project).save(path, ProjectFormState{}, &error)) << error.toStdString();
+    otherprogram::change(path, [&](pugi::xml_node save) {
+        pugi::xml_node circuits = save.child("Circuit");
+        for (pugi::xml_node record : circuits.children("CircuitObj"))
+            if (otherprogram::valueAt(record, 1).text().as_int() == own.value(u"CircuitID"_s).toInt()) {
+                pugi::xml_node copy = circuits.insert_copy_after(record, record);
+                otherprogram::valueAt(copy, 1).text().set(extra);
+                otherprogram::valueAt(copy, 2).text().set("IDC 2 (4-Wire/Dry Contact)");
+                break;
+            }
+    });
+    for (const PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
+        SCOPED_TRACE(answer == PromptAnswer::Yes ? "Yes" : "No");
+        ASSERT_NO_FATAL_FAILURE(open(path));
+        ASSERT_FALSE(circuitRow(u"IDC 2 (4-Wire/Dry Contact)"_s).isEmpty());
+        expectAllButWhoBroughtWhat();
+        const QStringList before = tableDump(db()) + ownershipRows(project);
+        prompts->answers = {PromptAnswer::Ok, answer};
+        clickDeleteOn(u"QV-MONITOR"_s, u"SLC 1"_s);
+        prompts->answers.clear();
+        EXPECT_EQ(saidAfterConfirmation(),
+                  QStringList{u"Delete Part: The QV-MONITOR on SLC 1 holds IDC 1 (4-Wire/Dry Contact) and IDC 2 "
+                              "(4-Wire/Dry Contact), more circuits than its units bring: none of its units can be "
+                              "deleted on its own. Delete it whole, with all of "
+                              "them?"_s});
+        if (answer == PromptAnswer::No) {
+            expectAllButWhoBroughtWhat();
+            EXPECT_EQ(tableDump(db()) + ownershipRows(project), before);
+            continue;
+        }
+        invariants.expectAll();
+        EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM Parts"_s).toInt(), 0);
+        EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM Circuit WHERE Circuit LIKE 'IDC %'"_s).toInt(), 0);
+        EXPECT_EQ(loads(), loadsAtCreation);
+    }
 }
 
 } // namespace
