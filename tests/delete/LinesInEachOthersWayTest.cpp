@@ -68,7 +68,7 @@ protected:
         const int control = rowOf(u"QV-CONTROL"_s, u"SLC 1"_s).line.partId;
         const QString fromLoop = QString::number(circuitRow(u"SLC 1"_s).value(u"CircuitID"_s).toInt());
         const QString toLoop = QString::number(circuitRow(u"SLC 2"_s).value(u"CircuitID"_s).toInt());
-        const QString path = folder.filePath(u"ring.bvs"_s);
+        QString path = folder.filePath(u"ring.bvs"_s);
         QString error;
         EXPECT_TRUE(ConfigurationFile(project).save(path, ProjectFormState{}, &error)) << error.toStdString();
         otherprogram::change(path, [&](pugi::xml_node save) {
