@@ -20,13 +20,6 @@ using namespace Qt::StringLiterals;
 class DeletionAdviceTest : public GridDeletionTest {
 protected:
     QString panel() const override { return u"RN4460-EVSSS"_s; }
-    // The next module's second circuit, wiring and what powers each circuit it brings.
-    void powerFrom(const QString &second, WireStyle style, const QStringList &links)
-    {
-        interactions.askAdditionalPower = [this, second, style, links](const AdditionalPowerRequest &r) {
-            return AdditionalPowerSetup(project, r).confirm(second, style, links);
-        };
-    }
     // Deletes the line as a user who ticks all that may be ticked; gives whether it went.
     bool deletes(const QString &part, const QString &circuit)
     {
@@ -48,14 +41,14 @@ TEST_F(DeletionAdviceTest, ACutOffLineThatWaitsForOthersIsNamedAfterThem)
 {
     ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"LXM-7"_s, 1, u"Panel Modules"_s)));
     invariants.extendBaseline();
-    powerFrom(u"Constant-Power 1"_s, WireStyle::ClassB, {u"Constant-Power 1"_s});
+    powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassB, {u"Constant-Power 1"_s});
     ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 2"_s)));
-    powerFrom(u"NAC 7 (QV-CONTROL)"_s, WireStyle::ClassB, {u"Constant-Power 1"_s});
+    powerModulesFrom(u"NAC 7 (QV-CONTROL)"_s, WireStyle::ClassB, {u"Constant-Power 1"_s});
     ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
-    powerFrom(u"Constant-Power 1"_s, WireStyle::ClassA,
-              {u"NAC 8 (QV-CONTROL)"_s, u"Constant-Power 1"_s, u"Constant-Power 1"_s});
+    powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassA,
+                     {u"NAC 8 (QV-CONTROL)"_s, u"Constant-Power 1"_s, u"Constant-Power 1"_s});
     ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL-6"_s, 1, u"Resettable 1"_s)));
-    powerFrom(u"NAC 10 (QV-CONTROL-6)"_s, WireStyle::ClassB, {u"Constant-Power 1"_s});
+    powerModulesFrom(u"NAC 10 (QV-CONTROL-6)"_s, WireStyle::ClassB, {u"Constant-Power 1"_s});
     ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"Resettable 1"_s)));
     ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"4457"_s, 1, u"NAC 12 (QV-CONTROL)"_s)));
     invariants.expectAll();
@@ -99,9 +92,9 @@ TEST_F(DeletionAdviceTest, ATickRefusalTellsTheLineInTheWayFromTheOneBeingDelete
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(project.createNewConfig(panel()));
         invariants.takeBaseline();
-        powerFrom(u"Constant-Power 1"_s, WireStyle::ClassB, {u"Constant-Power 1"_s});
+        powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassB, {u"Constant-Power 1"_s});
         ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
-        powerFrom(QLatin1String(c.second), WireStyle::ClassB, {u"Constant-Power 1"_s});
+        powerModulesFrom(QLatin1String(c.second), WireStyle::ClassB, {u"Constant-Power 1"_s});
         ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, QLatin1String(c.circuit))));
         invariants.expectAll();
 

@@ -33,13 +33,7 @@ protected:
     void SetUp() override
     {
         GridDeletionTest::SetUp();
-        // Every circuit picker ticks what Select Maximum ticks and presses OK.
-        pickers.onAddedCircuits = [this](const PartRowSnapshot &row, const AddedCircuitPickerInput &input) {
-            AddedCircuitDeletion deletion(context, row, input);
-            pickerMessage = deletion.load();
-            if (!pickerMessage)
-                deletion.commit(deletion.selectMaximum({}));
-        };
+        tickSelectMaximumInPickers();
     }
     void openLookAlikeMonitors()
     {
@@ -103,7 +97,6 @@ protected:
     QTemporaryDir folder;
     QStringList monitors;
     QStringList idcs;
-    std::optional<QString> pickerMessage;
 };
 
 TEST_F(LookAlikeOwnersTest, TheRecordsNameTheLinesOnceAndEachCircuitTheirGroup)

@@ -24,28 +24,10 @@ using namespace Qt::StringLiterals;
 class RingFreeMoveTest : public GridDeletionTest {
 protected:
     QString panel() const override { return u"RN4460-EVSSS"_s; }
-    // The second-circuit dialog's answer: the module draws from `second`,
-    // and its circuits get their power from `links`, one a circuit.
-    void powerFrom(const QString &second, WireStyle style, const QStringList &links)
-    {
-        interactions.askAdditionalPower = [this, second, style, links](const AdditionalPowerRequest &r) {
-            return AdditionalPowerSetup(project, r).confirm(second, style, links);
-        };
-    }
-    // A control module on SLC 1 brings NAC 7; a six-circuit control module
-    // brings NAC 8 powered from NAC 7, NAC 9 and NAC 10; a second control
-    // module draws its own current from NAC 9 and brings NAC 11; a loop
-    // expander on NAC 11 brings SLC 2.
+    // The chain of modules (addModuleChain), its loop expander's SLC 2 in.
     void addTheChain()
     {
-        powerFrom(u"Constant-Power 1"_s, WireStyle::ClassB, {u"Constant-Power 1"_s});
-        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
-        powerFrom(u"Resettable 1"_s, WireStyle::ClassA,
-                  {u"NAC 7 (QV-CONTROL)"_s, u"Resettable 1"_s, u"Resettable 1"_s});
-        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL-6"_s, 1, u"Resettable 1"_s)));
-        powerFrom(u"NAC 9 (QV-CONTROL-6)"_s, WireStyle::ClassB, {u"Resettable 1"_s});
-        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"Resettable 1"_s)));
-        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"4457"_s, 1, u"NAC 11 (QV-CONTROL)"_s)));
+        ASSERT_NO_FATAL_FAILURE(addModuleChain());
         ASSERT_FALSE(circuitRow(u"SLC 2"_s).isEmpty());
         invariants.expectAll();
     }

@@ -28,6 +28,7 @@
 #include <memory>
 #include <random>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 using namespace bvst;
@@ -530,6 +531,21 @@ protected:
         return changed + ", " + claimFalsely(path);
     }
 
+    // The power source and circuit records of a saved file: those that
+    // claim who brought them, and all of them.
+    static std::pair<std::vector<pugi::xml_node>, std::vector<pugi::xml_node>> claimRecords(pugi::xml_node save)
+    {
+        std::vector<pugi::xml_node> claimed;
+        std::vector<pugi::xml_node> all;
+        for (const char *section : {"PowerSource", "Circuit"})
+            for (pugi::xml_node record : save.child(section).children()) {
+                all.push_back(record);
+                if (record.attribute("BroughtBy"))
+                    claimed.push_back(record);
+            }
+        return {claimed, all};
+    }
+
     // A claim of who brought what that the rows do not bear out, in a
     // record sealed again for it, as a tool that knows how the digest is
     // made would leave it: only the record's checks can tell.
@@ -538,14 +554,7 @@ protected:
         const bool toAnotherLine = std::uniform_int_distribution<int>(0, 1)(falseClaims) == 1;
         const std::vector<int> lines = lineIds(*first);
         otherprogram::change(path, [&](pugi::xml_node save) {
-            std::vector<pugi::xml_node> claimed;
-            std::vector<pugi::xml_node> all;
-            for (const char *section : {"PowerSource", "Circuit"})
-                for (pugi::xml_node record : save.child(section).children()) {
-                    all.push_back(record);
-                    if (record.attribute("BroughtBy"))
-                        claimed.push_back(record);
-                }
+            const auto [claimed, all] = claimRecords(save);
             if (!claimed.empty() && !all.empty() && !lines.empty()) {
                 const auto anyIn = [this](const auto &from) {
                     return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(falseClaims)];
@@ -631,14 +640,7 @@ protected:
         }
         default:
             otherprogram::change(path, [this](pugi::xml_node save) {
-                std::vector<pugi::xml_node> claimed;
-                std::vector<pugi::xml_node> all;
-                for (const char *section : {"PowerSource", "Circuit"})
-                    for (pugi::xml_node record : save.child(section).children()) {
-                        all.push_back(record);
-                        if (record.attribute("BroughtBy"))
-                            claimed.push_back(record);
-                    }
+                const auto [claimed, all] = claimRecords(save);
                 if (claimed.empty() || all.empty())
                     return;
                 const pugi::xml_node from = claimed[static_cast<size_t>(pick(static_cast<int>(claimed.size())))];

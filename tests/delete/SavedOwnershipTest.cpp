@@ -32,14 +32,7 @@ protected:
     void SetUp() override
     {
         GridDeletionTest::SetUp();
-        // Every circuit picker ticks what Select Maximum ticks and presses OK.
-        pickers.onAddedCircuits = [this](const PartRowSnapshot &row, const AddedCircuitPickerInput &input) {
-            AddedCircuitDeletion deletion(context, row, input);
-            pickerMessage = deletion.load();
-            if (pickerMessage)
-                return;
-            committed = deletion.commit(deletion.selectMaximum({}));
-        };
+        tickSelectMaximumInPickers();
     }
     void powerFrom(const QString &circuit)
     {
@@ -64,7 +57,7 @@ protected:
         SCOPED_TRACE("deleting the " + part.toStdString() + " on " + circuit.toStdString());
         const int before = lines(part);
         pickerMessage.reset();
-        committed = false;
+        pickerCommitted = false;
         prompts->messages.clear();
         prompts->answers = {PromptAnswer::Ok, PromptAnswer::Yes};
         deleteLine(part, circuit);
@@ -75,8 +68,6 @@ protected:
         EXPECT_EQ(lines(part), before - 1);
         invariants.expectAll();
     }
-    std::optional<QString> pickerMessage;
-    bool committed = false;
 };
 
 // Two lines of one module part, and the second loop under one of them: each

@@ -29,6 +29,22 @@ using namespace Qt::StringLiterals;
 class SharedCircuitsCascadeTest : public GridDeletionTest {
 protected:
     QString panel() const override { return u"RN4460-EVSSS"_s; }
+    // Each question the deletion asked: its prompt and the circuits it listed.
+    using Questions = std::vector<std::pair<QString, QStringList>>;
+    // Deletes the second-loop option as a user who answers each question
+    // with the first circuits listed, as many as it asks for; gives the
+    // questions asked.
+    Questions deleteTheLoopOption()
+    {
+        Questions questions;
+        PartDeletion deletion(project);
+        deletion.setChooser([&questions](const QStringList &circuits, const QString &prompt) {
+            questions.emplace_back(prompt, circuits);
+            return DeletingUser::answer(circuits, prompt);
+        });
+        EXPECT_TRUE(deletion.deletePart(rowOf(u"LXM-7"_s, u"Panel Modules"_s).line));
+        return questions;
+    }
 };
 
 TEST_F(SharedCircuitsCascadeTest, EachLineTakenAlongTakesCircuitsOfItsOwn)
@@ -46,13 +62,7 @@ TEST_F(SharedCircuitsCascadeTest, EachLineTakenAlongTakesCircuitsOfItsOwn)
     invariants.expectAll();
 
     prompts->messages.clear();
-    std::vector<std::pair<QString, QStringList>> questions;
-    PartDeletion deletion(project);
-    deletion.setChooser([&questions](const QStringList &circuits, const QString &prompt) {
-        questions.emplace_back(prompt, circuits);
-        return DeletingUser::answer(circuits, prompt);
-    });
-    ASSERT_TRUE(deletion.deletePart(rowOf(u"LXM-7"_s, u"Panel Modules"_s).line));
+    const Questions questions = deleteTheLoopOption();
 
     const auto idcs = [](int from, int to) {
         QStringList names;
@@ -103,13 +113,7 @@ TEST_F(SharedCircuitsCascadeTest, NoCircuitAnotherLineNeedsIsOfferedToGo)
         << "the file cannot tell which module brought which circuit";
     invariants.expectAll();
 
-    std::vector<std::pair<QString, QStringList>> questions;
-    PartDeletion deletion(project);
-    deletion.setChooser([&questions](const QStringList &circuits, const QString &prompt) {
-        questions.emplace_back(prompt, circuits);
-        return DeletingUser::answer(circuits, prompt);
-    });
-    ASSERT_TRUE(deletion.deletePart(rowOf(u"LXM-7"_s, u"Panel Modules"_s).line));
+    const Questions questions = deleteTheLoopOption();
 
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0].first.toStdString(),

@@ -7,9 +7,11 @@
 
 #include "add/AdditionalPowerSetup.h"
 #include "add/SupplyTemplate.h"
+#include "delete/AddedCircuitDeletion.h"
 #include "delete/RowDeletion.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace bvst::test::griddelete {
@@ -121,6 +123,32 @@ public:
         ASSERT_TRUE(outcome.added()) << r.partNumber.toStdString() << ": " << outcome.message.toStdString();
     }
 
+    // The second-circuit dialog's answer for the next module: its own power
+    // from `second`, its wiring, and what powers each circuit it brings.
+    void powerModulesFrom(const QString &second, WireStyle style, const QStringList &links)
+    {
+        interactions.askAdditionalPower = [this, second, style, links](const AdditionalPowerRequest &r) {
+            return AdditionalPowerSetup(project, r).confirm(second, style, links);
+        };
+    }
+    // A chain of modules on a new panel: a control module on SLC 1 brings
+    // NAC 7; a six-circuit control module brings NAC 8 powered from NAC 7,
+    // NAC 9 and NAC 10; a second control module draws its own current from
+    // NAC 9 and brings NAC 11; a loop expander on NAC 11 brings SLC 2.
+    void addModuleChain()
+    {
+        powerModulesFrom(QStringLiteral("Constant-Power 1"), WireStyle::ClassB, {QStringLiteral("Constant-Power 1")});
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(QStringLiteral("QV-CONTROL"), 1, QStringLiteral("SLC 1"))));
+        powerModulesFrom(
+            QStringLiteral("Resettable 1"), WireStyle::ClassA,
+            {QStringLiteral("NAC 7 (QV-CONTROL)"), QStringLiteral("Resettable 1"), QStringLiteral("Resettable 1")});
+        ASSERT_NO_FATAL_FAILURE(
+            expectAdded(request(QStringLiteral("QV-CONTROL-6"), 1, QStringLiteral("Resettable 1"))));
+        powerModulesFrom(QStringLiteral("NAC 9 (QV-CONTROL-6)"), WireStyle::ClassB, {QStringLiteral("Resettable 1")});
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(QStringLiteral("QV-CONTROL"), 1, QStringLiteral("Resettable 1"))));
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(QStringLiteral("4457"), 1, QStringLiteral("NAC 11 (QV-CONTROL)"))));
+    }
+
     // The second-circuit dialog's answer: the module's power from "Resettable 1".
     void powerModulesFromResettable()
     {
@@ -208,8 +236,23 @@ public:
         return values;
     }
 
+    // Every circuit picker ticks what Select Maximum ticks and presses OK;
+    // a picker's refusal is kept in `pickerMessage`, and whether OK took in
+    // `pickerCommitted`.
+    void tickSelectMaximumInPickers()
+    {
+        pickers.onAddedCircuits = [this](const PartRowSnapshot &row, const AddedCircuitPickerInput &input) {
+            AddedCircuitDeletion deletion(context, row, input);
+            pickerMessage = deletion.load();
+            if (!pickerMessage)
+                pickerCommitted = deletion.commit(deletion.selectMaximum({}));
+        };
+    }
+
     ConfigurationInvariants invariants{project, catalogueLooks(project)};
     RecordingPickers pickers;
+    std::optional<QString> pickerMessage;
+    bool pickerCommitted = false;
     QStringList atCreation;
     QStringList loadsAtCreation;
     int frozenDepth = 0;
