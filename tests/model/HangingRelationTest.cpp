@@ -3,7 +3,10 @@
 #include "model/ownership/HangingRelation.h"
 #include "model/ownership/Ownership.h"
 
+#include <algorithm>
 #include <functional>
+#include <memory>
+#include <vector>
 
 using namespace bvst;
 using namespace bvst::test;
@@ -48,6 +51,31 @@ protected:
         insertCircuit(1, Feeding, u"NAC 7 (QV-CONTROL)"_s, 2.0);
         brought(Module, Feeding);
     }
+    // The ring's circuits and lines.
+    static constexpr int Nac7 = 301, Nac8 = 302, Nac9 = 303, Nac11 = 304, Slc2 = 305, Slc3 = 306;
+    static constexpr int Control = 401, Control6 = 402, Second = 403, RingExpander = 404, OtherExpander = 405;
+    // A module on SLC 2 brought NAC 7, which powers NAC 8 of a six-circuit
+    // module; a third module draws from that module's NAC 9 and brought
+    // NAC 11, on which a loop expander brought SLC 2.
+    void addRing()
+    {
+        insertCircuit(1, Slc2, u"SLC 2"_s, 0.15);
+        insertPart(Slc2, Control, u"QV-CONTROL"_s, u"IDAMODULESAD"_s, 1);
+        insertCircuit(1, Nac7, u"NAC 7 (QV-CONTROL)"_s, 2.0);
+        brought(Control, Nac7);
+        insertPart(slc1(), Control6, u"QV-CONTROL-6"_s, u"IDAMODULESAD"_s, 1);
+        insertCircuit(1, Nac8, u"NAC 8 (QV-CONTROL-6)"_s, 2.0, 0.0, Nac7);
+        insertCircuit(1, Nac9, u"NAC 9 (QV-CONTROL-6)"_s, 2.0);
+        brought(Control6, Nac8);
+        brought(Control6, Nac9);
+        insertPart(slc1(), Second, u"QV-CONTROL"_s, u"IDAMODULESAD"_s, 1);
+        drawsFrom(Second, Nac9);
+        insertCircuit(1, Nac11, u"NAC 11 (QV-CONTROL)"_s, 2.0);
+        brought(Second, Nac11);
+        insertPart(Nac11, RingExpander, u"4457"_s, u"SBSERIALBRDS"_s, 1);
+        brought(RingExpander, Slc2);
+    }
+
     // The loop expander on the circuit, which brought its loop.
     void expanderOn(int circuitId)
     {
@@ -202,36 +230,58 @@ TEST_F(HangingRelationTest, EachEdgeKind)
 // on. Each line hangs from itself, and must go before the line before it.
 TEST_F(HangingRelationTest, ARingThroughAFedCircuitAndADrawHangsFromItself)
 {
-    const int nac7 = 101, nac8 = 102, nac9 = 103, nac11 = 104, slc2 = 105;
-    const int control = 201, control6 = 202, second = 203, expander = 204;
-    insertCircuit(1, slc2, u"SLC 2"_s, 0.15);
-    insertPart(slc2, control, u"QV-CONTROL"_s, u"IDAMODULESAD"_s, 1);
-    insertCircuit(1, nac7, u"NAC 7 (QV-CONTROL)"_s, 2.0);
-    brought(control, nac7);
-    insertPart(slc1(), control6, u"QV-CONTROL-6"_s, u"IDAMODULESAD"_s, 1);
-    insertCircuit(1, nac8, u"NAC 8 (QV-CONTROL-6)"_s, 2.0, 0.0, nac7);
-    insertCircuit(1, nac9, u"NAC 9 (QV-CONTROL-6)"_s, 2.0);
-    brought(control6, nac8);
-    brought(control6, nac9);
-    insertPart(slc1(), second, u"QV-CONTROL"_s, u"IDAMODULESAD"_s, 1);
-    drawsFrom(second, nac9);
-    insertCircuit(1, nac11, u"NAC 11 (QV-CONTROL)"_s, 2.0);
-    brought(second, nac11);
-    insertPart(nac11, expander, u"4457"_s, u"SBSERIALBRDS"_s, 1);
-    brought(expander, slc2);
-
+    addRing();
     const HangingRelation relation(project);
-    const Reach all{{nac7, nac8, nac9, nac11, slc2}, {}, {control, control6, second, expander}};
-    for (const int line : {control, control6, second, expander})
+    const Reach all{{Nac7, Nac8, Nac9, Nac11, Slc2}, {}, {Control, Control6, Second, RingExpander}};
+    for (const int line : {Control, Control6, Second, RingExpander})
         EXPECT_EQ(relation.hangingFrom({Kind::Line, line}), all) << line;
-    EXPECT_FALSE(relation.mayStandOn(control, slc2));
-    EXPECT_TRUE(relation.mayStandOn(control, slc1()));
-    // Taking the first module's circuit would take the expander with its
+    EXPECT_FALSE(relation.mayStandOn(Control, Slc2));
+    EXPECT_TRUE(relation.mayStandOn(Control, slc1()));
+    // Taking the first module's circuit would take the RingExpander with its
     // loop and the first module on it; the other two must go first.
-    EXPECT_EQ(relation.mustGoFirst({Kind::Circuit, nac7}), (std::set<int>{control6, second}));
+    EXPECT_EQ(relation.mustGoFirst({Kind::Circuit, Nac7}), (std::set<int>{Control6, Second}));
     // Going whole, the first module waits for each of the others, the last of
     // which waits for it.
-    EXPECT_EQ(relation.mustGoFirst({Kind::Line, control}), (std::set<int>{control, control6, second, expander}));
+    EXPECT_EQ(relation.mustGoFirst({Kind::Line, Control}), (std::set<int>{Control, Control6, Second, RingExpander}));
+    // Whichever line of the ring is asked, the ring is all four; a line
+    // standing on a circuit of the ring hangs from it but is no part of it.
+    const int Monitor = 406;
+    insertPart(Slc2, Monitor, u"QV-MONITOR"_s, u"IDAMODULESAD"_s, 1);
+    const HangingRelation withMonitor(project);
+    for (const int line : {Control, Control6, Second, RingExpander})
+        EXPECT_EQ(withMonitor.ringOf(line), (std::set<int>{Control, Control6, Second, RingExpander})) << line;
+    EXPECT_EQ(withMonitor.ringOf(Monitor), std::set<int>{});
+}
+
+// Where either of two look-alike expanders on the ring's circuit may have
+// brought the loop the first module stands on (an owner group), both are
+// lines of the ring.
+TEST_F(HangingRelationTest, LinesThatMayHaveBroughtALoopOfTheRingAreInIt)
+{
+    addRing();
+    insertPart(Nac11, OtherExpander, u"4457"_s, u"SBSERIALBRDS"_s, 1);
+    insertCircuit(1, Slc3, u"SLC 3"_s, 0.15);
+    Ownership ownership(project);
+    std::vector<Ownership::Owned> circuits = ownership.circuits();
+    circuits.erase(
+        std::remove_if(circuits.begin(), circuits.end(), [](const Ownership::Owned &c) { return c.id == Slc2; }),
+        circuits.end());
+    const Ownership::Owners either =
+        Ownership::Owners::group(1,
+                                 std::make_shared<const std::vector<Ownership::Owner>>(
+                                     std::vector<Ownership::Owner>{{RingExpander, 0}, {OtherExpander, 0}}));
+    circuits.push_back({Slc2, either});
+    circuits.push_back({Slc3, either});
+    ownership.clear();
+    ownership.tellAll(circuits, {}, {});
+    ASSERT_EQ(db().scalar(u"SELECT COUNT(*) FROM CircuitOwnerGroup"_s).toInt(), 2);
+
+    const std::set<int> ring{Control, Control6, Second, RingExpander, OtherExpander};
+    const HangingRelation relation(project);
+    for (const int line : ring)
+        EXPECT_EQ(relation.ringOf(line), ring) << line;
+    // The module that brought the expanders' circuit waits for both.
+    EXPECT_EQ(relation.waitsFor(Second), (std::vector<int>{RingExpander, OtherExpander}));
 }
 
 } // namespace

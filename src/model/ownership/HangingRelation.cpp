@@ -233,7 +233,7 @@ std::set<int> HangingRelation::ringOf(int partId) const
     // Only a line that brought something has anything hanging from it.
     std::set<int> ring{partId};
     for (const int line : reach.lines)
-        if (line != partId && (circuitsOf_.count(line) || sourcesOf_.count(line))
+        if (line != partId && (circuitsOf_.count(line) || sourcesOf_.count(line) || groupsOf_.count(line))
             && hangingFrom({Kind::Line, line}).lines.count(partId))
             ring.insert(line);
     return ring;
