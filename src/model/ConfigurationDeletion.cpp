@@ -608,6 +608,27 @@ void ConfigurationDeletion::deletePowerSourcesByCount(const std::vector<int> &po
     db.forEachRow(QStringLiteral("SELECT PartID, COUNT(*) FROM (SELECT MIN(PartID) AS PartID FROM PowerSourceOwner "
                                  "GROUP BY PowerSourceID HAVING COUNT(DISTINCT PartID) = 1) GROUP BY PartID"),
                   {}, [&keeping](const RowReader &row) { keeping[static_cast<int>(row.integer(0))] = row.integer(1); });
+    // The units that stay must be able to keep the power sources left with
+    // no line keeping one it stands on, or draws from, through what hangs
+    // from it: the line and what it stands on would each wait for the other
+    // to go first.
+    const OwnershipDerivation::SupplyCount count = OwnershipDerivation::forgetSupplies(project_, partNumber);
+    std::vector<qint32> staying;
+    std::map<int, size_t> supplyLine;
+    for (const OwnershipDerivation::SupplyLine &line : count.lines) {
+        supplyLine[line.partId] = staying.size();
+        staying.push_back(line.quantity);
+    }
+    const auto ringFreeWithout = [&](int partId, qint32 gone) {
+        const auto at = supplyLine.find(partId);
+        if (at == supplyLine.end())
+            return true;
+        std::vector<qint32> after = staying;
+        after[at->second] -= gone;
+        return OwnershipDerivation::ringFree(count, after);
+    };
+    if (surplus > 0 && !OwnershipDerivation::ringFree(count, staying))
+        throw std::runtime_error(sourcesLeftInARing(partNumber).toStdString());
     for (const bool byCountAlone : {false, true})
         for (const Row &row : lines) {
             if (surplus <= 0)
@@ -617,13 +638,17 @@ void ConfigurationDeletion::deletePowerSourcesByCount(const std::vector<int> &po
             if (!line || line->quantity < 1)
                 continue;
             const qint64 free = byCountAlone ? line->quantity : line->quantity - keeping[partId];
-            const qint32 gone = static_cast<qint32>(std::min<qint64>(surplus, std::max<qint64>(free, 0)));
+            qint32 gone = static_cast<qint32>(std::min<qint64>(surplus, std::max<qint64>(free, 0)));
+            while (gone > 0 && !ringFreeWithout(partId, gone))
+                --gone;
             if (gone < 1)
                 continue;
             std::set<qint32> last;
             for (qint32 unit = line->quantity - gone + 1; unit <= line->quantity; ++unit)
                 last.insert(unit);
             removeUnits(*line, partNumber, last, BroughtGoes::AlreadyGone, true);
+            if (const auto at = supplyLine.find(partId); at != supplyLine.end())
+                staying[at->second] -= gone;
             surplus -= gone;
         }
     if (surplus < 0) {
@@ -636,6 +661,14 @@ void ConfigurationDeletion::deletePowerSourcesByCount(const std::vector<int> &po
                                .toInt();
         addSupplyUnits(lowest, partNumber, static_cast<qint32>(-surplus));
     }
+}
+
+QString ConfigurationDeletion::sourcesLeftInARing(const QString &partNumber)
+{
+    return QStringLiteral("Cannot Delete Power Supply! The %1 power supplies left could not keep the power sources "
+                          "left without one of them standing on a circuit of a part that draws power from its own "
+                          "power source. You will have to remove those parts first. Nothing was deleted.")
+        .arg(partNumber);
 }
 
 // Puts units of a supply back on its line, booked as the add books them:

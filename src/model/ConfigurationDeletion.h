@@ -113,6 +113,9 @@ public:
     // delete first.
     static QString fedCircuitCutOff(const QString &circuit, const QString &line, const QString &supplier);
     static QString secondCircuitCutOff(const QString &line, const QString &circuit);
+    // Why a deletion by count is refused that would leave each power source
+    // of the supply only to lines that hang from it.
+    static QString sourcesLeftInARing(const QString &partNumber);
 
 private:
     // Takes `units` units off a line whose brought circuits have already

@@ -1,5 +1,6 @@
 #include "DeletingUser.h"
 #include "DeletionFixture.h"
+#include "OtherProgram.h"
 #include "SavedProject.h"
 
 #include "delete/AddedCircuitDeletion.h"
@@ -7,6 +8,8 @@
 #include "edit/EditLoad.h"
 #include "edit/EditOperation.h"
 #include "model/Circuits.h"
+#include "model/ConfigurationFile.h"
+#include "model/ProjectFormState.h"
 #include "model/ownership/Ownership.h"
 
 using namespace bvst;
@@ -386,6 +389,59 @@ TEST_F(OwnCircuitsTest, SuppliesDeletedByCountKeepTheUnitThatAloneBroughtAPowerS
     const std::vector<Ownership::Owner> owners = Ownership(project).powerSourceOwners(firstSource);
     ASSERT_EQ(owners.size(), 1u);
     EXPECT_EQ(owners.front().partId, firstSupply);
+    invariants.expectAll();
+    expectEveryLineDeletes(project, context, invariants, *prompts);
+}
+
+// Supplies deleted by count leave no supply standing on what hangs from the
+// power source it keeps: the first unit of a QV-CONTROL draws its own
+// current from the first supply's NAC, the second from "Constant-Power 1",
+// and the second supply stands on the circuit the first unit brought. A
+// file made elsewhere says either supply may have brought either power
+// source; the first supply's Delete ticks the one power source it may, the
+// second supply's. The second supply gives up its unit and the first keeps
+// the power source the QV-CONTROL draws from. Before, the clicked line gave
+// up its unit and the second supply was left that power source: it stood on
+// what drew from it, and neither it nor the QV-CONTROL could be deleted.
+TEST_F(OwnCircuitsTest, SuppliesDeletedByCountLeaveNoSupplyOnWhatDrawsFromItsPowerSource)
+{
+    ASSERT_NO_FATAL_FAILURE(addSupply(u"NAC 1"_s));
+    firstSupply = rowOf(u"2871"_s, u"NAC 1"_s).line.partId;
+    firstSource = db().scalar(u"SELECT MAX(PowerSourceID) FROM PowerSource"_s).toInt();
+    const QString brought = addControl(newestSupplysNac(), u"Constant-Power 1"_s);
+    ASSERT_FALSE(brought.isEmpty());
+    ASSERT_FALSE(addControl(u"Constant-Power 1"_s, u"Constant-Power 1"_s).isEmpty());
+    ASSERT_EQ(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s).line.quantity, 2);
+    ASSERT_NO_FATAL_FAILURE(addSupply(brought));
+    secondSupply = rowOf(u"2871"_s, brought).line.partId;
+    secondSource = db().scalar(u"SELECT MAX(PowerSourceID) FROM PowerSource"_s).toInt();
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(u"made.bvs"_s);
+    QString error;
+    ASSERT_TRUE(ConfigurationFile(project).save(path, ProjectFormState{}, &error)) << error.toStdString();
+    const QString either = u"%1:0,%2:0"_s.arg(firstSupply).arg(secondSupply);
+    otherprogram::change(path, [&](pugi::xml_node save) {
+        for (pugi::xml_node record : save.child("PowerSource").children("PSObj")) {
+            const int id = otherprogram::valueAt(record, 0).text().as_int();
+            if (id == firstSource || id == secondSource) {
+                record.remove_attribute("BroughtBy");
+                record.append_attribute("BroughtBy").set_value(either.toUtf8().constData());
+            }
+        }
+        SaveFileOwnership::seal(save);
+    });
+    project.reset();
+    ASSERT_TRUE(openAsTheProgramDoes(project, path));
+    invariants.extendBaseline();
+
+    DeletingUser user(context);
+    RowDeletion(context, user).run(rowOf(u"2871"_s, u"NAC 1"_s));
+    ASSERT_EQ(lines(u"2871"_s), 1);
+    EXPECT_EQ(rowOf(u"2871"_s, u"NAC 1"_s).line.partId, firstSupply);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM PowerSource WHERE PowerSourceID = ?"_s, {firstSource}).toInt(), 1);
+    EXPECT_EQ(Ownership(project).powerSourceOwners(firstSource), (std::vector<Ownership::Owner>{{firstSupply, 1}}));
     invariants.expectAll();
     expectEveryLineDeletes(project, context, invariants, *prompts);
 }

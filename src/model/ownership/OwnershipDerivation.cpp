@@ -9,6 +9,7 @@
 #include "model/Project.h"
 #include "model/ProjectWork.h"
 #include "model/SecondCircuitList.h"
+#include "model/ownership/HangingRelation.h"
 #include "model/ownership/Ownership.h"
 #include "platform/Database.h"
 
@@ -84,13 +85,8 @@ std::vector<int> sourcesAbove(int circuitId, const CircuitFeeds &feeds, const Ha
     return sources;
 }
 
-// A supply line and the power sources it cannot have brought: those the
-// circuit it stands on hangs from.
-struct SupplyLine {
-    int partId = 0;
-    qint32 quantity = 0;
-    std::vector<int> above;
-};
+// A supply line and the power sources it cannot have brought.
+using SupplyLine = OwnershipDerivation::SupplyLine;
 
 // Who brought each of some circuits or power sources, told by counting:
 // `may` lists for each the lines that may have brought it, `need` how many
@@ -927,6 +923,17 @@ std::set<int> OwnershipDerivation::panelCircuits(Project &project)
 
 void OwnershipDerivation::retellSupplies(Project &project, const QString &partNumber)
 {
+    const SupplyCount count = forgetSupplies(project, partNumber);
+    Ownership ownership(project);
+    std::vector<Ownership::Owned> told;
+    OwnerGroups groups(ownership.freeGroupId());
+    tellSupplies(count.sources, count.lines, told, groups);
+    OwnerGroups::keepShared({&told});
+    ownership.tellAll({}, told, {});
+}
+
+OwnershipDerivation::SupplyCount OwnershipDerivation::forgetSupplies(Project &project, const QString &partNumber)
+{
     Database &db = project.database();
     Ownership ownership(project);
     CircuitFeeds feeds;
@@ -935,25 +942,66 @@ void OwnershipDerivation::retellSupplies(Project &project, const QString &partNu
                       feeds.emplace(static_cast<int>(row.integer(0)),
                                     CircuitFeed{static_cast<int>(row.integer(1)), static_cast<int>(row.integer(2))});
                   });
-    std::vector<SupplyLine> lines;
+    SupplyCount count;
     db.forEachRow(u"SELECT PartID, Quantity, VType, CircuitID FROM Parts WHERE PartNumber = ? ORDER BY PartID"_s,
                   {partNumber}, [&](const RowReader &row) {
                       if (category::isSupply(row.text(2)))
-                          lines.push_back({static_cast<int>(row.integer(0)), static_cast<qint32>(row.integer(1)),
-                                           sourcesAbove(static_cast<int>(row.integer(3)), feeds)});
+                          count.lines.push_back({static_cast<int>(row.integer(0)), static_cast<qint32>(row.integer(1)),
+                                                 sourcesAbove(static_cast<int>(row.integer(3)), feeds)});
                   });
-    std::vector<int> sources;
     db.forEachRow(u"SELECT PowerSourceID FROM PowerSource WHERE PowerSource = ? AND PowerSourceID <> 1 "
                   "ORDER BY PowerSourceID"_s,
                   {partNumber},
-                  [&sources](const RowReader &row) { sources.push_back(static_cast<int>(row.integer(0))); });
-    for (const int source : sources)
+                  [&count](const RowReader &row) { count.sources.push_back(static_cast<int>(row.integer(0))); });
+    for (const int source : count.sources)
         ownership.forgetPowerSource(source);
-    std::vector<Ownership::Owned> told;
-    OwnerGroups groups(ownership.freeGroupId());
-    tellSupplies(sources, lines, told, groups);
-    OwnerGroups::keepShared({&told});
-    ownership.tellAll({}, told, {});
+    // A line standing on what a unit drawing from the power source brought
+    // hangs from it as surely as one standing on its circuits.
+    const HangingRelation hanging(project);
+    for (const int source : count.sources) {
+        const std::set<int> lines = hanging.hangingFrom({HangingRelation::Kind::PowerSource, source}).lines;
+        for (SupplyLine &line : count.lines)
+            if (lines.count(line.partId))
+                line.above.push_back(source);
+    }
+    for (SupplyLine &line : count.lines) {
+        std::sort(line.above.begin(), line.above.end());
+        line.above.erase(std::unique(line.above.begin(), line.above.end()), line.above.end());
+    }
+    return count;
+}
+
+bool OwnershipDerivation::ringFree(const SupplyCount &count, const std::vector<qint32> &quantities)
+{
+    // Each power source in turn given to a line with a unit to spare, or to
+    // one whose power source moves on to another line that has (augmenting
+    // paths; a few lines and power sources).
+    std::vector<std::vector<size_t>> given(count.lines.size());
+    std::vector<bool> seen;
+    const std::function<bool(size_t)> give = [&](size_t source) {
+        for (size_t l = 0; l < count.lines.size(); ++l) {
+            const std::vector<int> &above = count.lines[l].above;
+            if (seen[l] || std::binary_search(above.begin(), above.end(), count.sources[source]))
+                continue;
+            seen[l] = true;
+            if (static_cast<qint64>(given[l].size()) < std::max<qint32>(quantities[l], 0)) {
+                given[l].push_back(source);
+                return true;
+            }
+            for (size_t &other : given[l])
+                if (give(other)) {
+                    other = source;
+                    return true;
+                }
+        }
+        return false;
+    };
+    for (size_t s = 0; s < count.sources.size(); ++s) {
+        seen.assign(count.lines.size(), false);
+        if (!give(s))
+            return false;
+    }
+    return true;
 }
 
 QStringList OwnershipDerivation::derive(Project &project, const Looks &looks)

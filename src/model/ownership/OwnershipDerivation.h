@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace bvst {
 
@@ -46,6 +47,28 @@ public:
     // The power sources of one supply or voice-system part number told
     // again from its lines, after they were brought in line by count.
     static void retellSupplies(Project &project, const QString &partNumber);
+
+    // A supply line and the power sources of its part number it cannot have
+    // brought: those the circuit it stands on hangs from, and those it would
+    // stand on or draw from something hanging from, once no line is told to
+    // have brought one of them (each would wait for the other to be deleted
+    // first).
+    struct SupplyLine {
+        int partId = 0;
+        qint32 quantity = 0;
+        std::vector<int> above; // sorted
+    };
+    struct SupplyCount {
+        std::vector<SupplyLine> lines; // by PartID
+        std::vector<int> sources;      // by PowerSourceID, the panel's own left out
+    };
+    // The lines and power sources of one supply or voice-system part number,
+    // who brought its power sources forgotten, to be told again by count.
+    // Writes inside the caller's unit of work.
+    static SupplyCount forgetSupplies(Project &project, const QString &partNumber);
+    // Whether every power source can be given to a unit of a line that may
+    // have brought it, each line (of `count`) keeping `quantities` units.
+    static bool ringFree(const SupplyCount &count, const std::vector<qint32> &quantities);
 
     // The ids of the panel's own circuits: those its template makes, found
     // by what the template says of them, not by the template's ids, which a
