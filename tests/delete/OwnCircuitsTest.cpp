@@ -8,8 +8,10 @@
 #include "edit/EditLoad.h"
 #include "edit/EditOperation.h"
 #include "model/Circuits.h"
+#include "model/ConfigurationDeletion.h"
 #include "model/ConfigurationFile.h"
 #include "model/ProjectFormState.h"
+#include "model/ProjectWork.h"
 #include "model/ownership/Ownership.h"
 
 using namespace bvst;
@@ -444,6 +446,55 @@ TEST_F(OwnCircuitsTest, SuppliesDeletedByCountLeaveNoSupplyOnWhatDrawsFromItsPow
     EXPECT_EQ(Ownership(project).powerSourceOwners(firstSource), (std::vector<Ownership::Owner>{{firstSupply, 1}}));
     invariants.expectAll();
     expectEveryLineDeletes(project, context, invariants, *prompts);
+}
+
+// A refusal never tells the user to delete first the line they are deleting:
+// a made file says the first unit of a QV-CONTROL brought the circuit its
+// second unit's circuit gets its power from, the other way round from how
+// they were added. Deleting the last unit would leave the first unit's
+// circuit without power; the refusal says so and names no line to delete
+// first. Before, it told the user to delete that same QV-CONTROL first.
+TEST_F(OwnCircuitsTest, ARefusalNamesNotTheLineBeingDeletedAsTheOneToDeleteFirst)
+{
+    const QString first = addControl(u"Constant-Power 1"_s, u"Constant-Power 1"_s);
+    ASSERT_FALSE(first.isEmpty());
+    const QString second = addControl(u"Constant-Power 1"_s, first);
+    ASSERT_FALSE(second.isEmpty());
+    const PartRowSnapshot added = rowOf(u"QV-CONTROL"_s, u"SLC 1"_s);
+    ASSERT_EQ(added.line.quantity, 2);
+    const int firstId = circuitId(first);
+    const int secondId = circuitId(second);
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(u"made.bvs"_s);
+    QString error;
+    ASSERT_TRUE(ConfigurationFile(project).save(path, ProjectFormState{}, &error)) << error.toStdString();
+    otherprogram::change(path, [&](pugi::xml_node save) {
+        for (pugi::xml_node record : save.child("Circuit").children("CircuitObj")) {
+            const int id = otherprogram::valueAt(record, 1).text().as_int();
+            if (id == firstId || id == secondId) {
+                record.remove_attribute("BroughtBy");
+                record.append_attribute("BroughtBy")
+                    .set_value(u"%1:%2"_s.arg(added.line.partId).arg(id == firstId ? 2 : 1).toUtf8().constData());
+            }
+        }
+        SaveFileOwnership::seal(save);
+    });
+    project.reset();
+    ASSERT_TRUE(openAsTheProgramDoes(project, path));
+    ASSERT_EQ(Ownership(project).circuitOwners(firstId), (std::vector<Ownership::Owner>{{added.line.partId, 2}}));
+
+    const PartRowSnapshot row = rowOf(u"QV-CONTROL"_s, u"SLC 1"_s);
+    QString failure;
+    EXPECT_FALSE(runProjectDeletion(
+        project, [&] { ConfigurationDeletion(project).deletePartLine(row.line, row.line.partNumber, 1); },
+        ReadAfterWrites::TreeAndCircuitNames, &failure));
+    EXPECT_EQ(failure.toStdString(),
+              u"%1, which the QV-CONTROL on SLC 1 brought, gets its power from %2, which this deletion would take "
+              "with it. Nothing was deleted."_s.arg(second, first)
+                  .toStdString());
+    EXPECT_EQ(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s).line.quantity, 2);
 }
 
 } // namespace

@@ -32,13 +32,16 @@ std::vector<int> DeletionOrder::stepsTo(int partId, const std::set<int> &deletin
     // through any chain, for a line on the way to it, or for one of
     // `deleting`, never can. Each line is judged once, on the rows as read
     // once: that a line on a ring cannot go does not hang on the way it was
-    // reached by.
+    // reached by. A line the user is deleting is never the one to delete
+    // first, but where the refused deletion would cut that line off itself,
+    // the way starts from it.
     const HangingRelation relation(project_);
     std::map<int, bool> goes = {};
     std::map<int, std::vector<int>> waits;
     std::set<int> onTheWay;
     for (const int line : deleting)
-        goes[line] = false;
+        if (line != partId)
+            goes[line] = false;
     const std::function<bool(int)> canGo = [&](int line) {
         if (const auto judged = goes.find(line); judged != goes.end())
             return judged->second;
@@ -50,7 +53,7 @@ std::vector<int> DeletionOrder::stepsTo(int partId, const std::set<int> &deletin
         goes[line] = can;
         return can;
     };
-    if (!canGo(partId))
+    if (!canGo(partId) || (deleting.count(partId) && waits[partId].empty()))
         return {};
     // The way: from the line along the first line each waits for, to one
     // that waits for none, taken in the order it can be deleted.
@@ -65,6 +68,8 @@ QString DeletionOrder::deleteFirstAdvice(int partId, const std::set<int> &deleti
 {
     const Ownership ownership(project_);
     std::vector<int> steps = stepsTo(partId, deleting);
+    if (steps.empty() && deleting.count(partId))
+        return {};
     if (steps.empty())
         steps = {partId};
     QStringList names;
@@ -104,7 +109,7 @@ QString DeletionCutOff::message(Project &project) const
 
 QString DeletionCutOff::message(const QString &reason, const QString &advice)
 {
-    return reason + u" "_s + advice + u" Nothing was deleted."_s;
+    return reason + (advice.isEmpty() ? QString() : u" "_s + advice) + u" Nothing was deleted."_s;
 }
 
 } // namespace bvst
