@@ -393,8 +393,10 @@ private:
             told.reserve(supplyLines.size());
             for (const LineRow *supply : supplyLines)
                 told.push_back(
-                    {supply->partId, supply->quantity,
-                     knowingCircuits ? sourcesAboveKnown(supply->circuitId) : sourcesAbove(supply->circuitId, feeds_)});
+                    {supply->partId,
+                     supply->quantity,
+                     knowingCircuits ? sourcesAboveKnown(supply->circuitId) : sourcesAbove(supply->circuitId, feeds_),
+                     {}});
             if (knowingCircuits) {
                 const std::set<int> again(sources.begin(), sources.end());
                 std::erase_if(powerSourceOwners_,
@@ -946,8 +948,10 @@ OwnershipDerivation::SupplyCount OwnershipDerivation::forgetSupplies(Project &pr
     db.forEachRow(u"SELECT PartID, Quantity, VType, CircuitID FROM Parts WHERE PartNumber = ? ORDER BY PartID"_s,
                   {partNumber}, [&](const RowReader &row) {
                       if (category::isSupply(row.text(2)))
-                          count.lines.push_back({static_cast<int>(row.integer(0)), static_cast<qint32>(row.integer(1)),
-                                                 sourcesAbove(static_cast<int>(row.integer(3)), feeds)});
+                          count.lines.push_back({static_cast<int>(row.integer(0)),
+                                                 static_cast<qint32>(row.integer(1)),
+                                                 sourcesAbove(static_cast<int>(row.integer(3)), feeds),
+                                                 {}});
                   });
     db.forEachRow(u"SELECT PowerSourceID FROM PowerSource WHERE PowerSource = ? AND PowerSourceID <> 1 "
                   "ORDER BY PowerSourceID"_s,
@@ -961,10 +965,13 @@ OwnershipDerivation::SupplyCount OwnershipDerivation::forgetSupplies(Project &pr
     for (const int source : count.sources) {
         const std::set<int> lines = hanging.hangingFrom({HangingRelation::Kind::PowerSource, source}).lines;
         for (SupplyLine &line : count.lines)
-            if (lines.count(line.partId))
-                line.above.push_back(source);
+            if (lines.count(line.partId)) {
+                if (!std::binary_search(line.above.begin(), line.above.end(), source))
+                    line.deadEnds.push_back(source);
+            }
     }
     for (SupplyLine &line : count.lines) {
+        line.above.insert(line.above.end(), line.deadEnds.begin(), line.deadEnds.end());
         std::sort(line.above.begin(), line.above.end());
         line.above.erase(std::unique(line.above.begin(), line.above.end()), line.above.end());
     }
@@ -980,8 +987,8 @@ bool OwnershipDerivation::ringFree(const SupplyCount &count, const std::vector<q
     std::vector<bool> seen;
     const std::function<bool(size_t)> give = [&](size_t source) {
         for (size_t l = 0; l < count.lines.size(); ++l) {
-            const std::vector<int> &above = count.lines[l].above;
-            if (seen[l] || std::binary_search(above.begin(), above.end(), count.sources[source]))
+            const std::vector<int> &deadEnds = count.lines[l].deadEnds;
+            if (seen[l] || std::binary_search(deadEnds.begin(), deadEnds.end(), count.sources[source]))
                 continue;
             seen[l] = true;
             if (static_cast<qint64>(given[l].size()) < std::max<qint32>(quantities[l], 0)) {

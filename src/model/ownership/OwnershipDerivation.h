@@ -57,6 +57,11 @@ public:
         int partId = 0;
         qint32 quantity = 0;
         std::vector<int> above; // sorted
+        // Of those, the ones it hangs from other than through the circuits
+        // it stands on and what feeds them (a deletion of the power source
+        // would take those along): given one, the line could not go before
+        // what hangs from that power source, nor that before the line.
+        std::vector<int> deadEnds; // sorted
     };
     struct SupplyCount {
         std::vector<SupplyLine> lines; // by PartID
@@ -66,8 +71,9 @@ public:
     // who brought its power sources forgotten, to be told again by count.
     // Writes inside the caller's unit of work.
     static SupplyCount forgetSupplies(Project &project, const QString &partNumber);
-    // Whether every power source can be given to a unit of a line that may
-    // have brought it, each line (of `count`) keeping `quantities` units.
+    // Whether every power source can be given to a unit of a line that
+    // would not then be a dead end, each line (of `count`) keeping
+    // `quantities` units.
     static bool ringFree(const SupplyCount &count, const std::vector<qint32> &quantities);
 
     // The ids of the panel's own circuits: those its template makes, found
