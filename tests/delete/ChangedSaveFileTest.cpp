@@ -63,13 +63,7 @@ protected:
             .toString();
     }
 
-    QString save(const QString &name)
-    {
-        const QString path = folder.filePath(name);
-        QString error;
-        EXPECT_TRUE(ConfigurationFile(project).save(path, ProjectFormState{}, &error)) << error.toStdString();
-        return path;
-    }
+    QString save(const QString &name) { return saveAsTheProgramDoes(project, folder.filePath(name)); }
     QString copyOf(const QString &path, const QString &name)
     {
         const QString copy = folder.filePath(name);
@@ -99,12 +93,10 @@ protected:
     bool open(const QString &path)
     {
         project.reset();
-        ConfigurationFile file(project);
-        ConfigurationFile::Opening opening;
-        opening.looks = ModuleCircuits::looks(project.catalogue());
-        EXPECT_TRUE(file.load(path, nullptr, opening));
+        bool recordTaken = false;
+        EXPECT_TRUE(openAsTheProgramDoes(project, path, &recordTaken));
         prompts->messages.clear();
-        return file.ownershipRead();
+        return recordTaken;
     }
     // What a step leaves: the rows, who brought what and every message.
     QStringList outcome()

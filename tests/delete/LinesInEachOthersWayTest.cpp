@@ -52,9 +52,7 @@ protected:
         const int control = rowOf(u"QV-CONTROL"_s, u"SLC 1"_s).line.partId;
         const QString fromLoop = QString::number(circuitRow(u"SLC 1"_s).value(u"CircuitID"_s).toInt());
         const QString toLoop = QString::number(circuitRow(u"SLC 2"_s).value(u"CircuitID"_s).toInt());
-        QString path = folder.filePath(u"ring.bvs"_s);
-        QString error;
-        EXPECT_TRUE(ConfigurationFile(project).save(path, ProjectFormState{}, &error)) << error.toStdString();
+        QString path = saveAsTheProgramDoes(project, folder.filePath(u"ring.bvs"_s));
         otherprogram::change(path, [&](pugi::xml_node save) {
             int devices = 0;
             int modules = 0;
@@ -252,9 +250,8 @@ TEST_F(LinesInEachOthersWayTest, ALineHoldingMoreThanItsUnitsBringIsOfferedWhole
     const Row own = db().firstRow(u"SELECT * FROM Circuit WHERE CircuitID = ?"_s, {brought.front().id});
     ASSERT_EQ(own.value(u"Circuit"_s).toString().toStdString(), "IDC 1 (4-Wire/Dry Contact)");
     const int extra = db().scalar(u"SELECT MAX(CircuitID) + 1 FROM Circuit"_s).toInt();
-    const QString path = folder.filePath(u"more.bvs"_s);
-    QString error;
-    ASSERT_TRUE(ConfigurationFile(project).save(path, ProjectFormState{}, &error)) << error.toStdString();
+    const QString path = saveAsTheProgramDoes(project, folder.filePath(u"more.bvs"_s));
+    ASSERT_FALSE(HasFailure());
     otherprogram::change(path, [&](pugi::xml_node save) {
         pugi::xml_node circuits = save.child("Circuit");
         for (pugi::xml_node record : circuits.children("CircuitObj"))

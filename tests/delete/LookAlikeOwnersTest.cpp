@@ -61,13 +61,7 @@ protected:
             values << row.begin().value().toString();
         return values;
     }
-    QString saved()
-    {
-        const QString path = folder.filePath(u"lookalike.bvs"_s);
-        QString error;
-        EXPECT_TRUE(ConfigurationFile(project).save(path, ProjectFormState{}, &error)) << error.toStdString();
-        return path;
-    }
+    QString saved() { return saveAsTheProgramDoes(project, folder.filePath(u"lookalike.bvs"_s)); }
     // Rewrites the saved file's claims, and seals them again as this program would.
     static void rewrite(const QString &path, const std::function<void(pugi::xml_node save)> &change)
     {

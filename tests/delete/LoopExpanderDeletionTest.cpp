@@ -31,20 +31,11 @@ class LoopExpanderDeletionTest : public GridDeletionTest {
 protected:
     QString panel() const override { return u"RN4460-EVSSS"_s; }
 
-    QString saved(const QString &name)
-    {
-        QString path = folder.filePath(name);
-        QString error;
-        EXPECT_TRUE(ConfigurationFile(project).save(path, ProjectFormState{}, &error)) << error.toStdString();
-        return path;
-    }
+    QString saved(const QString &name) { return saveAsTheProgramDoes(project, folder.filePath(name)); }
     void open(const QString &path)
     {
         project.reset();
-        ConfigurationFile file(project);
-        ConfigurationFile::Opening opening;
-        opening.looks = ModuleCircuits::looks(project.catalogue());
-        ASSERT_TRUE(file.load(path, nullptr, opening));
+        ASSERT_TRUE(openAsTheProgramDoes(project, path));
         prompts->messages.clear();
     }
     int circuitIdOf(const QString &name)

@@ -420,9 +420,8 @@ TEST_F(OwnCircuitsTest, SuppliesDeletedByCountLeaveNoSupplyOnWhatDrawsFromItsPow
 
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString path = folder.filePath(u"made.bvs"_s);
-    QString error;
-    ASSERT_TRUE(ConfigurationFile(project).save(path, ProjectFormState{}, &error)) << error.toStdString();
+    const QString path = saveAsTheProgramDoes(project, folder.filePath(u"made.bvs"_s));
+    ASSERT_FALSE(HasFailure());
     const QString either = u"%1:0,%2:0"_s.arg(firstSupply).arg(secondSupply);
     otherprogram::change(path, [&](pugi::xml_node save) {
         for (pugi::xml_node record : save.child("PowerSource").children("PSObj")) {
@@ -467,9 +466,8 @@ TEST_F(OwnCircuitsTest, ARefusalNamesNotTheLineBeingDeletedAsTheOneToDeleteFirst
 
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString path = folder.filePath(u"made.bvs"_s);
-    QString error;
-    ASSERT_TRUE(ConfigurationFile(project).save(path, ProjectFormState{}, &error)) << error.toStdString();
+    const QString path = saveAsTheProgramDoes(project, folder.filePath(u"made.bvs"_s));
+    ASSERT_FALSE(HasFailure());
     otherprogram::change(path, [&](pugi::xml_node save) {
         for (pugi::xml_node record : save.child("Circuit").children("CircuitObj")) {
             const int id = otherprogram::valueAt(record, 1).text().as_int();

@@ -58,9 +58,7 @@ protected:
     {
         const QString path = folder.filePath(name);
         QFile::remove(path);
-        QString error;
-        EXPECT_TRUE(ConfigurationFile(project).save(path, ProjectFormState{}, &error)) << error.toStdString();
-        return path;
+        return saveAsTheProgramDoes(project, path);
     }
     QString copyOf(const QString &path, const QString &name)
     {
@@ -73,12 +71,10 @@ protected:
     bool open(const QString &path)
     {
         project.reset();
-        ConfigurationFile file(project);
-        ConfigurationFile::Opening opening;
-        opening.looks = ModuleCircuits::looks(project.catalogue());
-        EXPECT_TRUE(file.load(path, nullptr, opening));
+        bool recordTaken = false;
+        EXPECT_TRUE(openAsTheProgramDoes(project, path, &recordTaken));
         prompts->messages.clear();
-        return file.ownershipRead();
+        return recordTaken;
     }
 
     // Who brought what, each circuit named by its name, not its id: alike

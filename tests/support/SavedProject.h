@@ -38,12 +38,24 @@ inline QStringList ownershipRows(Project &project)
 // Opens a file into the project as the Open command does: what the file
 // says of who brought what is taken where it can be believed, or else told
 // again from the rows.
-inline bool openAsTheProgramDoes(Project &project, const QString &path)
+// `recordTaken`, where given, says whether the file's record was believed.
+inline bool openAsTheProgramDoes(Project &project, const QString &path, bool *recordTaken = nullptr)
 {
     ConfigurationFile file(project);
     ConfigurationFile::Opening opening;
     opening.looks = ModuleCircuits::looks(project.catalogue());
-    return file.load(path, nullptr, opening);
+    const bool loaded = file.load(path, nullptr, opening);
+    if (recordTaken)
+        *recordTaken = file.ownershipRead();
+    return loaded;
+}
+
+// Saves the project to `path` as the Save command does; gives the path.
+inline QString saveAsTheProgramDoes(Project &project, const QString &path)
+{
+    QString error;
+    EXPECT_TRUE(ConfigurationFile(project).save(path, ProjectFormState{}, &error)) << error.toStdString();
+    return path;
 }
 
 // Saves the project, resets it and opens the file again as the Open
@@ -53,9 +65,8 @@ inline void saveAndOpenAsTheProgramDoes(Project &project, bool strip = false)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString path = folder.filePath(QStringLiteral("reopened.bvs"));
-    QString error;
-    ASSERT_TRUE(ConfigurationFile(project).save(path, ProjectFormState{}, &error)) << error.toStdString();
+    const QString path = saveAsTheProgramDoes(project, folder.filePath(QStringLiteral("reopened.bvs")));
+    ASSERT_FALSE(::testing::Test::HasFailure());
     if (strip) {
         ASSERT_TRUE(stripOwnership(path));
     }
