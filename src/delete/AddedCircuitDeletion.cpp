@@ -398,9 +398,7 @@ bool AddedCircuitDeletion::commit(const std::vector<int> &ticked)
             }
             for (const int loop : loopsGoing)
                 project.slcCounters().setLoop(loop, {});
-            Circuits renumbering(project);
-            for (const QString &kind : {u"IDC"_s, u"SLC"_s, u"NAC"_s, u"Speaker"_s, input_.partNumber})
-                renumbering.renumberCircuits(kind);
+            Circuits(project).renumberBroughtKinds({input_.partNumber});
         },
         ReadAfterWrites::TreeAndCircuitNames, &failure);
     if (!done && !questions.cancelled())

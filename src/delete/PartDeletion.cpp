@@ -129,11 +129,8 @@ bool PartDeletion::deletePart(const PartLine &row)
             removeLine(line, questions);
             // The loop went, and with it the circuits its modules brought: the
             // kinds the circuit delete dialog renumbers close up the same way.
-            if (loop) {
-                Circuits renumbering(project_);
-                for (const QString &kind : {u"IDC"_s, u"SLC"_s, u"NAC"_s, u"Speaker"_s})
-                    renumbering.renumberCircuits(kind);
-            }
+            if (loop)
+                Circuits(project_).renumberBroughtKinds();
         },
         questions);
 }
@@ -240,12 +237,10 @@ void PartDeletion::deleteWhole(const std::vector<int> &lines)
                 if (const int loop = SlcCounters::loopNumber(name);
                     loop >= 2 && circuits.circuitName(circuitId).isEmpty())
                     project_.slcCounters().setLoop(loop, {});
-            QStringList kinds{u"IDC"_s, u"SLC"_s, u"NAC"_s, u"Speaker"_s};
+            QStringList partNumbers;
             for (const PartLine &line : going)
-                if (!kinds.contains(line.partNumber))
-                    kinds << line.partNumber;
-            for (const QString &kind : kinds)
-                circuits.renumberCircuits(kind);
+                partNumbers << line.partNumber;
+            circuits.renumberBroughtKinds(partNumbers);
         },
         questions);
 }

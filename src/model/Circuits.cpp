@@ -178,6 +178,16 @@ std::vector<int> Circuits::addCircuits(const QString &kind, int count, int power
 
 void Circuits::renumberCircuits(const QString &kind) { renumber(kind, {}); }
 
+void Circuits::renumberBroughtKinds(const QStringList &more)
+{
+    QStringList kinds{QStringLiteral("IDC"), QStringLiteral("SLC"), QStringLiteral("NAC"), QStringLiteral("Speaker")};
+    for (const QString &kind : more)
+        if (!kinds.contains(kind))
+            kinds << kind;
+    for (const QString &kind : kinds)
+        renumberCircuits(kind);
+}
+
 void Circuits::renumber(const QString &kind, const QSet<int> &newCircuitIds)
 {
     ProjectWork work(project_);

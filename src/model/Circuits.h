@@ -41,6 +41,10 @@ public:
     // a number no loop keeps counts nothing; pairing records follow the
     // circuits their lines stand on.
     void renumberCircuits(const QString &kind);
+    // After brought circuits went: the kinds modules, loop expanders and
+    // amplifiers bring (IDC, SLC, NAC, Speaker) close up, and `more` besides
+    // (the part numbers that name the circuits they bring).
+    void renumberBroughtKinds(const QStringList &more = {});
 
     // The number in a circuit name: the second word when it is all digits, else 1.
     static int circuitNumber(const QString &name);
