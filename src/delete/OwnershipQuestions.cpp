@@ -7,7 +7,6 @@
 #include "model/SecondCircuitList.h"
 #include "model/ownership/HangingRelation.h"
 #include "model/ownership/Ownership.h"
-#include "model/ownership/SureHanging.h"
 #include "platform/Prompter.h"
 #include "rules/ModuleCircuits.h"
 
@@ -298,7 +297,7 @@ OwnershipQuestions::Outcome OwnershipQuestions::askSecondCircuits(const PartLine
     // the circuits of the list they may draw from, and only answers that
     // leave every unit one are offered; where the rows leave none at all,
     // every circuit with room is.
-    const SureHanging hanging(project_);
+    const HangingRelation hanging(project_);
     const Ownership ownership(project_);
     std::map<qint32, std::vector<int>> unitCircuits;
     for (const Ownership::Owned &circuit : ownership.circuitsOf(line.partId))
@@ -312,7 +311,7 @@ OwnershipQuestions::Outcome OwnershipQuestions::askSecondCircuits(const PartLine
             continue;
         std::vector<bool> may(slots.size(), true);
         if (const auto own = unitCircuits.find(unit); own != unitCircuits.end()) {
-            const SureHanging::Reach reach = hanging.fromCircuits(own->second);
+            const HangingRelation::Reach reach = hanging.surelyHangingFrom(own->second);
             for (size_t c = 0; c < slots.size(); ++c)
                 may[c] = reach.circuits.count(slots[c].first) == 0;
         }

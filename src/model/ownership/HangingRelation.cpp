@@ -5,7 +5,10 @@
 #include "platform/Database.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
+#include <iterator>
+#include <unordered_set>
 #include <utility>
 
 namespace bvst {
@@ -13,6 +16,12 @@ namespace bvst {
 namespace {
 
 using namespace Qt::StringLiterals;
+
+// The circuits and lines all line walks of one reading may reach, counted
+// again on each walk: so many for each circuit and line of the project, and
+// enough for a small one.
+constexpr std::size_t WalksPerRow = 16;
+constexpr std::size_t FewestSteps = 200000;
 
 int idAt(const RowReader &row, int column) { return static_cast<int>(row.integer(column)); }
 
@@ -34,35 +43,85 @@ HangingRelation::HangingRelation(Project &project)
     // The units that say which circuit they draw their own current from;
     // a circuit of a line's list (or of its accessories' where it has none)
     // that no unit names is drawn from by the line as a whole.
+    const auto draw = [this](Unit unit, int circuitId) {
+        drawing_[circuitId].push_back(unit);
+        std::vector<int> &draws = draws_[unit.partId];
+        if (std::find(draws.begin(), draws.end(), circuitId) == draws.end())
+            draws.push_back(circuitId);
+    };
     std::set<std::pair<int, int>> told; // line, circuit
     db.forEachRow(u"SELECT DISTINCT PartID, Unit, CircuitID FROM UnitSecondCircuit"_s, {},
-                  [this, &told](const RowReader &row) {
-                      drawing_[idAt(row, 2)].push_back({idAt(row, 0), idAt(row, 1)});
+                  [&draw, &told](const RowReader &row) {
+                      draw({idAt(row, 0), idAt(row, 1)}, idAt(row, 2));
                       told.insert({idAt(row, 0), idAt(row, 2)});
                   });
     for (const PartQueries::SecondCircuitUse &use : PartQueries(db).secondCircuitUses())
         for (const int circuitId : use.circuitIds)
             if (!told.count({use.partId, circuitId}))
-                drawing_[circuitId].push_back({use.partId, 0});
-    db.forEachRow(u"SELECT DISTINCT CircuitID, PartID, Unit FROM CircuitOwner"_s, {}, [this](const RowReader &row) {
-        circuitOwners_[idAt(row, 0)].push_back({idAt(row, 1), idAt(row, 2)});
-        circuitsOf_[idAt(row, 1)].push_back({idAt(row, 0), idAt(row, 2)});
-    });
-    db.forEachRow(u"SELECT DISTINCT PowerSourceID, PartID, Unit FROM PowerSourceOwner"_s, {},
-                  [this](const RowReader &row) {
-                      sourcesOf_[idAt(row, 1)].push_back({idAt(row, 0), idAt(row, 2)});
-                      sourceOwners_[idAt(row, 0)].push_back({idAt(row, 1), idAt(row, 2)});
+                draw({use.partId, 0}, circuitId);
+    readOwners(project);
+    // The line walks may reach each circuit and line a bounded number of
+    // times over: what a crafted file would make them walk beyond that is
+    // not ruled out.
+    budget_ = FewestSteps + WalksPerRow * standsOn_.size();
+    for (const auto &[source, circuits] : sourceCircuits_)
+        budget_ += WalksPerRow * circuits.size();
+}
+
+void HangingRelation::readOwners(Project &project)
+{
+    Database &db = project.database();
+    // A line named twice for one thing (once for each of two units) is
+    // listed once: the pairs seen are hashed, so each row costs the same
+    // however many lines share the thing.
+    const auto read = [&db](const QString &sql, OwnerLists &owners, HeldLists &held) {
+        std::unordered_map<int, std::vector<int>> lines;
+        std::unordered_set<std::uint64_t> seen;
+        db.forEachRow(sql, {}, [&lines, &seen, &held](const RowReader &row) {
+            const int id = idAt(row, 0);
+            const int line = idAt(row, 1);
+            held[line].push_back({id, idAt(row, 2)});
+            if (seen.insert((std::uint64_t{static_cast<std::uint32_t>(id)} << 32) | static_cast<std::uint32_t>(line))
+                    .second)
+                lines[id].push_back(line);
+        });
+        for (auto &[id, named] : lines)
+            owners[id].lines = std::make_shared<const std::vector<int>>(std::move(named));
+    };
+    read(u"SELECT CircuitID, PartID, Unit FROM CircuitOwner ORDER BY rowid"_s, circuitOwners_, circuitsOf_);
+    read(u"SELECT PowerSourceID, PartID, Unit FROM PowerSourceOwner ORDER BY rowid"_s, sourceOwners_, sourcesOf_);
+    for (const Kind kind : {Kind::Circuit, Kind::PowerSource})
+        for (const auto &[id, owners] : kind == Kind::Circuit ? circuitOwners_ : sourceOwners_)
+            if (owners.list().size() == 1)
+                alone_[owners.list().front()].push_back({kind, id});
+    // A group's lines are read once, and each thing naming it shares them.
+    std::unordered_map<int, std::vector<int>> lines;
+    db.forEachRow(u"SELECT GroupID, PartID FROM OwnerGroup ORDER BY GroupID, PartID"_s, {},
+                  [this, &lines](const RowReader &row) {
+                      lines[idAt(row, 0)].push_back(idAt(row, 1));
+                      groupsOf_[idAt(row, 1)].push_back(idAt(row, 0));
                   });
-    db.forEachRow(u"SELECT GroupID, PartID FROM OwnerGroup"_s, {}, [this](const RowReader &row) {
-        groupLines_[idAt(row, 0)].push_back(idAt(row, 1));
-        groupsOf_[idAt(row, 1)].push_back(idAt(row, 0));
-    });
-    db.forEachRow(u"SELECT CircuitID, GroupID FROM CircuitOwnerGroup"_s, {}, [this](const RowReader &row) {
-        groupCircuits_[idAt(row, 1)].push_back(idAt(row, 0));
-        groupOfCircuit_[idAt(row, 0)] = idAt(row, 1);
-    });
-    db.forEachRow(u"SELECT PowerSourceID, GroupID FROM PowerSourceOwnerGroup"_s, {},
-                  [this](const RowReader &row) { groupSources_[idAt(row, 1)].push_back(idAt(row, 0)); });
+    std::unordered_map<int, std::shared_ptr<const std::vector<int>>> groupLines;
+    for (auto &[group, named] : lines)
+        groupLines.emplace(group, std::make_shared<const std::vector<int>>(std::move(named)));
+    const auto readNamed = [&db, &groupLines](const QString &sql, OwnerLists &owners, Lists &ofGroup) {
+        db.forEachRow(sql, {}, [&](const RowReader &row) {
+            const auto group = groupLines.find(idAt(row, 1));
+            if (group == groupLines.end())
+                return;
+            owners[idAt(row, 0)].lines = group->second;
+            ofGroup[group->first].push_back(idAt(row, 0));
+        });
+    };
+    readNamed(u"SELECT CircuitID, GroupID FROM CircuitOwnerGroup ORDER BY rowid"_s, circuitOwners_, groupCircuits_);
+    readNamed(u"SELECT PowerSourceID, GroupID FROM PowerSourceOwnerGroup ORDER BY rowid"_s, sourceOwners_,
+              groupSources_);
+}
+
+const std::vector<int> &HangingRelation::Owners::list() const
+{
+    static const std::vector<int> none;
+    return lines ? *lines : none;
 }
 
 template <typename List> const List &HangingRelation::listed(const std::unordered_map<int, List> &lists, int key)
@@ -72,8 +131,23 @@ template <typename List> const List &HangingRelation::listed(const std::unordere
     return found == lists.end() ? none : found->second;
 }
 
-HangingRelation::Reach HangingRelation::hangingFrom(Thing thing) const
+HangingRelation::Reach HangingRelation::hangingFrom(Thing thing) const { return walk({thing}, Walk::Hanging); }
+
+HangingRelation::Reach HangingRelation::surelyHangingFrom(const std::vector<int> &circuitIds) const
 {
+    std::vector<Thing> from;
+    for (const int id : circuitIds)
+        from.push_back({Kind::Circuit, id});
+    return walk(from, Walk::Surely);
+}
+
+HangingRelation::Reach HangingRelation::surelyHangingFrom(Thing thing) const { return walk({thing}, Walk::Surely); }
+
+HangingRelation::Reach HangingRelation::mayHangFrom(Thing thing) const { return walk({thing}, Walk::Maybe); }
+
+HangingRelation::Reach HangingRelation::walk(const std::vector<Thing> &start, Walk how) const
+{
+    const bool byLine = how != Walk::Hanging;
     Reach reach;
     std::set<int> wholeLines;
     std::set<std::pair<int, int>> units;
@@ -81,8 +155,10 @@ HangingRelation::Reach HangingRelation::hangingFrom(Thing thing) const
     std::deque<Unit> unitsToDo;
     const auto reachThing = [&](Kind kind, int id) {
         std::set<int> &reached = kind == Kind::Circuit ? reach.circuits : reach.powerSources;
-        if (reached.insert(id).second)
+        if (reached.insert(id).second) {
             toDo.push_back({kind, id});
+            ++steps_;
+        }
     };
     const auto reachUnit = [&](Unit unit) {
         if (wholeLines.count(unit.partId))
@@ -93,12 +169,20 @@ HangingRelation::Reach HangingRelation::hangingFrom(Thing thing) const
             return;
         reach.lines.insert(unit.partId);
         unitsToDo.push_back(unit);
+        ++steps_;
     };
-    // Each thing, unit and group is followed once: the walk is bounded by the project's rows.
+    // Each thing, unit, group and list of owners is followed once: the walk
+    // is bounded by the project's rows.
     std::set<int> groupsFollowed;
-    std::set<int> ownerGroupsReached;
+    std::set<const std::vector<int> *> ownersReached;
     const auto followUnit = [&](const Unit &from) {
-        // What the unit brought, and what no record places on a unit.
+        if (how == Walk::Surely) {
+            for (const Thing &thing : listed(alone_, from.partId))
+                reachThing(thing.kind, thing.id);
+            return;
+        }
+        // What the unit brought or may have brought, and what no record
+        // places on a unit.
         for (const Held &held : listed(circuitsOf_, from.partId))
             if (from.unit == 0 || held.unit == 0 || held.unit == from.unit)
                 reachThing(Kind::Circuit, held.id);
@@ -113,6 +197,23 @@ HangingRelation::Reach HangingRelation::hangingFrom(Thing thing) const
                     reachThing(Kind::PowerSource, id);
             }
     };
+    // The units that brought a fed circuit, or every line that may have.
+    const auto reachOwners = [&](int fed) {
+        const std::vector<int> &lines = listed(circuitOwners_, fed).list();
+        if (lines.empty() || !ownersReached.insert(&lines).second)
+            return;
+        for (const int line : lines) {
+            bool placed = false;
+            for (const Held &held : listed(circuitsOf_, line))
+                if (held.id == fed) {
+                    reachUnit({line, held.unit});
+                    placed = true;
+                }
+            if (!placed)
+                reachUnit({line, 0});
+        }
+    };
+    std::set<int> drawingLines;
     const auto follow = [&](const Thing &from) {
         switch (from.kind) {
         case Kind::Line:
@@ -126,33 +227,56 @@ HangingRelation::Reach HangingRelation::hangingFrom(Thing thing) const
             for (const int line : listed(standing_, from.id))
                 reachUnit({line, 0});
             for (const Unit &unit : listed(drawing_, from.id))
-                reachUnit(unit);
+                if (byLine)
+                    drawingLines.insert(unit.partId);
+                else
+                    reachUnit(unit);
             for (const int fed : listed(fed_, from.id)) {
                 reachThing(Kind::Circuit, fed);
-                for (const Unit &owner : listed(circuitOwners_, fed))
-                    reachUnit(owner);
-                if (const auto group = groupOfCircuit_.find(fed);
-                    group != groupOfCircuit_.end() && ownerGroupsReached.insert(group->second).second)
-                    for (const int line : listed(groupLines_, group->second))
-                        reachUnit({line, 0});
+                if (!byLine)
+                    reachOwners(fed);
             }
             break;
         }
     };
-    follow(thing);
-    while (!toDo.empty() || !unitsToDo.empty()) {
+    if (byLine)
+        for (const Thing &thing : start)
+            reachThing(thing.kind, thing.id);
+    else
+        follow(start.front());
+    for (;;) {
         if (!unitsToDo.empty()) {
-            const Unit next = unitsToDo.front();
+            followUnit(unitsToDo.front());
             unitsToDo.pop_front();
-            followUnit(next);
-            continue;
+        } else if (!toDo.empty()) {
+            const Thing next = toDo.front();
+            toDo.pop_front();
+            if (byLine || next != start.front())
+                follow(next);
+        } else {
+            // Line by line, a line drawing from circuits reached hangs from
+            // them once every circuit its units draw from is reached.
+            for (const int line : drawingLines) {
+                const std::vector<int> &draws = listed(draws_, line);
+                if (!reach.lines.count(line) && std::all_of(draws.begin(), draws.end(), [&reach](int id) {
+                        return reach.circuits.count(id) > 0;
+                    }))
+                    reachUnit({line, 0});
+            }
+            if (unitsToDo.empty())
+                break;
         }
-        const Thing next = toDo.front();
-        toDo.pop_front();
-        if (next != thing)
-            follow(next);
     }
     return reach;
+}
+
+void HangingRelation::tell(Thing thing, int line) { alone_[line].push_back(thing); }
+
+void HangingRelation::untell(Thing thing, int line)
+{
+    std::vector<Thing> &alone = alone_[line];
+    if (const auto found = std::find(alone.rbegin(), alone.rend(), thing); found != alone.rend())
+        alone.erase(std::next(found).base());
 }
 
 std::set<int> HangingRelation::mustGoFirst(Thing thing) const
@@ -185,9 +309,8 @@ std::set<int> HangingRelation::mustGoFirst(Thing thing) const
 
 std::vector<int> HangingRelation::waitsFor(int partId) const
 {
-    const auto alone = [partId](const std::vector<Unit> &owners) {
-        return std::all_of(owners.begin(), owners.end(),
-                           [partId](const Unit &owner) { return owner.partId == partId; });
+    const auto alone = [partId](const Owners &owners) {
+        return owners.list().size() == 1 && owners.list().front() == partId;
     };
     std::set<int> own;
     for (const Held &held : listed(circuitsOf_, partId))
@@ -206,13 +329,9 @@ std::vector<int> HangingRelation::waitsFor(int partId) const
             if (circuitsOf_.count(line) > 0 || sourcesOf_.count(line) > 0 || groupsOf_.count(line) > 0)
                 add(line);
         for (const int fed : listed(fed_, circuit))
-            if (own.count(fed) == 0) {
-                for (const Unit &owner : listed(circuitOwners_, fed))
-                    add(owner.partId);
-                if (const auto group = groupOfCircuit_.find(fed); group != groupOfCircuit_.end())
-                    for (const int line : listed(groupLines_, group->second))
-                        add(line);
-            }
+            if (own.count(fed) == 0)
+                for (const int line : listed(circuitOwners_, fed).list())
+                    add(line);
     }
     for (const int circuit : own)
         for (const Unit &unit : listed(drawing_, circuit))

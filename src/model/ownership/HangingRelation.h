@@ -1,6 +1,8 @@
 #pragma once
 
 #include <compare>
+#include <cstddef>
+#include <memory>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -30,6 +32,15 @@ class Project;
 // no record places on a unit hangs from, and belongs to, every unit.
 // A line that stands on, or draws from, something hanging from what it
 // brought could never be deleted: each line of the ring waits for the next.
+//
+// Where several lines may have brought a thing, the same edges are also
+// walked line by line, for ruling out the lines that could not have brought
+// it (RingFreeSharing): what surely hangs follows only what a line alone
+// brought, what may hang also what it may have brought with others. A line
+// of several units hangs there only once every circuit its units draw from
+// is reached (which of its units brought the thing is not known), and the
+// line that brought a fed circuit is not taken to hang from the feeding
+// one (a line may have brought both).
 class HangingRelation {
 public:
     explicit HangingRelation(Project &project);
@@ -72,7 +83,25 @@ public:
     // the line among them. Empty where the line does not hang from itself.
     std::set<int> ringOf(int partId) const;
 
+    // What surely hangs from the circuits, line by line, the circuits among
+    // it; and from a circuit or power source.
+    Reach surelyHangingFrom(const std::vector<int> &circuitIds) const;
+    Reach surelyHangingFrom(Thing thing) const;
+    // What may hang from a circuit or power source.
+    Reach mayHangFrom(Thing thing) const;
+    // Whether the line walks took the steps the project's size allows;
+    // what is asked after that is not ruled out.
+    bool spent() const { return steps_ > budget_; }
+    // For a search of ways to share out what several lines may have
+    // brought: the line alone brought the thing, until it is untold.
+    void tell(Thing thing, int line);
+    void untell(Thing thing, int line);
+
 private:
+    friend class RingFreeSharing;
+    enum class Walk { Hanging, Surely, Maybe };
+    Reach walk(const std::vector<Thing> &from, Walk how) const;
+    void readOwners(Project &project);
     // A unit of a line, or with unit 0 every unit of it.
     struct Unit {
         int partId = 0;
@@ -86,24 +115,33 @@ private:
     using Lists = std::unordered_map<int, std::vector<int>>;
     using UnitLists = std::unordered_map<int, std::vector<Unit>>;
     using HeldLists = std::unordered_map<int, std::vector<Held>>;
+    // The lines that brought or may have brought a thing, distinct, in row
+    // order: one list shared by every thing that names the same group.
+    struct Owners {
+        std::shared_ptr<const std::vector<int>> lines;
+        const std::vector<int> &list() const;
+    };
+    using OwnerLists = std::unordered_map<int, Owners>;
     template <typename List> static const List &listed(const std::unordered_map<int, List> &lists, int key);
 
-    Lists standing_;          // circuit -> the lines standing on it
-    UnitLists drawing_;       // circuit -> the units drawing from it (0: the line, which cannot say which)
-    Lists fed_;               // circuit -> the circuits getting their power from it
-    Lists sourceCircuits_;    // power source -> its circuits
-    HeldLists circuitsOf_;    // line -> the circuits it brought, each with its unit (0: cannot be told)
-    HeldLists sourcesOf_;     // line -> the power sources it brought, each with its unit
-    UnitLists circuitOwners_; // circuit -> the units that brought or may have brought it
-    UnitLists sourceOwners_;  // power source -> the units that brought or may have brought it
+    Lists standing_;           // circuit -> the lines standing on it
+    UnitLists drawing_;        // circuit -> the units drawing from it (0: the line, which cannot say which)
+    Lists draws_;              // line -> the circuits its units draw from
+    Lists fed_;                // circuit -> the circuits getting their power from it
+    Lists sourceCircuits_;     // power source -> its circuits
+    HeldLists circuitsOf_;     // line -> the circuits it brought, each with its unit (0: cannot be told)
+    HeldLists sourcesOf_;      // line -> the power sources it brought, each with its unit
+    OwnerLists circuitOwners_; // circuit -> the lines that brought or may have brought it
+    OwnerLists sourceOwners_;  // power source -> the lines that brought or may have brought it
+    std::unordered_map<int, std::vector<Thing>> alone_; // line -> what it alone brought, or was told
     // Things that any line of a group may have brought: each hangs from
     // every line of the group, read once a walk however many things name it.
-    Lists groupsOf_;                              // line -> the groups it is one of
-    Lists groupLines_;                            // group -> its lines
-    Lists groupCircuits_;                         // group -> the circuits naming it
-    Lists groupSources_;                          // group -> the power sources naming it
-    std::unordered_map<int, int> groupOfCircuit_; // circuit -> the group naming it
-    std::unordered_map<int, int> standsOn_;       // line -> its circuit
+    Lists groupsOf_;                        // line -> the groups it is one of
+    Lists groupCircuits_;                   // group -> the circuits naming it
+    Lists groupSources_;                    // group -> the power sources naming it
+    std::unordered_map<int, int> standsOn_; // line -> its circuit
+    mutable std::size_t steps_ = 0;
+    std::size_t budget_ = 0;
 };
 
 } // namespace bvst

@@ -2,8 +2,8 @@
 
 #include "model/CategoryCodes.h"
 #include "model/Project.h"
+#include "model/ownership/HangingRelation.h"
 #include "model/ownership/Ownership.h"
-#include "model/ownership/SureHanging.h"
 #include "platform/Database.h"
 #include "platform/RowChanges.h"
 
@@ -29,18 +29,26 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-// Larger groups are left as SureHanging leaves them.
+// Larger groups are left as ruling out what surely hangs leaves them.
 constexpr size_t MostShared = 64;
 // The steps one search may take before it gives up.
 constexpr int StepsPerSearch = 4000;
+// Each round of ruling out follows what the one before told to one line; a
+// crafted file's rounds are bounded.
+constexpr int MaxRounds = 8;
 
 constexpr qint64 Unbounded = std::numeric_limits<qint64>::max() / 4;
 
 struct Shared {
     bool powerSource = false;
     int id = 0;
-    std::span<const int> lines; // those that may have brought it, as SureHanging holds them
+    std::span<const int> lines; // those that may have brought it, as the relation holds them
 };
+
+HangingRelation::Thing thingOf(const Shared &thing)
+{
+    return {thing.powerSource ? HangingRelation::Kind::PowerSource : HangingRelation::Kind::Circuit, thing.id};
+}
 
 // How many of a kind a line brought, at the fewest and the most.
 struct Need {
@@ -60,7 +68,7 @@ struct LineNeeds {
 // and refuses a line that would hang from what it is given.
 class GroupSearch {
 public:
-    GroupSearch(SureHanging &hanging, const std::vector<Shared> &things, std::map<int, LineNeeds> &needs)
+    GroupSearch(HangingRelation &hanging, const std::vector<Shared> &things, std::map<int, LineNeeds> &needs)
         : hanging_(hanging), things_(things), needs_(needs)
     {
         for (const Shared &thing : things_)
@@ -108,10 +116,7 @@ private:
     }
     bool hangsFromWhatItWasGiven(size_t index)
     {
-        const Shared &thing = things_[index];
-        const SureHanging::Reach reach =
-            thing.powerSource ? hanging_.fromPowerSource(thing.id) : hanging_.fromCircuits({thing.id});
-        return reach.lines.count(given_[index]) > 0;
+        return hanging_.surelyHangingFrom(thingOf(things_[index])).lines.count(given_[index]) > 0;
     }
 
     bool give(size_t index)
@@ -140,11 +145,11 @@ private:
                 continue;
             ++taken(line, thing.powerSource);
             given_[index] = line;
-            hanging_.tell(thing.powerSource, thing.id, line);
+            hanging_.tell(thingOf(thing), line);
             const bool counts = std::all_of(thing.lines.begin(), thing.lines.end(),
                                             [&](int other) { return canStillHave(other, thing.powerSource); });
             found = counts && !hangsFromWhatItWasGiven(index) && give(index + 1);
-            hanging_.untell(thing.powerSource, thing.id, line);
+            hanging_.untell(thingOf(thing), line);
             --taken(line, thing.powerSource);
             if (found || ranOut_)
                 break;
@@ -154,7 +159,7 @@ private:
         return found;
     }
 
-    SureHanging &hanging_;
+    HangingRelation &hanging_;
     const std::vector<Shared> &things_;
     std::map<int, LineNeeds> &needs_;
     std::map<int, qint64> leftCircuits_, leftSources_, takenCircuits_, takenSources_;
@@ -277,7 +282,104 @@ bool unchangedSinceMarked(Project &project)
     return true;
 }
 
+// Whether anything is recorded as brought by one of several lines.
+bool anythingShared(Project &project)
+{
+    // What several lines may have brought is recorded with unit 0: a
+    // project that tells who brought everything has no such record, and
+    // nothing more is read for it.
+    return project.database()
+        .scalar(u"SELECT EXISTS (SELECT 1 FROM OwnerGroup) OR EXISTS (SELECT 1 FROM CircuitOwner WHERE Unit = 0 "
+                "GROUP BY CircuitID HAVING COUNT(DISTINCT PartID) > 1) OR EXISTS (SELECT 1 FROM PowerSourceOwner "
+                "WHERE Unit = 0 GROUP BY PowerSourceID HAVING COUNT(DISTINCT PartID) > 1)"_s)
+        .toBool();
+}
+
 } // namespace
+
+void RingFreeSharing::ruleOutOwnersHangingFromIt(Project &project, HangingRelation &hanging)
+{
+    Ownership ownership(project);
+    struct OfKind {
+        std::unordered_map<int, HangingRelation::Owners> &owners;
+        bool powerSources;
+        std::map<int, int> candidates{};                             // line -> how many of the kind it may have brought
+        std::vector<int> shared{};                                   // what several lines may have brought, by id
+        std::unordered_map<const std::vector<int> *, int> namings{}; // list of lines -> the things naming it
+    };
+    OfKind kinds[] = {{hanging.circuitOwners_, false}, {hanging.sourceOwners_, true}};
+    for (OfKind &kind : kinds) {
+        // Things naming one group count for each of its lines once per thing:
+        // the group's lines are walked once, not once per thing.
+        for (const auto &[id, owners] : kind.owners) {
+            ++kind.namings[&owners.list()];
+            if (owners.list().size() > 1)
+                kind.shared.push_back(id);
+        }
+        for (const auto &[lines, things] : kind.namings)
+            for (const int line : *lines)
+                kind.candidates[line] += things;
+        std::sort(kind.shared.begin(), kind.shared.end());
+    }
+    // Each group's lines as a set, made when first asked.
+    std::unordered_map<const std::vector<int> *, std::unordered_set<int>> lineSets;
+    const auto names = [&lineSets](const std::vector<int> &lines, int line) {
+        auto [set, fresh] = lineSets.try_emplace(&lines);
+        if (fresh)
+            set->second.insert(lines.begin(), lines.end());
+        return set->second.count(line) > 0;
+    };
+    for (int round = 0; round < MaxRounds && !hanging.spent(); ++round) {
+        bool told = false;
+        for (OfKind &kind : kinds)
+            for (const int id : kind.shared) {
+                HangingRelation::Owners &owners = kind.owners[id];
+                const std::vector<int> &lines = owners.list();
+                if (hanging.spent())
+                    break;
+                if (lines.size() < 2)
+                    continue;
+                const HangingRelation::Thing thing{
+                    kind.powerSources ? HangingRelation::Kind::PowerSource : HangingRelation::Kind::Circuit, id};
+                const HangingRelation::Reach reach = hanging.surelyHangingFrom(thing);
+                // Only the lines the walk reached can be ruled out. For a
+                // group's thing they are looked up among the group's lines,
+                // not the group's lines among them, once for each thing.
+                std::unordered_set<int> out;
+                if (kind.namings[&lines] > 1) {
+                    for (const int line : reach.lines)
+                        if (kind.candidates[line] > 1 && names(lines, line))
+                            out.insert(line);
+                } else {
+                    for (const int line : lines)
+                        if (reach.lines.count(line) && kind.candidates[line] > 1)
+                            out.insert(line);
+                }
+                if (out.empty() || out.size() == lines.size())
+                    continue;
+                std::vector<int> kept;
+                for (const int line : lines)
+                    if (!out.count(line))
+                        kept.push_back(line);
+                std::vector<Ownership::Owner> named =
+                    kind.powerSources ? ownership.powerSourceOwners(id) : ownership.circuitOwners(id);
+                std::erase_if(named, [&out](const Ownership::Owner &o) { return out.count(o.partId) > 0; });
+                if (kind.powerSources)
+                    ownership.setPowerSourceOwners(id, named);
+                else
+                    ownership.setCircuitOwners(id, named);
+                for (const int line : out)
+                    --kind.candidates[line];
+                if (kept.size() == 1) {
+                    hanging.tell(thing, kept.front());
+                    told = true;
+                }
+                owners.lines = std::make_shared<const std::vector<int>>(std::move(kept));
+            }
+        if (!told)
+            break;
+    }
+}
 
 void RingFreeSharing::narrow(Project &project, const OwnershipDerivation::Looks &looks)
 {
@@ -316,11 +418,11 @@ void RingFreeSharing::narrowAfterDeletion(Project &project, const OwnershipDeriv
 
 void RingFreeSharing::shareOut(Project &project, const OwnershipDerivation::Looks &looks)
 {
-    if (!SureHanging::anythingShared(project))
+    if (!anythingShared(project))
         return;
     Database &db = project.database();
-    SureHanging hanging(project);
-    hanging.ruleOutOwnersHangingFromIt(project);
+    HangingRelation hanging(project);
+    ruleOutOwnersHangingFromIt(project, hanging);
     std::vector<Shared> things;
     for (const bool powerSource : {false, true})
         for (const auto &[id, owners] : powerSource ? hanging.sourceOwners_ : hanging.circuitOwners_)
@@ -350,12 +452,8 @@ void RingFreeSharing::shareOut(Project &project, const OwnershipDerivation::Look
             if (const std::optional<BroughtCircuitsLook> look = looks(row.text(2), row.text(3)))
                 need.circuits = {quantity * std::min(look->classA, look->classB),
                                  quantity * std::max(look->classA, look->classB)};
-        const auto aloneOf = [line](const std::unordered_map<int, std::vector<int>> &alone) {
-            const auto found = alone.find(line);
-            return found == alone.end() ? qint64{0} : static_cast<qint64>(found->second.size());
-        };
-        need.aloneCircuits = aloneOf(hanging.aloneCircuits_);
-        need.aloneSources = aloneOf(hanging.aloneSources_);
+        for (const HangingRelation::Thing &alone : HangingRelation::listed(hanging.alone_, line))
+            ++(alone.kind == HangingRelation::Kind::PowerSource ? need.aloneSources : need.aloneCircuits);
     });
 
     // What may hang from each thing joins groups; a group that is too large
@@ -365,7 +463,7 @@ void RingFreeSharing::shareOut(Project &project, const OwnershipDerivation::Look
         if (members.size() <= MostShared)
             for (const size_t i : members)
                 if (!hanging.spent())
-                    mayHang[i] = hanging.mayHangFrom(things[i].powerSource, things[i].id).lines;
+                    mayHang[i] = hanging.mayHangFrom(thingOf(things[i])).lines;
     Ownership ownership(project);
     for (const std::vector<size_t> &members : groupsOf(things, mayHang)) {
         if (members.size() > MostShared || hanging.spent())
@@ -419,7 +517,7 @@ void RingFreeSharing::shareOut(Project &project, const OwnershipDerivation::Look
                 ownership.setCircuitOwners(thing.id, owners);
             // What is now one line's is followed by the groups after this one.
             if (possible[i].size() == 1)
-                hanging.tell(thing.powerSource, thing.id, *possible[i].begin());
+                hanging.tell(thingOf(thing), *possible[i].begin());
         }
     }
 }
