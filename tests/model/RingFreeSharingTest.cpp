@@ -88,6 +88,25 @@ TEST_F(RingFreeSharingTest, WithoutLooksNothingIsGuessed)
     EXPECT_EQ(ownersByCircuit(), before);
 }
 
+// A line that draws its own current only through an accessory hangs from
+// the circuit it draws from, as one drawing through its own list does: it
+// cannot have brought that circuit nor the one feeding it. What is then the
+// other module's alone hangs the expander on its circuit from the loop that
+// module stands on.
+TEST_F(RingFreeSharingTest, ALineDrawingThroughAnAccessoryIsRuledOutForWhatItDrawsFrom)
+{
+    db().exec(u"INSERT INTO Accessory (PartID, Quantity, Accessory, AccessoryDescription, SecondCircuitID, "
+              "SecondCircuitDraw) VALUES (?, 1, 'BSB-24', 'Sounder Base', ?, '0.03')"_s,
+              {OneUnit, QString::number(FedB)});
+    narrow({});
+    const std::map<int, std::vector<int>> expected{{Feeding, {TwoUnits}},
+                                                   {FedA, {TwoUnits, OneUnit}},
+                                                   {FedB, {TwoUnits}},
+                                                   {LoopA, {OnPanel}},
+                                                   {LoopB, {OnModule, OnPanel}}};
+    EXPECT_EQ(ownersByCircuit(), expected);
+}
+
 // A ring the rows hold whatever the sharing: nothing is ruled out.
 TEST_F(RingFreeSharingTest, RowsHoldingARingAreLeftAsTheyAre)
 {

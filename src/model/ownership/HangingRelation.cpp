@@ -136,6 +136,7 @@ HangingRelation::Reach HangingRelation::hangingFrom(Thing thing) const { return 
 HangingRelation::Reach HangingRelation::surelyHangingFrom(const std::vector<int> &circuitIds) const
 {
     std::vector<Thing> from;
+    from.reserve(circuitIds.size());
     for (const int id : circuitIds)
         from.push_back({Kind::Circuit, id});
     return walk(from, Walk::Surely);
