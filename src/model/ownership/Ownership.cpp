@@ -201,7 +201,45 @@ void Ownership::forgetCircuit(int circuitId)
     project_.database().exec(u"DELETE FROM UnitSecondCircuit WHERE CircuitID = ?"_s, {circuitId});
 }
 
-void Ownership::forgetPowerSource(int powerSourceId) { setOwners(PowerSourceTables, powerSourceId, {}); }
+void Ownership::forgetPowerSource(int powerSourceId) { forgetPowerSources({powerSourceId}); }
+
+void Ownership::forgetPowerSources(const std::vector<int> &powerSourceIds)
+{
+    // Ids bound at once, well below the bound values a statement may take.
+    constexpr size_t IdsAtOnce = 500;
+    Database &db = project_.database();
+    std::vector<std::pair<QString, QVariantList>> chunks; // "?, ?" and the ids bound to it
+    for (size_t at = 0; at < powerSourceIds.size(); at += IdsAtOnce) {
+        QStringList marks;
+        QVariantList ids;
+        for (size_t i = at; i < std::min(at + IdsAtOnce, powerSourceIds.size()); ++i) {
+            marks << u"?"_s;
+            ids << powerSourceIds[i];
+        }
+        chunks.emplace_back(marks.join(u", "_s), ids);
+    }
+    std::set<int> groups;
+    qint64 rows = 0;
+    for (const auto &[in, ids] : chunks) {
+        db.forEachRow(u"SELECT DISTINCT GroupID FROM PowerSourceOwnerGroup WHERE PowerSourceID IN (%1)"_s.arg(in), ids,
+                      [&groups](const RowReader &row) { groups.insert(static_cast<int>(row.integer(0))); });
+        rows +=
+            db.scalar(u"SELECT COUNT(*) FROM PowerSourceOwner WHERE PowerSourceID IN (%1)"_s.arg(in), ids).toLongLong();
+    }
+    // Power sources that each of many lines may have brought (a chain of
+    // supplies told from the rows) are many rows: their indexes are built
+    // again afterwards over what is left, not kept up row by row.
+    const bool many = rows > static_cast<qint64>(ManyOwnerRows);
+    if (many)
+        WorkingDatabaseSchema::dropOwnershipIndexes(db);
+    for (const auto &[in, ids] : chunks) {
+        db.exec(u"DELETE FROM PowerSourceOwner WHERE PowerSourceID IN (%1)"_s.arg(in), ids);
+        db.exec(u"DELETE FROM PowerSourceOwnerGroup WHERE PowerSourceID IN (%1)"_s.arg(in), ids);
+    }
+    if (many)
+        WorkingDatabaseSchema::createIndexes(db);
+    tidyGroups({groups.begin(), groups.end()});
+}
 
 namespace {
 

@@ -148,6 +148,9 @@ public:
     // no unit draws from the circuit.
     void forgetCircuit(int circuitId);
     void forgetPowerSource(int powerSourceId);
+    // Many power sources that go at once (a supply's, to be told again):
+    // a few statements for them all, and each group they named tidied once.
+    void forgetPowerSources(const std::vector<int> &powerSourceIds);
     // A line that goes: it brought nothing and may have brought nothing any more.
     void forgetLine(int partId);
     // A line merged into another of its part number (`to`, which had
