@@ -1002,10 +1002,28 @@ bool OwnershipDerivation::ringFree(const SupplyCount &count, const std::vector<q
         }
         return false;
     };
+    // A line with a unit to spare takes the power source where it can; only
+    // where none can is one moved on (the answer is the same, found without
+    // a path through every full line for each power source).
+    std::vector<size_t> spare;
+    for (size_t l = 0; l < count.lines.size(); ++l)
+        if (quantities[l] > 0)
+            spare.push_back(l);
     for (size_t s = 0; s < count.sources.size(); ++s) {
+        const auto taking = std::find_if(spare.begin(), spare.end(), [&](size_t l) {
+            const std::vector<int> &deadEnds = count.lines[l].deadEnds;
+            return !std::binary_search(deadEnds.begin(), deadEnds.end(), count.sources[s]);
+        });
+        if (taking != spare.end()) {
+            given[*taking].push_back(s);
+            if (static_cast<qint64>(given[*taking].size()) >= quantities[*taking])
+                spare.erase(taking);
+            continue;
+        }
         seen.assign(count.lines.size(), false);
         if (!give(s))
             return false;
+        std::erase_if(spare, [&](size_t l) { return static_cast<qint64>(given[l].size()) >= quantities[l]; });
     }
     return true;
 }
