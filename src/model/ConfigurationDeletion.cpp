@@ -274,9 +274,8 @@ void ConfigurationDeletion::deleteLineWithBrought(int partId, const QString &cir
     const bool keeps = keptSupply_ && line.value(QStringLiteral("PartNumber")).toString() == *keptSupply_;
     Ownership::Brought brought;
     if (keeps) {
-        for (const Ownership::Owned &source : ownership.powerSourcesOf(partId))
-            if (source.owners.size() == 1)
-                keptPowerSources_.push_back(source.id);
+        const std::vector<int> alone = ownership.powerSourcesAlone(partId);
+        keptPowerSources_.insert(keptPowerSources_.end(), alone.begin(), alone.end());
         brought.circuits = ownership.circuitsOf(partId);
     } else {
         brought = broughtByLineGoing(partId);

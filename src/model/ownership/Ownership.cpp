@@ -414,6 +414,17 @@ std::vector<Ownership::Owned> Ownership::powerSourcesOf(int partId) const
     return partId > 0 ? owned(PowerSourceTables, partId) : std::vector<Owned>{};
 }
 
+std::vector<int> Ownership::powerSourcesAlone(int partId) const
+{
+    std::vector<int> ids;
+    project_.database().forEachRow(
+        u"SELECT PowerSourceID FROM PowerSourceOwner AS Own WHERE PartID = ? AND NOT EXISTS (SELECT 1 FROM "
+        "PowerSourceOwner AS Other WHERE Other.PowerSourceID = Own.PowerSourceID AND Other.rowid <> Own.rowid) "
+        "ORDER BY Unit = 0, Unit, PowerSourceID"_s,
+        {partId}, [&ids](const RowReader &row) { ids.push_back(static_cast<int>(row.integer(0))); });
+    return ids;
+}
+
 std::vector<Ownership::Owner> Ownership::circuitOwners(int circuitId) const
 {
     return ownersOf(CircuitTables, circuitId);

@@ -173,6 +173,10 @@ public:
     // What the line brought or may have brought, in unit order (unit 0 last), then by id.
     std::vector<Owned> circuitsOf(int partId) const;
     std::vector<Owned> powerSourcesOf(int partId) const;
+    // The power sources only the line is named for, in its unit order (unit
+    // 0 last), then by id: probes through the owners' indexes, however many
+    // other lines may have brought the rest.
+    std::vector<int> powerSourcesAlone(int partId) const;
     std::vector<Owner> circuitOwners(int circuitId) const;
     std::vector<Owner> powerSourceOwners(int powerSourceId) const;
     // Every recorded circuit and power source, by id.
