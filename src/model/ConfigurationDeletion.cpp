@@ -542,7 +542,6 @@ void ConfigurationDeletion::deletePowerSources(const std::vector<int> &powerSour
         deletePowerSourcesByCount(powerSourceIds, partNumber, clickedPartId);
         keptSupply_.reset();
         keptPowerSources_.clear();
-        OwnershipDerivation::retellSupplies(project_, partNumber);
     } else {
         keptSupply_ = partNumber;
         keptPowerSources_.clear();
@@ -611,7 +610,7 @@ void ConfigurationDeletion::deletePowerSourcesByCount(const std::vector<int> &po
     // no line keeping one it stands on, or draws from, through what hangs
     // from it: the line and what it stands on would each wait for the other
     // to go first.
-    const OwnershipDerivation::SupplyCount count = OwnershipDerivation::forgetSupplies(project_, partNumber);
+    OwnershipDerivation::SupplyCount count = OwnershipDerivation::forgetSupplies(project_, partNumber);
     std::vector<qint32> staying;
     std::map<int, size_t> supplyLine;
     for (const OwnershipDerivation::SupplyLine &line : count.lines) {
@@ -660,6 +659,7 @@ void ConfigurationDeletion::deletePowerSourcesByCount(const std::vector<int> &po
                                .toInt();
         addSupplyUnits(lowest, partNumber, static_cast<qint32>(-surplus));
     }
+    OwnershipDerivation::retellSupplies(project_, partNumber, count);
 }
 
 QString ConfigurationDeletion::sourcesLeftInARing(const QString &partNumber)

@@ -923,9 +923,33 @@ std::set<int> OwnershipDerivation::panelCircuits(Project &project)
     return ids;
 }
 
-void OwnershipDerivation::retellSupplies(Project &project, const QString &partNumber)
+void OwnershipDerivation::retellSupplies(Project &project, const QString &partNumber, SupplyCount count)
 {
-    const SupplyCount count = forgetSupplies(project, partNumber);
+    // Lines of the part that brought nothing else have nothing hanging from
+    // them once its power sources are forgotten: units of them that went
+    // since ended walks through the relation and opened none, so what hangs
+    // from what is as it was, and only the lines left and their quantities
+    // are read again. Anything else is told afresh.
+    Database &db = project.database();
+    std::map<int, qint32> quantities;
+    db.forEachRow(u"SELECT PartID, Quantity, VType FROM Parts WHERE PartNumber = ?"_s, {partNumber},
+                  [&quantities](const RowReader &row) {
+                      if (category::isSupply(row.text(2)))
+                          quantities[static_cast<int>(row.integer(0))] = static_cast<qint32>(row.integer(1));
+                  });
+    std::erase_if(count.lines, [&quantities](const SupplyLine &line) { return !quantities.count(line.partId); });
+    const bool asBefore = quantities.size() == count.lines.size()
+        && !db.scalar(u"SELECT EXISTS (SELECT 1 FROM Parts WHERE PartNumber = ? AND (PartID IN (SELECT PartID FROM "
+                      "CircuitOwner) OR PartID IN (SELECT PartID FROM PowerSourceOwner) OR PartID IN (SELECT PartID "
+                      "FROM OwnerGroup))) OR (SELECT COUNT(*) FROM PowerSource WHERE PowerSource = ? AND "
+                      "PowerSourceID <> 1) <> ?"_s,
+                      {partNumber, partNumber, static_cast<qint64>(count.sources.size())})
+                .toBool();
+    if (asBefore)
+        for (SupplyLine &line : count.lines)
+            line.quantity = quantities[line.partId];
+    else
+        count = forgetSupplies(project, partNumber);
     Ownership ownership(project);
     std::vector<Ownership::Owned> told;
     OwnerGroups groups(ownership.freeGroupId());

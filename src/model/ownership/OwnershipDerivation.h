@@ -44,10 +44,6 @@ public:
     // been brought by several lines, written once for each of them.
     static QStringList derive(Project &project, const Looks &looks);
 
-    // The power sources of one supply or voice-system part number told
-    // again from its lines, after they were brought in line by count.
-    static void retellSupplies(Project &project, const QString &partNumber);
-
     // A supply line and the power sources of its part number it cannot have
     // brought: those the circuit it stands on hangs from, and those it would
     // stand on or draw from something hanging from, once no line is told to
@@ -71,6 +67,10 @@ public:
     // who brought its power sources forgotten, to be told again by count.
     // Writes inside the caller's unit of work.
     static SupplyCount forgetSupplies(Project &project, const QString &partNumber);
+    // The power sources of the part number told again from its lines,
+    // after they were brought in line by count: `count` is what
+    // forgetSupplies gave before, in the same unit of work.
+    static void retellSupplies(Project &project, const QString &partNumber, SupplyCount count);
     // Whether every power source can be given to a unit of a line that
     // would not then be a dead end, each line (of `count`) keeping
     // `quantities` units.
