@@ -95,6 +95,12 @@ constexpr WorkingColumn UnitSecondCircuitColumns[] = {{"PartID", Whole}, {"Unit"
 constexpr WorkingColumn OwnerGroupColumns[] = {{"GroupID", Whole}, {"PartID", Whole}};
 constexpr WorkingColumn CircuitOwnerGroupColumns[] = {{"CircuitID", Whole}, {"GroupID", Whole}};
 constexpr WorkingColumn PowerSourceOwnerGroupColumns[] = {{"PowerSourceID", Whole}, {"GroupID", Whole}};
+// A thing naming a group that all but a few of its lines may have brought
+// lists those few (one row each): a chain of M look-alike supplies, each
+// power source open to every supply but the ones hanging from it, is then
+// M + M rows and one more per line left out, not M x M.
+constexpr WorkingColumn CircuitOwnerGroupExceptColumns[] = {{"CircuitID", Whole}, {"PartID", Whole}};
+constexpr WorkingColumn PowerSourceOwnerGroupExceptColumns[] = {{"PowerSourceID", Whole}, {"PartID", Whole}};
 constexpr WorkingColumn PowerCircuitColumns[] = {
     {"PowerID", Whole},
     {"Use", Whole},
@@ -122,6 +128,8 @@ const WorkingTable UnitSecondCircuit{"UnitSecondCircuit", UnitSecondCircuitColum
 const WorkingTable OwnerGroup{"OwnerGroup", OwnerGroupColumns};
 const WorkingTable CircuitOwnerGroup{"CircuitOwnerGroup", CircuitOwnerGroupColumns};
 const WorkingTable PowerSourceOwnerGroup{"PowerSourceOwnerGroup", PowerSourceOwnerGroupColumns};
+const WorkingTable CircuitOwnerGroupExcept{"CircuitOwnerGroupExcept", CircuitOwnerGroupExceptColumns};
+const WorkingTable PowerSourceOwnerGroupExcept{"PowerSourceOwnerGroupExcept", PowerSourceOwnerGroupExceptColumns};
 
 std::span<const WorkingTable *const> all()
 {
@@ -141,7 +149,9 @@ std::span<const WorkingTable *const> all()
                                                  &UnitSecondCircuit,
                                                  &OwnerGroup,
                                                  &CircuitOwnerGroup,
-                                                 &PowerSourceOwnerGroup};
+                                                 &PowerSourceOwnerGroup,
+                                                 &CircuitOwnerGroupExcept,
+                                                 &PowerSourceOwnerGroupExcept};
     return tables;
 }
 } // namespace WorkingTables
@@ -261,6 +271,10 @@ void WorkingDatabaseSchema::createIndexes(Database &db)
         "CircuitOwnerGroupByGroup ON CircuitOwnerGroup (GroupID)",
         "PowerSourceOwnerGroupBySource ON PowerSourceOwnerGroup (PowerSourceID)",
         "PowerSourceOwnerGroupByGroup ON PowerSourceOwnerGroup (GroupID)",
+        "CircuitOwnerGroupExceptByCircuit ON CircuitOwnerGroupExcept (CircuitID)",
+        "CircuitOwnerGroupExceptByPart ON CircuitOwnerGroupExcept (PartID)",
+        "PowerSourceOwnerGroupExceptBySource ON PowerSourceOwnerGroupExcept (PowerSourceID)",
+        "PowerSourceOwnerGroupExceptByPart ON PowerSourceOwnerGroupExcept (PartID)",
     };
     for (const char *index : indexes)
         db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1").arg(QLatin1String(index)));

@@ -157,6 +157,8 @@ extern const WorkingTable UnitSecondCircuit;
 extern const WorkingTable OwnerGroup;
 extern const WorkingTable CircuitOwnerGroup;
 extern const WorkingTable PowerSourceOwnerGroup;
+extern const WorkingTable CircuitOwnerGroupExcept;
+extern const WorkingTable PowerSourceOwnerGroupExcept;
 
 // Every table, in the order the schema creates them.
 std::span<const WorkingTable *const> all();

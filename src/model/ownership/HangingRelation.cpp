@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <iterator>
+#include <map>
 #include <unordered_set>
 #include <utility>
 
@@ -24,6 +25,8 @@ constexpr std::size_t WalksPerRow = 16;
 constexpr std::size_t FewestSteps = 200000;
 
 int idAt(const RowReader &row, int column) { return static_cast<int>(row.integer(column)); }
+
+bool contains(const std::vector<int> &ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
 } // namespace
 
@@ -104,18 +107,36 @@ void HangingRelation::readOwners(Project &project)
     std::unordered_map<int, std::shared_ptr<const std::vector<int>>> groupLines;
     for (auto &[group, named] : lines)
         groupLines.emplace(group, std::make_shared<const std::vector<int>>(std::move(named)));
-    const auto readNamed = [&db, &groupLines](const QString &sql, OwnerLists &owners, Lists &ofGroup) {
+    // A thing that leaves some of its group's lines out has a list of its own.
+    const auto readNamed = [&db, &groupLines](const QString &sql, const QString &leftOutSql, OwnerLists &owners,
+                                              Lists &ofGroup, Lists &leftOut) {
+        db.forEachRow(leftOutSql, {},
+                      [&leftOut](const RowReader &row) { leftOut[idAt(row, 0)].push_back(idAt(row, 1)); });
         db.forEachRow(sql, {}, [&](const RowReader &row) {
+            const int id = idAt(row, 0);
             const auto group = groupLines.find(idAt(row, 1));
             if (group == groupLines.end())
                 return;
-            owners[idAt(row, 0)].lines = group->second;
-            ofGroup[group->first].push_back(idAt(row, 0));
+            ofGroup[group->first].push_back(id);
+            const auto out = leftOut.find(id);
+            if (out == leftOut.end()) {
+                owners[id].lines = group->second;
+                return;
+            }
+            std::vector<int> kept;
+            for (const int line : *group->second)
+                if (!contains(out->second, line))
+                    kept.push_back(line);
+            owners[id].lines = std::make_shared<const std::vector<int>>(std::move(kept));
+            owners[id].group = group->second;
         });
     };
-    readNamed(u"SELECT CircuitID, GroupID FROM CircuitOwnerGroup ORDER BY rowid"_s, circuitOwners_, groupCircuits_);
-    readNamed(u"SELECT PowerSourceID, GroupID FROM PowerSourceOwnerGroup ORDER BY rowid"_s, sourceOwners_,
-              groupSources_);
+    readNamed(u"SELECT CircuitID, GroupID FROM CircuitOwnerGroup ORDER BY rowid"_s,
+              u"SELECT CircuitID, PartID FROM CircuitOwnerGroupExcept"_s, circuitOwners_, groupCircuits_,
+              circuitLeftOut_);
+    readNamed(u"SELECT PowerSourceID, GroupID FROM PowerSourceOwnerGroup ORDER BY rowid"_s,
+              u"SELECT PowerSourceID, PartID FROM PowerSourceOwnerGroupExcept"_s, sourceOwners_, groupSources_,
+              sourceLeftOut_);
 }
 
 const std::vector<int> &HangingRelation::Owners::list() const
@@ -173,8 +194,10 @@ HangingRelation::Reach HangingRelation::walk(const std::vector<Thing> &start, Wa
         ++steps_;
     };
     // Each thing, unit, group and list of owners is followed once: the walk
-    // is bounded by the project's rows.
-    std::set<int> groupsFollowed;
+    // is bounded by the project's rows. A group's things are followed from
+    // the first of its lines reached; those that leave that line out wait
+    // for another of its lines.
+    std::map<int, std::vector<Thing>> groupsWaiting;
     std::set<const std::vector<int> *> ownersReached;
     const auto followUnit = [&](const Unit &from) {
         if (how == Walk::Surely) {
@@ -190,13 +213,23 @@ HangingRelation::Reach HangingRelation::walk(const std::vector<Thing> &start, Wa
         for (const Held &held : listed(sourcesOf_, from.partId))
             if (from.unit == 0 || held.unit == 0 || held.unit == from.unit)
                 reachThing(Kind::PowerSource, held.id);
-        for (const int group : listed(groupsOf_, from.partId))
-            if (groupsFollowed.insert(group).second) {
-                for (const int id : listed(groupCircuits_, group))
-                    reachThing(Kind::Circuit, id);
-                for (const int id : listed(groupSources_, group))
-                    reachThing(Kind::PowerSource, id);
+        const auto reachUnlessLeftOut = [&](const Thing &named) {
+            if (contains(listed(named.kind == Kind::Circuit ? circuitLeftOut_ : sourceLeftOut_, named.id), from.partId))
+                return false;
+            reachThing(named.kind, named.id);
+            return true;
+        };
+        for (const int group : listed(groupsOf_, from.partId)) {
+            const auto [waiting, first] = groupsWaiting.try_emplace(group);
+            if (!first) {
+                std::erase_if(waiting->second, reachUnlessLeftOut);
+                continue;
             }
+            for (const Kind kind : {Kind::Circuit, Kind::PowerSource})
+                for (const int id : listed(kind == Kind::Circuit ? groupCircuits_ : groupSources_, group))
+                    if (!reachUnlessLeftOut({kind, id}))
+                        waiting->second.push_back({kind, id});
+        }
     };
     // The units that brought a fed circuit, or every line that may have.
     const auto reachOwners = [&](int fed) {

@@ -116,9 +116,12 @@ private:
     using UnitLists = std::unordered_map<int, std::vector<Unit>>;
     using HeldLists = std::unordered_map<int, std::vector<Held>>;
     // The lines that brought or may have brought a thing, distinct, in row
-    // order: one list shared by every thing that names the same group.
+    // order: one list shared by every thing that names the same group, and a
+    // list of its own for a thing that leaves some of the group's lines out.
     struct Owners {
         std::shared_ptr<const std::vector<int>> lines;
+        // Where the thing leaves some of its group's lines out: every line of the group.
+        std::shared_ptr<const std::vector<int>> group;
         const std::vector<int> &list() const;
     };
     using OwnerLists = std::unordered_map<int, Owners>;
@@ -135,10 +138,13 @@ private:
     OwnerLists sourceOwners_;  // power source -> the lines that brought or may have brought it
     std::unordered_map<int, std::vector<Thing>> alone_; // line -> what it alone brought, or was told
     // Things that any line of a group may have brought: each hangs from
-    // every line of the group, read once a walk however many things name it.
+    // every line of the group but those it leaves out, read once a walk
+    // however many things name it.
     Lists groupsOf_;                        // line -> the groups it is one of
     Lists groupCircuits_;                   // group -> the circuits naming it
     Lists groupSources_;                    // group -> the power sources naming it
+    Lists circuitLeftOut_;                  // circuit -> the lines of its group it leaves out
+    Lists sourceLeftOut_;                   // power source -> the lines of its group it leaves out
     std::unordered_map<int, int> standsOn_; // line -> its circuit
     mutable std::size_t steps_ = 0;
     std::size_t budget_ = 0;

@@ -18,6 +18,7 @@ struct OwnerTables {
     QLatin1String owners;
     QLatin1String groups;
     QLatin1String id;
+    QLatin1String except; // the group's lines a thing naming it leaves out
 };
 
 namespace {
@@ -27,8 +28,25 @@ using namespace Qt::StringLiterals;
 // Owner rows beyond which a write of them all builds their indexes afresh.
 constexpr size_t ManyOwnerRows = 50000;
 
-const OwnerTables CircuitTables{"CircuitOwner"_L1, "CircuitOwnerGroup"_L1, "CircuitID"_L1};
-const OwnerTables PowerSourceTables{"PowerSourceOwner"_L1, "PowerSourceOwnerGroup"_L1, "PowerSourceID"_L1};
+const OwnerTables CircuitTables{"CircuitOwner"_L1, "CircuitOwnerGroup"_L1, "CircuitID"_L1,
+                                "CircuitOwnerGroupExcept"_L1};
+const OwnerTables PowerSourceTables{"PowerSourceOwner"_L1, "PowerSourceOwnerGroup"_L1, "PowerSourceID"_L1,
+                                    "PowerSourceOwnerGroupExcept"_L1};
+
+// The lines each thing naming a group leaves out, sorted, by thing.
+using LeftOut = std::map<int, std::shared_ptr<const std::vector<int>>>;
+LeftOut leftOut(Database &db, const OwnerTables &table, const QString &where, const QVariantList &values)
+{
+    std::map<int, std::vector<int>> lines;
+    db.forEachRow(u"SELECT %2, PartID FROM %1 %3 ORDER BY %2, PartID"_s.arg(table.except, table.id, where), values,
+                  [&lines](const RowReader &row) {
+                      lines[static_cast<int>(row.integer(0))].push_back(static_cast<int>(row.integer(1)));
+                  });
+    LeftOut shared;
+    for (auto &[id, out] : lines)
+        shared.emplace(id, std::make_shared<const std::vector<int>>(std::move(out)));
+    return shared;
+}
 
 // The lines of each group, in the order of their ids, each with unit 0.
 using GroupLines = std::map<int, std::shared_ptr<const std::vector<Ownership::Owner>>>;
@@ -70,6 +88,19 @@ bool sharedWithOthers(const Ownership::Owned &thing, int partId, const std::set<
 
 } // namespace
 
+const std::vector<Ownership::Owner> &Ownership::Owners::list() const
+{
+    if (!list_ && groupLines_) {
+        std::vector<Owner> kept;
+        kept.reserve(groupLines_->size());
+        for (const Owner &owner : *groupLines_)
+            if (!leavesOut(owner.partId))
+                kept.push_back(owner);
+        list_ = std::make_shared<const std::vector<Owner>>(std::move(kept));
+    }
+    return list_ ? *list_ : none();
+}
+
 void Ownership::bringCircuits(int partId, qint32 firstUnit, int perUnit, const std::vector<int> &ids)
 {
     const int each = std::max(perUnit, 1);
@@ -88,35 +119,97 @@ void Ownership::setOwners(const OwnerTables &table, int id, const std::vector<Ow
     Database &db = project_.database();
     const int group = db.scalar(u"SELECT GroupID FROM %1 WHERE %2 = ?"_s.arg(table.groups, table.id), {id}).toInt();
     db.exec(u"DELETE FROM %1 WHERE %2 = ?"_s.arg(table.owners, table.id), {id});
+    db.exec(u"DELETE FROM %1 WHERE %2 = ?"_s.arg(table.except, table.id), {id});
+    if (group > 0 && keepsGroup(table, id, group, owners))
+        return;
     db.exec(u"DELETE FROM %1 WHERE %2 = ?"_s.arg(table.groups, table.id), {id});
     for (const Owner &owner : owners)
         db.exec(u"INSERT INTO %1 (%2, PartID, Unit) VALUES (?, ?, ?)"_s.arg(table.owners, table.id),
                 {id, owner.partId, owner.unit});
     if (group > 0)
-        tidyGroups({group});
+        tidyGroups({group}, false);
 }
 
-void Ownership::tidyGroups(const std::vector<int> &groupIds)
+bool Ownership::keepsGroup(const OwnerTables &table, int id, int group, const std::vector<Owner> &owners)
+{
+    if (owners.size() < 2 || std::any_of(owners.begin(), owners.end(), [](const Owner &o) { return o.unit != 0; }))
+        return false;
+    Database &db = project_.database();
+    std::set<int> members;
+    db.forEachRow(u"SELECT PartID FROM OwnerGroup WHERE GroupID = ?"_s, {group},
+                  [&members](const RowReader &row) { members.insert(static_cast<int>(row.integer(0))); });
+    std::set<int> kept;
+    for (const Owner &owner : owners)
+        kept.insert(owner.partId);
+    if (!std::includes(members.begin(), members.end(), kept.begin(), kept.end())
+        || !Owners::fewLeftOut(members.size(), kept.size()))
+        return false;
+    // Still the group's, but for the lines it leaves out.
+    BulkInsert out(db, u"INSERT INTO %1 (%2, PartID) VALUES (?, ?)"_s.arg(table.except, table.id));
+    for (const int line : members)
+        if (!kept.count(line)) {
+            out.integer(id).integer(line);
+            out.run();
+        }
+    return true;
+}
+
+void Ownership::tidyGroups(const std::vector<int> &groupIds, bool linesLeft)
 {
     Database &db = project_.database();
+    const auto named = [&db](int group) {
+        return db
+            .scalar(u"SELECT EXISTS (SELECT 1 FROM CircuitOwnerGroup WHERE GroupID = ?) OR EXISTS (SELECT 1 "
+                    "FROM PowerSourceOwnerGroup WHERE GroupID = ?)"_s,
+                    {group, group})
+            .toBool();
+    };
     for (const int group : groupIds) {
+        // Where only a thing stopped naming it, its lines are as they were.
+        if (!linesLeft) {
+            if (!named(group))
+                db.exec(u"DELETE FROM OwnerGroup WHERE GroupID = ?"_s, {group});
+            continue;
+        }
         std::vector<int> members;
         db.forEachRow(u"SELECT DISTINCT PartID FROM OwnerGroup WHERE GroupID = ?"_s, {group},
                       [&members](const RowReader &row) { members.push_back(static_cast<int>(row.integer(0))); });
         for (const OwnerTables *table : {&CircuitTables, &PowerSourceTables}) {
+            // A line left out that is no longer one of the group's is left
+            // out no more; a thing then left with one line (or none) names
+            // it alone.
+            db.exec(u"DELETE FROM %1 WHERE %2 IN (SELECT %2 FROM %3 WHERE GroupID = ?) AND PartID NOT IN (SELECT "
+                    "PartID FROM OwnerGroup WHERE GroupID = ?)"_s.arg(table->except, table->id, table->groups),
+                    {group, group});
+            if (members.size() >= 2) {
+                std::vector<int> few;
+                db.forEachRow(
+                    u"SELECT %2 FROM %3 AS Named WHERE GroupID = ? AND (SELECT COUNT(*) FROM %1 WHERE %1.%2 = "
+                    "Named.%2) >= ?"_s.arg(table->except, table->id, table->groups),
+                    {group, static_cast<qint64>(members.size()) - 1},
+                    [&few](const RowReader &row) { few.push_back(static_cast<int>(row.integer(0))); });
+                for (const int id : few) {
+                    db.exec(u"INSERT INTO %1 (%2, PartID, Unit) SELECT ?, PartID, 0 FROM OwnerGroup WHERE GroupID = "
+                            "? AND PartID NOT IN (SELECT PartID FROM %3 WHERE %2 = ?)"_s.arg(table->owners, table->id,
+                                                                                             table->except),
+                            {id, group, id});
+                    db.exec(u"DELETE FROM %1 WHERE %2 = ?"_s.arg(table->except, table->id), {id});
+                    db.exec(u"DELETE FROM %1 WHERE %2 = ?"_s.arg(table->groups, table->id), {id});
+                }
+            }
             // A group of one line is that line's, which unit cannot be told.
             if (members.size() == 1)
-                db.exec(u"INSERT INTO %1 (%2, PartID, Unit) SELECT %2, ?, 0 FROM %3 WHERE GroupID = ?"_s.arg(
-                            table->owners, table->id, table->groups),
+                db.exec(u"INSERT INTO %1 (%2, PartID, Unit) SELECT %2, ?, 0 FROM %3 WHERE GroupID = ? AND %2 NOT IN "
+                        "(SELECT %2 FROM %4)"_s.arg(table->owners, table->id, table->groups, table->except),
                         {members.front(), group});
-            if (members.size() < 2)
+            if (members.size() < 2) {
+                db.exec(u"DELETE FROM %1 WHERE %2 IN (SELECT %2 FROM %3 WHERE GroupID = ?)"_s.arg(
+                            table->except, table->id, table->groups),
+                        {group});
                 db.exec(u"DELETE FROM %1 WHERE GroupID = ?"_s.arg(table->groups), {group});
+            }
         }
-        if (members.size() < 2
-            || !db.scalar(u"SELECT EXISTS (SELECT 1 FROM CircuitOwnerGroup WHERE GroupID = ?) OR EXISTS (SELECT 1 "
-                          "FROM PowerSourceOwnerGroup WHERE GroupID = ?)"_s,
-                          {group, group})
-                    .toBool())
+        if (members.size() < 2 || !named(group))
             db.exec(u"DELETE FROM OwnerGroup WHERE GroupID = ?"_s, {group});
     }
 }
@@ -164,16 +257,22 @@ void Ownership::tellAll(const std::vector<Owned> &circuits, const std::vector<Ow
         BulkInsert insert(db, u"INSERT INTO %1 (%2, PartID, Unit) VALUES (?, ?, ?)"_s.arg(table.owners, table.id));
         BulkInsert named(db, u"INSERT INTO %1 (%2, GroupID) VALUES (?, ?)"_s.arg(table.groups, table.id));
         BulkInsert member(db, u"INSERT INTO OwnerGroup (GroupID, PartID) VALUES (?, ?)"_s);
+        BulkInsert out(db, u"INSERT INTO %1 (%2, PartID) VALUES (?, ?)"_s.arg(table.except, table.id));
         for (const Owned &thing : things) {
             if (const int group = thing.owners.groupId(); group > 0) {
-                // The group's lines once, then each thing naming it.
+                // The group's lines once, then each thing naming it, with
+                // the lines it leaves out.
                 if (groups.insert(group).second)
-                    for (const Owner &owner : thing.owners) {
+                    for (const Owner &owner : thing.owners.groupLines()) {
                         member.integer(group).integer(owner.partId);
                         member.run();
                     }
                 named.integer(thing.id).integer(group);
                 named.run();
+                for (const int line : thing.owners.except()) {
+                    out.integer(thing.id).integer(line);
+                    out.run();
+                }
                 continue;
             }
             for (const Owner &owner : thing.owners) {
@@ -256,7 +355,8 @@ std::vector<int> groupsOfLine(Database &db, int partId)
 void Ownership::forgetLine(int partId)
 {
     Database &db = project_.database();
-    for (const char *table : {"CircuitOwner", "PowerSourceOwner", "UnitSecondCircuit"})
+    for (const char *table : {"CircuitOwner", "PowerSourceOwner", "UnitSecondCircuit", "CircuitOwnerGroupExcept",
+                              "PowerSourceOwnerGroupExcept"})
         db.exec(u"DELETE FROM %1 WHERE PartID = ?"_s.arg(QLatin1String(table)), {partId});
     // What it may have brought with a group stays with the group's other lines.
     const std::vector<int> groups = groupsOfLine(db, partId);
@@ -281,6 +381,18 @@ void Ownership::joinLine(int from, int to, qint32 unitsBefore, qint32 unitsMoved
         db.exec(u"DELETE FROM %1 WHERE PartID = ? AND rowid NOT IN (SELECT MIN(rowid) FROM %1 WHERE PartID = ? "
                 "GROUP BY %2, Unit)"_s.arg(name, id),
                 {to, to});
+    }
+    // A thing naming a group the merged line may have brought unless both
+    // lines were left out of it (or the one that was in the group).
+    for (const OwnerTables *table : {&CircuitTables, &PowerSourceTables}) {
+        const QString inGroupWith =
+            u"%1 IN (SELECT Named.%1 FROM %2 AS Named INNER JOIN OwnerGroup ON "
+            "OwnerGroup.GroupID = Named.GroupID WHERE OwnerGroup.PartID = ?)"_s.arg(table->id, table->groups);
+        db.exec(u"DELETE FROM %1 WHERE PartID = ? AND %3 AND %2 NOT IN (SELECT %2 FROM %1 WHERE PartID = ?)"_s.arg(
+                    table->except, table->id, inGroupWith),
+                {to, from, from});
+        db.exec(u"DELETE FROM %1 WHERE PartID = ? AND %2"_s.arg(table->except, inGroupWith), {from, to});
+        db.exec(u"UPDATE %1 SET PartID = ? WHERE PartID = ?"_s.arg(table->except), {to, from});
     }
     const std::vector<int> groups = groupsOfLine(db, from);
     db.exec(u"UPDATE OwnerGroup SET PartID = ? WHERE PartID = ?"_s, {to, from});
@@ -327,8 +439,9 @@ void Ownership::dropLastUnits(int partId, qint32 quantity, qint32 units)
 void Ownership::clear()
 {
     Database &db = project_.database();
-    for (const char *table : {"CircuitOwner", "PowerSourceOwner", "UnitSecondCircuit", "OwnerGroup",
-                              "CircuitOwnerGroup", "PowerSourceOwnerGroup"})
+    for (const char *table :
+         {"CircuitOwner", "PowerSourceOwner", "UnitSecondCircuit", "OwnerGroup", "CircuitOwnerGroup",
+          "PowerSourceOwnerGroup", "CircuitOwnerGroupExcept", "PowerSourceOwnerGroupExcept"})
         db.exec(u"DELETE FROM %1"_s.arg(QLatin1String(table)));
 }
 
@@ -363,15 +476,24 @@ std::vector<Ownership::Owned> Ownership::owned(const OwnerTables &table, int par
         : groupLines(db, QString(), {});
     if (!groups.empty()) {
         const size_t plain = all.size();
-        db.forEachRow(
-            u"SELECT %2, GroupID FROM %1 %3 ORDER BY %2"_s.arg(
-                table.groups, table.id,
-                partId > 0 ? u"WHERE GroupID IN (SELECT GroupID FROM OwnerGroup WHERE PartID = ?)"_s : QString()),
-            partId > 0 ? QVariantList{partId} : QVariantList{}, [&](const RowReader &row) {
-                const auto group = groups.find(static_cast<int>(row.integer(1)));
-                if (group != groups.end())
-                    all.push_back({static_cast<int>(row.integer(0)), Owners::group(group->first, group->second)});
-            });
+        const QString ofLine =
+            partId > 0 ? u"WHERE GroupID IN (SELECT GroupID FROM OwnerGroup WHERE PartID = ?)"_s : QString();
+        const LeftOut out = leftOut(
+            db, table,
+            partId > 0 ? u"WHERE %1 IN (SELECT %1 FROM %2 %3)"_s.arg(table.id, table.groups, ofLine) : QString(),
+            partId > 0 ? QVariantList{partId} : QVariantList{});
+        db.forEachRow(u"SELECT %2, GroupID FROM %1 %3 ORDER BY %2"_s.arg(table.groups, table.id, ofLine),
+                      partId > 0 ? QVariantList{partId} : QVariantList{}, [&](const RowReader &row) {
+                          const int id = static_cast<int>(row.integer(0));
+                          const auto group = groups.find(static_cast<int>(row.integer(1)));
+                          if (group == groups.end())
+                              return;
+                          const auto left = out.find(id);
+                          Owners named =
+                              Owners::group(group->first, group->second, left == out.end() ? nullptr : left->second);
+                          if (partId <= 0 || !named.leavesOut(partId))
+                              all.push_back({id, std::move(named)});
+                      });
         std::inplace_merge(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(plain), all.end(),
                            [](const Owned &a, const Owned &b) { return a.id < b.id; });
     }
@@ -396,9 +518,10 @@ std::vector<Ownership::Owner> Ownership::ownersOf(const OwnerTables &table, int 
                       owners.push_back({static_cast<int>(row.integer(0)), static_cast<qint32>(row.integer(1))});
                   });
     if (owners.empty())
-        db.forEachRow(u"SELECT PartID FROM OwnerGroup WHERE GroupID IN (SELECT GroupID FROM %1 WHERE %2 = ?) "
-                      "ORDER BY PartID"_s.arg(table.groups, table.id),
-                      {id}, [&owners](const RowReader &row) {
+        db.forEachRow(u"SELECT PartID FROM OwnerGroup WHERE GroupID IN (SELECT GroupID FROM %1 WHERE %2 = ?) AND "
+                      "PartID NOT IN (SELECT PartID FROM %3 WHERE %2 = ?) ORDER BY PartID"_s.arg(table.groups, table.id,
+                                                                                                 table.except),
+                      {id, id}, [&owners](const RowReader &row) {
                           owners.push_back({static_cast<int>(row.integer(0)), 0});
                       });
     return owners;
@@ -475,8 +598,10 @@ std::map<int, qint64> Ownership::circuitCountsOfOwners(const std::vector<int> &c
     // The lines named for one of the circuits, alone or in a group that is.
     std::set<int> lines;
     db.forEachRow(
-        u"SELECT PartID FROM CircuitOwner WHERE CircuitID IN (%1) UNION SELECT PartID FROM OwnerGroup "
-        "WHERE GroupID IN (SELECT GroupID FROM CircuitOwnerGroup WHERE CircuitID IN (%1))"_s.arg(marks.join(u", "_s)),
+        u"SELECT PartID FROM CircuitOwner WHERE CircuitID IN (%1) UNION SELECT OwnerGroup.PartID FROM "
+        "CircuitOwnerGroup AS Named INNER JOIN OwnerGroup ON OwnerGroup.GroupID = Named.GroupID WHERE "
+        "Named.CircuitID IN (%1) AND NOT EXISTS (SELECT 1 FROM CircuitOwnerGroupExcept AS Out WHERE Out.CircuitID = "
+        "Named.CircuitID AND Out.PartID = OwnerGroup.PartID)"_s.arg(marks.join(u", "_s)),
         ids + ids, [&lines](const RowReader &row) { lines.insert(static_cast<int>(row.integer(0))); });
     // What each brought or may have brought alone, and through its groups:
     // a group's circuits are counted once for each of its lines.
@@ -490,6 +615,8 @@ std::map<int, qint64> Ownership::circuitCountsOfOwners(const std::vector<int> &c
                   "COUNT(*) AS Circuits FROM CircuitOwnerGroup GROUP BY GroupID) AS Named ON Named.GroupID = "
                   "OwnerGroup.GroupID GROUP BY OwnerGroup.PartID"_s,
                   {}, add);
+    // Less what each was left out of.
+    db.forEachRow(u"SELECT PartID, -COUNT(*) FROM CircuitOwnerGroupExcept GROUP BY PartID"_s, {}, add);
     return counts;
 }
 
@@ -653,6 +780,7 @@ void Ownership::settle(int partId, const std::vector<int> &circuits, const std::
     settleAll(powerSourcesOf(partId), powerSources, true);
     for (const int group : groups)
         project_.database().exec(u"DELETE FROM OwnerGroup WHERE GroupID = ? AND PartID = ?"_s, {group, partId});
+    // tidyGroups drops what left it out of the groups it has left.
     tidyGroups({groups.begin(), groups.end()});
 }
 

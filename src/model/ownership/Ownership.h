@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <algorithm>
+
 #include <cstddef>
 #include <initializer_list>
 #include <map>
@@ -69,7 +71,8 @@ public:
     // The lines that brought or may have brought one thing. Where each of
     // many things may have been brought by any of the same lines (a group),
     // they share one list of those lines, held once however many things
-    // name it.
+    // name it; a thing may leave a few of the group's lines out (those that
+    // cannot have brought it), and its own list is made only when asked.
     class Owners {
     public:
         Owners() = default;
@@ -78,17 +81,40 @@ public:
             : list_(std::make_shared<const std::vector<Owner>>(std::move(owners)))
         {
         }
-        // The lines of group `groupId`, each with unit 0.
-        static Owners group(int groupId, std::shared_ptr<const std::vector<Owner>> lines)
+        // The lines of group `groupId`, each with unit 0, but those in
+        // `except` (PartIDs, sorted).
+        static Owners group(int groupId, std::shared_ptr<const std::vector<Owner>> lines,
+                            std::shared_ptr<const std::vector<int>> except = {})
         {
             Owners owners;
-            owners.list_ = std::move(lines);
             owners.group_ = groupId;
+            owners.groupLines_ = std::move(lines);
+            if (except && !except->empty())
+                owners.except_ = std::move(except);
+            else
+                owners.list_ = owners.groupLines_;
             return owners;
+        }
+        // Whether `kept` of a group's `lines` are worth naming as the group
+        // but the lines left out: at least two kept, and no more left out.
+        static bool fewLeftOut(size_t lines, size_t kept) { return kept >= 2 && lines - kept <= kept; }
+        // The same group but `lines` (PartIDs, sorted).
+        Owners leavingOut(std::vector<int> lines) const
+        {
+            return group(group_, groupLines_, std::make_shared<const std::vector<int>>(std::move(lines)));
         }
         // The group's id; 0 where the owners are named one by one.
         int groupId() const { return group_; }
-        const std::vector<Owner> &list() const { return list_ ? *list_ : none(); }
+        // Every line of the group, those left out included; the list itself
+        // where the owners are named one by one.
+        const std::vector<Owner> &groupLines() const { return groupLines_ ? *groupLines_ : list(); }
+        // The group's lines left out, sorted.
+        const std::vector<int> &except() const { return except_ ? *except_ : noLines(); }
+        bool leavesOut(int partId) const
+        {
+            return except_ && std::binary_search(except_->begin(), except_->end(), partId);
+        }
+        const std::vector<Owner> &list() const;
         operator const std::vector<Owner> &() const { return list(); } // NOLINT(google-explicit-constructor)
         auto begin() const { return list().begin(); }
         auto end() const { return list().end(); }
@@ -104,7 +130,15 @@ public:
             static const std::vector<Owner> empty;
             return empty;
         }
-        std::shared_ptr<const std::vector<Owner>> list_;
+        static const std::vector<int> &noLines()
+        {
+            static const std::vector<int> empty;
+            return empty;
+        }
+        // Made from the group's lines when first asked where some are left out.
+        mutable std::shared_ptr<const std::vector<Owner>> list_;
+        std::shared_ptr<const std::vector<Owner>> groupLines_;
+        std::shared_ptr<const std::vector<int>> except_;
         int group_ = 0;
     };
     // A circuit or power source and the line (with its unit) that brought
@@ -234,9 +268,13 @@ private:
     std::vector<Owned> owned(const OwnerTables &table, int partId) const;
     std::vector<Owner> ownersOf(const OwnerTables &table, int id) const;
     void setOwners(const OwnerTables &table, int id, const std::vector<Owner> &owners);
+    // Writes the thing as naming `group` but for the lines the owners leave
+    // out, where they are a few of its lines; whether it did.
+    bool keepsGroup(const OwnerTables &table, int id, int group, const std::vector<Owner> &owners);
     // Drops the groups no thing names any more, and turns a group left with
-    // one line into that line's rows.
-    void tidyGroups(const std::vector<int> &groupIds);
+    // one line into that line's rows; where `linesLeft`, a line left them,
+    // and a thing left with one of their lines (or none) names it alone.
+    void tidyGroups(const std::vector<int> &groupIds, bool linesLeft = true);
     Project &project_;
 };
 

@@ -151,14 +151,16 @@ private:
                     {static_cast<int>(row.integer(1)), static_cast<qint32>(row.integer(2))});
             });
         };
-        // A thing naming a group is named for each of the group's lines.
-        readOwners(u"SELECT CircuitID, PartID, Unit FROM CircuitOwner UNION ALL SELECT CircuitOwnerGroup.CircuitID, "
-                   "OwnerGroup.PartID, 0 FROM CircuitOwnerGroup INNER JOIN OwnerGroup ON OwnerGroup.GroupID = "
-                   "CircuitOwnerGroup.GroupID"_s,
-                   circuitOwners_);
-        readOwners(u"SELECT PowerSourceID, PartID, Unit FROM PowerSourceOwner UNION ALL SELECT "
-                   "PowerSourceOwnerGroup.PowerSourceID, OwnerGroup.PartID, 0 FROM PowerSourceOwnerGroup INNER JOIN "
-                   "OwnerGroup ON OwnerGroup.GroupID = PowerSourceOwnerGroup.GroupID"_s,
+        // A thing naming a group is named for each of the group's lines it
+        // does not leave out.
+        const auto named = [](const char *owners, const char *groups, const char *id, const char *except) {
+            return u"SELECT %3, PartID, Unit FROM %1 UNION ALL SELECT Named.%3, OwnerGroup.PartID, 0 FROM %2 AS Named "
+                   "INNER JOIN OwnerGroup ON OwnerGroup.GroupID = Named.GroupID WHERE NOT EXISTS (SELECT 1 FROM %4 AS "
+                   "Out WHERE Out.%3 = Named.%3 AND Out.PartID = OwnerGroup.PartID)"_s.arg(
+                       QLatin1String(owners), QLatin1String(groups), QLatin1String(id), QLatin1String(except));
+        };
+        readOwners(named("CircuitOwner", "CircuitOwnerGroup", "CircuitID", "CircuitOwnerGroupExcept"), circuitOwners_);
+        readOwners(named("PowerSourceOwner", "PowerSourceOwnerGroup", "PowerSourceID", "PowerSourceOwnerGroupExcept"),
                    powerSourceOwners_);
         db_.forEachRow(u"SELECT PartID, Unit, CircuitID FROM UnitSecondCircuit"_s, {}, [this](const RowReader &row) {
             unitSeconds_[static_cast<int>(row.integer(0))].push_back(

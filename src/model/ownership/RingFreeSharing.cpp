@@ -43,6 +43,7 @@ struct Shared {
     bool powerSource = false;
     int id = 0;
     std::span<const int> lines; // those that may have brought it, as the relation holds them
+    std::span<const int> group; // the list it shares with others: every line of its group, or `lines`
 };
 
 HangingRelation::Thing thingOf(const Shared &thing)
@@ -186,12 +187,12 @@ std::vector<std::vector<size_t>> groupsOf(const std::vector<Shared> &things, con
     std::map<int, size_t> firstOfLine;
     std::unordered_map<const int *, size_t> firstOfList;
     for (size_t i = 0; i < things.size(); ++i) {
-        const auto [list, fresh] = firstOfList.emplace(things[i].lines.data(), i);
+        const auto [list, fresh] = firstOfList.emplace(things[i].group.data(), i);
         if (!fresh) {
             parent[root(i)] = root(list->second);
             continue;
         }
-        for (const int line : things[i].lines) {
+        for (const int line : things[i].group) {
             const auto [at, added] = firstOfLine.emplace(line, i);
             if (!added)
                 parent[root(i)] = root(at->second);
@@ -219,7 +220,9 @@ enum MarkedTable {
     CircuitRows,
     OwnerGroupRows,
     CircuitOwnerGroupRows,
-    PowerSourceOwnerGroupRows
+    PowerSourceOwnerGroupRows,
+    CircuitOwnerGroupExceptRows,
+    PowerSourceOwnerGroupExceptRows
 };
 // Rows written beyond which a deletion is taken to have changed what the sharing reads.
 constexpr std::size_t MarkedRows = 256;
@@ -250,7 +253,8 @@ bool unchangedSinceMarked(Project &project)
     const RowWatch &written = *mark->written;
     if (!written.rows(CircuitOwnerRows).empty() || !written.rows(PowerSourceOwnerRows).empty()
         || !written.rows(OwnerGroupRows).empty() || !written.rows(CircuitOwnerGroupRows).empty()
-        || !written.rows(PowerSourceOwnerGroupRows).empty())
+        || !written.rows(PowerSourceOwnerGroupRows).empty() || !written.rows(CircuitOwnerGroupExceptRows).empty()
+        || !written.rows(PowerSourceOwnerGroupExceptRows).empty())
         return false;
     if (const std::unordered_set<qint64> &circuits = written.rows(CircuitRows); !circuits.empty()) {
         const auto [marks, ids] = rowidList(circuits);
@@ -302,17 +306,26 @@ void RingFreeSharing::ruleOutOwnersHangingFromIt(Project &project, HangingRelati
     Ownership ownership(project);
     struct OfKind {
         std::unordered_map<int, HangingRelation::Owners> &owners;
+        std::unordered_map<int, std::vector<int>> &leftOut;
         bool powerSources;
         std::map<int, int> candidates{};                             // line -> how many of the kind it may have brought
         std::vector<int> shared{};                                   // what several lines may have brought, by id
         std::unordered_map<const std::vector<int> *, int> namings{}; // list of lines -> the things naming it
     };
-    OfKind kinds[] = {{hanging.circuitOwners_, false}, {hanging.sourceOwners_, true}};
+    OfKind kinds[] = {{hanging.circuitOwners_, hanging.circuitLeftOut_, false},
+                      {hanging.sourceOwners_, hanging.sourceLeftOut_, true}};
+    const auto namedList = [](const HangingRelation::Owners &owners) -> const std::vector<int> & {
+        return owners.group ? *owners.group : owners.list();
+    };
     for (OfKind &kind : kinds) {
-        // Things naming one group count for each of its lines once per thing:
-        // the group's lines are walked once, not once per thing.
+        // Things naming one group count for each of its lines once per thing
+        // (but the lines they leave out): the group's lines are walked once,
+        // not once per thing.
         for (const auto &[id, owners] : kind.owners) {
-            ++kind.namings[&owners.list()];
+            ++kind.namings[&namedList(owners)];
+            if (owners.group)
+                for (const int line : kind.leftOut[id])
+                    --kind.candidates[line];
             if (owners.list().size() > 1)
                 kind.shared.push_back(id);
         }
@@ -346,9 +359,11 @@ void RingFreeSharing::ruleOutOwnersHangingFromIt(Project &project, HangingRelati
                 // group's thing they are looked up among the group's lines,
                 // not the group's lines among them, once for each thing.
                 std::unordered_set<int> out;
-                if (kind.namings[&lines] > 1) {
+                if (const std::vector<int> &group = namedList(owners); kind.namings[&group] > 1 || owners.group) {
+                    const std::vector<int> &leftOut = kind.leftOut[id];
                     for (const int line : reach.lines)
-                        if (kind.candidates[line] > 1 && names(lines, line))
+                        if (kind.candidates[line] > 1 && names(group, line)
+                            && std::find(leftOut.begin(), leftOut.end(), line) == leftOut.end())
                             out.insert(line);
                 } else {
                     for (const int line : lines)
@@ -370,6 +385,8 @@ void RingFreeSharing::ruleOutOwnersHangingFromIt(Project &project, HangingRelati
                     ownership.setCircuitOwners(id, named);
                 for (const int line : out)
                     --kind.candidates[line];
+                if (owners.group)
+                    kind.leftOut[id].insert(kind.leftOut[id].end(), out.begin(), out.end());
                 if (kept.size() == 1) {
                     hanging.tell(thing, kept.front());
                     told = true;
@@ -395,7 +412,8 @@ void RingFreeSharing::remember(Project &project)
     mark->written =
         db.watchRows({QByteArrayLiteral("CircuitOwner"), QByteArrayLiteral("PowerSourceOwner"),
                       QByteArrayLiteral("Parts"), QByteArrayLiteral("Circuit"), QByteArrayLiteral("OwnerGroup"),
-                      QByteArrayLiteral("CircuitOwnerGroup"), QByteArrayLiteral("PowerSourceOwnerGroup")},
+                      QByteArrayLiteral("CircuitOwnerGroup"), QByteArrayLiteral("PowerSourceOwnerGroup"),
+                      QByteArrayLiteral("CircuitOwnerGroupExcept"), QByteArrayLiteral("PowerSourceOwnerGroupExcept")},
                      MarkedRows);
     db.forEachRow(
         u"SELECT rowid, CircuitID, PowerSourceID, LinkedCircuitID FROM Circuit"_s, {}, [&mark](const RowReader &row) {
@@ -427,7 +445,7 @@ void RingFreeSharing::shareOut(Project &project, const OwnershipDerivation::Look
     for (const bool powerSource : {false, true})
         for (const auto &[id, owners] : powerSource ? hanging.sourceOwners_ : hanging.circuitOwners_)
             if (owners.list().size() > 1)
-                things.push_back({powerSource, id, owners.list()});
+                things.push_back({powerSource, id, owners.list(), owners.group ? *owners.group : owners.list()});
     if (things.empty())
         return;
     std::sort(things.begin(), things.end(), [](const Shared &a, const Shared &b) {
@@ -437,8 +455,8 @@ void RingFreeSharing::shareOut(Project &project, const OwnershipDerivation::Look
     std::set<int> lines;
     std::unordered_set<const int *> listed;
     for (const Shared &thing : things)
-        if (listed.insert(thing.lines.data()).second)
-            lines.insert(thing.lines.begin(), thing.lines.end());
+        if (listed.insert(thing.group.data()).second)
+            lines.insert(thing.group.begin(), thing.group.end());
     std::map<int, LineNeeds> needs;
     db.forEachRow(u"SELECT PartID, Quantity, PartNumber, VType FROM Parts"_s, {}, [&](const RowReader &row) {
         const int line = static_cast<int>(row.integer(0));

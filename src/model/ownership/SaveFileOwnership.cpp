@@ -50,14 +50,33 @@ constexpr const char *UnitSecondCircuits = "UnitSecondCircuits";
 constexpr const char *Options = "Options";
 constexpr const char *BroughtByGroup = "BroughtByGroup";
 constexpr const char *OwnerGroups = "OwnerGroups";
-constexpr const char *RecordedVersion = "2";
-constexpr const char *GroupedVersion = "3"; // with groups of lines
+constexpr const char *BroughtByGroupExcept = "BroughtByGroupExcept";
 
 // The attributes the record sets on the records of the sections: a record
-// with groups has two more, and seals them too.
-constexpr std::array<const char *, 6> RecordAttributes = {BroughtBy, ModuleAdd,      UnitSecondCircuits,
-                                                          Options,   BroughtByGroup, OwnerGroups};
-constexpr size_t UngroupedAttributes = 4;
+// with groups has two more, one whose things leave lines of their groups
+// out one more again, and each seals those it has.
+constexpr std::array<const char *, 7> RecordAttributes = {BroughtBy,      ModuleAdd,   UnitSecondCircuits,  Options,
+                                                          BroughtByGroup, OwnerGroups, BroughtByGroupExcept};
+
+// The forms of the record, each marked with its own version so that a
+// reader that knows only the earlier forms passes a later one over.
+struct Form {
+    const char *version;
+    size_t attributes; // the first so many of RecordAttributes
+    bool grouped() const { return attributes > 4; }
+    bool leavingOut() const { return attributes > 6; }
+};
+constexpr Form Ungrouped{"2", 4};
+constexpr Form Grouped{"3", 6};    // with groups of lines
+constexpr Form LeavingOut{"4", 7}; // with things naming a group but some of its lines
+
+std::optional<Form> formOf(const QString &mark)
+{
+    for (const Form &form : {Ungrouped, Grouped, LeavingOut})
+        if (mark == QLatin1String(form.version))
+            return form;
+    return std::nullopt;
+}
 
 // Where a record's id stands among its values.
 constexpr int PowerSourceIdPosition = 0;
@@ -197,12 +216,11 @@ const std::array<RowValues, 5> &rowValues()
     return values;
 }
 
-QByteArray digestOf(const pugi::xml_node &root, bool grouped)
+QByteArray digestOf(const pugi::xml_node &root, const Form &form)
 {
     RowsDigest digest;
-    digest.addText(grouped ? GroupedVersion : RecordedVersion, true);
-    const std::span<const char *const> attributes =
-        std::span(RecordAttributes).first(grouped ? RecordAttributes.size() : UngroupedAttributes);
+    digest.addText(form.version, true);
+    const std::span<const char *const> attributes = std::span(RecordAttributes).first(form.attributes);
     for (const RowValues &section : rowValues()) {
         digest.addText(section.section, false);
         for (const pugi::xml_node record : root.child(section.section).children()) {
@@ -320,37 +338,62 @@ int recordId(const pugi::xml_node &record, int position)
     return idOf(values[position]);
 }
 
-// A claim of the lines, or of a group, that brought a thing.
-std::optional<Recorded::Claim> claimOf(const pugi::xml_node &record, int id, bool grouped)
+// Ids, comma-separated, each once ("3,4").
+template <typename Visit> void forEachId(const char *written, const QString &what, const Visit &visit)
+{
+    std::unordered_set<int> named;
+    std::string_view text(written);
+    while (true) {
+        const size_t comma = text.find(',');
+        const int id = idOf(text.substr(0, comma));
+        if (id < 1 || !named.insert(id).second)
+            malformed(u"%1 \"%2\""_s.arg(what, QString::fromUtf8(written)));
+        visit(id);
+        if (comma == std::string_view::npos)
+            break;
+        text.remove_prefix(comma + 1);
+    }
+}
+
+// A claim of the lines, or of a group (but some of its lines), that brought a thing.
+std::optional<Recorded::Claim> claimOf(const pugi::xml_node &record, int id, const Form &form)
 {
     const pugi::xml_attribute owners = record.attribute(BroughtBy);
-    const pugi::xml_attribute group = grouped ? record.attribute(BroughtByGroup) : pugi::xml_attribute();
+    const pugi::xml_attribute group = form.grouped() ? record.attribute(BroughtByGroup) : pugi::xml_attribute();
+    const pugi::xml_attribute except =
+        form.leavingOut() ? record.attribute(BroughtByGroupExcept) : pugi::xml_attribute();
     if (owners && group)
         malformed(u"a thing claimed for lines and for a group"_s);
+    if (except && !group)
+        malformed(u"lines left out of no group"_s);
     if (owners)
-        return Recorded::Claim{id, ownersOf(owners.value()), 0};
+        return Recorded::Claim{id, ownersOf(owners.value()), 0, {}};
     if (group) {
         const int groupId = idOf(group.value());
         if (groupId < 1)
             malformed(u"the group \"%1\""_s.arg(QString::fromUtf8(group.value())));
-        return Recorded::Claim{id, {}, groupId};
+        Recorded::Claim claim{id, {}, groupId, {}};
+        if (except)
+            forEachId(except.value(), u"the lines left out"_s, [&claim](int line) { claim.except.push_back(line); });
+        std::sort(claim.except.begin(), claim.except.end());
+        return claim;
     }
     return std::nullopt;
 }
 
-Recorded readDocument(const pugi::xml_node &root, bool grouped)
+Recorded readDocument(const pugi::xml_node &root, const Form &form)
 {
     Recorded recorded;
     for (const pugi::xml_node record : root.child("PowerSource").children("PSObj"))
-        if (std::optional<Recorded::Claim> claim = claimOf(record, recordId(record, PowerSourceIdPosition), grouped))
+        if (std::optional<Recorded::Claim> claim = claimOf(record, recordId(record, PowerSourceIdPosition), form))
             recorded.powerSources.push_back(std::move(*claim));
     for (const pugi::xml_node record : root.child("Circuit").children("CircuitObj")) {
         const pugi::xml_attribute part = record.attribute(ModuleAdd);
-        const bool claimed = record.attribute(BroughtBy) || (grouped && record.attribute(BroughtByGroup));
+        const bool claimed = record.attribute(BroughtBy) || (form.grouped() && record.attribute(BroughtByGroup));
         if (!claimed && !part)
             continue;
         const int id = recordId(record, CircuitIdPosition);
-        if (std::optional<Recorded::Claim> claim = claimOf(record, id, grouped))
+        if (std::optional<Recorded::Claim> claim = claimOf(record, id, form))
             recorded.circuits.push_back(std::move(*claim));
         if (part)
             recorded.moduleAdds.emplace_back(id, xml::text(part.value()));
@@ -360,21 +403,10 @@ Recorded readDocument(const pugi::xml_node &root, bool grouped)
             const int partId = recordId(record, PartIdPosition);
             recorded.unitSecondCircuits.push_back({partId, runsOf(partId, units.value())});
         }
-        if (const pugi::xml_attribute groups = grouped ? record.attribute(OwnerGroups) : pugi::xml_attribute()) {
+        if (const pugi::xml_attribute groups = form.grouped() ? record.attribute(OwnerGroups) : pugi::xml_attribute()) {
             const int partId = recordId(record, PartIdPosition);
-            std::unordered_set<int> named;
-            std::string_view text(groups.value());
-            // "3,4": each group once.
-            while (true) {
-                const size_t comma = text.find(',');
-                const int group = idOf(text.substr(0, comma));
-                if (group < 1 || !named.insert(group).second)
-                    malformed(u"the groups \"%1\""_s.arg(QString::fromUtf8(groups.value())));
-                recorded.groups[group].push_back(partId);
-                if (comma == std::string_view::npos)
-                    break;
-                text.remove_prefix(comma + 1);
-            }
+            forEachId(groups.value(), u"the groups"_s,
+                      [&recorded, partId](int group) { recorded.groups[group].push_back(partId); });
         }
     }
     for (const pugi::xml_node record : root.child("MyCollection").children("CollObj")) {
@@ -424,12 +456,21 @@ QString withinBounds(Project &project, const Recorded &recorded, OwnershipCheck 
                 const auto group = recorded.groups.find(claim.group);
                 if (group == recorded.groups.end())
                     return u"%1 is claimed for owner group %2, which is not there"_s.arg(named).arg(claim.group);
+                // The lines left out are the group's, and leave two of them at the least.
+                size_t leftOut = 0;
                 for (const int partId : group->second) {
+                    if (std::binary_search(claim.except.begin(), claim.except.end(), partId)) {
+                        ++leftOut;
+                        continue;
+                    }
                     if (!lines.count(partId))
                         return u"%1 is claimed for line %2, which is not there"_s.arg(named).arg(partId);
                     if (!canBring(partId, claim.id))
                         return u"%1 is claimed for line %2, %3"_s.arg(named).arg(partId).arg(brings);
                 }
+                if (leftOut != claim.except.size() || group->second.size() - leftOut < 2)
+                    return u"%1 leaves out lines that owner group %2 does not have, or all but one"_s.arg(named).arg(
+                        claim.group);
                 continue;
             }
             for (const Ownership::Owner &owner : claim.owners) {
@@ -525,25 +566,33 @@ void write(Project &project, pugi::xml_node root)
     std::map<QString, QString> options;
     std::map<QString, QString> powerSourceGroups;
     std::map<QString, QString> circuitGroups;
+    std::map<QString, QString> leftOut; // by PSObj or CircuitObj
+    std::map<QString, QString> circuitsLeftOut;
     // A group's lines are written once, each line naming its groups.
     std::map<int, QStringList> lineGroups;
     std::set<int> groupsListed;
     const auto claim = [&](const Ownership::Owned &owned, std::map<QString, QString> &byLines,
-                           std::map<QString, QString> &byGroup) {
+                           std::map<QString, QString> &byGroup, std::map<QString, QString> &except) {
         const int group = owned.owners.groupId();
         if (group == 0) {
             byLines[QString::number(owned.id)] = ownersText(owned.owners);
             return;
         }
         byGroup[QString::number(owned.id)] = QString::number(group);
+        if (!owned.owners.except().empty()) {
+            QStringList lines;
+            for (const int line : owned.owners.except())
+                lines << QString::number(line);
+            except[QString::number(owned.id)] = lines.join(u',');
+        }
         if (groupsListed.insert(group).second)
-            for (const Ownership::Owner &owner : owned.owners)
+            for (const Ownership::Owner &owner : owned.owners.groupLines())
                 lineGroups[owner.partId] << QString::number(group);
     };
     for (const Ownership::Owned &owned : ownership.powerSources())
-        claim(owned, powerSources, powerSourceGroups);
+        claim(owned, powerSources, powerSourceGroups, leftOut);
     for (const Ownership::Owned &owned : ownership.circuits())
-        claim(owned, circuits, circuitGroups);
+        claim(owned, circuits, circuitGroups, circuitsLeftOut);
     std::map<QString, QString> ownerGroups;
     for (const auto &[partId, groups] : lineGroups)
         ownerGroups[QString::number(partId)] = groups.join(u',');
@@ -557,15 +606,21 @@ void write(Project &project, pugi::xml_node root)
 
     root.remove_attribute(Mark);
     root.remove_attribute(Rows);
-    for (const auto *texts : {&powerSources, &circuits, &moduleAdds, &unitSeconds, &options, &ownerGroups})
+    for (const auto *texts :
+         {&powerSources, &circuits, &moduleAdds, &unitSeconds, &options, &ownerGroups, &leftOut, &circuitsLeftOut})
         for (const auto &[id, text] : *texts)
             if (text.size() > InputLimits::MaxTextCharacters)
                 return;
-    root.append_attribute(Mark).set_value(groupsListed.empty() ? RecordedVersion : GroupedVersion);
+    const Form &form = !leftOut.empty() || !circuitsLeftOut.empty() ? LeavingOut
+        : groupsListed.empty()                                      ? Ungrouped
+                                                                    : Grouped;
+    root.append_attribute(Mark).set_value(form.version);
     setOn(root.child("PowerSource"), "PSObj", PowerSourceIdPosition, BroughtBy, powerSources);
     setOn(root.child("Circuit"), "CircuitObj", CircuitIdPosition, BroughtBy, circuits);
     setOn(root.child("PowerSource"), "PSObj", PowerSourceIdPosition, BroughtByGroup, powerSourceGroups);
     setOn(root.child("Circuit"), "CircuitObj", CircuitIdPosition, BroughtByGroup, circuitGroups);
+    setOn(root.child("PowerSource"), "PSObj", PowerSourceIdPosition, BroughtByGroupExcept, leftOut);
+    setOn(root.child("Circuit"), "CircuitObj", CircuitIdPosition, BroughtByGroupExcept, circuitsLeftOut);
     setOn(root.child("Parts"), "PartObj", PartIdPosition, OwnerGroups, ownerGroups);
     setOn(root.child("Circuit"), "CircuitObj", CircuitIdPosition, ModuleAdd, moduleAdds);
     setOn(root.child("Parts"), "PartObj", PartIdPosition, UnitSecondCircuits, unitSeconds);
@@ -576,27 +631,26 @@ void write(Project &project, pugi::xml_node root)
 void seal(pugi::xml_node root)
 {
     root.remove_attribute(Rows);
-    const bool grouped = xml::attr(root, Mark) == QLatin1String(GroupedVersion);
-    root.append_attribute(Rows).set_value(digestOf(root, grouped).constData());
+    root.append_attribute(Rows).set_value(
+        digestOf(root, formOf(xml::attr(root, Mark)).value_or(Ungrouped)).constData());
 }
 
 std::optional<Recorded> read(const pugi::xml_node &root)
 {
-    const QString mark = xml::attr(root, Mark);
-    const bool grouped = mark == QLatin1String(GroupedVersion);
-    if (!grouped && mark != QLatin1String(RecordedVersion))
+    const std::optional<Form> form = formOf(xml::attr(root, Mark));
+    if (!form)
         return std::nullopt;
     const pugi::xml_attribute rows = root.attribute(Rows);
     if (!rows) {
         logPassedOver(u"the record carries no digest of its rows"_s);
         return std::nullopt;
     }
-    if (digestOf(root, grouped) != QByteArray(rows.value())) {
+    if (digestOf(root, *form) != QByteArray(rows.value())) {
         logPassedOver(u"the rows do not match the record's digest"_s);
         return std::nullopt;
     }
     try {
-        return readDocument(root, grouped);
+        return readDocument(root, *form);
     } catch (const SaveFileError &e) {
         logPassedOver(u"the record cannot be read: "_s + e.message());
         return std::nullopt;
@@ -634,7 +688,10 @@ bool take(Project &project, const Recorded &recorded, const OwnershipDerivation:
         std::vector<Ownership::Owned> things;
         things.reserve(claims.size());
         for (const Recorded::Claim &claim : claims)
-            things.push_back({claim.id, claim.group > 0 ? groups.at(claim.group) : Ownership::Owners(claim.owners)});
+            things.push_back({claim.id,
+                              claim.group == 0           ? Ownership::Owners(claim.owners)
+                                  : claim.except.empty() ? groups.at(claim.group)
+                                                         : groups.at(claim.group).leavingOut(claim.except)});
         return things;
     };
     const std::vector<Ownership::Owned> circuits = told(recorded.circuits);

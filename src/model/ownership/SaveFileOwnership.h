@@ -45,6 +45,12 @@ class Project;
 //   that may each have brought any of M things are so written M + M times,
 //   not M x M. A record with groups is marked "3"; one without them keeps
 //   the mark "2", which every earlier reader of this program takes.
+// - `PSObj` and `CircuitObj`: `BroughtByGroupExcept`, beside
+//   `BroughtByGroup`, the lines of the group that cannot have brought it
+//   ("12,15"). M look-alike supplies, each power source open to every
+//   supply but those hanging from it, are so written M + M times and once
+//   more for each line left out. A record with such a claim is marked "4",
+//   which a reader that knows only "2" and "3" passes over.
 // - `CircuitObj`: `ModuleAdd`, the part number whose add brought the circuit.
 // - `PartObj`: `UnitSecondCircuits`, the circuit each unit draws its own
 //   current from, in runs of units: "1-2:3,3:5" (units 1 and 2 from
@@ -61,12 +67,14 @@ struct Attribute {
     const char *element;
     const char *name;
 };
-inline constexpr std::array<Attribute, 10> Attributes = {{{"Save", "Ownership"},
+inline constexpr std::array<Attribute, 12> Attributes = {{{"Save", "Ownership"},
                                                           {"Save", "OwnershipRows"},
                                                           {"PSObj", "BroughtBy"},
                                                           {"CircuitObj", "BroughtBy"},
                                                           {"PSObj", "BroughtByGroup"},
                                                           {"CircuitObj", "BroughtByGroup"},
+                                                          {"PSObj", "BroughtByGroupExcept"},
+                                                          {"CircuitObj", "BroughtByGroupExcept"},
                                                           {"PartObj", "OwnerGroups"},
                                                           {"CircuitObj", "ModuleAdd"},
                                                           {"PartObj", "UnitSecondCircuits"},
@@ -78,7 +86,8 @@ struct Recorded {
     struct Claim {
         int id = 0;
         std::vector<Ownership::Owner> owners;
-        int group = 0; // in place of owners: any line of the group
+        int group = 0;           // in place of owners: any line of the group
+        std::vector<int> except; // but these lines of the group, sorted
     };
     struct Units {
         int partId = 0;
