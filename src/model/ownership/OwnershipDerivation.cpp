@@ -88,55 +88,112 @@ std::vector<int> sourcesAbove(int circuitId, const CircuitFeeds &feeds, const Ha
 // A supply line and the power sources it cannot have brought.
 using SupplyLine = OwnershipDerivation::SupplyLine;
 
+// The lines that may have brought one element: `lines` (sorted), or with
+// `allBut`, every line but those. A chain of look-alike supplies leaves
+// each power source open to all lines but a few: it is counted by those
+// few, not by all the lines for every element.
+struct Candidates {
+    std::vector<size_t> lines;
+    bool allBut = false;
+    bool names(size_t line) const { return std::binary_search(lines.begin(), lines.end(), line) != allBut; }
+};
+
 // Who brought each of some circuits or power sources, told by counting:
-// `may` lists for each the lines that may have brought it, `need` how many
+// `may` names for each the lines that may have brought it, `need` how many
 // each line brought (none where that cannot be told). Within each set of
 // lines and what they may have brought that hangs together, and only where
 // their counts add up to what is there: an element that only one line still
 // lacking any may have brought is that line's, and a line with as many open
 // elements as it lacks has them all, until neither tells more. Gives each
 // element's line, where told.
-std::vector<std::optional<size_t>> tellByCount(const std::vector<std::vector<size_t>> &may,
+std::vector<std::optional<size_t>> tellByCount(const std::vector<Candidates> &may,
                                                const std::vector<std::optional<qint64>> &need)
 {
+    const size_t lineCount = need.size();
     std::vector<std::optional<size_t>> owner(may.size());
     // The sets that hang together, lines and what they may have brought joined.
-    std::vector<size_t> parent(need.size());
-    for (size_t l = 0; l < parent.size(); ++l)
+    std::vector<size_t> parent(lineCount);
+    for (size_t l = 0; l < lineCount; ++l)
         parent[l] = l;
     const auto root = [&parent](size_t l) {
         while (parent[l] != l)
             l = parent[l] = parent[parent[l]];
         return l;
     };
-    for (const std::vector<size_t> &lines : may)
-        for (size_t i = 1; i < lines.size(); ++i)
-            parent[root(lines[i])] = root(lines.front());
+    const auto firstOf = [lineCount](const Candidates &c) -> std::optional<size_t> {
+        if (!c.allBut)
+            return c.lines.empty() ? std::nullopt : std::optional<size_t>(c.lines.front());
+        for (size_t l = 0; l < lineCount; ++l)
+            if (!std::binary_search(c.lines.begin(), c.lines.end(), l))
+                return l;
+        return std::nullopt;
+    };
+    // Every line but a few is joined once, from the first element open to
+    // all but a few; each later one joins only the lines that one left out.
+    const Candidates *firstAllBut = nullptr;
+    size_t anchor = 0;
+    for (const Candidates &c : may) {
+        const std::optional<size_t> first = firstOf(c);
+        if (!first)
+            continue;
+        if (!c.allBut) {
+            for (const size_t l : c.lines)
+                parent[root(l)] = root(*first);
+            continue;
+        }
+        if (firstAllBut && c.lines.size() + firstAllBut->lines.size() < lineCount) {
+            for (const size_t l : firstAllBut->lines)
+                if (c.names(l))
+                    parent[root(l)] = root(anchor);
+            continue;
+        }
+        for (size_t l = 0; l < lineCount; ++l)
+            if (c.names(l))
+                parent[root(l)] = root(*first);
+        if (!firstAllBut) {
+            firstAllBut = &c;
+            anchor = *first;
+        }
+    }
     std::unordered_map<size_t, qint64> counted; // by set: lines' needs less what is there; unknown sets left out
     std::set<size_t> unknown;
-    for (size_t l = 0; l < need.size(); ++l) {
+    for (size_t l = 0; l < lineCount; ++l) {
         if (need[l])
             counted[root(l)] += *need[l];
         else
             unknown.insert(root(l));
     }
-    for (const std::vector<size_t> &lines : may)
-        if (!lines.empty())
-            counted[root(lines.front())] -= 1;
+    std::vector<std::optional<size_t>> firsts(may.size());
+    for (size_t i = 0; i < may.size(); ++i)
+        if ((firsts[i] = firstOf(may[i])))
+            counted[root(*firsts[i])] -= 1;
     const auto adds = [&](size_t l) {
         const size_t set = root(l);
         return unknown.count(set) == 0 && counted[set] == 0;
     };
-    std::vector<qint64> lacking(need.size(), 0);
-    for (size_t l = 0; l < need.size(); ++l)
+    std::vector<qint64> lacking(lineCount, 0);
+    std::set<size_t> lackingLines;
+    for (size_t l = 0; l < lineCount; ++l) {
         lacking[l] = need[l] && adds(l) ? *need[l] : 0;
-    std::vector<std::vector<size_t>> mayBring(need.size()); // by line
-    for (size_t i = 0; i < may.size(); ++i)
-        for (const size_t l : may[i])
-            mayBring[l].push_back(i);
+        if (lacking[l] > 0)
+            lackingLines.insert(l);
+    }
+    std::vector<std::vector<size_t>> mayBring(lineCount);  // by line, the elements naming it one by one
+    std::vector<std::vector<size_t>> leftOutOf(lineCount); // by line, the elements open to all but it
+    std::vector<size_t> allBut;                            // the elements open to all lines but a few
+    for (size_t i = 0; i < may.size(); ++i) {
+        if (may[i].allBut)
+            allBut.push_back(i);
+        for (const size_t l : may[i].lines)
+            (may[i].allBut ? leftOutOf : mayBring)[l].push_back(i);
+    }
+    size_t allButOpen = allBut.size();
     const auto give = [&](size_t item, size_t l) {
         owner[item] = l;
-        --lacking[l];
+        if (--lacking[l] == 0)
+            lackingLines.erase(l);
+        if (may[item].allBut)
+            --allButOpen;
     };
     // Each round tells one at the least; a crafted file's rounds are bounded.
     constexpr int Rounds = 64;
@@ -144,29 +201,53 @@ std::vector<std::optional<size_t>> tellByCount(const std::vector<std::vector<siz
     for (int round = 0; more && round < Rounds; ++round) {
         more = false;
         for (size_t i = 0; i < may.size(); ++i) {
-            if (owner[i] || may[i].empty() || !adds(may[i].front()))
+            if (owner[i] || !firsts[i] || !adds(*firsts[i]))
                 continue;
+            const Candidates &c = may[i];
             std::optional<size_t> only;
             size_t open = 0;
-            for (const size_t l : may[i])
-                if (lacking[l] > 0) {
-                    only = l;
-                    ++open;
-                }
-            if (open == 1) {
+            if (c.allBut) {
+                // All lacking lines but those left out; the only one found
+                // among the lacking lines, past those left out.
+                open = lackingLines.size();
+                for (const size_t l : c.lines)
+                    if (lacking[l] > 0)
+                        --open;
+                if (open == 1)
+                    for (const size_t l : lackingLines)
+                        if (c.names(l)) {
+                            only = l;
+                            break;
+                        }
+            } else {
+                for (const size_t l : c.lines)
+                    if (lacking[l] > 0) {
+                        only = l;
+                        ++open;
+                    }
+            }
+            if (open == 1 && only) {
                 give(i, *only);
                 more = true;
             }
         }
-        for (size_t l = 0; l < need.size(); ++l) {
+        for (size_t l = 0; l < lineCount; ++l) {
             if (lacking[l] <= 0)
                 continue;
+            size_t openCount = allButOpen;
+            for (const size_t i : leftOutOf[l])
+                if (!owner[i])
+                    --openCount;
             std::vector<size_t> open;
             for (const size_t i : mayBring[l])
                 if (!owner[i])
                     open.push_back(i);
-            if (static_cast<qint64>(open.size()) != lacking[l])
+            openCount += open.size();
+            if (static_cast<qint64>(openCount) != lacking[l])
                 continue;
+            for (const size_t i : allBut)
+                if (!owner[i] && may[i].names(l))
+                    open.push_back(i);
             for (const size_t i : open)
                 give(i, l);
             more = true;
@@ -187,12 +268,30 @@ public:
         if (owners.size() < 2
             || std::any_of(owners.begin(), owners.end(), [](const Ownership::Owner &o) { return o.unit != 0; }))
             return owners;
-        std::sort(owners.begin(), owners.end());
+        if (!std::is_sorted(owners.begin(), owners.end()))
+            std::sort(owners.begin(), owners.end());
         const auto [at, fresh] = groups_.try_emplace(std::move(owners));
         if (fresh)
             at->second =
                 Ownership::Owners::group(next_++, std::make_shared<const std::vector<Ownership::Owner>>(at->first));
         return at->second;
+    }
+    // The lines of `whole` (a group) but `out` (PartIDs, sorted): named as
+    // the group but those where they are few, so that things each open to
+    // a different few of many lines cost a row a thing and a row a line
+    // left out.
+    static Ownership::Owners allBut(const Ownership::Owners &whole, std::vector<int> out)
+    {
+        const size_t lines = whole.groupLines().size();
+        if (out.empty())
+            return whole;
+        if (out.size() < lines && Ownership::Owners::fewLeftOut(lines, lines - out.size()))
+            return whole.leavingOut(std::move(out));
+        std::vector<Ownership::Owner> kept;
+        for (const Ownership::Owner &line : whole.groupLines())
+            if (!std::binary_search(out.begin(), out.end(), line.partId))
+                kept.push_back(line);
+        return kept;
     }
 
     // A set of lines that only one thing names is written with that thing,
@@ -224,29 +323,32 @@ bool tellSupplies(const std::vector<int> &sources, const std::vector<SupplyLine>
 {
     if (sources.empty() || lines.empty())
         return true;
-    std::vector<std::vector<size_t>> may(sources.size());
-    std::vector<qint64> possible(lines.size(), 0);
-    for (size_t s = 0; s < sources.size(); ++s) {
-        for (size_t l = 0; l < lines.size(); ++l)
-            if (!std::binary_search(lines[l].above.begin(), lines[l].above.end(), sources[s]))
-                may[s].push_back(l);
+    // Each power source is open to every line but those hanging from it.
+    std::unordered_map<int, size_t> sourceAt;
+    for (size_t s = 0; s < sources.size(); ++s)
+        sourceAt.emplace(sources[s], s);
+    std::vector<Candidates> may(sources.size(), Candidates{{}, true});
+    std::vector<qint64> possible(lines.size(), static_cast<qint64>(sources.size()));
+    for (size_t l = 0; l < lines.size(); ++l)
+        for (const int above : lines[l].above)
+            if (const auto s = sourceAt.find(above); s != sourceAt.end()) {
+                may[s->second].lines.push_back(l);
+                --possible[l];
+            }
+    for (Candidates &c : may)
         // Where every line's circuit hangs from it, the rows hold such a ring already.
-        if (may[s].empty())
-            for (size_t l = 0; l < lines.size(); ++l)
-                may[s].push_back(l);
-        for (const size_t l : may[s])
-            ++possible[l];
-    }
+        if (c.lines.size() == lines.size()) {
+            for (const size_t l : c.lines)
+                ++possible[l];
+            c.lines.clear();
+        }
     // A line left fewer power sources than its units would be told to have
     // brought none of some: then the rows hold a ring, and none is ruled out.
     for (size_t l = 0; l < lines.size(); ++l)
         if (possible[l]
             < std::min<qint64>(std::max<qint32>(lines[l].quantity, 0), static_cast<qint64>(sources.size()))) {
-            for (size_t s = 0; s < sources.size(); ++s) {
-                may[s].resize(lines.size());
-                for (size_t k = 0; k < lines.size(); ++k)
-                    may[s][k] = k;
-            }
+            for (Candidates &c : may)
+                c.lines.clear();
             break;
         }
     std::vector<std::optional<qint64>> need;
@@ -259,6 +361,16 @@ bool tellSupplies(const std::vector<int> &sources, const std::vector<SupplyLine>
         if (l)
             ++count[*l];
     std::vector<qint32> numbered(lines.size(), 0);
+    // What is still open names the group of every line but those it is not open to.
+    std::vector<Ownership::Owner> every;
+    every.reserve(lines.size());
+    std::vector<size_t> full; // the lines told as many as they brought
+    for (size_t l = 0; l < lines.size(); ++l) {
+        every.push_back({lines[l].partId, 0});
+        if (count[l] >= *need[l])
+            full.push_back(l);
+    }
+    const Ownership::Owners whole = groups.of(every);
     bool all = true;
     for (size_t s = 0; s < sources.size(); ++s) {
         if (owner[s]) {
@@ -269,14 +381,19 @@ bool tellSupplies(const std::vector<int> &sources, const std::vector<SupplyLine>
             continue;
         }
         all = false;
-        std::vector<Ownership::Owner> owners;
-        for (const size_t l : may[s])
-            if (count[l] < *need[l])
-                owners.push_back({lines[l].partId, 0});
-        if (owners.empty())
-            for (const size_t l : may[s])
-                owners.push_back({lines[l].partId, 0});
-        told.push_back({sources[s], groups.of(std::move(owners))});
+        std::vector<size_t> out = may[s].lines;
+        out.insert(out.end(), full.begin(), full.end());
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        if (out.size() == lines.size())
+            out = may[s].lines; // each that may have is told in full
+        std::vector<int> outLines;
+        outLines.reserve(out.size());
+        for (const size_t l : out)
+            outLines.push_back(lines[l].partId);
+        std::sort(outLines.begin(), outLines.end());
+        told.push_back(
+            {sources[s], lines.size() < 2 ? Ownership::Owners(every) : OwnerGroups::allBut(whole, outLines)});
     }
     return all;
 }
@@ -603,12 +720,14 @@ private:
     // Gives whether it told any circuit that more than one line may have brought.
     bool tellCircuitsByCount(std::map<int, std::vector<size_t>> &bringersOf)
     {
-        std::vector<std::vector<size_t>> may;
+        std::vector<Candidates> may;
         std::vector<std::map<int, std::vector<size_t>>::iterator> circuits;
         may.reserve(bringersOf.size());
         for (auto it = bringersOf.begin(); it != bringersOf.end(); ++it) {
             circuits.push_back(it);
-            may.push_back(it->second);
+            std::vector<size_t> lines = it->second;
+            std::sort(lines.begin(), lines.end());
+            may.push_back({std::move(lines), false});
         }
         std::vector<std::optional<qint64>> need(bringers_.size());
         for (size_t b = 0; b < bringers_.size(); ++b) {
