@@ -101,4 +101,20 @@ TEST_F(OwnershipTest, ForgettingPowerSourcesAtOnceLeavesWhatForgettingEachLeaves
     EXPECT_EQ(count(u"CircuitOwnerGroup"_s), 0);
 }
 
+TEST_F(OwnershipTest, AForgottenPowerSourceTakesTheLinesItLeftOutWithIt)
+{
+    const auto lines =
+        std::make_shared<const std::vector<Owner>>(std::vector<Owner>{{Supply, 0}, {OtherSupply, 0}, {Module, 0}});
+    ownership.tellAll(
+        {},
+        {{51,
+          Ownership::Owners::group(Group, lines, std::make_shared<const std::vector<int>>(std::vector<int>{Module}))},
+         {52, Ownership::Owners::group(Group, lines)}},
+        {});
+    ASSERT_EQ(count(u"PowerSourceOwnerGroupExcept"_s), 1);
+    ownership.forgetPowerSources({51});
+    EXPECT_EQ(count(u"PowerSourceOwnerGroupExcept"_s), 0);
+    EXPECT_EQ(ownership.powerSourceOwners(52), (std::vector<Owner>{{Supply, 0}, {OtherSupply, 0}, {Module, 0}}));
+}
+
 } // namespace

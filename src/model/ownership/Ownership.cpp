@@ -334,6 +334,7 @@ void Ownership::forgetPowerSources(const std::vector<int> &powerSourceIds)
     for (const auto &[in, ids] : chunks) {
         db.exec(u"DELETE FROM PowerSourceOwner WHERE PowerSourceID IN (%1)"_s.arg(in), ids);
         db.exec(u"DELETE FROM PowerSourceOwnerGroup WHERE PowerSourceID IN (%1)"_s.arg(in), ids);
+        db.exec(u"DELETE FROM PowerSourceOwnerGroupExcept WHERE PowerSourceID IN (%1)"_s.arg(in), ids);
     }
     if (many)
         WorkingDatabaseSchema::createIndexes(db);
