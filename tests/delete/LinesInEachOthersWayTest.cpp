@@ -8,6 +8,8 @@
 #include "model/SlcCounters.h"
 #include "model/ownership/Ownership.h"
 
+#include <gtest/gtest-spi.h>
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -234,6 +236,24 @@ TEST_F(LinesInEachOthersWayTest, AFailedWriteLeavesEverythingAsItWas)
     prompts->answers = {PromptAnswer::Ok, PromptAnswer::Yes};
     clickDeleteOn(u"4457"_s, u"NAC 11 (QV-CONTROL)"_s);
     EXPECT_EQ(lines(u"4457"_s), 0);
+}
+
+// The tests' deleting user answers No to the offer until neither a deletion
+// nor a move leads on, then takes it once and goes on deleting: every line
+// of the ring file goes. Where the configuration is one the program built,
+// an offer that had to be taken fails the test.
+TEST_F(LinesInEachOthersWayTest, TheDeletingUserTakesTheOfferOnlyWhereNothingElseLeadsOn)
+{
+    ASSERT_NO_FATAL_FAILURE(addTheChain());
+    const QString path = ringFile(false);
+    ASSERT_NO_FATAL_FAILURE(open(path));
+    EXPECT_EQ(expectEveryLineDeletes(project, context, invariants, *prompts, false, DeadEnds::MayComeFromTheFile), 1);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM Parts"_s).toInt(), 0);
+    EXPECT_EQ(loads(), loadsAtCreation);
+
+    ASSERT_NO_FATAL_FAILURE(open(path));
+    EXPECT_NONFATAL_FAILURE(expectEveryLineDeletes(project, context, invariants, *prompts, false),
+                            "lines of a configuration the program built stand in each other's way");
 }
 
 // A file in which another program gave a one-unit monitor module a second

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest-spi.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -653,15 +654,52 @@ protected:
         }
     }
 
+    // The file as the program saved it, before another program changed it,
+    // with the loads its circuits started with.
+    struct Unchanged {
+        QString path;
+        std::map<int, double> baseCircuits;
+        std::map<int, double> basePowerSources;
+        std::map<int, int> baseCircuitPowerSource;
+    };
+    Unchanged keepUnchanged(const QString &path, const QString &copy) const
+    {
+        EXPECT_TRUE(QFile::copy(path, copy));
+        return {copy, baseline->baseCircuits, baseline->basePowerSources, baseline->baseCircuitPowerSource};
+    }
+
     // Opens the file in a program of its own and deletes every line there.
-    void expectEveryLineOfTheFileDeletes(const QString &path)
+    // Where lines of it stood in each other's way, so that they could only
+    // be deleted together, the change may have made them so, but the
+    // program may not: every line of the file as the program saved it must
+    // delete without that, unless the lines came from an earlier changed
+    // file that held such lines already.
+    void expectEveryLineOfTheFileDeletes(const QString &path, const Unchanged &unchanged)
     {
         const SecondProgramFolder folderOfTheThird;
-        std::unique_ptr<Session> third = makeSession();
-        ASSERT_TRUE(openAsTheProgramDoes(third->project, path));
-        std::unique_ptr<ConfigurationInvariants> checks = checksOf(*third);
-        expectEveryLineDeletes(third->project, third->context, *checks, *prompts);
-        third->project.reset();
+        int together = 0;
+        {
+            std::unique_ptr<Session> third = makeSession();
+            ASSERT_TRUE(openAsTheProgramDoes(third->project, path));
+            std::unique_ptr<ConfigurationInvariants> checks = checksOf(*third);
+            together = expectEveryLineDeletes(third->project, third->context, *checks, *prompts, true,
+                                              DeadEnds::MayComeFromTheFile);
+            third->project.reset();
+        }
+        const bool earlier = linesInEachOthersWay;
+        linesInEachOthersWay = linesInEachOthersWay || together > 0;
+        if (together == 0 || earlier || ::testing::Test::HasFailure())
+            return;
+        SCOPED_TRACE("the file as the program saved it, before the change");
+        std::unique_ptr<Session> saved = makeSession();
+        ASSERT_TRUE(openAsTheProgramDoes(saved->project, unchanged.path));
+        ConfigurationInvariants checks(saved->project, catalogueLooks(saved->project));
+        checks.baseCircuits = unchanged.baseCircuits;
+        checks.basePowerSources = unchanged.basePowerSources;
+        checks.baseCircuitPowerSource = unchanged.baseCircuitPowerSource;
+        checks.extendBaseline();
+        expectEveryLineDeletes(saved->project, saved->context, checks, *prompts);
+        saved->project.reset();
     }
 
     // Gives whether every check held.
@@ -682,6 +720,7 @@ protected:
                     ADD_FAILURE() << "step " << i << ": not saved: " << error.toStdString();
                     return false;
                 }
+                const Unchanged unchanged = keepUnchanged(path, folder.filePath(u"saved.bvs"_s));
                 const std::string change = changeFile(path);
                 SCOPED_TRACE("step " + std::to_string(i) + ", " + change);
                 auto opened = makeSession();
@@ -697,7 +736,7 @@ protected:
                 checks = std::move(openedChecks);
                 baseline = checks.get();
                 checks->expectAll();
-                expectEveryLineOfTheFileDeletes(path);
+                expectEveryLineOfTheFileDeletes(path, unchanged);
                 if (::testing::Test::HasFailure())
                     return false;
                 continue;
@@ -722,6 +761,9 @@ protected:
     std::mt19937 renumbering;
     // Whether and which false claim another tool makes and seals.
     std::mt19937 falseClaims;
+    // Whether a changed file opened so far held lines that could only be
+    // deleted together.
+    bool linesInEachOthersWay = false;
     // Changes what a file gave the program that opened it, before anything is checked.
     std::function<void(Project &)> plantAfterOpen;
 };

@@ -81,6 +81,21 @@ inline bool moveElsewhere(Project &project, const RuleContext &context, const Pa
     return false;
 }
 
+// Where a configuration leaves lines that no deletion leads out of, the
+// Delete click offers to delete them together, or a line holding more than
+// its units bring whole. Only a file another program changed may hold such
+// lines: in one the program built, an offer the user had to accept is a
+// fault of the program.
+enum class DeadEnds { NoneExpected, MayComeFromTheFile };
+
+// Whether the message is such an offer.
+inline bool isDeadEndOffer(const MessagePrompt &message)
+{
+    return message.title == QStringLiteral("Delete Part")
+        && (message.text.endsWith(QStringLiteral("Delete them together?"))
+            || message.text.endsWith(QStringLiteral("Delete it whole, with all of them?")));
+}
+
 // Deletes every line of the project through the Delete button as the user
 // above does, one line at a time in tree order, the invariant checks clean
 // after each. A line that waits for others (a supply whose power sources
@@ -88,9 +103,14 @@ inline bool moveElsewhere(Project &project, const RuleContext &context, const Pa
 // of a line it waits on went; where each of
 // the lines left waits for another, one is moved to another circuit, as the
 // refusals ask ("remove ... from this circuit"), unless `mayMove` is false.
-// A line that cannot be deleted at all fails the test, with what was said.
-inline void expectEveryLineDeletes(Project &project, const RuleContext &context, ConfigurationInvariants &invariants,
-                                   ScriptedPrompter::Log &prompts, bool mayMove = true)
+// Only where neither leads on does the user accept an offer to delete lines
+// together or whole (answered No until then), one at a time; with
+// `deadEnds` NoneExpected that fails the test. A line that cannot be
+// deleted at all fails the test, with what was said. Gives the number of
+// offers accepted.
+inline int expectEveryLineDeletes(Project &project, const RuleContext &context, ConfigurationInvariants &invariants,
+                                  ScriptedPrompter::Log &prompts, bool mayMove = true,
+                                  DeadEnds deadEnds = DeadEnds::NoneExpected)
 {
     DeletingUser user(context);
     const auto linesLeft = [&project] {
@@ -103,9 +123,22 @@ inline void expectEveryLineDeletes(Project &project, const RuleContext &context,
         return ids;
     };
     const auto rowOf = [&project](int partId) { return findLineRow(project, partId); };
-    std::set<int> movedLines;
-    for (std::vector<int> left = linesLeft(); !left.empty();) {
-        QStringList said;
+    int accepted = 0;
+    bool accepting = false;
+    prompts.answering = [&](const MessagePrompt &message) -> std::optional<PromptAnswer> {
+        if (!isDeadEndOffer(message))
+            return std::nullopt;
+        accepted += accepting ? 1 : 0;
+        return accepting ? PromptAnswer::Yes : PromptAnswer::No;
+    };
+    struct Answering {
+        ScriptedPrompter::Log &prompts;
+        ~Answering() { prompts.answering = nullptr; }
+    } const answering{prompts};
+    QStringList said;
+    // Each line left deleted once; gives whether any line or unit went. On
+    // accepting, it stops at the first offer taken.
+    const auto deleteEach = [&](const std::vector<int> &left) {
         bool went = false;
         for (const int partId : left) {
             const std::optional<PartRowSnapshot> row = rowOf(partId);
@@ -115,6 +148,7 @@ inline void expectEveryLineDeletes(Project &project, const RuleContext &context,
             SCOPED_TRACE("deleting the " + row->line.partNumber.toStdString() + " on " + row->circuit.name.toStdString()
                          + " (line " + std::to_string(partId) + ")");
             const qint32 quantity = row->line.quantity;
+            const int acceptedBefore = accepted;
             RowDeletion(context, user).run(*row);
             for (const MessagePrompt &message : prompts.messages)
                 said << row->line.partNumber + QStringLiteral(" on ") + row->circuit.name + QStringLiteral(": ")
@@ -124,26 +158,42 @@ inline void expectEveryLineDeletes(Project &project, const RuleContext &context,
             // Units that went count as well: what waited on them may go now.
             const std::optional<PartRowSnapshot> after = rowOf(partId);
             went = went || !after || after->line.quantity < quantity;
+            if (accepted > acceptedBefore)
+                break;
         }
-        std::vector<int> now = linesLeft();
-        if (!went) {
-            // Each line is moved once at the most.
-            bool moved = false;
-            for (const int partId : now)
-                if (const std::optional<PartRowSnapshot> row = rowOf(partId);
-                    mayMove && row && !moved && movedLines.insert(partId).second) {
-                    prompts.messages.clear();
-                    moved = moveElsewhere(project, context, *row);
-                    invariants.expectAll();
-                }
-            if (!moved) {
-                ADD_FAILURE() << now.size() << " lines cannot be deleted:\n" << said.join(u'\n').toStdString();
-                return;
+        return went;
+    };
+    std::set<int> movedLines;
+    for (std::vector<int> left = linesLeft(); !left.empty(); left = linesLeft()) {
+        said.clear();
+        if (deleteEach(left))
+            continue;
+        // Each line is moved once at the most.
+        bool moved = false;
+        for (const int partId : linesLeft())
+            if (const std::optional<PartRowSnapshot> row = rowOf(partId);
+                mayMove && row && !moved && movedLines.insert(partId).second) {
+                prompts.messages.clear();
+                moved = moveElsewhere(project, context, *row);
+                invariants.expectAll();
             }
-            now = linesLeft();
+        if (moved)
+            continue;
+        const int acceptedBefore = accepted;
+        accepting = true;
+        const bool went = deleteEach(linesLeft());
+        accepting = false;
+        if (accepted > acceptedBefore && deadEnds == DeadEnds::NoneExpected) {
+            ADD_FAILURE() << "lines of a configuration the program built stand in each other's way:\n"
+                          << said.join(u'\n').toStdString();
+            return accepted;
         }
-        left = now;
+        if (!went) {
+            ADD_FAILURE() << linesLeft().size() << " lines cannot be deleted:\n" << said.join(u'\n').toStdString();
+            return accepted;
+        }
     }
+    return accepted;
 }
 
 } // namespace bvst::test::griddelete

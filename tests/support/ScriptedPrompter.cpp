@@ -21,6 +21,9 @@ PromptAnswer defaultAnswer(const MessagePrompt &prompt)
 PromptAnswer ScriptedPrompter::message(const MessagePrompt &prompt)
 {
     log_->messages.append(prompt);
+    if (log_->answering)
+        if (const std::optional<PromptAnswer> answer = log_->answering(prompt))
+            return *answer;
     return log_->answers.isEmpty() ? defaultAnswer(prompt) : log_->answers.takeFirst();
 }
 

@@ -4,6 +4,9 @@
 
 #include <QList>
 
+#include <functional>
+#include <optional>
+
 namespace bvst::test {
 
 // A prompter for tests: records every prompt and answers from queues.
@@ -17,6 +20,8 @@ public:
         QList<MessagePrompt> messages;
         QList<FilePrompt> files;
         QList<PromptAnswer> answers; // taken from the front
+        // Answers a message before the queue does, where it gives an answer.
+        std::function<std::optional<PromptAnswer>(const MessagePrompt &)> answering;
         QList<QString> paths;
         QList<QString> filters; // the filter chosen with each path; none queued: the first
         QList<TextPrompt> texts;
