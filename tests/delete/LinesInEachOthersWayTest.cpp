@@ -247,7 +247,9 @@ TEST_F(LinesInEachOthersWayTest, TheDeletingUserTakesTheOfferOnlyWhereNothingEls
     ASSERT_NO_FATAL_FAILURE(addTheChain());
     const QString path = ringFile(false);
     ASSERT_NO_FATAL_FAILURE(open(path));
-    EXPECT_EQ(expectEveryLineDeletes(project, context, invariants, *prompts, false, DeadEnds::MayComeFromTheFile), 1);
+    EXPECT_EQ(
+        expectEveryLineDeletes(project, context, invariants, *prompts, false, DeadEnds::MayComeFromTheFile).offersTaken,
+        1);
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM Parts"_s).toInt(), 0);
     EXPECT_EQ(loads(), loadsAtCreation);
 

@@ -673,22 +673,22 @@ protected:
     // be deleted together, the change may have made them so, but the
     // program may not: every line of the file as the program saved it must
     // delete without that, unless the lines came from an earlier changed
-    // file that held such lines already.
+    // file that held such lines already, or lines that had to be moved.
     void expectEveryLineOfTheFileDeletes(const QString &path, const Unchanged &unchanged)
     {
         const SecondProgramFolder folderOfTheThird;
-        int together = 0;
+        WaysOut taken;
         {
             std::unique_ptr<Session> third = makeSession();
             ASSERT_TRUE(openAsTheProgramDoes(third->project, path));
             std::unique_ptr<ConfigurationInvariants> checks = checksOf(*third);
-            together = expectEveryLineDeletes(third->project, third->context, *checks, *prompts, true,
-                                              DeadEnds::MayComeFromTheFile);
+            taken = expectEveryLineDeletes(third->project, third->context, *checks, *prompts, true,
+                                           DeadEnds::MayComeFromTheFile);
             third->project.reset();
         }
-        const bool earlier = linesInEachOthersWay;
-        linesInEachOthersWay = linesInEachOthersWay || together > 0;
-        if (together == 0 || earlier || ::testing::Test::HasFailure())
+        const bool earlier = waysOutTaken;
+        waysOutTaken = waysOutTaken || taken.offersTaken > 0 || taken.moves > 0;
+        if (taken.offersTaken == 0 || earlier || ::testing::Test::HasFailure())
             return;
         SCOPED_TRACE("the file as the program saved it, before the change");
         std::unique_ptr<Session> saved = makeSession();
@@ -762,8 +762,8 @@ protected:
     // Whether and which false claim another tool makes and seals.
     std::mt19937 falseClaims;
     // Whether a changed file opened so far held lines that could only be
-    // deleted together.
-    bool linesInEachOthersWay = false;
+    // deleted together, or after moving one.
+    bool waysOutTaken = false;
     // Changes what a file gave the program that opened it, before anything is checked.
     std::function<void(Project &)> plantAfterOpen;
 };
