@@ -4,6 +4,7 @@
 #include "SavedProject.h"
 #include "WriteFault.h"
 
+#include "model/CurrentArithmetic.h"
 #include "model/ProjectWork.h"
 #include "model/SlcCounters.h"
 #include "model/ownership/Ownership.h"
@@ -116,6 +117,68 @@ protected:
         invariants.expectDrawsMatchCatalogue();
         invariants.expectRecordsPointAtLines();
         invariants.expectSlcCountersMatchLines();
+    }
+
+    // Two supplies as one line of two units on NAC 1, and a control module
+    // on SLC 1 drawing its own current from the first supply's
+    // "Constant-Power" circuit, its circuit powered from the second supply's
+    // first NAC (`fedByTheSecond`) or from "Constant-Power 1". Saved, then
+    // changed by another program: the supplies stand on the module's
+    // circuit, so that each stands on what hangs from the other.
+    QString suppliesOnTheirModuleFile(bool fedByTheSecond)
+    {
+        interactions.askPowerSupply = supplyAsOffered;
+        expectAdded(request(u"2871"_s, 1, u"NAC 1"_s));
+        expectAdded(request(u"2871"_s, 1, u"NAC 1"_s));
+        invariants.extendBaseline();
+        const auto circuitOf = [this](int rank, const QString &kind) {
+            return db()
+                .scalar(u"SELECT Circuit FROM Circuit WHERE Circuit LIKE ? AND PowerSourceID = (SELECT PowerSourceID "
+                        "FROM PowerSource WHERE PowerSource = '2871' ORDER BY PowerSourceID LIMIT 1 OFFSET ?) "
+                        "ORDER BY CircuitID LIMIT 1"_s,
+                        {kind + u" %"_s, rank})
+                .toString();
+        };
+        powerModulesFrom(circuitOf(0, u"Constant-Power"_s), WireStyle::ClassB,
+                         {fedByTheSecond ? circuitOf(1, u"NAC"_s) : u"Constant-Power 1"_s});
+        expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s));
+        invariants.expectAll();
+        const int supplies = rowOf(u"2871"_s, u"NAC 1"_s).line.partId;
+        EXPECT_EQ(rowOf(u"2871"_s, u"NAC 1"_s).line.quantity, 2);
+        // The supplies' draw moves with them: off NAC 1 and the panel's power
+        // source, onto the module's circuit, the circuit feeding it and that
+        // circuit's power source.
+        const Row nac1 = circuitRow(u"NAC 1"_s);
+        const Row brought = db().firstRow(u"SELECT * FROM Circuit WHERE ModuleAdd = 'QV-CONTROL'"_s);
+        const int feeding = brought.value(u"LinkedCircuitID"_s).toInt();
+        const double draw = nac1.value(u"Used"_s).toDouble();
+        EXPECT_GT(draw, 0.0);
+        std::map<std::pair<std::string, int>, double> moved;
+        moved[{"CircuitObj", nac1.value(u"CircuitID"_s).toInt()}] -= draw;
+        moved[{"PSObj", nac1.value(u"PowerSourceID"_s).toInt()}] -= draw;
+        moved[{"CircuitObj", brought.value(u"CircuitID"_s).toInt()}] += draw;
+        moved[{"CircuitObj", feeding}] += draw;
+        moved[{"PSObj", db().scalar(u"SELECT PowerSourceID FROM Circuit WHERE CircuitID = ?"_s, {feeding}).toInt()}] +=
+            draw;
+        const QString path = saveAsTheProgramDoes(project, folder.filePath(u"supplies.bvs"_s));
+        otherprogram::change(path, [&](pugi::xml_node save) {
+            for (pugi::xml_node record : save.child("Parts").children("PartObj"))
+                if (otherprogram::valueAt(record, 1).text().as_int() == supplies)
+                    otherprogram::valueAt(record, 0).text().set(
+                        brought.value(u"CircuitID"_s).toString().toUtf8().constData());
+            for (const char *section : {"PowerSource", "Circuit"})
+                for (pugi::xml_node record : save.child(section).children()) {
+                    const std::string kind = record.name();
+                    const bool source = kind == "PSObj";
+                    const auto change =
+                        moved.find({kind, otherprogram::valueAt(record, source ? 0 : 1).text().as_int()});
+                    if (change == moved.end())
+                        continue;
+                    pugi::xml_text used = otherprogram::valueAt(record, source ? 3 : 4).text();
+                    used.set(addCurrents(used.as_double(), change->second));
+                }
+        });
+        return path;
     }
 
     QTemporaryDir folder;
@@ -256,6 +319,61 @@ TEST_F(LinesInEachOthersWayTest, TheDeletingUserTakesTheOfferOnlyWhereNothingEls
     ASSERT_NO_FATAL_FAILURE(open(path));
     EXPECT_NONFATAL_FAILURE(expectEveryLineDeletes(project, context, invariants, *prompts, false),
                             "lines of a configuration the program built stand in each other's way");
+}
+
+// A ring holding a line of several units: no unit of the supplies can go
+// first (the module draws from the first's power source, and the second's
+// feeds the module's circuit), so deleting either line offers the ring, and
+// Yes takes both with all they brought.
+TEST_F(LinesInEachOthersWayTest, ARingWithALineOfSeveralUnitsNoneOfWhichCanGoIsOffered)
+{
+    const QString path = suppliesOnTheirModuleFile(true);
+    ASSERT_FALSE(HasFailure());
+    const struct {
+        const char *part;
+        const char *circuit;
+        const char *question;
+    } clicks[] = {
+        {"QV-CONTROL", "SLC 1",
+         "Delete Part: The QV-CONTROL on SLC 1 and the 2871 on NAC 7 (QV-CONTROL) stand in each other's way: none "
+         "can be deleted before the others. Delete them together?"},
+        {"2871", "NAC 7 (QV-CONTROL)",
+         "Delete Part: The 2871 on NAC 7 (QV-CONTROL) and the QV-CONTROL on SLC 1 stand in each other's way: none "
+         "can be deleted before the others. Delete them together?"},
+    };
+    for (const auto &click : clicks) {
+        SCOPED_TRACE(std::string("deleting the ") + click.part + " on " + click.circuit);
+        ASSERT_NO_FATAL_FAILURE(open(path));
+        invariants.expectAll();
+        prompts->answers = {PromptAnswer::Ok, PromptAnswer::Yes};
+        clickDeleteOn(QLatin1String(click.part), QLatin1String(click.circuit));
+        prompts->answers.clear();
+        EXPECT_EQ(saidAfterConfirmation().join(u'\n').toStdString(), click.question);
+        invariants.expectAll();
+        EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM Parts"_s).toInt(), 0);
+        EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM PowerSource WHERE PowerSource = '2871'"_s).toInt(), 0);
+        EXPECT_EQ(loads(), loadsAtCreation);
+    }
+}
+
+// Where a unit of the supplies can go first (the second's power source
+// feeds nothing of the module), no ring is offered until it went: the
+// deleting user takes the offer once, after the unit.
+TEST_F(LinesInEachOthersWayTest, ARingIsNotOfferedWhileAUnitOfItsLinesCanGoFirst)
+{
+    const QString path = suppliesOnTheirModuleFile(false);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_NO_FATAL_FAILURE(open(path));
+    prompts->answers = {PromptAnswer::Ok, PromptAnswer::Yes};
+    clickDeleteOn(u"QV-CONTROL"_s, u"SLC 1"_s);
+    prompts->answers.clear();
+    const QStringList said = saidAfterConfirmation();
+    EXPECT_FALSE(said.join(u'\n').contains(u"stand in each other's way"_s)) << said.join(u'\n').toStdString();
+    EXPECT_EQ(lines(u"QV-CONTROL"_s), 1);
+    EXPECT_EQ(
+        expectEveryLineDeletes(project, context, invariants, *prompts, false, DeadEnds::MayComeFromTheFile).offersTaken,
+        1);
+    EXPECT_EQ(loads(), loadsAtCreation);
 }
 
 // A file in which another program gave a one-unit monitor module a second

@@ -80,18 +80,18 @@ QString DeletionOrder::deleteFirstAdvice(int partId, const std::set<int> &deleti
 
 std::vector<int> DeletionOrder::deadEndOf(int partId) const
 {
-    // A line waits only for what hangs from what it alone brought, and a
-    // ring holds lines of one unit only: most lines are told apart at once.
+    // A line waits only for what hangs from what it alone brought: most
+    // lines are told apart at once.
     const PartLine *line = project_.tree().findPart(partId);
-    if (!line || line->quantity != 1 || !Ownership(project_).bringsAnythingAlone(partId)
-        || !stepsTo(partId, {}).empty())
+    if (!line || line->quantity < 1 || !Ownership(project_).bringsAnythingAlone(partId) || !stepsTo(partId, {}).empty())
         return {};
-    const std::set<int> ring = HangingRelation(project_).ringOf(partId);
-    // A line of several units may lose them one at a time (by count where
-    // the rows do not say which unit brought or draws from what), which can
-    // open the ring: only a ring of lines of one unit each is sure to hold.
+    const HangingRelation relation(project_);
+    const std::set<int> ring = relation.ringOf(partId);
+    // A line of several units may lose them one at a time, which can open
+    // the ring: it holds only where no unit of such a line can go first.
     for (const int other : ring)
-        if (const PartLine *part = project_.tree().findPart(other); !part || part->quantity != 1)
+        if (const PartLine *part = project_.tree().findPart(other);
+            !part || (part->quantity != 1 && relation.someUnitMayGo(other)))
             return {};
     return {ring.begin(), ring.end()};
 }

@@ -36,7 +36,7 @@ public:
     // the lines that stand in each other's way with it (HangingRelation's
     // ring), `partId` among them, in line order: they can only go together.
     // Empty where a way leads out, or where a line of the ring has several
-    // units (losing some of them first may open it).
+    // units and one of them can go first (which may open it).
     std::vector<int> deadEndOf(int partId) const;
 
 private:

@@ -373,6 +373,45 @@ std::vector<int> HangingRelation::waitsFor(int partId) const
     return waits;
 }
 
+bool HangingRelation::someUnitMayGo(int partId) const
+{
+    const auto alone = [partId](const Owners &owners) {
+        return std::all_of(owners.list().begin(), owners.list().end(), [partId](int line) { return line == partId; });
+    };
+    // Each unit's worth: the circuits of what the records place on the unit,
+    // or of one thing where they name no unit.
+    std::map<int, std::set<int>> worths; // unit (or minus the thing's place) -> circuits
+    int untold = 0;
+    const auto place = [&](int unit) { return unit > 0 ? unit : --untold; };
+    for (const Held &held : listed(circuitsOf_, partId))
+        if (alone(listed(circuitOwners_, held.id)))
+            worths[place(held.unit)].insert(held.id);
+    for (const Held &held : listed(sourcesOf_, partId))
+        if (alone(listed(sourceOwners_, held.id)))
+            worths[place(held.unit)].insert(listed(sourceCircuits_, held.id).begin(),
+                                            listed(sourceCircuits_, held.id).end());
+    const auto blocked = [&](int unit, const std::set<int> &worth) {
+        for (const int circuit : worth) {
+            for (const int line : listed(standing_, circuit))
+                if (line == partId || circuitsOf_.count(line) > 0 || sourcesOf_.count(line) > 0
+                    || groupsOf_.count(line) > 0)
+                    return true;
+            for (const int fed : listed(fed_, circuit))
+                if (!worth.count(fed) && !listed(circuitOwners_, fed).list().empty())
+                    return true;
+            for (const Unit &drawing : listed(drawing_, circuit))
+                if (drawing.partId != partId || drawing.unit != unit)
+                    return true;
+        }
+        return false;
+    };
+    // A line that alone brought nothing loses its units by count.
+    if (worths.empty())
+        return true;
+    return std::any_of(worths.begin(), worths.end(),
+                       [&](const auto &worth) { return !blocked(worth.first, worth.second); });
+}
+
 bool HangingRelation::mayStandOn(int partId, int circuitId) const
 {
     return !hangingFrom({Kind::Line, partId}).circuits.count(circuitId);

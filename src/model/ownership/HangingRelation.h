@@ -78,6 +78,13 @@ public:
     // Whether the line may stand on the circuit: the circuit does not hang
     // from anything the line brought.
     bool mayStandOn(int partId, int circuitId) const;
+    // Whether a unit of a line of several could go before the rest of it:
+    // some unit's worth of what the line alone brought (what the records
+    // place on one unit, or any one thing where they cannot tell) has no
+    // line waiting on it (as waitsFor reads it), feeds no circuit that a
+    // line brought, and is drawn from by no other unit of the line, nor by
+    // the line as a whole; the line does not stand on it.
+    bool someUnitMayGo(int partId) const;
     // The lines of the ring the line is part of: each hangs from the line
     // and the line from each (a strongly connected part of the relation),
     // the line among them. Empty where the line does not hang from itself.
