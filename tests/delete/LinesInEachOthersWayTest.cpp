@@ -310,9 +310,7 @@ TEST_F(LinesInEachOthersWayTest, TheDeletingUserTakesTheOfferOnlyWhereNothingEls
     ASSERT_NO_FATAL_FAILURE(addTheChain());
     const QString path = ringFile(false);
     ASSERT_NO_FATAL_FAILURE(open(path));
-    EXPECT_EQ(
-        expectEveryLineDeletes(project, context, invariants, *prompts, false, DeadEnds::MayComeFromTheFile).offersTaken,
-        1);
+    EXPECT_EQ(expectEveryLineDeletes(project, context, invariants, *prompts, false, DeadEnds::MayComeFromTheFile), 1);
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM Parts"_s).toInt(), 0);
     EXPECT_EQ(loads(), loadsAtCreation);
 
@@ -370,9 +368,7 @@ TEST_F(LinesInEachOthersWayTest, ARingIsNotOfferedWhileAUnitOfItsLinesCanGoFirst
     const QStringList said = saidAfterConfirmation();
     EXPECT_FALSE(said.join(u'\n').contains(u"stand in each other's way"_s)) << said.join(u'\n').toStdString();
     EXPECT_EQ(lines(u"QV-CONTROL"_s), 1);
-    EXPECT_EQ(
-        expectEveryLineDeletes(project, context, invariants, *prompts, false, DeadEnds::MayComeFromTheFile).offersTaken,
-        1);
+    EXPECT_EQ(expectEveryLineDeletes(project, context, invariants, *prompts, false, DeadEnds::MayComeFromTheFile), 1);
     EXPECT_EQ(loads(), loadsAtCreation);
 }
 

@@ -15,6 +15,7 @@
 #include "edit/EditOperation.h"
 #include "model/PanelChangingParts.h"
 #include "model/PanelMapping.h"
+#include "model/ownership/HangingRelation.h"
 #include "model/ownership/Ownership.h"
 #include "model/ownership/OwnershipDerivation.h"
 #include "model/ownership/SaveFileOwnership.h"
@@ -662,6 +663,16 @@ protected:
         std::map<int, double> basePowerSources;
         std::map<int, int> baseCircuitPowerSource;
     };
+    // Whether lines of the project hang from each other: a changed file may
+    // leave such lines, and the deletion may get out by their units, or by
+    // a move, without an offer.
+    bool linesHangFromEachOther(Session &s) const
+    {
+        const HangingRelation relation(s.project);
+        const std::vector<int> lines = lineIds(s);
+        return std::any_of(lines.begin(), lines.end(),
+                           [&relation](int line) { return relation.ringOf(line).size() > 1; });
+    }
     Unchanged keepUnchanged(const QString &path, const QString &copy) const
     {
         EXPECT_TRUE(QFile::copy(path, copy));
@@ -672,23 +683,21 @@ protected:
     // Where lines of it stood in each other's way, so that they could only
     // be deleted together, the change may have made them so, but the
     // program may not: every line of the file as the program saved it must
-    // delete without that, unless the lines came from an earlier changed
-    // file that held such lines already, or lines that had to be moved.
+    // delete without that, unless an earlier changed file held lines
+    // hanging from each other (ringsFromFiles).
     void expectEveryLineOfTheFileDeletes(const QString &path, const Unchanged &unchanged)
     {
         const SecondProgramFolder folderOfTheThird;
-        WaysOut taken;
+        int together = 0;
         {
             std::unique_ptr<Session> third = makeSession();
             ASSERT_TRUE(openAsTheProgramDoes(third->project, path));
             std::unique_ptr<ConfigurationInvariants> checks = checksOf(*third);
-            taken = expectEveryLineDeletes(third->project, third->context, *checks, *prompts, true,
-                                           DeadEnds::MayComeFromTheFile);
+            together = expectEveryLineDeletes(third->project, third->context, *checks, *prompts, true,
+                                              DeadEnds::MayComeFromTheFile);
             third->project.reset();
         }
-        const bool earlier = waysOutTaken;
-        waysOutTaken = waysOutTaken || taken.offersTaken > 0 || taken.moves > 0;
-        if (taken.offersTaken == 0 || earlier || ::testing::Test::HasFailure())
+        if (together == 0 || ringsFromFiles || ::testing::Test::HasFailure())
             return;
         SCOPED_TRACE("the file as the program saved it, before the change");
         std::unique_ptr<Session> saved = makeSession();
@@ -736,7 +745,9 @@ protected:
                 checks = std::move(openedChecks);
                 baseline = checks.get();
                 checks->expectAll();
+                const bool ring = linesHangFromEachOther(*first);
                 expectEveryLineOfTheFileDeletes(path, unchanged);
+                ringsFromFiles = ringsFromFiles || ring;
                 if (::testing::Test::HasFailure())
                     return false;
                 continue;
@@ -761,9 +772,8 @@ protected:
     std::mt19937 renumbering;
     // Whether and which false claim another tool makes and seals.
     std::mt19937 falseClaims;
-    // Whether a changed file opened so far held lines that could only be
-    // deleted together, or after moving one.
-    bool waysOutTaken = false;
+    // Whether a changed file opened before held lines hanging from each other.
+    bool ringsFromFiles = false;
     // Changes what a file gave the program that opened it, before anything is checked.
     std::function<void(Project &)> plantAfterOpen;
 };

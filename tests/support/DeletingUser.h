@@ -106,14 +106,11 @@ inline bool isDeadEndOffer(const MessagePrompt &message)
 // Only where neither leads on does the user accept an offer to delete lines
 // together or whole (answered No until then), one at a time; with
 // `deadEnds` NoneExpected that fails the test. A line that cannot be
-// deleted at all fails the test, with what was said. Gives what it took.
-struct WaysOut {
-    int offersTaken = 0; // offers to delete lines together or whole, accepted
-    int moves = 0;       // lines moved
-};
-inline WaysOut expectEveryLineDeletes(Project &project, const RuleContext &context, ConfigurationInvariants &invariants,
-                                      ScriptedPrompter::Log &prompts, bool mayMove = true,
-                                      DeadEnds deadEnds = DeadEnds::NoneExpected)
+// deleted at all fails the test, with what was said. Gives the number of
+// offers accepted.
+inline int expectEveryLineDeletes(Project &project, const RuleContext &context, ConfigurationInvariants &invariants,
+                                  ScriptedPrompter::Log &prompts, bool mayMove = true,
+                                  DeadEnds deadEnds = DeadEnds::NoneExpected)
 {
     DeletingUser user(context);
     const auto linesLeft = [&project] {
@@ -127,7 +124,6 @@ inline WaysOut expectEveryLineDeletes(Project &project, const RuleContext &conte
     };
     const auto rowOf = [&project](int partId) { return findLineRow(project, partId); };
     int accepted = 0;
-    int moves = 0;
     bool accepting = false;
     prompts.answering = [&](const MessagePrompt &message) -> std::optional<PromptAnswer> {
         if (!isDeadEndOffer(message))
@@ -181,10 +177,8 @@ inline WaysOut expectEveryLineDeletes(Project &project, const RuleContext &conte
                 moved = moveElsewhere(project, context, *row);
                 invariants.expectAll();
             }
-        if (moved) {
-            ++moves;
+        if (moved)
             continue;
-        }
         const int acceptedBefore = accepted;
         accepting = true;
         const bool went = deleteEach(linesLeft());
@@ -192,14 +186,14 @@ inline WaysOut expectEveryLineDeletes(Project &project, const RuleContext &conte
         if (accepted > acceptedBefore && deadEnds == DeadEnds::NoneExpected) {
             ADD_FAILURE() << "lines of a configuration the program built stand in each other's way:\n"
                           << said.join(u'\n').toStdString();
-            return {accepted, moves};
+            return accepted;
         }
         if (!went) {
             ADD_FAILURE() << linesLeft().size() << " lines cannot be deleted:\n" << said.join(u'\n').toStdString();
-            return {accepted, moves};
+            return accepted;
         }
     }
-    return {accepted, moves};
+    return accepted;
 }
 
 } // namespace bvst::test::griddelete
