@@ -96,6 +96,14 @@ protected:
         RowDeletion(context, user, [this](bool frozen) { frozenDepth += frozen ? 1 : -1; }).run(rowOf(part, circuit));
         EXPECT_EQ(frozenDepth, 0);
     }
+    // Delete clicked on the line, confirmed, and the offer answered: what was said after the confirmation.
+    QStringList answerOffer(const QString &part, const QString &circuit, PromptAnswer answer)
+    {
+        prompts->answers = {PromptAnswer::Ok, answer};
+        clickDeleteOn(part, circuit);
+        prompts->answers.clear();
+        return saidAfterConfirmation();
+    }
     // What was said after the line's confirmation.
     QStringList saidAfterConfirmation()
     {
@@ -224,10 +232,8 @@ TEST_F(LinesInEachOthersWayTest, DeletingAnyLineOfTheRingAsksAndYesDeletesThemTo
             SCOPED_TRACE(std::string("deleting the ") + click.part + " on " + click.circuit);
             ASSERT_NO_FATAL_FAILURE(open(path));
             invariants.expectAll();
-            prompts->answers = {PromptAnswer::Ok, PromptAnswer::Yes};
-            clickDeleteOn(QLatin1String(click.part), QLatin1String(click.circuit));
-            prompts->answers.clear();
-            EXPECT_EQ(saidAfterConfirmation(), QStringList{QLatin1String(click.question)});
+            EXPECT_EQ(answerOffer(QLatin1String(click.part), QLatin1String(click.circuit), PromptAnswer::Yes),
+                      QStringList{QLatin1String(click.question)});
             invariants.expectAll();
             EXPECT_EQ(lines(u"QV-CONTROL"_s), 0);
             EXPECT_EQ(lines(u"QV-CONTROL-6"_s), 0);
@@ -254,10 +260,8 @@ TEST_F(LinesInEachOthersWayTest, NoLeavesEverythingAsItWas)
         SCOPED_TRACE(std::string("deleting the ") + click.part + " on " + click.circuit);
         ASSERT_NO_FATAL_FAILURE(open(path));
         const QStringList before = tableDump(db()) + ownershipRows(project);
-        prompts->answers = {PromptAnswer::Ok, PromptAnswer::No};
-        clickDeleteOn(QLatin1String(click.part), QLatin1String(click.circuit));
-        prompts->answers.clear();
-        EXPECT_EQ(saidAfterConfirmation(), QStringList{QLatin1String(click.question)});
+        EXPECT_EQ(answerOffer(QLatin1String(click.part), QLatin1String(click.circuit), PromptAnswer::No),
+                  QStringList{QLatin1String(click.question)});
         EXPECT_EQ(tableDump(db()) + ownershipRows(project), before);
         invariants.expectAll();
     }
@@ -343,10 +347,10 @@ TEST_F(LinesInEachOthersWayTest, ARingWithALineOfSeveralUnitsNoneOfWhichCanGoIsO
         SCOPED_TRACE(std::string("deleting the ") + click.part + " on " + click.circuit);
         ASSERT_NO_FATAL_FAILURE(open(path));
         invariants.expectAll();
-        prompts->answers = {PromptAnswer::Ok, PromptAnswer::Yes};
-        clickDeleteOn(QLatin1String(click.part), QLatin1String(click.circuit));
-        prompts->answers.clear();
-        EXPECT_EQ(saidAfterConfirmation().join(u'\n').toStdString(), click.question);
+        EXPECT_EQ(answerOffer(QLatin1String(click.part), QLatin1String(click.circuit), PromptAnswer::Yes)
+                      .join(u'\n')
+                      .toStdString(),
+                  click.question);
         invariants.expectAll();
         EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM Parts"_s).toInt(), 0);
         EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM PowerSource WHERE PowerSource = '2871'"_s).toInt(), 0);
@@ -362,10 +366,7 @@ TEST_F(LinesInEachOthersWayTest, ARingIsNotOfferedWhileAUnitOfItsLinesCanGoFirst
     const QString path = suppliesOnTheirModuleFile(false);
     ASSERT_FALSE(HasFailure());
     ASSERT_NO_FATAL_FAILURE(open(path));
-    prompts->answers = {PromptAnswer::Ok, PromptAnswer::Yes};
-    clickDeleteOn(u"QV-CONTROL"_s, u"SLC 1"_s);
-    prompts->answers.clear();
-    const QStringList said = saidAfterConfirmation();
+    const QStringList said = answerOffer(u"QV-CONTROL"_s, u"SLC 1"_s, PromptAnswer::Yes);
     EXPECT_FALSE(said.join(u'\n').contains(u"stand in each other's way"_s)) << said.join(u'\n').toStdString();
     EXPECT_EQ(lines(u"QV-CONTROL"_s), 1);
     EXPECT_EQ(expectEveryLineDeletes(project, context, invariants, *prompts, false, DeadEnds::MayComeFromTheFile), 1);
@@ -404,10 +405,7 @@ TEST_F(LinesInEachOthersWayTest, ALineHoldingMoreThanItsUnitsBringIsOfferedWhole
         ASSERT_FALSE(circuitRow(u"IDC 2 (4-Wire/Dry Contact)"_s).isEmpty());
         expectAllButWhoBroughtWhat();
         const QStringList before = tableDump(db()) + ownershipRows(project);
-        prompts->answers = {PromptAnswer::Ok, answer};
-        clickDeleteOn(u"QV-MONITOR"_s, u"SLC 1"_s);
-        prompts->answers.clear();
-        EXPECT_EQ(saidAfterConfirmation(),
+        EXPECT_EQ(answerOffer(u"QV-MONITOR"_s, u"SLC 1"_s, answer),
                   QStringList{u"Delete Part: The QV-MONITOR on SLC 1 holds IDC 1 (4-Wire/Dry Contact) and IDC 2 "
                               "(4-Wire/Dry Contact), more circuits than its units bring: none of its units can be "
                               "deleted on its own. Delete it whole, with all of "
