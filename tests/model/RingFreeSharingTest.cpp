@@ -107,6 +107,23 @@ TEST_F(RingFreeSharingTest, ALineDrawingThroughAnAccessoryIsRuledOutForWhatItDra
     EXPECT_EQ(ownersByCircuit(), expected);
 }
 
+// A line that alone brought as many circuits as its units bring brought no
+// more, whether or not a ring could come of it: a record taken from a file
+// may name it among the lines that may have brought others.
+TEST_F(RingFreeSharingTest, ALineThatAloneBroughtWhatItsUnitsBringIsNoOwnerOfMore)
+{
+    // Nothing stands on a module circuit, so no sharing could make a ring.
+    db().exec(u"UPDATE Parts SET CircuitID = ? WHERE PartID = ?"_s, {PanelModules, OnModule});
+    Ownership ownership(project);
+    ownership.setCircuitOwners(Feeding, {{OneUnit, 1}});
+    ownership.setCircuitOwners(LoopA, {{OnPanel, 1}});
+    ownership.setCircuitOwners(LoopB, {{OnModule, 1}});
+    narrow(&look);
+    const std::map<int, std::vector<int>> expected{
+        {Feeding, {OneUnit}}, {FedA, {TwoUnits}}, {FedB, {TwoUnits}}, {LoopA, {OnPanel}}, {LoopB, {OnModule}}};
+    EXPECT_EQ(ownersByCircuit(), expected);
+}
+
 // A ring the rows hold whatever the sharing: nothing is ruled out.
 TEST_F(RingFreeSharingTest, RowsHoldingARingAreLeftAsTheyAre)
 {

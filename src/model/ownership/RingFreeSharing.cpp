@@ -436,8 +436,16 @@ void RingFreeSharing::narrowAfterDeletion(Project &project, const OwnershipDeriv
 
 void RingFreeSharing::shareOut(Project &project, const OwnershipDerivation::Looks &looks)
 {
+    // What counting rules out can leave things to one line, which counts
+    // for that line in the next reading; a crafted file's rounds are bounded.
+    constexpr int Rounds = 8;
+    for (int round = 0; round < Rounds && shareOutOnce(project, looks) == Reading::Stale; ++round) { }
+}
+
+RingFreeSharing::Reading RingFreeSharing::shareOutOnce(Project &project, const OwnershipDerivation::Looks &looks)
+{
     if (!anythingShared(project))
-        return;
+        return Reading::Current;
     Database &db = project.database();
     HangingRelation hanging(project);
     ruleOutOwnersHangingFromIt(project, hanging);
@@ -447,7 +455,7 @@ void RingFreeSharing::shareOut(Project &project, const OwnershipDerivation::Look
             if (owners.list().size() > 1)
                 things.push_back({powerSource, id, owners.list(), owners.group ? *owners.group : owners.list()});
     if (things.empty())
-        return;
+        return Reading::Current;
     std::sort(things.begin(), things.end(), [](const Shared &a, const Shared &b) {
         return std::pair(a.powerSource, a.id) < std::pair(b.powerSource, b.id);
     });
@@ -473,6 +481,39 @@ void RingFreeSharing::shareOut(Project &project, const OwnershipDerivation::Look
         for (const HangingRelation::Thing &alone : HangingRelation::listed(hanging.alone_, line))
             ++(alone.kind == HangingRelation::Kind::PowerSource ? need.aloneSources : need.aloneCircuits);
     });
+    Ownership ownership(project);
+    const auto keepOwners = [&ownership](const Shared &thing, const auto &kept) {
+        std::vector<Ownership::Owner> owners =
+            thing.powerSource ? ownership.powerSourceOwners(thing.id) : ownership.circuitOwners(thing.id);
+        std::erase_if(owners, [&kept](const Ownership::Owner &o) { return !kept(o.partId); });
+        if (thing.powerSource)
+            ownership.setPowerSourceOwners(thing.id, owners);
+        else
+            ownership.setCircuitOwners(thing.id, owners);
+    };
+
+    // A line that alone brought as many as its units bring brought no more:
+    // it is no owner of what it may have brought with others. A record taken
+    // from a file may still name it; the rows are read again after.
+    const auto full = [&needs](int line, bool powerSource) {
+        const auto found = needs.find(line);
+        if (found == needs.end())
+            return false;
+        const LineNeeds &need = found->second;
+        const Need &most = powerSource ? need.powerSources : need.circuits;
+        return most.most != Unbounded && (powerSource ? need.aloneSources : need.aloneCircuits) >= most.most;
+    };
+    bool counted = false;
+    for (const Shared &thing : things) {
+        const auto owns = [&](int line) { return !full(line, thing.powerSource); };
+        const auto kept = std::count_if(thing.lines.begin(), thing.lines.end(), owns);
+        if (kept == 0 || kept == static_cast<std::ptrdiff_t>(thing.lines.size()))
+            continue;
+        keepOwners(thing, owns);
+        counted = true;
+    }
+    if (counted)
+        return Reading::Stale;
 
     // What may hang from each thing joins groups; a group that is too large
     // already by its lines is not searched, and its walks are spared.
@@ -482,7 +523,6 @@ void RingFreeSharing::shareOut(Project &project, const OwnershipDerivation::Look
             for (const size_t i : members)
                 if (!hanging.spent())
                     mayHang[i] = hanging.mayHangFrom(thingOf(things[i])).lines;
-    Ownership ownership(project);
     for (const std::vector<size_t> &members : groupsOf(things, mayHang)) {
         if (members.size() > MostShared || hanging.spent())
             continue;
@@ -526,18 +566,13 @@ void RingFreeSharing::shareOut(Project &project, const OwnershipDerivation::Look
             const Shared &thing = group[i];
             if (possible[i].size() == thing.lines.size())
                 continue;
-            std::vector<Ownership::Owner> owners =
-                thing.powerSource ? ownership.powerSourceOwners(thing.id) : ownership.circuitOwners(thing.id);
-            std::erase_if(owners, [&](const Ownership::Owner &o) { return !possible[i].count(o.partId); });
-            if (thing.powerSource)
-                ownership.setPowerSourceOwners(thing.id, owners);
-            else
-                ownership.setCircuitOwners(thing.id, owners);
+            keepOwners(thing, [&](int line) { return possible[i].count(line) > 0; });
             // What is now one line's is followed by the groups after this one.
             if (possible[i].size() == 1)
                 hanging.tell(thingOf(thing), *possible[i].begin());
         }
     }
+    return Reading::Current;
 }
 
 } // namespace bvst

@@ -43,6 +43,9 @@ public:
 
 private:
     static void shareOut(Project &project, const OwnershipDerivation::Looks &looks);
+    // Whether what was read still stands, or counting changed the records.
+    enum class Reading { Current, Stale };
+    static Reading shareOutOnce(Project &project, const OwnershipDerivation::Looks &looks);
     // Of what several lines may have brought, each line that surely hangs
     // from it is ruled out, unless every one of them does (the rows then
     // hold a ring, and none is ruled out) or it is the last the line may
