@@ -182,6 +182,19 @@ std::optional<QString> AddedCircuitDeletion::load()
     return std::nullopt;
 }
 
+bool AddedCircuitDeletion::listsNothing()
+{
+    // Every circuit the line may have brought is listed: most lines are told
+    // by that alone, without the search for circuits of the part's kind.
+    Project &project = context_.project();
+    const std::vector<Ownership::Owned> owned = Ownership(project).circuitsOf(row_.line.partId);
+    if (std::any_of(owned.begin(), owned.end(), [&project](const Ownership::Owned &circuit) {
+            return project.tree().findCircuit(circuit.id) != nullptr;
+        }))
+        return false;
+    return load().has_value();
+}
+
 QString AddedCircuitDeletion::tickRefusal(int circuitId) const
 {
     Project &project = context_.project();

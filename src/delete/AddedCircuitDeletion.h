@@ -50,6 +50,10 @@ public:
     // Lists the circuits and works out the wiring. Gives the message to show
     // (and close on) when there is nothing that can be picked.
     std::optional<QString> load();
+    // Whether the picker would list no circuit at all (a file dropped every
+    // circuit the line's units brought): no unit of the line can be picked
+    // to go then.
+    bool listsNothing();
 
     const std::vector<Circuit> &circuits() const { return circuits_; }
     const PickerCount::Wiring &wiring() const { return wiring_; }

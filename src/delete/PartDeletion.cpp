@@ -207,6 +207,22 @@ bool PartDeletion::offerToDeleteWhole(const PartLine &row)
     return true;
 }
 
+QString PartDeletion::emptiedLineQuestion(const QString &line)
+{
+    QString text = u"%1 holds none of the circuits its units bring: no unit of it can be picked to go. Delete it "
+                   "whole?"_s.arg(line);
+    text[0] = text[0].toUpper();
+    return text;
+}
+
+void PartDeletion::offerToDeleteEmptied(const PartLine &row)
+{
+    if (showMessage(emptiedLineQuestion(Ownership(project_).lineName(row.partId)), PromptIcon::Question,
+                    u"Delete Part"_s, PromptButtons::YesNo, 1)
+        == PromptAnswer::Yes)
+        deleteWhole({row.partId});
+}
+
 void PartDeletion::deleteWhole(const std::vector<int> &lines)
 {
     std::vector<PartLine> going;

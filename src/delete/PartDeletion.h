@@ -63,6 +63,15 @@ public:
     // whole, with all of them?"
     static QString wholeLineQuestion(const QString &line, const QStringList &circuits);
 
+    // Where none of the circuits the line's units bring is left to pick (a
+    // file dropped them), so that its picker could never delete it, asks
+    // whether to delete it whole, and on Yes deletes it with everything
+    // that hangs from it as one unit of work; No changes nothing.
+    void offerToDeleteEmptied(const PartLine &row);
+    // "The QV-MONITOR on SLC 1 holds none of the circuits its units bring:
+    // no unit of it can be picked to go. Delete it whole?"
+    static QString emptiedLineQuestion(const QString &line);
+
     // The 4-wire detectors on the panel's SBUS circuits, once the last zone
     // expander has gone.
     bool deleteSbusDetectors();

@@ -1,5 +1,6 @@
 #include "delete/RowDeletion.h"
 
+#include "delete/AddedCircuitDeletion.h"
 #include "delete/SpeakerStrobeDeletion.h"
 #include "model/BomLines.h"
 #include "model/Circuits.h"
@@ -75,8 +76,14 @@ void RowDeletion::run(const PartRowSnapshot &row)
             return;
         const int powerSourceId = Circuits(project).circuitPowerSourceId(line.circuitId);
         if (const auto input =
-                DeleteRules::addedCircuitPicker(line.vType, line.partNumber, line.quantity, powerSourceId))
-            pickers_.deleteAddedCircuits(row, *input);
+                DeleteRules::addedCircuitPicker(line.vType, line.partNumber, line.quantity, powerSourceId)) {
+            // A picker with nothing to tick could never delete the line: it
+            // goes whole, after asking.
+            if (AddedCircuitDeletion(context_, row, *input).listsNothing())
+                deletion.offerToDeleteEmptied(line);
+            else
+                pickers_.deleteAddedCircuits(row, *input);
+        }
         // The 4-wire detectors on the SBUS need a zone expander: they go with the last one.
         if (routeOf(line) == DeleteRoute::ZoneExpander && BomLines(project).quantityOf(line.partNumber) == 0)
             deletion.deleteSbusDetectors();

@@ -422,4 +422,94 @@ TEST_F(LinesInEachOthersWayTest, ALineHoldingMoreThanItsUnitsBringIsOfferedWhole
     }
 }
 
+// A line of modules or amplifiers saved, then changed by another program
+// that dropped one circuit the line's units brought, the record of who
+// brought what taken out or sealed again for the changed rows.
+struct Dropped {
+    const char *name;
+    const char *part;
+    qint32 quantity;
+    const char *on;
+    const char *dropped;
+    const char *question; // once no circuit of it is left to pick
+};
+const Dropped DroppedCases[] = {
+    {"a monitor module without its IDC", "QV-MONITOR", 1, "SLC 1", "IDC 1 (4-Wire/Dry Contact)",
+     "Delete Part: The QV-MONITOR on SLC 1 holds none of the circuits its units bring: no unit of it can be picked "
+     "to go. Delete it whole?"},
+    {"two monitor modules with one IDC", "QV-MONITOR", 2, "SLC 1", "IDC 2 (4-Wire/Dry Contact)",
+     "Delete Part: The QV-MONITOR on SLC 1 holds none of the circuits its units bring: no unit of it can be picked "
+     "to go. Delete it whole?"},
+    {"an amplifier without its speaker circuit", "EVS-INT45W", 1, "Constant-Power 1", "Speaker 1",
+     "Delete Part: The EVS-INT45W on Constant-Power 1 holds none of the circuits its units bring: no unit of it can "
+     "be picked to go. Delete it whole?"},
+    {"two amplifiers with one speaker circuit", "EVS-INT45W", 2, "Constant-Power 1", "Speaker 2",
+     "Delete Part: The EVS-INT45W on Constant-Power 1 holds none of the circuits its units bring: no unit of it can "
+     "be picked to go. Delete it whole?"},
+};
+
+void dropCircuit(const QString &path, const char *circuit, bool resealed)
+{
+    if (!resealed) {
+        ASSERT_TRUE(stripOwnership(path));
+    }
+    otherprogram::change(path, [&](pugi::xml_node save) {
+        pugi::xml_node circuits = save.child("Circuit");
+        pugi::xml_node dropped;
+        for (pugi::xml_node record : circuits.children("CircuitObj"))
+            if (std::string(otherprogram::valueAt(record, 2).text().get()) == circuit)
+                dropped = record;
+        ASSERT_TRUE(dropped) << circuit;
+        circuits.remove_child(dropped);
+        if (resealed)
+            SaveFileOwnership::seal(save);
+    });
+}
+
+// Its picker would list nothing to tick, so that the line could never be
+// deleted: deleting it asks whether to delete it whole instead. Yes takes
+// it, and the loads and the bill of materials are the new panel's again;
+// No changes nothing. A line that still holds a circuit first lets its
+// units go by it.
+TEST_F(LinesInEachOthersWayTest, ALineHoldingNoneOfWhatItsUnitsBringIsOfferedWhole)
+{
+    for (const Dropped &c : DroppedCases)
+        for (const bool resealed : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (resealed ? ", record sealed again" : ", record taken out"));
+            ASSERT_TRUE(project.createNewConfig(panel()));
+            invariants.takeBaseline();
+            ASSERT_NO_FATAL_FAILURE(expectAdded(request(QLatin1String(c.part), c.quantity, QLatin1String(c.on))));
+            invariants.expectAll();
+            const QString path = saveAsTheProgramDoes(project, folder.filePath(u"dropped.bvs"_s));
+            ASSERT_NO_FATAL_FAILURE(dropCircuit(path, c.dropped, resealed));
+            for (const PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
+                SCOPED_TRACE(answer == PromptAnswer::Yes ? "Yes" : "No");
+                ASSERT_NO_FATAL_FAILURE(open(path));
+                ASSERT_TRUE(circuitRow(QLatin1String(c.dropped)).isEmpty());
+                expectAllButWhoBroughtWhat();
+                if (c.quantity > 1) {
+                    // The unit whose circuit is left goes by its picker, and nothing more is asked.
+                    EXPECT_EQ(answerOffer(QLatin1String(c.part), QLatin1String(c.on), PromptAnswer::No)
+                                  .join(u'\n')
+                                  .toStdString(),
+                              "");
+                    ASSERT_EQ(rowOf(QLatin1String(c.part), QLatin1String(c.on)).line.quantity, c.quantity - 1);
+                    expectAllButWhoBroughtWhat();
+                }
+                const QStringList before = tableDump(db()) + ownershipRows(project);
+                EXPECT_EQ(answerOffer(QLatin1String(c.part), QLatin1String(c.on), answer).join(u'\n').toStdString(),
+                          c.question);
+                if (answer == PromptAnswer::No) {
+                    EXPECT_EQ(tableDump(db()) + ownershipRows(project), before);
+                    expectAllButWhoBroughtWhat();
+                    continue;
+                }
+                invariants.expectAll();
+                EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM Parts"_s).toInt(), 0);
+                EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM Circuit WHERE IFNULL(ModuleAdd, '') <> ''"_s).toInt(), 0);
+                EXPECT_EQ(loads(), loadsAtCreation);
+            }
+        }
+}
+
 } // namespace

@@ -82,10 +82,10 @@ inline bool moveElsewhere(Project &project, const RuleContext &context, const Pa
 }
 
 // Where a configuration leaves lines that no deletion leads out of, the
-// Delete click offers to delete them together, or a line holding more than
-// its units bring whole. Only a file another program changed may hold such
-// lines: in one the program built, an offer the user had to accept is a
-// fault of the program.
+// Delete click offers to delete them together, or whole a line holding more
+// than its units bring or none of it. Only a file another program changed
+// may hold such lines: in one the program built, an offer the user had to
+// accept is a fault of the program.
 enum class DeadEnds { NoneExpected, MayComeFromTheFile };
 
 // Whether the message is such an offer.
@@ -93,7 +93,8 @@ inline bool isDeadEndOffer(const MessagePrompt &message)
 {
     return message.title == QStringLiteral("Delete Part")
         && (message.text.endsWith(QStringLiteral("Delete them together?"))
-            || message.text.endsWith(QStringLiteral("Delete it whole, with all of them?")));
+            || message.text.endsWith(QStringLiteral("Delete it whole, with all of them?"))
+            || message.text.endsWith(QStringLiteral("Delete it whole?")));
 }
 
 // Deletes every line of the project through the Delete button as the user
