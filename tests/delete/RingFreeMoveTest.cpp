@@ -8,7 +8,9 @@
 
 #include <gtest/gtest-spi.h>
 
+#include <map>
 #include <random>
+#include <set>
 
 using namespace bvst;
 using namespace bvst::test;
@@ -56,16 +58,68 @@ TEST_F(RingFreeMoveTest, AModuleIsNotOfferedALoopHangingFromWhatItBrought)
     }
 }
 
+// A user who deletes a line on its own: as the tests' deleting user, but a
+// supply's picker gets only a power source that no line stands on ticked
+// (none where each holds lines: the supply waits for them).
+class DeletingAlone final : public DeletePickers {
+public:
+    DeletingAlone(Project &project, const RuleContext &context) : project_(project), context_(context), user_(context)
+    {
+    }
+    void deletePowerSupply(const PartRowSnapshot &row, const PowerSupplyPickerInput &input) override
+    {
+        PowerSupplyDeletion deletion(context_, row, input);
+        if (deletion.load())
+            return;
+        deletion.setChooser(DeletingUser::answer);
+        for (const PowerSupplyDeletion::Source &source : deletion.sources())
+            if (deletion.tickRefusal(source.powerSourceId).isEmpty() && holdsNoLine(source.powerSourceId)) {
+                deletion.commit({source.powerSourceId});
+                return;
+            }
+    }
+    void deleteAddedCircuits(const PartRowSnapshot &row, const AddedCircuitPickerInput &input) override
+    {
+        user_.deleteAddedCircuits(row, input);
+    }
+    std::optional<QStringList> chooseSpeakerStrobeCircuits(const QStringList &circuits, const QString &prompt) override
+    {
+        return user_.chooseSpeakerStrobeCircuits(circuits, prompt);
+    }
+
+private:
+    bool holdsNoLine(int powerSourceId) const
+    {
+        for (const PowerSourceNode &source : project_.tree().powerSources())
+            if (source.powerSourceId == powerSourceId)
+                for (const CircuitNode &circuit : source.circuits)
+                    if (!circuit.parts.empty())
+                        return false;
+        return true;
+    }
+    Project &project_;
+    const RuleContext &context_;
+    DeletingUser user_;
+};
+
 // Seeded random configurations built through the Add dialog: modules that
 // bring circuits, each drawing its own current from a circuit the
 // second-circuit dialog offers and feeding its circuits from others, loop
 // expanders and supplies on any NAC (a module's among them), monitor
 // modules, the second-loop option. Then one module line is moved, in turn,
 // to every loop it may stand on, each time in the configuration as it was
-// built. After every move the Edit dialog offers, every line deletes without
-// moving any. After every move it does not offer, the moved line cannot be
-// deleted first: it waits for a line that hangs from it. (A line above the
-// ring, or a supply in it, may still take the whole ring along when it goes.)
+// built. "Every line deletes" is read as each line going on its own, none
+// taken along by the deletion of a line it hangs from: after every move the
+// Edit dialog offers, every line goes so, moving none and needing no offer
+// to delete lines that stand in each other's way together; after every move
+// it does not offer, not every line does. Most of those moves need the
+// offer. Where a line of the ring stands on what a line outside it brought
+// (the second-loop option's SLC 2, or a supply's NAC), deleting that line
+// takes the whole ring along, and deleting in tree order empties the
+// configuration without the offer. That is no way out: a user removing one
+// module of the ring would have to delete the loop or supply above with
+// every device on it. The move made lines that no deletion of their own
+// removes, as the ring the dialog keeps out does.
 class RingFreeMoveSequenceTest : public RingFreeMoveTest, public ::testing::WithParamInterface<unsigned> {
 protected:
     void SetUp() override
@@ -141,25 +195,95 @@ protected:
                             modules.push_back(*row);
         return modules;
     }
-    // Whether every line deletes without moving any; other failures are reported.
-    bool everyLineDeletes()
+    // Each line left, with its quantity.
+    std::map<int, qint32> linesLeft()
     {
+        std::map<int, qint32> lines;
+        project.requery();
+        for (const PowerSourceNode &source : project.tree().powerSources())
+            for (const CircuitNode &circuit : source.circuits)
+                for (const PartLine &line : circuit.parts)
+                    lines[line.partId] = line.quantity;
+        return lines;
+    }
+    // The units of each part number left.
+    std::map<QString, qint64> unitsLeft()
+    {
+        std::map<QString, qint64> units;
+        project.requery();
+        for (const PowerSourceNode &source : project.tree().powerSources())
+            for (const CircuitNode &circuit : source.circuits)
+                for (const PartLine &line : circuit.parts)
+                    units[line.partNumber] += line.quantity;
+        return units;
+    }
+    // How deleting every line ends, moving none and taking no offer to
+    // delete lines together. With `eachOnItsOwnFirst`, the lines are first
+    // deleted each on its own, in tree order as long as any goes: the user
+    // keeps the second loop while lines stand on it, ticks only a supply's
+    // power source that no line stands on, and no deletion may take a line
+    // of another part along (of supplies of one part, the deletion may take
+    // another line's unit by count). Where lines are left, they wait for
+    // each other or for a line above them, and the tests' deleting user
+    // goes on with them in tree order (InTreeOrder where it empties the
+    // configuration: a line above took them along). Other failures are
+    // reported.
+    enum class Deleting { EachOnItsOwn, InTreeOrder, NeedsTheOffer, NoLineGoes };
+    Deleting deleteEveryLine(bool eachOnItsOwnFirst)
+    {
+        DeletingAlone user(project, context);
+        prompts->answering = [](const MessagePrompt &message) -> std::optional<PromptAnswer> {
+            if (isDeadEndOffer(message)
+                || message.text.startsWith(u"Warning! Removing the LXM-7 from the Control Panel will delete all "
+                                           "devices on "_s))
+                return PromptAnswer::No;
+            return std::nullopt;
+        };
+        said.clear();
+        for (bool went = eachOnItsOwnFirst; went && said.empty();) {
+            went = false;
+            for (const auto &left : linesLeft()) {
+                const std::optional<PartRowSnapshot> row = findLineRow(project, left.first);
+                if (!row)
+                    continue;
+                std::map<QString, qint64> others = unitsLeft();
+                const qint64 units = others[row->line.partNumber];
+                others.erase(row->line.partNumber);
+                RowDeletion(context, user).run(*row);
+                invariants.expectAll();
+                std::map<QString, qint64> after = unitsLeft();
+                went = went || after[row->line.partNumber] < units;
+                after.erase(row->line.partNumber);
+                if (after != others) {
+                    said = "deleting the " + row->line.partNumber.toStdString() + " on "
+                        + row->circuit.name.toStdString() + " took other lines along";
+                    break;
+                }
+            }
+        }
+        prompts->answering = nullptr;
+        if (eachOnItsOwnFirst && said.empty() && linesLeft().empty())
+            return Deleting::EachOnItsOwn;
         ::testing::TestPartResultArray results;
         {
             const ::testing::ScopedFakeTestPartResultReporter reporter(
                 ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
-            expectEveryLineDeletes(project, context, invariants, *prompts, false);
+            expectEveryLineDeletes(project, context, invariants, *prompts, false, DeadEnds::NoneExpected);
         }
-        bool deletes = true;
+        Deleting deleting = Deleting::InTreeOrder;
         for (int i = 0; i < results.size(); ++i) {
             const std::string message = results.GetTestPartResult(i).message();
-            if (message.find("cannot be deleted") != std::string::npos) {
-                deletes = false;
-                said = message;
-            } else
+            if (message.find("stand in each other's way") != std::string::npos)
+                deleting = Deleting::NeedsTheOffer;
+            else if (message.find("cannot be deleted") != std::string::npos)
+                deleting = Deleting::NoLineGoes;
+            else {
                 ADD_FAILURE() << message;
+                continue;
+            }
+            said = message;
         }
-        return deletes;
+        return deleting;
     }
     std::mt19937 random;
     std::string said; // what the lines that cannot be deleted were told
@@ -182,6 +306,8 @@ TEST_P(RingFreeMoveSequenceTest, EveryOfferedMoveLeavesEveryLineDeletableAndEver
             if (circuit != line.circuit.name)
                 moves.push_back({line, circuit, offered.contains(circuit)});
     }
+    int offered = 0;
+    std::map<Deleting, int> notOffered;
     for (const Move &move : moves) {
         const QString &circuit = move.circuit;
         SCOPED_TRACE("the " + move.line.line.partNumber.toStdString() + " on " + move.line.circuit.name.toStdString()
@@ -193,17 +319,23 @@ TEST_P(RingFreeMoveSequenceTest, EveryOfferedMoveLeavesEveryLineDeletableAndEver
             continue; // the Edit dialog refused it
         invariants.expectAll();
         if (move.offered) {
-            EXPECT_TRUE(everyLineDeletes()) << said;
+            ++offered;
+            EXPECT_EQ(deleteEveryLine(true), Deleting::EachOnItsOwn) << said;
             continue;
         }
-        // Deleted first, the moved line waits for a line that hangs from it.
-        const std::optional<PartRowSnapshot> moved = findPartRow(project, again->line.partNumber, circuit);
-        ASSERT_TRUE(moved);
-        DeletingUser user(context);
-        RowDeletion(context, user).run(*moved);
-        EXPECT_TRUE(findLineRow(project, moved->line.partId).has_value()) << "it went on its own";
-        invariants.expectAll();
+        const Deleting deleting = deleteEveryLine(true);
+        ++notOffered[deleting];
+        EXPECT_NE(deleting, Deleting::EachOnItsOwn);
     }
+    int made = 0;
+    for (const auto &[deleting, count] : notOffered)
+        made += count;
+    RecordProperty("OfferedMoves", offered);
+    RecordProperty("NotOfferedMoves", made);
+    RecordProperty("EachOnItsOwn", notOffered[Deleting::EachOnItsOwn]);
+    RecordProperty("InTreeOrder", notOffered[Deleting::InTreeOrder]);
+    RecordProperty("NeedsTheOffer", notOffered[Deleting::NeedsTheOffer]);
+    RecordProperty("NoLineGoes", notOffered[Deleting::NoLineGoes]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RingFreeMoveSequenceTest, ::testing::Range(1u, 121u));
