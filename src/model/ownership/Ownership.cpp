@@ -538,13 +538,25 @@ std::vector<Ownership::Owned> Ownership::powerSourcesOf(int partId) const
     return partId > 0 ? owned(PowerSourceTables, partId) : std::vector<Owned>{};
 }
 
+namespace {
+
+// The rows naming the line (bound once) for a thing that no other line is
+// named for: a thing naming a group has two lines at the least. A line named
+// twice for one thing (once for each of two units) still brought it alone.
+// Each probe stops at the first other line, through the owners' indexes.
+QString aloneRows(const OwnerTables &table)
+{
+    return u"SELECT Own.%2 AS Id, Own.Unit FROM %1 AS Own WHERE Own.PartID = ? AND NOT EXISTS (SELECT 1 FROM %1 AS "
+           "Other WHERE Other.%2 = Own.%2 AND Other.PartID <> Own.PartID)"_s.arg(table.owners, table.id);
+}
+
+} // namespace
+
 std::vector<int> Ownership::powerSourcesAlone(int partId) const
 {
     std::vector<int> ids;
     project_.database().forEachRow(
-        u"SELECT PowerSourceID FROM PowerSourceOwner AS Own WHERE PartID = ? AND NOT EXISTS (SELECT 1 FROM "
-        "PowerSourceOwner AS Other WHERE Other.PowerSourceID = Own.PowerSourceID AND Other.rowid <> Own.rowid) "
-        "ORDER BY Unit = 0, Unit, PowerSourceID"_s,
+        u"SELECT Id FROM (%1) GROUP BY Id ORDER BY MIN(Unit) = 0, MIN(Unit), Id"_s.arg(aloneRows(PowerSourceTables)),
         {partId}, [&ids](const RowReader &row) { ids.push_back(static_cast<int>(row.integer(0))); });
     return ids;
 }
@@ -634,13 +646,8 @@ bool Ownership::bringsAnything(int partId) const
 
 bool Ownership::bringsAnythingAlone(int partId) const
 {
-    // Each probe stops at the first other owner, through the owners' indexes.
     return project_.database()
-        .scalar(u"SELECT EXISTS (SELECT 1 FROM CircuitOwner AS Own WHERE Own.PartID = ? AND NOT EXISTS (SELECT 1 "
-                "FROM CircuitOwner AS Other WHERE Other.CircuitID = Own.CircuitID AND Other.PartID <> Own.PartID)) "
-                "OR EXISTS (SELECT 1 FROM PowerSourceOwner AS Own WHERE Own.PartID = ? AND NOT EXISTS (SELECT 1 FROM "
-                "PowerSourceOwner AS Other WHERE Other.PowerSourceID = Own.PowerSourceID AND Other.PartID <> "
-                "Own.PartID))"_s,
+        .scalar(u"SELECT EXISTS (%1) OR EXISTS (%2)"_s.arg(aloneRows(CircuitTables), aloneRows(PowerSourceTables)),
                 {partId, partId})
         .toBool();
 }

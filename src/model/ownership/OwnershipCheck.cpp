@@ -7,6 +7,7 @@
 #include "model/PanelChangingParts.h"
 #include "model/Project.h"
 #include "model/SecondCircuitList.h"
+#include "model/ownership/Ownership.h"
 #include "platform/Database.h"
 
 #include <map>
@@ -58,11 +59,6 @@ struct LineFacts {
 struct CircuitFacts {
     BroughtCircuitsLook::Circuit circuit;
     QString moduleAdd;
-};
-
-struct Owner {
-    int partId = 0;
-    qint32 unit = 0;
 };
 
 constexpr int PanelPowerSourceId = 1;
@@ -145,23 +141,24 @@ private:
             if (c != circuits_.end())
                 c->second.moduleAdd = row.text(1);
         });
-        const auto readOwners = [this](const QString &sql, std::map<int, std::vector<Owner>> &into) {
-            db_.forEachRow(sql, {}, [&into](const RowReader &row) {
-                into[static_cast<int>(row.integer(0))].push_back(
-                    {static_cast<int>(row.integer(1)), static_cast<qint32>(row.integer(2))});
-            });
+        // Through the records' own reading: the things naming one group share
+        // its lines. A thing named both alone and as a group's is named for
+        // all of them.
+        const Ownership ownership(project_);
+        const auto byId = [](std::vector<Ownership::Owned> things, std::map<int, Ownership::Owners> &into) {
+            for (Ownership::Owned &thing : things) {
+                if (thing.owners.empty())
+                    continue;
+                const auto [named, fresh] = into.try_emplace(thing.id, thing.owners);
+                if (!fresh) {
+                    std::vector<Ownership::Owner> all = named->second;
+                    all.insert(all.end(), thing.owners.begin(), thing.owners.end());
+                    named->second = std::move(all);
+                }
+            }
         };
-        // A thing naming a group is named for each of the group's lines it
-        // does not leave out.
-        const auto named = [](const char *owners, const char *groups, const char *id, const char *except) {
-            return u"SELECT %3, PartID, Unit FROM %1 UNION ALL SELECT Named.%3, OwnerGroup.PartID, 0 FROM %2 AS Named "
-                   "INNER JOIN OwnerGroup ON OwnerGroup.GroupID = Named.GroupID WHERE NOT EXISTS (SELECT 1 FROM %4 AS "
-                   "Out WHERE Out.%3 = Named.%3 AND Out.PartID = OwnerGroup.PartID)"_s.arg(
-                       QLatin1String(owners), QLatin1String(groups), QLatin1String(id), QLatin1String(except));
-        };
-        readOwners(named("CircuitOwner", "CircuitOwnerGroup", "CircuitID", "CircuitOwnerGroupExcept"), circuitOwners_);
-        readOwners(named("PowerSourceOwner", "PowerSourceOwnerGroup", "PowerSourceID", "PowerSourceOwnerGroupExcept"),
-                   powerSourceOwners_);
+        byId(ownership.circuits(), circuitOwners_);
+        byId(ownership.powerSources(), powerSourceOwners_);
         db_.forEachRow(u"SELECT PartID, Unit, CircuitID FROM UnitSecondCircuit"_s, {}, [this](const RowReader &row) {
             unitSeconds_[static_cast<int>(row.integer(0))].push_back(
                 {static_cast<int>(row.integer(2)), static_cast<qint32>(row.integer(1))});
@@ -224,10 +221,10 @@ private:
 
     // The claims on one thing: existing lines, units of theirs, no unit
     // where several lines are named, no line named twice.
-    QString ownersFault(const QString &thing, const std::vector<Owner> &owners)
+    QString ownersFault(const QString &thing, const std::vector<Ownership::Owner> &owners)
     {
         std::unordered_set<int> named;
-        for (const Owner &owner : owners) {
+        for (const Ownership::Owner &owner : owners) {
             const auto line = lines_.find(owner.partId);
             if (line == lines_.end())
                 return u"%1 is claimed for line %2, which is not there"_s.arg(thing).arg(owner.partId);
@@ -254,7 +251,7 @@ private:
                 return u"the panel's own %1 is claimed"_s.arg(thing);
             if (QString fault = ownersFault(thing, owners); !fault.isEmpty())
                 return fault;
-            for (const Owner &owner : owners) {
+            for (const Ownership::Owner &owner : owners) {
                 LineFacts &line = lines_[owner.partId];
                 if (!canBring(line, c->second))
                     return u"%1 (%2) is claimed for %3, whose part brings no such circuit"_s.arg(
@@ -283,7 +280,7 @@ private:
                 return u"the panel's own power source is claimed"_s;
             if (QString fault = ownersFault(thing, owners); !fault.isEmpty())
                 return fault;
-            for (const Owner &owner : owners) {
+            for (const Ownership::Owner &owner : owners) {
                 LineFacts &line = lines_[owner.partId];
                 if (!canBringPowerSource(owner.partId, id))
                     return u"%1 (%2) is claimed for %3, which brings no such power source"_s.arg(
@@ -496,8 +493,8 @@ private:
     std::map<int, LineFacts> lines_;
     std::unordered_map<int, CircuitFacts> circuits_;
     std::map<int, QString> powerSources_;
-    std::map<int, std::vector<Owner>> circuitOwners_;
-    std::map<int, std::vector<Owner>> powerSourceOwners_;
+    std::map<int, Ownership::Owners> circuitOwners_;
+    std::map<int, Ownership::Owners> powerSourceOwners_;
     std::map<int, std::vector<std::pair<int, qint32>>> unitSeconds_; // by line: circuit, unit
     std::set<int> panelCircuits_;
     std::map<std::pair<QString, QString>, Look> lookCache_;
