@@ -2,10 +2,10 @@
 
 #include "model/PartQueries.h"
 #include "model/Project.h"
+#include "model/ownership/Ownership.h"
 #include "platform/Database.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <deque>
 #include <iterator>
 #include <map>
@@ -73,70 +73,60 @@ HangingRelation::HangingRelation(Project &project)
 
 void HangingRelation::readOwners(Project &project)
 {
-    Database &db = project.database();
-    // A line named twice for one thing (once for each of two units) is
-    // listed once: the pairs seen are hashed, so each row costs the same
-    // however many lines share the thing.
-    const auto read = [&db](const QString &sql, OwnerLists &owners, HeldLists &held) {
-        std::unordered_map<int, std::vector<int>> lines;
-        std::unordered_set<std::uint64_t> seen;
-        db.forEachRow(sql, {}, [&lines, &seen, &held](const RowReader &row) {
-            const int id = idAt(row, 0);
-            const int line = idAt(row, 1);
-            held[line].push_back({id, idAt(row, 2)});
-            if (seen.insert((std::uint64_t{static_cast<std::uint32_t>(id)} << 32) | static_cast<std::uint32_t>(line))
-                    .second)
-                lines[id].push_back(line);
-        });
-        for (auto &[id, named] : lines)
-            owners[id].lines = std::make_shared<const std::vector<int>>(std::move(named));
-    };
-    read(u"SELECT CircuitID, PartID, Unit FROM CircuitOwner ORDER BY rowid"_s, circuitOwners_, circuitsOf_);
-    read(u"SELECT PowerSourceID, PartID, Unit FROM PowerSourceOwner ORDER BY rowid"_s, sourceOwners_, sourcesOf_);
-    for (const Kind kind : {Kind::Circuit, Kind::PowerSource})
-        for (const auto &[id, owners] : kind == Kind::Circuit ? circuitOwners_ : sourceOwners_)
-            if (owners.list().size() == 1)
-                alone_[owners.list().front()].push_back({kind, id});
-    // A group's lines are read once, and each thing naming it shares them.
-    std::unordered_map<int, std::vector<int>> lines;
-    db.forEachRow(u"SELECT GroupID, PartID FROM OwnerGroup ORDER BY GroupID, PartID"_s, {},
-                  [this, &lines](const RowReader &row) {
-                      lines[idAt(row, 0)].push_back(idAt(row, 1));
-                      groupsOf_[idAt(row, 1)].push_back(idAt(row, 0));
-                  });
+    const Ownership ownership(project);
+    // A group's lines are listed once, and each thing naming it shares them.
     std::unordered_map<int, std::shared_ptr<const std::vector<int>>> groupLines;
-    for (auto &[group, named] : lines)
-        groupLines.emplace(group, std::make_shared<const std::vector<int>>(std::move(named)));
-    // A thing that leaves some of its group's lines out has a list of its own.
-    const auto readNamed = [&db, &groupLines](const QString &sql, const QString &leftOutSql, OwnerLists &owners,
-                                              Lists &ofGroup, Lists &leftOut) {
-        db.forEachRow(leftOutSql, {},
-                      [&leftOut](const RowReader &row) { leftOut[idAt(row, 0)].push_back(idAt(row, 1)); });
-        db.forEachRow(sql, {}, [&](const RowReader &row) {
-            const int id = idAt(row, 0);
-            const auto group = groupLines.find(idAt(row, 1));
-            if (group == groupLines.end())
-                return;
-            ofGroup[group->first].push_back(id);
-            const auto out = leftOut.find(id);
-            if (out == leftOut.end()) {
-                owners[id].lines = group->second;
-                return;
+    const auto linesOf = [this, &groupLines](const Ownership::Owners &owners) {
+        const auto [found, fresh] = groupLines.try_emplace(owners.groupId());
+        if (fresh) {
+            std::vector<int> lines;
+            for (const Ownership::Owner &owner : owners.groupLines()) {
+                lines.push_back(owner.partId);
+                groupsOf_[owner.partId].push_back(owners.groupId());
             }
-            std::vector<int> kept;
-            for (const int line : *group->second)
-                if (!contains(out->second, line))
-                    kept.push_back(line);
-            owners[id].lines = std::make_shared<const std::vector<int>>(std::move(kept));
-            owners[id].group = group->second;
-        });
+            found->second = std::make_shared<const std::vector<int>>(std::move(lines));
+        }
+        return found->second;
     };
-    readNamed(u"SELECT CircuitID, GroupID FROM CircuitOwnerGroup ORDER BY rowid"_s,
-              u"SELECT CircuitID, PartID FROM CircuitOwnerGroupExcept"_s, circuitOwners_, groupCircuits_,
-              circuitLeftOut_);
-    readNamed(u"SELECT PowerSourceID, GroupID FROM PowerSourceOwnerGroup ORDER BY rowid"_s,
-              u"SELECT PowerSourceID, PartID FROM PowerSourceOwnerGroupExcept"_s, sourceOwners_, groupSources_,
-              sourceLeftOut_);
+    const auto read = [&](const std::vector<Ownership::Owned> &things, Kind kind, OwnerLists &owners, HeldLists &held,
+                          Lists &ofGroup, Lists &leftOut) {
+        for (const Ownership::Owned &thing : things) {
+            if (thing.owners.groupId() > 0) {
+                ofGroup[thing.owners.groupId()].push_back(thing.id);
+                const std::shared_ptr<const std::vector<int>> group = linesOf(thing.owners);
+                if (thing.owners.except().empty()) {
+                    owners[thing.id].lines = group;
+                    continue;
+                }
+                // A thing that leaves some of its group's lines out has a list of its own.
+                leftOut[thing.id] = thing.owners.except();
+                std::vector<int> kept;
+                for (const Ownership::Owner &owner : thing.owners.groupLines())
+                    if (!thing.owners.leavesOut(owner.partId))
+                        kept.push_back(owner.partId);
+                owners[thing.id] = {std::make_shared<const std::vector<int>>(std::move(kept)), group};
+                continue;
+            }
+            // A line named twice for one thing (once for each of two units)
+            // is listed once; the lines seen are hashed, so each row costs
+            // the same however many lines share the thing.
+            std::vector<int> lines;
+            std::unordered_set<int> seen;
+            for (const Ownership::Owner &owner : thing.owners) {
+                held[owner.partId].push_back({thing.id, owner.unit});
+                if (seen.insert(owner.partId).second)
+                    lines.push_back(owner.partId);
+            }
+            owners[thing.id].lines = std::make_shared<const std::vector<int>>(std::move(lines));
+        }
+        for (const auto &[id, named] : owners)
+            if (named.list().size() == 1)
+                alone_[named.list().front()].push_back({kind, id});
+    };
+    read(ownership.circuits(), Kind::Circuit, circuitOwners_, circuitsOf_, groupCircuits_, circuitLeftOut_);
+    read(ownership.powerSources(), Kind::PowerSource, sourceOwners_, sourcesOf_, groupSources_, sourceLeftOut_);
+    for (auto &[line, groups] : groupsOf_)
+        std::sort(groups.begin(), groups.end());
 }
 
 const std::vector<int> &HangingRelation::Owners::list() const
