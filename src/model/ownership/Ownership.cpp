@@ -86,6 +86,16 @@ bool sharedWithOthers(const Ownership::Owned &thing, int partId, const std::set<
     });
 }
 
+// The rows naming the line (bound once) for a thing that no other line is
+// named for: a thing naming a group has two lines at the least. A line named
+// twice for one thing (once for each of two units) still brought it alone.
+// Each probe stops at the first other line, through the owners' indexes.
+QString aloneRows(const OwnerTables &table)
+{
+    return u"SELECT Own.%2 AS Id, Own.Unit FROM %1 AS Own WHERE Own.PartID = ? AND NOT EXISTS (SELECT 1 FROM %1 AS "
+           "Other WHERE Other.%2 = Own.%2 AND Other.PartID <> Own.PartID)"_s.arg(table.owners, table.id);
+}
+
 } // namespace
 
 const std::vector<Ownership::Owner> &Ownership::Owners::list() const
@@ -537,20 +547,6 @@ std::vector<Ownership::Owned> Ownership::powerSourcesOf(int partId) const
 {
     return partId > 0 ? owned(PowerSourceTables, partId) : std::vector<Owned>{};
 }
-
-namespace {
-
-// The rows naming the line (bound once) for a thing that no other line is
-// named for: a thing naming a group has two lines at the least. A line named
-// twice for one thing (once for each of two units) still brought it alone.
-// Each probe stops at the first other line, through the owners' indexes.
-QString aloneRows(const OwnerTables &table)
-{
-    return u"SELECT Own.%2 AS Id, Own.Unit FROM %1 AS Own WHERE Own.PartID = ? AND NOT EXISTS (SELECT 1 FROM %1 AS "
-           "Other WHERE Other.%2 = Own.%2 AND Other.PartID <> Own.PartID)"_s.arg(table.owners, table.id);
-}
-
-} // namespace
 
 std::vector<int> Ownership::powerSourcesAlone(int partId) const
 {
