@@ -294,6 +294,22 @@ HangingRelation::Reach HangingRelation::walk(const std::vector<Thing> &start, Wa
     return reach;
 }
 
+std::set<int> HangingRelation::standingUnder(int powerSourceId) const
+{
+    std::set<int> lines;
+    std::unordered_set<int> seen;
+    std::vector<int> toDo = listed(sourceCircuits_, powerSourceId);
+    while (!toDo.empty()) {
+        const int circuit = toDo.back();
+        toDo.pop_back();
+        if (!seen.insert(circuit).second)
+            continue;
+        lines.insert(listed(standing_, circuit).begin(), listed(standing_, circuit).end());
+        toDo.insert(toDo.end(), listed(fed_, circuit).begin(), listed(fed_, circuit).end());
+    }
+    return lines;
+}
+
 void HangingRelation::tell(Thing thing, int line) { alone_[line].push_back(thing); }
 
 void HangingRelation::untell(Thing thing, int line)

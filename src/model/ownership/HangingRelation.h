@@ -96,6 +96,10 @@ public:
     Reach surelyHangingFrom(Thing thing) const;
     // What may hang from a circuit or power source.
     Reach mayHangFrom(Thing thing) const;
+    // The lines standing on the power source's circuits, or on circuits
+    // they feed, all the way down: those that hang from it whoever brought
+    // what.
+    std::set<int> standingUnder(int powerSourceId) const;
     // Whether the line walks took the steps the project's size allows;
     // what is asked after that is not ruled out.
     bool spent() const { return steps_ > budget_; }

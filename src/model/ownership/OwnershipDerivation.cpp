@@ -46,45 +46,6 @@ struct LineRow {
 
 using CircuitRow = BroughtCircuitsLook::Circuit;
 
-// A circuit's power source and the circuit feeding it, as its row says.
-struct CircuitFeed {
-    int powerSourceId = 0;
-    int linkedCircuitId = 0;
-};
-using CircuitFeeds = std::unordered_map<int, CircuitFeed>;
-
-// What else a circuit hangs from besides its power source and the circuit
-// feeding it: circuits added to `above`.
-using HangsAlso = std::function<void(int circuitId, std::vector<int> &above)>;
-
-// The power sources a circuit hangs from: the one it is on, those of the
-// circuits that feed it, and those of whatever `also` adds on the way, up to
-// a number of circuits no real configuration reaches, so that a crafted chain
-// costs no more than that.
-std::vector<int> sourcesAbove(int circuitId, const CircuitFeeds &feeds, const HangsAlso &also = {})
-{
-    constexpr size_t Widest = 64;
-    std::vector<int> sources;
-    std::set<int> seen;
-    std::vector<int> toDo{circuitId};
-    while (!toDo.empty() && seen.size() < Widest) {
-        const int at = toDo.back();
-        toDo.pop_back();
-        if (at <= 0 || !seen.insert(at).second)
-            continue;
-        const auto feed = feeds.find(at);
-        if (feed == feeds.end())
-            continue;
-        sources.push_back(feed->second.powerSourceId);
-        toDo.push_back(feed->second.linkedCircuitId);
-        if (also)
-            also(at, toDo);
-    }
-    std::sort(sources.begin(), sources.end());
-    sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
-    return sources;
-}
-
 // A supply line and the power sources it cannot have brought.
 using SupplyLine = OwnershipDerivation::SupplyLine;
 
@@ -429,6 +390,9 @@ public:
     QStringList run()
     {
         ownership_.clear();
+        // Read with no owner rows: what lines brought is told to it as it
+        // becomes known.
+        hanging_ = std::make_unique<HangingRelation>(project_);
         secondLoop();
         supplies(false);
         broughtCircuits();
@@ -471,6 +435,7 @@ private:
         taken_.insert(loop->circuitId);
         if (options.size() == 1) {
             circuitOwners_.push_back({loop->circuitId, {{options.front()->partId, 1}}});
+            hanging_->tell({HangingRelation::Kind::Circuit, loop->circuitId}, options.front()->partId);
             return;
         }
         std::vector<Ownership::Owner> owners;
@@ -499,8 +464,12 @@ private:
                            {}, [this](const RowReader &row) {
                                supplySources_[row.text(1)].push_back(static_cast<int>(row.integer(0)));
                            });
-            for (const CircuitRow &c : circuits_)
-                feeds_.emplace(c.circuitId, CircuitFeed{c.powerSourceId, c.linkedCircuitId});
+        } else {
+            // Only the circuits a line alone brought are followed now, not
+            // the power sources counting gave a line at first: those still
+            // open are told again here.
+            for (const auto &[source, line] : sourcesAlone_)
+                hanging_->untell({HangingRelation::Kind::PowerSource, source}, line);
         }
         for (const auto &[partNumber, supplyLines] : supplyLines_) {
             if (knowingCircuits && !untold_.contains(partNumber))
@@ -508,12 +477,25 @@ private:
             const std::vector<int> &sources = supplySources_[partNumber];
             std::vector<SupplyLine> told;
             told.reserve(supplyLines.size());
-            for (const LineRow *supply : supplyLines)
-                told.push_back(
-                    {supply->partId,
-                     supply->quantity,
-                     knowingCircuits ? sourcesAboveKnown(supply->circuitId) : sourcesAbove(supply->circuitId, feeds_),
-                     {}});
+            std::unordered_map<int, size_t> lineAt;
+            for (const LineRow *supply : supplyLines) {
+                lineAt.emplace(supply->partId, told.size());
+                told.push_back({supply->partId, supply->quantity, {}, {}});
+            }
+            // A line hangs from the power sources whose circuits it stands
+            // on, through the circuits feeding it and, once the circuits are
+            // told, through what a line alone brought on the way.
+            for (const int source : sources) {
+                if (knowingCircuits && hanging_->spent())
+                    break;
+                const std::set<int> under = knowingCircuits
+                    ? hanging_->surelyHangingFrom({HangingRelation::Kind::PowerSource, source}).lines
+                    : hanging_->standingUnder(source);
+                for (const int line : under)
+                    if (const auto at = lineAt.find(line); at != lineAt.end())
+                        told[at->second].above.push_back(source);
+            }
+            const size_t before = powerSourceOwners_.size();
             if (knowingCircuits) {
                 const std::set<int> again(sources.begin(), sources.end());
                 std::erase_if(powerSourceOwners_,
@@ -522,32 +504,13 @@ private:
             }
             if (!tellSupplies(sources, told, powerSourceOwners_, ownerGroups_))
                 untold(partNumber);
+            if (!knowingCircuits)
+                for (size_t i = before; i < powerSourceOwners_.size(); ++i)
+                    if (const Ownership::Owned &o = powerSourceOwners_[i]; o.owners.size() == 1) {
+                        hanging_->tell({HangingRelation::Kind::PowerSource, o.id}, o.owners.front().partId);
+                        sourcesAlone_.emplace_back(o.id, o.owners.front().partId);
+                    }
         }
-    }
-
-    // The power sources a circuit hangs from, as far as is known: those of
-    // the circuits that feed it, and of what the line that alone brought a
-    // circuit on the way stands on and draws from.
-    std::vector<int> sourcesAboveKnown(int circuitId)
-    {
-        if (lineOf_.empty()) {
-            for (const Ownership::Owned &c : circuitOwners_)
-                if (c.owners.size() == 1)
-                    soleBringer_.emplace(c.id, c.owners.front().partId);
-            for (const LineRow &line : lines_)
-                lineOf_.emplace(line.partId, &line);
-        }
-        return sourcesAbove(circuitId, feeds_, [this](int at, std::vector<int> &above) {
-            const auto bringer = soleBringer_.find(at);
-            if (bringer == soleBringer_.end())
-                return;
-            const auto line = lineOf_.find(bringer->second);
-            if (line == lineOf_.end())
-                return;
-            above.push_back(line->second->circuitId);
-            if (const std::optional<int> drawn = everyUnitDrawsFrom(*line->second))
-                above.push_back(*drawn);
-        });
     }
 
     // A line that may have brought circuits: its look, and the lines that
@@ -631,16 +594,25 @@ private:
             for (const size_t g : from)
                 lines.insert(lines.end(), groups_[g].members.begin(), groups_[g].members.end());
         }
+        std::set<int> toldAlone;
+        const auto tellAlone = [&] {
+            for (const auto &[circuitId, lines] : bringersOf)
+                if (lines.size() == 1 && toldAlone.insert(circuitId).second)
+                    hanging_->tell({HangingRelation::Kind::Circuit, circuitId}, bringers_[lines.front()].line->partId);
+        };
         constexpr int Rounds = 4;
         for (int round = 0; round < Rounds; ++round) {
-            knowSurely(bringersOf);
+            tellAlone();
             bool changed = false;
             for (auto &[circuitId, lines] : bringersOf) {
                 if (lines.size() < 2)
                     continue;
-                const std::set<int> below = hangingFrom(circuitId, fedBy);
+                if (hanging_->spent())
+                    break;
+                const std::set<int> below =
+                    hanging_->surelyHangingFrom({HangingRelation::Kind::Circuit, circuitId}).lines;
                 std::vector<size_t> possible = lines;
-                std::erase_if(possible, [&](size_t b) { return hangsFromAny(*bringers_[b].line, below); });
+                std::erase_if(possible, [&](size_t b) { return below.count(bringers_[b].line->partId) > 0; });
                 // Where every one of them stands on what hangs from it, the
                 // configuration holds such a ring already: they stay as they are.
                 if (!possible.empty() && possible.size() != lines.size()) {
@@ -686,35 +658,6 @@ private:
         }
     }
 
-    // Whether the line stands on one of the circuits, or each of its units
-    // draws second-circuit power from one of them.
-    bool hangsFromAny(const LineRow &line, const std::set<int> &circuits)
-    {
-        if (circuits.count(line.circuitId))
-            return true;
-        const std::vector<int> &draws = drawsOf(line);
-        return !draws.empty()
-            && std::all_of(draws.begin(), draws.end(), [&circuits](int id) { return circuits.count(id) > 0; });
-    }
-    // The circuits the line's units draw second-circuit power from, as its
-    // list names them.
-    const std::vector<int> &drawsOf(const LineRow &line)
-    {
-        const auto [found, fresh] = draws_.try_emplace(line.partId);
-        if (fresh && !line.secondIds.isEmpty())
-            for (const SecondCircuitList::Pair &pair : SecondCircuitList::parse(line.secondIds, line.secondDraws).pairs)
-                if (std::find(found->second.begin(), found->second.end(), pair.circuitId) == found->second.end())
-                    found->second.push_back(pair.circuitId);
-        return found->second;
-    }
-    // The circuit every unit of the line draws from, where there is one: only
-    // then does what any unit brought surely hang from it.
-    std::optional<int> everyUnitDrawsFrom(const LineRow &line)
-    {
-        const std::vector<int> &draws = drawsOf(line);
-        return draws.size() == 1 ? std::optional<int>(draws.front()) : std::nullopt;
-    }
-
     // Where a line's units each bring a fixed number of circuits, counting
     // may tell which line brought a circuit that several may have.
     // Gives whether it told any circuit that more than one line may have brought.
@@ -743,55 +686,6 @@ private:
                 told = true;
             }
         return told;
-    }
-
-    // The circuits that surely hang from a circuit: those it feeds, and what
-    // the lines standing on any of them or drawing from it surely brought,
-    // all the way down.
-    // What each line surely brought: a circuit no other line may have
-    // brought, a power source or loop told to it alone.
-    void knowSurely(const std::map<int, std::vector<size_t>> &bringersOf)
-    {
-        if (linesOn_.empty())
-            for (const LineRow &line : lines_) {
-                linesOn_[line.circuitId].push_back(&line);
-                if (const std::optional<int> drawn = everyUnitDrawsFrom(line))
-                    linesOn_[*drawn].push_back(&line);
-            }
-        surelyBrought_.clear();
-        for (const auto &[id, lines] : bringersOf)
-            if (lines.size() == 1)
-                surelyBrought_[bringers_[lines.front()].line->partId].push_back(id);
-        std::unordered_map<int, std::vector<int>> sourceCircuits;
-        for (const CircuitRow &c : circuits_)
-            sourceCircuits[c.powerSourceId].push_back(c.circuitId);
-        for (const Ownership::Owned &source : powerSourceOwners_)
-            if (source.owners.size() == 1)
-                for (const int id : sourceCircuits[source.id])
-                    surelyBrought_[source.owners.front().partId].push_back(id);
-        for (const Ownership::Owned &circuit : circuitOwners_)
-            if (circuit.owners.size() == 1)
-                surelyBrought_[circuit.owners.front().partId].push_back(circuit.id);
-    }
-
-    std::set<int> hangingFrom(int circuitId, std::unordered_map<int, std::vector<const CircuitRow *>> &fedBy)
-    {
-        std::set<int> below;
-        std::vector<int> toDo{circuitId};
-        while (!toDo.empty()) {
-            const int at = toDo.back();
-            toDo.pop_back();
-            const auto reach = [&](int id) {
-                if (below.insert(id).second)
-                    toDo.push_back(id);
-            };
-            for (const CircuitRow *fed : fedBy[at])
-                reach(fed->circuitId);
-            for (const LineRow *line : linesOn_[at])
-                for (const int id : surelyBrought_[line->partId])
-                    reach(id);
-        }
-        return below;
     }
 
     // The circuits only this line may have brought (`own`), and whether
@@ -974,16 +868,11 @@ private:
     OwnerGroups ownerGroups_{1}; // the records are told afresh
     std::vector<Ownership::UnitRun> unitRuns_;
     QStringList untold_;
-    // The lines standing on or drawing from each circuit, and what each surely brought (knowSurely).
-    std::unordered_map<int, std::vector<const LineRow *>> linesOn_;
-    std::unordered_map<int, std::vector<int>> surelyBrought_;
-    std::unordered_map<int, std::vector<int>> draws_;             // by PartID (drawsOf)
+    // What hangs from what, told what each line alone brought as it becomes known.
+    std::unique_ptr<HangingRelation> hanging_;
+    std::vector<std::pair<int, int>> sourcesAlone_;               // power source, PartID: told by count at first
     std::map<QString, std::vector<const LineRow *>> supplyLines_; // by part number
     QHash<QString, std::vector<int>> supplySources_;              // by part number, the panel's left out
-    CircuitFeeds feeds_;
-    // Made when first asked (sourcesAboveKnown).
-    std::unordered_map<int, int> soleBringer_; // PartID by CircuitID
-    std::unordered_map<int, const LineRow *> lineOf_;
 };
 
 } // namespace
@@ -1081,21 +970,16 @@ OwnershipDerivation::SupplyCount OwnershipDerivation::forgetSupplies(Project &pr
 {
     Database &db = project.database();
     Ownership ownership(project);
-    CircuitFeeds feeds;
-    db.forEachRow(u"SELECT CircuitID, PowerSourceID, LinkedCircuitID FROM Circuit"_s, {},
-                  [&feeds](const RowReader &row) {
-                      feeds.emplace(static_cast<int>(row.integer(0)),
-                                    CircuitFeed{static_cast<int>(row.integer(1)), static_cast<int>(row.integer(2))});
-                  });
     SupplyCount count;
-    db.forEachRow(u"SELECT PartID, Quantity, VType, CircuitID FROM Parts WHERE PartNumber = ? ORDER BY PartID"_s,
-                  {partNumber}, [&](const RowReader &row) {
-                      if (category::isSupply(row.text(2)))
-                          count.lines.push_back({static_cast<int>(row.integer(0)),
-                                                 static_cast<qint32>(row.integer(1)),
-                                                 sourcesAbove(static_cast<int>(row.integer(3)), feeds),
-                                                 {}});
-                  });
+    std::unordered_map<int, size_t> lineAt;
+    db.forEachRow(
+        u"SELECT PartID, Quantity, VType FROM Parts WHERE PartNumber = ? ORDER BY PartID"_s, {partNumber},
+        [&](const RowReader &row) {
+            if (!category::isSupply(row.text(2)))
+                return;
+            lineAt.emplace(static_cast<int>(row.integer(0)), count.lines.size());
+            count.lines.push_back({static_cast<int>(row.integer(0)), static_cast<qint32>(row.integer(1)), {}, {}});
+        });
     db.forEachRow(u"SELECT PowerSourceID FROM PowerSource WHERE PowerSource = ? AND PowerSourceID <> 1 "
                   "ORDER BY PowerSourceID"_s,
                   {partNumber},
@@ -1105,17 +989,14 @@ OwnershipDerivation::SupplyCount OwnershipDerivation::forgetSupplies(Project &pr
     // hangs from it as surely as one standing on its circuits.
     const HangingRelation hanging(project);
     for (const int source : count.sources) {
-        const std::set<int> lines = hanging.hangingFrom({HangingRelation::Kind::PowerSource, source}).lines;
-        for (SupplyLine &line : count.lines)
-            if (lines.count(line.partId)) {
-                if (!std::binary_search(line.above.begin(), line.above.end(), source))
-                    line.deadEnds.push_back(source);
+        const std::set<int> standing = hanging.standingUnder(source);
+        for (const int line : hanging.hangingFrom({HangingRelation::Kind::PowerSource, source}).lines)
+            if (const auto at = lineAt.find(line); at != lineAt.end()) {
+                SupplyLine &supply = count.lines[at->second];
+                supply.above.push_back(source);
+                if (!standing.count(line))
+                    supply.deadEnds.push_back(source);
             }
-    }
-    for (SupplyLine &line : count.lines) {
-        line.above.insert(line.above.end(), line.deadEnds.begin(), line.deadEnds.end());
-        std::sort(line.above.begin(), line.above.end());
-        line.above.erase(std::unique(line.above.begin(), line.above.end()), line.above.end());
     }
     return count;
 }
