@@ -195,26 +195,30 @@ protected:
                             modules.push_back(*row);
         return modules;
     }
-    // Each line left, with its quantity.
-    std::map<int, qint32> linesLeft()
+    // Each line left, read afresh.
+    std::vector<PartLine> lines()
     {
-        std::map<int, qint32> lines;
+        std::vector<PartLine> all;
         project.requery();
         for (const PowerSourceNode &source : project.tree().powerSources())
             for (const CircuitNode &circuit : source.circuits)
-                for (const PartLine &line : circuit.parts)
-                    lines[line.partId] = line.quantity;
-        return lines;
+                all.insert(all.end(), circuit.parts.begin(), circuit.parts.end());
+        return all;
+    }
+    // Each line left, with its quantity.
+    std::map<int, qint32> linesLeft()
+    {
+        std::map<int, qint32> left;
+        for (const PartLine &line : lines())
+            left[line.partId] = line.quantity;
+        return left;
     }
     // The units of each part number left.
     std::map<QString, qint64> unitsLeft()
     {
         std::map<QString, qint64> units;
-        project.requery();
-        for (const PowerSourceNode &source : project.tree().powerSources())
-            for (const CircuitNode &circuit : source.circuits)
-                for (const PartLine &line : circuit.parts)
-                    units[line.partNumber] += line.quantity;
+        for (const PartLine &line : lines())
+            units[line.partNumber] += line.quantity;
         return units;
     }
     // How deleting every line ends, moving none and taking no offer to
