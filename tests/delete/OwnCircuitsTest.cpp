@@ -2,6 +2,7 @@
 #include "DeletionFixture.h"
 #include "OtherProgram.h"
 #include "SavedProject.h"
+#include "StrippedOwnership.h"
 
 #include "delete/AddedCircuitDeletion.h"
 #include "edit/EditButton.h"
@@ -13,6 +14,12 @@
 #include "model/ProjectFormState.h"
 #include "model/ProjectWork.h"
 #include "model/ownership/Ownership.h"
+#include "model/ownership/OwnershipDerivation.h"
+
+#include <QTemporaryDir>
+
+#include <functional>
+#include <vector>
 
 using namespace bvst;
 using namespace bvst::test;
@@ -445,6 +452,74 @@ TEST_F(OwnCircuitsTest, SuppliesDeletedByCountLeaveNoSupplyOnWhatDrawsFromItsPow
     EXPECT_EQ(Ownership(project).powerSourceOwners(firstSource), (std::vector<Ownership::Owner>{{firstSupply, 1}}));
     invariants.expectAll();
     expectEveryLineDeletes(project, context, invariants, *prompts);
+}
+
+// Which power sources a deletion by count may leave to which supply: a line
+// may keep a power source whose circuits it stands on, directly or on a
+// circuit one of them feeds, as deleting that power source takes the line
+// along; not one it hangs from only through a part drawing from it, which
+// could then go before neither the line nor the line before it. Two supplies
+// of one part number, the second standing on what hangs from the first's
+// power source, read from a file that does not say who brought what.
+TEST_F(OwnCircuitsTest, ADeletionByCountLeavesASupplyThePowerSourceItStandsOnButNotADeadEnd)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> build;
+        bool secondMayKeepBoth;
+    };
+    const Case cases[] = {
+        {"on the first supply's NAC",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(addSupply(u"NAC 1"_s));
+             const QString nac = newestSupplysNac();
+             ASSERT_NO_FATAL_FAILURE(addSupply(nac));
+         },
+         true},
+        {"on a module's circuit the first supply's power source feeds",
+         [&] { ASSERT_NO_FATAL_FAILURE(addSupplyOnAModuleItFeeds()); }, true},
+        {"on a module's circuit, the module drawing from the first supply's NAC",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(addSupply(u"NAC 1"_s));
+             const QString brought = addControl(newestSupplysNac(), u"Constant-Power 1"_s);
+             ASSERT_FALSE(brought.isEmpty());
+             ASSERT_NO_FATAL_FAILURE(addSupply(brought));
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(project.createNewConfig(panel()));
+        invariants.takeBaseline();
+        ASSERT_NO_FATAL_FAILURE(c.build());
+        ASSERT_EQ(lines(u"2871"_s), 2);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString path = saveAsTheProgramDoes(project, folder.filePath(u"made.bvs"_s));
+        ASSERT_TRUE(stripOwnership(path));
+        project.reset();
+        ASSERT_TRUE(openAsTheProgramDoes(project, path));
+
+        const ProjectWork work(project); // not committed: the owners forgotten come back
+        const OwnershipDerivation::SupplyCount count = OwnershipDerivation::forgetSupplies(project, u"2871"_s);
+        ASSERT_EQ(count.lines.size(), 2u);
+        ASSERT_EQ(count.sources.size(), 2u);
+        // The lines by PartID: the first supply added, then the second.
+        EXPECT_TRUE(count.lines[0].above.empty());
+        EXPECT_EQ(count.lines[1].above, std::vector<int>{count.sources[0]});
+        struct Keeping {
+            std::vector<qint32> quantities;
+            bool ringFree;
+        };
+        const Keeping keeping[] = {
+            {{2, 0}, true},
+            {{1, 1}, true},
+            {{0, 2}, c.secondMayKeepBoth},
+        };
+        for (const Keeping &k : keeping)
+            EXPECT_EQ(OwnershipDerivation::ringFree(count, k.quantities), k.ringFree)
+                << "the first keeping " << k.quantities[0] << ", the second " << k.quantities[1];
+    }
 }
 
 // A refusal never tells the user to delete first the line they are deleting:
