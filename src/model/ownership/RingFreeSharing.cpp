@@ -51,6 +51,18 @@ HangingRelation::Thing thingOf(const Shared &thing)
     return {thing.powerSource ? HangingRelation::Kind::PowerSource : HangingRelation::Kind::Circuit, thing.id};
 }
 
+// Narrows who may have brought a circuit or power source to the lines `kept`
+// keeps: one home for every narrowing the sharing writes.
+template <typename Kept> void keepOwners(Ownership &ownership, bool powerSource, int id, const Kept &kept)
+{
+    std::vector<Ownership::Owner> owners = powerSource ? ownership.powerSourceOwners(id) : ownership.circuitOwners(id);
+    std::erase_if(owners, [&kept](const Ownership::Owner &o) { return !kept(o.partId); });
+    if (powerSource)
+        ownership.setPowerSourceOwners(id, owners);
+    else
+        ownership.setCircuitOwners(id, owners);
+}
+
 // How many of a kind a line brought, at the fewest and the most.
 struct Need {
     qint64 fewest = 0;
@@ -376,13 +388,7 @@ void RingFreeSharing::ruleOutOwnersHangingFromIt(Project &project, HangingRelati
                 for (const int line : lines)
                     if (!out.count(line))
                         kept.push_back(line);
-                std::vector<Ownership::Owner> named =
-                    kind.powerSources ? ownership.powerSourceOwners(id) : ownership.circuitOwners(id);
-                std::erase_if(named, [&out](const Ownership::Owner &o) { return out.count(o.partId) > 0; });
-                if (kind.powerSources)
-                    ownership.setPowerSourceOwners(id, named);
-                else
-                    ownership.setCircuitOwners(id, named);
+                keepOwners(ownership, kind.powerSources, id, [&out](int line) { return out.count(line) == 0; });
                 for (const int line : out)
                     --kind.candidates[line];
                 if (owners.group)
@@ -482,15 +488,6 @@ RingFreeSharing::Reading RingFreeSharing::shareOutOnce(Project &project, const O
             ++(alone.kind == HangingRelation::Kind::PowerSource ? need.aloneSources : need.aloneCircuits);
     });
     Ownership ownership(project);
-    const auto keepOwners = [&ownership](const Shared &thing, const auto &kept) {
-        std::vector<Ownership::Owner> owners =
-            thing.powerSource ? ownership.powerSourceOwners(thing.id) : ownership.circuitOwners(thing.id);
-        std::erase_if(owners, [&kept](const Ownership::Owner &o) { return !kept(o.partId); });
-        if (thing.powerSource)
-            ownership.setPowerSourceOwners(thing.id, owners);
-        else
-            ownership.setCircuitOwners(thing.id, owners);
-    };
 
     // A line that alone brought as many as its units bring brought no more:
     // it is no owner of what it may have brought with others. A record taken
@@ -509,7 +506,7 @@ RingFreeSharing::Reading RingFreeSharing::shareOutOnce(Project &project, const O
         const auto kept = std::count_if(thing.lines.begin(), thing.lines.end(), owns);
         if (kept == 0 || kept == static_cast<std::ptrdiff_t>(thing.lines.size()))
             continue;
-        keepOwners(thing, owns);
+        keepOwners(ownership, thing.powerSource, thing.id, owns);
         counted = true;
     }
     if (counted)
@@ -566,7 +563,7 @@ RingFreeSharing::Reading RingFreeSharing::shareOutOnce(Project &project, const O
             const Shared &thing = group[i];
             if (possible[i].size() == thing.lines.size())
                 continue;
-            keepOwners(thing, [&](int line) { return possible[i].count(line) > 0; });
+            keepOwners(ownership, thing.powerSource, thing.id, [&](int line) { return possible[i].count(line) > 0; });
             // What is now one line's is followed by the groups after this one.
             if (possible[i].size() == 1)
                 hanging.tell(thingOf(thing), *possible[i].begin());
