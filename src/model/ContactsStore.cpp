@@ -41,14 +41,6 @@ QStringList allSalesRepColumns()
     return names;
 }
 
-QString placeholders(int count)
-{
-    QStringList marks;
-    for (int i = 0; i < count; ++i)
-        marks << QStringLiteral("?");
-    return marks.join(QStringLiteral(", "));
-}
-
 QString createTable(const QString &table, const QStringList &columns)
 {
     QStringList definitions;
@@ -125,7 +117,7 @@ qint64 ContactsStore::add(const Contact &contact)
         values << cell;
     UnitOfWork work(db_);
     db_.exec(QStringLiteral("INSERT INTO Contacts (%1) VALUES (%2)")
-                 .arg(columnList(allContactColumns()), placeholders(ContactColumnCount)),
+                 .arg(columnList(allContactColumns()), Database::placeholders(ContactColumnCount)),
              values);
     const qint64 id = db_.scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
     work.commit();
@@ -167,7 +159,7 @@ void ContactsStore::saveSalesRep(const SalesRepRecord &record)
     const QVariant first = db_.scalar(QStringLiteral("SELECT MIN(rowid) FROM SalesRep"));
     if (first.isNull()) {
         db_.exec(QStringLiteral("INSERT INTO SalesRep (%1) VALUES (%2)")
-                     .arg(columnList(allSalesRepColumns()), placeholders(SalesRepRecord::FieldCount)),
+                     .arg(columnList(allSalesRepColumns()), Database::placeholders(SalesRepRecord::FieldCount)),
                  values);
     } else {
         QStringList assignments;

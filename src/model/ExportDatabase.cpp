@@ -13,11 +13,8 @@ void write(const QString &path, const std::vector<BomLine> &lines, const QString
         db.exec(QStringLiteral("CREATE TABLE [Bill of Materials] (Quantity INTEGER, [Part Number] TEXT, "
                                "Description TEXT, DataSheet TEXT)"));
         QStringList columns;
-        QStringList placeholders;
-        for (const QString &column : jobColumns) {
+        for (const QString &column : jobColumns)
             columns << QLatin1Char('[') + column + QStringLiteral("] TEXT");
-            placeholders << QStringLiteral("?");
-        }
         db.exec(QStringLiteral("CREATE TABLE [Job Information] (%1)").arg(columns.join(QStringLiteral(", "))));
         for (const BomLine &line : lines) {
             db.exec(QStringLiteral("INSERT INTO [Bill of Materials] (Quantity, [Part Number], Description, DataSheet) "
@@ -28,7 +25,7 @@ void write(const QString &path, const std::vector<BomLine> &lines, const QString
         for (qsizetype i = 0; i < jobColumns.size(); ++i)
             values << (i < jobValues.size() ? jobValues[i] : QString());
         db.exec(
-            QStringLiteral("INSERT INTO [Job Information] VALUES (%1)").arg(placeholders.join(QStringLiteral(", "))),
+            QStringLiteral("INSERT INTO [Job Information] VALUES (%1)").arg(Database::placeholders(jobColumns.size())),
             values);
         work.commit();
     }

@@ -6,15 +6,6 @@ namespace bvst {
 
 namespace {
 
-// "?, ?, ?" for a list bound into an IN clause.
-QString placeholders(qsizetype count)
-{
-    QStringList marks;
-    for (qsizetype i = 0; i < count; ++i)
-        marks << QStringLiteral("?");
-    return marks.join(QStringLiteral(", "));
-}
-
 QVariantList asParams(const QStringList &values)
 {
     QVariantList params;
@@ -33,7 +24,7 @@ qint32 PartQueries::quantityOf(const QStringList &partNumbers) const
         return 0;
     return db_
         .scalar(QStringLiteral("SELECT COALESCE(SUM(Quantity), 0) FROM Parts WHERE PartNumber IN (%1)")
-                    .arg(placeholders(partNumbers.size())),
+                    .arg(Database::placeholders(partNumbers.size())),
                 asParams(partNumbers))
         .toInt();
 }
@@ -43,9 +34,9 @@ int PartQueries::lineCountOf(const QStringList &partNumbers) const
     if (partNumbers.isEmpty())
         return 0;
     return db_
-        .scalar(
-            QStringLiteral("SELECT COUNT(*) FROM Parts WHERE PartNumber IN (%1)").arg(placeholders(partNumbers.size())),
-            asParams(partNumbers))
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM Parts WHERE PartNumber IN (%1)")
+                    .arg(Database::placeholders(partNumbers.size())),
+                asParams(partNumbers))
         .toInt();
 }
 
@@ -53,7 +44,7 @@ qint32 PartQueries::quantityOfCategory(const QString &categoryCode, const QStrin
 {
     QString sql = QStringLiteral("SELECT COALESCE(SUM(Quantity), 0) FROM Parts WHERE VType = ?");
     if (!exceptPartNumbers.isEmpty())
-        sql += QStringLiteral(" AND PartNumber NOT IN (%1)").arg(placeholders(exceptPartNumbers.size()));
+        sql += QStringLiteral(" AND PartNumber NOT IN (%1)").arg(Database::placeholders(exceptPartNumbers.size()));
     return db_.scalar(sql, QVariantList{categoryCode} + asParams(exceptPartNumbers)).toInt();
 }
 
@@ -71,7 +62,7 @@ int PartQueries::lineCountOnCircuitNamed(const QString &circuitName, const QStri
     QString sql = QStringLiteral("SELECT COUNT(*) FROM Circuit INNER JOIN Parts ON Circuit.CircuitID = "
                                  "Parts.CircuitID WHERE Circuit.Circuit = ?");
     if (!categoryCodes.isEmpty())
-        sql += QStringLiteral(" AND Parts.VType IN (%1)").arg(placeholders(categoryCodes.size()));
+        sql += QStringLiteral(" AND Parts.VType IN (%1)").arg(Database::placeholders(categoryCodes.size()));
     return db_.scalar(sql, QVariantList{circuitName} + asParams(categoryCodes)).toInt();
 }
 
@@ -127,7 +118,7 @@ QStringList PartQueries::partNumbersOnPowerSource(int powerSourceId, const QStri
              QStringLiteral("SELECT p.PartNumber, p.PartID FROM Parts p JOIN Circuit c ON p.CircuitID = c.CircuitID "
                             "JOIN PowerSource s ON c.PowerSourceID = s.PowerSourceID "
                             "WHERE s.PowerSourceID = ? AND p.VType IN (%1) AND p.PartNumber <> ? ORDER BY p.rowid")
-                 .arg(placeholders(categoryCodes.size())),
+                 .arg(Database::placeholders(categoryCodes.size())),
              QVariantList{powerSourceId} + asParams(categoryCodes) + QVariantList{exceptPartNumber})) {
         numbers.append(text(row, "PartNumber"));
         if (partIds)

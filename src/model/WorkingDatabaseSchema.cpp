@@ -211,11 +211,8 @@ QString WorkingTable::selectColumns(ColumnRange range) const
 
 QString WorkingTable::insertStatement(ColumnRange range) const
 {
-    QStringList placeholders;
-    for (int i = 0; i < range.count; ++i)
-        placeholders << QStringLiteral("?");
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(tableName(), bracketedNames(columns, range), placeholders.join(QStringLiteral(", ")));
+        .arg(tableName(), bracketedNames(columns, range), Database::placeholders(range.count));
 }
 
 QString WorkingTable::createStatement() const

@@ -602,6 +602,14 @@ DatabaseError Database::statementError(int code, const QString &reason, const QS
     return DatabaseError(QStringLiteral("%1 (%2)").arg(reason, sql));
 }
 
+QString Database::placeholders(qsizetype count)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < count; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
+}
+
 QString Database::quoteIdentifier(const QString &name)
 {
     QString quoted = name;

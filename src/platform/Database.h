@@ -141,6 +141,8 @@ public:
 
     // Quotes an identifier such as "Part Number" for use in statement text.
     static QString quoteIdentifier(const QString &name);
+    // "?, ?, ?": the marks of `count` values bound into a list (IN, VALUES).
+    static QString placeholders(qsizetype count);
 
     // The error of a statement SQLite ended with `code`: its reason, then
     // the statement; a full disk as DatabaseError::fullDisk of this file.

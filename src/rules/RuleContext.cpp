@@ -47,14 +47,6 @@ QStringList RuleContext::dictionaryNames() const
     return names;
 }
 
-QString RuleContext::placeholders(int count)
-{
-    QStringList marks;
-    for (int i = 0; i < count; ++i)
-        marks.append(QStringLiteral("?"));
-    return marks.join(QStringLiteral(", "));
-}
-
 QStringList RuleContext::commaList(const QString &text) { return text.split(QLatin1Char(',')); }
 
 } // namespace bvst

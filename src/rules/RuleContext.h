@@ -47,8 +47,6 @@ public:
     // The circuit names of the configuration in the dictionary's order.
     QStringList dictionaryNames() const;
 
-    // "?, ?, ?" for a list bound into an IN clause.
-    static QString placeholders(int count);
     // A comma list of the catalogue, split at every comma, pieces as they stand.
     static QStringList commaList(const QString &text);
 

@@ -319,13 +319,10 @@ void Ownership::forgetPowerSources(const std::vector<int> &powerSourceIds)
     Database &db = project_.database();
     std::vector<std::pair<QString, QVariantList>> chunks; // "?, ?" and the ids bound to it
     for (size_t at = 0; at < powerSourceIds.size(); at += IdsAtOnce) {
-        QStringList marks;
         QVariantList ids;
-        for (size_t i = at; i < std::min(at + IdsAtOnce, powerSourceIds.size()); ++i) {
-            marks << u"?"_s;
+        for (size_t i = at; i < std::min(at + IdsAtOnce, powerSourceIds.size()); ++i)
             ids << powerSourceIds[i];
-        }
-        chunks.emplace_back(marks.join(u", "_s), ids);
+        chunks.emplace_back(Database::placeholders(ids.size()), ids);
     }
     std::set<int> groups;
     qint64 rows = 0;
@@ -597,12 +594,9 @@ std::map<int, qint64> Ownership::circuitCountsOfOwners(const std::vector<int> &c
     std::map<int, qint64> counts;
     if (circuitIds.empty())
         return counts;
-    QStringList marks;
     QVariantList ids;
-    for (const int id : circuitIds) {
-        marks << u"?"_s;
+    for (const int id : circuitIds)
         ids << id;
-    }
     Database &db = project_.database();
     // The lines named for one of the circuits, alone or in a group that is.
     std::set<int> lines;
@@ -610,7 +604,7 @@ std::map<int, qint64> Ownership::circuitCountsOfOwners(const std::vector<int> &c
         u"SELECT PartID FROM CircuitOwner WHERE CircuitID IN (%1) UNION SELECT OwnerGroup.PartID FROM "
         "CircuitOwnerGroup AS Named INNER JOIN OwnerGroup ON OwnerGroup.GroupID = Named.GroupID WHERE "
         "Named.CircuitID IN (%1) AND NOT EXISTS (SELECT 1 FROM CircuitOwnerGroupExcept AS Out WHERE Out.CircuitID = "
-        "Named.CircuitID AND Out.PartID = OwnerGroup.PartID)"_s.arg(marks.join(u", "_s)),
+        "Named.CircuitID AND Out.PartID = OwnerGroup.PartID)"_s.arg(Database::placeholders(ids.size())),
         ids + ids, [&lines](const RowReader &row) { lines.insert(static_cast<int>(row.integer(0))); });
     // What each brought or may have brought alone, and through its groups:
     // a group's circuits are counted once for each of its lines.

@@ -242,13 +242,10 @@ constexpr std::size_t MarkedRows = 256;
 // The rowids as parameters, and their marks.
 std::pair<QString, QVariantList> rowidList(const std::unordered_set<qint64> &rowids)
 {
-    QStringList marks;
     QVariantList ids;
-    for (const qint64 rowid : rowids) {
-        marks << u"?"_s;
+    for (const qint64 rowid : rowids)
         ids << rowid;
-    }
-    return {marks.join(u", "_s), ids};
+    return {Database::placeholders(ids.size()), ids};
 }
 
 // Whether nothing the sharing reads was written since the project was
