@@ -5,11 +5,7 @@
 
 namespace bvst {
 
-namespace {
-
 using namespace Qt::StringLiterals;
-
-} // namespace
 
 bool BroughtCircuitsLook::sameCapacity(double a, double b)
 {
@@ -29,15 +25,13 @@ int BroughtCircuitsLook::powerSourceFor(const Line &line) const
     return place == Place::Panel ? 1 : line.powerSourceId;
 }
 
-qint64 BroughtCircuitsLook::fewestCircuits(qint64 units) const { return units * std::max(std::min(classA, classB), 0); }
-
 qint64 BroughtCircuitsLook::mostCircuits(qint64 units) const { return units * std::max(std::max(classA, classB), 0); }
 
 bool BroughtCircuitsLook::mayBring(qint64 units, qint64 atLeast, qint64 atMost) const
 {
     // Each unit wired the other way brings the difference more or fewer.
-    const qint64 fewest = fewestCircuits(units);
-    const qint64 step = std::max<qint64>(std::abs(qint64{classB} - qint64{classA}), 1);
+    const qint64 fewest = units * std::max(std::min(classA, classB), 0);
+    const qint64 step = std::max<qint64>(std::abs(qint64{std::max(classB, 0)} - std::max(classA, 0)), 1);
     const qint64 from = std::max(atLeast, fewest);
     const qint64 first = fewest + (from - fewest + step - 1) / step * step;
     return first <= std::min(atMost, mostCircuits(units));
@@ -45,26 +39,12 @@ bool BroughtCircuitsLook::mayBring(qint64 units, qint64 atLeast, qint64 atMost) 
 
 bool BroughtCircuitsLook::mayHaveBrought(const QRegularExpression &name, const Line &line, const Circuit &circuit) const
 {
-    if (circuit.powerSourceId != powerSourceFor(line))
-        return false;
-    switch (feed) {
-    case Feed::Own:
-        if (circuit.linkedCircuitId > 0)
-            return false;
-        break;
-    case Feed::AnyCircuit:
-        if (circuit.linkedCircuitId < 1)
-            return false;
-        break;
-    case Feed::LinesCircuit:
-        if (circuit.linkedCircuitId != line.circuitId)
-            return false;
-        break;
-    }
-    if (!name.match(circuit.name).hasMatch())
-        return false;
-    return std::any_of(capacities.begin(), capacities.end(),
-                       [&circuit](double capacity) { return sameCapacity(circuit.max, capacity); });
+    const int feeding = circuit.linkedCircuitId;
+    const bool fed = feed == Feed::Own ? feeding < 1
+        : feed == Feed::AnyCircuit     ? feeding > 0
+                                       : feeding == line.circuitId;
+    return fed && circuit.powerSourceId == powerSourceFor(line) && name.match(circuit.name).hasMatch()
+        && std::ranges::any_of(capacities, [&circuit](double capacity) { return sameCapacity(circuit.max, capacity); });
 }
 
 } // namespace bvst

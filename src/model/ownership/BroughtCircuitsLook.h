@@ -46,8 +46,7 @@ struct BroughtCircuitsLook {
     bool mayHaveBrought(const QRegularExpression &name, const Line &line, const Circuit &circuit) const;
     // The power source its circuits stand on for a line standing where `line` stands.
     int powerSourceFor(const Line &line) const;
-    // The fewest and the most circuits `units` units bring, each wired Class A or B.
-    qint64 fewestCircuits(qint64 units) const;
+    // The most circuits `units` units bring, each wired Class A or B.
     qint64 mostCircuits(qint64 units) const;
     // Whether `units` units, each wired either way, bring a number of
     // circuits from `atLeast` to `atMost`.
