@@ -20,6 +20,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -74,46 +75,42 @@ std::vector<std::optional<size_t>> tellByCount(const std::vector<Candidates> &ma
     std::vector<std::optional<size_t>> owner(may.size());
     // The sets that hang together, lines and what they may have brought joined.
     std::vector<size_t> parent(lineCount);
-    for (size_t l = 0; l < lineCount; ++l)
-        parent[l] = l;
+    std::iota(parent.begin(), parent.end(), size_t{0});
     const auto root = [&parent](size_t l) {
         while (parent[l] != l)
             l = parent[l] = parent[parent[l]];
         return l;
     };
-    const auto firstOf = [lineCount](const Candidates &c) -> std::optional<size_t> {
-        if (!c.allBut)
-            return c.lines.empty() ? std::nullopt : std::optional<size_t>(c.lines.front());
-        for (size_t l = 0; l < lineCount; ++l)
-            if (!std::binary_search(c.lines.begin(), c.lines.end(), l))
-                return l;
-        return std::nullopt;
-    };
+    const auto join = [&parent, &root](size_t l, size_t to) { parent[root(l)] = root(to); };
     // Every line but a few is joined once, from the first element open to
     // all but a few; each later one joins only the lines that one left out.
     const Candidates *firstAllBut = nullptr;
     size_t anchor = 0;
-    for (const Candidates &c : may) {
-        const std::optional<size_t> first = firstOf(c);
-        if (!first)
+    std::vector<std::optional<size_t>> firsts(may.size());
+    for (size_t i = 0; i < may.size(); ++i) {
+        const Candidates &c = may[i];
+        if (!c.allBut && !c.lines.empty())
+            firsts[i] = c.lines.front();
+        for (size_t l = 0; c.allBut && !firsts[i] && l < lineCount; ++l)
+            if (c.names(l))
+                firsts[i] = l;
+        if (!firsts[i])
             continue;
         if (!c.allBut) {
             for (const size_t l : c.lines)
-                parent[root(l)] = root(*first);
-            continue;
-        }
-        if (firstAllBut && c.lines.size() + firstAllBut->lines.size() < lineCount) {
+                join(l, *firsts[i]);
+        } else if (firstAllBut && c.lines.size() + firstAllBut->lines.size() < lineCount) {
             for (const size_t l : firstAllBut->lines)
                 if (c.names(l))
-                    parent[root(l)] = root(anchor);
-            continue;
-        }
-        for (size_t l = 0; l < lineCount; ++l)
-            if (c.names(l))
-                parent[root(l)] = root(*first);
-        if (!firstAllBut) {
-            firstAllBut = &c;
-            anchor = *first;
+                    join(l, anchor);
+        } else {
+            for (size_t l = 0; l < lineCount; ++l)
+                if (c.names(l))
+                    join(l, *firsts[i]);
+            if (!firstAllBut) {
+                firstAllBut = &c;
+                anchor = *firsts[i];
+            }
         }
     }
     std::unordered_map<size_t, qint64> counted; // by set: lines' needs less what is there; unknown sets left out
@@ -124,10 +121,9 @@ std::vector<std::optional<size_t>> tellByCount(const std::vector<Candidates> &ma
         else
             unknown.insert(root(l));
     }
-    std::vector<std::optional<size_t>> firsts(may.size());
-    for (size_t i = 0; i < may.size(); ++i)
-        if ((firsts[i] = firstOf(may[i])))
-            counted[root(*firsts[i])] -= 1;
+    for (const std::optional<size_t> &first : firsts)
+        if (first)
+            counted[root(*first)] -= 1;
     const auto adds = [&](size_t l) {
         const size_t set = root(l);
         return unknown.count(set) == 0 && counted[set] == 0;
@@ -139,6 +135,8 @@ std::vector<std::optional<size_t>> tellByCount(const std::vector<Candidates> &ma
         if (lacking[l] > 0)
             lackingLines.insert(l);
     }
+    const auto lacks = [&lacking](size_t l) { return lacking[l] > 0; };
+    const auto unowned = [&owner](size_t i) { return !owner[i]; };
     std::vector<std::vector<size_t>> mayBring(lineCount);  // by line, the elements naming it one by one
     std::vector<std::vector<size_t>> leftOutOf(lineCount); // by line, the elements open to all but it
     std::vector<size_t> allBut;                            // the elements open to all lines but a few
@@ -164,51 +162,29 @@ std::vector<std::optional<size_t>> tellByCount(const std::vector<Candidates> &ma
         for (size_t i = 0; i < may.size(); ++i) {
             if (owner[i] || !firsts[i] || !adds(*firsts[i]))
                 continue;
+            // The one lacking line it names, if one: of those it lists, or
+            // of all the lacking lines but those it leaves out.
             const Candidates &c = may[i];
-            std::optional<size_t> only;
-            size_t open = 0;
-            if (c.allBut) {
-                // All lacking lines but those left out; the only one found
-                // among the lacking lines, past those left out.
-                open = lackingLines.size();
-                for (const size_t l : c.lines)
-                    if (lacking[l] > 0)
-                        --open;
-                if (open == 1)
-                    for (const size_t l : lackingLines)
-                        if (c.names(l)) {
-                            only = l;
-                            break;
-                        }
-            } else {
-                for (const size_t l : c.lines)
-                    if (lacking[l] > 0) {
-                        only = l;
-                        ++open;
-                    }
-            }
-            if (open == 1 && only) {
+            const auto listed = static_cast<size_t>(std::ranges::count_if(c.lines, lacks));
+            if ((c.allBut ? lackingLines.size() - listed : listed) != 1)
+                continue;
+            const auto only = c.allBut ? std::ranges::find_if(lackingLines, [&c](size_t l) { return c.names(l); })
+                                       : lackingLines.find(*std::ranges::find_if(c.lines, lacks));
+            if (only != lackingLines.end()) {
                 give(i, *only);
                 more = true;
             }
         }
         for (size_t l = 0; l < lineCount; ++l) {
-            if (lacking[l] <= 0)
+            if (!lacks(l))
                 continue;
-            size_t openCount = allButOpen;
-            for (const size_t i : leftOutOf[l])
-                if (!owner[i])
-                    --openCount;
             std::vector<size_t> open;
-            for (const size_t i : mayBring[l])
-                if (!owner[i])
-                    open.push_back(i);
-            openCount += open.size();
-            if (static_cast<qint64>(openCount) != lacking[l])
+            std::ranges::copy_if(mayBring[l], std::back_inserter(open), unowned);
+            const auto leftOut = static_cast<size_t>(std::ranges::count_if(leftOutOf[l], unowned));
+            if (static_cast<qint64>(allButOpen - leftOut + open.size()) != lacking[l])
                 continue;
-            for (const size_t i : allBut)
-                if (!owner[i] && may[i].names(l))
-                    open.push_back(i);
+            std::ranges::copy_if(allBut, std::back_inserter(open),
+                                 [&](size_t i) { return !owner[i] && may[i].names(l); });
             for (const size_t i : open)
                 give(i, l);
             more = true;
@@ -226,11 +202,10 @@ public:
     explicit OwnerGroups(int firstId) : next_(firstId) { }
     Ownership::Owners of(std::vector<Ownership::Owner> owners)
     {
-        if (owners.size() < 2
-            || std::any_of(owners.begin(), owners.end(), [](const Ownership::Owner &o) { return o.unit != 0; }))
+        if (owners.size() < 2 || std::ranges::any_of(owners, [](const Ownership::Owner &o) { return o.unit != 0; }))
             return owners;
-        if (!std::is_sorted(owners.begin(), owners.end()))
-            std::sort(owners.begin(), owners.end());
+        if (!std::ranges::is_sorted(owners))
+            std::ranges::sort(owners);
         const auto [at, fresh] = groups_.try_emplace(std::move(owners));
         if (fresh)
             at->second =
@@ -249,9 +224,9 @@ public:
         if (out.size() < lines && Ownership::Owners::fewLeftOut(lines, lines - out.size()))
             return whole.leavingOut(std::move(out));
         std::vector<Ownership::Owner> kept;
-        for (const Ownership::Owner &line : whole.groupLines())
-            if (!std::binary_search(out.begin(), out.end(), line.partId))
-                kept.push_back(line);
+        std::ranges::copy_if(whole.groupLines(), std::back_inserter(kept), [&out](const Ownership::Owner &line) {
+            return !std::ranges::binary_search(out, line.partId);
+        });
         return kept;
     }
 
@@ -362,7 +337,8 @@ bool tellSupplies(const std::vector<int> &sources, const std::vector<SupplyLine>
 class Derivation {
 public:
     Derivation(Project &project, const OwnershipDerivation::Looks &looks)
-        : project_(project), db_(project.database()), looks_(looks), ownership_(project)
+        : project_(project), db_(project.database()), looks_(looks), ownership_(project),
+          taken_(OwnershipDerivation::panelCircuits(project))
     {
         db_.forEachRow(u"SELECT Parts.PartID, Parts.PartNumber, Parts.VType, Parts.CircuitID, "
                        "IFNULL(Circuit.PowerSourceID, 0), Parts.Quantity, Parts.SecondCircuitID, "
@@ -383,8 +359,6 @@ public:
                        });
         for (size_t i = 0; i < circuits_.size(); ++i)
             circuitAt_.emplace(circuits_[i].circuitId, i);
-        for (const int id : OwnershipDerivation::panelCircuits(project))
-            taken_.insert(id);
     }
 
     QStringList run()
@@ -415,35 +389,24 @@ private:
         const auto found = circuitAt_.find(circuitId);
         return found == circuitAt_.end() ? nullptr : &circuits_[found->second];
     }
-    // As the add marks them: the circuit was brought by the part.
-    void markBrought(const std::vector<int> &circuitIds, const QString &partNumber)
-    {
-        for (const int id : circuitIds)
-            db_.exec(u"UPDATE Circuit SET ModuleAdd = ?, Locked = 0 WHERE CircuitID = ?"_s, {partNumber, id});
-    }
 
     // The option's loop is the fixed circuit its add made.
     void secondLoop()
     {
-        std::vector<const LineRow *> options;
+        std::vector<Ownership::Owner> options;
         for (const LineRow &line : lines_)
             if (PanelChangingParts::isSecondLoopOption(line.partNumber))
-                options.push_back(&line);
+                options.push_back({line.partId, 0});
         const CircuitRow *loop = circuit(PanelChangingParts::SecondLoopCircuitId);
-        if (options.empty() || !loop || !loop->name.startsWith("SLC"_L1) || taken_.count(loop->circuitId))
+        if (options.empty() || !loop || !loop->name.startsWith("SLC"_L1) || !taken_.insert(loop->circuitId).second)
             return;
-        taken_.insert(loop->circuitId);
         if (options.size() == 1) {
-            circuitOwners_.push_back({loop->circuitId, {{options.front()->partId, 1}}});
-            hanging_->tell({HangingRelation::Kind::Circuit, loop->circuitId}, options.front()->partId);
-            return;
+            options.front().unit = 1;
+            hanging_->tell({HangingRelation::Kind::Circuit, loop->circuitId}, options.front().partId);
+        } else {
+            untold(PanelChangingParts::secondLoopOption());
         }
-        std::vector<Ownership::Owner> owners;
-        owners.reserve(options.size());
-        for (const LineRow *option : options)
-            owners.push_back({option->partId, 0});
-        untold(options.front()->partNumber);
-        circuitOwners_.push_back({loop->circuitId, owners});
+        circuitOwners_.push_back({loop->circuitId, options});
     }
 
     // Each supply's power sources, first by what the circuit rows say hangs
@@ -523,7 +486,6 @@ private:
         BroughtCircuitsLook look;
         BroughtCircuitsLook::Line stand;
         std::vector<size_t> members; // bringers
-        std::vector<int> circuits;   // those the group's lines may have brought
     };
 
     // Lines of one look that stand where its circuits would hang alike may
@@ -551,7 +513,7 @@ private:
             const auto [group, added] = groupOf.try_emplace(
                 {line.partNumber, line.vType, stand.circuitId, stand.powerSourceId}, groups_.size());
             if (added)
-                groups_.push_back({look, stand, {}, {}});
+                groups_.push_back({look, stand, {}});
             groups_[group->second].members.push_back(bringers_.size());
             bringers_.push_back({&line, group->second});
         }
@@ -570,39 +532,28 @@ private:
             if (c.linkedCircuitId > 0)
                 fedBy[c.linkedCircuitId].push_back(&c);
         }
-        // The groups each circuit may have come from.
-        std::map<int, std::vector<size_t>> candidates;
-        for (size_t g = 0; g < groups_.size(); ++g) {
-            Group &group = groups_[g];
+        // The lines each circuit may have come from: the members of every
+        // group whose look it fits.
+        std::map<int, std::vector<size_t>> bringersOf;
+        for (const Group &group : groups_) {
             const QRegularExpression name = group.look.namePattern();
             const auto &near = group.look.feed == BroughtCircuitsLook::Feed::LinesCircuit
                 ? fedBy[group.stand.circuitId]
                 : onSource[group.look.powerSourceFor(group.stand)];
             for (const CircuitRow *c : near)
-                if (group.look.mayHaveBrought(name, group.stand, *c)) {
-                    group.circuits.push_back(c->circuitId);
-                    candidates[c->circuitId].push_back(g);
-                }
+                if (group.look.mayHaveBrought(name, group.stand, *c))
+                    std::ranges::copy(group.members, std::back_inserter(bringersOf[c->circuitId]));
         }
-        // The lines each circuit may have come from, less those that stand
-        // on or draw from what hangs from it: no line brought what it hangs
-        // from itself. What counting then tells is surely known in the next
-        // round, which may rule out more; a few rounds tell all there is.
-        std::map<int, std::vector<size_t>> bringersOf;
-        for (const auto &[circuitId, from] : candidates) {
-            std::vector<size_t> &lines = bringersOf[circuitId];
-            for (const size_t g : from)
-                lines.insert(lines.end(), groups_[g].members.begin(), groups_[g].members.end());
-        }
+        // Of those, the lines that stand on or draw from what hangs from it
+        // are ruled out: no line brought what it hangs from itself. What
+        // counting then tells is surely known in the next round, which may
+        // rule out more; a few rounds tell all there is.
         std::set<int> toldAlone;
-        const auto tellAlone = [&] {
+        constexpr int Rounds = 4;
+        for (int round = 0; round < Rounds; ++round) {
             for (const auto &[circuitId, lines] : bringersOf)
                 if (lines.size() == 1 && toldAlone.insert(circuitId).second)
                     hanging_->tell({HangingRelation::Kind::Circuit, circuitId}, bringers_[lines.front()].line->partId);
-        };
-        constexpr int Rounds = 4;
-        for (int round = 0; round < Rounds; ++round) {
-            tellAlone();
             bool changed = false;
             for (auto &[circuitId, lines] : bringersOf) {
                 if (lines.size() < 2)
@@ -664,13 +615,10 @@ private:
     bool tellCircuitsByCount(std::map<int, std::vector<size_t>> &bringersOf)
     {
         std::vector<Candidates> may;
-        std::vector<std::map<int, std::vector<size_t>>::iterator> circuits;
         may.reserve(bringersOf.size());
-        for (auto it = bringersOf.begin(); it != bringersOf.end(); ++it) {
-            circuits.push_back(it);
-            std::vector<size_t> lines = it->second;
-            std::sort(lines.begin(), lines.end());
-            may.push_back({std::move(lines), false});
+        for (const auto &[circuitId, lines] : bringersOf) {
+            may.push_back({lines, false});
+            std::ranges::sort(may.back().lines);
         }
         std::vector<std::optional<qint64>> need(bringers_.size());
         for (size_t b = 0; b < bringers_.size(); ++b) {
@@ -680,9 +628,10 @@ private:
         }
         const std::vector<std::optional<size_t>> owner = tellByCount(may, need);
         bool told = false;
-        for (size_t i = 0; i < owner.size(); ++i)
-            if (owner[i] && circuits[i]->second.size() > 1) {
-                circuits[i]->second = {*owner[i]};
+        auto at = bringersOf.begin();
+        for (size_t i = 0; i < owner.size(); ++i, ++at)
+            if (owner[i] && at->second.size() > 1) {
+                at->second = {*owner[i]};
                 told = true;
             }
         return told;
@@ -694,29 +643,23 @@ private:
     {
         const qint64 units = line.quantity;
         const auto count = static_cast<qint64>(own.size());
-        const qint64 a = std::max(look.classA, 0);
-        const qint64 b = std::max(look.classB, 0);
-        // Units of both wirings: each Class B unit brings the difference more.
-        const qint64 fewest = units * std::min(a, b);
-        const qint64 most = units * std::max(a, b);
-        const qint64 step = std::max<qint64>(std::abs(b - a), 1);
-        const bool fits = !shared && count >= fewest && count <= most && (count - fewest) % step == 0;
+        const bool fits = !shared && look.mayBring(units, count, count);
         int perUnit = 0;
         if (fits && units > 0)
-            perUnit = count == units * b ? look.classB : count == units * a ? look.classA : 0;
-        if (perUnit > 0) {
-            for (size_t i = 0; i < own.size(); ++i)
-                circuitOwners_.push_back(
-                    {own[i], {{line.partId, static_cast<qint32>(1 + i / static_cast<size_t>(perUnit))}}});
+            perUnit = count == units * look.classB ? look.classB : count == units * look.classA ? look.classA : 0;
+        // Where the units cannot be told apart, each circuit is the line's with unit 0.
+        for (size_t i = 0; i < own.size(); ++i)
+            circuitOwners_.push_back(
+                {own[i], {{line.partId, perUnit > 0 ? static_cast<qint32>(1 + i / static_cast<size_t>(perUnit)) : 0}}});
+        if (perUnit > 0)
             unitSecondCircuits(line, look, own, perUnit);
-        } else {
-            for (const int circuitId : own)
-                circuitOwners_.push_back({circuitId, {{line.partId, 0}}});
-        }
-        if (fits)
-            markBrought(own, line.partNumber);
-        else
+        if (!fits) {
             untold(line.partNumber);
+            return;
+        }
+        // As the add marks them: the circuit was brought by the part.
+        for (const int id : own)
+            db_.exec(u"UPDATE Circuit SET ModuleAdd = ?, Locked = 0 WHERE CircuitID = ?"_s, {line.partNumber, id});
     }
 
     // The second circuit each unit draws from, where the line tells it.
@@ -740,13 +683,10 @@ private:
             const auto unit = static_cast<qint32>(1 + i / static_cast<size_t>(perUnit));
             const CircuitRow *brought = circuit(circuits[i]);
             const int feed = brought ? brought->linkedCircuitId : 0;
-            const auto known = drawsFrom.find(unit);
-            if (known != drawsFrom.end() && known->second != feed)
-                return;
-            if (known == drawsFrom.end()) {
-                drawsFrom[unit] = feed;
+            if (const auto [known, fresh] = drawsFrom.try_emplace(unit, feed); fresh)
                 ++unitsOn[feed];
-            }
+            else if (known->second != feed)
+                return;
         }
         // Each circuit of the list carries exactly the draw of the units told to it.
         const MicroUnits unitDraw =
@@ -790,9 +730,7 @@ private:
         QHash<QString, PairingCollection::RecordOptions> told; // by record key
         std::set<QString> unknown;
         for (const QString &option : names) {
-            QHash<QString, std::optional<qint32>> share; // by record key
-            for (const SpeakerStrobeRecord &record : all)
-                share[record.keyId] = std::nullopt;
+            QHash<QString, std::optional<qint32>> share; // by record key; none where not told yet
             // A line's option rows are the sum of its records' options. A
             // record may carry more of an option than it has units (the Edit
             // dialog sets an option's count freely), so what is left on a line
@@ -845,11 +783,9 @@ private:
                 }
             }
         }
-        for (const SpeakerStrobeRecord &record : all) {
-            PairingCollection::RecordOptions &options = told[record.keyId];
-            if (unknown.count(record.keyId))
+        for (const SpeakerStrobeRecord &record : all)
+            if (PairingCollection::RecordOptions &options = told[record.keyId]; unknown.count(record.keyId))
                 options = {{}, false};
-        }
         records.setOptions(told);
     }
 
@@ -882,13 +818,7 @@ std::set<int> OwnershipDerivation::panelCircuits(Project &project)
     const std::optional<PanelTemplate> panel = PanelTemplate::loadForPanel(project.state().panelPartNumber);
     if (!panel)
         return {};
-    struct Candidate {
-        int circuitId = 0;
-        QString name;
-        double max = 0.0;
-        bool matched = false;
-    };
-    std::vector<Candidate> candidates;
+    std::vector<CircuitRow> candidates;
     project.database().forEachRow(
         u"SELECT CircuitID, Circuit, Max FROM Circuit WHERE PowerSourceID = ? AND IFNULL(LinkedCircuitID, 0) < 1 "
         "ORDER BY rowid"_s,
@@ -897,35 +827,26 @@ std::set<int> OwnershipDerivation::panelCircuits(Project &project)
             QString name = row.text(1);
             if (id == PanelChangingParts::SecondLoopCircuitId && name.startsWith("SLC"_L1))
                 return;
-            candidates.push_back({id, std::move(name), row.real(2)});
+            candidates.push_back({id, 0, std::move(name), row.real(2), 0});
         });
     // The kind a name gives: what stands before its number ("NAC" of "NAC 3").
     const auto kindOf = [](const QString &name) { return QStringView(name).left(name.indexOf(u' ')); };
     enum class By { Name, Kind, Capacity };
     const auto alike = [&kindOf](By by, const QString &made, const QString &found) {
-        switch (by) {
-        case By::Name:
-            return made == found;
-        case By::Kind:
-            return kindOf(made) == kindOf(found);
-        case By::Capacity:
-            break;
-        }
-        return true;
+        return by == By::Capacity || (by == By::Name ? made == found : kindOf(made) == kindOf(found));
     };
     std::set<int> ids;
     std::vector<bool> found(panel->circuits.size(), false);
     for (const By by : {By::Name, By::Kind, By::Capacity})
         for (size_t t = 0; t < panel->circuits.size(); ++t) {
             const PanelTemplate::Circuit &made = panel->circuits[t];
-            for (Candidate &c : candidates) {
-                if (found[t])
-                    break;
-                if (c.matched || !BroughtCircuitsLook::sameCapacity(c.max, made.max) || !alike(by, made.name, c.name))
-                    continue;
-                c.matched = true;
+            const auto match = std::ranges::find_if(candidates, [&](const CircuitRow &c) {
+                return BroughtCircuitsLook::sameCapacity(c.max, made.max) && alike(by, made.name, c.name);
+            });
+            if (!found[t] && match != candidates.end()) {
                 found[t] = true;
-                ids.insert(c.circuitId);
+                ids.insert(match->circuitId);
+                candidates.erase(match); // each circuit is matched once
             }
         }
     return ids;
