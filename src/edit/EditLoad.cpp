@@ -8,6 +8,7 @@
 #include "model/ProjectState.h"
 #include "model/RatingLabels.h"
 #include "model/WattTapCaptions.h"
+#include "model/ownership/HangingRelation.h"
 #include "model/ownership/Ownership.h"
 #include "rules/ChosenOptions.h"
 #include "rules/EligibleCircuits.h"
@@ -109,7 +110,8 @@ void EditLoad::fillCircuits(const EditSnapshot &snapshot, EditState &state) cons
     const QString &own = snapshot.circuitName();
     // A line never moves onto a circuit that hangs from what it brought:
     // each of the two would then wait for the other to be deleted first.
-    const std::set<int> hanging = Ownership(context_.project()).circuitsHangingFrom(snapshot.line().partId);
+    const std::set<int> hanging =
+        HangingRelation(context_.project()).hangingFrom({HangingRelation::Kind::Line, snapshot.line().partId}).circuits;
     if (!hanging.empty()) {
         Circuits circuits(context_.project());
         QStringList names;

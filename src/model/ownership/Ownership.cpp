@@ -2,7 +2,6 @@
 
 #include "model/Project.h"
 #include "model/WorkingDatabaseSchema.h"
-#include "model/ownership/HangingRelation.h"
 #include "platform/BulkInsert.h"
 #include "platform/Database.h"
 
@@ -68,6 +67,14 @@ QString listed(const QStringList &names)
     if (names.size() <= 1)
         return names.value(0);
     return names.mid(0, names.size() - 1).join(u", "_s) + u" and "_s + names.last();
+}
+
+// The refusal where `things` (of a kind: "circuits", "power sources") the
+// line brought may also have been brought by the `others`.
+QString unclearMessage(const QString &kind, const QString &line, const QStringList &things, const QStringList &others)
+{
+    return u"It cannot be told which %1 %2 brought: %3 may also have been brought by %4. Nothing was deleted."_s.arg(
+        kind, line, listed(things), listed(others));
 }
 
 // The units of a run, each its own row, in one statement.
@@ -436,14 +443,6 @@ void Ownership::closeUpUnits(int partId, const std::set<qint32> &gone)
     }
 }
 
-void Ownership::dropLastUnits(int partId, qint32 quantity, qint32 units)
-{
-    std::set<qint32> gone;
-    for (qint32 unit = std::max<qint32>(quantity - units + 1, 1); unit <= quantity; ++unit)
-        gone.insert(unit);
-    closeUpUnits(partId, gone);
-}
-
 void Ownership::clear()
 {
     Database &db = project_.database();
@@ -653,11 +652,6 @@ std::vector<int> Ownership::bringingLinesOn(int circuitId) const
     return lines;
 }
 
-std::set<int> Ownership::circuitsHangingFrom(int partId) const
-{
-    return HangingRelation(project_).hangingFrom({HangingRelation::Kind::Line, partId}).circuits;
-}
-
 QString Ownership::lineName(int partId) const
 {
     const Row line = project_.database().firstRow(
@@ -669,36 +663,22 @@ QString Ownership::lineName(int partId) const
     return u"the %1 on %2"_s.arg(line.value(u"PartNumber"_s).toString(), line.value(u"Circuit"_s).toString());
 }
 
-QString Ownership::lineInList(int partId) const
-{
-    const Row line = project_.database().firstRow(
-        u"SELECT PartNumber, (SELECT COUNT(*) FROM Parts AS Other WHERE Other.PartNumber = Parts.PartNumber) AS Lines "
-        "FROM Parts WHERE PartID = ?"_s,
-        {partId});
-    if (line.isEmpty() || line.value(u"Lines"_s).toInt() > 1)
-        return lineName(partId);
-    return line.value(u"PartNumber"_s).toString();
-}
-
 QStringList Ownership::linesInList(const std::vector<int> &partIds) const
 {
     QStringList names;
-    for (const int partId : partIds)
-        names << lineInList(partId);
+    for (const int partId : partIds) {
+        const QVariant alone = project_.database().scalar(
+            u"SELECT PartNumber FROM Parts WHERE PartID = ? AND NOT EXISTS (SELECT 1 FROM Parts AS Other WHERE "
+            "Other.PartNumber = Parts.PartNumber AND Other.PartID <> Parts.PartID)"_s,
+            {partId});
+        names << (alone.isValid() ? alone.toString() : lineName(partId));
+    }
     return names;
 }
 
 QString Ownership::unclearCircuitsMessage(const QString &line, const QStringList &circuits, const QStringList &others)
 {
-    return u"It cannot be told which circuits %1 brought: %2 may also have been brought by %3. Nothing was "
-           "deleted."_s.arg(line, listed(circuits), listed(others));
-}
-
-QString Ownership::unclearPowerSourcesMessage(const QString &line, const QStringList &sources,
-                                              const QStringList &others)
-{
-    return u"It cannot be told which power sources %1 brought: %2 may also have been brought by %3. Nothing was "
-           "deleted."_s.arg(line, listed(sources), listed(others));
+    return unclearMessage(u"circuits"_s, line, circuits, others);
 }
 
 QString Ownership::unclearUnitsMessage(const QString &line)
@@ -807,8 +787,8 @@ Ownership::Brought Ownership::wholeLine(int partId, const std::set<int> &goingTo
         }
         if (unclear.isEmpty())
             return;
-        throw OwnershipUnclear(powerSources ? unclearPowerSourcesMessage(lineName(partId), unclear, others)
-                                            : unclearCircuitsMessage(lineName(partId), unclear, others));
+        throw OwnershipUnclear(
+            unclearMessage(powerSources ? u"power sources"_s : u"circuits"_s, lineName(partId), unclear, others));
     };
     check(brought.circuits, false);
     check(brought.powerSources, true);

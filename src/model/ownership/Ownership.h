@@ -194,8 +194,6 @@ public:
     // Units of a line that went: what they brought is gone already; the
     // units behind them close up.
     void closeUpUnits(int partId, const std::set<qint32> &gone);
-    // The last `units` units of a line of `quantity` that went.
-    void dropLastUnits(int partId, qint32 quantity, qint32 units);
     // The user's answer for a line: of what it may have brought with other
     // lines, `circuits` and `powerSources` are its own (it alone brought
     // them); the rest it did not bring, and they stay with the other lines
@@ -230,10 +228,6 @@ public:
     // The lines on the circuit that brought (or may have brought) circuits or
     // power sources of their own.
     std::vector<int> bringingLinesOn(int circuitId) const;
-    // Every circuit that hangs from what the line brought (or may have
-    // brought), as HangingRelation reads it. A line standing on one of them
-    // could never be deleted: each would wait for the other.
-    std::set<int> circuitsHangingFrom(int partId) const;
 
     // Everything the line brought, for the line to go whole with it; the
     // refusal when something may have been brought by another line as well,
@@ -250,14 +244,11 @@ public:
 
     // How a line is named in messages: "the QV-MONITOR on SLC 2".
     QString lineName(int partId) const;
-    // How a line is named in a list of what to remove: by its part number
-    // ("QV-MONITOR") where no other line of that part number stands in the
-    // configuration, else as lineName names it.
-    QString lineInList(int partId) const;
+    // How lines are named in a list of what to remove: each by its part
+    // number ("QV-MONITOR") where no other line of that part number stands
+    // in the configuration, else as lineName names it.
     QStringList linesInList(const std::vector<int> &partIds) const;
     static QString unclearCircuitsMessage(const QString &line, const QStringList &circuits, const QStringList &others);
-    static QString unclearPowerSourcesMessage(const QString &line, const QStringList &sources,
-                                              const QStringList &others);
     static QString unclearUnitsMessage(const QString &line);
     static QString unclearSecondCircuitsMessage(const QString &line, const QStringList &circuits);
     static QString unclearOptionsMessage(const QString &line);
