@@ -15,7 +15,6 @@
 #include <set>
 #include <tuple>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace bvst {
@@ -76,8 +75,9 @@ public:
     QString run()
     {
         readOwnership();
-        for (const auto step : {&Rows::circuits, &Rows::powerSources, &Rows::markedCircuits, &Rows::lines,
-                                &Rows::unitSecondCircuits, &Rows::pairingOptions}) {
+        tally();
+        for (const auto step : {&Rows::powerSources, &Rows::markedCircuits, &Rows::lines, &Rows::unitSecondCircuits,
+                                &Rows::pairingOptions}) {
             QString finding = (this->*step)();
             if (!finding.isEmpty())
                 return finding;
@@ -141,24 +141,12 @@ private:
             if (c != circuits_.end())
                 c->second.moduleAdd = row.text(1);
         });
-        // Through the records' own reading: the things naming one group share
-        // its lines. A thing named both alone and as a group's is named for
-        // all of them.
+        // Through the records' own reading: the things naming one group share its lines.
         const Ownership ownership(project_);
-        const auto byId = [](std::vector<Ownership::Owned> things, std::map<int, Ownership::Owners> &into) {
-            for (Ownership::Owned &thing : things) {
-                if (thing.owners.empty())
-                    continue;
-                const auto [named, fresh] = into.try_emplace(thing.id, thing.owners);
-                if (!fresh) {
-                    std::vector<Ownership::Owner> all = named->second;
-                    all.insert(all.end(), thing.owners.begin(), thing.owners.end());
-                    named->second = std::move(all);
-                }
-            }
-        };
-        byId(ownership.circuits(), circuitOwners_);
-        byId(ownership.powerSources(), powerSourceOwners_);
+        for (Ownership::Owned &thing : ownership.circuits())
+            circuitOwners_.emplace(thing.id, std::move(thing.owners));
+        for (Ownership::Owned &thing : ownership.powerSources())
+            powerSourceOwners_.emplace(thing.id, std::move(thing.owners));
         db_.forEachRow(u"SELECT PartID, Unit, CircuitID FROM UnitSecondCircuit"_s, {}, [this](const RowReader &row) {
             unitSeconds_[static_cast<int>(row.integer(0))].push_back(
                 {static_cast<int>(row.integer(2)), static_cast<qint32>(row.integer(1))});
@@ -219,99 +207,57 @@ private:
         return u"line %1 (%2)"_s.arg(partId).arg(line.partNumber);
     }
 
-    // The claims on one thing: existing lines, units of theirs, no unit
-    // where several lines are named, no line named twice.
-    QString ownersFault(const QString &thing, const std::vector<Ownership::Owner> &owners)
-    {
-        std::unordered_set<int> named;
-        for (const Ownership::Owner &owner : owners) {
-            const auto line = lines_.find(owner.partId);
-            if (line == lines_.end())
-                return u"%1 is claimed for line %2, which is not there"_s.arg(thing).arg(owner.partId);
-            if (owner.unit < 0 || owner.unit > line->second.quantity)
-                return u"%1 is claimed for unit %2 of %3"_s.arg(thing)
-                    .arg(owner.unit)
-                    .arg(lineText(owner.partId, line->second));
-            if (owners.size() > 1 && owner.unit != 0)
-                return u"%1 is claimed for a unit of one of several lines"_s.arg(thing);
-            if (!named.insert(owner.partId).second)
-                return u"%1 names %2 twice"_s.arg(thing, lineText(owner.partId, line->second));
-        }
-        return {};
-    }
-
-    QString circuits()
+    // What is claimed for each line. That each claim names things and lines
+    // that exist, units of those lines, and lines whose part brings such a
+    // thing is looked at before anything is written (SaveFileOwnership).
+    void tally()
     {
         for (const auto &[id, owners] : circuitOwners_) {
-            const QString thing = u"circuit %1"_s.arg(id);
-            const auto c = circuits_.find(id);
-            if (c == circuits_.end())
-                return thing + u" is claimed but not there"_s;
-            if (panelCircuits_.count(id))
-                return u"the panel's own %1 is claimed"_s.arg(thing);
-            if (QString fault = ownersFault(thing, owners); !fault.isEmpty())
-                return fault;
+            const bool alone = owners.size() == 1;
             for (const Ownership::Owner &owner : owners) {
-                LineFacts &line = lines_[owner.partId];
-                if (!canBring(line, c->second))
-                    return u"%1 (%2) is claimed for %3, whose part brings no such circuit"_s.arg(
-                        thing, c->second.circuit.name, lineText(owner.partId, line));
-                const bool alone = owners.size() == 1;
-                ++line.claimed.circuits;
-                line.claimed.circuitsAlone += alone ? 1 : 0;
-                line.claimed.held.push_back({owner.unit, c->second.circuit.linkedCircuitId, alone});
+                Claimed &claimed = lines_[owner.partId].claimed;
+                ++claimed.circuits;
+                claimed.circuitsAlone += alone ? 1 : 0;
+                claimed.held.push_back({owner.unit, circuits_[id].circuit.linkedCircuitId, alone});
                 if (alone && owner.unit > 0)
-                    ++line.claimed.circuitsPerUnit[owner.unit];
+                    ++claimed.circuitsPerUnit[owner.unit];
                 else
-                    line.claimed.sharesCircuits = true;
+                    claimed.sharesCircuits = true;
             }
         }
-        return {};
+        for (const auto &[id, owners] : powerSourceOwners_)
+            for (const Ownership::Owner &owner : owners) {
+                Claimed &claimed = lines_[owner.partId].claimed;
+                ++claimed.powerSources;
+                if (owners.size() == 1 && owner.unit > 0)
+                    ++claimed.powerSourcesPerUnit[owner.unit];
+                else
+                    claimed.sharesPowerSources = true;
+            }
     }
 
     QString powerSources()
     {
-        for (const auto &[id, owners] : powerSourceOwners_) {
-            const QString thing = u"power source %1"_s.arg(id);
-            const auto source = powerSources_.find(id);
-            if (source == powerSources_.end())
-                return thing + u" is claimed but not there"_s;
-            if (id == PanelPowerSourceId)
-                return u"the panel's own power source is claimed"_s;
-            if (QString fault = ownersFault(thing, owners); !fault.isEmpty())
-                return fault;
-            for (const Ownership::Owner &owner : owners) {
-                LineFacts &line = lines_[owner.partId];
-                if (!canBringPowerSource(owner.partId, id))
-                    return u"%1 (%2) is claimed for %3, which brings no such power source"_s.arg(
-                        thing, source->second, lineText(owner.partId, line));
-                ++line.claimed.powerSources;
-                if (owners.size() == 1 && owner.unit > 0)
-                    ++line.claimed.powerSourcesPerUnit[owner.unit];
-                else
-                    line.claimed.sharesPowerSources = true;
-            }
-        }
         for (const auto &[id, name] : powerSources_)
             if (id != PanelPowerSourceId && !powerSourceOwners_.count(id))
                 return u"power source %1 (%2) is claimed for no line"_s.arg(id).arg(name);
         return {};
     }
 
-    // A circuit marked as brought by a part is claimed, by a line of that
-    // part when by one; the second loop is claimed.
+    // The second loop is claimed, and a circuit marked as brought by a part
+    // for a line of that part when for one line (that a marked circuit is
+    // claimed at all is looked at before it is written).
     QString markedCircuits()
     {
         for (const auto &[id, c] : circuits_) {
             const auto owners = circuitOwners_.find(id);
-            if (isSecondLoop(c) && owners == circuitOwners_.end())
-                return u"the second loop is claimed for no line"_s;
-            if (c.moduleAdd.isEmpty())
+            if (owners == circuitOwners_.end()) {
+                if (isSecondLoop(c))
+                    return u"the second loop is claimed for no line"_s;
                 continue;
-            if (owners == circuitOwners_.end())
-                return u"circuit %1 (%2) was brought by a %3 but is claimed for no line"_s.arg(id).arg(c.circuit.name,
-                                                                                                       c.moduleAdd);
-            if (owners->second.size() == 1 && lines_[owners->second.front().partId].partNumber != c.moduleAdd)
+            }
+            if (!c.moduleAdd.isEmpty() && owners->second.size() == 1
+                && lines_[owners->second.front().partId].partNumber != c.moduleAdd)
                 return u"circuit %1 (%2) was brought by a %3 but is claimed for another part"_s.arg(id).arg(
                     c.circuit.name, c.moduleAdd);
         }
@@ -373,10 +319,7 @@ private:
     QString unitSecondCircuits()
     {
         for (const auto &[partId, units] : unitSeconds_) {
-            const auto found = lines_.find(partId);
-            if (found == lines_.end())
-                return u"units of line %1, which is not there, draw from second circuits"_s.arg(partId);
-            const LineFacts &line = found->second;
+            const LineFacts &line = lines_[partId];
             const QString where = lineText(partId, line);
             const Look &look = lookOf(line);
             if (!look.look || !look.look->unitsDrawSecondCircuit)
@@ -384,14 +327,9 @@ private:
             std::unordered_map<qint32, int> told; // unit: the circuit it draws from
             std::map<int, qint64> unitsOn;
             for (const auto &[circuitId, unit] : units) {
-                if (unit < 1 || unit > line.quantity || !told.emplace(unit, circuitId).second)
-                    return u"unit %1 of %2 draws from a second circuit"_s.arg(unit).arg(where);
+                told.emplace(unit, circuitId);
                 ++unitsOn[circuitId];
             }
-            if (static_cast<qint32>(told.size()) != line.quantity)
-                return u"%1 of the %2 units of %3 draw from second circuits"_s.arg(told.size())
-                    .arg(line.quantity)
-                    .arg(where);
             const CatalogueLookup *catalogue = project_.catalogue();
             if (!catalogue)
                 return u"the catalogue does not give the second-circuit draw of "_s + where;

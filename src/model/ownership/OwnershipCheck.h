@@ -10,33 +10,24 @@ namespace bvst {
 
 class Project;
 
-// Whether who brought what, as the project records it, is something the
-// lines could have brought: every circuit, power source and unit second
-// circuit claimed for a line is one its part brings, in the number its
-// units bring, and every pairing record's options add up to its lines'
-// option rows. A record a file carries is believed only when each of its
-// claims is one its line could make (canBring, asked before anything is
-// written) and this finds nothing once it is taken (SaveFileOwnership);
-// what the project tells itself keeps it by construction. Reads each table
-// once, and matches a circuit against the lines of one part standing alike
-// once: its time grows with the rows.
+// Whether who brought what, as a file's record tells it, is something the
+// lines could have brought. Each claim alone (a thing and lines that exist,
+// units of theirs, none where several lines are named, and lines whose part
+// brings such a thing: canBring) is looked at before anything is written
+// (SaveFileOwnership::take); this looks at the record as a whole once it
+// is taken, and the record is believed only when it finds nothing. Reads
+// each table once, and matches a circuit against the lines of one part
+// standing alike once: its time grows with the rows.
 //
 // What it holds:
-// - Every claim names a thing and a line that exist, with a unit of the
-//   line (0: which unit cannot be told); a thing several lines may have
-//   brought names no unit, and no line twice.
-// - The panel's own power source and circuits are no line's.
-// - A power source other than the panel's is claimed, and only for
-//   supply or voice-system lines of its part number; a line whose power
-//   sources are all its own has one for each unit.
-// - A circuit is claimed only for lines whose part brings such a circuit
-//   (its name, power source, feed and capacity, BroughtCircuitsLook): the
-//   second loop for the second-loop option alone, which brings it and
-//   nothing else. A line whose circuits are all its own has circuits for
-//   each unit, as many as a unit brings; a line named beside others, or
+// - Every power source other than the panel's is claimed; a line whose
+//   power sources are all its own has one for each unit.
+// - The second loop is claimed, for the second-loop option alone. A line
+//   whose circuits are all its own has circuits for each unit, as many as a
+//   unit brings (BroughtCircuitsLook); a line named beside others, or
 //   without its unit, alone holds no more than its units bring and alone or
 //   beside others no fewer, and no unit more than a unit brings.
-// - A circuit marked as brought by a part (`ModuleAdd`) is claimed, for a
+// - A circuit marked as brought by a part (`ModuleAdd`) is claimed for a
 //   line of that part when for one line.
 // - A line whose units draw their own current from second circuits names
 //   one for each unit, among the circuits its list draws on, each carrying

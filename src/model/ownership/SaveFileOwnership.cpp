@@ -425,8 +425,10 @@ struct LineBounds {
 };
 
 // What must hold before a claim is written at all: each names a thing once
-// and lines that exist, each unit is one of its line's, and each line is one
-// whose part brings such a thing (OwnershipCheck); the runs of a line's
+// and lines that exist, each unit is one of its line's (none where several
+// lines are named), and each line is one whose part brings such a thing
+// (OwnershipCheck), and a circuit marked as brought by a part is claimed;
+// the runs of a line's
 // units cover its units once, on circuits it draws from, for units that
 // brought circuits of their own (which the file has as many of). Each claim
 // is looked at once, and no run is walked. Gives what was found out of
@@ -482,6 +484,8 @@ QString withinBounds(Project &project, const Recorded &recorded, OwnershipCheck 
                         .arg(owner.unit)
                         .arg(owner.partId)
                         .arg(line->second.quantity);
+                if (claim.owners.size() > 1 && owner.unit != 0)
+                    return u"%1 is claimed for a unit of one of several lines"_s.arg(named);
                 if (!canBring(owner.partId, claim.id))
                     return u"%1 is claimed for line %2, %3"_s.arg(named).arg(owner.partId).arg(brings);
                 if (countOwn && claim.owners.size() == 1 && owner.unit > 0)
