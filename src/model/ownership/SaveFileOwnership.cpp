@@ -78,11 +78,22 @@ std::optional<Form> formOf(const QString &mark)
     return std::nullopt;
 }
 
-// Where a record's id stands among its values.
-constexpr int PowerSourceIdPosition = 0;
-constexpr int CircuitIdPosition = 1;
-constexpr int PartIdPosition = 1;
-constexpr int PairingKeyPosition = 0;
+// Where the record's attributes go: the records of a section, each with its
+// id at a place among its values.
+struct Records {
+    const char *section;
+    const char *record;
+    int idPosition;
+};
+constexpr Records PowerSourceObjects{"PowerSource", "PSObj", 0};
+constexpr Records CircuitObjects{"Circuit", "CircuitObj", 1};
+constexpr Records PartObjects{"Parts", "PartObj", 1};
+constexpr Records PairingObjects{"MyCollection", "CollObj", 0};
+
+auto recordsOf(const pugi::xml_node &root, const Records &records)
+{
+    return root.child(records.section).children(records.record);
+}
 
 QString ownersText(const std::vector<Ownership::Owner> &owners)
 {
@@ -123,19 +134,6 @@ QString textAt(const pugi::xml_node &record, int position)
 {
     const SaveFileCheck::RecordValues values = SaveFileCheck::valuesOf(record);
     return position < values.size() ? xml::text(values[position]) : QString();
-}
-
-// Sets the attribute on each record of the section whose id (at `position`) has a value.
-void setOn(const pugi::xml_node &section, const char *recordName, int position, const char *attribute,
-           const std::map<QString, QString> &values)
-{
-    if (values.empty())
-        return;
-    for (pugi::xml_node record : section.children(recordName)) {
-        const auto found = values.find(textAt(record, position));
-        if (found != values.end())
-            record.append_attribute(attribute).set_value(xml::utf8(found->second).c_str());
-    }
 }
 
 bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -384,36 +382,37 @@ std::optional<Recorded::Claim> claimOf(const pugi::xml_node &record, int id, con
 Recorded readDocument(const pugi::xml_node &root, const Form &form)
 {
     Recorded recorded;
-    for (const pugi::xml_node record : root.child("PowerSource").children("PSObj"))
-        if (std::optional<Recorded::Claim> claim = claimOf(record, recordId(record, PowerSourceIdPosition), form))
+    for (const pugi::xml_node record : recordsOf(root, PowerSourceObjects))
+        if (std::optional<Recorded::Claim> claim =
+                claimOf(record, recordId(record, PowerSourceObjects.idPosition), form))
             recorded.powerSources.push_back(std::move(*claim));
-    for (const pugi::xml_node record : root.child("Circuit").children("CircuitObj")) {
+    for (const pugi::xml_node record : recordsOf(root, CircuitObjects)) {
         const pugi::xml_attribute part = record.attribute(ModuleAdd);
         const bool claimed = record.attribute(BroughtBy) || (form.grouped() && record.attribute(BroughtByGroup));
         if (!claimed && !part)
             continue;
-        const int id = recordId(record, CircuitIdPosition);
+        const int id = recordId(record, CircuitObjects.idPosition);
         if (std::optional<Recorded::Claim> claim = claimOf(record, id, form))
             recorded.circuits.push_back(std::move(*claim));
         if (part)
             recorded.moduleAdds.emplace_back(id, xml::text(part.value()));
     }
-    for (const pugi::xml_node record : root.child("Parts").children("PartObj")) {
+    for (const pugi::xml_node record : recordsOf(root, PartObjects)) {
         if (const pugi::xml_attribute units = record.attribute(UnitSecondCircuits)) {
-            const int partId = recordId(record, PartIdPosition);
+            const int partId = recordId(record, PartObjects.idPosition);
             recorded.unitSecondCircuits.push_back({partId, runsOf(partId, units.value())});
         }
         if (const pugi::xml_attribute groups = form.grouped() ? record.attribute(OwnerGroups) : pugi::xml_attribute()) {
-            const int partId = recordId(record, PartIdPosition);
+            const int partId = recordId(record, PartObjects.idPosition);
             forEachId(groups.value(), u"the groups"_s,
                       [&recorded, partId](int group) { recorded.groups[group].push_back(partId); });
         }
     }
-    for (const pugi::xml_node record : root.child("MyCollection").children("CollObj")) {
+    for (const pugi::xml_node record : recordsOf(root, PairingObjects)) {
         const pugi::xml_attribute options = record.attribute(Options);
         if (!options)
             malformed(u"a pairing record without its options"_s);
-        recorded.options.insert(textAt(record, PairingKeyPosition), optionsOf(options.value()));
+        recorded.options.insert(textAt(record, PairingObjects.idPosition), optionsOf(options.value()));
     }
     return recorded;
 }
@@ -563,72 +562,63 @@ QString withinBounds(Project &project, const Recorded &recorded, OwnershipCheck 
 void write(Project &project, pugi::xml_node root)
 {
     Ownership ownership(project);
-    std::map<QString, QString> powerSources;
-    std::map<QString, QString> circuits;
-    std::map<QString, QString> moduleAdds;
-    std::map<QString, QString> unitSeconds;
-    std::map<QString, QString> options;
-    std::map<QString, QString> powerSourceGroups;
-    std::map<QString, QString> circuitGroups;
-    std::map<QString, QString> leftOut; // by PSObj or CircuitObj
-    std::map<QString, QString> circuitsLeftOut;
+    // Each attribute's name and value, in the order they are set on a record.
+    using Texts = std::vector<std::pair<const char *, QString>>;
+    std::map<const Records *, std::map<QString, Texts>> texts; // by the records and the record's id
+    const auto textsOf = [&texts](const Records &records, const QString &id) -> Texts & { return texts[&records][id]; };
     // A group's lines are written once, each line naming its groups.
     std::map<int, QStringList> lineGroups;
     std::set<int> groupsListed;
-    const auto claim = [&](const Ownership::Owned &owned, std::map<QString, QString> &byLines,
-                           std::map<QString, QString> &byGroup, std::map<QString, QString> &except) {
+    bool leavesOut = false;
+    const auto claim = [&](const Records &records, const Ownership::Owned &owned) {
+        Texts &on = textsOf(records, QString::number(owned.id));
         const int group = owned.owners.groupId();
         if (group == 0) {
-            byLines[QString::number(owned.id)] = ownersText(owned.owners);
+            on.emplace_back(BroughtBy, ownersText(owned.owners));
             return;
         }
-        byGroup[QString::number(owned.id)] = QString::number(group);
+        on.emplace_back(BroughtByGroup, QString::number(group));
         if (!owned.owners.except().empty()) {
             QStringList lines;
             for (const int line : owned.owners.except())
                 lines << QString::number(line);
-            except[QString::number(owned.id)] = lines.join(u',');
+            on.emplace_back(BroughtByGroupExcept, lines.join(u','));
+            leavesOut = true;
         }
         if (groupsListed.insert(group).second)
             for (const Ownership::Owner &owner : owned.owners.groupLines())
                 lineGroups[owner.partId] << QString::number(group);
     };
     for (const Ownership::Owned &owned : ownership.powerSources())
-        claim(owned, powerSources, powerSourceGroups, leftOut);
+        claim(PowerSourceObjects, owned);
     for (const Ownership::Owned &owned : ownership.circuits())
-        claim(owned, circuits, circuitGroups, circuitsLeftOut);
-    std::map<QString, QString> ownerGroups;
-    for (const auto &[partId, groups] : lineGroups)
-        ownerGroups[QString::number(partId)] = groups.join(u',');
+        claim(CircuitObjects, owned);
     project.database().forEachRow(
         u"SELECT CircuitID, ModuleAdd FROM Circuit WHERE IFNULL(ModuleAdd, '') <> ''"_s, {},
-        [&moduleAdds](const RowReader &row) { moduleAdds[QString::number(row.integer(0))] = row.text(1); });
+        [&textsOf](const RowReader &row) {
+            textsOf(CircuitObjects, QString::number(row.integer(0))).emplace_back(ModuleAdd, row.text(1));
+        });
+    for (const auto &[partId, groups] : lineGroups)
+        textsOf(PartObjects, QString::number(partId)).emplace_back(OwnerGroups, groups.join(u','));
     for (const auto &[partId, units] : ownership.unitSecondCircuits())
-        unitSeconds[QString::number(partId)] = runsText(units);
+        textsOf(PartObjects, QString::number(partId)).emplace_back(UnitSecondCircuits, runsText(units));
     for (const SpeakerStrobeRecord &record : project.speakerStrobeEntries())
-        options[record.keyId] = optionsText(record);
+        textsOf(PairingObjects, record.keyId).emplace_back(Options, optionsText(record));
 
     root.remove_attribute(Mark);
     root.remove_attribute(Rows);
-    for (const auto *texts :
-         {&powerSources, &circuits, &moduleAdds, &unitSeconds, &options, &ownerGroups, &leftOut, &circuitsLeftOut})
-        for (const auto &[id, text] : *texts)
-            if (text.size() > InputLimits::MaxTextCharacters)
-                return;
-    const Form &form = !leftOut.empty() || !circuitsLeftOut.empty() ? LeavingOut
-        : groupsListed.empty()                                      ? Ungrouped
-                                                                    : Grouped;
+    for (const auto &[records, byId] : texts)
+        for (const auto &[id, set] : byId)
+            for (const auto &[name, text] : set)
+                if (text.size() > InputLimits::MaxTextCharacters)
+                    return;
+    const Form &form = leavesOut ? LeavingOut : groupsListed.empty() ? Ungrouped : Grouped;
     root.append_attribute(Mark).set_value(form.version);
-    setOn(root.child("PowerSource"), "PSObj", PowerSourceIdPosition, BroughtBy, powerSources);
-    setOn(root.child("Circuit"), "CircuitObj", CircuitIdPosition, BroughtBy, circuits);
-    setOn(root.child("PowerSource"), "PSObj", PowerSourceIdPosition, BroughtByGroup, powerSourceGroups);
-    setOn(root.child("Circuit"), "CircuitObj", CircuitIdPosition, BroughtByGroup, circuitGroups);
-    setOn(root.child("PowerSource"), "PSObj", PowerSourceIdPosition, BroughtByGroupExcept, leftOut);
-    setOn(root.child("Circuit"), "CircuitObj", CircuitIdPosition, BroughtByGroupExcept, circuitsLeftOut);
-    setOn(root.child("Parts"), "PartObj", PartIdPosition, OwnerGroups, ownerGroups);
-    setOn(root.child("Circuit"), "CircuitObj", CircuitIdPosition, ModuleAdd, moduleAdds);
-    setOn(root.child("Parts"), "PartObj", PartIdPosition, UnitSecondCircuits, unitSeconds);
-    setOn(root.child("MyCollection"), "CollObj", PairingKeyPosition, Options, options);
+    for (const auto &[records, byId] : texts)
+        for (pugi::xml_node record : recordsOf(root, *records))
+            if (const auto found = byId.find(textAt(record, records->idPosition)); found != byId.end())
+                for (const auto &[name, text] : found->second)
+                    record.append_attribute(name).set_value(xml::utf8(text).c_str());
     seal(root);
 }
 
