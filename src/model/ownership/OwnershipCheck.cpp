@@ -8,13 +8,16 @@
 #include "model/Project.h"
 #include "model/SecondCircuitList.h"
 #include "model/ownership/Ownership.h"
+#include "model/ownership/SaveFileOwnership.h"
 #include "platform/Database.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace bvst {
@@ -85,6 +88,130 @@ public:
         return {};
     }
 
+    // Each claim alone, before anything is written: each names a thing once
+    // and lines that exist, each unit is one of its line's (none where
+    // several lines are named), and each line is one whose part brings such
+    // a thing, and a circuit marked as brought by a part is claimed; the
+    // runs of a line's units cover its units once, on circuits it draws
+    // from, for units that brought circuits of their own (which the file has
+    // as many of). Each claim is looked at once, and no run is walked.
+    QString bounds(const SaveFileOwnership::Recorded &recorded)
+    {
+        for (const auto &[group, members] : recorded.groups)
+            if (members.size() < 2)
+                return u"owner group %1 names fewer than two lines"_s.arg(group);
+        std::unordered_map<int, qint64> ownCircuits; // by line: claimed for one of its units alone
+        for (const bool circuits : {false, true})
+            if (QString found = claimsFault(recorded, circuits, ownCircuits); !found.isEmpty())
+                return found;
+        std::unordered_set<int> claimedCircuits;
+        for (const SaveFileOwnership::Recorded::Claim &claim : recorded.circuits)
+            claimedCircuits.insert(claim.id);
+        for (const auto &[id, partNumber] : recorded.moduleAdds)
+            if (!claimedCircuits.count(id))
+                return u"circuit %1 was brought by a %2 but is claimed for no line"_s.arg(id).arg(partNumber);
+
+        std::unordered_set<int> told;
+        for (const SaveFileOwnership::Recorded::Units &units : recorded.unitSecondCircuits) {
+            const auto line = lines_.find(units.partId);
+            if (line == lines_.end())
+                return u"units of line %1, which is not there, draw from second circuits"_s.arg(units.partId);
+            if (!told.insert(units.partId).second)
+                return u"the second circuits of the units of line %1 are told twice"_s.arg(units.partId);
+            const qint32 quantity = line->second.quantity;
+            // Every unit brought a circuit of its own; a line said to have more
+            // units than that is not walked at all.
+            if (quantity > ownCircuits[units.partId])
+                return u"line %1 has %2 units but circuits of their own for %3"_s.arg(units.partId)
+                    .arg(quantity)
+                    .arg(ownCircuits[units.partId]);
+            std::unordered_set<int> secondCircuits;
+            for (const SecondCircuitList::Pair &pair :
+                 SecondCircuitList::parse(line->second.secondIds, line->second.secondDraws).pairs)
+                secondCircuits.insert(pair.circuitId);
+            std::vector<Ownership::UnitRun> runs = units.runs;
+            std::ranges::sort(runs, {}, &Ownership::UnitRun::first);
+            const auto notOnce = [&units] {
+                return u"the units of line %1 are not told once each"_s.arg(units.partId);
+            };
+            qint64 next = 1;
+            for (const Ownership::UnitRun &run : runs) {
+                if (run.first != next || run.last > quantity)
+                    return notOnce();
+                if (!secondCircuits.count(run.circuitId))
+                    return u"units of line %1 are told to draw from circuit %2, which is not among its second circuits"_s
+                        .arg(units.partId)
+                        .arg(run.circuitId);
+                next = qint64{run.last} + 1;
+            }
+            if (next != qint64{quantity} + 1)
+                return notOnce();
+        }
+
+        const PairingCollection &records = project_.speakerStrobeEntries();
+        const bool optionsOfEach = static_cast<qsizetype>(records.count()) == recorded.options.size()
+            && std::ranges::all_of(records, [&recorded](const SpeakerStrobeRecord &record) {
+                                       return recorded.options.contains(record.keyId);
+                                   });
+        return optionsOfEach ? QString() : u"the options are not told for each pairing record"_s;
+    }
+
+private:
+    // The claims on circuits (or power sources): each thing once, for lines
+    // that exist, with a unit of theirs or none where several lines are
+    // named, whose part brings such a thing; a group's lines but those it
+    // leaves out, which are its own and leave two of them at the least.
+    QString claimsFault(const SaveFileOwnership::Recorded &recorded, bool circuits,
+                        std::unordered_map<int, qint64> &ownCircuits)
+    {
+        std::unordered_set<int> claimed;
+        for (const SaveFileOwnership::Recorded::Claim &claim : circuits ? recorded.circuits : recorded.powerSources) {
+            const QString named = u"%1 %2"_s.arg(circuits ? u"circuit"_s : u"power source"_s).arg(claim.id);
+            const auto ownerFault = [&](const Ownership::Owner &owner, bool several) -> QString {
+                const auto line = lines_.find(owner.partId);
+                if (line == lines_.end())
+                    return u"%1 is claimed for line %2, which is not there"_s.arg(named).arg(owner.partId);
+                if (owner.unit > line->second.quantity)
+                    return u"%1 is claimed for unit %2 of line %3, beyond its quantity of %4"_s.arg(named)
+                        .arg(owner.unit)
+                        .arg(owner.partId)
+                        .arg(line->second.quantity);
+                if (several && owner.unit != 0)
+                    return u"%1 is claimed for a unit of one of several lines"_s.arg(named);
+                if (circuits ? !canBringCircuit(owner.partId, claim.id) : !canBringPowerSource(owner.partId, claim.id))
+                    return u"%1 is claimed for line %2, %3"_s.arg(named)
+                        .arg(owner.partId)
+                        .arg(circuits ? u"whose part brings no such circuit"_s
+                                      : u"which brings no such power source"_s);
+                if (circuits && !several && owner.unit > 0)
+                    ++ownCircuits[owner.partId];
+                return {};
+            };
+            if (!claimed.insert(claim.id).second)
+                return named + u" is claimed twice"_s;
+            if (claim.group == 0) {
+                for (const Ownership::Owner &owner : claim.owners)
+                    if (QString fault = ownerFault(owner, claim.owners.size() > 1); !fault.isEmpty())
+                        return fault;
+                continue;
+            }
+            const auto group = recorded.groups.find(claim.group);
+            if (group == recorded.groups.end())
+                return u"%1 is claimed for owner group %2, which is not there"_s.arg(named).arg(claim.group);
+            size_t leftOut = 0;
+            for (const int partId : group->second) {
+                if (std::ranges::binary_search(claim.except, partId))
+                    ++leftOut;
+                else if (QString fault = ownerFault({partId, 0}, true); !fault.isEmpty())
+                    return fault;
+            }
+            if (leftOut != claim.except.size() || group->second.size() - leftOut < 2)
+                return u"%1 leaves out lines that owner group %2 does not have, or all but one"_s.arg(named).arg(
+                    claim.group);
+        }
+        return {};
+    }
+
     bool canBringCircuit(int partId, int circuitId)
     {
         const auto line = lines_.find(partId);
@@ -101,7 +228,6 @@ public:
             && category::isSupply(line->second.vType) && line->second.partNumber == source->second;
     }
 
-private:
     void readRows()
     {
         db_.forEachRow(u"SELECT Parts.PartID, Parts.PartNumber, Parts.VType, Parts.Quantity, Parts.CircuitID, "
@@ -446,12 +572,7 @@ OwnershipCheck::OwnershipCheck(Project &project, const OwnershipDerivation::Look
 
 OwnershipCheck::~OwnershipCheck() = default;
 
-bool OwnershipCheck::canBringCircuit(int partId, int circuitId) { return rows_->canBringCircuit(partId, circuitId); }
-
-bool OwnershipCheck::canBringPowerSource(int partId, int powerSourceId)
-{
-    return rows_->canBringPowerSource(partId, powerSourceId);
-}
+QString OwnershipCheck::boundsFinding(const SaveFileOwnership::Recorded &recorded) { return rows_->bounds(recorded); }
 
 QString OwnershipCheck::firstFinding() { return rows_->run(); }
 

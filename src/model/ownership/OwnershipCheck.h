@@ -9,17 +9,18 @@
 namespace bvst {
 
 class Project;
+namespace SaveFileOwnership {
+struct Recorded;
+}
 
 // Whether who brought what, as a file's record tells it, is something the
-// lines could have brought. Each claim alone (a thing and lines that exist,
-// units of theirs, none where several lines are named, and lines whose part
-// brings such a thing: canBring) is looked at before anything is written
-// (SaveFileOwnership::take); this looks at the record as a whole once it
-// is taken, and the record is believed only when it finds nothing. Reads
-// each table once, and matches a circuit against the lines of one part
-// standing alike once: its time grows with the rows.
+// lines could have brought: each claim alone before anything is written
+// (boundsFinding), and the record as a whole once it is taken
+// (firstFinding). The record is believed only when neither finds anything.
+// Reads each table once, and matches a circuit against the lines of one
+// part standing alike once: its time grows with the rows.
 //
-// What it holds:
+// What it holds, once the record is taken:
 // - Every power source other than the panel's is claimed; a line whose
 //   power sources are all its own has one for each unit.
 // - The second loop is claimed, for the second-loop option alone. A line
@@ -44,11 +45,9 @@ public:
     OwnershipCheck(const OwnershipCheck &) = delete;
     OwnershipCheck &operator=(const OwnershipCheck &) = delete;
 
-    // Whether the line could have brought the circuit (power source): both
-    // exist, and the line's part brings such a one. The panel's own are no
-    // line's.
-    bool canBringCircuit(int partId, int circuitId);
-    bool canBringPowerSource(int partId, int powerSourceId);
+    // What a file records, before anything of it is written: the first
+    // claim found out of bounds, said for a developer; empty when none.
+    QString boundsFinding(const SaveFileOwnership::Recorded &recorded);
 
     // Reads who brought what as it stands: the first thing found wrong, said
     // for a developer; empty when none.

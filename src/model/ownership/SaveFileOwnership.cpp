@@ -3,7 +3,6 @@
 #include "model/Project.h"
 #include "model/SaveFileCheck.h"
 #include "model/SaveFileLayout.h"
-#include "model/SecondCircuitList.h"
 #include "model/ownership/OwnershipCheck.h"
 #include "platform/Database.h"
 #include "platform/InputLimits.h"
@@ -16,13 +15,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace bvst::SaveFileOwnership {
@@ -417,146 +414,6 @@ Recorded readDocument(const pugi::xml_node &root, const Form &form)
     return recorded;
 }
 
-struct LineBounds {
-    qint32 quantity = 0;
-    std::unordered_set<int> secondCircuits;
-    qint64 ownCircuits = 0; // claimed for one of its units alone
-};
-
-// What must hold before a claim is written at all: each names a thing once
-// and lines that exist, each unit is one of its line's (none where several
-// lines are named), and each line is one whose part brings such a thing
-// (OwnershipCheck), and a circuit marked as brought by a part is claimed;
-// the runs of a line's
-// units cover its units once, on circuits it draws from, for units that
-// brought circuits of their own (which the file has as many of). Each claim
-// is looked at once, and no run is walked. Gives what was found out of
-// bounds, or nothing.
-QString withinBounds(Project &project, const Recorded &recorded, OwnershipCheck &check)
-{
-    Database &db = project.database();
-    std::unordered_map<int, LineBounds> lines;
-    db.forEachRow(u"SELECT PartID, Quantity FROM Parts"_s, {}, [&lines](const RowReader &row) {
-        lines[static_cast<int>(row.integer(0))].quantity = static_cast<qint32>(row.integer(1));
-    });
-    // A group names lines that exist, each once, and at least two of them.
-    for (const auto &[group, members] : recorded.groups)
-        if (members.size() < 2)
-            return u"owner group %1 names fewer than two lines"_s.arg(group);
-    // `thing`: "circuit" or "power source"; `brings`: what a line whose part
-    // brings none is said to bring no such of.
-    const auto claimsHold =
-        [&lines, &recorded](const std::vector<Recorded::Claim> &claims, const QString &thing, const QString &brings,
-                            const std::function<bool(int partId, int id)> &canBring, bool countOwn) -> QString {
-        std::unordered_set<int> claimed;
-        for (const Recorded::Claim &claim : claims) {
-            const QString named = u"%1 %2"_s.arg(thing).arg(claim.id);
-            if (!claimed.insert(claim.id).second)
-                return named + u" is claimed twice"_s;
-            if (claim.group > 0) {
-                const auto group = recorded.groups.find(claim.group);
-                if (group == recorded.groups.end())
-                    return u"%1 is claimed for owner group %2, which is not there"_s.arg(named).arg(claim.group);
-                // The lines left out are the group's, and leave two of them at the least.
-                size_t leftOut = 0;
-                for (const int partId : group->second) {
-                    if (std::binary_search(claim.except.begin(), claim.except.end(), partId)) {
-                        ++leftOut;
-                        continue;
-                    }
-                    if (!lines.count(partId))
-                        return u"%1 is claimed for line %2, which is not there"_s.arg(named).arg(partId);
-                    if (!canBring(partId, claim.id))
-                        return u"%1 is claimed for line %2, %3"_s.arg(named).arg(partId).arg(brings);
-                }
-                if (leftOut != claim.except.size() || group->second.size() - leftOut < 2)
-                    return u"%1 leaves out lines that owner group %2 does not have, or all but one"_s.arg(named).arg(
-                        claim.group);
-                continue;
-            }
-            for (const Ownership::Owner &owner : claim.owners) {
-                const auto line = lines.find(owner.partId);
-                if (line == lines.end())
-                    return u"%1 is claimed for line %2, which is not there"_s.arg(named).arg(owner.partId);
-                if (owner.unit > line->second.quantity)
-                    return u"%1 is claimed for unit %2 of line %3, beyond its quantity of %4"_s.arg(named)
-                        .arg(owner.unit)
-                        .arg(owner.partId)
-                        .arg(line->second.quantity);
-                if (claim.owners.size() > 1 && owner.unit != 0)
-                    return u"%1 is claimed for a unit of one of several lines"_s.arg(named);
-                if (!canBring(owner.partId, claim.id))
-                    return u"%1 is claimed for line %2, %3"_s.arg(named).arg(owner.partId).arg(brings);
-                if (countOwn && claim.owners.size() == 1 && owner.unit > 0)
-                    ++line->second.ownCircuits;
-            }
-        }
-        return {};
-    };
-    if (QString found = claimsHold(
-            recorded.powerSources, u"power source"_s, u"which brings no such power source"_s,
-            [&check](int partId, int id) { return check.canBringPowerSource(partId, id); }, false);
-        !found.isEmpty())
-        return found;
-    if (QString found = claimsHold(
-            recorded.circuits, u"circuit"_s, u"whose part brings no such circuit"_s,
-            [&check](int partId, int id) { return check.canBringCircuit(partId, id); }, true);
-        !found.isEmpty())
-        return found;
-    std::unordered_set<int> claimedCircuits;
-    for (const Recorded::Claim &claim : recorded.circuits)
-        claimedCircuits.insert(claim.id);
-    for (const auto &[id, partNumber] : recorded.moduleAdds)
-        if (!claimedCircuits.count(id))
-            return u"circuit %1 was brought by a %2 but is claimed for no line"_s.arg(id).arg(partNumber);
-
-    if (!recorded.unitSecondCircuits.empty())
-        db.forEachRow(u"SELECT PartID, SecondCircuitID, SecondCircuitDraw FROM Parts WHERE SecondCircuitID <> ''"_s, {},
-                      [&lines](const RowReader &row) {
-                          for (const SecondCircuitList::Pair &pair :
-                               SecondCircuitList::parse(row.text(1), row.text(2)).pairs)
-                              lines[static_cast<int>(row.integer(0))].secondCircuits.insert(pair.circuitId);
-                      });
-    std::unordered_set<int> told;
-    for (const Recorded::Units &units : recorded.unitSecondCircuits) {
-        const auto line = lines.find(units.partId);
-        if (line == lines.end())
-            return u"units of line %1, which is not there, draw from second circuits"_s.arg(units.partId);
-        if (!told.insert(units.partId).second)
-            return u"the second circuits of the units of line %1 are told twice"_s.arg(units.partId);
-        const LineBounds &bounds = line->second;
-        // Every unit brought a circuit of its own; a line said to have more
-        // units than that is not walked at all.
-        if (bounds.quantity > bounds.ownCircuits)
-            return u"line %1 has %2 units but circuits of their own for %3"_s.arg(units.partId)
-                .arg(bounds.quantity)
-                .arg(bounds.ownCircuits);
-        std::vector<Ownership::UnitRun> runs = units.runs;
-        std::sort(runs.begin(), runs.end(),
-                  [](const Ownership::UnitRun &a, const Ownership::UnitRun &b) { return a.first < b.first; });
-        const auto notOnce = [&units] { return u"the units of line %1 are not told once each"_s.arg(units.partId); };
-        qint64 next = 1;
-        for (const Ownership::UnitRun &run : runs) {
-            if (run.first != next || run.last > bounds.quantity)
-                return notOnce();
-            if (!bounds.secondCircuits.count(run.circuitId))
-                return u"units of line %1 are told to draw from circuit %2, which is not among its second circuits"_s
-                    .arg(units.partId)
-                    .arg(run.circuitId);
-            next = qint64{run.last} + 1;
-        }
-        if (next != qint64{bounds.quantity} + 1)
-            return notOnce();
-    }
-
-    const PairingCollection &records = project.speakerStrobeEntries();
-    const bool optionsOfEach = static_cast<qsizetype>(records.count()) == recorded.options.size()
-        && std::all_of(records.begin(), records.end(), [&recorded](const SpeakerStrobeRecord &record) {
-                                   return recorded.options.contains(record.keyId);
-                               });
-    return optionsOfEach ? QString() : u"the options are not told for each pairing record"_s;
-}
-
 } // namespace
 
 void write(Project &project, pugi::xml_node root)
@@ -656,7 +513,7 @@ bool take(Project &project, const Recorded &recorded, const OwnershipDerivation:
     if (!looks)
         return false;
     OwnershipCheck check(project, looks);
-    if (const QString found = withinBounds(project, recorded, check); !found.isEmpty()) {
+    if (const QString found = check.boundsFinding(recorded); !found.isEmpty()) {
         logPassedOver(found);
         return false;
     }
