@@ -182,31 +182,26 @@ private:
 // or descriptions, which another program may well write again.
 struct RowValues {
     const char *section;
-    std::vector<int> positions; // empty: every value
+    const SaveFileLayout::TableSection *records; // none: every value
+    std::vector<int> columns;
 };
 const std::array<RowValues, 5> &rowValues()
 {
-    using SaveFileLayout::AccessoryRecords;
-    using SaveFileLayout::CircuitRecords;
-    using SaveFileLayout::PartRecords;
-    using SaveFileLayout::PowerSourceRecords;
+    using namespace SaveFileLayout;
     static const std::array<RowValues, 5> values = {{
-        {"PowerSource",
-         {PowerSourceRecords.positionOf(PowerSourceColumn::PowerSourceID),
-          PowerSourceRecords.positionOf(PowerSourceColumn::PowerSource)}},
+        {"PowerSource", &PowerSourceRecords, {PowerSourceColumn::PowerSourceID, PowerSourceColumn::PowerSource}},
         {"Circuit",
-         {CircuitRecords.positionOf(CircuitColumn::PowerSourceID), CircuitRecords.positionOf(CircuitColumn::CircuitID),
-          CircuitRecords.positionOf(CircuitColumn::Circuit), CircuitRecords.positionOf(CircuitColumn::Max),
-          CircuitRecords.positionOf(CircuitColumn::LinkedCircuitID)}},
+         &CircuitRecords,
+         {CircuitColumn::PowerSourceID, CircuitColumn::CircuitID, CircuitColumn::Circuit, CircuitColumn::Max,
+          CircuitColumn::LinkedCircuitID}},
         {"Parts",
-         {PartRecords.positionOf(PartsColumn::CircuitID), PartRecords.positionOf(PartsColumn::PartID),
-          PartRecords.positionOf(PartsColumn::Quantity), PartRecords.positionOf(PartsColumn::PartNumber),
-          PartRecords.positionOf(PartsColumn::VType), PartRecords.positionOf(PartsColumn::SecondCircuitID),
-          PartRecords.positionOf(PartsColumn::SecondCircuitDraw)}},
+         &PartRecords,
+         {PartsColumn::CircuitID, PartsColumn::PartID, PartsColumn::Quantity, PartsColumn::PartNumber,
+          PartsColumn::VType, PartsColumn::SecondCircuitID, PartsColumn::SecondCircuitDraw}},
         {"Accessory",
-         {AccessoryRecords.positionOf(AccessoryColumn::PartID), AccessoryRecords.positionOf(AccessoryColumn::Quantity),
-          AccessoryRecords.positionOf(AccessoryColumn::Accessory)}},
-        {"MyCollection", {}},
+         &AccessoryRecords,
+         {AccessoryColumn::PartID, AccessoryColumn::Quantity, AccessoryColumn::Accessory}},
+        {"MyCollection", nullptr, {}},
     }};
     return values;
 }
@@ -224,12 +219,14 @@ QByteArray digestOf(const pugi::xml_node &root, const Form &form)
             digest.addText(record.name(), false);
             const SaveFileCheck::RecordValues values = SaveFileCheck::valuesOf(record);
             digest.addLength(static_cast<std::uint64_t>(values.size()));
-            if (section.positions.empty()) {
+            if (!section.records) {
                 for (const char *value : values)
                     digest.addText(value, false);
             } else {
-                for (const int position : section.positions)
+                for (const int column : section.columns) {
+                    const int position = section.records->positionOf(column);
                     digest.addText(position < values.size() ? values[position] : "", false);
+                }
             }
             for (const char *name : attributes) {
                 const pugi::xml_attribute attribute = record.attribute(name);
@@ -244,22 +241,29 @@ QByteArray digestOf(const pugi::xml_node &root, const Form &form)
 
 [[noreturn]] void malformed(const QString &what) { throw SaveFileError(what); }
 
-// The items of a comma-separated attribute, each split at its last colon,
-// read straight from the parsed text: a file may hold millions of them.
-template <typename Visit> void forEachPair(std::string_view text, const Visit &visit)
+// The items of a comma-separated attribute, read straight from the parsed
+// text: a file may hold millions of them.
+template <typename Visit> void forEachItem(std::string_view text, const Visit &visit)
 {
     while (true) {
         const size_t comma = text.find(',');
-        const std::string_view item = text.substr(0, comma);
+        visit(text.substr(0, comma));
+        if (comma == std::string_view::npos)
+            return;
+        text.remove_prefix(comma + 1);
+    }
+}
+
+// The items, each split at its last colon.
+template <typename Visit> void forEachPair(std::string_view text, const Visit &visit)
+{
+    forEachItem(text, [&visit](std::string_view item) {
         const size_t colon = item.rfind(':');
         if (colon == std::string_view::npos)
             malformed(
                 u"\"%1\" is not a pair"_s.arg(QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size()))));
         visit(item.substr(0, colon), item.substr(colon + 1));
-        if (comma == std::string_view::npos)
-            return;
-        text.remove_prefix(comma + 1);
-    }
+    });
 }
 
 // A whole number written as digits alone, in [0, maximum].
@@ -337,17 +341,12 @@ int recordId(const pugi::xml_node &record, int position)
 template <typename Visit> void forEachId(const char *written, const QString &what, const Visit &visit)
 {
     std::unordered_set<int> named;
-    std::string_view text(written);
-    while (true) {
-        const size_t comma = text.find(',');
-        const int id = idOf(text.substr(0, comma));
+    forEachItem(written, [&](std::string_view item) {
+        const int id = idOf(item);
         if (id < 1 || !named.insert(id).second)
             malformed(u"%1 \"%2\""_s.arg(what, QString::fromUtf8(written)));
         visit(id);
-        if (comma == std::string_view::npos)
-            break;
-        text.remove_prefix(comma + 1);
-    }
+    });
 }
 
 // A claim of the lines, or of a group (but some of its lines), that brought a thing.
@@ -370,7 +369,7 @@ std::optional<Recorded::Claim> claimOf(const pugi::xml_node &record, int id, con
         Recorded::Claim claim{id, {}, groupId, {}};
         if (except)
             forEachId(except.value(), u"the lines left out"_s, [&claim](int line) { claim.except.push_back(line); });
-        std::sort(claim.except.begin(), claim.except.end());
+        std::ranges::sort(claim.except);
         return claim;
     }
     return std::nullopt;
@@ -527,13 +526,12 @@ bool take(Project &project, const Recorded &recorded, const OwnershipDerivation:
     // Each group's lines once, shared by the things naming it.
     std::map<int, Ownership::Owners> groups;
     for (const auto &[group, members] : recorded.groups) {
-        std::vector<Ownership::Owner> owners;
-        owners.reserve(members.size());
-        for (const int partId : members)
-            owners.push_back({partId, 0});
-        std::sort(owners.begin(), owners.end());
-        groups.emplace(group,
-                       Ownership::Owners::group(group, std::make_shared<const std::vector<Ownership::Owner>>(owners)));
+        auto owners = std::make_shared<std::vector<Ownership::Owner>>();
+        std::ranges::transform(members, std::back_inserter(*owners), [](int partId) {
+            return Ownership::Owner{partId, 0};
+        });
+        std::ranges::sort(*owners);
+        groups.emplace(group, Ownership::Owners::group(group, std::move(owners)));
     }
     const auto told = [&groups](const std::vector<Recorded::Claim> &claims) {
         std::vector<Ownership::Owned> things;
