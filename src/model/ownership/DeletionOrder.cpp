@@ -1,6 +1,5 @@
 #include "model/ownership/DeletionOrder.h"
 
-#include "model/PartQueries.h"
 #include "model/Project.h"
 #include "model/ownership/HangingRelation.h"
 #include "model/ownership/Ownership.h"
@@ -14,6 +13,12 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
+// "<reason> <advice> Nothing was deleted."
+QString cutOffMessage(const QString &reason, const QString &advice)
+{
+    return reason + (advice.isEmpty() ? QString() : u" "_s + advice) + u" Nothing was deleted."_s;
+}
+
 QString deleteFirst(const QStringList &lines)
 {
     QString text = u"Delete %1 first"_s.arg(lines.front());
@@ -22,11 +27,14 @@ QString deleteFirst(const QStringList &lines)
     return text + u"."_s;
 }
 
-} // namespace
-
-std::vector<int> DeletionOrder::waitsFor(int partId) const { return HangingRelation(project_).waitsFor(partId); }
-
-std::vector<int> DeletionOrder::stepsTo(int partId, const std::set<int> &deleting) const
+// The lines to delete, in order, for `partId` to go: the first is one that
+// can go now, the last is `partId`, each the first line the next waits for.
+// Empty where `partId` can never go: some line it waits for, through any
+// chain, is one of `deleting` (the lines the user is deleting, whose
+// deletion is refused) or waits in turn for a line on the chain that led to
+// it. The way never starts at a line of `deleting`; where `partId` is one,
+// it is the last step, and there is no way when it waits for none.
+std::vector<int> stepsTo(Project &project, int partId, const std::set<int> &deleting)
 {
     // A line can go once every line it waits for has gone; one that waits,
     // through any chain, for a line on the way to it, or for one of
@@ -35,7 +43,7 @@ std::vector<int> DeletionOrder::stepsTo(int partId, const std::set<int> &deletin
     // reached by. A line the user is deleting is never the one to delete
     // first, but where the refused deletion would cut that line off itself,
     // the way starts from it.
-    const HangingRelation relation(project_);
+    const HangingRelation relation(project);
     std::map<int, bool> goes = {};
     std::map<int, std::vector<int>> waits;
     std::set<int> onTheWay;
@@ -64,10 +72,14 @@ std::vector<int> DeletionOrder::stepsTo(int partId, const std::set<int> &deletin
     return way;
 }
 
-QString DeletionOrder::deleteFirstAdvice(int partId, const std::set<int> &deleting) const
+// "Delete the QV-CONTROL on SLC 1 first." or, where that line waits for
+// others, "Delete the QV-CONTROL on Resettable 1 first, then the
+// QV-CONTROL-6 on Resettable 1." Where no way is found, the line itself, or
+// none (empty) where the user is deleting that line.
+QString deleteFirstAdvice(Project &project, int partId, const std::set<int> &deleting)
 {
-    const Ownership ownership(project_);
-    std::vector<int> steps = stepsTo(partId, deleting);
+    const Ownership ownership(project);
+    std::vector<int> steps = stepsTo(project, partId, deleting);
     if (steps.empty() && deleting.count(partId))
         return {};
     if (steps.empty())
@@ -78,12 +90,15 @@ QString DeletionOrder::deleteFirstAdvice(int partId, const std::set<int> &deleti
     return deleteFirst(names);
 }
 
+} // namespace
+
 std::vector<int> DeletionOrder::deadEndOf(int partId) const
 {
     // A line waits only for what hangs from what it alone brought: most
     // lines are told apart at once.
     const PartLine *line = project_.tree().findPart(partId);
-    if (!line || line->quantity < 1 || !Ownership(project_).bringsAnythingAlone(partId) || !stepsTo(partId, {}).empty())
+    if (!line || line->quantity < 1 || !Ownership(project_).bringsAnythingAlone(partId)
+        || !stepsTo(project_, partId, {}).empty())
         return {};
     const HangingRelation relation(project_);
     const std::set<int> ring = relation.ringOf(partId);
@@ -97,19 +112,14 @@ std::vector<int> DeletionOrder::deadEndOf(int partId) const
 }
 
 DeletionCutOff::DeletionCutOff(int partId, const QString &reason, const QString &line, std::set<int> deleting)
-    : std::runtime_error(message(reason, deleteFirst({line})).toStdString()), partId_(partId), reason_(reason),
+    : std::runtime_error(cutOffMessage(reason, deleteFirst({line})).toStdString()), partId_(partId), reason_(reason),
       deleting_(std::move(deleting))
 {
 }
 
 QString DeletionCutOff::message(Project &project) const
 {
-    return message(reason_, DeletionOrder(project).deleteFirstAdvice(partId_, deleting_));
-}
-
-QString DeletionCutOff::message(const QString &reason, const QString &advice)
-{
-    return reason + (advice.isEmpty() ? QString() : u" "_s + advice) + u" Nothing was deleted."_s;
+    return cutOffMessage(reason_, deleteFirstAdvice(project, partId_, deleting_));
 }
 
 } // namespace bvst
