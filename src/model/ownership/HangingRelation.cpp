@@ -48,8 +48,7 @@ HangingRelation::HangingRelation(Project &project)
     // that no unit names is drawn from by the line as a whole.
     const auto draw = [this](Unit unit, int circuitId) {
         drawing_[circuitId].push_back(unit);
-        std::vector<int> &draws = draws_[unit.partId];
-        if (std::find(draws.begin(), draws.end(), circuitId) == draws.end())
+        if (std::vector<int> &draws = draws_[unit.partId]; !contains(draws, circuitId))
             draws.push_back(circuitId);
     };
     std::set<std::pair<int, int>> told; // line, circuit
@@ -88,18 +87,18 @@ void HangingRelation::readOwners(Project &project)
         }
         return found->second;
     };
-    const auto read = [&](const std::vector<Ownership::Owned> &things, Kind kind, OwnerLists &owners, HeldLists &held,
-                          Lists &ofGroup, Lists &leftOut) {
-        for (const Ownership::Owned &thing : things) {
+    for (const Kind kind : {Kind::Circuit, Kind::PowerSource}) {
+        OwnerLists &owners = owners_[at(kind)];
+        for (const Ownership::Owned &thing : kind == Kind::Circuit ? ownership.circuits() : ownership.powerSources()) {
             if (thing.owners.groupId() > 0) {
-                ofGroup[thing.owners.groupId()].push_back(thing.id);
+                groupThings_[at(kind)][thing.owners.groupId()].push_back(thing.id);
                 const std::shared_ptr<const std::vector<int>> group = linesOf(thing.owners);
                 if (thing.owners.except().empty()) {
                     owners[thing.id].lines = group;
                     continue;
                 }
                 // A thing that leaves some of its group's lines out has a list of its own.
-                leftOut[thing.id] = thing.owners.except();
+                leftOut_[at(kind)][thing.id] = thing.owners.except();
                 std::vector<int> kept;
                 for (const Ownership::Owner &owner : thing.owners.groupLines())
                     if (!thing.owners.leavesOut(owner.partId))
@@ -113,7 +112,7 @@ void HangingRelation::readOwners(Project &project)
             std::vector<int> lines;
             std::unordered_set<int> seen;
             for (const Ownership::Owner &owner : thing.owners) {
-                held[owner.partId].push_back({thing.id, owner.unit});
+                brought_[at(kind)][owner.partId].push_back({thing.id, owner.unit});
                 if (seen.insert(owner.partId).second)
                     lines.push_back(owner.partId);
             }
@@ -122,9 +121,7 @@ void HangingRelation::readOwners(Project &project)
         for (const auto &[id, named] : owners)
             if (named.list().size() == 1)
                 alone_[named.list().front()].push_back({kind, id});
-    };
-    read(ownership.circuits(), Kind::Circuit, circuitOwners_, circuitsOf_, groupCircuits_, circuitLeftOut_);
-    read(ownership.powerSources(), Kind::PowerSource, sourceOwners_, sourcesOf_, groupSources_, sourceLeftOut_);
+    }
     for (auto &[line, groups] : groupsOf_)
         std::sort(groups.begin(), groups.end());
 }
@@ -197,14 +194,12 @@ HangingRelation::Reach HangingRelation::walk(const std::vector<Thing> &start, Wa
         }
         // What the unit brought or may have brought, and what no record
         // places on a unit.
-        for (const Held &held : listed(circuitsOf_, from.partId))
-            if (from.unit == 0 || held.unit == 0 || held.unit == from.unit)
-                reachThing(Kind::Circuit, held.id);
-        for (const Held &held : listed(sourcesOf_, from.partId))
-            if (from.unit == 0 || held.unit == 0 || held.unit == from.unit)
-                reachThing(Kind::PowerSource, held.id);
+        for (const Kind kind : {Kind::Circuit, Kind::PowerSource})
+            for (const Held &held : listed(brought_[at(kind)], from.partId))
+                if (from.unit == 0 || held.unit == 0 || held.unit == from.unit)
+                    reachThing(kind, held.id);
         const auto reachUnlessLeftOut = [&](const Thing &named) {
-            if (contains(listed(named.kind == Kind::Circuit ? circuitLeftOut_ : sourceLeftOut_, named.id), from.partId))
+            if (contains(listed(leftOut_[at(named.kind)], named.id), from.partId))
                 return false;
             reachThing(named.kind, named.id);
             return true;
@@ -216,19 +211,19 @@ HangingRelation::Reach HangingRelation::walk(const std::vector<Thing> &start, Wa
                 continue;
             }
             for (const Kind kind : {Kind::Circuit, Kind::PowerSource})
-                for (const int id : listed(kind == Kind::Circuit ? groupCircuits_ : groupSources_, group))
+                for (const int id : listed(groupThings_[at(kind)], group))
                     if (!reachUnlessLeftOut({kind, id}))
                         waiting->second.push_back({kind, id});
         }
     };
     // The units that brought a fed circuit, or every line that may have.
     const auto reachOwners = [&](int fed) {
-        const std::vector<int> &lines = listed(circuitOwners_, fed).list();
+        const std::vector<int> &lines = listed(owners_[0], fed).list();
         if (lines.empty() || !ownersReached.insert(&lines).second)
             return;
         for (const int line : lines) {
             bool placed = false;
-            for (const Held &held : listed(circuitsOf_, line))
+            for (const Held &held : listed(brought_[0], line))
                 if (held.id == fed) {
                     reachUnit({line, held.unit});
                     placed = true;
@@ -338,8 +333,6 @@ std::set<int> HangingRelation::mustGoFirst(Thing thing) const
         going.insert(thing.id);
     std::set<int> first;
     for (const int line : reach.lines) {
-        if (thing.kind == Kind::Line && line == thing.id)
-            continue;
         const auto on = standsOn_.find(line);
         if (on == standsOn_.end() || !going.count(on->second))
             first.insert(line);
@@ -347,30 +340,46 @@ std::set<int> HangingRelation::mustGoFirst(Thing thing) const
     return first;
 }
 
+std::map<int, std::set<int>> HangingRelation::worths(int partId) const
+{
+    std::map<int, std::set<int>> worths;
+    int untold = 0;
+    for (const Kind kind : {Kind::Circuit, Kind::PowerSource})
+        for (const Held &held : listed(brought_[at(kind)], partId)) {
+            const std::vector<int> &lines = listed(owners_[at(kind)], held.id).list();
+            if (lines.size() != 1 || lines.front() != partId)
+                continue;
+            std::set<int> &worth = worths[held.unit > 0 ? held.unit : --untold];
+            if (kind == Kind::Circuit)
+                worth.insert(held.id);
+            else
+                worth.insert(listed(sourceCircuits_, held.id).begin(), listed(sourceCircuits_, held.id).end());
+        }
+    return worths;
+}
+
+bool HangingRelation::brings(int partId) const
+{
+    return brought_[0].count(partId) > 0 || brought_[1].count(partId) > 0 || groupsOf_.count(partId) > 0;
+}
+
 std::vector<int> HangingRelation::waitsFor(int partId) const
 {
-    const auto alone = [partId](const Owners &owners) {
-        return owners.list().size() == 1 && owners.list().front() == partId;
-    };
     std::set<int> own;
-    for (const Held &held : listed(circuitsOf_, partId))
-        if (alone(listed(circuitOwners_, held.id)))
-            own.insert(held.id);
-    for (const Held &held : listed(sourcesOf_, partId))
-        if (alone(listed(sourceOwners_, held.id)))
-            own.insert(listed(sourceCircuits_, held.id).begin(), listed(sourceCircuits_, held.id).end());
+    for (const auto &[unit, worth] : worths(partId))
+        own.insert(worth.begin(), worth.end());
     std::vector<int> waits;
     const auto add = [&waits, partId](int line) {
-        if (line != partId && std::find(waits.begin(), waits.end(), line) == waits.end())
+        if (line != partId && !contains(waits, line))
             waits.push_back(line);
     };
     for (const int circuit : own) {
         for (const int line : listed(standing_, circuit))
-            if (circuitsOf_.count(line) > 0 || sourcesOf_.count(line) > 0 || groupsOf_.count(line) > 0)
+            if (brings(line))
                 add(line);
         for (const int fed : listed(fed_, circuit))
             if (own.count(fed) == 0)
-                for (const int line : listed(circuitOwners_, fed).list())
+                for (const int line : listed(owners_[0], fed).list())
                     add(line);
     }
     for (const int circuit : own)
@@ -381,29 +390,14 @@ std::vector<int> HangingRelation::waitsFor(int partId) const
 
 bool HangingRelation::someUnitMayGo(int partId) const
 {
-    const auto alone = [partId](const Owners &owners) {
-        return std::all_of(owners.list().begin(), owners.list().end(), [partId](int line) { return line == partId; });
-    };
-    // Each unit's worth: the circuits of what the records place on the unit,
-    // or of one thing where they name no unit.
-    std::map<int, std::set<int>> worths; // unit (or minus the thing's place) -> circuits
-    int untold = 0;
-    const auto place = [&](int unit) { return unit > 0 ? unit : --untold; };
-    for (const Held &held : listed(circuitsOf_, partId))
-        if (alone(listed(circuitOwners_, held.id)))
-            worths[place(held.unit)].insert(held.id);
-    for (const Held &held : listed(sourcesOf_, partId))
-        if (alone(listed(sourceOwners_, held.id)))
-            worths[place(held.unit)].insert(listed(sourceCircuits_, held.id).begin(),
-                                            listed(sourceCircuits_, held.id).end());
+    const std::map<int, std::set<int>> unitWorths = worths(partId);
     const auto blocked = [&](int unit, const std::set<int> &worth) {
         for (const int circuit : worth) {
             for (const int line : listed(standing_, circuit))
-                if (line == partId || circuitsOf_.count(line) > 0 || sourcesOf_.count(line) > 0
-                    || groupsOf_.count(line) > 0)
+                if (line == partId || brings(line))
                     return true;
             for (const int fed : listed(fed_, circuit))
-                if (!worth.count(fed) && !listed(circuitOwners_, fed).list().empty())
+                if (!worth.count(fed) && !listed(owners_[0], fed).list().empty())
                     return true;
             for (const Unit &drawing : listed(drawing_, circuit))
                 if (drawing.partId != partId || drawing.unit != unit)
@@ -412,10 +406,8 @@ bool HangingRelation::someUnitMayGo(int partId) const
         return false;
     };
     // A line that alone brought nothing loses its units by count.
-    if (worths.empty())
-        return true;
-    return std::any_of(worths.begin(), worths.end(),
-                       [&](const auto &worth) { return !blocked(worth.first, worth.second); });
+    return unitWorths.empty()
+        || std::ranges::any_of(unitWorths, [&](const auto &worth) { return !blocked(worth.first, worth.second); });
 }
 
 bool HangingRelation::mayStandOn(int partId, int circuitId) const
@@ -431,8 +423,7 @@ std::set<int> HangingRelation::ringOf(int partId) const
     // Only a line that brought something has anything hanging from it.
     std::set<int> ring{partId};
     for (const int line : reach.lines)
-        if (line != partId && (circuitsOf_.count(line) || sourcesOf_.count(line) || groupsOf_.count(line))
-            && hangingFrom({Kind::Line, line}).lines.count(partId))
+        if (line != partId && brings(line) && hangingFrom({Kind::Line, line}).lines.count(partId))
             ring.insert(line);
     return ring;
 }

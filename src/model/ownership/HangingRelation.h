@@ -2,6 +2,7 @@
 
 #include <compare>
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -113,6 +114,14 @@ private:
     enum class Walk { Hanging, Surely, Maybe };
     Reach walk(const std::vector<Thing> &from, Walk how) const;
     void readOwners(Project &project);
+    // Each unit's worth of what the line alone brought, as circuits (a
+    // power source's circuits): what the records place on the unit, or one
+    // thing where they name no unit (by minus its place).
+    std::map<int, std::set<int>> worths(int partId) const;
+    // Whether the line brought or may have brought anything.
+    bool brings(int partId) const;
+    // The place of a circuit's [0] or power source's [1] tables below.
+    static std::size_t at(Kind kind) { return kind == Kind::PowerSource ? 1 : 0; }
     // A unit of a line, or with unit 0 every unit of it.
     struct Unit {
         int partId = 0;
@@ -138,24 +147,20 @@ private:
     using OwnerLists = std::unordered_map<int, Owners>;
     template <typename List> static const List &listed(const std::unordered_map<int, List> &lists, int key);
 
-    Lists standing_;           // circuit -> the lines standing on it
-    UnitLists drawing_;        // circuit -> the units drawing from it (0: the line, which cannot say which)
-    Lists draws_;              // line -> the circuits its units draw from
-    Lists fed_;                // circuit -> the circuits getting their power from it
-    Lists sourceCircuits_;     // power source -> its circuits
-    HeldLists circuitsOf_;     // line -> the circuits it brought, each with its unit (0: cannot be told)
-    HeldLists sourcesOf_;      // line -> the power sources it brought, each with its unit
-    OwnerLists circuitOwners_; // circuit -> the lines that brought or may have brought it
-    OwnerLists sourceOwners_;  // power source -> the lines that brought or may have brought it
+    Lists standing_;       // circuit -> the lines standing on it
+    UnitLists drawing_;    // circuit -> the units drawing from it (0: the line, which cannot say which)
+    Lists draws_;          // line -> the circuits its units draw from
+    Lists fed_;            // circuit -> the circuits getting their power from it
+    Lists sourceCircuits_; // power source -> its circuits
+    HeldLists brought_[2]; // line -> what it brought, each with its unit (0: cannot be told)
+    OwnerLists owners_[2]; // thing -> the lines that brought or may have brought it
     std::unordered_map<int, std::vector<Thing>> alone_; // line -> what it alone brought, or was told
     // Things that any line of a group may have brought: each hangs from
     // every line of the group but those it leaves out, read once a walk
     // however many things name it.
     Lists groupsOf_;                        // line -> the groups it is one of
-    Lists groupCircuits_;                   // group -> the circuits naming it
-    Lists groupSources_;                    // group -> the power sources naming it
-    Lists circuitLeftOut_;                  // circuit -> the lines of its group it leaves out
-    Lists sourceLeftOut_;                   // power source -> the lines of its group it leaves out
+    Lists groupThings_[2];                  // group -> the things naming it
+    Lists leftOut_[2];                      // thing -> the lines of its group it leaves out
     std::unordered_map<int, int> standsOn_; // line -> its circuit
     mutable std::size_t steps_ = 0;
     std::size_t budget_ = 0;

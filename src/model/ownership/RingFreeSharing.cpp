@@ -321,8 +321,8 @@ void RingFreeSharing::ruleOutOwnersHangingFromIt(Project &project, HangingRelati
         std::vector<int> shared{};                                   // what several lines may have brought, by id
         std::unordered_map<const std::vector<int> *, int> namings{}; // list of lines -> the things naming it
     };
-    OfKind kinds[] = {{hanging.circuitOwners_, hanging.circuitLeftOut_, false},
-                      {hanging.sourceOwners_, hanging.sourceLeftOut_, true}};
+    OfKind kinds[] = {{hanging.owners_[0], hanging.leftOut_[0], false},
+                      {hanging.owners_[1], hanging.leftOut_[1], true}};
     const auto namedList = [](const HangingRelation::Owners &owners) -> const std::vector<int> & {
         return owners.group ? *owners.group : owners.list();
     };
@@ -454,7 +454,7 @@ RingFreeSharing::Reading RingFreeSharing::shareOutOnce(Project &project, const O
     ruleOutOwnersHangingFromIt(project, hanging);
     std::vector<Shared> things;
     for (const bool powerSource : {false, true})
-        for (const auto &[id, owners] : powerSource ? hanging.sourceOwners_ : hanging.circuitOwners_)
+        for (const auto &[id, owners] : hanging.owners_[powerSource])
             if (owners.list().size() > 1)
                 things.push_back({powerSource, id, owners.list(), owners.group ? *owners.group : owners.list()});
     if (things.empty())
