@@ -7,13 +7,14 @@
 #include "platform/Database.h"
 #include "platform/RowChanges.h"
 
-#include <QStringList>
 #include <QVariantList>
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <limits>
 #include <map>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <set>
@@ -25,6 +26,21 @@
 
 namespace bvst {
 
+// What the sharing read when it last ran: the owner records and the lines
+// as written since (their rows, as the connection reports them), and each
+// circuit's power source and feed by its row.
+struct SharingMark {
+    const Database *db = nullptr;
+    std::shared_ptr<RowWatch> written; // the tables MarkedTables names
+    struct Circuit {
+        int circuitId = 0;
+        int powerSourceId = 0;
+        int linkedCircuitId = 0;
+        bool operator==(const Circuit &) const = default;
+    };
+    std::unordered_map<qint64, Circuit> circuits; // by rowid
+};
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -33,8 +49,8 @@ using namespace Qt::StringLiterals;
 constexpr size_t MostShared = 64;
 // The steps one search may take before it gives up.
 constexpr int StepsPerSearch = 4000;
-// Each round of ruling out follows what the one before told to one line; a
-// crafted file's rounds are bounded.
+// Each round of ruling out, or of sharing out, follows what the one before
+// told to one line; a crafted file's rounds are bounded.
 constexpr int MaxRounds = 8;
 
 constexpr qint64 Unbounded = std::numeric_limits<qint64>::max() / 4;
@@ -46,10 +62,11 @@ struct Shared {
     std::span<const int> group; // the list it shares with others: every line of its group, or `lines`
 };
 
-HangingRelation::Thing thingOf(const Shared &thing)
+HangingRelation::Thing thingOf(bool powerSource, int id)
 {
-    return {thing.powerSource ? HangingRelation::Kind::PowerSource : HangingRelation::Kind::Circuit, thing.id};
+    return {powerSource ? HangingRelation::Kind::PowerSource : HangingRelation::Kind::Circuit, id};
 }
+HangingRelation::Thing thingOf(const Shared &thing) { return thingOf(thing.powerSource, thing.id); }
 
 // Narrows who may have brought a circuit or power source to the lines `kept`
 // keeps: one home for every narrowing the sharing writes.
@@ -69,24 +86,30 @@ struct Need {
     qint64 most = Unbounded;
 };
 
+// Of circuits [0] and power sources [1].
 struct LineNeeds {
-    Need circuits;
-    Need powerSources;
-    qint64 aloneCircuits = 0; // told to it alone already
-    qint64 aloneSources = 0;
+    Need need[2];
+    qint64 alone[2] = {0, 0}; // told to it alone already
 };
+
+const LineNeeds &needsOf(const std::map<int, LineNeeds> &needs, int line)
+{
+    static const LineNeeds any;
+    const auto found = needs.find(line);
+    return found == needs.end() ? any : found->second;
+}
 
 // The ways of sharing out one group: a depth-first search that gives each
 // thing to one of its lines in turn, within what each line's units bring,
 // and refuses a line that would hang from what it is given.
 class GroupSearch {
 public:
-    GroupSearch(HangingRelation &hanging, const std::vector<Shared> &things, std::map<int, LineNeeds> &needs)
+    GroupSearch(HangingRelation &hanging, const std::vector<Shared> &things, const std::map<int, LineNeeds> &needs)
         : hanging_(hanging), things_(things), needs_(needs)
     {
         for (const Shared &thing : things_)
             for (const int line : thing.lines)
-                ++left(line, thing.powerSource);
+                ++left_[thing.powerSource][line];
     }
 
     // A sharing (the line of each thing), with thing `fixed` given to `line`
@@ -104,28 +127,12 @@ public:
     bool ranOut() const { return ranOut_; }
 
 private:
-    qint64 &left(int line, bool powerSource) { return (powerSource ? leftSources_ : leftCircuits_)[line]; }
-    qint64 &taken(int line, bool powerSource) { return (powerSource ? takenSources_ : takenCircuits_)[line]; }
-    const Need &need(int line, bool powerSource) const
-    {
-        static const Need any;
-        const auto found = needs_.find(line);
-        if (found == needs_.end())
-            return any;
-        return powerSource ? found->second.powerSources : found->second.circuits;
-    }
-    qint64 alone(int line, bool powerSource) const
-    {
-        const auto found = needs_.find(line);
-        if (found == needs_.end())
-            return 0;
-        return powerSource ? found->second.aloneSources : found->second.aloneCircuits;
-    }
     // The line can still reach the fewest it needs with what is left.
     bool canStillHave(int line, bool powerSource)
     {
-        return alone(line, powerSource) + taken(line, powerSource) + left(line, powerSource)
-            >= need(line, powerSource).fewest;
+        const LineNeeds &needs = needsOf(needs_, line);
+        return needs.alone[powerSource] + taken_[powerSource][line] + left_[powerSource][line]
+            >= needs.need[powerSource].fewest;
     }
     bool hangsFromWhatItWasGiven(size_t index)
     {
@@ -146,36 +153,36 @@ private:
             return true;
         }
         const Shared &thing = things_[index];
-        std::vector<int> lines(thing.lines.begin(), thing.lines.end());
-        if (fixed_ && fixed_->first == index)
-            lines = {fixed_->second};
+        const bool powerSource = thing.powerSource;
+        const std::span<const int> lines =
+            fixed_ && fixed_->first == index ? std::span<const int>(&fixed_->second, 1) : thing.lines;
         for (const int line : thing.lines)
-            --left(line, thing.powerSource);
+            --left_[powerSource][line];
         bool found = false;
         for (const int line : lines) {
-            if (alone(line, thing.powerSource) + taken(line, thing.powerSource) + 1
-                > need(line, thing.powerSource).most)
+            const LineNeeds &needs = needsOf(needs_, line);
+            if (needs.alone[powerSource] + taken_[powerSource][line] + 1 > needs.need[powerSource].most)
                 continue;
-            ++taken(line, thing.powerSource);
+            ++taken_[powerSource][line];
             given_[index] = line;
             hanging_.tell(thingOf(thing), line);
-            const bool counts = std::all_of(thing.lines.begin(), thing.lines.end(),
-                                            [&](int other) { return canStillHave(other, thing.powerSource); });
+            const bool counts =
+                std::ranges::all_of(thing.lines, [&](int other) { return canStillHave(other, powerSource); });
             found = counts && !hangsFromWhatItWasGiven(index) && give(index + 1);
             hanging_.untell(thingOf(thing), line);
-            --taken(line, thing.powerSource);
+            --taken_[powerSource][line];
             if (found || ranOut_)
                 break;
         }
         for (const int line : thing.lines)
-            ++left(line, thing.powerSource);
+            ++left_[powerSource][line];
         return found;
     }
 
     HangingRelation &hanging_;
     const std::vector<Shared> &things_;
-    std::map<int, LineNeeds> &needs_;
-    std::map<int, qint64> leftCircuits_, leftSources_, takenCircuits_, takenSources_;
+    const std::map<int, LineNeeds> &needs_;
+    std::map<int, qint64> left_[2], taken_[2]; // by line, of circuits [0] and power sources [1]
     std::optional<std::pair<size_t, int>> fixed_;
     std::vector<int> given_;
     int steps_ = 0;
@@ -185,7 +192,8 @@ private:
 // The groups of things that are shared out together: joined by the lines
 // that may have brought them, and by the lines that may hang from them
 // (`mayHang`, by thing), which may have brought others.
-std::vector<std::vector<size_t>> groupsOf(const std::vector<Shared> &things, const std::vector<std::set<int>> &mayHang)
+std::map<size_t, std::vector<size_t>> groupsOf(const std::vector<Shared> &things,
+                                               const std::vector<std::set<int>> &mayHang)
 {
     std::vector<size_t> parent(things.size());
     std::iota(parent.begin(), parent.end(), size_t{0});
@@ -217,25 +225,20 @@ std::vector<std::vector<size_t>> groupsOf(const std::vector<Shared> &things, con
     std::map<size_t, std::vector<size_t>> groups;
     for (size_t i = 0; i < things.size(); ++i)
         groups[root(i)].push_back(i);
-    std::vector<std::vector<size_t>> result;
-    result.reserve(groups.size());
-    for (auto &[first, group] : groups)
-        result.push_back(std::move(group));
-    return result;
+    return groups;
 }
 
-// The tables a mark follows, in the order its watch names them.
-enum MarkedTable {
-    CircuitOwnerRows,
-    PowerSourceOwnerRows,
-    PartsRows,
-    CircuitRows,
-    OwnerGroupRows,
-    CircuitOwnerGroupRows,
-    PowerSourceOwnerGroupRows,
-    CircuitOwnerGroupExceptRows,
-    PowerSourceOwnerGroupExceptRows
-};
+// The tables a mark follows: the lines, the circuits, then the owner records.
+constexpr const char *MarkedTables[] = {"Parts",
+                                        "Circuit",
+                                        "CircuitOwner",
+                                        "PowerSourceOwner",
+                                        "OwnerGroup",
+                                        "CircuitOwnerGroup",
+                                        "PowerSourceOwnerGroup",
+                                        "CircuitOwnerGroupExcept",
+                                        "PowerSourceOwnerGroupExcept"};
+enum MarkedTable { PartsRows, CircuitRows, FirstOwnerRows };
 // Rows written beyond which a deletion is taken to have changed what the sharing reads.
 constexpr std::size_t MarkedRows = 256;
 
@@ -246,6 +249,13 @@ std::pair<QString, QVariantList> rowidList(const std::unordered_set<qint64> &row
     for (const qint64 rowid : rowids)
         ids << rowid;
     return {Database::placeholders(ids.size()), ids};
+}
+
+// A circuit as a mark keeps it, from a row of its rowid, CircuitID,
+// PowerSourceID and LinkedCircuitID.
+SharingMark::Circuit circuitMark(const RowReader &row)
+{
+    return {static_cast<int>(row.integer(1)), static_cast<int>(row.integer(2)), static_cast<int>(row.integer(3))};
 }
 
 // Whether nothing the sharing reads was written since the project was
@@ -260,11 +270,9 @@ bool unchangedSinceMarked(Project &project)
     if (!mark || mark->db != &db || !mark->written || mark->written->everything())
         return false;
     const RowWatch &written = *mark->written;
-    if (!written.rows(CircuitOwnerRows).empty() || !written.rows(PowerSourceOwnerRows).empty()
-        || !written.rows(OwnerGroupRows).empty() || !written.rows(CircuitOwnerGroupRows).empty()
-        || !written.rows(PowerSourceOwnerGroupRows).empty() || !written.rows(CircuitOwnerGroupExceptRows).empty()
-        || !written.rows(PowerSourceOwnerGroupExceptRows).empty())
-        return false;
+    for (int table = FirstOwnerRows; table < static_cast<int>(std::size(MarkedTables)); ++table)
+        if (!written.rows(table).empty())
+            return false;
     if (const std::unordered_set<qint64> &circuits = written.rows(CircuitRows); !circuits.empty()) {
         const auto [marks, ids] = rowidList(circuits);
         size_t same = 0;
@@ -272,10 +280,7 @@ bool unchangedSinceMarked(Project &project)
             u"SELECT rowid, CircuitID, PowerSourceID, LinkedCircuitID FROM Circuit WHERE rowid IN (%1)"_s.arg(marks),
             ids, [&](const RowReader &row) {
                 const auto found = mark->circuits.find(row.integer(0));
-                if (found != mark->circuits.end()
-                    && found->second
-                        == SharingMark::Circuit{static_cast<int>(row.integer(1)), static_cast<int>(row.integer(2)),
-                                                static_cast<int>(row.integer(3))})
+                if (found != mark->circuits.end() && found->second == circuitMark(row))
                     ++same;
             });
         if (same != circuits.size())
@@ -361,8 +366,7 @@ void RingFreeSharing::ruleOutOwnersHangingFromIt(Project &project, HangingRelati
                     break;
                 if (lines.size() < 2)
                     continue;
-                const HangingRelation::Thing thing{
-                    kind.powerSources ? HangingRelation::Kind::PowerSource : HangingRelation::Kind::Circuit, id};
+                const HangingRelation::Thing thing = thingOf(kind.powerSources, id);
                 const HangingRelation::Reach reach = hanging.surelyHangingFrom(thing);
                 // Only the lines the walk reached can be ruled out. For a
                 // group's thing they are looked up among the group's lines,
@@ -381,11 +385,10 @@ void RingFreeSharing::ruleOutOwnersHangingFromIt(Project &project, HangingRelati
                 }
                 if (out.empty() || out.size() == lines.size())
                     continue;
+                const auto keeps = [&out](int line) { return out.count(line) == 0; };
                 std::vector<int> kept;
-                for (const int line : lines)
-                    if (!out.count(line))
-                        kept.push_back(line);
-                keepOwners(ownership, kind.powerSources, id, [&out](int line) { return out.count(line) == 0; });
+                std::ranges::copy_if(lines, std::back_inserter(kept), keeps);
+                keepOwners(ownership, kind.powerSources, id, keeps);
                 for (const int line : out)
                     --kind.candidates[line];
                 if (owners.group)
@@ -403,7 +406,9 @@ void RingFreeSharing::ruleOutOwnersHangingFromIt(Project &project, HangingRelati
 
 void RingFreeSharing::narrow(Project &project, const OwnershipDerivation::Looks &looks)
 {
-    shareOut(project, looks);
+    // What counting rules out can leave things to one line, which counts
+    // for that line in the next reading.
+    for (int round = 0; round < MaxRounds && shareOutOnce(project, looks); ++round) { }
     remember(project);
 }
 
@@ -412,17 +417,9 @@ void RingFreeSharing::remember(Project &project)
     Database &db = project.database();
     auto mark = std::make_shared<SharingMark>();
     mark->db = &db;
-    mark->written =
-        db.watchRows({QByteArrayLiteral("CircuitOwner"), QByteArrayLiteral("PowerSourceOwner"),
-                      QByteArrayLiteral("Parts"), QByteArrayLiteral("Circuit"), QByteArrayLiteral("OwnerGroup"),
-                      QByteArrayLiteral("CircuitOwnerGroup"), QByteArrayLiteral("PowerSourceOwnerGroup"),
-                      QByteArrayLiteral("CircuitOwnerGroupExcept"), QByteArrayLiteral("PowerSourceOwnerGroupExcept")},
-                     MarkedRows);
-    db.forEachRow(
-        u"SELECT rowid, CircuitID, PowerSourceID, LinkedCircuitID FROM Circuit"_s, {}, [&mark](const RowReader &row) {
-            mark->circuits[row.integer(0)] = {static_cast<int>(row.integer(1)), static_cast<int>(row.integer(2)),
-                                              static_cast<int>(row.integer(3))};
-        });
+    mark->written = db.watchRows(std::vector<QByteArray>(std::begin(MarkedTables), std::end(MarkedTables)), MarkedRows);
+    db.forEachRow(u"SELECT rowid, CircuitID, PowerSourceID, LinkedCircuitID FROM Circuit"_s, {},
+                  [&mark](const RowReader &row) { mark->circuits[row.integer(0)] = circuitMark(row); });
     mark->written->clear();
     project.sharingMark() = std::move(mark);
 }
@@ -437,18 +434,10 @@ void RingFreeSharing::narrowAfterDeletion(Project &project, const OwnershipDeriv
     narrow(project, looks);
 }
 
-void RingFreeSharing::shareOut(Project &project, const OwnershipDerivation::Looks &looks)
-{
-    // What counting rules out can leave things to one line, which counts
-    // for that line in the next reading; a crafted file's rounds are bounded.
-    constexpr int Rounds = 8;
-    for (int round = 0; round < Rounds && shareOutOnce(project, looks) == Reading::Stale; ++round) { }
-}
-
-RingFreeSharing::Reading RingFreeSharing::shareOutOnce(Project &project, const OwnershipDerivation::Looks &looks)
+bool RingFreeSharing::shareOutOnce(Project &project, const OwnershipDerivation::Looks &looks)
 {
     if (!anythingShared(project))
-        return Reading::Current;
+        return false;
     Database &db = project.database();
     HangingRelation hanging(project);
     ruleOutOwnersHangingFromIt(project, hanging);
@@ -458,10 +447,8 @@ RingFreeSharing::Reading RingFreeSharing::shareOutOnce(Project &project, const O
             if (owners.list().size() > 1)
                 things.push_back({powerSource, id, owners.list(), owners.group ? *owners.group : owners.list()});
     if (things.empty())
-        return Reading::Current;
-    std::sort(things.begin(), things.end(), [](const Shared &a, const Shared &b) {
-        return std::pair(a.powerSource, a.id) < std::pair(b.powerSource, b.id);
-    });
+        return false;
+    std::ranges::sort(things, {}, [](const Shared &thing) { return std::pair(thing.powerSource, thing.id); });
 
     std::set<int> lines;
     std::unordered_set<const int *> listed;
@@ -476,13 +463,13 @@ RingFreeSharing::Reading RingFreeSharing::shareOutOnce(Project &project, const O
         const qint64 quantity = row.integer(1);
         LineNeeds &need = needs[line];
         // A supply's unit brought one power source, and nothing else does.
-        need.powerSources = category::isSupply(row.text(3)) ? Need{quantity, quantity} : Need{0, 0};
+        need.need[1] = category::isSupply(row.text(3)) ? Need{quantity, quantity} : Need{0, 0};
         if (looks)
             if (const std::optional<BroughtCircuitsLook> look = looks(row.text(2), row.text(3)))
-                need.circuits = {quantity * std::min(look->classA, look->classB),
-                                 quantity * std::max(look->classA, look->classB)};
+                need.need[0] = {quantity * std::min(look->classA, look->classB),
+                                quantity * std::max(look->classA, look->classB)};
         for (const HangingRelation::Thing &alone : HangingRelation::listed(hanging.alone_, line))
-            ++(alone.kind == HangingRelation::Kind::PowerSource ? need.aloneSources : need.aloneCircuits);
+            ++need.alone[alone.kind == HangingRelation::Kind::PowerSource];
     });
     Ownership ownership(project);
 
@@ -490,12 +477,8 @@ RingFreeSharing::Reading RingFreeSharing::shareOutOnce(Project &project, const O
     // it is no owner of what it may have brought with others. A record taken
     // from a file may still name it; the rows are read again after.
     const auto full = [&needs](int line, bool powerSource) {
-        const auto found = needs.find(line);
-        if (found == needs.end())
-            return false;
-        const LineNeeds &need = found->second;
-        const Need &most = powerSource ? need.powerSources : need.circuits;
-        return most.most != Unbounded && (powerSource ? need.aloneSources : need.aloneCircuits) >= most.most;
+        const LineNeeds &need = needsOf(needs, line);
+        return need.need[powerSource].most != Unbounded && need.alone[powerSource] >= need.need[powerSource].most;
     };
     bool counted = false;
     for (const Shared &thing : things) {
@@ -507,17 +490,17 @@ RingFreeSharing::Reading RingFreeSharing::shareOutOnce(Project &project, const O
         counted = true;
     }
     if (counted)
-        return Reading::Stale;
+        return true;
 
     // What may hang from each thing joins groups; a group that is too large
     // already by its lines is not searched, and its walks are spared.
     std::vector<std::set<int>> mayHang(things.size());
-    for (const std::vector<size_t> &members : groupsOf(things, mayHang))
+    for (const auto &[root, members] : groupsOf(things, mayHang))
         if (members.size() <= MostShared)
             for (const size_t i : members)
                 if (!hanging.spent())
                     mayHang[i] = hanging.mayHangFrom(thingOf(things[i])).lines;
-    for (const std::vector<size_t> &members : groupsOf(things, mayHang)) {
+    for (const auto &[root, members] : groupsOf(things, mayHang)) {
         if (members.size() > MostShared || hanging.spent())
             continue;
         // Where none of the lines may hang from any of the things, every
@@ -533,9 +516,7 @@ RingFreeSharing::Reading RingFreeSharing::shareOutOnce(Project &project, const O
         if (!mayRing)
             continue;
         std::vector<Shared> group;
-        group.reserve(members.size());
-        for (const size_t i : members)
-            group.push_back(things[i]);
+        std::ranges::transform(members, std::back_inserter(group), [&things](size_t i) { return things[i]; });
         GroupSearch search(hanging, group, needs);
         const std::optional<std::vector<int>> first = search.find(std::nullopt);
         // None at all: a ring the rows hold, or a search that ran out.
@@ -566,7 +547,7 @@ RingFreeSharing::Reading RingFreeSharing::shareOutOnce(Project &project, const O
                 hanging.tell(thingOf(thing), *possible[i].begin());
         }
     }
-    return Reading::Current;
+    return false;
 }
 
 } // namespace bvst

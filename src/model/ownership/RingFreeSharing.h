@@ -2,17 +2,10 @@
 
 #include "model/ownership/OwnershipDerivation.h"
 
-#include <QtGlobal>
-
-#include <memory>
-#include <unordered_map>
-
 namespace bvst {
 
-class Database;
 class HangingRelation;
 class Project;
-class RowWatch;
 
 // What several lines may have brought, shared out: each circuit or power
 // source given to one of its lines, so that every line has as many as its
@@ -42,10 +35,9 @@ public:
     static void remember(Project &project);
 
 private:
-    static void shareOut(Project &project, const OwnershipDerivation::Looks &looks);
-    // Whether what was read still stands, or counting changed the records.
-    enum class Reading { Current, Stale };
-    static Reading shareOutOnce(Project &project, const OwnershipDerivation::Looks &looks);
+    // Shares out once; whether counting changed the records, so that what
+    // was read no longer stands.
+    static bool shareOutOnce(Project &project, const OwnershipDerivation::Looks &looks);
     // Of what several lines may have brought, each line that surely hangs
     // from it is ruled out, unless every one of them does (the rows then
     // hold a ring, and none is ruled out) or it is the last the line may
@@ -53,21 +45,6 @@ private:
     // the next round. Writes the project's records, and keeps the relation
     // in step with them.
     static void ruleOutOwnersHangingFromIt(Project &project, HangingRelation &hanging);
-};
-
-// What the sharing read when it last ran: the owner records and the lines
-// as written since (their rows, as the connection reports them), and each
-// circuit's power source and feed by its row.
-struct SharingMark {
-    const Database *db = nullptr;
-    std::shared_ptr<RowWatch> written; // the owner tables, Parts and Circuit
-    struct Circuit {
-        int circuitId = 0;
-        int powerSourceId = 0;
-        int linkedCircuitId = 0;
-        bool operator==(const Circuit &) const = default;
-    };
-    std::unordered_map<qint64, Circuit> circuits; // by rowid
 };
 
 } // namespace bvst
