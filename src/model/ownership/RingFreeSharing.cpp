@@ -356,6 +356,9 @@ void RingFreeSharing::ruleOutOwnersHangingFromIt(Project &project, HangingRelati
             set->second.insert(lines.begin(), lines.end());
         return set->second.count(line) > 0;
     };
+    // The lists replaced below are kept to the end: `namings` and `lineSets`
+    // know a list by its address, which a new list must not take over.
+    std::vector<std::shared_ptr<const std::vector<int>>> replaced;
     for (int round = 0; round < MaxRounds && !hanging.spent(); ++round) {
         bool told = false;
         for (OfKind &kind : kinds)
@@ -397,6 +400,7 @@ void RingFreeSharing::ruleOutOwnersHangingFromIt(Project &project, HangingRelati
                     hanging.tell(thing, kept.front());
                     told = true;
                 }
+                replaced.push_back(std::move(owners.lines));
                 owners.lines = std::make_shared<const std::vector<int>>(std::move(kept));
             }
         if (!told)
