@@ -104,12 +104,6 @@ public:
         for (const bool circuits : {false, true})
             if (QString found = claimsFault(recorded, circuits, ownCircuits); !found.isEmpty())
                 return found;
-        std::unordered_set<int> claimedCircuits;
-        for (const SaveFileOwnership::Recorded::Claim &claim : recorded.circuits)
-            claimedCircuits.insert(claim.id);
-        for (const auto &[id, partNumber] : recorded.moduleAdds)
-            if (!claimedCircuits.count(id))
-                return u"circuit %1 was brought by a %2 but is claimed for no line"_s.arg(id).arg(partNumber);
 
         std::unordered_set<int> told;
         for (const SaveFileOwnership::Recorded::Units &units : recorded.unitSecondCircuits) {
@@ -157,10 +151,8 @@ public:
     }
 
 private:
-    // The claims on circuits (or power sources): each thing once, for lines
-    // that exist, with a unit of theirs or none where several lines are
-    // named, whose part brings such a thing; a group's lines but those it
-    // leaves out, which are its own and leave two of them at the least.
+    // The claims on circuits (or power sources), as bounds looks at them; a
+    // group's lines left out are its own and leave two of them at the least.
     QString claimsFault(const SaveFileOwnership::Recorded &recorded, bool circuits,
                         std::unordered_map<int, qint64> &ownCircuits)
     {
@@ -209,6 +201,10 @@ private:
                 return u"%1 leaves out lines that owner group %2 does not have, or all but one"_s.arg(named).arg(
                     claim.group);
         }
+        if (circuits)
+            for (const auto &[id, partNumber] : recorded.moduleAdds)
+                if (!claimed.count(id))
+                    return u"circuit %1 was brought by a %2 but is claimed for no line"_s.arg(id).arg(partNumber);
         return {};
     }
 
@@ -333,9 +329,7 @@ private:
         return u"line %1 (%2)"_s.arg(partId).arg(line.partNumber);
     }
 
-    // What is claimed for each line. That each claim names things and lines
-    // that exist, units of those lines, and lines whose part brings such a
-    // thing is looked at before anything is written (SaveFileOwnership).
+    // What is claimed for each line, each claim alone within bounds already.
     void tally()
     {
         for (const auto &[id, owners] : circuitOwners_) {
