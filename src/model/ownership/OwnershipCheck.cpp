@@ -286,8 +286,7 @@ private:
         const auto [found, fresh] = lookCache_.try_emplace({line.partNumber, line.vType});
         if (fresh) {
             found->second.index = static_cast<int>(lookCache_.size());
-            if (looks_)
-                found->second.look = looks_(line.partNumber, line.vType);
+            found->second.look = looks_(line.partNumber, line.vType);
             if (found->second.look)
                 found->second.name = found->second.look->namePattern();
         }

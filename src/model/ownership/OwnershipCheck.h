@@ -39,7 +39,7 @@ struct Recorded;
 //   options add up to, where those are known.
 class OwnershipCheck {
 public:
-    // Reads the project's rows (not who brought what, which may not be written yet).
+    // Reads the project's rows (not who brought what, which may not be written yet); `looks` is set.
     OwnershipCheck(Project &project, const OwnershipDerivation::Looks &looks);
     ~OwnershipCheck();
     OwnershipCheck(const OwnershipCheck &) = delete;

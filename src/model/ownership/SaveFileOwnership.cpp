@@ -60,8 +60,14 @@ constexpr std::array<const char *, 7> RecordAttributes = {BroughtBy,      Module
 struct Form {
     const char *version;
     size_t attributes; // the first so many of RecordAttributes
-    bool grouped() const { return attributes > 4; }
-    bool leavingOut() const { return attributes > 6; }
+    std::span<const char *const> names() const { return std::span(RecordAttributes).first(attributes); }
+    // The record's attribute where this form has it: one that a later form
+    // brought means nothing in an earlier one.
+    pugi::xml_attribute of(const pugi::xml_node &record, const char *name) const
+    {
+        const auto has = std::ranges::any_of(names(), [name](const char *n) { return std::strcmp(n, name) == 0; });
+        return has ? record.attribute(name) : pugi::xml_attribute();
+    }
 };
 constexpr Form Ungrouped{"2", 4};
 constexpr Form Grouped{"3", 6};    // with groups of lines
@@ -210,7 +216,6 @@ QByteArray digestOf(const pugi::xml_node &root, const Form &form)
 {
     RowsDigest digest;
     digest.addText(form.version, true);
-    const std::span<const char *const> attributes = std::span(RecordAttributes).first(form.attributes);
     for (const RowValues &section : rowValues()) {
         digest.addText(section.section, false);
         for (const pugi::xml_node record : root.child(section.section).children()) {
@@ -228,7 +233,7 @@ QByteArray digestOf(const pugi::xml_node &root, const Form &form)
                     digest.addText(position < values.size() ? values[position] : "", false);
                 }
             }
-            for (const char *name : attributes) {
+            for (const char *name : form.names()) {
                 const pugi::xml_attribute attribute = record.attribute(name);
                 digest.addText(attribute ? "1" : "0", true);
                 if (attribute)
@@ -353,9 +358,8 @@ template <typename Visit> void forEachId(const char *written, const QString &wha
 std::optional<Recorded::Claim> claimOf(const pugi::xml_node &record, int id, const Form &form)
 {
     const pugi::xml_attribute owners = record.attribute(BroughtBy);
-    const pugi::xml_attribute group = form.grouped() ? record.attribute(BroughtByGroup) : pugi::xml_attribute();
-    const pugi::xml_attribute except =
-        form.leavingOut() ? record.attribute(BroughtByGroupExcept) : pugi::xml_attribute();
+    const pugi::xml_attribute group = form.of(record, BroughtByGroup);
+    const pugi::xml_attribute except = form.of(record, BroughtByGroupExcept);
     if (owners && group)
         malformed(u"a thing claimed for lines and for a group"_s);
     if (except && !group)
@@ -384,7 +388,7 @@ Recorded readDocument(const pugi::xml_node &root, const Form &form)
             recorded.powerSources.push_back(std::move(*claim));
     for (const pugi::xml_node record : recordsOf(root, CircuitObjects)) {
         const pugi::xml_attribute part = record.attribute(ModuleAdd);
-        const bool claimed = record.attribute(BroughtBy) || (form.grouped() && record.attribute(BroughtByGroup));
+        const bool claimed = record.attribute(BroughtBy) || form.of(record, BroughtByGroup);
         if (!claimed && !part)
             continue;
         const int id = recordId(record, CircuitObjects.idPosition);
@@ -398,7 +402,7 @@ Recorded readDocument(const pugi::xml_node &root, const Form &form)
             const int partId = recordId(record, PartObjects.idPosition);
             recorded.unitSecondCircuits.push_back({partId, runsOf(partId, units.value())});
         }
-        if (const pugi::xml_attribute groups = form.grouped() ? record.attribute(OwnerGroups) : pugi::xml_attribute()) {
+        if (const pugi::xml_attribute groups = form.of(record, OwnerGroups)) {
             const int partId = recordId(record, PartObjects.idPosition);
             forEachId(groups.value(), u"the groups"_s,
                       [&recorded, partId](int group) { recorded.groups[group].push_back(partId); });
