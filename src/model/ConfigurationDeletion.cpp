@@ -608,8 +608,8 @@ void ConfigurationDeletion::deletePowerSourcesByCount(const std::vector<int> &po
                   {}, [&keeping](const RowReader &row) { keeping[static_cast<int>(row.integer(0))] = row.integer(1); });
     // The units that stay must be able to keep the power sources left with
     // no line keeping one it stands on, or draws from, through what hangs
-    // from it: the line and what it stands on would each wait for the other
-    // to go first.
+    // from it, and no two lines each standing on what the other keeps: each
+    // would wait for the other to go first.
     OwnershipDerivation::SupplyCount count = OwnershipDerivation::forgetSupplies(project_, partNumber);
     std::vector<qint32> staying;
     std::map<int, size_t> supplyLine;
@@ -649,6 +649,10 @@ void ConfigurationDeletion::deletePowerSourcesByCount(const std::vector<int> &po
                 staying[at->second] -= gone;
             surplus -= gone;
         }
+    // Where no line's units could go without two of those left each waiting
+    // for the other, nothing goes.
+    if (surplus > 0)
+        throw std::runtime_error(sourcesLeftInARing(partNumber).toStdString());
     if (surplus < 0) {
         if (lines.empty())
             throw DatabaseError(

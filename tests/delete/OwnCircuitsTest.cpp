@@ -13,12 +13,14 @@
 #include "model/ConfigurationFile.h"
 #include "model/ProjectFormState.h"
 #include "model/ProjectWork.h"
+#include "model/ownership/HangingRelation.h"
 #include "model/ownership/Ownership.h"
 #include "model/ownership/OwnershipDerivation.h"
 
 #include <QTemporaryDir>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 using namespace bvst;
@@ -519,6 +521,96 @@ TEST_F(OwnCircuitsTest, ADeletionByCountLeavesASupplyThePowerSourceItStandsOnBut
         for (const Keeping &k : keeping)
             EXPECT_EQ(OwnershipDerivation::ringFree(count, k.quantities), k.ringFree)
                 << "the first keeping " << k.quantities[0] << ", the second " << k.quantities[1];
+    }
+}
+
+// A deletion by count leaves no two supplies each standing on what the other
+// is told to have brought: a chain of supplies, each on the first NAC of
+// the one before, the first on the panel's NAC, read from a file that does
+// not say who brought what. The first supply's Delete ticks the last power
+// source. A unit of the last supply goes, not the clicked one: of three,
+// without the first supply the second could only be told the third's power
+// source and the third the second's, each standing on the other's; of four,
+// every way of sharing them out among the last three would leave them
+// waiting for each other in a ring. Before, the clicked line went, and the
+// supplies left could only be deleted together.
+TEST_F(OwnCircuitsTest, ADeletionByCountOfChainedSuppliesLeavesNoTwoStandingOnEachOthersPowerSource)
+{
+    // Ticks the one power source named.
+    class TickingOne final : public DeletePickers {
+    public:
+        TickingOne(const RuleContext &context, int powerSourceId) : context_(context), powerSourceId_(powerSourceId) { }
+        void deletePowerSupply(const PartRowSnapshot &row, const PowerSupplyPickerInput &input) override
+        {
+            PowerSupplyDeletion deletion(context_, row, input);
+            ASSERT_FALSE(deletion.load());
+            deletion.setChooser(DeletingUser::answer);
+            ASSERT_TRUE(deletion.tickRefusal(powerSourceId_).isEmpty());
+            committed = deletion.commit({powerSourceId_});
+        }
+        void deleteAddedCircuits(const PartRowSnapshot &, const AddedCircuitPickerInput &) override
+        {
+            ADD_FAILURE() << "no added circuits here";
+        }
+        std::optional<QStringList> chooseSpeakerStrobeCircuits(const QStringList &, const QString &) override
+        {
+            ADD_FAILURE() << "no speaker-strobes here";
+            return std::nullopt;
+        }
+        bool committed = false;
+
+    private:
+        const RuleContext &context_;
+        int powerSourceId_;
+    };
+    for (const int chain : {3, 4}) {
+        SCOPED_TRACE(std::to_string(chain) + " supplies");
+        ASSERT_TRUE(project.createNewConfig(panel()));
+        invariants.takeBaseline();
+        std::vector<int> supplies;
+        std::vector<int> sources;
+        QString on = u"NAC 1"_s;
+        for (int s = 0; s < chain; ++s) {
+            ASSERT_NO_FATAL_FAILURE(addSupply(on));
+            supplies.push_back(rowOf(u"2871"_s, on).line.partId);
+            sources.push_back(db().scalar(u"SELECT MAX(PowerSourceID) FROM PowerSource"_s).toInt());
+            on = newestSupplysNac();
+        }
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString path = saveAsTheProgramDoes(project, folder.filePath(u"chain.bvs"_s));
+        ASSERT_TRUE(stripOwnership(path));
+        project.reset();
+        ASSERT_TRUE(openAsTheProgramDoes(project, path));
+        invariants.extendBaseline();
+
+        prompts->messages.clear();
+        TickingOne user(context, sources.back());
+        RowDeletion(context, user).run(rowOf(u"2871"_s, u"NAC 1"_s));
+        ASSERT_TRUE(user.committed) << said().join(u'\n').toStdString();
+        // The last supply and its power source went; the others stay.
+        std::vector<int> linesLeft;
+        for (const Row &row : db().rows(u"SELECT PartID FROM Parts WHERE PartNumber = '2871' ORDER BY PartID"_s))
+            linesLeft.push_back(row.value(u"PartID"_s).toInt());
+        EXPECT_EQ(linesLeft, std::vector<int>(supplies.begin(), supplies.end() - 1));
+        std::vector<int> sourcesLeft;
+        for (const Row &row :
+             db().rows(u"SELECT PowerSourceID FROM PowerSource WHERE PowerSource = '2871' ORDER BY PowerSourceID"_s))
+            sourcesLeft.push_back(row.value(u"PowerSourceID"_s).toInt());
+        EXPECT_EQ(sourcesLeft, std::vector<int>(sources.begin(), sources.end() - 1));
+        if (chain == 3) {
+            // Each of the two left can only have brought the power source it
+            // did, and neither hangs from itself.
+            const HangingRelation hanging(project);
+            for (size_t s = 0; s < 2; ++s) {
+                EXPECT_EQ(Ownership(project).powerSourceOwners(sources[s]),
+                          (std::vector<Ownership::Owner>{{supplies[s], 1}}));
+                EXPECT_TRUE(hanging.ringOf(supplies[s]).empty()) << supplies[s];
+            }
+        }
+        invariants.expectAll();
+        expectEveryLineDeletes(project, context, invariants, *prompts);
+        EXPECT_EQ(lines(u"2871"_s), 0);
     }
 }
 

@@ -22,6 +22,7 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <queue>
 #include <set>
 #include <tuple>
 #include <unordered_map>
@@ -249,16 +250,13 @@ private:
     int next_;
 };
 
-// One power source per unit, named by the supply's part number. No line
-// brought a power source its own circuit hangs from; of the rest, counting
-// tells what it can. A line told as many as its units numbers them in order;
-// a power source still open may be any of its possible lines'. Gives whether
-// every power source was told to one unit.
-bool tellSupplies(const std::vector<int> &sources, const std::vector<SupplyLine> &lines,
-                  std::vector<Ownership::Owned> &told, OwnerGroups &groups)
+// The lines of a supply part number that may have brought each of its power
+// sources: every line but those hanging from it, unless the rows hold a ring
+// already (every line hangs from it, or a line hangs from more of them than
+// its units leave it without), where none is ruled out. The telling and the
+// check of a count before units go both ask this.
+std::vector<Candidates> supplyCandidates(const std::vector<int> &sources, const std::vector<SupplyLine> &lines)
 {
-    if (sources.empty() || lines.empty())
-        return true;
     // Each power source is open to every line but those hanging from it.
     std::unordered_map<int, size_t> sourceAt;
     for (size_t s = 0; s < sources.size(); ++s)
@@ -287,6 +285,20 @@ bool tellSupplies(const std::vector<int> &sources, const std::vector<SupplyLine>
                 c.lines.clear();
             break;
         }
+    return may;
+}
+
+// One power source per unit, named by the supply's part number. No line
+// brought a power source its own circuit hangs from; of the rest, counting
+// tells what it can. A line told as many as its units numbers them in order;
+// a power source still open may be any of its possible lines'. Gives whether
+// every power source was told to one unit.
+bool tellSupplies(const std::vector<int> &sources, const std::vector<SupplyLine> &lines,
+                  std::vector<Ownership::Owned> &told, OwnerGroups &groups)
+{
+    if (sources.empty() || lines.empty())
+        return true;
+    const std::vector<Candidates> may = supplyCandidates(sources, lines);
     std::vector<std::optional<qint64>> need;
     need.reserve(lines.size());
     for (const SupplyLine &line : lines)
@@ -924,53 +936,117 @@ OwnershipDerivation::SupplyCount OwnershipDerivation::forgetSupplies(Project &pr
 
 bool OwnershipDerivation::ringFree(const SupplyCount &count, const std::vector<qint32> &quantities)
 {
-    // Each power source in turn given to a line with a unit to spare, or to
-    // one whose power source moves on to another line that has (augmenting
-    // paths; a few lines and power sources).
-    std::vector<std::vector<size_t>> given(count.lines.size());
-    std::vector<bool> seen;
-    const std::function<bool(size_t)> give = [&](size_t source) {
-        for (size_t l = 0; l < count.lines.size(); ++l) {
-            const std::vector<int> &deadEnds = count.lines[l].deadEnds;
-            if (seen[l] || std::binary_search(deadEnds.begin(), deadEnds.end(), count.sources[source]))
-                continue;
-            seen[l] = true;
-            if (static_cast<qint64>(given[l].size()) < std::max<qint32>(quantities[l], 0)) {
-                given[l].push_back(source);
-                return true;
-            }
-            for (size_t &other : given[l])
-                if (give(other)) {
-                    other = source;
-                    return true;
-                }
-        }
-        return false;
-    };
-    // A line with a unit to spare takes the power source where it can; only
-    // where none can is one moved on (the answer is the same, found without
-    // a path through every full line for each power source).
-    std::vector<size_t> spare;
+    // The lines that keep a unit; a line keeping none goes, and nothing
+    // stands on it then.
+    std::vector<SupplyLine> left;
     for (size_t l = 0; l < count.lines.size(); ++l)
-        if (quantities[l] > 0)
-            spare.push_back(l);
-    for (size_t s = 0; s < count.sources.size(); ++s) {
-        const auto taking = std::find_if(spare.begin(), spare.end(), [&](size_t l) {
-            const std::vector<int> &deadEnds = count.lines[l].deadEnds;
-            return !std::binary_search(deadEnds.begin(), deadEnds.end(), count.sources[s]);
-        });
-        if (taking != spare.end()) {
-            given[*taking].push_back(s);
-            if (static_cast<qint64>(given[*taking].size()) >= quantities[*taking])
-                spare.erase(taking);
-            continue;
+        if (quantities[l] > 0) {
+            left.push_back(count.lines[l]);
+            left.back().quantity = quantities[l];
         }
-        seen.assign(count.lines.size(), false);
-        if (!give(s))
-            return false;
-        std::erase_if(spare, [&](size_t l) { return static_cast<qint64>(given[l].size()) >= quantities[l]; });
+    const std::vector<int> &sources = count.sources;
+    // The power sources are shared out as the telling would share them, in
+    // an order the lines could then be deleted in: a line given a power
+    // source waits for every other line hanging from it to go first, so it
+    // must come after them all; it may keep one it hangs from itself where
+    // the telling lets it and only through what it stands on (deleting the
+    // power source takes it along). Such an order leaves no two lines
+    // waiting for each other. It is found from its end: the line to go last
+    // of those not placed yet takes every power source it hangs from that
+    // no line placed after it took, with its own units or with units to
+    // spare of those after it; what it does not need is spare for the lines
+    // before it. Of the lines the units spare by then serve, one adding the
+    // most to them goes there first, then one leaving the most. Each line
+    // and power source is passed a few times, each time through a queue.
+    const std::vector<Candidates> may = supplyCandidates(sources, left);
+    std::unordered_map<int, size_t> sourceAt;
+    for (size_t s = 0; s < sources.size(); ++s)
+        sourceAt.emplace(sources[s], s);
+    const size_t lineCount = left.size();
+    std::vector<std::vector<size_t>> hangsFrom(lineCount);    // by line, the power sources
+    std::vector<std::vector<size_t>> hanging(sources.size()); // by power source, the lines
+    for (size_t l = 0; l < lineCount; ++l)
+        for (const int above : left[l].above)
+            if (const auto s = sourceAt.find(above); s != sourceAt.end()) {
+                hangsFrom[l].push_back(s->second);
+                hanging[s->second].push_back(l);
+            }
+    const auto mayKeep = [&](size_t s, size_t l) {
+        const std::vector<int> &deadEnds = left[l].deadEnds;
+        return may[s].names(l) && !std::binary_search(deadEnds.begin(), deadEnds.end(), sources[s]);
+    };
+    qint64 spare = 0; // units of the lines placed, not given a power source
+    std::vector<bool> taken(sources.size(), false);
+    std::vector<qint64> untaken(lineCount, 0);   // by line, the power sources it hangs from not taken
+    std::vector<qint64> notItsOwn(lineCount, 0); // of those, the ones it may not keep
+    for (size_t l = 0; l < lineCount; ++l)
+        for (const size_t s : hangsFrom[l]) {
+            ++untaken[l];
+            if (!mayKeep(s, l))
+                ++notItsOwn[l];
+        }
+    const auto needs = [&](size_t l) { return std::max(notItsOwn[l], untaken[l] - left[l].quantity); };
+    // Entries go stale when the line's counts change or it is placed: `stamp`.
+    using Entry = std::tuple<qint64, qint64, qint64, size_t, unsigned>;
+    std::vector<unsigned> stamp(lineCount, 0);
+    std::vector<bool> isPlaced(lineCount, false);
+    std::priority_queue<Entry> ready;                                       // adding most, then leaving most, first
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> waiting; // needing fewest spare units
+    const auto file = [&](size_t l) {
+        const qint64 gain = left[l].quantity - untaken[l];
+        if (needs(l) <= spare)
+            ready.emplace(gain >= 0 ? 1 : 0, gain >= 0 ? gain : needs(l) + gain, -static_cast<qint64>(l), l, stamp[l]);
+        else
+            waiting.emplace(needs(l), static_cast<qint64>(l), 0, l, stamp[l]);
+    };
+    for (size_t l = 0; l < lineCount; ++l)
+        file(l);
+    for (size_t placed = 0; placed < lineCount; ++placed) {
+        std::optional<size_t> next;
+        while (!next) {
+            // Lines the spare units now serve move over; stale entries drop.
+            while (!waiting.empty() && std::get<4>(waiting.top()) != stamp[std::get<3>(waiting.top())])
+                waiting.pop();
+            if (!waiting.empty() && needs(std::get<3>(waiting.top())) <= spare) {
+                const size_t l = std::get<3>(waiting.top());
+                waiting.pop();
+                file(l);
+                continue;
+            }
+            if (ready.empty())
+                return false;
+            const size_t l = std::get<3>(ready.top());
+            const unsigned at = std::get<4>(ready.top());
+            ready.pop();
+            if (at != stamp[l])
+                continue;
+            if (needs(l) > spare)
+                file(l); // fewer units are spare than when it was filed
+            else
+                next = l;
+        }
+        const size_t l = *next;
+        isPlaced[l] = true;
+        ++stamp[l];
+        spare += left[l].quantity - untaken[l];
+        for (const size_t s : hangsFrom[l]) {
+            if (taken[s])
+                continue;
+            taken[s] = true;
+            for (const size_t other : hanging[s]) {
+                if (isPlaced[other])
+                    continue;
+                --untaken[other];
+                if (!mayKeep(s, other))
+                    --notItsOwn[other];
+                ++stamp[other];
+                file(other);
+            }
+        }
     }
-    return true;
+    // What no line hangs from goes to any line's units to spare.
+    const auto hangingFromNone = static_cast<qint64>(std::count(taken.begin(), taken.end(), false));
+    return spare >= hangingFromNone;
 }
 
 QStringList OwnershipDerivation::derive(Project &project, const Looks &looks)

@@ -71,9 +71,11 @@ public:
     // after they were brought in line by count: `count` is what
     // forgetSupplies gave before, in the same unit of work.
     static void retellSupplies(Project &project, const QString &partNumber, SupplyCount count);
-    // Whether every power source can be given to a unit of a line that
-    // would not then be a dead end, each line (of `count`) keeping
-    // `quantities` units.
+    // Whether the power sources can be shared out among the lines (of
+    // `count`), each keeping `quantities` units (a line keeping none goes),
+    // as the telling would share them, with no line given one it hangs from
+    // through another line and no lines left waiting for each other in a
+    // ring: the check of a count before units go.
     static bool ringFree(const SupplyCount &count, const std::vector<qint32> &quantities);
 
     // The ids of the panel's own circuits: those its template makes, found
