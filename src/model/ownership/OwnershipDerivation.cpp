@@ -48,7 +48,6 @@ struct LineRow {
 
 using CircuitRow = BroughtCircuitsLook::Circuit;
 
-// A supply line and the power sources it cannot have brought.
 using SupplyLine = OwnershipDerivation::SupplyLine;
 
 // The lines that may have brought one element: `lines` (sorted), or with
@@ -214,8 +213,7 @@ public:
         return at->second;
     }
     // The lines of `whole` (a group) but `out` (PartIDs, sorted): named as
-    // the group but those where they are few, so that things each open to
-    // a different few of many lines cost a row a thing and a row a line
+    // the group but those where they are few, a row a thing and a row a line
     // left out.
     static Ownership::Owners allBut(const Ownership::Owners &whole, std::vector<int> out)
     {
@@ -593,19 +591,15 @@ private:
         std::vector<std::vector<int>> own(bringers_.size());
         std::vector<char> shared(bringers_.size(), 0);
         for (const auto &[circuitId, lines] : bringersOf)
-            for (const size_t b : lines) {
+            for (const size_t b : lines)
                 if (lines.size() == 1)
                     own[b].push_back(circuitId);
                 else
                     shared[b] = 1;
-            }
-        for (const Group &group : groups_) {
-            for (const size_t b : group.members) {
-                if (own[b].empty() && !shared[b])
-                    continue; // none of its circuits is left
-                tellLine(*bringers_[b].line, group.look, own[b], shared[b] != 0);
-            }
-        }
+        for (const Group &group : groups_)
+            for (const size_t b : group.members)
+                if (!own[b].empty() || shared[b]) // else none of its circuits is left
+                    tellLine(*bringers_[b].line, group.look, own[b], shared[b] != 0);
         std::vector<char> named(bringers_.size(), 0);
         for (const auto &[circuitId, lines] : bringersOf) {
             if (lines.size() < 2)

@@ -14,21 +14,15 @@ namespace bvst {
 
 class Project;
 
-// Who brought what, told again for a project read from a file, which does not
-// keep it: from the circuits' names, capacities, power sources and links, the
-// power sources' names, the lines' quantities, second-circuit lists and
-// option rows, and the pairing records. A circuit is given to a line when
-// only that line could have brought it and the line's circuits number what
-// its units bring; a supply's power sources when it is the only line of its
-// part number and they number its units. The second loop is the option
-// line's. The panel's own power source and circuits are no line's. Each
-// unit's second circuit is told when the line draws from one circuit only,
-// or when each unit's circuits are fed by the circuit it draws from. A
-// pairing record's options are told when the lines' option rows leave one
-// way to share them among the records (a record may carry more of an option
-// than it has units). Whatever is not told stays open (Ownership), and the
-// operations that need it ask the user or use what the lines tell for the
-// units they take together.
+// Who brought what, told again from the rows of a file that does not keep
+// it. A circuit or power source is given to a line when only that line could
+// have brought it, or when counting what the lines' units bring leaves one
+// way; the second loop is the option line's; the panel's own power source
+// and circuits are no line's. Each unit's second circuit is told when the
+// line draws from one circuit only, or when each unit's circuits are fed by
+// the circuit it draws from; a pairing record's options when the lines'
+// option rows leave one way to share them. Whatever is not told stays open
+// (Ownership), and the operations that need it ask the user.
 class OwnershipDerivation {
 public:
     // The look of a part's brought circuits by part number and category
@@ -78,16 +72,14 @@ public:
     // ring: the check of a count before units go.
     static bool ringFree(const SupplyCount &count, const std::vector<qint32> &quantities);
 
-    // The ids of the panel's own circuits: those its template makes, found
-    // by what the template says of them, not by the template's ids, which a
-    // file may have given other circuits. No line brought them. Each of the
-    // template's circuits is matched, in its order, with the first circuit
-    // in the file's order not matched yet that stands on the panel's power
-    // source, is fed by no circuit, has its capacity and is not the second
-    // loop (the fixed circuit 7): first by its name, then by its kind (the
-    // loops' and the NACs' numbers change with renumbering), then by its
-    // capacity alone (the circuit type change renames it). None when the
-    // template cannot be read.
+    // The ids of the panel's own circuits, which no line brought: found by
+    // what its template says of them, not by the template's ids, which a file
+    // may have given other circuits. Each of the template's circuits takes
+    // the first circuit in the file's order not taken yet that stands on the
+    // panel's power source, is fed by none, has its capacity and is not the
+    // second loop: by its name, else by its kind (renumbering changes the
+    // numbers), else by its capacity alone (a circuit type change renames
+    // it). None when the template cannot be read.
     static std::set<int> panelCircuits(Project &project);
 };
 
