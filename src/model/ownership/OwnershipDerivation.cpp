@@ -181,7 +181,8 @@ std::vector<std::optional<size_t>> tellByCount(const std::vector<Candidates> &ma
             std::vector<size_t> open;
             std::ranges::copy_if(mayBring[l], std::back_inserter(open), unowned);
             const auto leftOut = static_cast<size_t>(std::ranges::count_if(leftOutOf[l], unowned));
-            if (static_cast<qint64>(allButOpen - leftOut + open.size()) != lacking[l])
+            const size_t openCount = allButOpen - leftOut + open.size();
+            if (static_cast<qint64>(openCount) != lacking[l])
                 continue;
             std::ranges::copy_if(allBut, std::back_inserter(open),
                                  [&](size_t i) { return !owner[i] && may[i].names(l); });
