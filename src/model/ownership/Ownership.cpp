@@ -88,7 +88,7 @@ void insertUnitRun(Database &db, const Ownership::UnitRun &run)
 // Whether a line not going with `partId` may have brought the thing as well.
 bool sharedWithOthers(const Ownership::Owned &thing, int partId, const std::set<int> &goingToo)
 {
-    return std::any_of(thing.owners.begin(), thing.owners.end(), [&](const Ownership::Owner &owner) {
+    return std::ranges::any_of(thing.owners, [&](const Ownership::Owner &owner) {
         return owner.partId != partId && !goingToo.count(owner.partId);
     });
 }
@@ -103,16 +103,78 @@ QString aloneRows(const OwnerTables &table)
            "Other WHERE Other.%2 = Own.%2 AND Other.PartID <> Own.PartID)"_s.arg(table.owners, table.id);
 }
 
+// The things of `table` the line `partId` is named for, alone or through a
+// group; else the thing `id`; else all; each with every line named for it,
+// by id, or in the line's unit order (unit 0 last) then by id.
+std::vector<Ownership::Owned> ownedThings(Database &db, const OwnerTables &table, int partId, int id)
+{
+    QString which = u"1"_s;
+    QVariantList values;
+    if (partId > 0) {
+        which = u"%2 IN (SELECT %2 FROM %1 WHERE PartID = ? UNION SELECT %2 FROM %3 WHERE GroupID IN (SELECT GroupID "
+                "FROM OwnerGroup WHERE PartID = ?))"_s.arg(table.owners, table.id, table.groups);
+        values = {partId, partId};
+    } else if (id > 0) {
+        which = u"%1 = ?"_s.arg(table.id);
+        values = {id};
+    }
+    std::vector<Ownership::Owned> all;
+    std::vector<Ownership::Owner> owners;
+    const auto close = [&all, &owners] {
+        if (!all.empty() && !owners.empty())
+            all.back().owners = std::exchange(owners, {});
+    };
+    db.forEachRow(
+        u"SELECT %2, PartID, Unit FROM %1 WHERE %3 ORDER BY %2, Unit, PartID"_s.arg(table.owners, table.id, which),
+        values, [&](const RowReader &row) {
+            const int thing = static_cast<int>(row.integer(0));
+            if (all.empty() || all.back().id != thing) {
+                close();
+                all.push_back({thing, {}});
+            }
+            owners.push_back({static_cast<int>(row.integer(1)), static_cast<qint32>(row.integer(2))});
+        });
+    close();
+    if (id > 0 && !all.empty())
+        return all; // a thing named line by line names no group
+    // The things that name a group: one list of the group's lines, shared by them all.
+    const QString named = u"FROM %1 WHERE %2"_s.arg(table.groups, which);
+    const GroupLines groups = groupLines(db, u"WHERE GroupID IN (SELECT GroupID %1)"_s.arg(named), values);
+    if (!groups.empty()) {
+        const size_t plain = all.size();
+        const LeftOut out = leftOut(db, table, u"WHERE "_s + which, values);
+        db.forEachRow(u"SELECT %1, GroupID %2 ORDER BY %1"_s.arg(table.id, named), values, [&](const RowReader &row) {
+            const int thing = static_cast<int>(row.integer(0));
+            const auto group = groups.find(static_cast<int>(row.integer(1)));
+            if (group == groups.end())
+                return;
+            const auto left = out.find(thing);
+            auto lines =
+                Ownership::Owners::group(group->first, group->second, left == out.end() ? nullptr : left->second);
+            if (partId <= 0 || !lines.leavesOut(partId))
+                all.push_back({thing, std::move(lines)});
+        });
+        std::inplace_merge(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(plain), all.end(),
+                           [](const Ownership::Owned &a, const Ownership::Owned &b) { return a.id < b.id; });
+    }
+    if (partId > 0) {
+        const auto unitOf = [partId](const Ownership::Owned &thing) {
+            const Ownership::Owner &first = thing.owners.front();
+            return thing.isClear() && first.partId == partId ? first.unit : std::numeric_limits<qint32>::max();
+        };
+        std::ranges::stable_sort(all, {}, unitOf);
+    }
+    return all;
+}
+
 } // namespace
 
 const std::vector<Ownership::Owner> &Ownership::Owners::list() const
 {
     if (!list_ && groupLines_) {
         std::vector<Owner> kept;
-        kept.reserve(groupLines_->size());
-        for (const Owner &owner : *groupLines_)
-            if (!leavesOut(owner.partId))
-                kept.push_back(owner);
+        std::ranges::copy_if(*groupLines_, std::back_inserter(kept),
+                             [this](const Owner &owner) { return !leavesOut(owner.partId); });
         list_ = std::make_shared<const std::vector<Owner>>(std::move(kept));
     }
     return list_ ? *list_ : none();
@@ -149,17 +211,15 @@ void Ownership::setOwners(const OwnerTables &table, int id, const std::vector<Ow
 
 bool Ownership::keepsGroup(const OwnerTables &table, int id, int group, const std::vector<Owner> &owners)
 {
-    if (owners.size() < 2 || std::any_of(owners.begin(), owners.end(), [](const Owner &o) { return o.unit != 0; }))
+    if (owners.size() < 2 || std::ranges::any_of(owners, [](const Owner &o) { return o.unit != 0; }))
         return false;
     Database &db = project_.database();
     std::set<int> members;
     db.forEachRow(u"SELECT PartID FROM OwnerGroup WHERE GroupID = ?"_s, {group},
                   [&members](const RowReader &row) { members.insert(static_cast<int>(row.integer(0))); });
     std::set<int> kept;
-    for (const Owner &owner : owners)
-        kept.insert(owner.partId);
-    if (!std::includes(members.begin(), members.end(), kept.begin(), kept.end())
-        || !Owners::fewLeftOut(members.size(), kept.size()))
+    std::ranges::transform(owners, std::inserter(kept, kept.end()), &Owner::partId);
+    if (!std::ranges::includes(members, kept) || !Owners::fewLeftOut(members.size(), kept.size()))
         return false;
     // Still the group's, but for the lines it leaves out.
     BulkInsert out(db, u"INSERT INTO %1 (%2, PartID) VALUES (?, ?)"_s.arg(table.except, table.id));
@@ -389,17 +449,13 @@ void Ownership::joinLine(int from, int to, qint32 unitsBefore, qint32 unitsMoved
         db.exec(u"UPDATE %1 SET Unit = Unit + ? WHERE PartID = ? AND Unit > 0"_s.arg(name), {unitsBefore, from});
         db.exec(u"UPDATE %1 SET PartID = ? WHERE PartID = ?"_s.arg(name), {to, from});
     }
-    // Where both lines may have brought one thing, it is named once for the merged line.
-    for (const char *table : {"CircuitOwner", "PowerSourceOwner"}) {
-        const QString name = QLatin1String(table);
-        const QString id = name == "CircuitOwner"_L1 ? u"CircuitID"_s : u"PowerSourceID"_s;
-        db.exec(u"DELETE FROM %1 WHERE PartID = ? AND rowid NOT IN (SELECT MIN(rowid) FROM %1 WHERE PartID = ? "
-                "GROUP BY %2, Unit)"_s.arg(name, id),
-                {to, to});
-    }
-    // A thing naming a group the merged line may have brought unless both
-    // lines were left out of it (or the one that was in the group).
     for (const OwnerTables *table : {&CircuitTables, &PowerSourceTables}) {
+        // Where both lines may have brought one thing, it is named once for the merged line.
+        db.exec(u"DELETE FROM %1 WHERE PartID = ? AND rowid NOT IN (SELECT MIN(rowid) FROM %1 WHERE PartID = ? "
+                "GROUP BY %2, Unit)"_s.arg(table->owners, table->id),
+                {to, to});
+        // A thing naming a group the merged line may have brought unless both
+        // lines were left out of it (or the one that was in the group).
         const QString inGroupWith =
             u"%1 IN (SELECT Named.%1 FROM %2 AS Named INNER JOIN OwnerGroup ON "
             "OwnerGroup.GroupID = Named.GroupID WHERE OwnerGroup.PartID = ?)"_s.arg(table->id, table->groups);
@@ -454,84 +510,13 @@ void Ownership::clear()
 
 std::vector<Ownership::Owned> Ownership::owned(const OwnerTables &table, int partId) const
 {
-    Database &db = project_.database();
-    // Every thing the line is named for, with every line named for it.
-    const QString sql = partId > 0
-        ? u"SELECT %2 AS Id, PartID, Unit FROM %1 WHERE %2 IN (SELECT %2 FROM %1 WHERE PartID = ?) "
-          "ORDER BY %2, Unit, PartID"_s
-        : u"SELECT %2 AS Id, PartID, Unit FROM %1 ORDER BY %2, Unit, PartID"_s;
-    std::vector<Owned> all;
-    std::vector<Owner> owners;
-    const auto close = [&all, &owners] {
-        if (!all.empty() && !owners.empty())
-            all.back().owners = std::exchange(owners, {});
-    };
-    db.forEachRow(sql.arg(table.owners, table.id), partId > 0 ? QVariantList{partId} : QVariantList{},
-                  [&](const RowReader &row) {
-                      const int id = static_cast<int>(row.integer(0));
-                      if (all.empty() || all.back().id != id) {
-                          close();
-                          all.push_back({id, {}});
-                      }
-                      owners.push_back({static_cast<int>(row.integer(1)), static_cast<qint32>(row.integer(2))});
-                  });
-    close();
-    // The things that name a group of the line's (or any group): one list of
-    // the group's lines, shared by them all.
-    const GroupLines groups = partId > 0
-        ? groupLines(db, u"WHERE GroupID IN (SELECT GroupID FROM OwnerGroup WHERE PartID = ?)"_s, {partId})
-        : groupLines(db, QString(), {});
-    if (!groups.empty()) {
-        const size_t plain = all.size();
-        const QString ofLine =
-            partId > 0 ? u"WHERE GroupID IN (SELECT GroupID FROM OwnerGroup WHERE PartID = ?)"_s : QString();
-        const LeftOut out = leftOut(
-            db, table,
-            partId > 0 ? u"WHERE %1 IN (SELECT %1 FROM %2 %3)"_s.arg(table.id, table.groups, ofLine) : QString(),
-            partId > 0 ? QVariantList{partId} : QVariantList{});
-        db.forEachRow(u"SELECT %2, GroupID FROM %1 %3 ORDER BY %2"_s.arg(table.groups, table.id, ofLine),
-                      partId > 0 ? QVariantList{partId} : QVariantList{}, [&](const RowReader &row) {
-                          const int id = static_cast<int>(row.integer(0));
-                          const auto group = groups.find(static_cast<int>(row.integer(1)));
-                          if (group == groups.end())
-                              return;
-                          const auto left = out.find(id);
-                          Owners named =
-                              Owners::group(group->first, group->second, left == out.end() ? nullptr : left->second);
-                          if (partId <= 0 || !named.leavesOut(partId))
-                              all.push_back({id, std::move(named)});
-                      });
-        std::inplace_merge(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(plain), all.end(),
-                           [](const Owned &a, const Owned &b) { return a.id < b.id; });
-    }
-    if (partId > 0) {
-        // In the line's unit order; what it may have brought last.
-        const auto unitOf = [partId](const Owned &thing) {
-            const Owner &first = thing.owners.front();
-            return thing.isClear() && first.partId == partId ? first.unit : std::numeric_limits<qint32>::max();
-        };
-        std::stable_sort(all.begin(), all.end(),
-                         [&unitOf](const Owned &a, const Owned &b) { return unitOf(a) < unitOf(b); });
-    }
-    return all;
+    return ownedThings(project_.database(), table, partId, 0);
 }
 
 std::vector<Ownership::Owner> Ownership::ownersOf(const OwnerTables &table, int id) const
 {
-    Database &db = project_.database();
-    std::vector<Owner> owners;
-    db.forEachRow(u"SELECT PartID, Unit FROM %1 WHERE %2 = ? ORDER BY Unit, PartID"_s.arg(table.owners, table.id), {id},
-                  [&owners](const RowReader &row) {
-                      owners.push_back({static_cast<int>(row.integer(0)), static_cast<qint32>(row.integer(1))});
-                  });
-    if (owners.empty())
-        db.forEachRow(u"SELECT PartID FROM OwnerGroup WHERE GroupID IN (SELECT GroupID FROM %1 WHERE %2 = ?) AND "
-                      "PartID NOT IN (SELECT PartID FROM %3 WHERE %2 = ?) ORDER BY PartID"_s.arg(table.groups, table.id,
-                                                                                                 table.except),
-                      {id, id}, [&owners](const RowReader &row) {
-                          owners.push_back({static_cast<int>(row.integer(0)), 0});
-                      });
-    return owners;
+    const std::vector<Owned> thing = ownedThings(project_.database(), table, 0, id);
+    return thing.empty() ? std::vector<Owner>{} : thing.front().owners.list();
 }
 
 std::vector<Ownership::Owned> Ownership::circuitsOf(int partId) const
@@ -695,10 +680,8 @@ QString Ownership::unclearSecondCircuitsMessage(const QString &line, const QStri
 
 std::vector<int> Ownership::idsOf(const std::vector<Owned> &things)
 {
-    std::vector<int> ids;
-    ids.reserve(things.size());
-    for (const Owned &thing : things)
-        ids.push_back(thing.id);
+    std::vector<int> ids(things.size());
+    std::ranges::transform(things, ids.begin(), &Owned::id);
     return ids;
 }
 
@@ -721,21 +704,19 @@ QString Ownership::unclearOptionsMessage(const QString &line)
 
 bool Ownership::sharesWithOthers(int partId, const std::set<int> &goingToo) const
 {
-    for (const std::vector<Owned> &things : {circuitsOf(partId), powerSourcesOf(partId)})
-        if (std::any_of(things.begin(), things.end(),
-                        [&](const Owned &thing) { return sharedWithOthers(thing, partId, goingToo); }))
-            return true;
-    return false;
+    const auto shared = [&](const Owned &thing) { return sharedWithOthers(thing, partId, goingToo); };
+    return std::ranges::any_of(circuitsOf(partId), shared) || std::ranges::any_of(powerSourcesOf(partId), shared);
 }
 
 void Ownership::settle(int partId, const std::vector<int> &circuits, const std::vector<int> &powerSources)
 {
     std::set<int> groups;
-    const auto settleAll = [&](const std::vector<Owned> &things, const std::vector<int> &own, bool sources) {
+    const auto settleAll = [&](const std::vector<Owned> &things, const std::vector<int> &own,
+                               const OwnerTables &table) {
         for (const Owned &thing : things) {
             if (!sharedWithOthers(thing, partId, {}))
                 continue;
-            const bool its = std::find(own.begin(), own.end(), thing.id) != own.end();
+            const bool its = std::ranges::find(own, thing.id) != own.end();
             // What stays with a group stays with the group's other lines:
             // the line leaves the group once, below.
             if (thing.owners.groupId() > 0) {
@@ -748,14 +729,11 @@ void Ownership::settle(int partId, const std::vector<int> &circuits, const std::
                 owners = thing.owners;
                 std::erase_if(owners, [partId](const Owner &o) { return o.partId == partId; });
             }
-            if (sources)
-                setPowerSourceOwners(thing.id, owners);
-            else
-                setCircuitOwners(thing.id, owners);
+            setOwners(table, thing.id, owners);
         }
     };
-    settleAll(circuitsOf(partId), circuits, false);
-    settleAll(powerSourcesOf(partId), powerSources, true);
+    settleAll(circuitsOf(partId), circuits, CircuitTables);
+    settleAll(powerSourcesOf(partId), powerSources, PowerSourceTables);
     for (const int group : groups)
         project_.database().exec(u"DELETE FROM OwnerGroup WHERE GroupID = ? AND PartID = ?"_s, {group, partId});
     // tidyGroups drops what left it out of the groups it has left.
