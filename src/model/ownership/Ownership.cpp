@@ -1,5 +1,6 @@
 #include "model/ownership/Ownership.h"
 
+#include "model/Circuits.h"
 #include "model/Project.h"
 #include "model/WorkingDatabaseSchema.h"
 #include "platform/BulkInsert.h"
@@ -32,33 +33,18 @@ const OwnerTables CircuitTables{"CircuitOwner"_L1, "CircuitOwnerGroup"_L1, "Circ
 const OwnerTables PowerSourceTables{"PowerSourceOwner"_L1, "PowerSourceOwnerGroup"_L1, "PowerSourceID"_L1,
                                     "PowerSourceOwnerGroupExcept"_L1};
 
-// The lines each thing naming a group leaves out, sorted, by thing.
-using LeftOut = std::map<int, std::shared_ptr<const std::vector<int>>>;
-LeftOut leftOut(Database &db, const OwnerTables &table, const QString &where, const QVariantList &values)
+// Lists read as rows of a key and a member, in order, by key: each list is
+// held once, shared by every thing that names it.
+template <typename T> using SharedLists = std::map<int, std::shared_ptr<const std::vector<T>>>;
+template <typename T> SharedLists<T> sharedLists(Database &db, const QString &sql, const QVariantList &values)
 {
-    std::map<int, std::vector<int>> lines;
-    db.forEachRow(u"SELECT %2, PartID FROM %1 %3 ORDER BY %2, PartID"_s.arg(table.except, table.id, where), values,
-                  [&lines](const RowReader &row) {
-                      lines[static_cast<int>(row.integer(0))].push_back(static_cast<int>(row.integer(1)));
-                  });
-    LeftOut shared;
-    for (auto &[id, out] : lines)
-        shared.emplace(id, std::make_shared<const std::vector<int>>(std::move(out)));
-    return shared;
-}
-
-// The lines of each group, in the order of their ids, each with unit 0.
-using GroupLines = std::map<int, std::shared_ptr<const std::vector<Ownership::Owner>>>;
-GroupLines groupLines(Database &db, const QString &where, const QVariantList &values)
-{
-    std::map<int, std::vector<Ownership::Owner>> lines;
-    db.forEachRow(u"SELECT GroupID, PartID FROM OwnerGroup %1 ORDER BY GroupID, PartID"_s.arg(where), values,
-                  [&lines](const RowReader &row) {
-                      lines[static_cast<int>(row.integer(0))].push_back({static_cast<int>(row.integer(1)), 0});
-                  });
-    GroupLines shared;
-    for (auto &[group, owners] : lines)
-        shared.emplace(group, std::make_shared<const std::vector<Ownership::Owner>>(std::move(owners)));
+    std::map<int, std::vector<T>> lists;
+    db.forEachRow(sql, values, [&lists](const RowReader &row) {
+        lists[static_cast<int>(row.integer(0))].push_back(T{static_cast<int>(row.integer(1))});
+    });
+    SharedLists<T> shared;
+    for (auto &[key, list] : lists)
+        shared.emplace(key, std::make_shared<const std::vector<T>>(std::move(list)));
     return shared;
 }
 
@@ -139,10 +125,17 @@ std::vector<Ownership::Owned> ownedThings(Database &db, const OwnerTables &table
         return all; // a thing named line by line names no group
     // The things that name a group: one list of the group's lines, shared by them all.
     const QString named = u"FROM %1 WHERE %2"_s.arg(table.groups, which);
-    const GroupLines groups = groupLines(db, u"WHERE GroupID IN (SELECT GroupID %1)"_s.arg(named), values);
+    // Each group's lines, in the order of their ids, each with unit 0.
+    const auto groups = sharedLists<Ownership::Owner>(
+        db,
+        u"SELECT GroupID, PartID FROM OwnerGroup WHERE GroupID IN (SELECT GroupID %1) ORDER BY GroupID, PartID"_s.arg(
+            named),
+        values);
     if (!groups.empty()) {
         const size_t plain = all.size();
-        const LeftOut out = leftOut(db, table, u"WHERE "_s + which, values);
+        // The lines each thing leaves out of its group, sorted.
+        const auto out = sharedLists<int>(
+            db, u"SELECT %2, PartID FROM %1 WHERE %3 ORDER BY %2, PartID"_s.arg(table.except, table.id, which), values);
         db.forEachRow(u"SELECT %1, GroupID %2 ORDER BY %1"_s.arg(table.id, named), values, [&](const RowReader &row) {
             const int thing = static_cast<int>(row.integer(0));
             const auto group = groups.find(static_cast<int>(row.integer(1)));
@@ -382,18 +375,16 @@ void Ownership::forgetPowerSource(int powerSourceId) { forgetPowerSources({power
 void Ownership::forgetPowerSources(const std::vector<int> &powerSourceIds)
 {
     // Ids bound at once, well below the bound values a statement may take.
-    constexpr size_t IdsAtOnce = 500;
+    constexpr std::ptrdiff_t IdsAtOnce = 500;
     Database &db = project_.database();
     std::vector<std::pair<QString, QVariantList>> chunks; // "?, ?" and the ids bound to it
-    for (size_t at = 0; at < powerSourceIds.size(); at += IdsAtOnce) {
-        QVariantList ids;
-        for (size_t i = at; i < std::min(at + IdsAtOnce, powerSourceIds.size()); ++i)
-            ids << powerSourceIds[i];
-        chunks.emplace_back(Database::placeholders(ids.size()), ids);
-    }
     std::set<int> groups;
     qint64 rows = 0;
-    for (const auto &[in, ids] : chunks) {
+    for (auto at = powerSourceIds.begin(); at != powerSourceIds.end();) {
+        const auto end = at + std::min<std::ptrdiff_t>(IdsAtOnce, powerSourceIds.end() - at);
+        const QVariantList ids(std::exchange(at, end), end);
+        const QString in = Database::placeholders(ids.size());
+        chunks.emplace_back(in, ids);
         db.forEachRow(u"SELECT DISTINCT GroupID FROM PowerSourceOwnerGroup WHERE PowerSourceID IN (%1)"_s.arg(in), ids,
                       [&groups](const RowReader &row) { groups.insert(static_cast<int>(row.integer(0))); });
         rows +=
@@ -405,11 +396,9 @@ void Ownership::forgetPowerSources(const std::vector<int> &powerSourceIds)
     const bool many = rows > static_cast<qint64>(ManyOwnerRows);
     if (many)
         WorkingDatabaseSchema::dropOwnershipIndexes(db);
-    for (const auto &[in, ids] : chunks) {
-        db.exec(u"DELETE FROM PowerSourceOwner WHERE PowerSourceID IN (%1)"_s.arg(in), ids);
-        db.exec(u"DELETE FROM PowerSourceOwnerGroup WHERE PowerSourceID IN (%1)"_s.arg(in), ids);
-        db.exec(u"DELETE FROM PowerSourceOwnerGroupExcept WHERE PowerSourceID IN (%1)"_s.arg(in), ids);
-    }
+    for (const auto &[in, ids] : chunks)
+        for (const QLatin1String table : {PowerSourceTables.owners, PowerSourceTables.groups, PowerSourceTables.except})
+            db.exec(u"DELETE FROM %1 WHERE PowerSourceID IN (%2)"_s.arg(table, in), ids);
     if (many)
         WorkingDatabaseSchema::createIndexes(db);
     tidyGroups({groups.begin(), groups.end()});
@@ -743,9 +732,7 @@ void Ownership::settle(int partId, const std::vector<int> &circuits, const std::
 Ownership::Brought Ownership::wholeLine(int partId, const std::set<int> &goingToo) const
 {
     Brought brought{circuitsOf(partId), powerSourcesOf(partId)};
-    const auto circuitName = [this](int id) {
-        return project_.database().scalar(u"SELECT Circuit FROM Circuit WHERE CircuitID = ?"_s, {id}).toString();
-    };
+    Circuits circuits(project_);
     // What only this line (or lines going with it) may have brought goes
     // with it, whichever unit brought it.
     const auto check = [&](const std::vector<Owned> &things, bool powerSources) {
@@ -761,7 +748,7 @@ Ownership::Brought Ownership::wholeLine(int partId, const std::set<int> &goingTo
                 if (!others.contains(other))
                     others << other;
             }
-            unclear << (powerSources ? powerSourceLabel(thing.id) : circuitName(thing.id));
+            unclear << (powerSources ? powerSourceLabel(thing.id) : circuits.circuitName(thing.id));
         }
         if (unclear.isEmpty())
             return;
