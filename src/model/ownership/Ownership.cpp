@@ -89,77 +89,6 @@ QString aloneRows(const OwnerTables &table)
            "Other WHERE Other.%2 = Own.%2 AND Other.PartID <> Own.PartID)"_s.arg(table.owners, table.id);
 }
 
-// The things of `table` the line `partId` is named for, alone or through a
-// group; else the thing `id`; else all; each with every line named for it,
-// by id, or in the line's unit order (unit 0 last) then by id.
-std::vector<Ownership::Owned> ownedThings(Database &db, const OwnerTables &table, int partId, int id)
-{
-    QString which = u"1"_s;
-    QVariantList values;
-    if (partId > 0) {
-        which = u"%2 IN (SELECT %2 FROM %1 WHERE PartID = ? UNION SELECT %2 FROM %3 WHERE GroupID IN (SELECT GroupID "
-                "FROM OwnerGroup WHERE PartID = ?))"_s.arg(table.owners, table.id, table.groups);
-        values = {partId, partId};
-    } else if (id > 0) {
-        which = u"%1 = ?"_s.arg(table.id);
-        values = {id};
-    }
-    std::vector<Ownership::Owned> all;
-    std::vector<Ownership::Owner> owners;
-    const auto close = [&all, &owners] {
-        if (!all.empty() && !owners.empty())
-            all.back().owners = std::exchange(owners, {});
-    };
-    db.forEachRow(
-        u"SELECT %2, PartID, Unit FROM %1 WHERE %3 ORDER BY %2, Unit, PartID"_s.arg(table.owners, table.id, which),
-        values, [&](const RowReader &row) {
-            const int thing = static_cast<int>(row.integer(0));
-            if (all.empty() || all.back().id != thing) {
-                close();
-                all.push_back({thing, {}});
-            }
-            owners.push_back({static_cast<int>(row.integer(1)), static_cast<qint32>(row.integer(2))});
-        });
-    close();
-    if (id > 0 && !all.empty())
-        return all; // a thing named line by line names no group
-    // The things that name a group: one list of the group's lines, shared by them all.
-    const QString named = u"FROM %1 WHERE %2"_s.arg(table.groups, which);
-    // Each group's lines, in the order of their ids, each with unit 0.
-    const auto groups = sharedLists<Ownership::Owner>(
-        db,
-        u"SELECT GroupID, PartID FROM OwnerGroup WHERE GroupID IN (SELECT GroupID %1) ORDER BY GroupID, PartID"_s.arg(
-            named),
-        values);
-    if (!groups.empty()) {
-        const size_t plain = all.size();
-        // The lines each thing leaves out of its group, sorted.
-        const auto out = sharedLists<int>(
-            db, u"SELECT %2, PartID FROM %1 WHERE %3 ORDER BY %2, PartID"_s.arg(table.except, table.id, which), values);
-        db.forEachRow(u"SELECT %1, GroupID %2 ORDER BY %1"_s.arg(table.id, named), values, [&](const RowReader &row) {
-            const int thing = static_cast<int>(row.integer(0));
-            const auto group = groups.find(static_cast<int>(row.integer(1)));
-            if (group == groups.end())
-                return;
-            const auto left = out.find(thing);
-            auto lines =
-                Ownership::Owners::group(group->first, group->second, left == out.end() ? nullptr : left->second);
-            if (partId <= 0 || !lines.leavesOut(partId))
-                all.push_back({thing, std::move(lines)});
-        });
-        std::inplace_merge(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(plain), all.end(),
-                           [](const Ownership::Owned &a, const Ownership::Owned &b) { return a.id < b.id; });
-    }
-    if (partId > 0) {
-        const auto unitOf = [partId](const Ownership::Owned &thing) {
-            const Ownership::Owner &first = thing.owners.front();
-            return thing.isClear() && first.partId == partId ? first.unit : std::numeric_limits<qint32>::max();
-        };
-        std::ranges::stable_sort(all, {}, unitOf);
-    }
-    return all;
-}
-
 } // namespace
 
 const std::vector<Ownership::Owner> &Ownership::Owners::list() const
@@ -170,7 +99,7 @@ const std::vector<Ownership::Owner> &Ownership::Owners::list() const
                              [this](const Owner &owner) { return !leavesOut(owner.partId); });
         list_ = std::make_shared<const std::vector<Owner>>(std::move(kept));
     }
-    return list_ ? *list_ : none();
+    return list_ ? *list_ : NoOwners;
 }
 
 void Ownership::bringCircuits(int partId, qint32 firstUnit, int perUnit, const std::vector<int> &ids)
@@ -497,14 +426,82 @@ void Ownership::clear()
         db.exec(u"DELETE FROM %1"_s.arg(QLatin1String(table)));
 }
 
-std::vector<Ownership::Owned> Ownership::owned(const OwnerTables &table, int partId) const
+std::vector<Ownership::Owned> Ownership::owned(const OwnerTables &table, int partId, int id) const
 {
-    return ownedThings(project_.database(), table, partId, 0);
+    Database &db = project_.database();
+    // Which rows: of the things named line by line (`own`), of those naming
+    // a group (`named`), and of those groups' lines (`lines`).
+    QString own = u"1"_s;
+    QString named = own;
+    QString lines = own;
+    QVariantList values;
+    if (partId > 0) {
+        own = u"%2 IN (SELECT %2 FROM %1 WHERE PartID = ?)"_s.arg(table.owners, table.id);
+        named = lines = u"GroupID IN (SELECT GroupID FROM OwnerGroup WHERE PartID = ?)"_s;
+        values = {partId};
+    } else if (id > 0) {
+        own = named = u"%1 = ?"_s.arg(table.id);
+        lines = u"GroupID IN (SELECT GroupID FROM %1 WHERE %2 = ?)"_s.arg(table.groups, table.id);
+        values = {id};
+    }
+    std::vector<Owned> all;
+    std::vector<Owner> owners;
+    const auto close = [&all, &owners] {
+        if (!all.empty() && !owners.empty())
+            all.back().owners = std::exchange(owners, {});
+    };
+    db.forEachRow(
+        u"SELECT %2, PartID, Unit FROM %1 WHERE %3 ORDER BY %2, Unit, PartID"_s.arg(table.owners, table.id, own),
+        values, [&](const RowReader &row) {
+            const int thing = static_cast<int>(row.integer(0));
+            if (all.empty() || all.back().id != thing) {
+                close();
+                all.push_back({thing, {}});
+            }
+            owners.push_back({static_cast<int>(row.integer(1)), static_cast<qint32>(row.integer(2))});
+        });
+    close();
+    if (id > 0 && !all.empty())
+        return all; // a thing named line by line names no group
+    // The things that name a group: one list of the group's lines, in the
+    // order of their ids and each with unit 0, shared by them all.
+    const auto groups = sharedLists<Owner>(
+        db, u"SELECT GroupID, PartID FROM OwnerGroup WHERE %1 ORDER BY GroupID, PartID"_s.arg(lines), values);
+    if (!groups.empty()) {
+        const size_t plain = all.size();
+        // The lines each thing leaves out of its group, sorted.
+        const auto out = sharedLists<int>(db,
+                                          u"SELECT %2, PartID FROM %1 WHERE %2 IN (SELECT %2 FROM %3 WHERE %4) ORDER "
+                                          "BY %2, PartID"_s.arg(table.except, table.id, table.groups, named),
+                                          values);
+        db.forEachRow(u"SELECT %2, GroupID FROM %1 WHERE %3 ORDER BY %2"_s.arg(table.groups, table.id, named), values,
+                      [&](const RowReader &row) {
+                          const int thing = static_cast<int>(row.integer(0));
+                          const auto group = groups.find(static_cast<int>(row.integer(1)));
+                          if (group == groups.end())
+                              return;
+                          const auto left = out.find(thing);
+                          auto lineList =
+                              Owners::group(group->first, group->second, left == out.end() ? nullptr : left->second);
+                          if (partId <= 0 || !lineList.leavesOut(partId))
+                              all.push_back({thing, std::move(lineList)});
+                      });
+        std::inplace_merge(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(plain), all.end(),
+                           [](const Owned &a, const Owned &b) { return a.id < b.id; });
+    }
+    if (partId > 0) {
+        const auto unitOf = [partId](const Owned &thing) {
+            const Owner &first = thing.owners.front();
+            return thing.isClear() && first.partId == partId ? first.unit : std::numeric_limits<qint32>::max();
+        };
+        std::ranges::stable_sort(all, {}, unitOf);
+    }
+    return all;
 }
 
 std::vector<Ownership::Owner> Ownership::ownersOf(const OwnerTables &table, int id) const
 {
-    const std::vector<Owned> thing = ownedThings(project_.database(), table, 0, id);
+    const std::vector<Owned> thing = owned(table, 0, id);
     return thing.empty() ? std::vector<Owner>{} : thing.front().owners.list();
 }
 

@@ -109,7 +109,7 @@ public:
         // where the owners are named one by one.
         const std::vector<Owner> &groupLines() const { return groupLines_ ? *groupLines_ : list(); }
         // The group's lines left out, sorted.
-        const std::vector<int> &except() const { return except_ ? *except_ : noLines(); }
+        const std::vector<int> &except() const { return except_ ? *except_ : NoLines; }
         bool leavesOut(int partId) const
         {
             return except_ && std::binary_search(except_->begin(), except_->end(), partId);
@@ -125,16 +125,8 @@ public:
         bool operator==(const Owners &other) const { return list() == other.list(); }
 
     private:
-        static const std::vector<Owner> &none()
-        {
-            static const std::vector<Owner> empty;
-            return empty;
-        }
-        static const std::vector<int> &noLines()
-        {
-            static const std::vector<int> empty;
-            return empty;
-        }
+        static inline const std::vector<Owner> NoOwners;
+        static inline const std::vector<int> NoLines;
         // Made from the group's lines when first asked where some are left out.
         mutable std::shared_ptr<const std::vector<Owner>> list_;
         std::shared_ptr<const std::vector<Owner>> groupLines_;
@@ -256,7 +248,10 @@ public:
     QString powerSourceLabel(int powerSourceId) const;
 
 private:
-    std::vector<Owned> owned(const OwnerTables &table, int partId) const;
+    // The things of `table` the line `partId` is named for, alone or through
+    // a group; else the thing `id`; else all; each with every line named for
+    // it, by id, or in the line's unit order (unit 0 last) then by id.
+    std::vector<Owned> owned(const OwnerTables &table, int partId, int id = 0) const;
     std::vector<Owner> ownersOf(const OwnerTables &table, int id) const;
     void setOwners(const OwnerTables &table, int id, const std::vector<Owner> &owners);
     // Writes the thing as naming `group` but for the lines the owners leave
