@@ -495,12 +495,7 @@ TEST_F(OwnCircuitsTest, ADeletionByCountLeavesASupplyThePowerSourceItStandsOnBut
         invariants.takeBaseline();
         ASSERT_NO_FATAL_FAILURE(c.build());
         ASSERT_EQ(lines(u"2871"_s), 2);
-        QTemporaryDir folder;
-        ASSERT_TRUE(folder.isValid());
-        const QString path = saveAsTheProgramDoes(project, folder.filePath(u"made.bvs"_s));
-        ASSERT_TRUE(stripOwnership(path));
-        project.reset();
-        ASSERT_TRUE(openAsTheProgramDoes(project, path));
+        ASSERT_NO_FATAL_FAILURE(saveAndOpenAsTheProgramDoes(project, true));
 
         const ProjectWork work(project); // not committed: the owners forgotten come back
         const OwnershipDerivation::SupplyCount count = OwnershipDerivation::forgetSupplies(project, u"2871"_s);
@@ -576,12 +571,7 @@ TEST_F(OwnCircuitsTest, ADeletionByCountOfChainedSuppliesLeavesNoTwoStandingOnEa
             sources.push_back(db().scalar(u"SELECT MAX(PowerSourceID) FROM PowerSource"_s).toInt());
             on = newestSupplysNac();
         }
-        QTemporaryDir folder;
-        ASSERT_TRUE(folder.isValid());
-        const QString path = saveAsTheProgramDoes(project, folder.filePath(u"chain.bvs"_s));
-        ASSERT_TRUE(stripOwnership(path));
-        project.reset();
-        ASSERT_TRUE(openAsTheProgramDoes(project, path));
+        ASSERT_NO_FATAL_FAILURE(saveAndOpenAsTheProgramDoes(project, true));
         invariants.extendBaseline();
 
         prompts->messages.clear();
