@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -617,12 +618,12 @@ void ConfigurationDeletion::deletePowerSourcesByCount(const std::vector<int> &po
         supplyLine[line.partId] = staying.size();
         staying.push_back(line.quantity);
     }
-    const auto ringFreeWithout = [&](int partId, qint32 gone) {
+    const auto ringFreeWith = [&](int partId, qint32 change) {
         const auto at = supplyLine.find(partId);
         if (at == supplyLine.end())
             return true;
         std::vector<qint32> after = staying;
-        after[at->second] -= gone;
+        after[at->second] += change;
         return OwnershipDerivation::ringFree(count, after);
     };
     if (surplus > 0 && !OwnershipDerivation::ringFree(count, staying))
@@ -637,7 +638,7 @@ void ConfigurationDeletion::deletePowerSourcesByCount(const std::vector<int> &po
                 continue;
             const qint64 free = byCountAlone ? line->quantity : line->quantity - keeping[partId];
             qint32 gone = static_cast<qint32>(std::min<qint64>(surplus, std::max<qint64>(free, 0)));
-            while (gone > 0 && !ringFreeWithout(partId, gone))
+            while (gone > 0 && !ringFreeWith(partId, -gone))
                 --gone;
             if (gone < 1)
                 continue;
@@ -657,11 +658,22 @@ void ConfigurationDeletion::deletePowerSourcesByCount(const std::vector<int> &po
         if (lines.empty())
             throw DatabaseError(
                 QStringLiteral("No line of the %1 is left to stand for its remaining power sources.").arg(partNumber));
-        const int lowest = db.scalar(QStringLiteral("SELECT PartID FROM Parts WHERE PartNumber = ? "
-                                                    "ORDER BY CircuitID, PartID LIMIT 1"),
-                                     {partNumber})
-                               .toInt();
-        addSupplyUnits(lowest, partNumber, static_cast<qint32>(-surplus));
+        // The units come back on the first line, by circuit, that can keep
+        // them with the power sources still shared out so that no line keeps
+        // one it hangs from through another line and no two lines wait for
+        // each other; where no line can, nothing goes.
+        const auto added = static_cast<qint32>(-surplus);
+        std::optional<int> target;
+        for (const Row &row : db.rows(QStringLiteral("SELECT PartID FROM Parts WHERE PartNumber = ? "
+                                                     "ORDER BY CircuitID, PartID"),
+                                      {partNumber}))
+            if (const int partId = row.value(QStringLiteral("PartID")).toInt(); ringFreeWith(partId, added)) {
+                target = partId;
+                break;
+            }
+        if (!target)
+            throw std::runtime_error(sourcesLeftInARing(partNumber).toStdString());
+        addSupplyUnits(*target, partNumber, added);
     }
     OwnershipDerivation::retellSupplies(project_, partNumber, count);
 }

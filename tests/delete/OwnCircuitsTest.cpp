@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,34 @@ protected:
             texts << message.text;
         return texts;
     }
+};
+
+// Ticks the one power source named.
+class TickingOne final : public DeletePickers {
+public:
+    TickingOne(const RuleContext &context, int powerSourceId) : context_(context), powerSourceId_(powerSourceId) { }
+    void deletePowerSupply(const PartRowSnapshot &row, const PowerSupplyPickerInput &input) override
+    {
+        PowerSupplyDeletion deletion(context_, row, input);
+        ASSERT_FALSE(deletion.load());
+        deletion.setChooser(DeletingUser::answer);
+        ASSERT_TRUE(deletion.tickRefusal(powerSourceId_).isEmpty());
+        committed = deletion.commit({powerSourceId_});
+    }
+    void deleteAddedCircuits(const PartRowSnapshot &, const AddedCircuitPickerInput &) override
+    {
+        ADD_FAILURE() << "no added circuits here";
+    }
+    std::optional<QStringList> chooseSpeakerStrobeCircuits(const QStringList &, const QString &) override
+    {
+        ADD_FAILURE() << "no speaker-strobes here";
+        return std::nullopt;
+    }
+    bool committed = false;
+
+private:
+    const RuleContext &context_;
+    int powerSourceId_;
 };
 
 // Its circuits may all be ticked, whichever unit draws from which: the
@@ -531,33 +560,6 @@ TEST_F(OwnCircuitsTest, ADeletionByCountLeavesASupplyThePowerSourceItStandsOnBut
 // supplies left could only be deleted together.
 TEST_F(OwnCircuitsTest, ADeletionByCountOfChainedSuppliesLeavesNoTwoStandingOnEachOthersPowerSource)
 {
-    // Ticks the one power source named.
-    class TickingOne final : public DeletePickers {
-    public:
-        TickingOne(const RuleContext &context, int powerSourceId) : context_(context), powerSourceId_(powerSourceId) { }
-        void deletePowerSupply(const PartRowSnapshot &row, const PowerSupplyPickerInput &input) override
-        {
-            PowerSupplyDeletion deletion(context_, row, input);
-            ASSERT_FALSE(deletion.load());
-            deletion.setChooser(DeletingUser::answer);
-            ASSERT_TRUE(deletion.tickRefusal(powerSourceId_).isEmpty());
-            committed = deletion.commit({powerSourceId_});
-        }
-        void deleteAddedCircuits(const PartRowSnapshot &, const AddedCircuitPickerInput &) override
-        {
-            ADD_FAILURE() << "no added circuits here";
-        }
-        std::optional<QStringList> chooseSpeakerStrobeCircuits(const QStringList &, const QString &) override
-        {
-            ADD_FAILURE() << "no speaker-strobes here";
-            return std::nullopt;
-        }
-        bool committed = false;
-
-    private:
-        const RuleContext &context_;
-        int powerSourceId_;
-    };
     for (const int chain : {3, 4}) {
         SCOPED_TRACE(std::to_string(chain) + " supplies");
         ASSERT_TRUE(project.createNewConfig(panel()));
@@ -602,6 +604,89 @@ TEST_F(OwnCircuitsTest, ADeletionByCountOfChainedSuppliesLeavesNoTwoStandingOnEa
         expectEveryLineDeletes(project, context, invariants, *prompts);
         EXPECT_EQ(lines(u"2871"_s), 0);
     }
+}
+
+// A deletion by count that leaves more power sources than units puts the
+// units back on the first line, by circuit, that can keep them with no line
+// told a power source it hangs from through another line. A supply on
+// NAC 1; a supply of two units on its NAC; a 4457 on the NAC of the first
+// of those two power sources, and on its loop a QV-CONTROL drawing its own
+// current from a NAC of the second; a supply on the QV-CONTROL's circuit,
+// and one on that supply's NAC. Another program numbered NAC 1 last and did
+// not say who brought what. The first supply's Delete ticks its power
+// source: the supply of two units goes with it, its power sources stay, and
+// a unit comes back. The supply on the QV-CONTROL, now on the lowest
+// circuit, hangs from both of them and cannot take it; the supply on its NAC
+// takes it and keeps them. Before, the supply on the QV-CONTROL took the
+// unit and the power source of its NAC with it, the supply on that NAC was
+// told the power source the QV-CONTROL draws from, and the three could only
+// be deleted together.
+TEST_F(OwnCircuitsTest, ADeletionByCountPutsUnitsBackOnALineThatLeavesNoRing)
+{
+    ASSERT_NO_FATAL_FAILURE(addSupply(u"NAC 1"_s));
+    firstSupply = rowOf(u"2871"_s, u"NAC 1"_s).line.partId;
+    firstSource = db().scalar(u"SELECT MAX(PowerSourceID) FROM PowerSource"_s).toInt();
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"2871"_s, 2, newestSupplysNac())));
+    invariants.extendBaseline();
+    std::vector<int> twoUnits;
+    for (const Row &row : db().rows(u"SELECT PowerSourceID FROM PowerSource WHERE PowerSourceID > ? "
+                                    "ORDER BY PowerSourceID"_s,
+                                    {firstSource}))
+        twoUnits.push_back(row.value(u"PowerSourceID"_s).toInt());
+    ASSERT_EQ(twoUnits.size(), 2u);
+    const auto nacOf = [this](int powerSourceId) {
+        return db()
+            .scalar(u"SELECT Circuit FROM Circuit WHERE Circuit LIKE 'NAC %' AND PowerSourceID = ? "
+                    "ORDER BY CircuitID LIMIT 1"_s,
+                    {powerSourceId})
+            .toString();
+    };
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"4457"_s, 1, nacOf(twoUnits[0]))));
+    invariants.extendBaseline();
+    const QString control = addControl(nacOf(twoUnits[1]), u"Constant-Power 1"_s, broughtCircuit(u"4457"_s));
+    ASSERT_FALSE(control.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(addSupply(control));
+    const int onControl = rowOf(u"2871"_s, control).line.partId;
+    const int onControlSource = db().scalar(u"SELECT MAX(PowerSourceID) FROM PowerSource"_s).toInt();
+    const QString onControlNac = newestSupplysNac();
+    ASSERT_NO_FATAL_FAILURE(addSupply(onControlNac));
+    const int onItsNac = rowOf(u"2871"_s, onControlNac).line.partId;
+    const int onItsNacSource = db().scalar(u"SELECT MAX(PowerSourceID) FROM PowerSource"_s).toInt();
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = saveAsTheProgramDoes(project, folder.filePath(u"made.bvs"_s));
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(stripOwnership(path));
+    const int nac1 = circuitId(u"NAC 1"_s);
+    const int last = db().scalar(u"SELECT MAX(CircuitID) FROM Circuit"_s).toInt();
+    const std::map<int, int> renumbered{{nac1, last}, {last, nac1}};
+    otherprogram::change(path, [&](pugi::xml_node save) { otherprogram::renumberCircuits(save, renumbered); });
+    project.reset();
+    ASSERT_TRUE(openAsTheProgramDoes(project, path));
+    invariants.renumberCircuits(renumbered);
+    ASSERT_LT(rowOf(u"2871"_s, control).line.circuitId, rowOf(u"2871"_s, onControlNac).line.circuitId);
+    ASSERT_LT(rowOf(u"2871"_s, onControlNac).line.circuitId, rowOf(u"2871"_s, u"NAC 1"_s).line.circuitId);
+
+    prompts->messages.clear();
+    TickingOne user(context, firstSource);
+    RowDeletion(context, user).run(rowOf(u"2871"_s, u"NAC 1"_s));
+    ASSERT_TRUE(user.committed) << said().join(u'\n').toStdString();
+    std::map<int, int> units;
+    for (const Row &row : db().rows(u"SELECT PartID, Quantity FROM Parts WHERE PartNumber = '2871'"_s))
+        units[row.value(u"PartID"_s).toInt()] = row.value(u"Quantity"_s).toInt();
+    EXPECT_EQ(units, (std::map<int, int>{{firstSupply, 1}, {onControl, 1}, {onItsNac, 2}}));
+    std::vector<int> sourcesLeft;
+    for (const Row &row :
+         db().rows(u"SELECT PowerSourceID FROM PowerSource WHERE PowerSource = '2871' ORDER BY PowerSourceID"_s))
+        sourcesLeft.push_back(row.value(u"PowerSourceID"_s).toInt());
+    EXPECT_EQ(sourcesLeft, (std::vector<int>{twoUnits[0], twoUnits[1], onControlSource, onItsNacSource}));
+    const HangingRelation hanging(project);
+    for (const auto &[line, quantity] : units)
+        EXPECT_TRUE(hanging.ringOf(line).empty()) << line;
+    invariants.expectAll();
+    expectEveryLineDeletes(project, context, invariants, *prompts);
+    EXPECT_EQ(lines(u"2871"_s), 0);
 }
 
 // A refusal never tells the user to delete first the line they are deleting:
