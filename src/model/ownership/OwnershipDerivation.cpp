@@ -72,9 +72,7 @@ std::vector<std::optional<size_t>> tellByCount(const std::vector<Candidates> &ma
                                                const std::vector<std::optional<qint64>> &need)
 {
     const size_t lineCount = need.size();
-    std::vector<std::optional<size_t>> owner(may.size());
-    // The sets that hang together, lines and what they may have brought joined.
-    std::vector<size_t> parent(lineCount);
+    std::vector<size_t> parent(lineCount); // the sets that hang together
     std::iota(parent.begin(), parent.end(), size_t{0});
     const auto root = [&parent](size_t l) {
         while (parent[l] != l)
@@ -83,68 +81,63 @@ std::vector<std::optional<size_t>> tellByCount(const std::vector<Candidates> &ma
     };
     const auto join = [&parent, &root](size_t l, size_t to) { parent[root(l)] = root(to); };
     // Every line but a few is joined once, from the first element open to
-    // all but a few; each later one joins only the lines that one left out.
+    // all but a few; a later one that shares a line with it joins only the
+    // lines that one left out.
     const Candidates *firstAllBut = nullptr;
     size_t anchor = 0;
-    std::vector<std::optional<size_t>> firsts(may.size());
-    for (size_t i = 0; i < may.size(); ++i) {
-        const Candidates &c = may[i];
-        if (!c.allBut && !c.lines.empty())
-            firsts[i] = c.lines.front();
-        for (size_t l = 0; c.allBut && !firsts[i] && l < lineCount; ++l)
-            if (c.names(l))
-                firsts[i] = l;
-        if (!firsts[i])
+    std::vector<size_t> firsts; // the first line each element names
+    for (const Candidates &c : may) {
+        size_t first = c.allBut ? 0 : c.lines.empty() ? lineCount : c.lines.front();
+        while (first < lineCount && !c.names(first))
+            ++first;
+        if (first == lineCount)
             continue;
+        firsts.push_back(first);
         if (!c.allBut) {
             for (const size_t l : c.lines)
-                join(l, *firsts[i]);
+                join(l, first);
         } else if (firstAllBut && c.lines.size() + firstAllBut->lines.size() < lineCount) {
             for (const size_t l : firstAllBut->lines)
                 if (c.names(l))
                     join(l, anchor);
         } else {
-            for (size_t l = 0; l < lineCount; ++l)
+            for (size_t l = first; l < lineCount; ++l)
                 if (c.names(l))
-                    join(l, *firsts[i]);
+                    join(l, first);
             if (!firstAllBut) {
                 firstAllBut = &c;
-                anchor = *firsts[i];
+                anchor = first;
             }
         }
     }
-    std::unordered_map<size_t, qint64> counted; // by set: lines' needs less what is there; unknown sets left out
-    std::set<size_t> unknown;
+    std::vector<qint64> counted(lineCount, 0); // by set: lines' needs less what is there
+    std::vector<char> unknown(lineCount, 0);   // by set: a line's need cannot be told
     for (size_t l = 0; l < lineCount; ++l) {
         if (need[l])
             counted[root(l)] += *need[l];
         else
-            unknown.insert(root(l));
+            unknown[root(l)] = 1;
     }
-    for (const std::optional<size_t> &first : firsts)
-        if (first)
-            counted[root(*first)] -= 1;
-    const auto adds = [&](size_t l) {
-        const size_t set = root(l);
-        return unknown.count(set) == 0 && counted[set] == 0;
-    };
+    for (const size_t first : firsts)
+        --counted[root(first)];
+    // Only the lines of sets that add up lack anything; what else they may
+    // have brought is in their set, so nothing is told outside such sets.
     std::vector<qint64> lacking(lineCount, 0);
     std::set<size_t> lackingLines;
-    for (size_t l = 0; l < lineCount; ++l) {
-        lacking[l] = need[l] && adds(l) ? *need[l] : 0;
-        if (lacking[l] > 0)
+    for (size_t l = 0; l < lineCount; ++l)
+        if (need[l] && *need[l] > 0 && !unknown[root(l)] && counted[root(l)] == 0) {
+            lacking[l] = *need[l];
             lackingLines.insert(l);
-    }
+        }
     const auto lacks = [&lacking](size_t l) { return lacking[l] > 0; };
-    const auto unowned = [&owner](size_t i) { return !owner[i]; };
-    std::vector<std::vector<size_t>> mayBring(lineCount);  // by line, the elements naming it one by one
-    std::vector<std::vector<size_t>> leftOutOf(lineCount); // by line, the elements open to all but it
-    std::vector<size_t> allBut;                            // the elements open to all lines but a few
+    std::vector<std::optional<size_t>> owner(may.size());
+    std::vector<std::vector<size_t>> listing(lineCount); // by line, the elements listing it
+    std::vector<size_t> allBut;                          // the elements open to all lines but a few
     for (size_t i = 0; i < may.size(); ++i) {
         if (may[i].allBut)
             allBut.push_back(i);
         for (const size_t l : may[i].lines)
-            (may[i].allBut ? leftOutOf : mayBring)[l].push_back(i);
+            listing[l].push_back(i);
     }
     size_t allButOpen = allBut.size();
     const auto give = [&](size_t item, size_t l) {
@@ -160,34 +153,33 @@ std::vector<std::optional<size_t>> tellByCount(const std::vector<Candidates> &ma
     for (int round = 0; more && round < Rounds; ++round) {
         more = false;
         for (size_t i = 0; i < may.size(); ++i) {
-            if (owner[i] || !firsts[i] || !adds(*firsts[i]))
-                continue;
             // The one lacking line it names, if one: of those it lists, or
             // of all the lacking lines but those it leaves out.
             const Candidates &c = may[i];
+            if (owner[i])
+                continue;
             const auto listed = static_cast<size_t>(std::ranges::count_if(c.lines, lacks));
             if ((c.allBut ? lackingLines.size() - listed : listed) != 1)
                 continue;
-            const auto only = c.allBut ? std::ranges::find_if(lackingLines, [&c](size_t l) { return c.names(l); })
-                                       : lackingLines.find(*std::ranges::find_if(c.lines, lacks));
-            if (only != lackingLines.end()) {
-                give(i, *only);
-                more = true;
-            }
+            give(i,
+                 c.allBut ? *std::ranges::find_if(lackingLines, [&c](size_t l) { return c.names(l); })
+                          : *std::ranges::find_if(c.lines, lacks));
+            more = true;
         }
         for (size_t l = 0; l < lineCount; ++l) {
             if (!lacks(l))
                 continue;
-            std::vector<size_t> open;
-            std::ranges::copy_if(mayBring[l], std::back_inserter(open), unowned);
-            const auto leftOut = static_cast<size_t>(std::ranges::count_if(leftOutOf[l], unowned));
-            const size_t openCount = allButOpen - leftOut + open.size();
-            if (static_cast<qint64>(openCount) != lacking[l])
+            auto open = static_cast<qint64>(allButOpen);
+            for (const size_t i : listing[l])
+                open += owner[i] ? 0 : may[i].allBut ? -1 : 1;
+            if (open != lacking[l])
                 continue;
-            std::ranges::copy_if(allBut, std::back_inserter(open),
-                                 [&](size_t i) { return !owner[i] && may[i].names(l); });
-            for (const size_t i : open)
-                give(i, l);
+            for (const size_t i : listing[l])
+                if (!owner[i] && !may[i].allBut)
+                    give(i, l);
+            for (const size_t i : allBut)
+                if (!owner[i] && may[i].names(l))
+                    give(i, l);
             more = true;
         }
     }
@@ -249,6 +241,43 @@ private:
     int next_;
 };
 
+// The power sources (indexes in `sources`, sorted by id) the line hangs from.
+std::vector<size_t> sourcesAbove(const std::vector<int> &sources, const SupplyLine &line)
+{
+    std::vector<size_t> above;
+    for (const int source : line.above)
+        if (const auto s = std::ranges::lower_bound(sources, source); s != sources.end() && *s == source)
+            above.push_back(static_cast<size_t>(s - sources.begin()));
+    return above;
+}
+
+// Tells each line (sorted by PartID) that it hangs from `source` where
+// `under` names it; with `standing`, a dead end where that does not name it.
+void hangFrom(std::vector<SupplyLine> &lines, int source, const std::set<int> &under,
+              const std::set<int> *standing = nullptr)
+{
+    for (const int partId : under)
+        if (const auto at = std::ranges::lower_bound(lines, partId, {}, &SupplyLine::partId);
+            at != lines.end() && at->partId == partId) {
+            at->above.push_back(source);
+            if (standing && !standing->count(partId))
+                at->deadEnds.push_back(source);
+        }
+}
+
+// The supply lines of a part number, by PartID.
+std::vector<SupplyLine> supplyLinesOf(Database &db, const QString &partNumber)
+{
+    std::vector<SupplyLine> lines;
+    db.forEachRow(
+        u"SELECT PartID, Quantity, VType FROM Parts WHERE PartNumber = ? ORDER BY PartID"_s, {partNumber},
+        [&lines](const RowReader &row) {
+            if (category::isSupply(row.text(2)))
+                lines.push_back({static_cast<int>(row.integer(0)), static_cast<qint32>(row.integer(1)), {}, {}});
+        });
+    return lines;
+}
+
 // The lines of a supply part number that may have brought each of its power
 // sources: every line but those hanging from it, unless the rows hold a ring
 // already (every line hangs from it, or a line hangs from more of them than
@@ -257,17 +286,13 @@ private:
 std::vector<Candidates> supplyCandidates(const std::vector<int> &sources, const std::vector<SupplyLine> &lines)
 {
     // Each power source is open to every line but those hanging from it.
-    std::unordered_map<int, size_t> sourceAt;
-    for (size_t s = 0; s < sources.size(); ++s)
-        sourceAt.emplace(sources[s], s);
     std::vector<Candidates> may(sources.size(), Candidates{{}, true});
     std::vector<qint64> possible(lines.size(), static_cast<qint64>(sources.size()));
     for (size_t l = 0; l < lines.size(); ++l)
-        for (const int above : lines[l].above)
-            if (const auto s = sourceAt.find(above); s != sourceAt.end()) {
-                may[s->second].lines.push_back(l);
-                --possible[l];
-            }
+        for (const size_t s : sourcesAbove(sources, lines[l])) {
+            may[s].lines.push_back(l);
+            --possible[l];
+        }
     for (Candidates &c : may)
         // Where every line's circuit hangs from it, the rows hold such a ring already.
         if (c.lines.size() == lines.size()) {
@@ -299,25 +324,23 @@ bool tellSupplies(const std::vector<int> &sources, const std::vector<SupplyLine>
         return true;
     const std::vector<Candidates> may = supplyCandidates(sources, lines);
     std::vector<std::optional<qint64>> need;
-    need.reserve(lines.size());
-    for (const SupplyLine &line : lines)
+    std::vector<Ownership::Owner> every;
+    for (const SupplyLine &line : lines) {
         need.emplace_back(std::max<qint32>(line.quantity, 0));
+        every.push_back({line.partId, 0});
+    }
     const std::vector<std::optional<size_t>> owner = tellByCount(may, need);
     std::vector<qint64> count(lines.size(), 0);
     for (const std::optional<size_t> &l : owner)
         if (l)
             ++count[*l];
-    std::vector<qint32> numbered(lines.size(), 0);
-    // What is still open names the group of every line but those it is not open to.
-    std::vector<Ownership::Owner> every;
-    every.reserve(lines.size());
     std::vector<size_t> full; // the lines told as many as they brought
-    for (size_t l = 0; l < lines.size(); ++l) {
-        every.push_back({lines[l].partId, 0});
+    for (size_t l = 0; l < lines.size(); ++l)
         if (count[l] >= *need[l])
             full.push_back(l);
-    }
+    // What is still open names the group of every line but those it is not open to.
     const Ownership::Owners whole = groups.of(every);
+    std::vector<qint32> numbered(lines.size(), 0);
     bool all = true;
     for (size_t s = 0; s < sources.size(); ++s) {
         if (owner[s]) {
@@ -328,19 +351,13 @@ bool tellSupplies(const std::vector<int> &sources, const std::vector<SupplyLine>
             continue;
         }
         all = false;
-        std::vector<size_t> out = may[s].lines;
-        out.insert(out.end(), full.begin(), full.end());
-        std::sort(out.begin(), out.end());
-        out.erase(std::unique(out.begin(), out.end()), out.end());
+        std::vector<size_t> out;
+        std::ranges::set_union(may[s].lines, full, std::back_inserter(out));
         if (out.size() == lines.size())
-            out = may[s].lines; // each that may have is told in full
-        std::vector<int> outLines;
-        outLines.reserve(out.size());
-        for (const size_t l : out)
-            outLines.push_back(lines[l].partId);
-        std::sort(outLines.begin(), outLines.end());
-        told.push_back(
-            {sources[s], lines.size() < 2 ? Ownership::Owners(every) : OwnerGroups::allBut(whole, outLines)});
+            out = may[s].lines;    // each that may have is told in full
+        std::vector<int> outLines; // sorted, as the lines are
+        std::ranges::transform(out, std::back_inserter(outLines), [&lines](size_t l) { return lines[l].partId; });
+        told.push_back({sources[s], OwnerGroups::allBut(whole, std::move(outLines))});
     }
     return all;
 }
@@ -429,7 +446,7 @@ private:
         if (!knowingCircuits) {
             for (const LineRow &line : lines_)
                 if (category::isSupply(line.vType))
-                    supplyLines_[line.partNumber].push_back(&line);
+                    supplyLines_[line.partNumber].push_back({line.partId, line.quantity, {}, {}});
             if (supplyLines_.empty())
                 return;
             // The power sources by name, the panel's own left out.
@@ -449,25 +466,17 @@ private:
             if (knowingCircuits && !untold_.contains(partNumber))
                 continue;
             const std::vector<int> &sources = supplySources_[partNumber];
-            std::vector<SupplyLine> told;
-            told.reserve(supplyLines.size());
-            std::unordered_map<int, size_t> lineAt;
-            for (const LineRow *supply : supplyLines) {
-                lineAt.emplace(supply->partId, told.size());
-                told.push_back({supply->partId, supply->quantity, {}, {}});
-            }
+            std::vector<SupplyLine> told = supplyLines;
             // A line hangs from the power sources whose circuits it stands
             // on, through the circuits feeding it and, once the circuits are
             // told, through what a line alone brought on the way.
             for (const int source : sources) {
                 if (knowingCircuits && hanging_->spent())
                     break;
-                const std::set<int> under = knowingCircuits
-                    ? hanging_->surelyHangingFrom({HangingRelation::Kind::PowerSource, source}).lines
-                    : hanging_->standingUnder(source);
-                for (const int line : under)
-                    if (const auto at = lineAt.find(line); at != lineAt.end())
-                        told[at->second].above.push_back(source);
+                hangFrom(told, source,
+                         knowingCircuits
+                             ? hanging_->surelyHangingFrom({HangingRelation::Kind::PowerSource, source}).lines
+                             : hanging_->standingUnder(source));
             }
             const size_t before = powerSourceOwners_.size();
             if (knowingCircuits) {
@@ -683,28 +692,25 @@ private:
         const CatalogueLookup *catalogue = project_.catalogue();
         if (!look.fedBySecondCircuit || !catalogue)
             return;
-        // Each unit's circuits are fed by the circuit that unit draws from.
+        // Each unit's circuits are fed by the circuit that unit draws from,
+        // and each circuit of the list carries exactly the draw of the units told to it.
+        const MicroUnits unitDraw =
+            MicroUnits::from(catalogue->currentDraw(line.partNumber, QString(), QString(), true).c2);
         std::map<qint32, int> drawsFrom;
-        std::map<int, qint64> unitsOn;
+        std::map<int, MicroUnits> drawn; // by circuit
         for (size_t i = 0; i < circuits.size(); ++i) {
             const auto unit = static_cast<qint32>(1 + i / static_cast<size_t>(perUnit));
             const CircuitRow *brought = circuit(circuits[i]);
             const int feed = brought ? brought->linkedCircuitId : 0;
             if (const auto [known, fresh] = drawsFrom.try_emplace(unit, feed); fresh)
-                ++unitsOn[feed];
+                drawn[feed] = drawn[feed] + unitDraw;
             else if (known->second != feed)
                 return;
         }
-        // Each circuit of the list carries exactly the draw of the units told to it.
-        const MicroUnits unitDraw =
-            MicroUnits::from(catalogue->currentDraw(line.partNumber, QString(), QString(), true).c2);
         std::map<int, MicroUnits> listed;
         for (const SecondCircuitList::Pair &pair : list.pairs)
             listed[pair.circuitId] = listed[pair.circuitId] + MicroUnits::from(pair.draw);
-        for (const auto &[circuitId, units] : unitsOn)
-            if (!listed.count(circuitId) || listed[circuitId] != unitDraw * units)
-                return;
-        if (listed.size() != unitsOn.size())
+        if (listed != drawn)
             return;
         for (const auto &[unit, circuitId] : drawsFrom)
             unitRuns_.push_back({line.partId, unit, unit, circuitId});
@@ -813,9 +819,9 @@ private:
     QStringList untold_;
     // What hangs from what, told what each line alone brought as it becomes known.
     std::unique_ptr<HangingRelation> hanging_;
-    std::vector<std::pair<int, int>> sourcesAlone_;               // power source, PartID: told by count at first
-    std::map<QString, std::vector<const LineRow *>> supplyLines_; // by part number
-    QHash<QString, std::vector<int>> supplySources_;              // by part number, the panel's left out
+    std::vector<std::pair<int, int>> sourcesAlone_;          // power source, PartID: told by count at first
+    std::map<QString, std::vector<SupplyLine>> supplyLines_; // by part number
+    QHash<QString, std::vector<int>> supplySources_;         // by part number, the panel's left out
 };
 
 } // namespace
@@ -867,14 +873,11 @@ void OwnershipDerivation::retellSupplies(Project &project, const QString &partNu
     // from what is as it was, and only the lines left and their quantities
     // are read again. Anything else is told afresh.
     Database &db = project.database();
-    std::map<int, qint32> quantities;
-    db.forEachRow(u"SELECT PartID, Quantity, VType FROM Parts WHERE PartNumber = ?"_s, {partNumber},
-                  [&quantities](const RowReader &row) {
-                      if (category::isSupply(row.text(2)))
-                          quantities[static_cast<int>(row.integer(0))] = static_cast<qint32>(row.integer(1));
-                  });
-    std::erase_if(count.lines, [&quantities](const SupplyLine &line) { return !quantities.count(line.partId); });
-    const bool asBefore = quantities.size() == count.lines.size()
+    const std::vector<SupplyLine> now = supplyLinesOf(db, partNumber);
+    std::erase_if(count.lines, [&now](const SupplyLine &line) {
+        return !std::ranges::binary_search(now, line.partId, {}, &SupplyLine::partId);
+    });
+    const bool asBefore = now.size() == count.lines.size()
         && !db.scalar(u"SELECT EXISTS (SELECT 1 FROM Parts WHERE PartNumber = ? AND (PartID IN (SELECT PartID FROM "
                       "CircuitOwner) OR PartID IN (SELECT PartID FROM PowerSourceOwner) OR PartID IN (SELECT PartID "
                       "FROM OwnerGroup))) OR (SELECT COUNT(*) FROM PowerSource WHERE PowerSource = ? AND "
@@ -882,8 +885,8 @@ void OwnershipDerivation::retellSupplies(Project &project, const QString &partNu
                       {partNumber, partNumber, static_cast<qint64>(count.sources.size())})
                 .toBool();
     if (asBefore)
-        for (SupplyLine &line : count.lines)
-            line.quantity = quantities[line.partId];
+        for (size_t l = 0; l < now.size(); ++l)
+            count.lines[l].quantity = now[l].quantity;
     else
         count = forgetSupplies(project, partNumber);
     Ownership ownership(project);
@@ -898,16 +901,7 @@ OwnershipDerivation::SupplyCount OwnershipDerivation::forgetSupplies(Project &pr
 {
     Database &db = project.database();
     Ownership ownership(project);
-    SupplyCount count;
-    std::unordered_map<int, size_t> lineAt;
-    db.forEachRow(
-        u"SELECT PartID, Quantity, VType FROM Parts WHERE PartNumber = ? ORDER BY PartID"_s, {partNumber},
-        [&](const RowReader &row) {
-            if (!category::isSupply(row.text(2)))
-                return;
-            lineAt.emplace(static_cast<int>(row.integer(0)), count.lines.size());
-            count.lines.push_back({static_cast<int>(row.integer(0)), static_cast<qint32>(row.integer(1)), {}, {}});
-        });
+    SupplyCount count{supplyLinesOf(db, partNumber), {}};
     db.forEachRow(u"SELECT PowerSourceID FROM PowerSource WHERE PowerSource = ? AND PowerSourceID <> 1 "
                   "ORDER BY PowerSourceID"_s,
                   {partNumber},
@@ -918,13 +912,8 @@ OwnershipDerivation::SupplyCount OwnershipDerivation::forgetSupplies(Project &pr
     const HangingRelation hanging(project);
     for (const int source : count.sources) {
         const std::set<int> standing = hanging.standingUnder(source);
-        for (const int line : hanging.hangingFrom({HangingRelation::Kind::PowerSource, source}).lines)
-            if (const auto at = lineAt.find(line); at != lineAt.end()) {
-                SupplyLine &supply = count.lines[at->second];
-                supply.above.push_back(source);
-                if (!standing.count(line))
-                    supply.deadEnds.push_back(source);
-            }
+        hangFrom(count.lines, source, hanging.hangingFrom({HangingRelation::Kind::PowerSource, source}).lines,
+                 &standing);
     }
     return count;
 }
@@ -954,18 +943,12 @@ bool OwnershipDerivation::ringFree(const SupplyCount &count, const std::vector<q
     // most to them goes there first, then one leaving the most. Each line
     // and power source is passed a few times, each time through a queue.
     const std::vector<Candidates> may = supplyCandidates(sources, left);
-    std::unordered_map<int, size_t> sourceAt;
-    for (size_t s = 0; s < sources.size(); ++s)
-        sourceAt.emplace(sources[s], s);
     const size_t lineCount = left.size();
     std::vector<std::vector<size_t>> hangsFrom(lineCount);    // by line, the power sources
     std::vector<std::vector<size_t>> hanging(sources.size()); // by power source, the lines
     for (size_t l = 0; l < lineCount; ++l)
-        for (const int above : left[l].above)
-            if (const auto s = sourceAt.find(above); s != sourceAt.end()) {
-                hangsFrom[l].push_back(s->second);
-                hanging[s->second].push_back(l);
-            }
+        for (const size_t s : hangsFrom[l] = sourcesAbove(sources, left[l]))
+            hanging[s].push_back(l);
     const auto mayKeep = [&](size_t s, size_t l) {
         const std::vector<int> &deadEnds = left[l].deadEnds;
         return may[s].names(l) && !std::binary_search(deadEnds.begin(), deadEnds.end(), sources[s]);
