@@ -285,7 +285,6 @@ std::vector<SupplyLine> supplyLinesOf(Database &db, const QString &partNumber)
 // check of a count before units go both ask this.
 std::vector<Candidates> supplyCandidates(const std::vector<int> &sources, const std::vector<SupplyLine> &lines)
 {
-    // Each power source is open to every line but those hanging from it.
     std::vector<Candidates> may(sources.size(), Candidates{{}, true});
     std::vector<qint64> possible(lines.size(), static_cast<qint64>(sources.size()));
     for (size_t l = 0; l < lines.size(); ++l)
@@ -449,7 +448,6 @@ private:
                     supplyLines_[line.partNumber].push_back({line.partId, line.quantity, {}, {}});
             if (supplyLines_.empty())
                 return;
-            // The power sources by name, the panel's own left out.
             db_.forEachRow(u"SELECT PowerSourceID, PowerSource FROM PowerSource WHERE PowerSourceID <> 1 "
                            "ORDER BY PowerSourceID"_s,
                            {}, [this](const RowReader &row) {
@@ -480,9 +478,9 @@ private:
             }
             const size_t before = powerSourceOwners_.size();
             if (knowingCircuits) {
-                const std::set<int> again(sources.begin(), sources.end());
-                std::erase_if(powerSourceOwners_,
-                              [&again](const Ownership::Owned &o) { return again.count(o.id) > 0; });
+                std::erase_if(powerSourceOwners_, [&sources](const Ownership::Owned &o) {
+                    return std::ranges::binary_search(sources, o.id);
+                });
                 untold_.removeAll(partNumber);
             }
             if (!tellSupplies(sources, told, powerSourceOwners_, ownerGroups_))
@@ -500,7 +498,7 @@ private:
     // look alike and stand alike, which may have brought the same circuits.
     struct Bringer {
         const LineRow *line;
-        size_t group;
+        std::optional<qint64> need; // the circuits its units bring, where each brings a fixed number
     };
     struct Group {
         BroughtCircuitsLook look;
@@ -535,14 +533,16 @@ private:
             if (added)
                 groups_.push_back({look, stand, {}});
             groups_[group->second].members.push_back(bringers_.size());
-            bringers_.push_back({&line, group->second});
+            bringers_.push_back({&line,
+                                 look.classA == look.classB && look.classA > 0
+                                     ? std::optional(qint64{std::max<qint32>(line.quantity, 0)} * look.classA)
+                                     : std::nullopt});
         }
     }
 
     void broughtCircuits()
     {
         groupBringers();
-        // The circuits by the power source they stand on, and by the circuit that feeds them.
         std::unordered_map<int, std::vector<const CircuitRow *>> onSource;
         std::unordered_map<int, std::vector<const CircuitRow *>> fedBy;
         for (const CircuitRow &c : circuits_) {
@@ -552,8 +552,6 @@ private:
             if (c.linkedCircuitId > 0)
                 fedBy[c.linkedCircuitId].push_back(&c);
         }
-        // The lines each circuit may have come from: the members of every
-        // group whose look it fits.
         std::map<int, std::vector<size_t>> bringersOf;
         for (const Group &group : groups_) {
             const QRegularExpression name = group.look.namePattern();
@@ -636,12 +634,8 @@ private:
             may.push_back({lines, false});
             std::ranges::sort(may.back().lines);
         }
-        std::vector<std::optional<qint64>> need(bringers_.size());
-        for (size_t b = 0; b < bringers_.size(); ++b) {
-            const BroughtCircuitsLook &look = groups_[bringers_[b].group].look;
-            if (look.classA == look.classB && look.classA > 0)
-                need[b] = static_cast<qint64>(std::max<qint32>(bringers_[b].line->quantity, 0)) * look.classA;
-        }
+        std::vector<std::optional<qint64>> need;
+        std::ranges::transform(bringers_, std::back_inserter(need), &Bringer::need);
         const std::vector<std::optional<size_t>> owner = tellByCount(may, need);
         bool told = false;
         auto at = bringersOf.begin();
@@ -723,15 +717,13 @@ private:
         PairingCollection &records = project_.speakerStrobeEntries();
         if (records.empty())
             return;
-        std::map<int, std::map<QString, qint32>> lineOptions; // by PartID
-        std::set<QString> names;
+        std::map<QString, std::map<int, qint32>> optionRows; // by option, then PartID
         db_.forEachRow(u"SELECT Accessory.PartID, Accessory.Accessory, Accessory.Quantity FROM Accessory "
                        "INNER JOIN Parts ON Accessory.PartID = Parts.PartID WHERE Parts.VType = 'NASPKERSTRBE' "
                        "AND Accessory.Accessory NOT LIKE '@%' ORDER BY Accessory.rowid"_s,
-                       {}, [&](const RowReader &row) {
-                           lineOptions[static_cast<int>(row.integer(0))][row.text(1)] +=
+                       {}, [&optionRows](const RowReader &row) {
+                           optionRows[row.text(1)][static_cast<int>(row.integer(0))] +=
                                static_cast<qint32>(row.integer(2));
-                           names.insert(row.text(1));
                        });
         const std::vector<SpeakerStrobeRecord> &all = records.records();
         std::map<int, std::vector<const SpeakerStrobeRecord *>> byLine;
@@ -742,7 +734,8 @@ private:
         }
         QHash<QString, PairingCollection::RecordOptions> told; // by record key
         std::set<QString> unknown;
-        for (const QString &option : names) {
+        for (auto &[option, rows] : optionRows) {
+            std::map<int, qint32> &onLines = rows;       // by PartID
             QHash<QString, std::optional<qint32>> share; // by record key; none where not told yet
             // A line's option rows are the sum of its records' options. A
             // record may carry more of an option than it has units (the Edit
@@ -755,34 +748,27 @@ private:
             bool guessed = false; // a line checks a guess once all its records are told
             const auto tell = [&](bool byUnits) {
                 for (const auto &[partId, lineRecords] : byLine) {
-                    const auto found = lineOptions.find(partId);
-                    const qint32 onLine = found == lineOptions.end() ? 0 : found->second[option];
-                    qint64 known = 0;
+                    qint64 rest = onLines[partId]; // what the records not told yet carry
                     qint64 room = 0;
                     std::vector<const SpeakerStrobeRecord *> open;
                     for (const SpeakerStrobeRecord *record : lineRecords) {
-                        if (const std::optional<qint32> &value = share[record->keyId]) {
-                            known += *value;
-                        } else {
+                        const std::optional<qint32> &value = share[record->keyId];
+                        rest -= value.value_or(0);
+                        room += value ? 0 : record->qty;
+                        if (!value)
                             open.push_back(record);
-                            room += record->qty;
-                        }
                     }
-                    const qint64 rest = onLine - known;
-                    if (rest < 0 || (guessed && open.empty() && rest != 0)) {
-                        contradiction = true;
+                    contradiction = rest < 0 || (guessed && open.empty() && rest != 0);
+                    if (contradiction)
                         return false;
-                    }
-                    if (open.empty())
+                    if (open.empty() || (open.size() > 1 && rest != 0 && (!byUnits || rest != room)))
                         continue;
-                    if (open.size() == 1 || rest == 0 || (byUnits && rest == room)) {
-                        guessed = guessed || (byUnits && open.size() > 1 && rest != 0);
-                        for (const SpeakerStrobeRecord *record : open)
-                            share[record->keyId] = static_cast<qint32>(open.size() == 1 ? rest
-                                                                           : rest == 0  ? 0
-                                                                                        : record->qty);
-                        return true;
-                    }
+                    guessed = guessed || (byUnits && open.size() > 1 && rest != 0);
+                    for (const SpeakerStrobeRecord *record : open)
+                        share[record->keyId] = static_cast<qint32>(open.size() == 1 ? rest
+                                                                       : rest == 0  ? 0
+                                                                                    : record->qty);
+                    return true;
                 }
                 return false;
             };
@@ -929,40 +915,34 @@ bool OwnershipDerivation::ringFree(const SupplyCount &count, const std::vector<q
             left.back().quantity = quantities[l];
         }
     const std::vector<int> &sources = count.sources;
-    // The power sources are shared out as the telling would share them, in
-    // an order the lines could then be deleted in: a line given a power
-    // source waits for every other line hanging from it to go first, so it
-    // must come after them all; it may keep one it hangs from itself where
+    // The power sources are shared out in an order the lines could then be
+    // deleted in: a line given a power source must come after every other
+    // line hanging from it; it may keep one it hangs from itself only where
     // the telling lets it and only through what it stands on (deleting the
-    // power source takes it along). Such an order leaves no two lines
-    // waiting for each other. It is found from its end: the line to go last
-    // of those not placed yet takes every power source it hangs from that
-    // no line placed after it took, with its own units or with units to
-    // spare of those after it; what it does not need is spare for the lines
-    // before it. Of the lines the units spare by then serve, one adding the
-    // most to them goes there first, then one leaving the most. Each line
-    // and power source is passed a few times, each time through a queue.
+    // power source takes it along). The order is found from its end: the
+    // line to go last of those not placed yet takes every power source it
+    // hangs from that no line after it took, with its own units or with
+    // units to spare of those after it. Of the lines the spare units serve,
+    // one adding the most to them goes first, then one leaving the most.
     const std::vector<Candidates> may = supplyCandidates(sources, left);
+    const auto mayKeep = [&](size_t s, size_t l) {
+        return may[s].names(l) && !std::ranges::binary_search(left[l].deadEnds, sources[s]);
+    };
     const size_t lineCount = left.size();
     std::vector<std::vector<size_t>> hangsFrom(lineCount);    // by line, the power sources
     std::vector<std::vector<size_t>> hanging(sources.size()); // by power source, the lines
-    for (size_t l = 0; l < lineCount; ++l)
-        for (const size_t s : hangsFrom[l] = sourcesAbove(sources, left[l]))
+    std::vector<qint64> untaken(lineCount, 0);                // by line, the power sources it hangs from not taken
+    std::vector<qint64> notItsOwn(lineCount, 0);              // of those, the ones it may not keep
+    for (size_t l = 0; l < lineCount; ++l) {
+        hangsFrom[l] = sourcesAbove(sources, left[l]);
+        untaken[l] = static_cast<qint64>(hangsFrom[l].size());
+        for (const size_t s : hangsFrom[l]) {
             hanging[s].push_back(l);
-    const auto mayKeep = [&](size_t s, size_t l) {
-        const std::vector<int> &deadEnds = left[l].deadEnds;
-        return may[s].names(l) && !std::binary_search(deadEnds.begin(), deadEnds.end(), sources[s]);
-    };
+            notItsOwn[l] += mayKeep(s, l) ? 0 : 1;
+        }
+    }
     qint64 spare = 0; // units of the lines placed, not given a power source
     std::vector<bool> taken(sources.size(), false);
-    std::vector<qint64> untaken(lineCount, 0);   // by line, the power sources it hangs from not taken
-    std::vector<qint64> notItsOwn(lineCount, 0); // of those, the ones it may not keep
-    for (size_t l = 0; l < lineCount; ++l)
-        for (const size_t s : hangsFrom[l]) {
-            ++untaken[l];
-            if (!mayKeep(s, l))
-                ++notItsOwn[l];
-        }
     const auto needs = [&](size_t l) { return std::max(notItsOwn[l], untaken[l] - left[l].quantity); };
     // Entries go stale when the line's counts change or it is placed: `stamp`.
     using Entry = std::tuple<qint64, qint64, qint64, size_t, unsigned>;
@@ -1023,8 +1003,7 @@ bool OwnershipDerivation::ringFree(const SupplyCount &count, const std::vector<q
         }
     }
     // What no line hangs from goes to any line's units to spare.
-    const auto hangingFromNone = static_cast<qint64>(std::count(taken.begin(), taken.end(), false));
-    return spare >= hangingFromNone;
+    return spare >= std::ranges::count(taken, false);
 }
 
 QStringList OwnershipDerivation::derive(Project &project, const Looks &looks)

@@ -6,25 +6,17 @@ namespace bvst::PowerSourceOrigin {
 
 int partLineOf(Database &db, int powerSourceId)
 {
-    const QString model =
-        db.scalar(QStringLiteral("SELECT PowerSource FROM PowerSource WHERE PowerSourceID = ?"), {powerSourceId})
-            .toString();
-    if (model.isEmpty())
-        return 0;
-    // Its position among the power sources of the same model (0-based).
-    const qint64 position = db.scalar(QStringLiteral("SELECT COUNT(*) FROM PowerSource WHERE PowerSource = ? "
-                                                     "AND PowerSourceID < ?"),
-                                      {model, powerSourceId})
-                                .toLongLong();
-    qint64 covered = 0;
-    for (const Row &line : db.rows(QStringLiteral("SELECT PartID, Quantity FROM Parts WHERE PartNumber = ? "
-                                                  "ORDER BY PartID"),
-                                   {model})) {
-        covered += line.value(QStringLiteral("Quantity")).toLongLong();
-        if (position < covered)
-            return line.value(QStringLiteral("PartID")).toInt();
-    }
-    return 0;
+    // The first line whose running sum of quantities passes the power
+    // source's place among those of its model.
+    return db
+        .scalar(QStringLiteral("WITH Model AS (SELECT PowerSource FROM PowerSource WHERE PowerSourceID = ? "
+                               "AND PowerSource <> ''), Covered AS (SELECT PartID, SUM(Quantity) OVER (ORDER BY "
+                               "PartID) AS Units FROM Parts WHERE PartNumber IN (SELECT PowerSource FROM Model)) "
+                               "SELECT IFNULL((SELECT PartID FROM Covered WHERE Units > (SELECT COUNT(*) FROM "
+                               "PowerSource WHERE PowerSource IN (SELECT PowerSource FROM Model) AND PowerSourceID "
+                               "< ?) ORDER BY PartID LIMIT 1), 0)"),
+                {powerSourceId, powerSourceId})
+        .toInt();
 }
 
 } // namespace bvst::PowerSourceOrigin
