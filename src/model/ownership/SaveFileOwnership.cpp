@@ -515,16 +515,10 @@ bool take(Project &project, const Recorded &recorded, const OwnershipDerivation:
 {
     if (!looks)
         return false;
-    OwnershipCheck check(project, looks);
-    if (const QString found = check.boundsFinding(recorded); !found.isEmpty()) {
+    if (const QString found = OwnershipCheck::firstFinding(project, recorded, looks); !found.isEmpty()) {
         logPassedOver(found);
         return false;
     }
-    Database &db = project.database();
-    UnitOfWork taking(db);
-    PairingCollection &records = project.speakerStrobeEntries();
-    taking.onRollback([&records, before = records] { records = before; });
-
     Ownership ownership(project);
     ownership.clear();
     // Each group's lines once, shared by the things naming it.
@@ -547,22 +541,13 @@ bool take(Project &project, const Recorded &recorded, const OwnershipDerivation:
                                                          : groups.at(claim.group).leavingOut(claim.except)});
         return things;
     };
-    const std::vector<Ownership::Owned> circuits = told(recorded.circuits);
-    const std::vector<Ownership::Owned> powerSources = told(recorded.powerSources);
     std::vector<Ownership::UnitRun> units;
     for (const Recorded::Units &line : recorded.unitSecondCircuits)
         units.insert(units.end(), line.runs.begin(), line.runs.end());
-    ownership.tellAll(circuits, powerSources, units);
+    ownership.tellAll(told(recorded.circuits), told(recorded.powerSources), units);
     for (const auto &[id, partNumber] : recorded.moduleAdds)
-        db.exec(u"UPDATE Circuit SET ModuleAdd = ? WHERE CircuitID = ?"_s, {partNumber, id});
-    records.setOptions(recorded.options);
-
-    // Believed only where, taken whole, it is what the lines could have brought.
-    if (const QString finding = check.firstFinding(); !finding.isEmpty()) {
-        logPassedOver(finding);
-        return false;
-    }
-    taking.commit();
+        project.database().exec(u"UPDATE Circuit SET ModuleAdd = ? WHERE CircuitID = ?"_s, {partNumber, id});
+    project.speakerStrobeEntries().setOptions(recorded.options);
     return true;
 }
 

@@ -119,12 +119,10 @@ std::optional<Recorded> read(const pugi::xml_node &root);
 
 // Takes what a document records, inside the caller's unit of work, once its
 // rows and pairing records are in the project: gives false, having changed
-// nothing, when OwnershipCheck finds a claim out of bounds before anything
-// is written, or finds the record, once taken, one its lines could not
-// have made. Then the whole of it is passed over, and what was found wrong
-// is logged to the category "bvst.ownership". Each claim is written once, a
-// run of units at a time: the time grows with the file, not with the
-// quantities it names.
+// nothing, when OwnershipCheck finds it one its lines could not have made;
+// what was found wrong is then logged to the category "bvst.ownership".
+// Each claim is written once, a run of units at a time: the time grows with
+// the file, not with the quantities it names.
 bool take(Project &project, const Recorded &recorded, const OwnershipDerivation::Looks &looks);
 
 } // namespace SaveFileOwnership
