@@ -95,9 +95,7 @@ private:
         return {};
     }
 
-    // The claims on circuits (or power sources), each tallied for its lines;
-    // a group's lines left out are its own and leave two of them at the
-    // least. A circuit marked as brought by a part is claimed.
+    // Each claim is tallied for its lines as it is looked at.
     template <bool Circuits> QString claims()
     {
         for (const Recorded::Claim &claim : Circuits ? recorded_.circuits : recorded_.powerSources) {
@@ -154,45 +152,42 @@ private:
                     claim.group);
         }
         if (Circuits)
-            for (const auto &[id, partNumber] : recorded_.moduleAdds)
+            for (const auto &[id, partNumber] : recorded_.moduleAdds) {
                 if (!claims_[1].count(id))
                     return u"circuit %1 was brought by a %2 but is claimed for no line"_s.arg(id).arg(partNumber);
+                circuits_[id].moduleAdd = partNumber; // as taken, now that no circuit is looked at alone
+            }
         return {};
     }
 
-    // The runs of a line's units cover its units once, on circuits it draws
-    // from, for units that brought circuits of their own (which the file
-    // has as many of): a line said to have more units is not walked at all.
+    // A line said to have more units than circuits of their own is not walked at all.
     QString unitRuns()
     {
-        for (const Recorded::Units &units : recorded_.unitSecondCircuits) {
-            const auto line = lines_.find(units.partId);
+        for (const std::vector<Ownership::UnitRun> &told : recorded_.unitSecondCircuits) {
+            const int partId = told.front().partId;
+            const auto line = lines_.find(partId);
             if (line == lines_.end())
-                return u"units of line %1, which is not there, draw from second circuits"_s.arg(units.partId);
-            unitRuns_.emplace(units.partId, &units.runs);
+                return u"units of line %1, which is not there, draw from second circuits"_s.arg(partId);
+            unitRuns_.emplace(partId, &told);
             const qint32 quantity = line->second.quantity;
             qint64 own = 0;
             for (const auto &[unit, count] : line->second.claimed[1].perUnit)
                 own += count;
             if (quantity > own)
-                return u"line %1 has %2 units but circuits of their own for %3"_s.arg(units.partId)
-                    .arg(quantity)
-                    .arg(own);
+                return u"line %1 has %2 units but circuits of their own for %3"_s.arg(partId).arg(quantity).arg(own);
             std::unordered_set<int> secondCircuits;
             for (const SecondCircuitList::Pair &pair : line->second.seconds)
                 secondCircuits.insert(pair.circuitId);
-            std::vector<Ownership::UnitRun> runs = units.runs;
+            std::vector<Ownership::UnitRun> runs = told;
             std::ranges::sort(runs, {}, &Ownership::UnitRun::first);
-            const auto notOnce = [&units] {
-                return u"the units of line %1 are not told once each"_s.arg(units.partId);
-            };
+            const auto notOnce = [partId] { return u"the units of line %1 are not told once each"_s.arg(partId); };
             qint64 next = 1;
             for (const Ownership::UnitRun &run : runs) {
                 if (run.first != next || run.last > quantity)
                     return notOnce();
                 if (!secondCircuits.count(run.circuitId))
                     return u"units of line %1 are told to draw from circuit %2, which is not among its second circuits"_s
-                        .arg(units.partId)
+                        .arg(partId)
                         .arg(run.circuitId);
                 next = qint64{run.last} + 1;
             }
@@ -210,19 +205,6 @@ private:
                                        return recorded_.options.contains(record.keyId);
                                    });
         return optionsOfEach ? QString() : u"the options are not told for each pairing record"_s;
-    }
-
-    // Whether the line's part brings such a power source or circuit, which
-    // is none of the panel's own.
-    bool brings(bool circuits, const LineFacts &line, int id)
-    {
-        if (!circuits) {
-            const auto source = powerSources_.find(id);
-            return source != powerSources_.end() && id != PanelPowerSourceId && category::isSupply(line.vType)
-                && line.partNumber == source->second;
-        }
-        const auto c = circuits_.find(id);
-        return c != circuits_.end() && !panelCircuits_.count(id) && canBring(line, c->second);
     }
 
     void readRows()
@@ -273,12 +255,22 @@ private:
         return PanelChangingParts::isSecondLoop(c.circuit.circuitId, c.circuit.name, c.moduleAdd);
     }
 
-    // Whether the line's part brings such a circuit: the second loop the
-    // option alone, which brings nothing else; every other circuit a part
-    // whose look it has. Lines of one part standing alike are answered once
-    // a circuit, however many a file names.
-    bool canBring(const LineFacts &line, const CircuitFacts &c)
+    // Whether the line's part brings such a power source or circuit, none of
+    // the panel's own: the second loop the option alone, which brings
+    // nothing else; every other circuit a part whose look it has. Lines of
+    // one part standing alike are answered once a circuit, however many a
+    // file names.
+    bool brings(bool circuits, const LineFacts &line, int id)
     {
+        if (!circuits) {
+            const auto source = powerSources_.find(id);
+            return source != powerSources_.end() && id != PanelPowerSourceId && category::isSupply(line.vType)
+                && line.partNumber == source->second;
+        }
+        const auto found = circuits_.find(id);
+        if (found == circuits_.end() || panelCircuits_.count(id))
+            return false;
+        const CircuitFacts &c = found->second;
         if (PanelChangingParts::isSecondLoopOption(line.partNumber))
             return c.circuit.circuitId == PanelChangingParts::SecondLoopCircuitId
                 && c.circuit.name.startsWith("SLC"_L1);
@@ -310,13 +302,8 @@ private:
         return {};
     }
 
-    // The second loop is claimed, and a circuit marked as brought by a part
-    // is claimed for a line of that part when for one line.
     QString markedCircuits()
     {
-        for (const auto &[id, partNumber] : recorded_.moduleAdds)
-            if (const auto c = circuits_.find(id); c != circuits_.end())
-                c->second.moduleAdd = partNumber;
         for (const auto &[id, c] : circuits_) {
             const auto claim = claims_[1].find(id);
             if (claim == claims_[1].end()) {
@@ -333,10 +320,6 @@ private:
         return {};
     }
 
-    // What each line's units brought: exactly that where the line alone is
-    // named for each of its circuits and the unit is told; else a number its
-    // units bring lies between what it surely holds (alone) and what it
-    // surely or may hold, and no unit holds more than a unit brings.
     QString lines()
     {
         for (auto &[partId, line] : lines_) {
@@ -376,8 +359,6 @@ private:
         return {};
     }
 
-    // Each unit of a line that draws its own current from a second circuit
-    // names one of its list, which carries the draw of the units on it.
     QString unitSecondCircuits()
     {
         for (const auto &[partId, runs] : unitRuns_) {
@@ -450,13 +431,8 @@ private:
         return {};
     }
 
-    // Each line's option rows are the sum of the options of the records that
-    // name it, where all of those are known.
     QString pairingOptions()
     {
-        const PairingCollection &records = project_.speakerStrobeEntries();
-        if (records.empty())
-            return {};
         std::map<int, std::map<QString, qint64>> onLines;
         db_.forEachRow(u"SELECT Accessory.PartID, Accessory.Accessory, Accessory.Quantity FROM Accessory INNER JOIN "
                        "Parts ON Accessory.PartID = Parts.PartID WHERE Parts.VType = 'NASPKERSTRBE' AND "
@@ -466,7 +442,7 @@ private:
                        });
         std::map<int, std::map<QString, qint64>> fromRecords;
         std::set<int> untold;
-        for (const SpeakerStrobeRecord &record : records) {
+        for (const SpeakerStrobeRecord &record : project_.speakerStrobeEntries()) {
             const PairingCollection::RecordOptions told = recorded_.options.value(record.keyId);
             for (const int line : std::set<int>{record.strobeId, record.speakerId}) {
                 if (!told.known) {

@@ -98,12 +98,13 @@ auto recordsOf(const pugi::xml_node &root, const Records &records)
     return root.child(records.section).children(records.record);
 }
 
-QString ownersText(const std::vector<Ownership::Owner> &owners)
+// The items' texts, comma-separated.
+template <typename Items, typename Text> QString joined(const Items &items, const Text &text)
 {
-    QStringList items;
-    for (const Ownership::Owner &owner : owners)
-        items << u"%1:%2"_s.arg(owner.partId).arg(owner.unit);
-    return items.join(u',');
+    QStringList texts;
+    for (const auto &item : items)
+        texts << text(item);
+    return texts.join(u',');
 }
 
 // Units in runs of the same second circuit: "1-2:3,3:5".
@@ -126,11 +127,10 @@ QString optionsText(const SpeakerStrobeRecord &record)
 {
     if (!record.optionsKnown)
         return u"?"_s;
-    QStringList items;
-    for (const PairingOption &option : record.options)
-        items << QString::fromLatin1(QUrl::toPercentEncoding(option.partNumber)) + u':'
-                + QString::number(option.quantity);
-    return items.join(u',');
+    return joined(record.options, [](const PairingOption &option) {
+        return QString::fromLatin1(QUrl::toPercentEncoding(option.partNumber)) + u':'
+            + QString::number(option.quantity);
+    });
 }
 
 QString textAt(const pugi::xml_node &record, int position)
@@ -400,7 +400,7 @@ Recorded readDocument(const pugi::xml_node &root, const Form &form)
     for (const pugi::xml_node record : recordsOf(root, PartObjects)) {
         if (const pugi::xml_attribute units = record.attribute(UnitSecondCircuits)) {
             const int partId = recordId(record, PartObjects.idPosition);
-            recorded.unitSecondCircuits.push_back({partId, runsOf(partId, units.value())});
+            recorded.unitSecondCircuits.push_back(runsOf(partId, units.value()));
         }
         if (const pugi::xml_attribute groups = form.of(record, OwnerGroups)) {
             const int partId = recordId(record, PartObjects.idPosition);
@@ -422,27 +422,31 @@ Recorded readDocument(const pugi::xml_node &root, const Form &form)
 void write(Project &project, pugi::xml_node root)
 {
     Ownership ownership(project);
-    // Each attribute's name and value, in the order they are set on a record.
-    using Texts = std::vector<std::pair<const char *, QString>>;
-    std::map<const Records *, std::map<QString, Texts>> texts; // by the records and the record's id
-    const auto textsOf = [&texts](const Records &records, const QString &id) -> Texts & { return texts[&records][id]; };
+    // Each attribute's name and value, in the order they are set on a
+    // record, by the records and the record's id.
+    std::map<const Records *, std::map<QString, std::vector<std::pair<const char *, QString>>>> texts;
+    bool tooLong = false;
+    const auto set = [&](const Records &records, const QString &id, const char *name, const QString &text) {
+        texts[&records][id].emplace_back(name, text);
+        tooLong = tooLong || text.size() > InputLimits::MaxTextCharacters;
+    };
     // A group's lines are written once, each line naming its groups.
     std::map<int, QStringList> lineGroups;
     std::set<int> groupsListed;
     bool leavesOut = false;
     const auto claim = [&](const Records &records, const Ownership::Owned &owned) {
-        Texts &on = textsOf(records, QString::number(owned.id));
+        const QString id = QString::number(owned.id);
         const int group = owned.owners.groupId();
         if (group == 0) {
-            on.emplace_back(BroughtBy, ownersText(owned.owners));
+            set(records, id, BroughtBy, joined(owned.owners, [](const Ownership::Owner &owner) {
+                    return u"%1:%2"_s.arg(owner.partId).arg(owner.unit);
+                }));
             return;
         }
-        on.emplace_back(BroughtByGroup, QString::number(group));
+        set(records, id, BroughtByGroup, QString::number(group));
         if (!owned.owners.except().empty()) {
-            QStringList lines;
-            for (const int line : owned.owners.except())
-                lines << QString::number(line);
-            on.emplace_back(BroughtByGroupExcept, lines.join(u','));
+            set(records, id, BroughtByGroupExcept,
+                joined(owned.owners.except(), [](int line) { return QString::number(line); }));
             leavesOut = true;
         }
         if (groupsListed.insert(group).second)
@@ -455,23 +459,18 @@ void write(Project &project, pugi::xml_node root)
         claim(CircuitObjects, owned);
     project.database().forEachRow(
         u"SELECT CircuitID, ModuleAdd FROM Circuit WHERE IFNULL(ModuleAdd, '') <> ''"_s, {},
-        [&textsOf](const RowReader &row) {
-            textsOf(CircuitObjects, QString::number(row.integer(0))).emplace_back(ModuleAdd, row.text(1));
-        });
+        [&set](const RowReader &row) { set(CircuitObjects, QString::number(row.integer(0)), ModuleAdd, row.text(1)); });
     for (const auto &[partId, groups] : lineGroups)
-        textsOf(PartObjects, QString::number(partId)).emplace_back(OwnerGroups, groups.join(u','));
+        set(PartObjects, QString::number(partId), OwnerGroups, groups.join(u','));
     for (const auto &[partId, units] : ownership.unitSecondCircuits())
-        textsOf(PartObjects, QString::number(partId)).emplace_back(UnitSecondCircuits, runsText(units));
+        set(PartObjects, QString::number(partId), UnitSecondCircuits, runsText(units));
     for (const SpeakerStrobeRecord &record : project.speakerStrobeEntries())
-        textsOf(PairingObjects, record.keyId).emplace_back(Options, optionsText(record));
+        set(PairingObjects, record.keyId, Options, optionsText(record));
 
     root.remove_attribute(Mark);
     root.remove_attribute(Rows);
-    for (const auto &[records, byId] : texts)
-        for (const auto &[id, set] : byId)
-            for (const auto &[name, text] : set)
-                if (text.size() > InputLimits::MaxTextCharacters)
-                    return;
+    if (tooLong)
+        return;
     const Form &form = leavesOut ? LeavingOut : groupsListed.empty() ? Ungrouped : Grouped;
     root.append_attribute(Mark).set_value(form.version);
     for (const auto &[records, byId] : texts)
@@ -542,8 +541,8 @@ bool take(Project &project, const Recorded &recorded, const OwnershipDerivation:
         return things;
     };
     std::vector<Ownership::UnitRun> units;
-    for (const Recorded::Units &line : recorded.unitSecondCircuits)
-        units.insert(units.end(), line.runs.begin(), line.runs.end());
+    for (const std::vector<Ownership::UnitRun> &runs : recorded.unitSecondCircuits)
+        units.insert(units.end(), runs.begin(), runs.end());
     ownership.tellAll(told(recorded.circuits), told(recorded.powerSources), units);
     for (const auto &[id, partNumber] : recorded.moduleAdds)
         project.database().exec(u"UPDATE Circuit SET ModuleAdd = ? WHERE CircuitID = ?"_s, {partNumber, id});

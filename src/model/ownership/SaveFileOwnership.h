@@ -24,33 +24,30 @@ class Project;
 // values cannot say, written as optional attributes on elements the file
 // has anyway, so that a reader that knows only the values passes them over
 // and a file without them still loads (its ownership is then told again
-// from its rows):
+// from its rows). Ids are the file's, which the loader keeps.
 //
-// - `Save`: `Ownership` "2" when the file carries the attributes below; an
-//   element without its attribute then means nothing was recorded for it.
+// - `Save`: `Ownership`, the form ("2"; "1" says nothing of its rows and is
+//   passed over); an element without its attribute means nothing was
+//   recorded for it.
 // - `Save`: `OwnershipRows`, the digest (SHA-256, hexadecimal) of what
 //   names and places every power source, circuit, part line, option row and
 //   pairing record (ids, names, part numbers, category codes, quantities,
 //   capacities, links, second circuits; not loads, draws or descriptions),
-//   together with the attributes below: the rows the record was written
-//   for. A program that changes, adds, removes or renumbers such a row, or
-//   moves a claim to another element, and keeps the attributes leaves a
-//   record that no longer matches, which is passed over.
-// - `PSObj` and `CircuitObj`: `BroughtBy`, the lines that brought the power
-//   source or circuit, each "PartID:unit" (unit 0: which unit cannot be
-//   told), comma-separated ("12:2", or "12:0,15:0" when either may have).
-// - `PSObj` and `CircuitObj`: `BroughtByGroup`, in place of `BroughtBy`,
-//   the group of lines any of which may have brought it ("3"); `PartObj`:
-//   `OwnerGroups`, the groups the line is one of ("3,4"). M look-alike lines
-//   that may each have brought any of M things are so written M + M times,
-//   not M x M. A record with groups is marked "3"; one without them keeps
-//   the mark "2", which every earlier reader of this program takes.
-// - `PSObj` and `CircuitObj`: `BroughtByGroupExcept`, beside
-//   `BroughtByGroup`, the lines of the group that cannot have brought it
-//   ("12,15"). M look-alike supplies, each power source open to every
-//   supply but those hanging from it, are so written M + M times and once
-//   more for each line left out. A record with such a claim is marked "4",
-//   which a reader that knows only "2" and "3" passes over.
+//   with the attributes below. A program that changes, adds, removes or
+//   renumbers such a row, or moves a claim to another element, and keeps
+//   the attributes leaves a record that no longer matches: passed over.
+// - `PSObj`, `CircuitObj`: `BroughtBy`, the lines that brought it, each
+//   "PartID:unit" (unit 0: which unit cannot be told), comma-separated
+//   ("12:2", or "12:0,15:0" when either may have).
+// - `PSObj`, `CircuitObj`: `BroughtByGroup`, in place of `BroughtBy`, the
+//   group of lines any of which may have brought it ("3"); `PartObj`:
+//   `OwnerGroups`, the groups the line is one of ("3,4"): M look-alike lines
+//   that may each have brought any of M things take M + M values, not M x M.
+//   Form "3"; a record without groups keeps "2", which every earlier reader
+//   of this program takes.
+// - `PSObj`, `CircuitObj`: `BroughtByGroupExcept`, beside `BroughtByGroup`,
+//   the lines of the group that cannot have brought it ("12,15"): a chain of
+//   look-alike supplies. Form "4", which a reader of "2" and "3" passes over.
 // - `CircuitObj`: `ModuleAdd`, the part number whose add brought the circuit.
 // - `PartObj`: `UnitSecondCircuits`, the circuit each unit draws its own
 //   current from, in runs of units: "1-2:3,3:5" (units 1 and 2 from
@@ -58,9 +55,6 @@ class Project;
 // - `CollObj`: `Options`, the options the record's units carry, each
 //   "part number:count" with the part number percent-encoded ("VN-RIL:5"),
 //   comma-separated; "" for none, "?" when they cannot be told.
-//
-// Ids are the file's, which are the rows' own: the loader keeps them. A
-// record of the first form ("1") says nothing of its rows and is passed over.
 namespace SaveFileOwnership {
 
 struct Attribute {
@@ -89,14 +83,10 @@ struct Recorded {
         int group = 0;           // in place of owners: any line of the group
         std::vector<int> except; // but these lines of the group, sorted
     };
-    struct Units {
-        int partId = 0;
-        std::vector<Ownership::UnitRun> runs;
-    };
     std::vector<Claim> powerSources;
     std::vector<Claim> circuits;
     std::vector<std::pair<int, QString>> moduleAdds;
-    std::vector<Units> unitSecondCircuits;
+    std::vector<std::vector<Ownership::UnitRun>> unitSecondCircuits; // a line's runs each, none empty
     // Each group's lines, by group id.
     std::map<int, std::vector<int>> groups;
     // By pairing key: the options, or "cannot be told".
