@@ -52,7 +52,13 @@ struct LineFacts {
     QString vType;
     qint32 quantity = 0;
     BroughtCircuitsLook::Line stand;
-    std::vector<SecondCircuitList::Pair> seconds;
+    QString secondIds;
+    QString secondDraws;
+    // The circuits its units draw their own current from, and how much from each.
+    std::vector<SecondCircuitList::Pair> seconds() const
+    {
+        return SecondCircuitList::parse(secondIds, secondDraws).pairs;
+    }
     std::array<Claimed, 2> claimed; // power sources, circuits
     std::vector<HeldCircuit> held;
 };
@@ -176,7 +182,7 @@ private:
             if (quantity > own)
                 return u"line %1 has %2 units but circuits of their own for %3"_s.arg(partId).arg(quantity).arg(own);
             std::unordered_set<int> secondCircuits;
-            for (const SecondCircuitList::Pair &pair : line->second.seconds)
+            for (const SecondCircuitList::Pair &pair : line->second.seconds())
                 secondCircuits.insert(pair.circuitId);
             std::vector<Ownership::UnitRun> runs = told;
             std::ranges::sort(runs, {}, &Ownership::UnitRun::first);
@@ -218,7 +224,8 @@ private:
                            line.vType = row.text(2);
                            line.quantity = static_cast<qint32>(row.integer(3));
                            line.stand = {static_cast<int>(row.integer(4)), static_cast<int>(row.integer(5))};
-                           line.seconds = SecondCircuitList::parse(row.text(6), row.text(7)).pairs;
+                           line.secondIds = row.text(6);
+                           line.secondDraws = row.text(7);
                        });
         db_.forEachRow(u"SELECT CircuitID, PowerSourceID, Circuit, Max, LinkedCircuitID, ModuleAdd FROM Circuit"_s, {},
                        [this](const RowReader &row) {
@@ -376,7 +383,7 @@ private:
             const MicroUnits unitDraw =
                 MicroUnits::from(catalogue->currentDraw(line.partNumber, QString(), QString(), true).c2);
             std::map<int, MicroUnits> listed;
-            for (const SecondCircuitList::Pair &pair : line.seconds)
+            for (const SecondCircuitList::Pair &pair : line.seconds())
                 listed[pair.circuitId] = listed[pair.circuitId] + MicroUnits::from(pair.draw);
             if (listed.size() != unitsOn.size())
                 return where + u" draws from other second circuits than its units"_s;
