@@ -268,8 +268,8 @@ QString AddedCircuitDeletion::sharedCircuitsRefusal(const std::vector<int> &tick
         const qint64 left = (count == counts.end() ? 0 : count->second) - tickedOfLine;
         // A line keeps what each of its units brings at the least.
         if (left < qint64{line->quantity} * std::max(std::min(look->classA, look->classB), 0))
-            return Ownership::unclearCircuitsMessage(ownership.lineName(row_.line.partId), shared,
-                                                     {ownership.lineName(partId)});
+            return Ownership::unclearMessage(Ownership::Kind::Circuit, ownership.lineName(row_.line.partId), shared,
+                                             {ownership.lineName(partId)});
     }
     return {};
 }

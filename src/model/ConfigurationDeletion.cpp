@@ -255,7 +255,7 @@ void ConfigurationDeletion::deleteCircuitRows(int circuitId)
     if (used != 0.0)
         LoadBook(project_).subtractCircuitDraw(circuitId, used);
     db.exec(QStringLiteral("DELETE FROM Circuit WHERE CircuitID = ?"), {circuitId});
-    Ownership(project_).forgetCircuit(circuitId);
+    Ownership(project_).forget(Ownership::Kind::Circuit, {circuitId});
 }
 
 // A line on a circuit that goes: its addresses, its speaker-strobe
@@ -317,7 +317,7 @@ void ConfigurationDeletion::deletePowerSourceRows(int powerSourceId)
     for (const Row &circuit : circuits)
         deleteCircuitRows(circuit.value(QStringLiteral("CircuitID")).toInt());
     db.exec(QStringLiteral("DELETE FROM PowerSource WHERE PowerSourceID = ?"), {powerSourceId});
-    Ownership(project_).forgetPowerSource(powerSourceId);
+    Ownership(project_).forget(Ownership::Kind::PowerSource, {powerSourceId});
     std::erase(keptPowerSources_, powerSourceId);
 }
 

@@ -205,7 +205,7 @@ TEST_F(PlantedOwnershipFaultTest, TheOwnershipChecksReportEachPlantedFault)
     {
         ProjectWork work(project);
         db().exec(u"DELETE FROM Circuit WHERE CircuitID = ?"_s, {idc});
-        Ownership(project).forgetCircuit(idc);
+        Ownership(project).forget(Ownership::Kind::Circuit, {idc});
         EXPECT_NONFATAL_FAILURE(invariants.expectOwnershipHolds(), "units with circuits");
     }
     {

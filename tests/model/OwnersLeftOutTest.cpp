@@ -75,7 +75,9 @@ TEST_F(OwnersLeftOutTest, EachWriteKeepsWhatEachThingMayHaveBeenBroughtBy)
              o.setCircuitOwners(T3, {{A, 0}, {B, 0}});
          },
          {{T1, {B, C, D}}, {T2, {C, D}}, {T3, {A, B}}}},
-        {"a thing goes", [](Ownership &o) { o.forgetCircuit(T1); }, {{T1, {}}, {T2, {C, D}}, {T3, {A, B, D}}}},
+        {"a thing goes",
+         [](Ownership &o) { o.forget(Ownership::Kind::Circuit, {T1}); },
+         {{T1, {}}, {T2, {C, D}}, {T3, {A, B, D}}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.write);

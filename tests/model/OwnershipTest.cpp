@@ -85,16 +85,16 @@ TEST_F(OwnershipTest, ForgettingPowerSourcesAtOnceLeavesWhatForgettingEachLeaves
     // The group stays while the circuit names it, and its power sources go.
     tell();
     for (const int source : {51, 52, 54})
-        ownership.forgetPowerSource(source);
+        ownership.forget(Ownership::Kind::PowerSource, {source});
     const auto eachForgotten = records();
     tell();
-    ownership.forgetPowerSources({51, 52, 54});
+    ownership.forget(Ownership::Kind::PowerSource, {51, 52, 54});
     EXPECT_EQ(records(), eachForgotten);
     EXPECT_EQ(ownership.powerSources(), (std::vector<Owned>{{53, {{Supply, 1}}}, {55, {{OtherSupply, 2}}}}));
     EXPECT_EQ(groupLines(Group), (std::vector<int>{Supply, OtherSupply}));
 
     // The group goes with the last thing naming it.
-    ownership.forgetPowerSources({});
+    ownership.forget(Ownership::Kind::PowerSource, {});
     EXPECT_EQ(records(), eachForgotten);
     ownership.setCircuitOwners(151, {});
     EXPECT_TRUE(groupLines(Group).empty());
@@ -112,7 +112,7 @@ TEST_F(OwnershipTest, AForgottenPowerSourceTakesTheLinesItLeftOutWithIt)
          {52, Ownership::Owners::group(Group, lines)}},
         {});
     ASSERT_EQ(count(u"PowerSourceOwnerGroupExcept"_s), 1);
-    ownership.forgetPowerSources({51});
+    ownership.forget(Ownership::Kind::PowerSource, {51});
     EXPECT_EQ(count(u"PowerSourceOwnerGroupExcept"_s), 0);
     EXPECT_EQ(ownership.powerSourceOwners(52), (std::vector<Owner>{{Supply, 0}, {OtherSupply, 0}, {Module, 0}}));
 }

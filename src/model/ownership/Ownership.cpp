@@ -12,6 +12,10 @@
 
 namespace bvst {
 
+namespace {
+
+using namespace Qt::StringLiterals;
+
 // The records of who brought one kind of thing: the rows naming a line (and
 // unit) each, and the rows naming a group of lines.
 struct OwnerTables {
@@ -20,18 +24,43 @@ struct OwnerTables {
     QLatin1String id;
     QLatin1String except; // the group's lines a thing naming it leaves out
 };
-
-namespace {
-
-using namespace Qt::StringLiterals;
-
-// Owner rows beyond which a write of them all builds their indexes afresh.
-constexpr size_t ManyOwnerRows = 50000;
-
 const OwnerTables CircuitTables{"CircuitOwner"_L1, "CircuitOwnerGroup"_L1, "CircuitID"_L1,
                                 "CircuitOwnerGroupExcept"_L1};
 const OwnerTables PowerSourceTables{"PowerSourceOwner"_L1, "PowerSourceOwnerGroup"_L1, "PowerSourceID"_L1,
                                     "PowerSourceOwnerGroupExcept"_L1};
+const OwnerTables &tablesOf(Ownership::Kind kind)
+{
+    return kind == Ownership::Kind::Circuit ? CircuitTables : PowerSourceTables;
+}
+
+// Where a write touches more owner rows than this, their indexes are built
+// again afterwards, not kept up row by row.
+template <typename Write> void writeOwnerRows(Database &db, qint64 rows, const Write &write)
+{
+    const bool many = rows > 50000;
+    if (many)
+        WorkingDatabaseSchema::dropOwnershipIndexes(db);
+    write();
+    if (many)
+        WorkingDatabaseSchema::createIndexes(db);
+}
+
+// The lines of a group.
+std::set<int> linesOf(Database &db, int group)
+{
+    std::set<int> lines;
+    db.forEachRow(u"SELECT PartID FROM OwnerGroup WHERE GroupID = ?"_s, {group},
+                  [&lines](const RowReader &row) { lines.insert(static_cast<int>(row.integer(0))); });
+    return lines;
+}
+
+// A group goes with the last thing naming it.
+void dropIfUnnamed(Database &db, int group)
+{
+    db.exec(u"DELETE FROM OwnerGroup WHERE GroupID = ? AND NOT EXISTS (SELECT 1 FROM CircuitOwnerGroup WHERE GroupID "
+            "= ?) AND NOT EXISTS (SELECT 1 FROM PowerSourceOwnerGroup WHERE GroupID = ?)"_s,
+            {group, group, group});
+}
 
 // Lists read as rows of a key and a member, in order, by key: each list is
 // held once, shared by every thing that names it.
@@ -53,14 +82,6 @@ QString listed(const QStringList &names)
     if (names.size() <= 1)
         return names.value(0);
     return names.mid(0, names.size() - 1).join(u", "_s) + u" and "_s + names.last();
-}
-
-// The refusal where `things` (of a kind: "circuits", "power sources") the
-// line brought may also have been brought by the `others`.
-QString unclearMessage(const QString &kind, const QString &line, const QStringList &things, const QStringList &others)
-{
-    return u"It cannot be told which %1 %2 brought: %3 may also have been brought by %4. Nothing was deleted."_s.arg(
-        kind, line, listed(things), listed(others));
 }
 
 // The units of a run, each its own row, in one statement.
@@ -115,112 +136,65 @@ void Ownership::bringPowerSources(int partId, qint32 firstUnit, const std::vecto
         setPowerSourceOwners(ids[i], {{partId, firstUnit + static_cast<qint32>(i)}});
 }
 
-void Ownership::setOwners(const OwnerTables &table, int id, const std::vector<Owner> &owners)
+void Ownership::setOwners(Kind kind, int id, const std::vector<Owner> &owners)
 {
+    const OwnerTables &table = tablesOf(kind);
     Database &db = project_.database();
     const int group = db.scalar(u"SELECT GroupID FROM %1 WHERE %2 = ?"_s.arg(table.groups, table.id), {id}).toInt();
     db.exec(u"DELETE FROM %1 WHERE %2 = ?"_s.arg(table.owners, table.id), {id});
     db.exec(u"DELETE FROM %1 WHERE %2 = ?"_s.arg(table.except, table.id), {id});
-    if (group > 0 && keepsGroup(table, id, group, owners))
-        return;
+    if (group > 0 && std::ranges::all_of(owners, [](const Owner &o) { return o.unit == 0; })) {
+        // Still the group's, but for the lines the owners leave out, where they are few.
+        const std::set<int> lines = linesOf(db, group);
+        std::set<int> kept;
+        std::ranges::transform(owners, std::inserter(kept, kept.end()), &Owner::partId);
+        if (std::ranges::includes(lines, kept) && Owners::fewLeftOut(lines.size(), kept.size())) {
+            BulkInsert out(db, u"INSERT INTO %1 (%2, PartID) VALUES (?, ?)"_s.arg(table.except, table.id));
+            for (const int line : lines)
+                if (!kept.count(line)) {
+                    out.integer(id).integer(line);
+                    out.run();
+                }
+            return;
+        }
+    }
     db.exec(u"DELETE FROM %1 WHERE %2 = ?"_s.arg(table.groups, table.id), {id});
     for (const Owner &owner : owners)
         db.exec(u"INSERT INTO %1 (%2, PartID, Unit) VALUES (?, ?, ?)"_s.arg(table.owners, table.id),
                 {id, owner.partId, owner.unit});
     if (group > 0)
-        tidyGroups({group}, false);
+        dropIfUnnamed(db, group);
 }
 
-bool Ownership::keepsGroup(const OwnerTables &table, int id, int group, const std::vector<Owner> &owners)
-{
-    if (owners.size() < 2 || std::ranges::any_of(owners, [](const Owner &o) { return o.unit != 0; }))
-        return false;
-    Database &db = project_.database();
-    std::set<int> members;
-    db.forEachRow(u"SELECT PartID FROM OwnerGroup WHERE GroupID = ?"_s, {group},
-                  [&members](const RowReader &row) { members.insert(static_cast<int>(row.integer(0))); });
-    std::set<int> kept;
-    std::ranges::transform(owners, std::inserter(kept, kept.end()), &Owner::partId);
-    if (!std::ranges::includes(members, kept) || !Owners::fewLeftOut(members.size(), kept.size()))
-        return false;
-    // Still the group's, but for the lines it leaves out.
-    BulkInsert out(db, u"INSERT INTO %1 (%2, PartID) VALUES (?, ?)"_s.arg(table.except, table.id));
-    for (const int line : members)
-        if (!kept.count(line)) {
-            out.integer(id).integer(line);
-            out.run();
-        }
-    return true;
-}
-
-void Ownership::tidyGroups(const std::vector<int> &groupIds, bool linesLeft)
+void Ownership::tidyGroups(const std::vector<int> &groupIds)
 {
     Database &db = project_.database();
-    const auto named = [&db](int group) {
-        return db
-            .scalar(u"SELECT EXISTS (SELECT 1 FROM CircuitOwnerGroup WHERE GroupID = ?) OR EXISTS (SELECT 1 "
-                    "FROM PowerSourceOwnerGroup WHERE GroupID = ?)"_s,
-                    {group, group})
-            .toBool();
-    };
     for (const int group : groupIds) {
-        // Where only a thing stopped naming it, its lines are as they were.
-        if (!linesLeft) {
-            if (!named(group))
-                db.exec(u"DELETE FROM OwnerGroup WHERE GroupID = ?"_s, {group});
-            continue;
-        }
-        std::vector<int> members;
-        db.forEachRow(u"SELECT DISTINCT PartID FROM OwnerGroup WHERE GroupID = ?"_s, {group},
-                      [&members](const RowReader &row) { members.push_back(static_cast<int>(row.integer(0))); });
+        const qint64 lines =
+            db.scalar(u"SELECT COUNT(DISTINCT PartID) FROM OwnerGroup WHERE GroupID = ?"_s, {group}).toLongLong();
         for (const OwnerTables *table : {&CircuitTables, &PowerSourceTables}) {
             // A line left out that is no longer one of the group's is left
-            // out no more; a thing then left with one line (or none) names
-            // it alone.
+            // out no more.
             db.exec(u"DELETE FROM %1 WHERE %2 IN (SELECT %2 FROM %3 WHERE GroupID = ?) AND PartID NOT IN (SELECT "
                     "PartID FROM OwnerGroup WHERE GroupID = ?)"_s.arg(table->except, table->id, table->groups),
                     {group, group});
-            if (members.size() >= 2) {
-                std::vector<int> few;
-                db.forEachRow(
-                    u"SELECT %2 FROM %3 AS Named WHERE GroupID = ? AND (SELECT COUNT(*) FROM %1 WHERE %1.%2 = "
-                    "Named.%2) >= ?"_s.arg(table->except, table->id, table->groups),
-                    {group, static_cast<qint64>(members.size()) - 1},
-                    [&few](const RowReader &row) { few.push_back(static_cast<int>(row.integer(0))); });
-                for (const int id : few) {
-                    db.exec(u"INSERT INTO %1 (%2, PartID, Unit) SELECT ?, PartID, 0 FROM OwnerGroup WHERE GroupID = "
-                            "? AND PartID NOT IN (SELECT PartID FROM %3 WHERE %2 = ?)"_s.arg(table->owners, table->id,
-                                                                                             table->except),
-                            {id, group, id});
-                    db.exec(u"DELETE FROM %1 WHERE %2 = ?"_s.arg(table->except, table->id), {id});
-                    db.exec(u"DELETE FROM %1 WHERE %2 = ?"_s.arg(table->groups, table->id), {id});
-                }
-            }
-            // A group of one line is that line's, which unit cannot be told.
-            if (members.size() == 1)
-                db.exec(u"INSERT INTO %1 (%2, PartID, Unit) SELECT %2, ?, 0 FROM %3 WHERE GroupID = ? AND %2 NOT IN "
-                        "(SELECT %2 FROM %4)"_s.arg(table->owners, table->id, table->groups, table->except),
-                        {members.front(), group});
-            if (members.size() < 2) {
-                db.exec(u"DELETE FROM %1 WHERE %2 IN (SELECT %2 FROM %3 WHERE GroupID = ?)"_s.arg(
-                            table->except, table->id, table->groups),
-                        {group});
-                db.exec(u"DELETE FROM %1 WHERE GroupID = ?"_s.arg(table->groups), {group});
+            std::vector<int> few;
+            db.forEachRow(u"SELECT %2 FROM %3 AS Named WHERE GroupID = ? AND (SELECT COUNT(*) FROM %1 WHERE %1.%2 = "
+                          "Named.%2) >= ?"_s.arg(table->except, table->id, table->groups),
+                          {group, lines - 1},
+                          [&few](const RowReader &row) { few.push_back(static_cast<int>(row.integer(0))); });
+            // The unit of the one line left cannot be told.
+            for (const int id : few) {
+                db.exec(u"INSERT INTO %1 (%2, PartID, Unit) SELECT ?, PartID, 0 FROM OwnerGroup WHERE GroupID = ? "
+                        "AND PartID NOT IN (SELECT PartID FROM %3 WHERE %2 = ?)"_s.arg(table->owners, table->id,
+                                                                                       table->except),
+                        {id, group, id});
+                db.exec(u"DELETE FROM %1 WHERE %2 = ?"_s.arg(table->except, table->id), {id});
+                db.exec(u"DELETE FROM %1 WHERE %2 = ?"_s.arg(table->groups, table->id), {id});
             }
         }
-        if (members.size() < 2 || !named(group))
-            db.exec(u"DELETE FROM OwnerGroup WHERE GroupID = ?"_s, {group});
+        dropIfUnnamed(db, group);
     }
-}
-
-void Ownership::setCircuitOwners(int circuitId, const std::vector<Owner> &owners)
-{
-    setOwners(CircuitTables, circuitId, owners);
-}
-
-void Ownership::setPowerSourceOwners(int powerSourceId, const std::vector<Owner> &owners)
-{
-    setOwners(PowerSourceTables, powerSourceId, owners);
 }
 
 void Ownership::setUnitSecondCircuit(int partId, qint32 firstUnit, qint32 units, int circuitId)
@@ -239,16 +213,12 @@ void Ownership::tellAll(const std::vector<Owned> &circuits, const std::vector<Ow
     Database &db = project_.database();
     // Where many lines may have brought the same things and no group names
     // them (each thing a different set of lines), the rows number the lines
-    // times the things: their indexes are built once afterwards, not kept up
-    // row by row.
-    size_t rows = 0;
+    // times the things.
+    qint64 rows = 0;
     for (const std::vector<Owned> *things : {&circuits, &powerSources})
         for (const Owned &thing : *things)
             if (thing.owners.groupId() == 0)
-                rows += thing.owners.size();
-    const bool many = rows > ManyOwnerRows;
-    if (many)
-        WorkingDatabaseSchema::dropOwnershipIndexes(db);
+                rows += static_cast<qint64>(thing.owners.size());
     std::set<int> groups;
     const auto insertAll = [&](const OwnerTables &table, const std::vector<Owned> &things) {
         if (things.empty())
@@ -280,10 +250,10 @@ void Ownership::tellAll(const std::vector<Owned> &circuits, const std::vector<Ow
             }
         }
     };
-    insertAll(CircuitTables, circuits);
-    insertAll(PowerSourceTables, powerSources);
-    if (many)
-        WorkingDatabaseSchema::createIndexes(db);
+    writeOwnerRows(db, rows, [&] {
+        insertAll(CircuitTables, circuits);
+        insertAll(PowerSourceTables, powerSources);
+    });
     for (const UnitRun &run : units)
         insertUnitRun(db, run);
 }
@@ -293,44 +263,37 @@ int Ownership::freeGroupId() const
     return project_.database().scalar(u"SELECT IFNULL(MAX(GroupID), 0) + 1 FROM OwnerGroup"_s).toInt();
 }
 
-void Ownership::forgetCircuit(int circuitId)
-{
-    setOwners(CircuitTables, circuitId, {});
-    project_.database().exec(u"DELETE FROM UnitSecondCircuit WHERE CircuitID = ?"_s, {circuitId});
-}
-
-void Ownership::forgetPowerSource(int powerSourceId) { forgetPowerSources({powerSourceId}); }
-
-void Ownership::forgetPowerSources(const std::vector<int> &powerSourceIds)
+void Ownership::forget(Kind kind, const std::vector<int> &ids)
 {
     // Ids bound at once, well below the bound values a statement may take.
     constexpr std::ptrdiff_t IdsAtOnce = 500;
+    const OwnerTables &table = tablesOf(kind);
     Database &db = project_.database();
     std::vector<std::pair<QString, QVariantList>> chunks; // "?, ?" and the ids bound to it
     std::set<int> groups;
     qint64 rows = 0;
-    for (auto at = powerSourceIds.begin(); at != powerSourceIds.end();) {
-        const auto end = at + std::min<std::ptrdiff_t>(IdsAtOnce, powerSourceIds.end() - at);
-        const QVariantList ids(std::exchange(at, end), end);
-        const QString in = Database::placeholders(ids.size());
-        chunks.emplace_back(in, ids);
-        db.forEachRow(u"SELECT DISTINCT GroupID FROM PowerSourceOwnerGroup WHERE PowerSourceID IN (%1)"_s.arg(in), ids,
+    for (auto at = ids.begin(); at != ids.end();) {
+        const auto end = at + std::min<std::ptrdiff_t>(IdsAtOnce, ids.end() - at);
+        const QVariantList bound(std::exchange(at, end), end);
+        const QString in = Database::placeholders(bound.size());
+        chunks.emplace_back(in, bound);
+        db.forEachRow(u"SELECT DISTINCT GroupID FROM %1 WHERE %2 IN (%3)"_s.arg(table.groups, table.id, in), bound,
                       [&groups](const RowReader &row) { groups.insert(static_cast<int>(row.integer(0))); });
-        rows +=
-            db.scalar(u"SELECT COUNT(*) FROM PowerSourceOwner WHERE PowerSourceID IN (%1)"_s.arg(in), ids).toLongLong();
+        rows += db.scalar(u"SELECT COUNT(*) FROM %1 WHERE %2 IN (%3)"_s.arg(table.owners, table.id, in), bound)
+                    .toLongLong();
     }
     // Power sources that each of many lines may have brought (a chain of
-    // supplies told from the rows) are many rows: their indexes are built
-    // again afterwards over what is left, not kept up row by row.
-    const bool many = rows > static_cast<qint64>(ManyOwnerRows);
-    if (many)
-        WorkingDatabaseSchema::dropOwnershipIndexes(db);
-    for (const auto &[in, ids] : chunks)
-        for (const QLatin1String table : {PowerSourceTables.owners, PowerSourceTables.groups, PowerSourceTables.except})
-            db.exec(u"DELETE FROM %1 WHERE PowerSourceID IN (%2)"_s.arg(table, in), ids);
-    if (many)
-        WorkingDatabaseSchema::createIndexes(db);
-    tidyGroups({groups.begin(), groups.end()});
+    // supplies told from the rows) are many rows.
+    writeOwnerRows(db, rows, [&] {
+        for (const auto &[in, bound] : chunks) {
+            for (const QLatin1String records : {table.owners, table.groups, table.except})
+                db.exec(u"DELETE FROM %1 WHERE %2 IN (%3)"_s.arg(records, table.id, in), bound);
+            if (kind == Kind::Circuit)
+                db.exec(u"DELETE FROM UnitSecondCircuit WHERE CircuitID IN (%1)"_s.arg(in), bound);
+        }
+    });
+    for (const int group : groups)
+        dropIfUnnamed(db, group);
 }
 
 namespace {
@@ -426,8 +389,9 @@ void Ownership::clear()
         db.exec(u"DELETE FROM %1"_s.arg(QLatin1String(table)));
 }
 
-std::vector<Ownership::Owned> Ownership::owned(const OwnerTables &table, int partId, int id) const
+std::vector<Ownership::Owned> Ownership::owned(Kind kind, std::optional<int> partId, int id) const
 {
+    const OwnerTables &table = tablesOf(kind);
     Database &db = project_.database();
     // Which rows: of the things named line by line (`own`), of those naming
     // a group (`named`), and of those groups' lines (`lines`).
@@ -435,10 +399,10 @@ std::vector<Ownership::Owned> Ownership::owned(const OwnerTables &table, int par
     QString named = own;
     QString lines = own;
     QVariantList values;
-    if (partId > 0) {
+    if (partId) {
         own = u"%2 IN (SELECT %2 FROM %1 WHERE PartID = ?)"_s.arg(table.owners, table.id);
         named = lines = u"GroupID IN (SELECT GroupID FROM OwnerGroup WHERE PartID = ?)"_s;
-        values = {partId};
+        values = {*partId};
     } else if (id > 0) {
         own = named = u"%1 = ?"_s.arg(table.id);
         lines = u"GroupID IN (SELECT GroupID FROM %1 WHERE %2 = ?)"_s.arg(table.groups, table.id);
@@ -483,36 +447,26 @@ std::vector<Ownership::Owned> Ownership::owned(const OwnerTables &table, int par
                           const auto left = out.find(thing);
                           auto lineList =
                               Owners::group(group->first, group->second, left == out.end() ? nullptr : left->second);
-                          if (partId <= 0 || !lineList.leavesOut(partId))
+                          if (!partId || !lineList.leavesOut(*partId))
                               all.push_back({thing, std::move(lineList)});
                       });
         std::inplace_merge(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(plain), all.end(),
                            [](const Owned &a, const Owned &b) { return a.id < b.id; });
     }
-    if (partId > 0) {
-        const auto unitOf = [partId](const Owned &thing) {
+    if (partId) {
+        const auto unitOf = [line = *partId](const Owned &thing) {
             const Owner &first = thing.owners.front();
-            return thing.isClear() && first.partId == partId ? first.unit : std::numeric_limits<qint32>::max();
+            return thing.isClear() && first.partId == line ? first.unit : std::numeric_limits<qint32>::max();
         };
         std::ranges::stable_sort(all, {}, unitOf);
     }
     return all;
 }
 
-std::vector<Ownership::Owner> Ownership::ownersOf(const OwnerTables &table, int id) const
+std::vector<Ownership::Owner> Ownership::ownersOf(Kind kind, int id) const
 {
-    const std::vector<Owned> thing = owned(table, 0, id);
+    const std::vector<Owned> thing = owned(kind, {}, id);
     return thing.empty() ? std::vector<Owner>{} : thing.front().owners.list();
-}
-
-std::vector<Ownership::Owned> Ownership::circuitsOf(int partId) const
-{
-    return partId > 0 ? owned(CircuitTables, partId) : std::vector<Owned>{};
-}
-
-std::vector<Ownership::Owned> Ownership::powerSourcesOf(int partId) const
-{
-    return partId > 0 ? owned(PowerSourceTables, partId) : std::vector<Owned>{};
 }
 
 std::vector<int> Ownership::powerSourcesAlone(int partId) const
@@ -523,20 +477,6 @@ std::vector<int> Ownership::powerSourcesAlone(int partId) const
         {partId}, [&ids](const RowReader &row) { ids.push_back(static_cast<int>(row.integer(0))); });
     return ids;
 }
-
-std::vector<Ownership::Owner> Ownership::circuitOwners(int circuitId) const
-{
-    return ownersOf(CircuitTables, circuitId);
-}
-
-std::vector<Ownership::Owner> Ownership::powerSourceOwners(int powerSourceId) const
-{
-    return ownersOf(PowerSourceTables, powerSourceId);
-}
-
-std::vector<Ownership::Owned> Ownership::circuits() const { return owned(CircuitTables, 0); }
-
-std::vector<Ownership::Owned> Ownership::powerSources() const { return owned(PowerSourceTables, 0); }
 
 std::map<qint32, int> Ownership::unitSecondCircuits(int partId) const
 {
@@ -647,9 +587,10 @@ QStringList Ownership::linesInList(const std::vector<int> &partIds) const
     return names;
 }
 
-QString Ownership::unclearCircuitsMessage(const QString &line, const QStringList &circuits, const QStringList &others)
+QString Ownership::unclearMessage(Kind kind, const QString &line, const QStringList &things, const QStringList &others)
 {
-    return unclearMessage(u"circuits"_s, line, circuits, others);
+    return u"It cannot be told which %1 %2 brought: %3 may also have been brought by %4. Nothing was deleted."_s.arg(
+        kind == Kind::Circuit ? u"circuits"_s : u"power sources"_s, line, listed(things), listed(others));
 }
 
 QString Ownership::unclearUnitsMessage(const QString &line)
@@ -697,9 +638,8 @@ bool Ownership::sharesWithOthers(int partId, const std::set<int> &goingToo) cons
 void Ownership::settle(int partId, const std::vector<int> &circuits, const std::vector<int> &powerSources)
 {
     std::set<int> groups;
-    const auto settleAll = [&](const std::vector<Owned> &things, const std::vector<int> &own,
-                               const OwnerTables &table) {
-        for (const Owned &thing : things) {
+    const auto settleAll = [&](Kind kind, const std::vector<int> &own) {
+        for (const Owned &thing : owned(kind, partId)) {
             if (!sharedWithOthers(thing, partId, {}))
                 continue;
             const bool its = std::ranges::find(own, thing.id) != own.end();
@@ -715,11 +655,11 @@ void Ownership::settle(int partId, const std::vector<int> &circuits, const std::
                 owners = thing.owners;
                 std::erase_if(owners, [partId](const Owner &o) { return o.partId == partId; });
             }
-            setOwners(table, thing.id, owners);
+            setOwners(kind, thing.id, owners);
         }
     };
-    settleAll(circuitsOf(partId), circuits, CircuitTables);
-    settleAll(powerSourcesOf(partId), powerSources, PowerSourceTables);
+    settleAll(Kind::Circuit, circuits);
+    settleAll(Kind::PowerSource, powerSources);
     for (const int group : groups)
         project_.database().exec(u"DELETE FROM OwnerGroup WHERE GroupID = ? AND PartID = ?"_s, {group, partId});
     // tidyGroups drops what left it out of the groups it has left.
@@ -732,7 +672,7 @@ Ownership::Brought Ownership::wholeLine(int partId, const std::set<int> &goingTo
     Circuits circuits(project_);
     // What only this line (or lines going with it) may have brought goes
     // with it, whichever unit brought it.
-    const auto check = [&](const std::vector<Owned> &things, bool powerSources) {
+    const auto check = [&](Kind kind, const std::vector<Owned> &things) {
         QStringList unclear;
         QStringList others;
         for (const Owned &thing : things) {
@@ -745,15 +685,14 @@ Ownership::Brought Ownership::wholeLine(int partId, const std::set<int> &goingTo
                 if (!others.contains(other))
                     others << other;
             }
-            unclear << (powerSources ? powerSourceLabel(thing.id) : circuits.circuitName(thing.id));
+            unclear << (kind == Kind::Circuit ? circuits.circuitName(thing.id) : powerSourceLabel(thing.id));
         }
         if (unclear.isEmpty())
             return;
-        throw OwnershipUnclear(
-            unclearMessage(powerSources ? u"power sources"_s : u"circuits"_s, lineName(partId), unclear, others));
+        throw OwnershipUnclear(unclearMessage(kind, lineName(partId), unclear, others));
     };
-    check(brought.circuits, false);
-    check(brought.powerSources, true);
+    check(Kind::Circuit, brought.circuits);
+    check(Kind::PowerSource, brought.powerSources);
     return brought;
 }
 

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <utility>
@@ -18,7 +19,6 @@
 namespace bvst {
 
 class Project;
-struct OwnerTables;
 
 // An operation needs to know who brought something, and the configuration
 // cannot say: nothing is changed, and the message says what is unclear.
@@ -61,6 +61,9 @@ public:
 class Ownership {
 public:
     explicit Ownership(Project &project) : project_(project) { }
+
+    // What a line brings: circuits or power sources.
+    enum class Kind { Circuit, PowerSource };
 
     struct Owner {
         int partId = 0;
@@ -148,8 +151,8 @@ public:
     void bringCircuits(int partId, qint32 firstUnit, int perUnit, const std::vector<int> &ids);
     void bringPowerSources(int partId, qint32 firstUnit, const std::vector<int> &ids);
     // What may have brought one circuit or power source; replaces what was recorded.
-    void setCircuitOwners(int circuitId, const std::vector<Owner> &owners);
-    void setPowerSourceOwners(int powerSourceId, const std::vector<Owner> &owners);
+    void setCircuitOwners(int id, const std::vector<Owner> &owners) { setOwners(Kind::Circuit, id, owners); }
+    void setPowerSourceOwners(int id, const std::vector<Owner> &owners) { setOwners(Kind::PowerSource, id, owners); }
     // Units `firstUnit` .. `firstUnit + units - 1` of the line draw their own
     // current from the circuit: one write for the whole run.
     void setUnitSecondCircuit(int partId, qint32 firstUnit, qint32 units, int circuitId);
@@ -170,13 +173,10 @@ public:
 
     // A group id that no record names yet.
     int freeGroupId() const;
-    // A circuit (or power source) that goes: nothing names it any more, and
-    // no unit draws from the circuit.
-    void forgetCircuit(int circuitId);
-    void forgetPowerSource(int powerSourceId);
-    // Many power sources that go at once (a supply's, to be told again):
-    // a few statements for them all, and each group they named tidied once.
-    void forgetPowerSources(const std::vector<int> &powerSourceIds);
+    // Circuits or power sources that go (a supply's, to be told again): no
+    // record names them any more, and no unit draws from such a circuit; a
+    // few statements for them all.
+    void forget(Kind kind, const std::vector<int> &ids);
     // A line that goes: it brought nothing and may have brought nothing any more.
     void forgetLine(int partId);
     // A line merged into another of its part number (`to`, which had
@@ -195,17 +195,17 @@ public:
     void clear();
 
     // What the line brought or may have brought, in unit order (unit 0 last), then by id.
-    std::vector<Owned> circuitsOf(int partId) const;
-    std::vector<Owned> powerSourcesOf(int partId) const;
+    std::vector<Owned> circuitsOf(int partId) const { return owned(Kind::Circuit, partId); }
+    std::vector<Owned> powerSourcesOf(int partId) const { return owned(Kind::PowerSource, partId); }
     // The power sources only the line is named for, in its unit order (unit
     // 0 last), then by id: probes through the owners' indexes, however many
     // other lines may have brought the rest.
     std::vector<int> powerSourcesAlone(int partId) const;
-    std::vector<Owner> circuitOwners(int circuitId) const;
-    std::vector<Owner> powerSourceOwners(int powerSourceId) const;
+    std::vector<Owner> circuitOwners(int id) const { return ownersOf(Kind::Circuit, id); }
+    std::vector<Owner> powerSourceOwners(int id) const { return ownersOf(Kind::PowerSource, id); }
     // Every recorded circuit and power source, by id.
-    std::vector<Owned> circuits() const;
-    std::vector<Owned> powerSources() const;
+    std::vector<Owned> circuits() const { return owned(Kind::Circuit); }
+    std::vector<Owned> powerSources() const { return owned(Kind::PowerSource); }
     // Unit -> the second circuit it draws from; empty when none is recorded.
     std::map<qint32, int> unitSecondCircuits(int partId) const;
     // Every line's units and the second circuits they draw from, by PartID.
@@ -240,7 +240,8 @@ public:
     // number ("QV-MONITOR") where no other line of that part number stands
     // in the configuration, else as lineName names it.
     QStringList linesInList(const std::vector<int> &partIds) const;
-    static QString unclearCircuitsMessage(const QString &line, const QStringList &circuits, const QStringList &others);
+    // The refusal where `things` the line brought may also have been brought by the `others`.
+    static QString unclearMessage(Kind kind, const QString &line, const QStringList &things, const QStringList &others);
     static QString unclearUnitsMessage(const QString &line);
     static QString unclearSecondCircuitsMessage(const QString &line, const QStringList &circuits);
     static QString unclearOptionsMessage(const QString &line);
@@ -248,19 +249,15 @@ public:
     QString powerSourceLabel(int powerSourceId) const;
 
 private:
-    // The things of `table` the line `partId` is named for, alone or through
-    // a group; else the thing `id`; else all; each with every line named for
-    // it, by id, or in the line's unit order (unit 0 last) then by id.
-    std::vector<Owned> owned(const OwnerTables &table, int partId, int id = 0) const;
-    std::vector<Owner> ownersOf(const OwnerTables &table, int id) const;
-    void setOwners(const OwnerTables &table, int id, const std::vector<Owner> &owners);
-    // Writes the thing as naming `group` but for the lines the owners leave
-    // out, where they are a few of its lines; whether it did.
-    bool keepsGroup(const OwnerTables &table, int id, int group, const std::vector<Owner> &owners);
-    // Drops the groups no thing names any more, and turns a group left with
-    // one line into that line's rows; where `linesLeft`, a line left them,
-    // and a thing left with one of their lines (or none) names it alone.
-    void tidyGroups(const std::vector<int> &groupIds, bool linesLeft = true);
+    // With `partId`, the things of the kind the line is named for, alone or
+    // through a group, in its unit order (unit 0 last) then by id; with `id`,
+    // that thing; with neither, all by id; each with every line named for it.
+    std::vector<Owned> owned(Kind kind, std::optional<int> partId = {}, int id = 0) const;
+    std::vector<Owner> ownersOf(Kind kind, int id) const;
+    void setOwners(Kind kind, int id, const std::vector<Owner> &owners);
+    // After lines left the groups: a thing left with one of their lines (or
+    // none) names it alone, and a group no thing names goes.
+    void tidyGroups(const std::vector<int> &groupIds);
     Project &project_;
 };
 

@@ -892,7 +892,7 @@ OwnershipDerivation::SupplyCount OwnershipDerivation::forgetSupplies(Project &pr
                   "ORDER BY PowerSourceID"_s,
                   {partNumber},
                   [&count](const RowReader &row) { count.sources.push_back(static_cast<int>(row.integer(0))); });
-    ownership.forgetPowerSources(count.sources);
+    ownership.forget(Ownership::Kind::PowerSource, count.sources);
     // A line standing on what a unit drawing from the power source brought
     // hangs from it as surely as one standing on its circuits.
     const HangingRelation hanging(project);
