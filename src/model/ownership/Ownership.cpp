@@ -45,14 +45,15 @@ template <typename Write> void writeOwnerRows(Database &db, qint64 rows, const W
         WorkingDatabaseSchema::createIndexes(db);
 }
 
-// The lines of a group.
-std::set<int> linesOf(Database &db, int group)
+// The first column of each row, in order.
+std::vector<int> idsFrom(Database &db, const QString &sql, const QVariantList &values)
 {
-    std::set<int> lines;
-    db.forEachRow(u"SELECT PartID FROM OwnerGroup WHERE GroupID = ?"_s, {group},
-                  [&lines](const RowReader &row) { lines.insert(static_cast<int>(row.integer(0))); });
-    return lines;
+    std::vector<int> ids;
+    db.forEachRow(sql, values, [&ids](const RowReader &row) { ids.push_back(static_cast<int>(row.integer(0))); });
+    return ids;
 }
+
+const QString GroupsOfLine = u"SELECT DISTINCT GroupID FROM OwnerGroup WHERE PartID = ?"_s;
 
 // A group goes with the last thing naming it.
 void dropIfUnnamed(Database &db, int group)
@@ -145,7 +146,8 @@ void Ownership::setOwners(Kind kind, int id, const std::vector<Owner> &owners)
     db.exec(u"DELETE FROM %1 WHERE %2 = ?"_s.arg(table.except, table.id), {id});
     if (group > 0 && std::ranges::all_of(owners, [](const Owner &o) { return o.unit == 0; })) {
         // Still the group's, but for the lines the owners leave out, where they are few.
-        const std::set<int> lines = linesOf(db, group);
+        const std::vector<int> lines =
+            idsFrom(db, u"SELECT DISTINCT PartID FROM OwnerGroup WHERE GroupID = ? ORDER BY PartID"_s, {group});
         std::set<int> kept;
         std::ranges::transform(owners, std::inserter(kept, kept.end()), &Owner::partId);
         if (std::ranges::includes(lines, kept) && Owners::fewLeftOut(lines.size(), kept.size())) {
@@ -174,17 +176,15 @@ void Ownership::tidyGroups(const std::vector<int> &groupIds)
             db.scalar(u"SELECT COUNT(DISTINCT PartID) FROM OwnerGroup WHERE GroupID = ?"_s, {group}).toLongLong();
         for (const OwnerTables *table : {&CircuitTables, &PowerSourceTables}) {
             // A line left out that is no longer one of the group's is left
-            // out no more.
+            // out no more; a thing then left with one line (or none) names
+            // it alone, which unit cannot be told.
             db.exec(u"DELETE FROM %1 WHERE %2 IN (SELECT %2 FROM %3 WHERE GroupID = ?) AND PartID NOT IN (SELECT "
                     "PartID FROM OwnerGroup WHERE GroupID = ?)"_s.arg(table->except, table->id, table->groups),
                     {group, group});
-            std::vector<int> few;
-            db.forEachRow(u"SELECT %2 FROM %3 AS Named WHERE GroupID = ? AND (SELECT COUNT(*) FROM %1 WHERE %1.%2 = "
-                          "Named.%2) >= ?"_s.arg(table->except, table->id, table->groups),
-                          {group, lines - 1},
-                          [&few](const RowReader &row) { few.push_back(static_cast<int>(row.integer(0))); });
-            // The unit of the one line left cannot be told.
-            for (const int id : few) {
+            for (const int id : idsFrom(db,
+                                        u"SELECT %2 FROM %3 AS Named WHERE GroupID = ? AND (SELECT COUNT(*) FROM %1 "
+                                        "WHERE %1.%2 = Named.%2) >= ?"_s.arg(table->except, table->id, table->groups),
+                                        {group, lines - 1})) {
                 db.exec(u"INSERT INTO %1 (%2, PartID, Unit) SELECT ?, PartID, 0 FROM OwnerGroup WHERE GroupID = ? "
                         "AND PartID NOT IN (SELECT PartID FROM %3 WHERE %2 = ?)"_s.arg(table->owners, table->id,
                                                                                        table->except),
@@ -270,15 +270,16 @@ void Ownership::forget(Kind kind, const std::vector<int> &ids)
     const OwnerTables &table = tablesOf(kind);
     Database &db = project_.database();
     std::vector<std::pair<QString, QVariantList>> chunks; // "?, ?" and the ids bound to it
-    std::set<int> groups;
+    std::vector<int> groups;
     qint64 rows = 0;
     for (auto at = ids.begin(); at != ids.end();) {
         const auto end = at + std::min<std::ptrdiff_t>(IdsAtOnce, ids.end() - at);
         const QVariantList bound(std::exchange(at, end), end);
         const QString in = Database::placeholders(bound.size());
         chunks.emplace_back(in, bound);
-        db.forEachRow(u"SELECT DISTINCT GroupID FROM %1 WHERE %2 IN (%3)"_s.arg(table.groups, table.id, in), bound,
-                      [&groups](const RowReader &row) { groups.insert(static_cast<int>(row.integer(0))); });
+        std::ranges::copy(
+            idsFrom(db, u"SELECT DISTINCT GroupID FROM %1 WHERE %2 IN (%3)"_s.arg(table.groups, table.id, in), bound),
+            std::back_inserter(groups));
         rows += db.scalar(u"SELECT COUNT(*) FROM %1 WHERE %2 IN (%3)"_s.arg(table.owners, table.id, in), bound)
                     .toLongLong();
     }
@@ -296,18 +297,6 @@ void Ownership::forget(Kind kind, const std::vector<int> &ids)
         dropIfUnnamed(db, group);
 }
 
-namespace {
-
-std::vector<int> groupsOfLine(Database &db, int partId)
-{
-    std::vector<int> groups;
-    db.forEachRow(u"SELECT DISTINCT GroupID FROM OwnerGroup WHERE PartID = ?"_s, {partId},
-                  [&groups](const RowReader &row) { groups.push_back(static_cast<int>(row.integer(0))); });
-    return groups;
-}
-
-} // namespace
-
 void Ownership::forgetLine(int partId)
 {
     Database &db = project_.database();
@@ -315,7 +304,7 @@ void Ownership::forgetLine(int partId)
                               "PowerSourceOwnerGroupExcept"})
         db.exec(u"DELETE FROM %1 WHERE PartID = ?"_s.arg(QLatin1String(table)), {partId});
     // What it may have brought with a group stays with the group's other lines.
-    const std::vector<int> groups = groupsOfLine(db, partId);
+    const std::vector<int> groups = idsFrom(db, GroupsOfLine, {partId});
     db.exec(u"DELETE FROM OwnerGroup WHERE PartID = ?"_s, {partId});
     tidyGroups(groups);
 }
@@ -346,7 +335,7 @@ void Ownership::joinLine(int from, int to, qint32 unitsBefore, qint32 unitsMoved
         db.exec(u"DELETE FROM %1 WHERE PartID = ? AND %2"_s.arg(table->except, inGroupWith), {from, to});
         db.exec(u"UPDATE %1 SET PartID = ? WHERE PartID = ?"_s.arg(table->except), {to, from});
     }
-    const std::vector<int> groups = groupsOfLine(db, from);
+    const std::vector<int> groups = idsFrom(db, GroupsOfLine, {from});
     db.exec(u"UPDATE OwnerGroup SET PartID = ? WHERE PartID = ?"_s, {to, from});
     db.exec(u"DELETE FROM OwnerGroup WHERE PartID = ? AND rowid NOT IN (SELECT MIN(rowid) FROM OwnerGroup WHERE "
             "PartID = ? GROUP BY GroupID)"_s,
@@ -471,11 +460,10 @@ std::vector<Ownership::Owner> Ownership::ownersOf(Kind kind, int id) const
 
 std::vector<int> Ownership::powerSourcesAlone(int partId) const
 {
-    std::vector<int> ids;
-    project_.database().forEachRow(
+    return idsFrom(
+        project_.database(),
         u"SELECT Id FROM (%1) GROUP BY Id ORDER BY MIN(Unit) = 0, MIN(Unit), Id"_s.arg(aloneRows(PowerSourceTables)),
-        {partId}, [&ids](const RowReader &row) { ids.push_back(static_cast<int>(row.integer(0))); });
-    return ids;
+        {partId});
 }
 
 std::map<qint32, int> Ownership::unitSecondCircuits(int partId) const
@@ -504,23 +492,21 @@ std::map<int, qint64> Ownership::circuitCountsOfOwners(const std::vector<int> &c
     std::map<int, qint64> counts;
     if (circuitIds.empty())
         return counts;
-    QVariantList ids;
-    for (const int id : circuitIds)
-        ids << id;
+    const QVariantList ids(circuitIds.begin(), circuitIds.end());
     Database &db = project_.database();
     // The lines named for one of the circuits, alone or in a group that is.
-    std::set<int> lines;
-    db.forEachRow(
+    const std::vector<int> lines = idsFrom(
+        db,
         u"SELECT PartID FROM CircuitOwner WHERE CircuitID IN (%1) UNION SELECT OwnerGroup.PartID FROM "
         "CircuitOwnerGroup AS Named INNER JOIN OwnerGroup ON OwnerGroup.GroupID = Named.GroupID WHERE "
         "Named.CircuitID IN (%1) AND NOT EXISTS (SELECT 1 FROM CircuitOwnerGroupExcept AS Out WHERE Out.CircuitID = "
-        "Named.CircuitID AND Out.PartID = OwnerGroup.PartID)"_s.arg(Database::placeholders(ids.size())),
-        ids + ids, [&lines](const RowReader &row) { lines.insert(static_cast<int>(row.integer(0))); });
+        "Named.CircuitID AND Out.PartID = OwnerGroup.PartID) ORDER BY 1"_s.arg(Database::placeholders(ids.size())),
+        ids + ids);
     // What each brought or may have brought alone, and through its groups:
     // a group's circuits are counted once for each of its lines.
     const auto add = [&](const RowReader &row) {
         const int line = static_cast<int>(row.integer(0));
-        if (lines.count(line))
+        if (std::ranges::binary_search(lines, line))
             counts[line] += row.integer(1);
     };
     db.forEachRow(u"SELECT PartID, COUNT(DISTINCT CircuitID) FROM CircuitOwner GROUP BY PartID"_s, {}, add);
@@ -554,13 +540,11 @@ bool Ownership::bringsAnythingAlone(int partId) const
 
 std::vector<int> Ownership::bringingLinesOn(int circuitId) const
 {
-    std::vector<int> lines;
-    project_.database().forEachRow(
-        u"SELECT PartID FROM Parts WHERE CircuitID = ? AND (PartID IN (SELECT PartID FROM CircuitOwner) OR "
-        "PartID IN (SELECT PartID FROM PowerSourceOwner) OR PartID IN (SELECT PartID FROM OwnerGroup)) "
-        "ORDER BY PartID"_s,
-        {circuitId}, [&lines](const RowReader &row) { lines.push_back(static_cast<int>(row.integer(0))); });
-    return lines;
+    return idsFrom(project_.database(),
+                   u"SELECT PartID FROM Parts WHERE CircuitID = ? AND (PartID IN (SELECT PartID FROM CircuitOwner) OR "
+                   "PartID IN (SELECT PartID FROM PowerSourceOwner) OR PartID IN (SELECT PartID FROM OwnerGroup)) "
+                   "ORDER BY PartID"_s,
+                   {circuitId});
 }
 
 QString Ownership::lineName(int partId) const
