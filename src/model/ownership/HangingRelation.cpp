@@ -88,7 +88,7 @@ void HangingRelation::readOwners(Project &project)
         return found->second;
     };
     for (const Kind kind : {Kind::Circuit, Kind::PowerSource}) {
-        OwnerLists &owners = owners_[at(kind)];
+        std::unordered_map<int, Owners> &owners = owners_[at(kind)];
         for (const Ownership::Owned &thing : kind == Kind::Circuit ? ownership.circuits() : ownership.powerSources()) {
             if (thing.owners.groupId() > 0) {
                 groupThings_[at(kind)][thing.owners.groupId()].push_back(thing.id);
@@ -144,9 +144,7 @@ HangingRelation::Reach HangingRelation::hangingFrom(Thing thing) const { return 
 HangingRelation::Reach HangingRelation::surelyHangingFrom(const std::vector<int> &circuitIds) const
 {
     std::vector<Thing> from;
-    from.reserve(circuitIds.size());
-    for (const int id : circuitIds)
-        from.push_back({Kind::Circuit, id});
+    std::ranges::transform(circuitIds, std::back_inserter(from), [](int id) { return Thing{Kind::Circuit, id}; });
     return walk(from, Walk::Surely);
 }
 
@@ -363,51 +361,47 @@ bool HangingRelation::brings(int partId) const
     return brought_[0].count(partId) > 0 || brought_[1].count(partId) > 0 || groupsOf_.count(partId) > 0;
 }
 
+std::vector<HangingRelation::Unit> HangingRelation::waitingOn(const std::set<int> &circuits) const
+{
+    std::vector<Unit> waiting;
+    for (const int circuit : circuits) {
+        // The picker takes no circuit from under a line that brought things of its own.
+        for (const int line : listed(standing_, circuit))
+            if (brings(line))
+                waiting.push_back({line, 0});
+        for (const int fed : listed(fed_, circuit))
+            if (!circuits.count(fed))
+                for (const int line : listed(owners_[0], fed).list())
+                    waiting.push_back({line, 0});
+    }
+    for (const int circuit : circuits)
+        std::ranges::copy(listed(drawing_, circuit), std::back_inserter(waiting));
+    return waiting;
+}
+
 std::vector<int> HangingRelation::waitsFor(int partId) const
 {
     std::set<int> own;
     for (const auto &[unit, worth] : worths(partId))
         own.insert(worth.begin(), worth.end());
     std::vector<int> waits;
-    const auto add = [&waits, partId](int line) {
-        if (line != partId && !contains(waits, line))
-            waits.push_back(line);
-    };
-    for (const int circuit : own) {
-        for (const int line : listed(standing_, circuit))
-            if (brings(line))
-                add(line);
-        for (const int fed : listed(fed_, circuit))
-            if (own.count(fed) == 0)
-                for (const int line : listed(owners_[0], fed).list())
-                    add(line);
-    }
-    for (const int circuit : own)
-        for (const Unit &unit : listed(drawing_, circuit))
-            add(unit.partId);
+    for (const Unit &unit : waitingOn(own))
+        if (unit.partId != partId && !contains(waits, unit.partId))
+            waits.push_back(unit.partId);
     return waits;
 }
 
 bool HangingRelation::someUnitMayGo(int partId) const
 {
     const std::map<int, std::set<int>> unitWorths = worths(partId);
-    const auto blocked = [&](int unit, const std::set<int> &worth) {
-        for (const int circuit : worth) {
-            for (const int line : listed(standing_, circuit))
-                if (line == partId || brings(line))
-                    return true;
-            for (const int fed : listed(fed_, circuit))
-                if (!worth.count(fed) && !listed(owners_[0], fed).list().empty())
-                    return true;
-            for (const Unit &drawing : listed(drawing_, circuit))
-                if (drawing.partId != partId || drawing.unit != unit)
-                    return true;
-        }
-        return false;
-    };
-    // A line that alone brought nothing loses its units by count.
-    return unitWorths.empty()
-        || std::ranges::any_of(unitWorths, [&](const auto &worth) { return !blocked(worth.first, worth.second); });
+    // A line that alone brought nothing loses its units by count. A unit
+    // drawing from its own worth does not hold it back; the line standing
+    // on it does.
+    return unitWorths.empty() || std::ranges::any_of(unitWorths, [&](const auto &worth) {
+               return std::ranges::all_of(waitingOn(worth.second), [&](const Unit &waiting) {
+                   return waiting.partId == partId && waiting.unit == worth.first;
+               });
+           });
 }
 
 bool HangingRelation::mayStandOn(int partId, int circuitId) const

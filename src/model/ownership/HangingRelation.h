@@ -112,29 +112,30 @@ public:
 private:
     friend class RingFreeSharing;
     enum class Walk { Hanging, Surely, Maybe };
+    // A unit of a line, or with unit 0 every unit of it.
+    struct Unit {
+        int partId = 0;
+        int unit = 0;
+    };
     Reach walk(const std::vector<Thing> &from, Walk how) const;
     void readOwners(Project &project);
     // Each unit's worth of what the line alone brought, as circuits (a
     // power source's circuits): what the records place on the unit, or one
     // thing where they name no unit (by minus its place).
     std::map<int, std::set<int>> worths(int partId) const;
+    // The units waiting on the circuits, as waitsFor reads them, in the
+    // order found; a line as a whole with unit 0.
+    std::vector<Unit> waitingOn(const std::set<int> &circuits) const;
     // Whether the line brought or may have brought anything.
     bool brings(int partId) const;
     // The place of a circuit's [0] or power source's [1] tables below.
     static std::size_t at(Kind kind) { return kind == Kind::PowerSource ? 1 : 0; }
-    // A unit of a line, or with unit 0 every unit of it.
-    struct Unit {
-        int partId = 0;
-        int unit = 0;
-    };
     // A circuit or power source, and the unit of a line that brought it.
     struct Held {
         int id = 0;
         int unit = 0;
     };
     using Lists = std::unordered_map<int, std::vector<int>>;
-    using UnitLists = std::unordered_map<int, std::vector<Unit>>;
-    using HeldLists = std::unordered_map<int, std::vector<Held>>;
     // The lines that brought or may have brought a thing, distinct, in row
     // order: one list shared by every thing that names the same group, and a
     // list of its own for a thing that leaves some of the group's lines out.
@@ -144,17 +145,16 @@ private:
         std::shared_ptr<const std::vector<int>> group;
         const std::vector<int> &list() const;
     };
-    using OwnerLists = std::unordered_map<int, Owners>;
     template <typename List> static const List &listed(const std::unordered_map<int, List> &lists, int key);
 
-    Lists standing_;       // circuit -> the lines standing on it
-    UnitLists drawing_;    // circuit -> the units drawing from it (0: the line, which cannot say which)
-    Lists draws_;          // line -> the circuits its units draw from
-    Lists fed_;            // circuit -> the circuits getting their power from it
-    Lists sourceCircuits_; // power source -> its circuits
-    HeldLists brought_[2]; // line -> what it brought, each with its unit (0: cannot be told)
-    OwnerLists owners_[2]; // thing -> the lines that brought or may have brought it
-    std::unordered_map<int, std::vector<Thing>> alone_; // line -> what it alone brought, or was told
+    Lists standing_;                                        // circuit -> the lines standing on it
+    std::unordered_map<int, std::vector<Unit>> drawing_;    // circuit -> the units drawing from it
+    Lists draws_;                                           // line -> the circuits its units draw from
+    Lists fed_;                                             // circuit -> the circuits getting their power from it
+    Lists sourceCircuits_;                                  // power source -> its circuits
+    std::unordered_map<int, std::vector<Held>> brought_[2]; // line -> what it brought (unit 0: cannot be told)
+    std::unordered_map<int, Owners> owners_[2];             // thing -> the lines that brought or may have brought it
+    std::unordered_map<int, std::vector<Thing>> alone_;     // line -> what it alone brought, or was told
     // Things that any line of a group may have brought: each hangs from
     // every line of the group but those it leaves out, read once a walk
     // however many things name it.
