@@ -29,37 +29,26 @@ QString deleteFirst(const QStringList &lines)
 
 // The lines to delete, in order, for `partId` to go: the first is one that
 // can go now, the last is `partId`, each the first line the next waits for.
-// Empty where `partId` can never go: some line it waits for, through any
-// chain, is one of `deleting` (the lines the user is deleting, whose
-// deletion is refused) or waits in turn for a line on the chain that led to
-// it. The way never starts at a line of `deleting`; where `partId` is one,
-// it is the last step, and there is no way when it waits for none.
-std::vector<int> stepsTo(Project &project, int partId, const std::set<int> &deleting)
+// Empty where `partId` can never go: it waits, through any chain, for a line
+// on the chain that led to it, or for one of `deleting` (the lines the user
+// is deleting, whose deletion is refused). Each line is judged once, on the
+// rows as read once. The way never starts at a line of `deleting`; where
+// `partId` is one, it is the last step, and there is no way when it waits
+// for none.
+std::vector<int> stepsTo(const HangingRelation &relation, int partId, const std::set<int> &deleting)
 {
-    // A line can go once every line it waits for has gone; one that waits,
-    // through any chain, for a line on the way to it, or for one of
-    // `deleting`, never can. Each line is judged once, on the rows as read
-    // once: that a line on a ring cannot go does not hang on the way it was
-    // reached by. A line the user is deleting is never the one to delete
-    // first, but where the refused deletion would cut that line off itself,
-    // the way starts from it.
-    const HangingRelation relation(project);
-    std::map<int, bool> goes = {};
+    std::map<int, bool> goes;
     std::map<int, std::vector<int>> waits;
-    std::set<int> onTheWay;
     for (const int line : deleting)
         if (line != partId)
             goes[line] = false;
     const std::function<bool(int)> canGo = [&](int line) {
         if (const auto judged = goes.find(line); judged != goes.end())
             return judged->second;
-        if (!onTheWay.insert(line).second)
-            return false;
+        // Until judged, a line reached again on its own way cannot go.
+        goes[line] = false;
         waits[line] = relation.waitsFor(line);
-        const bool can = std::all_of(waits[line].begin(), waits[line].end(), canGo);
-        onTheWay.erase(line);
-        goes[line] = can;
-        return can;
+        return goes[line] = std::ranges::all_of(waits[line], canGo);
     };
     if (!canGo(partId) || (deleting.count(partId) && waits[partId].empty()))
         return {};
@@ -79,7 +68,7 @@ std::vector<int> stepsTo(Project &project, int partId, const std::set<int> &dele
 QString deleteFirstAdvice(Project &project, int partId, const std::set<int> &deleting)
 {
     const Ownership ownership(project);
-    std::vector<int> steps = stepsTo(project, partId, deleting);
+    std::vector<int> steps = stepsTo(HangingRelation(project), partId, deleting);
     if (steps.empty() && deleting.count(partId))
         return {};
     if (steps.empty())
@@ -97,10 +86,11 @@ std::vector<int> DeletionOrder::deadEndOf(int partId) const
     // A line waits only for what hangs from what it alone brought: most
     // lines are told apart at once.
     const PartLine *line = project_.tree().findPart(partId);
-    if (!line || line->quantity < 1 || !Ownership(project_).bringsAnythingAlone(partId)
-        || !stepsTo(project_, partId, {}).empty())
+    if (!line || line->quantity < 1 || !Ownership(project_).bringsAnythingAlone(partId))
         return {};
     const HangingRelation relation(project_);
+    if (!stepsTo(relation, partId, {}).empty())
+        return {};
     const std::set<int> ring = relation.ringOf(partId);
     // A line of several units may lose them one at a time, which can open
     // the ring: it holds only where no unit of such a line can go first.
