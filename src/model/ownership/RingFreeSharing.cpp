@@ -68,6 +68,8 @@ HangingRelation::Thing thingOf(bool powerSource, int id)
 }
 HangingRelation::Thing thingOf(const Shared &thing) { return thingOf(thing.powerSource, thing.id); }
 
+bool contains(const std::vector<int> &ids, int id) { return std::ranges::find(ids, id) != ids.end(); }
+
 // Narrows who may have brought a circuit or power source to the lines `kept`
 // keeps: one home for every narrowing the sharing writes.
 template <typename Kept> void keepOwners(Ownership &ownership, bool powerSource, int id, const Kept &kept)
@@ -318,84 +320,71 @@ bool anythingShared(Project &project)
 void RingFreeSharing::ruleOutOwnersHangingFromIt(Project &project, HangingRelation &hanging)
 {
     Ownership ownership(project);
-    struct OfKind {
-        std::unordered_map<int, HangingRelation::Owners> &owners;
-        std::unordered_map<int, std::vector<int>> &leftOut;
-        bool powerSources;
-        std::map<int, int> candidates{};                             // line -> how many of the kind it may have brought
-        std::vector<int> shared{};                                   // what several lines may have brought, by id
-        std::unordered_map<const std::vector<int> *, int> namings{}; // list of lines -> the things naming it
-    };
-    OfKind kinds[] = {{hanging.owners_[0], hanging.leftOut_[0], false},
-                      {hanging.owners_[1], hanging.leftOut_[1], true}};
+    // Of circuits [0] and power sources [1]: line -> how many of the kind it
+    // may have brought; what several lines may have brought, by id.
+    std::map<int, int> candidates[2];
+    std::vector<int> shared[2];
     const auto namedList = [](const HangingRelation::Owners &owners) -> const std::vector<int> & {
         return owners.group ? *owners.group : owners.list();
     };
-    for (OfKind &kind : kinds) {
+    for (const int kind : {0, 1}) {
         // Things naming one group count for each of its lines once per thing
         // (but the lines they leave out): the group's lines are walked once,
         // not once per thing.
-        for (const auto &[id, owners] : kind.owners) {
-            ++kind.namings[&namedList(owners)];
+        std::unordered_map<const std::vector<int> *, int> namings;
+        for (const auto &[id, owners] : hanging.owners_[kind]) {
+            ++namings[&namedList(owners)];
             if (owners.group)
-                for (const int line : kind.leftOut[id])
-                    --kind.candidates[line];
+                for (const int line : HangingRelation::listed(hanging.leftOut_[kind], id))
+                    --candidates[kind][line];
             if (owners.list().size() > 1)
-                kind.shared.push_back(id);
+                shared[kind].push_back(id);
         }
-        for (const auto &[lines, things] : kind.namings)
+        for (const auto &[lines, things] : namings)
             for (const int line : *lines)
-                kind.candidates[line] += things;
-        std::sort(kind.shared.begin(), kind.shared.end());
+                candidates[kind][line] += things;
+        std::ranges::sort(shared[kind]);
     }
-    // Each group's lines as a set, made when first asked.
+    // Each list of lines as a set, made when first asked. The lists replaced
+    // below are kept to the end: a set knows its list by its address, which
+    // a new list must not take over.
     std::unordered_map<const std::vector<int> *, std::unordered_set<int>> lineSets;
+    std::vector<std::shared_ptr<const std::vector<int>>> replaced;
     const auto names = [&lineSets](const std::vector<int> &lines, int line) {
         auto [set, fresh] = lineSets.try_emplace(&lines);
         if (fresh)
             set->second.insert(lines.begin(), lines.end());
         return set->second.count(line) > 0;
     };
-    // The lists replaced below are kept to the end: `namings` and `lineSets`
-    // know a list by its address, which a new list must not take over.
-    std::vector<std::shared_ptr<const std::vector<int>>> replaced;
     for (int round = 0; round < MaxRounds && !hanging.spent(); ++round) {
         bool told = false;
-        for (OfKind &kind : kinds)
-            for (const int id : kind.shared) {
-                HangingRelation::Owners &owners = kind.owners[id];
+        for (const int kind : {0, 1})
+            for (const int id : shared[kind]) {
+                HangingRelation::Owners &owners = hanging.owners_[kind][id];
                 const std::vector<int> &lines = owners.list();
                 if (hanging.spent())
                     break;
                 if (lines.size() < 2)
                     continue;
-                const HangingRelation::Thing thing = thingOf(kind.powerSources, id);
-                const HangingRelation::Reach reach = hanging.surelyHangingFrom(thing);
-                // Only the lines the walk reached can be ruled out. For a
-                // group's thing they are looked up among the group's lines,
-                // not the group's lines among them, once for each thing.
+                const HangingRelation::Thing thing = thingOf(kind == 1, id);
+                // Only the lines the walk reached can be ruled out: they are
+                // looked up among the thing's lines (a group's hashed once
+                // for all its things), not its lines among them.
+                const std::vector<int> &leftOut = HangingRelation::listed(hanging.leftOut_[kind], id);
                 std::unordered_set<int> out;
-                if (const std::vector<int> &group = namedList(owners); kind.namings[&group] > 1 || owners.group) {
-                    const std::vector<int> &leftOut = kind.leftOut[id];
-                    for (const int line : reach.lines)
-                        if (kind.candidates[line] > 1 && names(group, line)
-                            && std::find(leftOut.begin(), leftOut.end(), line) == leftOut.end())
-                            out.insert(line);
-                } else {
-                    for (const int line : lines)
-                        if (reach.lines.count(line) && kind.candidates[line] > 1)
-                            out.insert(line);
-                }
+                for (const int line : hanging.surelyHangingFrom(thing).lines)
+                    if (names(namedList(owners), line) && !contains(leftOut, line) && candidates[kind][line] > 1)
+                        out.insert(line);
                 if (out.empty() || out.size() == lines.size())
                     continue;
                 const auto keeps = [&out](int line) { return out.count(line) == 0; };
                 std::vector<int> kept;
                 std::ranges::copy_if(lines, std::back_inserter(kept), keeps);
-                keepOwners(ownership, kind.powerSources, id, keeps);
+                keepOwners(ownership, kind == 1, id, keeps);
                 for (const int line : out)
-                    --kind.candidates[line];
+                    --candidates[kind][line];
                 if (owners.group)
-                    kind.leftOut[id].insert(kind.leftOut[id].end(), out.begin(), out.end());
+                    hanging.leftOut_[kind][id].insert(hanging.leftOut_[kind][id].end(), out.begin(), out.end());
                 if (kept.size() == 1) {
                     hanging.tell(thing, kept.front());
                     told = true;
