@@ -19,12 +19,10 @@ QString cutOffMessage(const QString &reason, const QString &advice)
     return reason + (advice.isEmpty() ? QString() : u" "_s + advice) + u" Nothing was deleted."_s;
 }
 
-QString deleteFirst(const QStringList &lines)
+QString deleteFirst(QStringList lines)
 {
-    QString text = u"Delete %1 first"_s.arg(lines.front());
-    for (qsizetype i = 1; i < lines.size(); ++i)
-        text += u", then "_s + lines.at(i);
-    return text + u"."_s;
+    lines.front() = u"Delete %1 first"_s.arg(lines.front());
+    return lines.join(u", then "_s) + u"."_s;
 }
 
 // The lines to delete, in order, for `partId` to go: the first is one that

@@ -20,7 +20,8 @@ using namespace Qt::StringLiterals;
 
 // The circuits and lines all line walks of one reading may reach, counted
 // again on each walk: so many for each circuit and line of the project, and
-// enough for a small one.
+// enough for a small one. What a crafted file would make them walk beyond
+// that is not ruled out.
 constexpr std::size_t WalksPerRow = 16;
 constexpr std::size_t FewestSteps = 200000;
 
@@ -62,9 +63,6 @@ HangingRelation::HangingRelation(Project &project)
             if (!told.count({use.partId, circuitId}))
                 draw({use.partId, 0}, circuitId);
     readOwners(project);
-    // The line walks may reach each circuit and line a bounded number of
-    // times over: what a crafted file would make them walk beyond that is
-    // not ruled out.
     budget_ = FewestSteps + WalksPerRow * standsOn_.size();
     for (const auto &[source, circuits] : sourceCircuits_)
         budget_ += WalksPerRow * circuits.size();
@@ -100,9 +98,8 @@ void HangingRelation::readOwners(Project &project)
                 // A thing that leaves some of its group's lines out has a list of its own.
                 leftOut_[at(kind)][thing.id] = thing.owners.except();
                 std::vector<int> kept;
-                for (const Ownership::Owner &owner : thing.owners.groupLines())
-                    if (!thing.owners.leavesOut(owner.partId))
-                        kept.push_back(owner.partId);
+                std::ranges::copy_if(*group, std::back_inserter(kept),
+                                     [&thing](int line) { return !thing.owners.leavesOut(line); });
                 owners[thing.id] = {std::make_shared<const std::vector<int>>(std::move(kept)), group};
                 continue;
             }
@@ -330,11 +327,10 @@ std::set<int> HangingRelation::mustGoFirst(Thing thing) const
     if (thing.kind == Kind::Circuit)
         going.insert(thing.id);
     std::set<int> first;
-    for (const int line : reach.lines) {
+    std::ranges::copy_if(reach.lines, std::inserter(first, first.end()), [&](int line) {
         const auto on = standsOn_.find(line);
-        if (on == standsOn_.end() || !going.count(on->second))
-            first.insert(line);
-    }
+        return on == standsOn_.end() || !going.count(on->second);
+    });
     return first;
 }
 
@@ -365,7 +361,6 @@ std::vector<HangingRelation::Unit> HangingRelation::waitingOn(const std::set<int
 {
     std::vector<Unit> waiting;
     for (const int circuit : circuits) {
-        // The picker takes no circuit from under a line that brought things of its own.
         for (const int line : listed(standing_, circuit))
             if (brings(line))
                 waiting.push_back({line, 0});
@@ -394,9 +389,7 @@ std::vector<int> HangingRelation::waitsFor(int partId) const
 bool HangingRelation::someUnitMayGo(int partId) const
 {
     const std::map<int, std::set<int>> unitWorths = worths(partId);
-    // A line that alone brought nothing loses its units by count. A unit
-    // drawing from its own worth does not hold it back; the line standing
-    // on it does.
+    // A line that alone brought nothing loses its units by count.
     return unitWorths.empty() || std::ranges::any_of(unitWorths, [&](const auto &worth) {
                return std::ranges::all_of(waitingOn(worth.second), [&](const Unit &waiting) {
                    return waiting.partId == partId && waiting.unit == worth.first;

@@ -68,23 +68,15 @@ public:
     // way down); the line itself among them where it waits for itself.
     std::set<int> mustGoFirst(Thing thing) const;
     // The lines a line waits for before it can go whole, as the deletion
-    // refuses, in the order found: of the circuits it alone brought (with
-    // those of the power sources it alone brought), the lines standing on
-    // one that brought circuits or power sources of their own (the picker
-    // takes no circuit from under them), the lines that brought a circuit
-    // fed by one, and the lines drawing their own current from one. What
-    // other lines may have brought as well does not hold it back: an answer
-    // to the deletion's question can give it to them.
+    // refuses, in the order found: those waiting on what it alone brought
+    // (waitingOn). What other lines may have brought as well does not hold
+    // it back: an answer to the deletion's question can give it to them.
     std::vector<int> waitsFor(int partId) const;
     // Whether the line may stand on the circuit: the circuit does not hang
     // from anything the line brought.
     bool mayStandOn(int partId, int circuitId) const;
     // Whether a unit of a line of several could go before the rest of it:
-    // some unit's worth of what the line alone brought (what the records
-    // place on one unit, or any one thing where they cannot tell) has no
-    // line waiting on it (as waitsFor reads it), feeds no circuit that a
-    // line brought, and is drawn from by no other unit of the line, nor by
-    // the line as a whole; the line does not stand on it.
+    // nothing but that unit waits on some unit's worth (worths).
     bool someUnitMayGo(int partId) const;
     // The lines of the ring the line is part of: each hangs from the line
     // and the line from each (a strongly connected part of the relation),
@@ -98,8 +90,7 @@ public:
     // What may hang from a circuit or power source.
     Reach mayHangFrom(Thing thing) const;
     // The lines standing on the power source's circuits, or on circuits
-    // they feed, all the way down: those that hang from it whoever brought
-    // what.
+    // they feed, all the way down: they hang from it whoever brought what.
     std::set<int> standingUnder(int powerSourceId) const;
     // Whether the line walks took the steps the project's size allows;
     // what is asked after that is not ruled out.
@@ -123,8 +114,11 @@ private:
     // power source's circuits): what the records place on the unit, or one
     // thing where they name no unit (by minus its place).
     std::map<int, std::set<int>> worths(int partId) const;
-    // The units waiting on the circuits, as waitsFor reads them, in the
-    // order found; a line as a whole with unit 0.
+    // What waits on the circuits going, in the order found: the lines
+    // standing on one that brought things of their own (the picker takes no
+    // circuit from under them), the lines that brought a circuit fed by one
+    // (but those among them), then the units drawing their own current from
+    // one (unit 0: the line as a whole).
     std::vector<Unit> waitingOn(const std::set<int> &circuits) const;
     // Whether the line brought or may have brought anything.
     bool brings(int partId) const;

@@ -88,25 +88,18 @@ struct Need {
     qint64 most = Unbounded;
 };
 
-// Of circuits [0] and power sources [1].
+// Of circuits [0] and power sources [1]; a line the rows do not hold needs any.
 struct LineNeeds {
     Need need[2];
     qint64 alone[2] = {0, 0}; // told to it alone already
 };
-
-const LineNeeds &needsOf(const std::map<int, LineNeeds> &needs, int line)
-{
-    static const LineNeeds any;
-    const auto found = needs.find(line);
-    return found == needs.end() ? any : found->second;
-}
 
 // The ways of sharing out one group: a depth-first search that gives each
 // thing to one of its lines in turn, within what each line's units bring,
 // and refuses a line that would hang from what it is given.
 class GroupSearch {
 public:
-    GroupSearch(HangingRelation &hanging, const std::vector<Shared> &things, const std::map<int, LineNeeds> &needs)
+    GroupSearch(HangingRelation &hanging, const std::vector<Shared> &things, std::map<int, LineNeeds> &needs)
         : hanging_(hanging), things_(things), needs_(needs)
     {
         for (const Shared &thing : things_)
@@ -132,7 +125,7 @@ private:
     // The line can still reach the fewest it needs with what is left.
     bool canStillHave(int line, bool powerSource)
     {
-        const LineNeeds &needs = needsOf(needs_, line);
+        const LineNeeds &needs = needs_[line];
         return needs.alone[powerSource] + taken_[powerSource][line] + left_[powerSource][line]
             >= needs.need[powerSource].fewest;
     }
@@ -162,7 +155,7 @@ private:
             --left_[powerSource][line];
         bool found = false;
         for (const int line : lines) {
-            const LineNeeds &needs = needsOf(needs_, line);
+            const LineNeeds &needs = needs_[line];
             if (needs.alone[powerSource] + taken_[powerSource][line] + 1 > needs.need[powerSource].most)
                 continue;
             ++taken_[powerSource][line];
@@ -183,7 +176,7 @@ private:
 
     HangingRelation &hanging_;
     const std::vector<Shared> &things_;
-    const std::map<int, LineNeeds> &needs_;
+    std::map<int, LineNeeds> &needs_;
     std::map<int, qint64> left_[2], taken_[2]; // by line, of circuits [0] and power sources [1]
     std::optional<std::pair<size_t, int>> fixed_;
     std::vector<int> given_;
@@ -261,15 +254,13 @@ SharingMark::Circuit circuitMark(const RowReader &row)
 }
 
 // Whether nothing the sharing reads was written since the project was
-// marked: no owner record; of the circuits, none added, gone, or moved to
-// another power source or feed; of the lines, none that brought or may have
-// brought something. What the lines that brought nothing stand on or draw
-// from hangs nothing from them.
+// marked (narrowAfterDeletion). What the lines that brought nothing stand on
+// or draw from hangs nothing from them.
 bool unchangedSinceMarked(Project &project)
 {
     const std::shared_ptr<SharingMark> &mark = project.sharingMark();
     Database &db = project.database();
-    if (!mark || mark->db != &db || !mark->written || mark->written->everything())
+    if (!mark || mark->db != &db || mark->written->everything())
         return false;
     const RowWatch &written = *mark->written;
     for (int table = FirstOwnerRows; table < static_cast<int>(std::size(MarkedTables)); ++table)
@@ -302,12 +293,10 @@ bool unchangedSinceMarked(Project &project)
     return true;
 }
 
-// Whether anything is recorded as brought by one of several lines.
+// Whether anything is recorded as brought by one of several lines (with
+// unit 0): a project that tells who brought everything is read no further.
 bool anythingShared(Project &project)
 {
-    // What several lines may have brought is recorded with unit 0: a
-    // project that tells who brought everything has no such record, and
-    // nothing more is read for it.
     return project.database()
         .scalar(u"SELECT EXISTS (SELECT 1 FROM OwnerGroup) OR EXISTS (SELECT 1 FROM CircuitOwner WHERE Unit = 0 "
                 "GROUP BY CircuitID HAVING COUNT(DISTINCT PartID) > 1) OR EXISTS (SELECT 1 FROM PowerSourceOwner "
@@ -470,17 +459,16 @@ bool RingFreeSharing::shareOutOnce(Project &project, const OwnershipDerivation::
     // it is no owner of what it may have brought with others. A record taken
     // from a file may still name it; the rows are read again after.
     const auto full = [&needs](int line, bool powerSource) {
-        const LineNeeds &need = needsOf(needs, line);
+        const LineNeeds &need = needs[line];
         return need.need[powerSource].most != Unbounded && need.alone[powerSource] >= need.need[powerSource].most;
     };
     bool counted = false;
     for (const Shared &thing : things) {
         const auto owns = [&](int line) { return !full(line, thing.powerSource); };
-        const auto kept = std::count_if(thing.lines.begin(), thing.lines.end(), owns);
-        if (kept == 0 || kept == static_cast<std::ptrdiff_t>(thing.lines.size()))
-            continue;
-        keepOwners(ownership, thing.powerSource, thing.id, owns);
-        counted = true;
+        if (const auto kept = std::ranges::count_if(thing.lines, owns); kept > 0 && kept < std::ssize(thing.lines)) {
+            keepOwners(ownership, thing.powerSource, thing.id, owns);
+            counted = true;
+        }
     }
     if (counted)
         return true;

@@ -9,18 +9,16 @@ class Project;
 
 // What several lines may have brought, shared out: each circuit or power
 // source given to one of its lines, so that every line has as many as its
-// units bring (as its look tells: a power source a unit of a supply, the
-// circuits of a module's units) and none surely hangs from what it was
-// given (HangingRelation). A line that no such sharing gives something is ruled out
-// for it, so that a later answer of the user cannot leave two lines each
-// waiting for the other to be deleted first. Where no sharing is left at
-// all the rows hold a ring, and nothing is ruled out.
+// units bring (as its look tells) and none surely hangs from what it was
+// given (HangingRelation). A line that no such sharing gives something is
+// ruled out for it, so that a later answer of the user cannot leave two
+// lines each waiting for the other to be deleted first. Where no sharing is
+// left at all the rows hold a ring, and nothing is ruled out.
 //
 // Lines that may have brought the same things are shared out together, one
-// such group at a time. The search is bounded: a group too large, or one
-// whose search runs out, has nothing more ruled out than
-// ruleOutOwnersHangingFromIt rules out. Writes inside the caller's unit of
-// work.
+// such group at a time, by a bounded search: a group too large, or one whose
+// search runs out, keeps what ruleOutOwnersHangingFromIt leaves. Writes
+// inside the caller's unit of work.
 class RingFreeSharing {
 public:
     static void narrow(Project &project, const OwnershipDerivation::Looks &looks);
@@ -39,11 +37,10 @@ private:
     // was read no longer stands.
     static bool shareOutOnce(Project &project, const OwnershipDerivation::Looks &looks);
     // Of what several lines may have brought, each line that surely hangs
-    // from it is ruled out, unless every one of them does (the rows then
-    // hold a ring, and none is ruled out) or it is the last the line may
-    // have brought of its kind. What is then told to one line is followed in
-    // the next round. Writes the project's records, and keeps the relation
-    // in step with them.
+    // from it is ruled out, unless every one of them does (a ring) or it is
+    // the last the line may have brought of its kind. What is then told to
+    // one line is followed in the next round. Keeps the relation in step
+    // with the records it writes.
     static void ruleOutOwnersHangingFromIt(Project &project, HangingRelation &hanging);
 };
 
