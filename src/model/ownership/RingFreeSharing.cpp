@@ -10,6 +10,7 @@
 #include <QVariantList>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <iterator>
 #include <limits>
@@ -32,13 +33,8 @@ namespace bvst {
 struct SharingMark {
     const Database *db = nullptr;
     std::shared_ptr<RowWatch> written; // the tables MarkedTables names
-    struct Circuit {
-        int circuitId = 0;
-        int powerSourceId = 0;
-        int linkedCircuitId = 0;
-        bool operator==(const Circuit &) const = default;
-    };
-    std::unordered_map<qint64, Circuit> circuits; // by rowid
+    // By rowid: its CircuitID, PowerSourceID and LinkedCircuitID.
+    std::unordered_map<qint64, std::array<int, 3>> circuits;
 };
 
 namespace {
@@ -248,7 +244,7 @@ std::pair<QString, QVariantList> rowidList(const std::unordered_set<qint64> &row
 
 // A circuit as a mark keeps it, from a row of its rowid, CircuitID,
 // PowerSourceID and LinkedCircuitID.
-SharingMark::Circuit circuitMark(const RowReader &row)
+std::array<int, 3> circuitMark(const RowReader &row)
 {
     return {static_cast<int>(row.integer(1)), static_cast<int>(row.integer(2)), static_cast<int>(row.integer(3))};
 }
