@@ -54,6 +54,7 @@ std::vector<int> idsFrom(Database &db, const QString &sql, const QVariantList &v
 }
 
 const QString GroupsOfLine = u"SELECT DISTINCT GroupID FROM OwnerGroup WHERE PartID = ?"_s;
+const QString LinesOfGroup = u"SELECT DISTINCT GroupID, PartID FROM OwnerGroup WHERE GroupID = ? ORDER BY PartID"_s;
 
 // A group goes with the last thing naming it.
 void dropIfUnnamed(Database &db, int group)
@@ -124,6 +125,17 @@ const std::vector<Ownership::Owner> &Ownership::Owners::list() const
     return list_ ? *list_ : NoOwners;
 }
 
+Ownership::Owners Ownership::Owners::allBut(std::vector<int> out) const
+{
+    const size_t lines = groupLines().size();
+    if (group_ > 0 && out.size() * 2 <= lines && lines - out.size() >= 2)
+        return leavingOut(std::move(out));
+    std::vector<Owner> kept;
+    std::ranges::copy_if(groupLines(), std::back_inserter(kept),
+                         [&out](const Owner &line) { return !std::ranges::binary_search(out, line.partId); });
+    return kept;
+}
+
 void Ownership::bringCircuits(int partId, qint32 firstUnit, int perUnit, const std::vector<int> &ids)
 {
     const int each = std::max(perUnit, 1);
@@ -146,17 +158,19 @@ void Ownership::setOwners(Kind kind, int id, const std::vector<Owner> &owners)
     db.exec(u"DELETE FROM %1 WHERE %2 = ?"_s.arg(table.except, table.id), {id});
     if (group > 0 && std::ranges::all_of(owners, [](const Owner &o) { return o.unit == 0; })) {
         // Still the group's, but for the lines the owners leave out, where they are few.
-        const std::vector<int> lines =
-            idsFrom(db, u"SELECT DISTINCT PartID FROM OwnerGroup WHERE GroupID = ? ORDER BY PartID"_s, {group});
         std::set<int> kept;
         std::ranges::transform(owners, std::inserter(kept, kept.end()), &Owner::partId);
-        if (std::ranges::includes(lines, kept) && Owners::fewLeftOut(lines.size(), kept.size())) {
-            BulkInsert out(db, u"INSERT INTO %1 (%2, PartID) VALUES (?, ?)"_s.arg(table.except, table.id));
-            for (const int line : lines)
-                if (!kept.count(line)) {
-                    out.integer(id).integer(line);
-                    out.run();
-                }
+        const Owners whole = Owners::group(group, sharedLists<Owner>(db, LinesOfGroup, {group})[group]);
+        std::vector<int> out;
+        for (const Owner &line : whole.groupLines())
+            if (!kept.erase(line.partId))
+                out.push_back(line.partId);
+        if (const Owners named = whole.allBut(out); kept.empty() && named.groupId() > 0) {
+            BulkInsert rows(db, u"INSERT INTO %1 (%2, PartID) VALUES (?, ?)"_s.arg(table.except, table.id));
+            for (const int line : named.except()) {
+                rows.integer(id).integer(line);
+                rows.run();
+            }
             return;
         }
     }

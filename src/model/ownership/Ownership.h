@@ -98,14 +98,15 @@ public:
                 owners.list_ = owners.groupLines_;
             return owners;
         }
-        // Whether `kept` of a group's `lines` are worth naming as the group
-        // but the lines left out: at least two kept, and no more left out.
-        static bool fewLeftOut(size_t lines, size_t kept) { return kept >= 2 && lines - kept <= kept; }
         // The same group but `lines` (PartIDs, sorted).
         Owners leavingOut(std::vector<int> lines) const
         {
             return group(group_, groupLines_, std::make_shared<const std::vector<int>>(std::move(lines)));
         }
+        // The group's lines but `out` (PartIDs of the group's, sorted): the
+        // group leaving those out where that is worth it (at least two kept,
+        // and no more left out), else the lines kept one by one.
+        Owners allBut(std::vector<int> out) const;
         // The group's id; 0 where the owners are named one by one.
         int groupId() const { return group_; }
         // Every line of the group, those left out included; the list itself

@@ -205,23 +205,6 @@ public:
                 Ownership::Owners::group(next_++, std::make_shared<const std::vector<Ownership::Owner>>(at->first));
         return at->second;
     }
-    // The lines of `whole` (a group) but `out` (PartIDs, sorted): named as
-    // the group but those where they are few, a row a thing and a row a line
-    // left out.
-    static Ownership::Owners allBut(const Ownership::Owners &whole, std::vector<int> out)
-    {
-        const size_t lines = whole.groupLines().size();
-        if (out.empty())
-            return whole;
-        if (out.size() < lines && Ownership::Owners::fewLeftOut(lines, lines - out.size()))
-            return whole.leavingOut(std::move(out));
-        std::vector<Ownership::Owner> kept;
-        std::ranges::copy_if(whole.groupLines(), std::back_inserter(kept), [&out](const Ownership::Owner &line) {
-            return !std::ranges::binary_search(out, line.partId);
-        });
-        return kept;
-    }
-
     // A set of lines that only one thing names is written with that thing,
     // not as a group.
     static void keepShared(std::initializer_list<std::vector<Ownership::Owned> *> told)
@@ -356,7 +339,7 @@ bool tellSupplies(const std::vector<int> &sources, const std::vector<SupplyLine>
             out = may[s].lines;    // each that may have is told in full
         std::vector<int> outLines; // sorted, as the lines are
         std::ranges::transform(out, std::back_inserter(outLines), [&lines](size_t l) { return lines[l].partId; });
-        told.push_back({sources[s], OwnerGroups::allBut(whole, std::move(outLines))});
+        told.push_back({sources[s], whole.allBut(std::move(outLines))});
     }
     return all;
 }
