@@ -18,6 +18,7 @@
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace bvst::OwnershipCheck {
@@ -47,18 +48,7 @@ struct Claimed {
     bool shared = false;
 };
 
-struct LineFacts {
-    QString partNumber;
-    QString vType;
-    qint32 quantity = 0;
-    BroughtCircuitsLook::Line stand;
-    QString secondIds;
-    QString secondDraws;
-    // The circuits its units draw their own current from, and how much from each.
-    std::vector<SecondCircuitList::Pair> seconds() const
-    {
-        return SecondCircuitList::parse(secondIds, secondDraws).pairs;
-    }
+struct LineFacts : OwnershipDerivation::Line {
     std::array<Claimed, 2> claimed; // power sources, circuits
     std::vector<HeldCircuit> held;
 };
@@ -182,7 +172,7 @@ private:
             if (quantity > own)
                 return u"line %1 has %2 units but circuits of their own for %3"_s.arg(partId).arg(quantity).arg(own);
             std::unordered_set<int> secondCircuits;
-            for (const SecondCircuitList::Pair &pair : line->second.seconds())
+            for (const SecondCircuitList::Pair &pair : line->second.seconds)
                 secondCircuits.insert(pair.circuitId);
             std::vector<Ownership::UnitRun> runs = told;
             std::ranges::sort(runs, {}, &Ownership::UnitRun::first);
@@ -215,18 +205,8 @@ private:
 
     void readRows()
     {
-        db_.forEachRow(u"SELECT Parts.PartID, Parts.PartNumber, Parts.VType, Parts.Quantity, Parts.CircuitID, "
-                       "IFNULL(Circuit.PowerSourceID, 0), Parts.SecondCircuitID, Parts.SecondCircuitDraw FROM Parts "
-                       "LEFT JOIN Circuit ON Parts.CircuitID = Circuit.CircuitID"_s,
-                       {}, [this](const RowReader &row) {
-                           LineFacts &line = lines_[static_cast<int>(row.integer(0))];
-                           line.partNumber = row.text(1);
-                           line.vType = row.text(2);
-                           line.quantity = static_cast<qint32>(row.integer(3));
-                           line.stand = {static_cast<int>(row.integer(4)), static_cast<int>(row.integer(5))};
-                           line.secondIds = row.text(6);
-                           line.secondDraws = row.text(7);
-                       });
+        for (OwnershipDerivation::Line &line : OwnershipDerivation::lines(db_))
+            lines_.insert_or_assign(line.partId, LineFacts{std::move(line), {}, {}});
         db_.forEachRow(u"SELECT CircuitID, PowerSourceID, Circuit, Max, LinkedCircuitID, ModuleAdd FROM Circuit"_s, {},
                        [this](const RowReader &row) {
                            const int id = static_cast<int>(row.integer(0));
@@ -383,7 +363,7 @@ private:
             const MicroUnits unitDraw =
                 MicroUnits::from(catalogue->currentDraw(line.partNumber, QString(), QString(), true).c2);
             std::map<int, MicroUnits> listed;
-            for (const SecondCircuitList::Pair &pair : line.seconds())
+            for (const SecondCircuitList::Pair &pair : line.seconds)
                 listed[pair.circuitId] = listed[pair.circuitId] + MicroUnits::from(pair.draw);
             if (listed.size() != unitsOn.size())
                 return where + u" draws from other second circuits than its units"_s;

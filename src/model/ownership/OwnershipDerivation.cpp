@@ -35,17 +35,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-struct LineRow {
-    int partId = 0;
-    QString partNumber;
-    QString vType;
-    int circuitId = 0;
-    int powerSourceId = 0;
-    qint32 quantity = 0;
-    QString secondIds;
-    QString secondDraws;
-};
-
+using LineRow = OwnershipDerivation::Line;
 using CircuitRow = BroughtCircuitsLook::Circuit;
 
 using SupplyLine = OwnershipDerivation::SupplyLine;
@@ -348,17 +338,8 @@ class Derivation {
 public:
     Derivation(Project &project, const OwnershipDerivation::Looks &looks)
         : project_(project), db_(project.database()), looks_(looks), ownership_(project),
-          taken_(OwnershipDerivation::panelCircuits(project))
+          lines_(OwnershipDerivation::lines(db_)), taken_(OwnershipDerivation::panelCircuits(project))
     {
-        db_.forEachRow(u"SELECT Parts.PartID, Parts.PartNumber, Parts.VType, Parts.CircuitID, "
-                       "IFNULL(Circuit.PowerSourceID, 0), Parts.Quantity, Parts.SecondCircuitID, "
-                       "Parts.SecondCircuitDraw FROM Parts LEFT JOIN Circuit ON Parts.CircuitID = Circuit.CircuitID "
-                       "ORDER BY Parts.PartID"_s,
-                       {}, [this](const RowReader &row) {
-                           lines_.push_back({static_cast<int>(row.integer(0)), row.text(1), row.text(2),
-                                             static_cast<int>(row.integer(3)), static_cast<int>(row.integer(4)),
-                                             static_cast<qint32>(row.integer(5)), row.text(6), row.text(7)});
-                       });
         // In the file's order, not by id: the units of a line are numbered
         // alike however another program numbered the circuits.
         db_.forEachRow(u"SELECT CircuitID, PowerSourceID, Circuit, Max, LinkedCircuitID FROM Circuit "
@@ -509,8 +490,8 @@ private:
             const BroughtCircuitsLook &look = *known->second;
             // Only where its circuits hang tells such lines apart.
             const BroughtCircuitsLook::Line stand{
-                look.feed == BroughtCircuitsLook::Feed::LinesCircuit ? line.circuitId : 0,
-                look.place == BroughtCircuitsLook::Place::LinesPowerSource ? line.powerSourceId : 0};
+                look.feed == BroughtCircuitsLook::Feed::LinesCircuit ? line.stand.circuitId : 0,
+                look.place == BroughtCircuitsLook::Place::LinesPowerSource ? line.stand.powerSourceId : 0};
             const auto [group, added] = groupOf.try_emplace(
                 {line.partNumber, line.vType, stand.circuitId, stand.powerSourceId}, groups_.size());
             if (added)
@@ -659,11 +640,10 @@ private:
     void unitSecondCircuits(const LineRow &line, const BroughtCircuitsLook &look, const std::vector<int> &circuits,
                             int perUnit)
     {
-        if (!look.unitsDrawSecondCircuit || line.secondIds.isEmpty() || line.quantity < 1)
+        if (!look.unitsDrawSecondCircuit || line.seconds.empty() || line.quantity < 1)
             return;
-        const SecondCircuitList list = SecondCircuitList::parse(line.secondIds, line.secondDraws);
-        if (list.pairs.size() == 1) {
-            unitRuns_.push_back({line.partId, 1, line.quantity, list.pairs.front().circuitId});
+        if (line.seconds.size() == 1) {
+            unitRuns_.push_back({line.partId, 1, line.quantity, line.seconds.front().circuitId});
             return;
         }
         const CatalogueLookup *catalogue = project_.catalogue();
@@ -685,7 +665,7 @@ private:
                 return;
         }
         std::map<int, MicroUnits> listed;
-        for (const SecondCircuitList::Pair &pair : list.pairs)
+        for (const SecondCircuitList::Pair &pair : line.seconds)
             listed[pair.circuitId] = listed[pair.circuitId] + MicroUnits::from(pair.draw);
         if (listed != drawn)
             return;
@@ -832,6 +812,23 @@ std::set<int> OwnershipDerivation::panelCircuits(Project &project)
             }
         }
     return ids;
+}
+
+std::vector<OwnershipDerivation::Line> OwnershipDerivation::lines(Database &db)
+{
+    std::vector<Line> lines;
+    db.forEachRow(u"SELECT Parts.PartID, Parts.PartNumber, Parts.VType, Parts.Quantity, Parts.CircuitID, "
+                  "IFNULL(Circuit.PowerSourceID, 0), Parts.SecondCircuitID, Parts.SecondCircuitDraw FROM Parts "
+                  "LEFT JOIN Circuit ON Parts.CircuitID = Circuit.CircuitID ORDER BY Parts.PartID"_s,
+                  {}, [&lines](const RowReader &row) {
+                      lines.push_back({static_cast<int>(row.integer(0)),
+                                       row.text(1),
+                                       row.text(2),
+                                       static_cast<qint32>(row.integer(3)),
+                                       {static_cast<int>(row.integer(4)), static_cast<int>(row.integer(5))},
+                                       SecondCircuitList::parse(row.text(6), row.text(7)).pairs});
+                  });
+    return lines;
 }
 
 void OwnershipDerivation::retellSupplies(Project &project, const QString &partNumber, SupplyCount count)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/SecondCircuitList.h"
 #include "model/ownership/BroughtCircuitsLook.h"
 
 #include <QString>
@@ -12,6 +13,7 @@
 
 namespace bvst {
 
+class Database;
 class Project;
 
 // Who brought what, told again from the rows of a file that does not keep
@@ -81,6 +83,20 @@ public:
     // numbers), else by its capacity alone (a circuit type change renames
     // it). None when the template cannot be read.
     static std::set<int> panelCircuits(Project &project);
+
+    // The rows the telling reads, read alike by the check of a file's record.
+    // A part line: its part, units, where it stands and the circuits its
+    // units draw their own current from, with how much from each.
+    struct Line {
+        int partId = 0;
+        QString partNumber;
+        QString vType;
+        qint32 quantity = 0;
+        BroughtCircuitsLook::Line stand; // the circuit it stands on and that circuit's power source
+        std::vector<SecondCircuitList::Pair> seconds;
+    };
+    // Every part line, by PartID.
+    static std::vector<Line> lines(Database &db);
 };
 
 } // namespace bvst
