@@ -53,11 +53,6 @@ struct LineFacts : OwnershipDerivation::Line {
     std::vector<HeldCircuit> held;
 };
 
-struct CircuitFacts {
-    BroughtCircuitsLook::Circuit circuit;
-    QString moduleAdd;
-};
-
 constexpr int PanelPowerSourceId = 1;
 
 class Check {
@@ -122,7 +117,7 @@ private:
                 else
                     claimed.shared = true;
                 if (Circuits)
-                    line.held.push_back({claim.id, owner.unit, circuits_[claim.id].circuit.linkedCircuitId, !several});
+                    line.held.push_back({claim.id, owner.unit, circuits_[claim.id].linkedCircuitId, !several});
                 return {};
             };
             claims_[Circuits].emplace(claim.id, &claim);
@@ -207,13 +202,8 @@ private:
     {
         for (OwnershipDerivation::Line &line : OwnershipDerivation::lines(db_))
             lines_.insert_or_assign(line.partId, LineFacts{std::move(line), {}, {}});
-        db_.forEachRow(u"SELECT CircuitID, PowerSourceID, Circuit, Max, LinkedCircuitID, ModuleAdd FROM Circuit"_s, {},
-                       [this](const RowReader &row) {
-                           const int id = static_cast<int>(row.integer(0));
-                           circuits_[id] = {{id, static_cast<int>(row.integer(1)), row.text(2), row.real(3),
-                                             static_cast<int>(row.integer(4))},
-                                            row.text(5)};
-                       });
+        for (OwnershipDerivation::Circuit &circuit : OwnershipDerivation::circuits(db_))
+            circuits_.insert_or_assign(circuit.circuitId, std::move(circuit));
         db_.forEachRow(u"SELECT PowerSourceID, PowerSource FROM PowerSource"_s, {},
                        [this](const RowReader &row) { powerSources_[static_cast<int>(row.integer(0))] = row.text(1); });
         panelCircuits_ = OwnershipDerivation::panelCircuits(project_);
@@ -237,9 +227,9 @@ private:
         return found->second;
     }
 
-    static bool isSecondLoop(const CircuitFacts &c)
+    static bool isSecondLoop(const OwnershipDerivation::Circuit &c)
     {
-        return PanelChangingParts::isSecondLoop(c.circuit.circuitId, c.circuit.name, c.moduleAdd);
+        return PanelChangingParts::isSecondLoop(c.circuitId, c.name, c.moduleAdd);
     }
 
     // Whether the line's part brings such a power source or circuit, none of
@@ -257,10 +247,9 @@ private:
         const auto found = circuits_.find(id);
         if (found == circuits_.end() || panelCircuits_.count(id))
             return false;
-        const CircuitFacts &c = found->second;
+        const OwnershipDerivation::Circuit &c = found->second;
         if (PanelChangingParts::isSecondLoopOption(line.partNumber))
-            return c.circuit.circuitId == PanelChangingParts::SecondLoopCircuitId
-                && c.circuit.name.startsWith("SLC"_L1);
+            return c.circuitId == PanelChangingParts::SecondLoopCircuitId && c.name.startsWith("SLC"_L1);
         if (isSecondLoop(c))
             return false;
         const Look &look = lookOf(line);
@@ -269,10 +258,10 @@ private:
         const bool byCircuit = look.look->feed == BroughtCircuitsLook::Feed::LinesCircuit;
         const bool bySource = look.look->place == BroughtCircuitsLook::Place::LinesPowerSource;
         const std::tuple<int, int, int, int> key{look.index, byCircuit ? line.stand.circuitId : 0,
-                                                 bySource ? line.stand.powerSourceId : 0, c.circuit.circuitId};
+                                                 bySource ? line.stand.powerSourceId : 0, c.circuitId};
         const auto [answer, fresh] = answers_.try_emplace(key, false);
         if (fresh)
-            answer->second = look.look->mayHaveBrought(look.name, line.stand, c.circuit);
+            answer->second = look.look->mayHaveBrought(look.name, line.stand, c);
         return answer->second;
     }
 
@@ -302,7 +291,7 @@ private:
             if (!c.moduleAdd.isEmpty() && claim->second->group == 0 && owners.size() == 1
                 && lines_[owners.front().partId].partNumber != c.moduleAdd)
                 return u"circuit %1 (%2) was brought by a %3 but is claimed for another part"_s.arg(id).arg(
-                    c.circuit.name, c.moduleAdd);
+                    c.name, c.moduleAdd);
         }
         return {};
     }
@@ -458,7 +447,7 @@ private:
     const Recorded &recorded_;
     const OwnershipDerivation::Looks &looks_;
     std::map<int, LineFacts> lines_;
-    std::unordered_map<int, CircuitFacts> circuits_;
+    std::unordered_map<int, OwnershipDerivation::Circuit> circuits_;
     std::map<int, QString> powerSources_;
     std::array<std::unordered_map<int, const Recorded::Claim *>, 2> claims_; // by id: power sources, circuits
     std::map<int, const std::vector<Ownership::UnitRun> *> unitRuns_;        // by line

@@ -36,7 +36,7 @@ namespace {
 using namespace Qt::StringLiterals;
 
 using LineRow = OwnershipDerivation::Line;
-using CircuitRow = BroughtCircuitsLook::Circuit;
+using CircuitRow = OwnershipDerivation::Circuit;
 
 using SupplyLine = OwnershipDerivation::SupplyLine;
 
@@ -338,16 +338,9 @@ class Derivation {
 public:
     Derivation(Project &project, const OwnershipDerivation::Looks &looks)
         : project_(project), db_(project.database()), looks_(looks), ownership_(project),
-          lines_(OwnershipDerivation::lines(db_)), taken_(OwnershipDerivation::panelCircuits(project))
+          lines_(OwnershipDerivation::lines(db_)), circuits_(OwnershipDerivation::circuits(db_)),
+          taken_(OwnershipDerivation::panelCircuits(project))
     {
-        // In the file's order, not by id: the units of a line are numbered
-        // alike however another program numbered the circuits.
-        db_.forEachRow(u"SELECT CircuitID, PowerSourceID, Circuit, Max, LinkedCircuitID FROM Circuit "
-                       "ORDER BY rowid"_s,
-                       {}, [this](const RowReader &row) {
-                           circuits_.push_back({static_cast<int>(row.integer(0)), static_cast<int>(row.integer(1)),
-                                                row.text(2), row.real(3), static_cast<int>(row.integer(4))});
-                       });
         for (size_t i = 0; i < circuits_.size(); ++i)
             circuitAt_.emplace(circuits_[i].circuitId, i);
     }
@@ -780,7 +773,7 @@ std::set<int> OwnershipDerivation::panelCircuits(Project &project)
     const std::optional<PanelTemplate> panel = PanelTemplate::loadForPanel(project.state().panelPartNumber);
     if (!panel)
         return {};
-    std::vector<CircuitRow> candidates;
+    std::vector<BroughtCircuitsLook::Circuit> candidates;
     project.database().forEachRow(
         u"SELECT CircuitID, Circuit, Max FROM Circuit WHERE PowerSourceID = ? AND IFNULL(LinkedCircuitID, 0) < 1 "
         "ORDER BY rowid"_s,
@@ -802,7 +795,7 @@ std::set<int> OwnershipDerivation::panelCircuits(Project &project)
     for (const By by : {By::Name, By::Kind, By::Capacity})
         for (size_t t = 0; t < panel->circuits.size(); ++t) {
             const PanelTemplate::Circuit &made = panel->circuits[t];
-            const auto match = std::ranges::find_if(candidates, [&](const CircuitRow &c) {
+            const auto match = std::ranges::find_if(candidates, [&](const BroughtCircuitsLook::Circuit &c) {
                 return BroughtCircuitsLook::sameCapacity(c.max, made.max) && alike(by, made.name, c.name);
             });
             if (!found[t] && match != candidates.end()) {
@@ -829,6 +822,19 @@ std::vector<OwnershipDerivation::Line> OwnershipDerivation::lines(Database &db)
                                        SecondCircuitList::parse(row.text(6), row.text(7)).pairs});
                   });
     return lines;
+}
+
+std::vector<OwnershipDerivation::Circuit> OwnershipDerivation::circuits(Database &db)
+{
+    std::vector<Circuit> circuits;
+    db.forEachRow(u"SELECT CircuitID, PowerSourceID, Circuit, Max, LinkedCircuitID, ModuleAdd FROM Circuit "
+                  "ORDER BY rowid"_s,
+                  {}, [&circuits](const RowReader &row) {
+                      circuits.push_back({{static_cast<int>(row.integer(0)), static_cast<int>(row.integer(1)),
+                                           row.text(2), row.real(3), static_cast<int>(row.integer(4))},
+                                          row.text(5)});
+                  });
+    return circuits;
 }
 
 void OwnershipDerivation::retellSupplies(Project &project, const QString &partNumber, SupplyCount count)

@@ -97,6 +97,13 @@ public:
     };
     // Every part line, by PartID.
     static std::vector<Line> lines(Database &db);
+    // A circuit, and the part number whose add it is marked as brought by.
+    struct Circuit : BroughtCircuitsLook::Circuit {
+        QString moduleAdd;
+    };
+    // Every circuit, in the file's order, not by id: the units of a line are
+    // numbered alike however another program numbered the circuits.
+    static std::vector<Circuit> circuits(Database &db);
 };
 
 } // namespace bvst
