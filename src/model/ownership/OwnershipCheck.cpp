@@ -409,13 +409,7 @@ private:
 
     QString pairingOptions()
     {
-        std::map<int, std::map<QString, qint64>> onLines;
-        db_.forEachRow(u"SELECT Accessory.PartID, Accessory.Accessory, Accessory.Quantity FROM Accessory INNER JOIN "
-                       "Parts ON Accessory.PartID = Parts.PartID WHERE Parts.VType = 'NASPKERSTRBE' AND "
-                       "Accessory.Accessory NOT LIKE '@%'"_s,
-                       {}, [&onLines](const RowReader &row) {
-                           onLines[static_cast<int>(row.integer(0))][row.text(1)] += row.integer(2);
-                       });
+        std::map<int, std::map<QString, qint64>> onLines = OwnershipDerivation::lineOptions(db_);
         std::map<int, std::map<QString, qint64>> fromRecords;
         std::set<int> untold;
         for (const SpeakerStrobeRecord &record : project_.speakerStrobeEntries()) {

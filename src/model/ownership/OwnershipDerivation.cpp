@@ -674,13 +674,9 @@ private:
         if (records.empty())
             return;
         std::map<QString, std::map<int, qint32>> optionRows; // by option, then PartID
-        db_.forEachRow(u"SELECT Accessory.PartID, Accessory.Accessory, Accessory.Quantity FROM Accessory "
-                       "INNER JOIN Parts ON Accessory.PartID = Parts.PartID WHERE Parts.VType = 'NASPKERSTRBE' "
-                       "AND Accessory.Accessory NOT LIKE '@%' ORDER BY Accessory.rowid"_s,
-                       {}, [&optionRows](const RowReader &row) {
-                           optionRows[row.text(1)][static_cast<int>(row.integer(0))] +=
-                               static_cast<qint32>(row.integer(2));
-                       });
+        for (const auto &[partId, options] : OwnershipDerivation::lineOptions(db_))
+            for (const auto &[option, quantity] : options)
+                optionRows[option][partId] = static_cast<qint32>(quantity);
         const std::vector<SpeakerStrobeRecord> &all = records.records();
         std::map<int, std::vector<const SpeakerStrobeRecord *>> byLine;
         for (const SpeakerStrobeRecord &record : all) {
@@ -835,6 +831,18 @@ std::vector<OwnershipDerivation::Circuit> OwnershipDerivation::circuits(Database
                                           row.text(5)});
                   });
     return circuits;
+}
+
+std::map<int, std::map<QString, qint64>> OwnershipDerivation::lineOptions(Database &db)
+{
+    std::map<int, std::map<QString, qint64>> onLines;
+    db.forEachRow(u"SELECT Accessory.PartID, Accessory.Accessory, Accessory.Quantity FROM Accessory INNER JOIN Parts "
+                  "ON Accessory.PartID = Parts.PartID WHERE Parts.VType = 'NASPKERSTRBE' AND Accessory.Accessory "
+                  "NOT LIKE '@%'"_s,
+                  {}, [&onLines](const RowReader &row) {
+                      onLines[static_cast<int>(row.integer(0))][row.text(1)] += row.integer(2);
+                  });
+    return onLines;
 }
 
 void OwnershipDerivation::retellSupplies(Project &project, const QString &partNumber, SupplyCount count)

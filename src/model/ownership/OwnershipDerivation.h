@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <vector>
@@ -104,6 +105,8 @@ public:
     // Every circuit, in the file's order, not by id: the units of a line are
     // numbered alike however another program numbered the circuits.
     static std::vector<Circuit> circuits(Database &db);
+    // What each speaker-strobe line's option rows carry, by PartID, then option.
+    static std::map<int, std::map<QString, qint64>> lineOptions(Database &db);
 };
 
 } // namespace bvst
