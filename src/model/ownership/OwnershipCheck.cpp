@@ -349,11 +349,8 @@ private:
             const CatalogueLookup *catalogue = project_.catalogue();
             if (!catalogue)
                 return u"the catalogue does not give the second-circuit draw of "_s + where;
-            const MicroUnits unitDraw =
-                MicroUnits::from(catalogue->currentDraw(line.partNumber, QString(), QString(), true).c2);
-            std::map<int, MicroUnits> listed;
-            for (const SecondCircuitList::Pair &pair : line.seconds)
-                listed[pair.circuitId] = listed[pair.circuitId] + MicroUnits::from(pair.draw);
+            const MicroUnits unitDraw = OwnershipDerivation::unitSecondDraw(*catalogue, line.partNumber);
+            const std::map<int, MicroUnits> listed = line.drawsByCircuit();
             if (listed.size() != unitsOn.size())
                 return where + u" draws from other second circuits than its units"_s;
             for (const auto &[circuitId, count] : unitsOn) {

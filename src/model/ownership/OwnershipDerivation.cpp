@@ -644,8 +644,7 @@ private:
             return;
         // Each unit's circuits are fed by the circuit that unit draws from,
         // and each circuit of the list carries exactly the draw of the units told to it.
-        const MicroUnits unitDraw =
-            MicroUnits::from(catalogue->currentDraw(line.partNumber, QString(), QString(), true).c2);
+        const MicroUnits unitDraw = OwnershipDerivation::unitSecondDraw(*catalogue, line.partNumber);
         std::map<qint32, int> drawsFrom;
         std::map<int, MicroUnits> drawn; // by circuit
         for (size_t i = 0; i < circuits.size(); ++i) {
@@ -657,10 +656,7 @@ private:
             else if (known->second != feed)
                 return;
         }
-        std::map<int, MicroUnits> listed;
-        for (const SecondCircuitList::Pair &pair : line.seconds)
-            listed[pair.circuitId] = listed[pair.circuitId] + MicroUnits::from(pair.draw);
-        if (listed != drawn)
+        if (line.drawsByCircuit() != drawn)
             return;
         for (const auto &[unit, circuitId] : drawsFrom)
             unitRuns_.push_back({line.partId, unit, unit, circuitId});
@@ -831,6 +827,19 @@ std::vector<OwnershipDerivation::Circuit> OwnershipDerivation::circuits(Database
                                           row.text(5)});
                   });
     return circuits;
+}
+
+std::map<int, MicroUnits> OwnershipDerivation::Line::drawsByCircuit() const
+{
+    std::map<int, MicroUnits> drawn;
+    for (const SecondCircuitList::Pair &pair : seconds)
+        drawn[pair.circuitId] = drawn[pair.circuitId] + MicroUnits::from(pair.draw);
+    return drawn;
+}
+
+MicroUnits OwnershipDerivation::unitSecondDraw(const CatalogueLookup &catalogue, const QString &partNumber)
+{
+    return MicroUnits::from(catalogue.currentDraw(partNumber, QString(), QString(), true).c2);
 }
 
 std::map<int, std::map<QString, qint64>> OwnershipDerivation::lineOptions(Database &db)

@@ -14,7 +14,9 @@
 
 namespace bvst {
 
+class CatalogueLookup;
 class Database;
+class MicroUnits;
 class Project;
 
 // Who brought what, told again from the rows of a file that does not keep
@@ -95,6 +97,8 @@ public:
         qint32 quantity = 0;
         BroughtCircuitsLook::Line stand; // the circuit it stands on and that circuit's power source
         std::vector<SecondCircuitList::Pair> seconds;
+        // The draws of `seconds`, summed by circuit.
+        std::map<int, MicroUnits> drawsByCircuit() const;
     };
     // Every part line, by PartID.
     static std::vector<Line> lines(Database &db);
@@ -107,6 +111,8 @@ public:
     static std::vector<Circuit> circuits(Database &db);
     // What each speaker-strobe line's option rows carry, by PartID, then option.
     static std::map<int, std::map<QString, qint64>> lineOptions(Database &db);
+    // What one unit of the part draws from its second circuit, as the catalogue tells it.
+    static MicroUnits unitSecondDraw(const CatalogueLookup &catalogue, const QString &partNumber);
 };
 
 } // namespace bvst
