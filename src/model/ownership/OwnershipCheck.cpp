@@ -27,6 +27,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 using Recorded = SaveFileOwnership::Recorded;
+using Look = OwnershipDerivation::PartLooks::Look;
 
 // A circuit claimed for a line: the unit it is claimed for (0 when that
 // cannot be told), the circuit that feeds it, and whether the line alone is
@@ -58,7 +59,7 @@ constexpr int PanelPowerSourceId = 1;
 class Check {
 public:
     Check(Project &project, const Recorded &recorded, const OwnershipDerivation::Looks &looks)
-        : project_(project), db_(project.database()), recorded_(recorded), looks_(looks)
+        : project_(project), db_(project.database()), recorded_(recorded), looks_{looks, {}}
     {
         readRows();
     }
@@ -209,24 +210,6 @@ private:
         panelCircuits_ = OwnershipDerivation::panelCircuits(project_);
     }
 
-    // The look of a part, looked up once a part.
-    struct Look {
-        int index = 0;
-        std::optional<BroughtCircuitsLook> look;
-        QRegularExpression name;
-    };
-    const Look &lookOf(const LineFacts &line)
-    {
-        const auto [found, fresh] = lookCache_.try_emplace({line.partNumber, line.vType});
-        if (fresh) {
-            found->second.index = static_cast<int>(lookCache_.size());
-            found->second.look = looks_(line.partNumber, line.vType);
-            if (found->second.look)
-                found->second.name = found->second.look->namePattern();
-        }
-        return found->second;
-    }
-
     static bool isSecondLoop(const OwnershipDerivation::Circuit &c)
     {
         return PanelChangingParts::isSecondLoop(c.circuitId, c.name, c.moduleAdd);
@@ -252,13 +235,13 @@ private:
             return c.circuitId == PanelChangingParts::SecondLoopCircuitId && c.name.startsWith("SLC"_L1);
         if (isSecondLoop(c))
             return false;
-        const Look &look = lookOf(line);
+        const Look &look = looks_.of(line);
         if (!look.look)
             return false;
         const bool byCircuit = look.look->feed == BroughtCircuitsLook::Feed::LinesCircuit;
         const bool bySource = look.look->place == BroughtCircuitsLook::Place::LinesPowerSource;
-        const std::tuple<int, int, int, int> key{look.index, byCircuit ? line.stand.circuitId : 0,
-                                                 bySource ? line.stand.powerSourceId : 0, c.circuitId};
+        const std::tuple<const Look *, int, int, int> key{&look, byCircuit ? line.stand.circuitId : 0,
+                                                          bySource ? line.stand.powerSourceId : 0, c.circuitId};
         const auto [answer, fresh] = answers_.try_emplace(key, false);
         if (fresh)
             answer->second = look.look->mayHaveBrought(look.name, line.stand, c);
@@ -310,7 +293,7 @@ private:
                     return u"%1 brought %2 loops"_s.arg(where).arg(circuits.all);
                 continue;
             }
-            const Look &look = lookOf(line);
+            const Look &look = looks_.of(line);
             if (!look.look)
                 continue;
             if (circuits.shared) {
@@ -340,7 +323,7 @@ private:
         for (const auto &[partId, runs] : unitRuns_) {
             LineFacts &line = lines_[partId];
             const QString where = lineText(partId, line);
-            const Look &look = lookOf(line);
+            const Look &look = looks_.of(line);
             if (!look.look || !look.look->unitsDrawSecondCircuit)
                 return where + u" is said to draw from second circuits unit by unit"_s;
             std::map<int, qint64> unitsOn;
@@ -436,15 +419,14 @@ private:
     Project &project_;
     Database &db_;
     const Recorded &recorded_;
-    const OwnershipDerivation::Looks &looks_;
+    OwnershipDerivation::PartLooks looks_;
     std::map<int, LineFacts> lines_;
     std::unordered_map<int, OwnershipDerivation::Circuit> circuits_;
     std::map<int, QString> powerSources_;
     std::array<std::unordered_map<int, const Recorded::Claim *>, 2> claims_; // by id: power sources, circuits
     std::map<int, const std::vector<Ownership::UnitRun> *> unitRuns_;        // by line
     std::set<int> panelCircuits_;
-    std::map<std::pair<QString, QString>, Look> lookCache_;
-    std::map<std::tuple<int, int, int, int>, bool> answers_;
+    std::map<std::tuple<const Look *, int, int, int>, bool> answers_;
 };
 
 } // namespace

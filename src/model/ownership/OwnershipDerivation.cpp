@@ -36,6 +36,7 @@ namespace {
 using namespace Qt::StringLiterals;
 
 using LineRow = OwnershipDerivation::Line;
+using PartLook = OwnershipDerivation::PartLooks::Look;
 using CircuitRow = OwnershipDerivation::Circuit;
 
 using SupplyLine = OwnershipDerivation::SupplyLine;
@@ -337,7 +338,7 @@ bool tellSupplies(const std::vector<int> &sources, const std::vector<SupplyLine>
 class Derivation {
 public:
     Derivation(Project &project, const OwnershipDerivation::Looks &looks)
-        : project_(project), db_(project.database()), looks_(looks), ownership_(project),
+        : project_(project), db_(project.database()), looks_{looks, {}}, ownership_(project),
           lines_(OwnershipDerivation::lines(db_)), circuits_(OwnershipDerivation::circuits(db_)),
           taken_(OwnershipDerivation::panelCircuits(project))
     {
@@ -459,6 +460,7 @@ private:
     };
     struct Group {
         BroughtCircuitsLook look;
+        QRegularExpression name; // its circuits'
         BroughtCircuitsLook::Line stand;
         std::vector<size_t> members; // bringers
     };
@@ -468,27 +470,22 @@ private:
     // circuits once, so the work grows with the rows, not with their pairs.
     void groupBringers()
     {
-        // A look depends on the part number and category code alone: each
-        // part is looked up once, however many lines it has.
-        std::map<std::pair<QString, QString>, std::optional<BroughtCircuitsLook>> looks;
-        std::map<std::tuple<QString, QString, int, int>, size_t> groupOf;
+        std::map<std::tuple<const PartLook *, int, int>, size_t> groupOf;
         for (const LineRow &line : lines_) {
             if (category::isSupply(line.vType))
                 continue;
-            const auto [known, fresh] = looks.try_emplace({line.partNumber, line.vType});
-            if (fresh && looks_)
-                known->second = looks_(line.partNumber, line.vType);
-            if (!known->second)
+            const PartLook &known = looks_.of(line);
+            if (!known.look)
                 continue;
-            const BroughtCircuitsLook &look = *known->second;
+            const BroughtCircuitsLook &look = *known.look;
             // Only where its circuits hang tells such lines apart.
             const BroughtCircuitsLook::Line stand{
                 look.feed == BroughtCircuitsLook::Feed::LinesCircuit ? line.stand.circuitId : 0,
                 look.place == BroughtCircuitsLook::Place::LinesPowerSource ? line.stand.powerSourceId : 0};
-            const auto [group, added] = groupOf.try_emplace(
-                {line.partNumber, line.vType, stand.circuitId, stand.powerSourceId}, groups_.size());
+            const auto [group, added] =
+                groupOf.try_emplace({&known, stand.circuitId, stand.powerSourceId}, groups_.size());
             if (added)
-                groups_.push_back({look, stand, {}});
+                groups_.push_back({look, known.name, stand, {}});
             groups_[group->second].members.push_back(bringers_.size());
             bringers_.push_back({&line,
                                  look.classA == look.classB && look.classA > 0
@@ -511,12 +508,11 @@ private:
         }
         std::map<int, std::vector<size_t>> bringersOf;
         for (const Group &group : groups_) {
-            const QRegularExpression name = group.look.namePattern();
             const auto &near = group.look.feed == BroughtCircuitsLook::Feed::LinesCircuit
                 ? fedBy[group.stand.circuitId]
                 : onSource[group.look.powerSourceFor(group.stand)];
             for (const CircuitRow *c : near)
-                if (group.look.mayHaveBrought(name, group.stand, *c))
+                if (group.look.mayHaveBrought(group.name, group.stand, *c))
                     std::ranges::copy(group.members, std::back_inserter(bringersOf[c->circuitId]));
         }
         // Of those, the lines that stand on or draw from what hangs from it
@@ -738,7 +734,7 @@ private:
 
     Project &project_;
     Database &db_;
-    const OwnershipDerivation::Looks &looks_;
+    OwnershipDerivation::PartLooks looks_;
     Ownership ownership_;
     std::vector<LineRow> lines_;
     std::vector<CircuitRow> circuits_;
@@ -840,6 +836,16 @@ std::map<int, MicroUnits> OwnershipDerivation::Line::drawsByCircuit() const
 MicroUnits OwnershipDerivation::unitSecondDraw(const CatalogueLookup &catalogue, const QString &partNumber)
 {
     return MicroUnits::from(catalogue.currentDraw(partNumber, QString(), QString(), true).c2);
+}
+
+const OwnershipDerivation::PartLooks::Look &OwnershipDerivation::PartLooks::of(const Line &line)
+{
+    const auto [found, fresh] = known.try_emplace({line.partNumber, line.vType});
+    if (fresh && looks)
+        found->second.look = looks(line.partNumber, line.vType);
+    if (fresh && found->second.look)
+        found->second.name = found->second.look->namePattern();
+    return found->second;
 }
 
 std::map<int, std::map<QString, qint64>> OwnershipDerivation::lineOptions(Database &db)

@@ -3,6 +3,7 @@
 #include "model/SecondCircuitList.h"
 #include "model/ownership/BroughtCircuitsLook.h"
 
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace bvst {
@@ -113,6 +115,17 @@ public:
     static std::map<int, std::map<QString, qint64>> lineOptions(Database &db);
     // What one unit of the part draws from its second circuit, as the catalogue tells it.
     static MicroUnits unitSecondDraw(const CatalogueLookup &catalogue, const QString &partNumber);
+    // The look of each line's part, looked up once a part: it depends on the
+    // part number and category code alone, however many lines the part has.
+    struct PartLooks {
+        struct Look {
+            std::optional<BroughtCircuitsLook> look;
+            QRegularExpression name; // its namePattern()
+        };
+        const Looks &looks;
+        std::map<std::pair<QString, QString>, Look> known;
+        const Look &of(const Line &line);
+    };
 };
 
 } // namespace bvst
