@@ -6,19 +6,15 @@
 #include "model/PairingCollection.h"
 #include "model/PanelChangingParts.h"
 #include "model/Project.h"
-#include "model/SecondCircuitList.h"
 #include "model/ownership/SaveFileOwnership.h"
 #include "platform/Database.h"
 
 #include <algorithm>
 #include <array>
 #include <map>
-#include <optional>
 #include <set>
 #include <tuple>
 #include <unordered_map>
-#include <unordered_set>
-#include <utility>
 #include <vector>
 
 namespace bvst::OwnershipCheck {
@@ -167,9 +163,7 @@ private:
                 own += count;
             if (quantity > own)
                 return u"line %1 has %2 units but circuits of their own for %3"_s.arg(partId).arg(quantity).arg(own);
-            std::unordered_set<int> secondCircuits;
-            for (const SecondCircuitList::Pair &pair : line->second.seconds)
-                secondCircuits.insert(pair.circuitId);
+            const std::map<int, MicroUnits> secondCircuits = line->second.drawsByCircuit();
             std::vector<Ownership::UnitRun> runs = told;
             std::ranges::sort(runs, {}, &Ownership::UnitRun::first);
             const auto notOnce = [partId] { return u"the units of line %1 are not told once each"_s.arg(partId); };

@@ -8,7 +8,6 @@
 #include "model/PanelTemplate.h"
 #include "model/Project.h"
 #include "model/ProjectWork.h"
-#include "model/SecondCircuitList.h"
 #include "model/ownership/HangingRelation.h"
 #include "model/ownership/Ownership.h"
 #include "platform/Database.h"
@@ -18,7 +17,6 @@
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
-#include <map>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -26,7 +24,6 @@
 #include <set>
 #include <tuple>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 namespace bvst {
@@ -459,8 +456,7 @@ private:
         std::optional<qint64> need; // the circuits its units bring, where each brings a fixed number
     };
     struct Group {
-        BroughtCircuitsLook look;
-        QRegularExpression name; // its circuits'
+        const PartLook *part; // with a look
         BroughtCircuitsLook::Line stand;
         std::vector<size_t> members; // bringers
     };
@@ -485,7 +481,7 @@ private:
             const auto [group, added] =
                 groupOf.try_emplace({&known, stand.circuitId, stand.powerSourceId}, groups_.size());
             if (added)
-                groups_.push_back({look, known.name, stand, {}});
+                groups_.push_back({&known, stand, {}});
             groups_[group->second].members.push_back(bringers_.size());
             bringers_.push_back({&line,
                                  look.classA == look.classB && look.classA > 0
@@ -508,11 +504,12 @@ private:
         }
         std::map<int, std::vector<size_t>> bringersOf;
         for (const Group &group : groups_) {
-            const auto &near = group.look.feed == BroughtCircuitsLook::Feed::LinesCircuit
+            const BroughtCircuitsLook &look = *group.part->look;
+            const auto &near = look.feed == BroughtCircuitsLook::Feed::LinesCircuit
                 ? fedBy[group.stand.circuitId]
-                : onSource[group.look.powerSourceFor(group.stand)];
+                : onSource[look.powerSourceFor(group.stand)];
             for (const CircuitRow *c : near)
-                if (group.look.mayHaveBrought(group.name, group.stand, *c))
+                if (look.mayHaveBrought(group.part->name, group.stand, *c))
                     std::ranges::copy(group.members, std::back_inserter(bringersOf[c->circuitId]));
         }
         // Of those, the lines that stand on or draw from what hangs from it
@@ -560,7 +557,7 @@ private:
         for (const Group &group : groups_)
             for (const size_t b : group.members)
                 if (!own[b].empty() || shared[b]) // else none of its circuits is left
-                    tellLine(*bringers_[b].line, group.look, own[b], shared[b] != 0);
+                    tellLine(*bringers_[b].line, *group.part->look, own[b], shared[b] != 0);
         std::vector<char> named(bringers_.size(), 0);
         for (const auto &[circuitId, lines] : bringersOf) {
             if (lines.size() < 2)

@@ -89,9 +89,8 @@ public:
     // it). None when the template cannot be read.
     static std::set<int> panelCircuits(Project &project);
 
-    // The rows the telling reads, read alike by the check of a file's record.
-    // A part line: its part, units, where it stands and the circuits its
-    // units draw their own current from, with how much from each.
+    // A part line as the telling and the check of a file's record read it: its part, units,
+    // where it stands and the circuits its units draw their own current from, and how much.
     struct Line {
         int partId = 0;
         QString partNumber;
@@ -102,8 +101,7 @@ public:
         // The draws of `seconds`, summed by circuit.
         std::map<int, MicroUnits> drawsByCircuit() const;
     };
-    // Every part line, by PartID.
-    static std::vector<Line> lines(Database &db);
+    static std::vector<Line> lines(Database &db); // every part line, by PartID
     // A circuit, and the part number whose add it is marked as brought by.
     struct Circuit : BroughtCircuitsLook::Circuit {
         QString moduleAdd;
