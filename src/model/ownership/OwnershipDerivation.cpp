@@ -758,17 +758,11 @@ std::set<int> OwnershipDerivation::panelCircuits(Project &project)
     const std::optional<PanelTemplate> panel = PanelTemplate::loadForPanel(project.state().panelPartNumber);
     if (!panel)
         return {};
-    std::vector<BroughtCircuitsLook::Circuit> candidates;
-    project.database().forEachRow(
-        u"SELECT CircuitID, Circuit, Max FROM Circuit WHERE PowerSourceID = ? AND IFNULL(LinkedCircuitID, 0) < 1 "
-        "ORDER BY rowid"_s,
-        {panel->powerSourceId}, [&candidates](const RowReader &row) {
-            const auto id = static_cast<int>(row.integer(0));
-            QString name = row.text(1);
-            if (id == PanelChangingParts::SecondLoopCircuitId && name.startsWith("SLC"_L1))
-                return;
-            candidates.push_back({id, 0, std::move(name), row.real(2), 0});
-        });
+    std::vector<Circuit> candidates = circuits(project.database());
+    std::erase_if(candidates, [&panel](const Circuit &c) {
+        return c.powerSourceId != panel->powerSourceId || c.linkedCircuitId > 0
+            || (c.circuitId == PanelChangingParts::SecondLoopCircuitId && c.name.startsWith("SLC"_L1));
+    });
     // The kind a name gives: what stands before its number ("NAC" of "NAC 3").
     const auto kindOf = [](const QString &name) { return QStringView(name).left(name.indexOf(u' ')); };
     enum class By { Name, Kind, Capacity };
@@ -780,7 +774,7 @@ std::set<int> OwnershipDerivation::panelCircuits(Project &project)
     for (const By by : {By::Name, By::Kind, By::Capacity})
         for (size_t t = 0; t < panel->circuits.size(); ++t) {
             const PanelTemplate::Circuit &made = panel->circuits[t];
-            const auto match = std::ranges::find_if(candidates, [&](const BroughtCircuitsLook::Circuit &c) {
+            const auto match = std::ranges::find_if(candidates, [&](const Circuit &c) {
                 return BroughtCircuitsLook::sameCapacity(c.max, made.max) && alike(by, made.name, c.name);
             });
             if (!found[t] && match != candidates.end()) {
