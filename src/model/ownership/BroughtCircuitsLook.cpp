@@ -20,6 +20,11 @@ QRegularExpression BroughtCircuitsLook::namePattern() const
     return QRegularExpression(pattern + u"$"_s);
 }
 
+BroughtCircuitsLook::Line BroughtCircuitsLook::hangingAt(const Line &line) const
+{
+    return {feed == Feed::LinesCircuit ? line.circuitId : 0, place == Place::LinesPowerSource ? line.powerSourceId : 0};
+}
+
 int BroughtCircuitsLook::powerSourceFor(const Line &line) const
 {
     return place == Place::Panel ? 1 : line.powerSourceId;

@@ -44,6 +44,8 @@ struct BroughtCircuitsLook {
     // circuit: by its name (`name`, this look's namePattern()), its power
     // source, what feeds it and its capacity.
     bool mayHaveBrought(const QRegularExpression &name, const Line &line, const Circuit &circuit) const;
+    // Of where `line` stands, what its circuits hang from: the circuit they are fed by, the power source they stand on.
+    Line hangingAt(const Line &line) const;
     // The power source its circuits stand on for a line standing where `line` stands.
     int powerSourceFor(const Line &line) const;
     // The most circuits `units` units bring, each wired Class A or B.

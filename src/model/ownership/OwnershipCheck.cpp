@@ -232,13 +232,11 @@ private:
         const Look &look = looks_.of(line);
         if (!look.look)
             return false;
-        const bool byCircuit = look.look->feed == BroughtCircuitsLook::Feed::LinesCircuit;
-        const bool bySource = look.look->place == BroughtCircuitsLook::Place::LinesPowerSource;
-        const std::tuple<const Look *, int, int, int> key{&look, byCircuit ? line.stand.circuitId : 0,
-                                                          bySource ? line.stand.powerSourceId : 0, c.circuitId};
+        const BroughtCircuitsLook::Line at = look.look->hangingAt(line.stand);
+        const std::tuple<const Look *, int, int, int> key{&look, at.circuitId, at.powerSourceId, c.circuitId};
         const auto [answer, fresh] = answers_.try_emplace(key, false);
         if (fresh)
-            answer->second = look.look->mayHaveBrought(look.name, line.stand, c);
+            answer->second = look.look->mayHaveBrought(look.name, at, c);
         return answer->second;
     }
 

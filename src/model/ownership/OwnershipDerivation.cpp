@@ -475,9 +475,7 @@ private:
                 continue;
             const BroughtCircuitsLook &look = *known.look;
             // Only where its circuits hang tells such lines apart.
-            const BroughtCircuitsLook::Line stand{
-                look.feed == BroughtCircuitsLook::Feed::LinesCircuit ? line.stand.circuitId : 0,
-                look.place == BroughtCircuitsLook::Place::LinesPowerSource ? line.stand.powerSourceId : 0};
+            const BroughtCircuitsLook::Line stand = look.hangingAt(line.stand);
             const auto [group, added] =
                 groupOf.try_emplace({&known, stand.circuitId, stand.powerSourceId}, groups_.size());
             if (added)
