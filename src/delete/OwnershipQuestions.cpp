@@ -7,6 +7,7 @@
 #include "model/SecondCircuitList.h"
 #include "model/ownership/HangingRelation.h"
 #include "model/ownership/Ownership.h"
+#include "model/ownership/OwnershipDerivation.h"
 #include "platform/Prompter.h"
 #include "rules/ModuleCircuits.h"
 
@@ -263,8 +264,7 @@ OwnershipQuestions::Outcome OwnershipQuestions::askSecondCircuits(const PartLine
     if (!catalogue)
         return Outcome::Nothing;
     // Each circuit of the list carries whole units' draws.
-    const MicroUnits unitDraw =
-        MicroUnits::from(catalogue->currentDraw(line.partNumber, QString(), QString(), true).c2);
+    const MicroUnits unitDraw = OwnershipDerivation::unitSecondDraw(*catalogue, line.partNumber);
     if (unitDraw == MicroUnits{})
         return Outcome::Nothing;
     std::vector<std::pair<int, qint64>> slots; // circuit, units left on it
