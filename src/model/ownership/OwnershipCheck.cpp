@@ -195,10 +195,10 @@ private:
 
     void readRows()
     {
-        for (OwnershipDerivation::Line &line : OwnershipDerivation::lines(db_))
-            lines_.insert_or_assign(line.partId, LineFacts{std::move(line), {}, {}});
-        for (OwnershipDerivation::Circuit &circuit : OwnershipDerivation::circuits(db_))
-            circuits_.insert_or_assign(circuit.circuitId, std::move(circuit));
+        for (const OwnershipDerivation::Line &line : OwnershipDerivation::lines(db_))
+            lines_.insert_or_assign(line.partId, LineFacts{line, {}, {}});
+        for (const OwnershipDerivation::Circuit &circuit : OwnershipDerivation::circuits(db_))
+            circuits_.insert_or_assign(circuit.circuitId, circuit);
         db_.forEachRow(u"SELECT PowerSourceID, PowerSource FROM PowerSource"_s, {},
                        [this](const RowReader &row) { powerSources_[static_cast<int>(row.integer(0))] = row.text(1); });
         panelCircuits_ = OwnershipDerivation::panelCircuits(project_);
