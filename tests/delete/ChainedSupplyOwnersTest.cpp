@@ -191,6 +191,30 @@ TEST_F(ChainedSupplyOwnersTest, TheSaveFileListsTheLinesEachPowerSourceLeavesOut
     EXPECT_EQ(lines(Supply), 0);
 }
 
+// Told again from the rows, then saved: the record lists the lines each
+// power source leaves out, and Open takes it as it stands, every owner row
+// as it was before the save.
+TEST_F(ChainedSupplyOwnersTest, ARecordWithLinesLeftOutIsTakenOnOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(openTheChainStripped());
+    ASSERT_GT(count(u"SELECT COUNT(*) FROM PowerSourceOwnerGroupExcept"_s), 0);
+    const QStringList beforeSave = ownershipRows(project);
+    const QStringList leftOut = tableDump(db(), {u"PowerSourceOwnerGroupExcept"_s});
+    const QString path = saveAsTheProgramDoes(project, folder.filePath(u"chain.bvs"_s));
+    {
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_file(QFile::encodeName(path).constData()));
+        ASSERT_STREQ(doc.child("Save").attribute("Ownership").value(), "4");
+        ASSERT_FALSE(doc.select_nodes("//PSObj[@BroughtByGroupExcept]").empty());
+    }
+    project.reset();
+    bool taken = false;
+    ASSERT_TRUE(openAsTheProgramDoes(project, path, &taken));
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(ownershipRows(project), beforeSave);
+    EXPECT_EQ(tableDump(db(), {u"PowerSourceOwnerGroupExcept"_s}), leftOut);
+}
+
 // A sealed record whose power source leaves out a line the group does not
 // have, or every line of it but one, could not have been written by this
 // program: it is passed over, and who brought what is told again from the rows.

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <map>
 #include <string_view>
 #include <utility>
 
@@ -125,6 +126,60 @@ TEST_F(SavedOwnershipTest, LinesOfOneModulePartDeleteAfterOpen)
             EXPECT_TRUE(Ownership(project).circuits().empty());
         }
     }
+}
+
+// A zone module line whose units each draw their own current from another
+// resettable circuit, each unit's circuit fed by the one its unit draws
+// from: the file's record of it is taken back as written, and the line
+// deletes after Open.
+TEST_F(SavedOwnershipTest, ZoneModuleUnitsOnSeveralSecondCircuitsAreTakenBackAsWritten)
+{
+    // A supply whose second custom circuit is resettable, beside the panel's own.
+    interactions.askPowerSupply = [](const QString &part) {
+        PowerSupplyChoices choices;
+        choices.customMode = true;
+        choices.customKinds = {0, 1, 4, 3, 5, 2};
+        return choices.resolve(*SupplyTemplate::load(SupplyTemplate::supplyPath(part)));
+    };
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"3135XL"_s, 1, u"NAC 1"_s)));
+    invariants.extendBaseline();
+    const auto circuitId = [this](const QString &name) {
+        return db().scalar(u"SELECT CircuitID FROM Circuit WHERE Circuit = ?"_s, {name}).toInt();
+    };
+    const int panelResettable = circuitId(u"Resettable 1"_s);
+    const int supplyResettable = circuitId(u"Resettable 2"_s);
+    ASSERT_NE(panelResettable, 0);
+    ASSERT_NE(supplyResettable, 0);
+    powerFrom(u"Resettable 1"_s);
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-ZONE"_s, 1, u"SLC 1"_s)));
+    powerFrom(u"Resettable 2"_s);
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-ZONE"_s, 2, u"SLC 1"_s)));
+    ASSERT_EQ(lines(u"QV-ZONE"_s), 1) << "the second add raises the line";
+    const int zone = lineOn(u"QV-ZONE"_s, u"SLC 1"_s);
+    const std::map<qint32, int> drawsFrom = Ownership(project).unitSecondCircuits(zone);
+    EXPECT_EQ(drawsFrom, (std::map<qint32, int>{{1, panelResettable}, {2, supplyResettable}, {3, supplyResettable}}));
+    // Each unit brought a circuit of its own, fed by the circuit that unit draws from.
+    std::map<qint32, int> feeds;
+    for (const Ownership::Owned &owned : Ownership(project).circuitsOf(zone)) {
+        ASSERT_TRUE(owned.isClear()) << owned.id;
+        feeds[owned.owners.front().unit] =
+            db().scalar(u"SELECT LinkedCircuitID FROM Circuit WHERE CircuitID = ?"_s, {owned.id}).toInt();
+    }
+    EXPECT_EQ(feeds, drawsFrom);
+    invariants.expectAll();
+    const QStringList asAdded = ownershipRows(project);
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = saveAsTheProgramDoes(project, folder.filePath(u"zones.bvs"_s));
+    project.reset();
+    bool taken = false;
+    ASSERT_TRUE(openAsTheProgramDoes(project, path, &taken));
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(ownershipRows(project), asAdded);
+    invariants.expectAll();
+    ASSERT_NO_FATAL_FAILURE(expectDeleted(u"QV-ZONE"_s, u"SLC 1"_s));
+    EXPECT_EQ(lines(u"QV-ZONE"_s), 0);
 }
 
 // The units of a speaker-strobe line paired with one speaker circuit go
