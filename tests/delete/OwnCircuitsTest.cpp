@@ -207,6 +207,47 @@ TEST_F(OwnCircuitsTest, AModuleDrawingFromItsOwnCircuitDeletesWhole)
     }
 }
 
+// Told again from the rows, a circuit another line of the part draws its own
+// current from is the first line's alone, the rest either line's: ticking
+// the right count without it is refused, naming it, and nothing goes.
+TEST_F(OwnCircuitsTest, ALineDeletedWholeMustTakeTheCircuitOnlyItBrought)
+{
+    ASSERT_NO_FATAL_FAILURE(addSecondLoop());
+    const QString first = addControl(u"Constant-Power 1"_s, u"Constant-Power 1"_s);
+    const QString second = addControl(u"Constant-Power 1"_s, u"Constant-Power 1"_s);
+    ASSERT_EQ(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s).line.quantity, 2);
+    const QString other = addControl(first, u"Constant-Power 1"_s, u"SLC 2"_s);
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(second.isEmpty());
+    ASSERT_FALSE(other.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(saveAndOpenAsTheProgramDoes(project, true));
+    const int line = rowOf(u"QV-CONTROL"_s, u"SLC 1"_s).line.partId;
+    const int drawing = rowOf(u"QV-CONTROL"_s, u"SLC 2"_s).line.partId;
+    const Ownership ownership(project);
+    ASSERT_EQ(ownership.circuitOwners(circuitId(first)), (std::vector<Ownership::Owner>{{line, 0}}));
+    for (const QString &shared : {second, other}) {
+        ASSERT_EQ(ownership.circuitOwners(circuitId(shared)), (std::vector<Ownership::Owner>{{line, 0}, {drawing, 0}}))
+            << shared.toStdString();
+    }
+    const QStringList before = tableDump(db());
+    const QStringList ownersBefore = ownershipRows(project);
+
+    const PartRowSnapshot row = rowOf(u"QV-CONTROL"_s, u"SLC 1"_s);
+    AddedCircuitDeletion deletion(
+        context, row, *DeleteRules::addedCircuitPicker(row.line.vType, u"QV-CONTROL"_s, row.line.quantity, 1));
+    ASSERT_FALSE(deletion.load());
+    prompts->messages.clear();
+    EXPECT_FALSE(deletion.commit({circuitId(second), circuitId(other)}));
+    ASSERT_EQ(prompts->messages.size(), 1);
+    EXPECT_EQ(prompts->messages.front().title, u"Cannot Delete"_s);
+    EXPECT_EQ(
+        prompts->messages.front().text,
+        u"Only the QV-CONTROL brought %1: select it with the units that go, or select fewer circuits."_s.arg(first));
+    EXPECT_EQ(tableDump(db()), before);
+    EXPECT_EQ(ownershipRows(project), ownersBefore);
+    invariants.expectAll();
+}
+
 // A loop expander on a module's circuit brings a loop the module may not
 // move onto: the Edit dialog does not offer it, nor any circuit hanging
 // from the module's own.

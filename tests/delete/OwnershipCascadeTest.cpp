@@ -215,6 +215,24 @@ TEST_F(OwnershipCascadeTest, DeletingACircuitAsksWhichPowerSourceTheSupplyOnItBr
     const int secondsFirstCircuit =
         db().scalar(u"SELECT MIN(CircuitID) FROM Circuit WHERE PowerSourceID = ?"_s, {sources[1]}).toInt();
 
+    // Other than one ticked: the count is given, and nothing is deleted.
+    const QStringList before = everything();
+    const std::vector<QStringList> notOne = {{labels[1], labels[2]}, {}};
+    for (const QStringList &answer : notOne) {
+        SCOPED_TRACE(answer.join(u", "_s).toStdString());
+        questions.clear();
+        prompts->messages.clear();
+        EXPECT_TRUE(deleteCircuit(u"NAC 1"_s, chooser([answer](const QStringList &) { return answer; })));
+        ASSERT_EQ(questions.size(), 1u);
+        ASSERT_EQ(prompts->messages.size(), 1);
+        EXPECT_EQ(prompts->messages.front().title, u"Cannot Delete"_s);
+        EXPECT_EQ(prompts->messages.front().text,
+                  u"Select 1 power source(s) for the GRPS-24QS6 on NAC 1. Nothing was deleted."_s);
+        EXPECT_EQ(everything(), before);
+    }
+    questions.clear();
+    prompts->messages.clear();
+
     const std::optional<QString> failure =
         deleteCircuit(u"NAC 1"_s, chooser([](const QStringList &names) { return QStringList{names[1]}; }));
     EXPECT_FALSE(failure) << failure->toStdString();

@@ -1,4 +1,5 @@
 #include "DeletionFixture.h"
+#include "SavedProject.h"
 
 #include "add/AdditionalPowerSetup.h"
 #include "delete/AddedCircuitDeletion.h"
@@ -15,6 +16,8 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 using namespace bvst;
 using namespace bvst::test;
@@ -185,6 +188,33 @@ TEST_F(OwnershipFallbackTest, AUnitAsksWhichSecondCircuitItDrawsFrom)
     const double unitDraw = project.catalogue()->currentDraw(u"QV-CONTROL"_s, QString(), QString(), true).c2;
     const double constantPower = circuitUsed(u"Constant-Power 1"_s);
     const double nac3 = circuitUsed(u"NAC 3"_s);
+
+    // Anything but one circuit ticked: the user is told so, and nothing goes.
+    const QStringList before = tableDump(db());
+    const QStringList ownersBefore = ownershipRows(project);
+    const std::vector<QStringList> notOne = {{u"Constant-Power 1"_s, u"NAC 3"_s}, {}};
+    for (const QStringList &answer : notOne) {
+        SCOPED_TRACE(answer.join(u", "_s).toStdString());
+        pickers.onChooseCircuits = [answer](const QStringList &) { return answer; };
+        prompts->messages.clear();
+        committed = false;
+        tickOnOk([](const AddedCircuitDeletion &deletion) { return firstTicks(deletion, 1); });
+        deleteLine(u"QV-CONTROL"_s, u"SLC 1"_s);
+        ASSERT_FALSE(pickerMessage) << pickerMessage->toStdString();
+        EXPECT_FALSE(committed);
+        std::vector<std::pair<QString, QString>> said;
+        for (const MessagePrompt &message : prompts->messages)
+            said.emplace_back(message.title, message.text);
+        EXPECT_EQ(said,
+                  (std::vector<std::pair<QString, QString>>{
+                      {u"Delete Part"_s, u"Do you wish to delete QV-CONTROL from SLC 1?"_s},
+                      {u"Cannot Delete"_s,
+                       u"Select the one circuit the unit draws its power from. Nothing was deleted."_s}}));
+        EXPECT_EQ(tableDump(db()), before);
+        EXPECT_EQ(ownershipRows(project), ownersBefore);
+    }
+    pickers.circuitChoices.clear();
+    prompts->messages.clear();
 
     pickers.onChooseCircuits = [](const QStringList &) { return QStringList{u"Constant-Power 1"_s}; };
     tickOnOk([](const AddedCircuitDeletion &deletion) { return firstTicks(deletion, 1); });
