@@ -3,6 +3,7 @@
 #include "OtherProgram.h"
 #include "SavedProject.h"
 
+#include "delete/AddedCircuitDeletion.h"
 #include "edit/EditButton.h"
 #include "edit/EditLoad.h"
 #include "edit/EditOperation.h"
@@ -350,6 +351,52 @@ TEST_F(ChangedSaveFileTest, ALineNamedBesideAnotherClaimsMoreCircuitsThanItsUnit
         EXPECT_EQ(rowOf(u"QV-MONITOR"_s, u"SLC 1"_s).line.quantity, 2);
         invariants.expectAll();
     });
+}
+
+// A made file whose record is sealed for its rows and says that only the
+// SLC 1 monitor line of three brought two of its circuits, without which
+// units, and either monitor line the other two. The record is taken; the
+// SLC 1 line's two units deleted with those other two would leave the loop
+// monitor none it may have brought: refused, naming both, and nothing goes.
+TEST_F(ChangedSaveFileTest, ALineMayNotTakeWhatAnotherLineNeedsOfWhatTheyShare)
+{
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"LXM-7"_s, 1, u"Panel Modules"_s)));
+    invariants.extendBaseline();
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-MONITOR"_s, 3, u"SLC 1"_s)));
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-MONITOR"_s, 1, u"SLC 2"_s)));
+    const int clicked = lineOn(u"QV-MONITOR"_s, u"SLC 1"_s);
+    const int onLoop = lineOn(u"QV-MONITOR"_s, u"SLC 2"_s);
+    const std::vector<Ownership::Owned> clickedCircuits = Ownership(project).circuitsOf(clicked);
+    const std::vector<Ownership::Owned> loopCircuits = Ownership(project).circuitsOf(onLoop);
+    ASSERT_EQ(clickedCircuits.size(), 3u);
+    ASSERT_EQ(loopCircuits.size(), 1u);
+    const int shared[] = {clickedCircuits.back().id, loopCircuits.front().id};
+    const QString changed = save(u"changed.bvs"_s);
+    otherprogram::change(changed, [&](pugi::xml_node save) {
+        for (size_t i = 0; i < 2; ++i)
+            setBroughtBy(save, clickedCircuits[i].id, u"%1:0"_s.arg(clicked));
+        for (const int id : shared)
+            setBroughtBy(save, id, u"%1:0,%2:0"_s.arg(clicked).arg(onLoop));
+        SaveFileOwnership::seal(save);
+    });
+    ASSERT_TRUE(open(changed)) << "the record is taken";
+    invariants.expectAll();
+    const QStringList before = outcome();
+
+    const PartRowSnapshot row = rowOf(u"QV-MONITOR"_s, u"SLC 1"_s);
+    AddedCircuitDeletion deletion(
+        context, row, *DeleteRules::addedCircuitPicker(row.line.vType, u"QV-MONITOR"_s, row.line.quantity, 1));
+    ASSERT_FALSE(deletion.load());
+    EXPECT_FALSE(deletion.commit({shared[0], shared[1]}));
+    ASSERT_EQ(prompts->messages.size(), 1);
+    EXPECT_EQ(prompts->messages.front().title, u"Cannot Delete"_s);
+    EXPECT_EQ(prompts->messages.front().text,
+              u"It cannot be told which circuits the QV-MONITOR on SLC 1 brought: %1 and %2 may also have been "
+              "brought by the QV-MONITOR on SLC 2. Nothing was deleted."_s.arg(
+                  Circuits(project).circuitName(shared[0]), Circuits(project).circuitName(shared[1])));
+    prompts->messages.clear();
+    EXPECT_EQ(outcome(), before);
+    invariants.expectAll();
 }
 
 // A made file whose record is sealed for its rows and swaps the second
