@@ -428,16 +428,13 @@ bool RingFreeSharing::shareOutOnce(Project &project, const OwnershipDerivation::
         return false;
     std::ranges::sort(things, {}, [](const Shared &thing) { return std::pair(thing.powerSource, thing.id); });
 
-    std::set<int> lines;
-    std::unordered_set<const int *> listed;
-    for (const Shared &thing : things)
-        if (listed.insert(thing.group.data()).second)
-            lines.insert(thing.group.begin(), thing.group.end());
     std::map<int, LineNeeds> needs;
-    db.forEachRow(u"SELECT PartID, Quantity, PartNumber, VType FROM Parts"_s, {}, [&](const RowReader &row) {
+    // Each line named in the owner records, which the things' lines are among.
+    const QString named = u"SELECT PartID, Quantity, PartNumber, VType FROM Parts WHERE PartID IN (SELECT PartID FROM "
+                          "OwnerGroup) OR PartID IN (SELECT PartID FROM CircuitOwner) OR PartID IN (SELECT PartID "
+                          "FROM PowerSourceOwner)"_s;
+    db.forEachRow(named, {}, [&](const RowReader &row) {
         const int line = static_cast<int>(row.integer(0));
-        if (!lines.count(line))
-            return;
         const qint64 quantity = row.integer(1);
         LineNeeds &need = needs[line];
         // A supply's unit brought one power source, and nothing else does.
@@ -459,9 +456,14 @@ bool RingFreeSharing::shareOutOnce(Project &project, const OwnershipDerivation::
         return need.need[powerSource].most != Unbounded && need.alone[powerSource] >= need.need[powerSource].most;
     };
     bool counted = false;
+    // Things that share one list of lines (a group's) count its lines once.
+    std::map<std::pair<bool, const int *>, std::ptrdiff_t> keptOfList;
     for (const Shared &thing : things) {
         const auto owns = [&](int line) { return !full(line, thing.powerSource); };
-        if (const auto kept = std::ranges::count_if(thing.lines, owns); kept > 0 && kept < std::ssize(thing.lines)) {
+        const auto [kept, fresh] = keptOfList.try_emplace({thing.powerSource, thing.lines.data()});
+        if (fresh)
+            kept->second = std::ranges::count_if(thing.lines, owns);
+        if (kept->second > 0 && kept->second < std::ssize(thing.lines)) {
             keepOwners(ownership, thing.powerSource, thing.id, owns);
             counted = true;
         }
