@@ -102,50 +102,48 @@ std::optional<QString> AddedCircuitDeletion::load()
     byUnits_ = !owned.empty() && std::all_of(owned.begin(), owned.end(), [lineId](const Ownership::Owned &circuit) {
         return circuit.isClear() && circuit.owners.front().partId == lineId;
     });
-    const auto list = [&](int circuitId, qint32 unit, bool onlyThisLine = false, qint32 ownUnit = 0) {
-        if (const CircuitNode *node = project.tree().findCircuit(circuitId))
-            circuits_.push_back({node->circuitId, node->powerSourceId, node->name, node->max, node->used,
-                                 node->progressBar, unit, onlyThisLine, ownUnit});
-    };
+    // Circuit id -> its entry, the tree's fields filled in one walk below.
+    std::map<int, Circuit> listed;
     if (byUnits_) {
         for (const Ownership::Owned &circuit : owned)
-            list(circuit.id, circuit.owners.front().unit);
+            listed[circuit.id].unit = circuit.owners.front().unit;
     } else {
         // Which of its circuits the line brought cannot be told (a project
         // from a file that does not say): the circuits the part's rules
         // list, those marked as its own first, and the user ticks which go.
-        // Circuits known to be another line's are not offered.
         Circuits circuits(project);
         const AddedCircuitFilter &filter = input_.filter;
-        QList<int> candidates =
+        QList<int> like =
             circuits.circuitsLike(filter.namePattern, filter.aboveCircuitId, filter.powerSourceId, input_.partNumber);
-        if (candidates.isEmpty())
-            candidates =
-                circuits.circuitsLike(filter.namePattern + u"%"_s, filter.aboveCircuitId, filter.powerSourceId);
+        if (like.isEmpty())
+            like = circuits.circuitsLike(filter.namePattern + u"%"_s, filter.aboveCircuitId, filter.powerSourceId);
+        std::set<int> candidates(like.begin(), like.end());
         // The panel's own circuits came with the panel, whatever ids a file
         // gave them: no line brought them.
-        const std::set<int> panelCircuits = OwnershipDerivation::panelCircuits(project);
-        candidates.removeIf([&panelCircuits](int id) { return panelCircuits.count(id) > 0; });
-        // The owners of what the line may have brought are known already;
-        // only the other candidates are asked for theirs.
-        std::map<int, const std::vector<Ownership::Owner> *> ownersOfOwned;
+        for (const int id : OwnershipDerivation::panelCircuits(project))
+            candidates.erase(id);
+        // What the line may have brought is offered, alone or not: the line
+        // is one of its owners.
         for (const Ownership::Owned &circuit : owned) {
-            ownersOfOwned.emplace(circuit.id, &circuit.owners.list());
-            if (!candidates.contains(circuit.id))
-                candidates.append(circuit.id);
+            candidates.erase(circuit.id);
+            Circuit &entry = listed[circuit.id];
+            entry.onlyThisLine = circuit.owners.size() == 1;
+            entry.ownUnit = entry.onlyThisLine ? circuit.owners.front().unit : 0;
         }
-        for (const int id : candidates) {
-            const auto known = ownersOfOwned.find(id);
-            const std::vector<Ownership::Owner> owners =
-                known != ownersOfOwned.end() ? *known->second : ownership.circuitOwners(id);
-            const bool others = !owners.empty()
-                && std::none_of(owners.begin(), owners.end(),
-                                [lineId](const Ownership::Owner &owner) { return owner.partId == lineId; });
-            const bool onlyThis = owners.size() == 1 && owners.front().partId == lineId;
-            if (!others)
-                list(id, 0, onlyThis, onlyThis ? owners.front().unit : 0);
-        }
+        // Circuits known to be another line's are not offered: the owners
+        // of the other candidates are read at once, where there are any.
+        if (!candidates.empty())
+            for (const Ownership::Owned &circuit : ownership.circuits())
+                candidates.erase(circuit.id);
+        for (const int id : candidates)
+            listed.try_emplace(id);
     }
+    for (const PowerSourceNode &source : project.tree().powerSources())
+        for (const CircuitNode &node : source.circuits)
+            if (const auto entry = listed.extract(node.circuitId))
+                circuits_.push_back({node.circuitId, node.powerSourceId, node.name, node.max, node.used,
+                                     node.progressBar, entry.mapped().unit, entry.mapped().onlyThisLine,
+                                     entry.mapped().ownUnit});
     std::sort(circuits_.begin(), circuits_.end(),
               [](const Circuit &a, const Circuit &b) { return a.circuitId < b.circuitId; });
     if (circuits_.empty())
@@ -246,18 +244,31 @@ QString AddedCircuitDeletion::sharedCircuitsRefusal(const std::vector<int> &tick
     std::map<int, QStringList> others;
     std::set<std::pair<int, int>> tickedOfOthers; // line, circuit
     Circuits circuits(project);
-    for (const int id : ticked)
+    for (const int id : ticked) {
+        const QString name = circuits.circuitName(id);
         for (const Ownership::Owner &owner : ownership.circuitOwners(id))
             if (owner.partId != row_.line.partId) {
-                others[owner.partId] << circuits.circuitName(id);
+                others[owner.partId] << name;
                 tickedOfOthers.emplace(owner.partId, id);
             }
-    const std::map<int, qint64> counts =
-        others.empty() ? std::map<int, qint64>{} : ownership.circuitCountsOfOwners(ticked);
+    }
+    std::vector<int> otherLines; // in order
+    otherLines.reserve(others.size());
+    for (const auto &[partId, shared] : others)
+        otherLines.push_back(partId);
+    const std::map<int, qint64> counts = others.empty() ? std::map<int, qint64>{} : ownership.circuitCounts(otherLines);
+    // Their lines, found in one walk over the tree.
+    std::map<int, const PartLine *> lines;
+    for (const PowerSourceNode &source : project.tree().powerSources())
+        for (const CircuitNode &circuit : source.circuits)
+            for (const PartLine &line : circuit.parts)
+                if (others.count(line.partId))
+                    lines.try_emplace(line.partId, &line);
     for (const auto &[partId, shared] : others) {
-        const PartLine *line = project.tree().findPart(partId);
-        if (!line)
+        const auto found = lines.find(partId);
+        if (found == lines.end())
             continue;
+        const PartLine *line = found->second;
         const std::optional<BroughtCircuitsLook> look =
             ModuleCircuits::lookOf(project.catalogue(), line->partNumber, line->vType);
         if (!look)

@@ -356,12 +356,11 @@ QList<int> Circuits::circuitsLike(const QString &pattern, int aboveCircuitId, in
                                   const QString &broughtBy)
 {
     QList<int> ids;
-    for (const Row &row : project_.database().rows(
-             QStringLiteral(
-                 "SELECT CircuitID FROM Circuit WHERE Circuit LIKE ? ESCAPE '\\' AND CircuitID > ? AND "
-                 "(? = 0 OR PowerSourceID = ?) AND (IFNULL(?, '') = '' OR ModuleAdd = ?) ORDER BY CircuitID"),
-             {pattern, aboveCircuitId, powerSourceId, powerSourceId, broughtBy, broughtBy}))
-        ids.append(row.value(QStringLiteral("CircuitID")).toInt());
+    project_.database().forEachRow(
+        QStringLiteral("SELECT CircuitID FROM Circuit WHERE Circuit LIKE ? ESCAPE '\\' AND CircuitID > ? AND "
+                       "(? = 0 OR PowerSourceID = ?) AND (IFNULL(?, '') = '' OR ModuleAdd = ?) ORDER BY CircuitID"),
+        {pattern, aboveCircuitId, powerSourceId, powerSourceId, broughtBy, broughtBy},
+        [&ids](const RowReader &row) { ids.append(static_cast<int>(row.integer(0))); });
     return ids;
 }
 

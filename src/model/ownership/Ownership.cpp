@@ -501,26 +501,15 @@ std::map<int, std::map<qint32, int>> Ownership::unitSecondCircuits() const
     return lines;
 }
 
-std::map<int, qint64> Ownership::circuitCountsOfOwners(const std::vector<int> &circuitIds) const
+std::map<int, qint64> Ownership::circuitCounts(const std::vector<int> &partIds) const
 {
     std::map<int, qint64> counts;
-    if (circuitIds.empty())
-        return counts;
-    const QVariantList ids(circuitIds.begin(), circuitIds.end());
     Database &db = project_.database();
-    // The lines named for one of the circuits, alone or in a group that is.
-    const std::vector<int> lines = idsFrom(
-        db,
-        u"SELECT PartID FROM CircuitOwner WHERE CircuitID IN (%1) UNION SELECT OwnerGroup.PartID FROM "
-        "CircuitOwnerGroup AS Named INNER JOIN OwnerGroup ON OwnerGroup.GroupID = Named.GroupID WHERE "
-        "Named.CircuitID IN (%1) AND NOT EXISTS (SELECT 1 FROM CircuitOwnerGroupExcept AS Out WHERE Out.CircuitID = "
-        "Named.CircuitID AND Out.PartID = OwnerGroup.PartID) ORDER BY 1"_s.arg(Database::placeholders(ids.size())),
-        ids + ids);
     // What each brought or may have brought alone, and through its groups:
     // a group's circuits are counted once for each of its lines.
     const auto add = [&](const RowReader &row) {
         const int line = static_cast<int>(row.integer(0));
-        if (std::ranges::binary_search(lines, line))
+        if (std::ranges::binary_search(partIds, line))
             counts[line] += row.integer(1);
     };
     db.forEachRow(u"SELECT PartID, COUNT(DISTINCT CircuitID) FROM CircuitOwner GROUP BY PartID"_s, {}, add);
@@ -673,16 +662,14 @@ Ownership::Brought Ownership::wholeLine(int partId, const std::set<int> &goingTo
     const auto check = [&](Kind kind, const std::vector<Owned> &things) {
         QStringList unclear;
         QStringList others;
+        std::set<int> named; // each other line is named once, however many things it may have brought
         for (const Owned &thing : things) {
             if (!sharedWithOthers(thing, partId, goingToo))
                 continue;
-            for (const Owner &owner : thing.owners) {
-                if (owner.partId == partId || goingToo.count(owner.partId))
-                    continue;
-                const QString other = lineName(owner.partId);
-                if (!others.contains(other))
-                    others << other;
-            }
+            for (const Owner &owner : thing.owners)
+                if (owner.partId != partId && !goingToo.count(owner.partId) && named.insert(owner.partId).second)
+                    if (const QString other = lineName(owner.partId); !others.contains(other))
+                        others << other;
             unclear << (kind == Kind::Circuit ? circuits.circuitName(thing.id) : powerSourceLabel(thing.id));
         }
         if (unclear.isEmpty())

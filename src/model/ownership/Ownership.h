@@ -211,10 +211,9 @@ public:
     std::map<qint32, int> unitSecondCircuits(int partId) const;
     // Every line's units and the second circuits they draw from, by PartID.
     std::map<int, std::map<qint32, int>> unitSecondCircuits() const;
-    // Every line that brought or may have brought one of the circuits, with
-    // how many circuits it brought or may have brought in all: one query,
-    // however many lines share them.
-    std::map<int, qint64> circuitCountsOfOwners(const std::vector<int> &circuitIds) const;
+    // How many circuits each of the lines (PartIDs, sorted) brought or may
+    // have brought in all: one query, however many lines share them.
+    std::map<int, qint64> circuitCounts(const std::vector<int> &partIds) const;
     bool bringsAnything(int partId) const;
     // Whether the line brought a circuit or power source that no other line may have brought.
     bool bringsAnythingAlone(int partId) const;
