@@ -5,6 +5,7 @@
 #include "add/SupplyTemplate.h"
 #include "delete/AddedCircuitDeletion.h"
 #include "model/BomLines.h"
+#include "model/Circuits.h"
 #include "model/ownership/Ownership.h"
 
 #include <QFile>
@@ -143,11 +144,8 @@ TEST_F(SavedOwnershipTest, ZoneModuleUnitsOnSeveralSecondCircuitsAreTakenBackAsW
     };
     ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"3135XL"_s, 1, u"NAC 1"_s)));
     invariants.extendBaseline();
-    const auto circuitId = [this](const QString &name) {
-        return db().scalar(u"SELECT CircuitID FROM Circuit WHERE Circuit = ?"_s, {name}).toInt();
-    };
-    const int panelResettable = circuitId(u"Resettable 1"_s);
-    const int supplyResettable = circuitId(u"Resettable 2"_s);
+    const int panelResettable = Circuits(project).circuitId(u"Resettable 1"_s);
+    const int supplyResettable = Circuits(project).circuitId(u"Resettable 2"_s);
     ASSERT_NE(panelResettable, 0);
     ASSERT_NE(supplyResettable, 0);
     powerFrom(u"Resettable 1"_s);
