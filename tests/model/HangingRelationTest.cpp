@@ -235,8 +235,9 @@ TEST_F(HangingRelationTest, ARingThroughAFedCircuitAndADrawHangsFromItself)
     const Reach all{{Nac7, Nac8, Nac9, Nac11, Slc2}, {}, {Control, Control6, Second, RingExpander}};
     for (const int line : {Control, Control6, Second, RingExpander})
         EXPECT_EQ(relation.hangingFrom({Kind::Line, line}), all) << line;
-    EXPECT_FALSE(relation.mayStandOn(Control, Slc2));
-    EXPECT_TRUE(relation.mayStandOn(Control, slc1()));
+    // The first module may not stand on the loop hanging from it, only on another.
+    EXPECT_TRUE(relation.hangingFrom({Kind::Line, Control}).circuits.count(Slc2));
+    EXPECT_FALSE(relation.hangingFrom({Kind::Line, Control}).circuits.count(slc1()));
     // Taking the first module's circuit would take the RingExpander with its
     // loop and the first module on it; the other two must go first.
     EXPECT_EQ(relation.mustGoFirst({Kind::Circuit, Nac7}), (std::set<int>{Control6, Second}));

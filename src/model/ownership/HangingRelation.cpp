@@ -397,11 +397,6 @@ bool HangingRelation::someUnitMayGo(int partId) const
            });
 }
 
-bool HangingRelation::mayStandOn(int partId, int circuitId) const
-{
-    return !hangingFrom({Kind::Line, partId}).circuits.count(circuitId);
-}
-
 std::set<int> HangingRelation::ringOf(int partId) const
 {
     const Reach reach = hangingFrom({Kind::Line, partId});

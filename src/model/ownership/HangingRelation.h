@@ -72,9 +72,6 @@ public:
     // (waitingOn). What other lines may have brought as well does not hold
     // it back: an answer to the deletion's question can give it to them.
     std::vector<int> waitsFor(int partId) const;
-    // Whether the line may stand on the circuit: the circuit does not hang
-    // from anything the line brought.
-    bool mayStandOn(int partId, int circuitId) const;
     // Whether a unit of a line of several could go before the rest of it:
     // nothing but that unit waits on some unit's worth (worths).
     bool someUnitMayGo(int partId) const;
