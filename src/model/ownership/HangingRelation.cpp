@@ -123,31 +123,12 @@ void HangingRelation::readOwners(Project &project)
         std::sort(groups.begin(), groups.end());
 }
 
-const std::vector<int> &HangingRelation::Owners::list() const
-{
-    static const std::vector<int> none;
-    return lines ? *lines : none;
-}
-
-template <typename List> const List &HangingRelation::listed(const std::unordered_map<int, List> &lists, int key)
-{
-    static const List none;
-    const auto found = lists.find(key);
-    return found == lists.end() ? none : found->second;
-}
-
-HangingRelation::Reach HangingRelation::hangingFrom(Thing thing) const { return walk({thing}, Walk::Hanging); }
-
 HangingRelation::Reach HangingRelation::surelyHangingFrom(const std::vector<int> &circuitIds) const
 {
     std::vector<Thing> from;
     std::ranges::transform(circuitIds, std::back_inserter(from), [](int id) { return Thing{Kind::Circuit, id}; });
     return walk(from, Walk::Surely);
 }
-
-HangingRelation::Reach HangingRelation::surelyHangingFrom(Thing thing) const { return walk({thing}, Walk::Surely); }
-
-HangingRelation::Reach HangingRelation::mayHangFrom(Thing thing) const { return walk({thing}, Walk::Maybe); }
 
 HangingRelation::Reach HangingRelation::walk(const std::vector<Thing> &start, Walk how) const
 {
@@ -299,8 +280,6 @@ std::set<int> HangingRelation::standingUnder(int powerSourceId) const
     }
     return lines;
 }
-
-void HangingRelation::tell(Thing thing, int line) { alone_[line].push_back(thing); }
 
 void HangingRelation::untell(Thing thing, int line)
 {

@@ -13,35 +13,19 @@ namespace bvst {
 class Project;
 
 // What hangs from what in a project: a thing hangs from another when it
-// cannot stay once the other goes, so it must go with it or first. The
-// edges, each read from the rows once when the relation is made:
-//  - a line hangs from the circuit it stands on;
-//  - a line hangs from each circuit it (or an accessory of it) draws
-//    second-circuit current from: the deletion takes none of them while the
-//    line stays;
-//  - a circuit hangs from the circuit it gets its power from (LinkedCircuitID);
-//  - a circuit or power source hangs from the line that brought it; one that
-//    several lines may have brought hangs from each of them, so that no
-//    answer the user gives later leaves a ring;
-//  - a circuit hangs from its power source;
-//  - the line that brought a circuit getting its power from another circuit
-//    hangs from that other circuit: the deletion refuses to take the feeding
-//    circuit while that line stays ("Delete ... first").
-// What a line brought, and what it draws from, is read unit by unit where
-// the records say which unit: a unit can be deleted before the others, so
-// what hangs from one unit does not hang from the line's other units. What
-// no record places on a unit hangs from, and belongs to, every unit.
-// A line that stands on, or draws from, something hanging from what it
-// brought could never be deleted: each line of the ring waits for the next.
-//
-// Where several lines may have brought a thing, the same edges are also
-// walked line by line, for ruling out the lines that could not have brought
-// it (RingFreeSharing): what surely hangs follows only what a line alone
-// brought, what may hang also what it may have brought with others. A line
-// of several units hangs there only once every circuit its units draw from
-// is reached (which of its units brought the thing is not known), and the
-// line that brought a fed circuit is not taken to hang from the feeding
-// one (a line may have brought both).
+// cannot stay once the other goes. The edges, read from the rows once:
+//  - a line hangs from the circuit it stands on, and from each circuit it
+//    (or an accessory of it) draws second-circuit current from: the deletion
+//    takes none of them while the line stays;
+//  - a circuit hangs from its power source and from the circuit it gets its
+//    power from (LinkedCircuitID);
+//  - a circuit or power source hangs from each line that brought or may
+//    have brought it, so that no answer the user gives later leaves a ring;
+//  - the line that brought a fed circuit hangs from the feeding circuit: the
+//    deletion refuses to take that one while the line stays.
+// Where the records say which unit brought a thing or draws from a circuit,
+// the edge is the unit's: a unit can be deleted before the others. What no
+// record places on a unit hangs from, and belongs to, every unit.
 class HangingRelation {
 public:
     explicit HangingRelation(Project &project);
@@ -61,31 +45,35 @@ public:
 
     // Everything that hangs from the thing, all the way down; the thing
     // itself only where it hangs from itself (a ring).
-    Reach hangingFrom(Thing thing) const;
+    Reach hangingFrom(Thing thing) const { return walk({thing}, Walk::Hanging); }
     // Of the lines hanging from the thing, those that would not go with it
     // (they stand on nothing that goes with it) and must go first. For a
     // line, those that must go before it can go whole (waitsFor, all the
     // way down); the line itself among them where it waits for itself.
     std::set<int> mustGoFirst(Thing thing) const;
     // The lines a line waits for before it can go whole, as the deletion
-    // refuses, in the order found: those waiting on what it alone brought
-    // (waitingOn). What other lines may have brought as well does not hold
-    // it back: an answer to the deletion's question can give it to them.
+    // refuses, in the order found: those waiting on what it alone brought.
+    // What other lines may have brought as well does not hold it back: an
+    // answer to the deletion's question can give it to them.
     std::vector<int> waitsFor(int partId) const;
     // Whether a unit of a line of several could go before the rest of it:
     // nothing but that unit waits on some unit's worth (worths).
     bool someUnitMayGo(int partId) const;
-    // The lines of the ring the line is part of: each hangs from the line
-    // and the line from each (a strongly connected part of the relation),
-    // the line among them. Empty where the line does not hang from itself.
+    // The lines of the ring the line is part of (none can go alone: each
+    // waits for the next), the line among them: each hangs from the line and
+    // the line from each. Empty where the line does not hang from itself.
     std::set<int> ringOf(int partId) const;
 
-    // What surely hangs from the circuits, line by line, the circuits among
-    // it; and from a circuit or power source.
+    // The edges walked line by line, for ruling out the lines that could not
+    // have brought what several may have: what surely hangs follows only what
+    // a line alone brought, what may hang also what it may have brought with
+    // others. A line hangs there once every circuit its units draw from is
+    // reached (which unit brought the thing is not known), but not from the
+    // circuit feeding one it brought (it may have brought both). The walk
+    // starts from circuits, a circuit or a power source, which are among it.
     Reach surelyHangingFrom(const std::vector<int> &circuitIds) const;
-    Reach surelyHangingFrom(Thing thing) const;
-    // What may hang from a circuit or power source.
-    Reach mayHangFrom(Thing thing) const;
+    Reach surelyHangingFrom(Thing thing) const { return walk({thing}, Walk::Surely); }
+    Reach mayHangFrom(Thing thing) const { return walk({thing}, Walk::Maybe); }
     // The lines standing on the power source's circuits, or on circuits
     // they feed, all the way down: they hang from it whoever brought what.
     std::set<int> standingUnder(int powerSourceId) const;
@@ -94,7 +82,7 @@ public:
     bool spent() const { return steps_ > budget_; }
     // For a search of ways to share out what several lines may have
     // brought: the line alone brought the thing, until it is untold.
-    void tell(Thing thing, int line);
+    void tell(Thing thing, int line) { alone_[line].push_back(thing); }
     void untell(Thing thing, int line);
 
 private:
@@ -128,15 +116,20 @@ private:
     };
     using Lists = std::unordered_map<int, std::vector<int>>;
     // The lines that brought or may have brought a thing, distinct, in row
-    // order: one list shared by every thing that names the same group, and a
-    // list of its own for a thing that leaves some of the group's lines out.
+    // order: the things naming a group share its list but those leaving out some.
     struct Owners {
         std::shared_ptr<const std::vector<int>> lines;
         // Where the thing leaves some of its group's lines out: every line of the group.
         std::shared_ptr<const std::vector<int>> group;
-        const std::vector<int> &list() const;
+        const std::vector<int> &list() const { return lines ? *lines : NoLines; }
     };
-    template <typename List> static const List &listed(const std::unordered_map<int, List> &lists, int key);
+    static inline const std::vector<int> NoLines;
+    template <typename List> static const List &listed(const std::unordered_map<int, List> &lists, int key)
+    {
+        static const List none;
+        const auto found = lists.find(key);
+        return found == lists.end() ? none : found->second;
+    }
 
     Lists standing_;                                        // circuit -> the lines standing on it
     std::unordered_map<int, std::vector<Unit>> drawing_;    // circuit -> the units drawing from it
@@ -146,9 +139,7 @@ private:
     std::unordered_map<int, std::vector<Held>> brought_[2]; // line -> what it brought (unit 0: cannot be told)
     std::unordered_map<int, Owners> owners_[2];             // thing -> the lines that brought or may have brought it
     std::unordered_map<int, std::vector<Thing>> alone_;     // line -> what it alone brought, or was told
-    // Things that any line of a group may have brought: each hangs from
-    // every line of the group but those it leaves out, read once a walk
-    // however many things name it.
+    // A group's things hang from each of its lines but those they leave out.
     Lists groupsOf_;                        // line -> the groups it is one of
     Lists groupThings_[2];                  // group -> the things naming it
     Lists leftOut_[2];                      // thing -> the lines of its group it leaves out
