@@ -39,25 +39,15 @@ public:
     OwnershipAnswerWithheld() : std::runtime_error("The question of who brought what was not answered.") { }
 };
 
-// Who brought what, by id: the circuits and power sources each unit of a
-// part line brought when it was added (a module's circuits, a loop
-// expander's loop or the second-loop option's, an amplifier's speaker
-// circuit, a supply's or voice system's power source), and the second
-// circuit each unit of a module that brought circuits draws its own current
-// from. A unit is a place 1..Quantity on its line: a line raised by a later
-// add gets its units behind the ones it had, and when units go the rest
-// close up in their order.
-//
-// A project opened from a file starts with what its rows tell again
-// (OwnershipDerivation). What they cannot tell stays open here: a circuit or
-// power source that several lines may have brought lists each of them with
-// unit 0; one whose line is known but not its unit has that line with unit
-// 0; a line whose units draw from several second circuits has no unit rows.
-// The operations that need what is open never guess: the deletions ask the
-// user (the picker, a circuit chooser; before their unit of work, or inside
-// it as a deletion reaches a line it takes along) and write the answers here
-// (settle); without an answer they refuse (OwnershipUnclear). Every write
-// belongs to the caller's unit of work.
+// Who brought what, by id (README.md says what is stored and who asks). A
+// unit is a place 1..Quantity on its line: a line raised by a later add gets
+// its units behind the ones it had, and when units go the rest close up in
+// their order. A line whose units draw from several second circuits has no
+// unit rows. What the rows cannot tell stays open, and the operations that
+// need it never guess: the deletions ask the user (before their unit of
+// work, or inside it as a deletion reaches a line it takes along) and write
+// the answers here (settle); without an answer they refuse
+// (OwnershipUnclear). Every write belongs to the caller's unit of work.
 class Ownership {
 public:
     explicit Ownership(Project &project) : project_(project) { }
@@ -125,7 +115,6 @@ public:
         size_t size() const { return list().size(); }
         bool empty() const { return list().empty(); }
         const Owner &front() const { return list().front(); }
-        const Owner &operator[](size_t i) const { return list()[i]; }
         bool operator==(const Owners &other) const { return list() == other.list(); }
 
     private:
