@@ -44,23 +44,22 @@ HangingRelation::HangingRelation(Project &project)
         standing_[idAt(row, 1)].push_back(idAt(row, 0));
         standsOn_[idAt(row, 0)] = idAt(row, 1);
     });
-    // The units that say which circuit they draw their own current from;
-    // a circuit of a line's list (or of its accessories' where it has none)
-    // that no unit names is drawn from by the line as a whole.
+    // The units that say which circuit they draw their own current from; a
+    // circuit of a line's list (or of its accessories' where it has none)
+    // that no unit names is drawn from by the line as a whole. Each line and
+    // each circuit of its list come once: what it draws so far, units named.
     const auto draw = [this](Unit unit, int circuitId) {
         drawing_[circuitId].push_back(unit);
         if (std::vector<int> &draws = draws_[unit.partId]; !contains(draws, circuitId))
             draws.push_back(circuitId);
     };
-    std::set<std::pair<int, int>> told; // line, circuit
     db.forEachRow(u"SELECT DISTINCT PartID, Unit, CircuitID FROM UnitSecondCircuit"_s, {},
-                  [&draw, &told](const RowReader &row) {
+                  [&draw](const RowReader &row) {
                       draw({idAt(row, 0), idAt(row, 1)}, idAt(row, 2));
-                      told.insert({idAt(row, 0), idAt(row, 2)});
                   });
     for (const PartQueries::SecondCircuitUse &use : PartQueries(db).secondCircuitUses())
         for (const int circuitId : use.circuitIds)
-            if (!told.count({use.partId, circuitId}))
+            if (!contains(draws_[use.partId], circuitId))
                 draw({use.partId, 0}, circuitId);
     readOwners(project);
     budget_ = FewestSteps + WalksPerRow * standsOn_.size();
@@ -88,19 +87,19 @@ void HangingRelation::readOwners(Project &project)
     for (const Kind kind : {Kind::Circuit, Kind::PowerSource}) {
         std::unordered_map<int, Owners> &owners = owners_[at(kind)];
         for (const Ownership::Owned &thing : kind == Kind::Circuit ? ownership.circuits() : ownership.powerSources()) {
-            if (thing.owners.groupId() > 0) {
-                groupThings_[at(kind)][thing.owners.groupId()].push_back(thing.id);
-                const std::shared_ptr<const std::vector<int>> group = linesOf(thing.owners);
-                if (thing.owners.except().empty()) {
-                    owners[thing.id].lines = group;
+            Owners &named = owners[thing.id];
+            if (const int group = thing.owners.groupId(); group > 0) {
+                groupThings_[at(kind)][group].push_back(thing.id);
+                named.lines = linesOf(thing.owners);
+                if (thing.owners.except().empty())
                     continue;
-                }
                 // A thing that leaves some of its group's lines out has a list of its own.
                 leftOut_[at(kind)][thing.id] = thing.owners.except();
+                named.group = named.lines;
                 std::vector<int> kept;
-                std::ranges::copy_if(*group, std::back_inserter(kept),
+                std::ranges::copy_if(*named.group, std::back_inserter(kept),
                                      [&thing](int line) { return !thing.owners.leavesOut(line); });
-                owners[thing.id] = {std::make_shared<const std::vector<int>>(std::move(kept)), group};
+                named.lines = std::make_shared<const std::vector<int>>(std::move(kept));
                 continue;
             }
             // A line named twice for one thing (once for each of two units)
@@ -113,7 +112,7 @@ void HangingRelation::readOwners(Project &project)
                 if (seen.insert(owner.partId).second)
                     lines.push_back(owner.partId);
             }
-            owners[thing.id].lines = std::make_shared<const std::vector<int>>(std::move(lines));
+            named.lines = std::make_shared<const std::vector<int>>(std::move(lines));
         }
         for (const auto &[id, named] : owners)
             if (named.list().size() == 1)
@@ -134,23 +133,17 @@ HangingRelation::Reach HangingRelation::walk(const std::vector<Thing> &start, Wa
 {
     const bool byLine = how != Walk::Hanging;
     Reach reach;
-    std::set<int> wholeLines;
-    std::set<std::pair<int, int>> units;
+    std::set<std::pair<int, int>> units; // line, unit (0: the whole line)
     std::deque<Thing> toDo;
     std::deque<Unit> unitsToDo;
-    const auto reachThing = [&](Kind kind, int id) {
-        std::set<int> &reached = kind == Kind::Circuit ? reach.circuits : reach.powerSources;
-        if (reached.insert(id).second) {
-            toDo.push_back({kind, id});
+    const auto reachThing = [&](const Thing &thing) {
+        if ((thing.kind == Kind::Circuit ? reach.circuits : reach.powerSources).insert(thing.id).second) {
+            toDo.push_back(thing);
             ++steps_;
         }
     };
     const auto reachUnit = [&](Unit unit) {
-        if (wholeLines.count(unit.partId))
-            return;
-        if (unit.unit == 0)
-            wholeLines.insert(unit.partId);
-        else if (!units.insert({unit.partId, unit.unit}).second)
+        if (units.count({unit.partId, 0}) || !units.insert({unit.partId, unit.unit}).second)
             return;
         reach.lines.insert(unit.partId);
         unitsToDo.push_back(unit);
@@ -165,7 +158,7 @@ HangingRelation::Reach HangingRelation::walk(const std::vector<Thing> &start, Wa
     const auto followUnit = [&](const Unit &from) {
         if (how == Walk::Surely) {
             for (const Thing &thing : listed(alone_, from.partId))
-                reachThing(thing.kind, thing.id);
+                reachThing(thing);
             return;
         }
         // What the unit brought or may have brought, and what no record
@@ -173,110 +166,92 @@ HangingRelation::Reach HangingRelation::walk(const std::vector<Thing> &start, Wa
         for (const Kind kind : {Kind::Circuit, Kind::PowerSource})
             for (const Held &held : listed(brought_[at(kind)], from.partId))
                 if (from.unit == 0 || held.unit == 0 || held.unit == from.unit)
-                    reachThing(kind, held.id);
-        const auto reachUnlessLeftOut = [&](const Thing &named) {
-            if (contains(listed(leftOut_[at(named.kind)], named.id), from.partId))
-                return false;
-            reachThing(named.kind, named.id);
-            return true;
-        };
+                    reachThing({kind, held.id});
         for (const int group : listed(groupsOf_, from.partId)) {
             const auto [waiting, first] = groupsWaiting.try_emplace(group);
-            if (!first) {
-                std::erase_if(waiting->second, reachUnlessLeftOut);
-                continue;
-            }
-            for (const Kind kind : {Kind::Circuit, Kind::PowerSource})
-                for (const int id : listed(groupThings_[at(kind)], group))
-                    if (!reachUnlessLeftOut({kind, id}))
+            if (first)
+                for (const Kind kind : {Kind::Circuit, Kind::PowerSource})
+                    for (const int id : listed(groupThings_[at(kind)], group))
                         waiting->second.push_back({kind, id});
-        }
-    };
-    // The units that brought a fed circuit, or every line that may have.
-    const auto reachOwners = [&](int fed) {
-        const std::vector<int> &lines = listed(owners_[0], fed).list();
-        if (lines.empty() || !ownersReached.insert(&lines).second)
-            return;
-        for (const int line : lines) {
-            bool placed = false;
-            for (const Held &held : listed(brought_[0], line))
-                if (held.id == fed) {
-                    reachUnit({line, held.unit});
-                    placed = true;
-                }
-            if (!placed)
-                reachUnit({line, 0});
+            std::erase_if(waiting->second, [&](const Thing &named) {
+                if (contains(listed(leftOut_[at(named.kind)], named.id), from.partId))
+                    return false;
+                reachThing(named);
+                return true;
+            });
         }
     };
     std::set<int> drawingLines;
     const auto follow = [&](const Thing &from) {
-        switch (from.kind) {
-        case Kind::Line:
-            followUnit({from.id, 0});
-            break;
-        case Kind::PowerSource:
+        if (from.kind == Kind::PowerSource) {
             for (const int id : listed(sourceCircuits_, from.id))
-                reachThing(Kind::Circuit, id);
-            break;
-        case Kind::Circuit:
-            for (const int line : listed(standing_, from.id))
-                reachUnit({line, 0});
-            for (const Unit &unit : listed(drawing_, from.id))
-                if (byLine)
-                    drawingLines.insert(unit.partId);
-                else
-                    reachUnit(unit);
-            for (const int fed : listed(fed_, from.id)) {
-                reachThing(Kind::Circuit, fed);
-                if (!byLine)
-                    reachOwners(fed);
+                reachThing({Kind::Circuit, id});
+            return;
+        }
+        for (const int line : listed(standing_, from.id))
+            reachUnit({line, 0});
+        for (const Unit &unit : listed(drawing_, from.id))
+            if (byLine)
+                drawingLines.insert(unit.partId);
+            else
+                reachUnit(unit);
+        for (const int fed : listed(fed_, from.id)) {
+            reachThing({Kind::Circuit, fed});
+            // The units that brought the fed circuit, or every line that may have.
+            const std::vector<int> &lines = listed(owners_[0], fed).list();
+            if (byLine || lines.empty() || !ownersReached.insert(&lines).second)
+                continue;
+            for (const int line : lines) {
+                bool placed = false;
+                for (const Held &held : listed(brought_[0], line))
+                    if (held.id == fed) {
+                        reachUnit({line, held.unit});
+                        placed = true;
+                    }
+                if (!placed)
+                    reachUnit({line, 0});
             }
-            break;
         }
     };
     if (byLine)
-        for (const Thing &thing : start)
-            reachThing(thing.kind, thing.id);
+        std::ranges::for_each(start, reachThing);
+    else if (start.front().kind == Kind::Line)
+        followUnit({start.front().id, 0});
     else
         follow(start.front());
-    for (;;) {
-        if (!unitsToDo.empty()) {
-            followUnit(unitsToDo.front());
-            unitsToDo.pop_front();
-        } else if (!toDo.empty()) {
-            const Thing next = toDo.front();
-            toDo.pop_front();
-            if (byLine || next != start.front())
-                follow(next);
-        } else {
-            // Line by line, a line drawing from circuits reached hangs from
-            // them once every circuit its units draw from is reached.
-            for (const int line : drawingLines) {
-                const std::vector<int> &draws = listed(draws_, line);
-                if (!reach.lines.count(line) && std::all_of(draws.begin(), draws.end(), [&reach](int id) {
-                        return reach.circuits.count(id) > 0;
-                    }))
-                    reachUnit({line, 0});
+    // Line by line, the lines drawing from the circuits reached are weighed
+    // once nothing else is left to follow.
+    do {
+        while (!unitsToDo.empty() || !toDo.empty()) {
+            if (!unitsToDo.empty()) {
+                followUnit(unitsToDo.front());
+                unitsToDo.pop_front();
+            } else {
+                follow(toDo.front());
+                toDo.pop_front();
             }
-            if (unitsToDo.empty())
-                break;
         }
-    }
+        for (const int line : drawingLines) {
+            const std::vector<int> &draws = listed(draws_, line);
+            if (!reach.lines.count(line)
+                && std::ranges::all_of(draws, [&reach](int id) { return reach.circuits.count(id) > 0; }))
+                reachUnit({line, 0});
+        }
+    } while (!unitsToDo.empty());
     return reach;
 }
 
 std::set<int> HangingRelation::standingUnder(int powerSourceId) const
 {
     std::set<int> lines;
-    std::unordered_set<int> seen;
-    std::vector<int> toDo = listed(sourceCircuits_, powerSourceId);
-    while (!toDo.empty()) {
-        const int circuit = toDo.back();
-        toDo.pop_back();
-        if (!seen.insert(circuit).second)
-            continue;
-        lines.insert(listed(standing_, circuit).begin(), listed(standing_, circuit).end());
-        toDo.insert(toDo.end(), listed(fed_, circuit).begin(), listed(fed_, circuit).end());
+    std::vector<int> circuits = listed(sourceCircuits_, powerSourceId);
+    std::unordered_set<int> seen(circuits.begin(), circuits.end());
+    for (std::size_t i = 0; i < circuits.size(); ++i) {
+        const std::vector<int> &standing = listed(standing_, circuits[i]);
+        lines.insert(standing.begin(), standing.end());
+        for (const int fed : listed(fed_, circuits[i]))
+            if (seen.insert(fed).second)
+                circuits.push_back(fed);
     }
     return lines;
 }
@@ -290,26 +265,22 @@ void HangingRelation::untell(Thing thing, int line)
 
 std::set<int> HangingRelation::mustGoFirst(Thing thing) const
 {
+    std::set<int> first;
     if (thing.kind == Kind::Line) {
-        std::set<int> first;
         std::deque<int> toDo{thing.id};
-        while (!toDo.empty()) {
+        for (; !toDo.empty(); toDo.pop_front())
             for (const int line : waitsFor(toDo.front()))
                 if (first.insert(line).second)
                     toDo.push_back(line);
-            toDo.pop_front();
-        }
         return first;
     }
     const Reach reach = hangingFrom(thing);
-    std::set<int> going = reach.circuits;
-    if (thing.kind == Kind::Circuit)
-        going.insert(thing.id);
-    std::set<int> first;
-    std::ranges::copy_if(reach.lines, std::inserter(first, first.end()), [&](int line) {
-        const auto on = standsOn_.find(line);
-        return on == standsOn_.end() || !going.count(on->second);
-    });
+    const auto goes = [&](int circuit) {
+        return reach.circuits.count(circuit) || thing == Thing{Kind::Circuit, circuit};
+    };
+    for (const int line : reach.lines)
+        if (const auto on = standsOn_.find(line); on == standsOn_.end() || !goes(on->second))
+            first.insert(line);
     return first;
 }
 
