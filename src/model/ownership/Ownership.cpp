@@ -7,6 +7,7 @@
 #include "platform/Database.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <map>
 
@@ -56,12 +57,44 @@ std::vector<int> idsFrom(Database &db, const QString &sql, const QVariantList &v
 const QString GroupsOfLine = u"SELECT DISTINCT GroupID FROM OwnerGroup WHERE PartID = ?"_s;
 const QString LinesOfGroup = u"SELECT DISTINCT GroupID, PartID FROM OwnerGroup WHERE GroupID = ? ORDER BY PartID"_s;
 
-// A group goes with the last thing naming it.
-void dropIfUnnamed(Database &db, int group)
+// Any number of ids bound as one value, read back by `IN %1`.arg(BoundList):
+// one statement, however many there are.
+const QString BoundList = u"(SELECT value FROM json_each(?))"_s;
+template <typename Ids> QString boundList(const Ids &ids)
 {
-    db.exec(u"DELETE FROM OwnerGroup WHERE GroupID = ? AND NOT EXISTS (SELECT 1 FROM CircuitOwnerGroup WHERE GroupID "
-            "= ?) AND NOT EXISTS (SELECT 1 FROM PowerSourceOwnerGroup WHERE GroupID = ?)"_s,
-            {group, group, group});
+    QStringList list;
+    for (const auto id : ids)
+        list << QString::number(id);
+    return u"[%1]"_s.arg(list.join(u','));
+}
+
+// A group goes with the last thing naming it.
+template <typename Ids> void dropUnnamed(Database &db, const Ids &groups)
+{
+    db.exec(u"DELETE FROM OwnerGroup WHERE GroupID IN %1 AND NOT EXISTS (SELECT 1 FROM CircuitOwnerGroup AS Named "
+            "WHERE Named.GroupID = OwnerGroup.GroupID) AND NOT EXISTS (SELECT 1 FROM PowerSourceOwnerGroup AS Named "
+            "WHERE Named.GroupID = OwnerGroup.GroupID)"_s.arg(BoundList),
+            {boundList(groups)});
+}
+
+// The lines' units and the second circuits they draw from, of the rows `where` picks.
+std::map<int, std::map<qint32, int>> unitRows(Database &db, const QString &where, const QVariantList &values)
+{
+    std::map<int, std::map<qint32, int>> lines;
+    db.forEachRow(u"SELECT PartID, Unit, CircuitID FROM UnitSecondCircuit %1 ORDER BY PartID, Unit"_s.arg(where),
+                  values, [&lines](const RowReader &row) {
+                      lines[static_cast<int>(row.integer(0))][static_cast<qint32>(row.integer(1))] =
+                          static_cast<int>(row.integer(2));
+                  });
+    return lines;
+}
+
+// One row of whole numbers, written through the statement.
+void insertRow(BulkInsert &insert, std::initializer_list<qint64> values)
+{
+    for (const qint64 value : values)
+        insert.integer(value);
+    insert.run();
 }
 
 // Lists read as rows of a key and a member, in order, by key: each list is
@@ -111,6 +144,21 @@ QString aloneRows(const OwnerTables &table)
     return u"SELECT Own.%2 AS Id, Own.Unit FROM %1 AS Own WHERE Own.PartID = ? AND NOT EXISTS (SELECT 1 FROM %1 AS "
            "Other WHERE Other.%2 = Own.%2 AND Other.PartID <> Own.PartID)"_s.arg(table.owners, table.id);
 }
+
+// Whether the line `line` names (a bound value or a column) brought or may
+// have brought something: the one rule for every question of the kind.
+QString bringsSomething(const QString &line)
+{
+    return u"(EXISTS (SELECT 1 FROM CircuitOwner WHERE PartID = %1) OR EXISTS (SELECT 1 FROM PowerSourceOwner WHERE "
+           "PartID = %1) OR EXISTS (SELECT 1 FROM OwnerGroup WHERE PartID = %1))"_s.arg(line);
+}
+
+// How a line is named in messages, from its part number and circuit.
+QString lineCalled(const QVariant &partNumber, const QVariant &circuit)
+{
+    return u"the %1 on %2"_s.arg(partNumber.toString(), circuit.toString());
+}
+const QString GoneLine = u"a part line that is no longer in the configuration"_s;
 
 } // namespace
 
@@ -166,11 +214,9 @@ void Ownership::setOwners(Kind kind, int id, const std::vector<Owner> &owners)
             if (!kept.erase(line.partId))
                 out.push_back(line.partId);
         if (const Owners named = whole.allBut(out); kept.empty() && named.groupId() > 0) {
-            BulkInsert rows(db, u"INSERT INTO %1 (%2, PartID) VALUES (?, ?)"_s.arg(table.except, table.id));
-            for (const int line : named.except()) {
-                rows.integer(id).integer(line);
-                rows.run();
-            }
+            BulkInsert leftOut(db, u"INSERT INTO %1 (%2, PartID) VALUES (?, ?)"_s.arg(table.except, table.id));
+            for (const int line : named.except())
+                insertRow(leftOut, {id, line});
             return;
         }
     }
@@ -179,11 +225,13 @@ void Ownership::setOwners(Kind kind, int id, const std::vector<Owner> &owners)
         db.exec(u"INSERT INTO %1 (%2, PartID, Unit) VALUES (?, ?, ?)"_s.arg(table.owners, table.id),
                 {id, owner.partId, owner.unit});
     if (group > 0)
-        dropIfUnnamed(db, group);
+        dropUnnamed(db, std::array{group});
 }
 
 void Ownership::tidyGroups(const std::vector<int> &groupIds)
 {
+    if (groupIds.empty())
+        return;
     Database &db = project_.database();
     for (const int group : groupIds) {
         const qint64 lines =
@@ -195,20 +243,24 @@ void Ownership::tidyGroups(const std::vector<int> &groupIds)
             db.exec(u"DELETE FROM %1 WHERE %2 IN (SELECT %2 FROM %3 WHERE GroupID = ?) AND PartID NOT IN (SELECT "
                     "PartID FROM OwnerGroup WHERE GroupID = ?)"_s.arg(table->except, table->id, table->groups),
                     {group, group});
-            for (const int id : idsFrom(db,
-                                        u"SELECT %2 FROM %3 AS Named WHERE GroupID = ? AND (SELECT COUNT(*) FROM %1 "
-                                        "WHERE %1.%2 = Named.%2) >= ?"_s.arg(table->except, table->id, table->groups),
-                                        {group, lines - 1})) {
-                db.exec(u"INSERT INTO %1 (%2, PartID, Unit) SELECT ?, PartID, 0 FROM OwnerGroup WHERE GroupID = ? "
-                        "AND PartID NOT IN (SELECT PartID FROM %3 WHERE %2 = ?)"_s.arg(table->owners, table->id,
-                                                                                       table->except),
-                        {id, group, id});
-                db.exec(u"DELETE FROM %1 WHERE %2 = ?"_s.arg(table->except, table->id), {id});
-                db.exec(u"DELETE FROM %1 WHERE %2 = ?"_s.arg(table->groups, table->id), {id});
-            }
+            const std::vector<int> few =
+                idsFrom(db,
+                        u"SELECT %2 FROM %3 AS Named WHERE GroupID = ? AND (SELECT COUNT(*) FROM %1 WHERE %1.%2 = "
+                        "Named.%2) >= ?"_s.arg(table->except, table->id, table->groups),
+                        {group, lines - 1});
+            if (few.empty())
+                continue;
+            const QVariantList bound{boundList(few)};
+            db.exec(u"INSERT INTO %1 (%2, PartID, Unit) SELECT Few.value, OwnerGroup.PartID, 0 FROM json_each(?) AS "
+                    "Few INNER JOIN OwnerGroup ON OwnerGroup.GroupID = ? WHERE OwnerGroup.PartID NOT IN (SELECT PartID "
+                    "FROM %3 WHERE %3.%2 = Few.value) ORDER BY Few.value, OwnerGroup.PartID"_s.arg(
+                        table->owners, table->id, table->except),
+                    {bound.front(), group});
+            for (const QLatin1String records : {table->except, table->groups})
+                db.exec(u"DELETE FROM %1 WHERE %2 IN %3"_s.arg(records, table->id, BoundList), bound);
         }
-        dropIfUnnamed(db, group);
     }
+    dropUnnamed(db, groupIds);
 }
 
 void Ownership::setUnitSecondCircuit(int partId, qint32 firstUnit, qint32 units, int circuitId)
@@ -246,22 +298,15 @@ void Ownership::tellAll(const std::vector<Owned> &circuits, const std::vector<Ow
                 // The group's lines once, then each thing naming it, with
                 // the lines it leaves out.
                 if (groups.insert(group).second)
-                    for (const Owner &owner : thing.owners.groupLines()) {
-                        member.integer(group).integer(owner.partId);
-                        member.run();
-                    }
-                named.integer(thing.id).integer(group);
-                named.run();
-                for (const int line : thing.owners.except()) {
-                    out.integer(thing.id).integer(line);
-                    out.run();
-                }
+                    for (const Owner &owner : thing.owners.groupLines())
+                        insertRow(member, {group, owner.partId});
+                insertRow(named, {thing.id, group});
+                for (const int line : thing.owners.except())
+                    insertRow(out, {thing.id, line});
                 continue;
             }
-            for (const Owner &owner : thing.owners) {
-                insert.integer(thing.id).integer(owner.partId).integer(owner.unit);
-                insert.run();
-            }
+            for (const Owner &owner : thing.owners)
+                insertRow(insert, {thing.id, owner.partId, owner.unit});
         }
     };
     writeOwnerRows(db, rows, [&] {
@@ -279,36 +324,25 @@ int Ownership::freeGroupId() const
 
 void Ownership::forget(Kind kind, const std::vector<int> &ids)
 {
-    // Ids bound at once, well below the bound values a statement may take.
-    constexpr std::ptrdiff_t IdsAtOnce = 500;
+    if (ids.empty())
+        return;
     const OwnerTables &table = tablesOf(kind);
     Database &db = project_.database();
-    std::vector<std::pair<QString, QVariantList>> chunks; // "?, ?" and the ids bound to it
-    std::vector<int> groups;
-    qint64 rows = 0;
-    for (auto at = ids.begin(); at != ids.end();) {
-        const auto end = at + std::min<std::ptrdiff_t>(IdsAtOnce, ids.end() - at);
-        const QVariantList bound(std::exchange(at, end), end);
-        const QString in = Database::placeholders(bound.size());
-        chunks.emplace_back(in, bound);
-        std::ranges::copy(
-            idsFrom(db, u"SELECT DISTINCT GroupID FROM %1 WHERE %2 IN (%3)"_s.arg(table.groups, table.id, in), bound),
-            std::back_inserter(groups));
-        rows += db.scalar(u"SELECT COUNT(*) FROM %1 WHERE %2 IN (%3)"_s.arg(table.owners, table.id, in), bound)
-                    .toLongLong();
-    }
+    const QVariantList bound{boundList(ids)};
+    const std::vector<int> groups =
+        idsFrom(db, u"SELECT DISTINCT GroupID FROM %1 WHERE %2 IN %3"_s.arg(table.groups, table.id, BoundList), bound);
     // Power sources that each of many lines may have brought (a chain of
     // supplies told from the rows) are many rows.
+    const qint64 rows =
+        db.scalar(u"SELECT COUNT(*) FROM %1 WHERE %2 IN %3"_s.arg(table.owners, table.id, BoundList), bound)
+            .toLongLong();
     writeOwnerRows(db, rows, [&] {
-        for (const auto &[in, bound] : chunks) {
-            for (const QLatin1String records : {table.owners, table.groups, table.except})
-                db.exec(u"DELETE FROM %1 WHERE %2 IN (%3)"_s.arg(records, table.id, in), bound);
-            if (kind == Kind::Circuit)
-                db.exec(u"DELETE FROM UnitSecondCircuit WHERE CircuitID IN (%1)"_s.arg(in), bound);
-        }
+        for (const QLatin1String records : {table.owners, table.groups, table.except})
+            db.exec(u"DELETE FROM %1 WHERE %2 IN %3"_s.arg(records, table.id, BoundList), bound);
+        if (kind == Kind::Circuit)
+            db.exec(u"DELETE FROM UnitSecondCircuit WHERE CircuitID IN %1"_s.arg(BoundList), bound);
     });
-    for (const int group : groups)
-        dropIfUnnamed(db, group);
+    dropUnnamed(db, groups);
 }
 
 void Ownership::forgetLine(int partId)
@@ -367,19 +401,19 @@ void Ownership::closeUpUnits(int partId, const std::set<qint32> &gone)
     if (gone.empty())
         return;
     Database &db = project_.database();
+    const QString units = boundList(gone);
     for (const char *table : {"CircuitOwner", "PowerSourceOwner", "UnitSecondCircuit"}) {
         const QString name = QLatin1String(table);
-        for (const qint32 unit : gone)
-            db.exec(u"DELETE FROM %1 WHERE PartID = ? AND Unit = ?"_s.arg(name), {partId, unit});
-        // Each remaining unit moves up by the number of units that went before it.
-        for (const Row &row :
-             db.rows(u"SELECT rowid AS RowKey, Unit FROM %1 WHERE PartID = ? AND Unit > 0 ORDER BY Unit"_s.arg(name),
-                     {partId})) {
-            const qint32 unit = row.value(u"Unit"_s).toInt();
-            const auto before = static_cast<qint32>(std::distance(gone.begin(), gone.lower_bound(unit)));
-            if (before > 0)
-                db.exec(u"UPDATE %1 SET Unit = ? WHERE rowid = ?"_s.arg(name), {unit - before, row.value(u"RowKey"_s)});
-        }
+        db.exec(u"DELETE FROM %1 WHERE PartID = ? AND Unit IN %2"_s.arg(name, BoundList), {partId, units});
+        // Each remaining unit behind the first that went moves up by the
+        // number of units that went before it: a running count over its
+        // units and those that went, in unit order (a unit that went has no
+        // row any more, so none stands level with a remaining one).
+        db.exec(u"WITH Gone(Unit) AS %2, Units(RowKey, Unit) AS (SELECT rowid, Unit FROM %1 WHERE PartID = ? AND "
+                "Unit > 0 AND Unit > ? UNION ALL SELECT NULL, Unit FROM Gone), Moved(RowKey, Unit) AS (SELECT RowKey, "
+                "Unit - SUM(RowKey IS NULL) OVER (ORDER BY Unit) FROM Units) UPDATE %1 SET Unit = Moved.Unit FROM "
+                "Moved WHERE %1.rowid = Moved.RowKey"_s.arg(name, BoundList),
+                {units, partId, *gone.begin()});
     }
 }
 
@@ -411,23 +445,19 @@ std::vector<Ownership::Owned> Ownership::owned(Kind kind, std::optional<int> par
         lines = u"GroupID IN (SELECT GroupID FROM %1 WHERE %2 = ?)"_s.arg(table.groups, table.id);
         values = {id};
     }
-    std::vector<Owned> all;
-    std::vector<Owner> owners;
-    const auto close = [&all, &owners] {
-        if (!all.empty() && !owners.empty())
-            all.back().owners = std::exchange(owners, {});
-    };
+    std::vector<std::pair<int, std::vector<Owner>>> lineByLine; // each thing named line by line, with its lines
     db.forEachRow(
         u"SELECT %2, PartID, Unit FROM %1 WHERE %3 ORDER BY %2, Unit, PartID"_s.arg(table.owners, table.id, own),
-        values, [&](const RowReader &row) {
+        values, [&lineByLine](const RowReader &row) {
             const int thing = static_cast<int>(row.integer(0));
-            if (all.empty() || all.back().id != thing) {
-                close();
-                all.push_back({thing, {}});
-            }
-            owners.push_back({static_cast<int>(row.integer(1)), static_cast<qint32>(row.integer(2))});
+            if (lineByLine.empty() || lineByLine.back().first != thing)
+                lineByLine.emplace_back(thing, std::vector<Owner>{});
+            lineByLine.back().second.push_back({static_cast<int>(row.integer(1)), static_cast<qint32>(row.integer(2))});
         });
-    close();
+    std::vector<Owned> all;
+    all.reserve(lineByLine.size());
+    for (auto &[thing, owners] : lineByLine)
+        all.push_back({thing, std::move(owners)});
     if (id > 0 && !all.empty())
         return all; // a thing named line by line names no group
     // The things that name a group: one list of the group's lines, in the
@@ -482,23 +512,12 @@ std::vector<int> Ownership::powerSourcesAlone(int partId) const
 
 std::map<qint32, int> Ownership::unitSecondCircuits(int partId) const
 {
-    std::map<qint32, int> units;
-    project_.database().forEachRow(u"SELECT Unit, CircuitID FROM UnitSecondCircuit WHERE PartID = ? ORDER BY Unit"_s,
-                                   {partId}, [&units](const RowReader &row) {
-                                       units[static_cast<qint32>(row.integer(0))] = static_cast<int>(row.integer(1));
-                                   });
-    return units;
+    return unitRows(project_.database(), u"WHERE PartID = ?"_s, {partId})[partId];
 }
 
 std::map<int, std::map<qint32, int>> Ownership::unitSecondCircuits() const
 {
-    std::map<int, std::map<qint32, int>> lines;
-    project_.database().forEachRow(u"SELECT PartID, Unit, CircuitID FROM UnitSecondCircuit ORDER BY PartID, Unit"_s, {},
-                                   [&lines](const RowReader &row) {
-                                       lines[static_cast<int>(row.integer(0))][static_cast<qint32>(row.integer(1))] =
-                                           static_cast<int>(row.integer(2));
-                                   });
-    return lines;
+    return unitRows(project_.database(), {}, {});
 }
 
 std::map<int, qint64> Ownership::circuitCounts(const std::vector<int> &partIds) const
@@ -524,13 +543,7 @@ std::map<int, qint64> Ownership::circuitCounts(const std::vector<int> &partIds) 
 
 bool Ownership::bringsAnything(int partId) const
 {
-    return project_.database()
-               .scalar(u"SELECT (SELECT COUNT(*) FROM CircuitOwner WHERE PartID = ?) + "
-                       "(SELECT COUNT(*) FROM PowerSourceOwner WHERE PartID = ?) + "
-                       "(SELECT COUNT(*) FROM OwnerGroup WHERE PartID = ?)"_s,
-                       {partId, partId, partId})
-               .toInt()
-        > 0;
+    return project_.database().scalar(u"SELECT %1"_s.arg(bringsSomething(u"?"_s)), {partId, partId, partId}).toBool();
 }
 
 bool Ownership::bringsAnythingAlone(int partId) const
@@ -544,9 +557,8 @@ bool Ownership::bringsAnythingAlone(int partId) const
 std::vector<int> Ownership::bringingLinesOn(int circuitId) const
 {
     return idsFrom(project_.database(),
-                   u"SELECT PartID FROM Parts WHERE CircuitID = ? AND (PartID IN (SELECT PartID FROM CircuitOwner) OR "
-                   "PartID IN (SELECT PartID FROM PowerSourceOwner) OR PartID IN (SELECT PartID FROM OwnerGroup)) "
-                   "ORDER BY PartID"_s,
+                   u"SELECT PartID FROM Parts WHERE CircuitID = ? AND %1 ORDER BY PartID"_s.arg(
+                       bringsSomething(u"Parts.PartID"_s)),
                    {circuitId});
 }
 
@@ -556,22 +568,25 @@ QString Ownership::lineName(int partId) const
         u"SELECT Parts.PartNumber, Circuit.Circuit FROM Parts LEFT JOIN Circuit ON Parts.CircuitID = "
         "Circuit.CircuitID WHERE Parts.PartID = ?"_s,
         {partId});
-    if (line.isEmpty())
-        return u"a part line that is no longer in the configuration"_s;
-    return u"the %1 on %2"_s.arg(line.value(u"PartNumber"_s).toString(), line.value(u"Circuit"_s).toString());
+    return line.isEmpty() ? GoneLine : lineCalled(line.value(u"PartNumber"_s), line.value(u"Circuit"_s));
 }
 
 QStringList Ownership::linesInList(const std::vector<int> &partIds) const
 {
-    QStringList names;
-    for (const int partId : partIds) {
-        const QVariant alone = project_.database().scalar(
-            u"SELECT PartNumber FROM Parts WHERE PartID = ? AND NOT EXISTS (SELECT 1 FROM Parts AS Other WHERE "
-            "Other.PartNumber = Parts.PartNumber AND Other.PartID <> Parts.PartID)"_s,
-            {partId});
-        names << (alone.isValid() ? alone.toString() : lineName(partId));
-    }
-    return names;
+    std::map<int, QString> names;
+    project_.database().forEachRow(
+        u"SELECT Parts.PartID, Parts.PartNumber, Circuit.Circuit, EXISTS (SELECT 1 FROM Parts AS Other WHERE "
+        "Other.PartNumber = Parts.PartNumber AND Other.PartID <> Parts.PartID) FROM Parts LEFT JOIN Circuit ON "
+        "Parts.CircuitID = Circuit.CircuitID WHERE Parts.PartID IN %1"_s.arg(BoundList),
+        {boundList(partIds)}, [&names](const RowReader &row) {
+            const QVariant partNumber = row.value(1);
+            names[static_cast<int>(row.integer(0))] =
+                row.integer(3) != 0 ? lineCalled(partNumber, row.value(2)) : partNumber.toString();
+        });
+    QStringList listed;
+    for (const int partId : partIds)
+        listed << (names.contains(partId) ? names[partId] : GoneLine);
+    return listed;
 }
 
 QString Ownership::unclearMessage(Kind kind, const QString &line, const QStringList &things, const QStringList &others)
@@ -601,12 +616,12 @@ std::vector<int> Ownership::idsOf(const std::vector<Owned> &things)
 
 QString Ownership::powerSourceLabel(int powerSourceId) const
 {
-    Database &db = project_.database();
-    const QString name =
-        db.scalar(u"SELECT PowerSource FROM PowerSource WHERE PowerSourceID = ?"_s, {powerSourceId}).toString();
-    const QString first =
-        db.scalar(u"SELECT Circuit FROM Circuit WHERE PowerSourceID = ? ORDER BY CircuitID LIMIT 1"_s, {powerSourceId})
-            .toString();
+    const Row label = project_.database().firstRow(
+        u"SELECT (SELECT PowerSource FROM PowerSource WHERE PowerSourceID = ?) AS Name, (SELECT Circuit FROM Circuit "
+        "WHERE PowerSourceID = ? ORDER BY CircuitID LIMIT 1) AS First"_s,
+        {powerSourceId, powerSourceId});
+    const QString name = label.value(u"Name"_s).toString();
+    const QString first = label.value(u"First"_s).toString();
     return first.isEmpty() ? name : u"%1 (with %2)"_s.arg(name, first);
 }
 
@@ -647,8 +662,10 @@ void Ownership::settle(int partId, const std::vector<int> &circuits, const std::
     };
     settleAll(Kind::Circuit, circuits);
     settleAll(Kind::PowerSource, powerSources);
-    for (const int group : groups)
-        project_.database().exec(u"DELETE FROM OwnerGroup WHERE GroupID = ? AND PartID = ?"_s, {group, partId});
+    if (groups.empty())
+        return;
+    project_.database().exec(u"DELETE FROM OwnerGroup WHERE PartID = ? AND GroupID IN %1"_s.arg(BoundList),
+                             {partId, boundList(groups)});
     // tidyGroups drops what left it out of the groups it has left.
     tidyGroups({groups.begin(), groups.end()});
 }
