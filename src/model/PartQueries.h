@@ -11,10 +11,10 @@ namespace bvst {
 
 class Database;
 
-// The questions the rules and the circuit options ask of the configuration's
-// part lines (table Parts), their accessory lines and the optional-equipment
-// choices, read fresh from the working database. Nothing here writes; part
-// numbers and names reach SQL as bound values.
+// The questions the rules, the circuit options and the battery calculation
+// ask of the configuration's part lines (table Parts), their accessory lines
+// and the optional-equipment choices, read fresh from the working database.
+// Nothing here writes; part numbers and names reach SQL as bound values.
 class PartQueries {
 public:
     explicit PartQueries(Database &db) : db_(db) { }
@@ -51,6 +51,11 @@ public:
     // when asked for, their PartIDs in the same order).
     QStringList partNumbersOnPowerSource(int powerSourceId, const QStringList &categoryCodes,
                                          const QString &exceptPartNumber, std::vector<int> *partIds = nullptr) const;
+    // The line whose add made a supply's or voice system's power source; 0
+    // when no line accounts for it. A line of quantity q makes q power sources
+    // named by its part number, so those of one model, in id order, are that
+    // model's lines', in line order, as many each as its quantity.
+    int lineOfPowerSource(int powerSourceId) const;
 
     // A part line that draws from second circuits: its part number and the
     // circuit ids of its own list, or of its accessory line's when its own is empty.

@@ -6,9 +6,9 @@
 #include "model/ConfigurationTree.h"
 #include "model/PanelMapping.h"
 #include "model/PanelTemplate.h"
+#include "model/PartQueries.h"
 #include "model/Project.h"
 #include "model/ProjectState.h"
-#include "model/ownership/PowerSourceOrigin.h"
 #include "output/BatteryLoads.h"
 #include "output/BatterySets.h"
 #include "platform/Prompter.h"
@@ -598,7 +598,7 @@ bool BatteryWorkbook::write(const QString &templatePath, const QString &target)
     const std::vector<BatterySet> sets = batterySets(*catalogue, state.systemVoltage);
     for (const Source &source : sources) {
         const bool filled = source.kind == SheetKind::Voice
-            ? filler.fillVoiceSheet(source, PowerSourceOrigin::partLineOf(db, source.id))
+            ? filler.fillVoiceSheet(source, PartQueries(db).lineOfPowerSource(source.id))
             : filler.fillPowerSheet(source);
         if (!filled)
             return false;
