@@ -15,6 +15,7 @@
 #include <set>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace bvst::OwnershipCheck {
@@ -50,6 +51,13 @@ struct LineFacts : OwnershipDerivation::Line {
     std::vector<HeldCircuit> held;
 };
 
+// A line's units as told drawing their own current from second circuits.
+struct UnitDraws {
+    std::vector<Ownership::UnitRun> runs; // in unit order
+    std::map<int, qint64> unitsOn;        // by circuit, the units drawing from it
+    std::map<int, MicroUnits> listed;     // by circuit, what the line's list draws from it
+};
+
 constexpr int PanelPowerSourceId = 1;
 
 class Check {
@@ -57,7 +65,13 @@ public:
     Check(Project &project, const Recorded &recorded, const OwnershipDerivation::Looks &looks)
         : project_(project), db_(project.database()), recorded_(recorded), looks_{looks, {}}
     {
-        readRows();
+        for (const OwnershipDerivation::Line &line : OwnershipDerivation::lines(db_))
+            lines_.insert_or_assign(line.partId, LineFacts{line, {}, {}});
+        for (const OwnershipDerivation::Circuit &circuit : OwnershipDerivation::circuits(db_))
+            circuits_.insert_or_assign(circuit.circuitId, circuit);
+        db_.forEachRow(u"SELECT PowerSourceID, PowerSource FROM PowerSource"_s, {},
+                       [this](const RowReader &row) { powerSources_[static_cast<int>(row.integer(0))] = row.text(1); });
+        panelCircuits_ = OwnershipDerivation::panelCircuits(project_);
     }
 
     // Each claim alone first, looked at once and no run walked, then the
@@ -148,37 +162,40 @@ private:
         return {};
     }
 
-    // A line said to have more units than circuits of their own is not walked at all.
+    // Units that draw their own current brought circuits of their own: a
+    // line said to have more units than those is not looked at further.
     QString unitRuns()
     {
         for (const std::vector<Ownership::UnitRun> &told : recorded_.unitSecondCircuits) {
             const int partId = told.front().partId;
-            const auto line = lines_.find(partId);
-            if (line == lines_.end())
+            const auto found = lines_.find(partId);
+            if (found == lines_.end())
                 return u"units of line %1, which is not there, draw from second circuits"_s.arg(partId);
-            unitRuns_.emplace(partId, &told);
-            const qint32 quantity = line->second.quantity;
+            LineFacts &line = found->second;
             qint64 own = 0;
-            for (const auto &[unit, count] : line->second.claimed[1].perUnit)
+            for (const auto &[unit, count] : line.claimed[1].perUnit)
                 own += count;
-            if (quantity > own)
-                return u"line %1 has %2 units but circuits of their own for %3"_s.arg(partId).arg(quantity).arg(own);
-            const std::map<int, MicroUnits> secondCircuits = line->second.drawsByCircuit();
-            std::vector<Ownership::UnitRun> runs = told;
-            std::ranges::sort(runs, {}, &Ownership::UnitRun::first);
+            if (line.quantity > own)
+                return u"line %1 has %2 units but circuits of their own for %3"_s.arg(partId)
+                    .arg(line.quantity)
+                    .arg(own);
+            UnitDraws draws{told, {}, line.drawsByCircuit()};
+            std::ranges::sort(draws.runs, {}, &Ownership::UnitRun::first);
             const auto notOnce = [partId] { return u"the units of line %1 are not told once each"_s.arg(partId); };
             qint64 next = 1;
-            for (const Ownership::UnitRun &run : runs) {
-                if (run.first != next || run.last > quantity)
+            for (const Ownership::UnitRun &run : draws.runs) {
+                if (run.first != next || run.last > line.quantity)
                     return notOnce();
-                if (!secondCircuits.count(run.circuitId))
+                if (!draws.listed.count(run.circuitId))
                     return u"units of line %1 are told to draw from circuit %2, which is not among its second circuits"_s
                         .arg(partId)
                         .arg(run.circuitId);
+                draws.unitsOn[run.circuitId] += qint64{run.last} - run.first + 1;
                 next = qint64{run.last} + 1;
             }
-            if (next != qint64{quantity} + 1)
+            if (next != qint64{line.quantity} + 1)
                 return notOnce();
+            unitDraws_.try_emplace(partId, std::move(draws));
         }
         return {};
     }
@@ -191,17 +208,6 @@ private:
                                        return recorded_.options.contains(record.keyId);
                                    });
         return optionsOfEach ? QString() : u"the options are not told for each pairing record"_s;
-    }
-
-    void readRows()
-    {
-        for (const OwnershipDerivation::Line &line : OwnershipDerivation::lines(db_))
-            lines_.insert_or_assign(line.partId, LineFacts{line, {}, {}});
-        for (const OwnershipDerivation::Circuit &circuit : OwnershipDerivation::circuits(db_))
-            circuits_.insert_or_assign(circuit.circuitId, circuit);
-        db_.forEachRow(u"SELECT PowerSourceID, PowerSource FROM PowerSource"_s, {},
-                       [this](const RowReader &row) { powerSources_[static_cast<int>(row.integer(0))] = row.text(1); });
-        panelCircuits_ = OwnershipDerivation::panelCircuits(project_);
     }
 
     static bool isSecondLoop(const OwnershipDerivation::Circuit &c)
@@ -271,9 +277,13 @@ private:
         return {};
     }
 
+    // A line holds what its units bring. Whose power sources are all its
+    // own: one for each unit. Whose circuits are all its own: those of each
+    // unit, as many as a unit brings. Else alone no more than its units bring
+    // and alone or beside others no fewer, and no unit more than a unit brings.
     QString lines()
     {
-        for (auto &[partId, line] : lines_) {
+        for (const auto &[partId, line] : lines_) {
             const QString where = lineText(partId, line);
             const Claimed &sources = line.claimed[0];
             const Claimed &circuits = line.claimed[1];
@@ -288,53 +298,44 @@ private:
             const Look &look = looks_.of(line);
             if (!look.look)
                 continue;
-            if (circuits.shared) {
-                if (!look.look->mayBring(line.quantity, circuits.alone, circuits.all))
-                    return u"%1 alone is named for %2 circuits and may hold %3, for its %4 units"_s.arg(where)
-                        .arg(circuits.alone)
-                        .arg(circuits.all)
-                        .arg(line.quantity);
-                for (const auto &[unit, count] : circuits.perUnit)
-                    if (count > look.look->mostCircuits(1))
-                        return u"unit %1 of %2 brought %3 circuits"_s.arg(unit).arg(where).arg(count);
-                continue;
-            }
-            if (static_cast<qint32>(circuits.perUnit.size()) != line.quantity)
+            if (circuits.shared && !look.look->mayBring(line.quantity, circuits.alone, circuits.all))
+                return u"%1 alone is named for %2 circuits and may hold %3, for its %4 units"_s.arg(where)
+                    .arg(circuits.alone)
+                    .arg(circuits.all)
+                    .arg(line.quantity);
+            if (!circuits.shared && static_cast<qint32>(circuits.perUnit.size()) != line.quantity)
                 return u"%1 has circuits for %2 of its %3 units"_s.arg(where)
                     .arg(circuits.perUnit.size())
                     .arg(line.quantity);
-            for (const auto &[unit, count] : circuits.perUnit)
-                if (count != look.look->classA && count != look.look->classB)
+            for (const auto &[unit, count] : circuits.perUnit) {
+                const bool fits = circuits.shared ? count <= look.look->mostCircuits(1)
+                                                  : count == look.look->classA || count == look.look->classB;
+                if (!fits)
                     return u"unit %1 of %2 brought %3 circuits"_s.arg(unit).arg(where).arg(count);
+            }
         }
         return {};
     }
 
     QString unitSecondCircuits()
     {
-        for (const auto &[partId, runs] : unitRuns_) {
+        for (const auto &[partId, draws] : unitDraws_) {
             LineFacts &line = lines_[partId];
             const QString where = lineText(partId, line);
             const Look &look = looks_.of(line);
             if (!look.look || !look.look->unitsDrawSecondCircuit)
                 return where + u" is said to draw from second circuits unit by unit"_s;
-            std::map<int, qint64> unitsOn;
-            for (const Ownership::UnitRun &run : *runs)
-                unitsOn[run.circuitId] += qint64{run.last} - run.first + 1;
             const CatalogueLookup *catalogue = project_.catalogue();
             if (!catalogue)
                 return u"the catalogue does not give the second-circuit draw of "_s + where;
             const MicroUnits unitDraw = OwnershipDerivation::unitSecondDraw(*catalogue, line.partNumber);
-            const std::map<int, MicroUnits> listed = line.drawsByCircuit();
-            if (listed.size() != unitsOn.size())
+            if (draws.listed.size() != draws.unitsOn.size())
                 return where + u" draws from other second circuits than its units"_s;
-            for (const auto &[circuitId, count] : unitsOn) {
-                const auto draw = listed.find(circuitId);
-                if (draw == listed.end() || draw->second != unitDraw * count)
+            for (const auto &[circuitId, count] : draws.unitsOn)
+                if (draws.listed.at(circuitId) != unitDraw * count) // unitRuns found it listed
                     return u"circuit %1 does not carry the draw of the units of %2 on it"_s.arg(circuitId).arg(where);
-            }
             if (look.look->fedBySecondCircuit)
-                if (QString fault = feedsFault(line, *look.look, *runs, unitsOn); !fault.isEmpty())
+                if (QString fault = feedsFault(line, *look.look, draws); !fault.isEmpty())
                     return where + fault;
         }
         return {};
@@ -344,24 +345,20 @@ private:
     // unit draws from: a circuit claimed for a unit that another circuit
     // feeds, or a circuit whose units the line holds too many or too few
     // circuits fed by (said after the line's name); empty when none.
-    static QString feedsFault(LineFacts &line, const BroughtCircuitsLook &look,
-                              const std::vector<Ownership::UnitRun> &runs, const std::map<int, qint64> &unitsOn)
+    static QString feedsFault(LineFacts &line, const BroughtCircuitsLook &look, const UnitDraws &draws)
     {
-        std::unordered_map<qint32, int> drawsFrom; // unit: the circuit it draws from
-        for (const Ownership::UnitRun &run : runs)
-            for (qint32 unit = run.first; unit <= run.last; ++unit)
-                drawsFrom.emplace(unit, run.circuitId);
         std::map<int, std::pair<qint64, qint64>> byFeed; // held alone, and alone or beside others
-        for (const auto &[circuitId, units] : unitsOn)
+        for (const auto &[circuitId, units] : draws.unitsOn)
             byFeed.try_emplace(circuitId);
         std::ranges::sort(line.held, {}, &HeldCircuit::circuitId);
         for (const HeldCircuit &held : line.held) {
             if (held.alone && held.unit > 0) {
-                const auto drawn = drawsFrom.find(held.unit);
-                if (drawn != drawsFrom.end() && drawn->second != held.fedBy)
+                // The runs tell each unit up to the quantity once, in order.
+                const auto run = std::ranges::upper_bound(draws.runs, held.unit, {}, &Ownership::UnitRun::first) - 1;
+                if (run->circuitId != held.fedBy)
                     return u": unit %1 draws from circuit %2, but a circuit it brought is fed by circuit %3"_s
                         .arg(held.unit)
-                        .arg(drawn->second)
+                        .arg(run->circuitId)
                         .arg(held.fedBy);
             }
             auto &[alone, mayHold] = byFeed[held.fedBy];
@@ -369,8 +366,8 @@ private:
             ++mayHold;
         }
         for (const auto &[feed, held] : byFeed) {
-            const auto drawing = unitsOn.find(feed);
-            if (!look.mayBring(drawing == unitsOn.end() ? 0 : drawing->second, held.first, held.second))
+            const auto drawing = draws.unitsOn.find(feed);
+            if (!look.mayBring(drawing == draws.unitsOn.end() ? 0 : drawing->second, held.first, held.second))
                 return u" holds %1 to %2 circuits fed by circuit %3, not what its units drawing there bring"_s
                     .arg(held.first)
                     .arg(held.second)
@@ -379,6 +376,8 @@ private:
         return {};
     }
 
+    // Where a speaker-strobe line's pairing records' options are all known,
+    // they add up to its option rows.
     QString pairingOptions()
     {
         std::map<int, std::map<QString, qint64>> onLines = OwnershipDerivation::lineOptions(db_);
@@ -396,15 +395,13 @@ private:
                     sums[option.partNumber] += option.quantity;
             }
         }
-        for (auto &[line, sums] : fromRecords) {
-            if (untold.count(line))
-                continue;
-            std::map<QString, qint64> rows = onLines[line];
-            std::erase_if(rows, [](const auto &entry) { return entry.second == 0; });
+        const auto nonZero = [](std::map<QString, qint64> sums) {
             std::erase_if(sums, [](const auto &entry) { return entry.second == 0; });
-            if (rows != sums)
+            return sums;
+        };
+        for (const auto &[line, sums] : fromRecords)
+            if (!untold.count(line) && nonZero(onLines[line]) != nonZero(sums))
                 return u"the pairing records of line %1 do not carry its options"_s.arg(line);
-        }
         return {};
     }
 
@@ -416,7 +413,7 @@ private:
     std::unordered_map<int, OwnershipDerivation::Circuit> circuits_;
     std::map<int, QString> powerSources_;
     std::array<std::unordered_map<int, const Recorded::Claim *>, 2> claims_; // by id: power sources, circuits
-    std::map<int, const std::vector<Ownership::UnitRun> *> unitRuns_;        // by line
+    std::map<int, UnitDraws> unitDraws_;                                     // by line
     std::set<int> panelCircuits_;
     std::map<std::tuple<const Look *, int, int, int>, bool> answers_;
 };
