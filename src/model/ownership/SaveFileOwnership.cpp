@@ -11,14 +11,14 @@
 #include <QCryptographicHash>
 #include <QLoggingCategory>
 #include <QUrl>
+#include <QtEndian>
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <iterator>
 #include <map>
 #include <set>
-#include <span>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 
@@ -41,44 +41,43 @@ void logPassedOver(const QString &finding)
 
 constexpr const char *Mark = "Ownership";
 constexpr const char *Rows = "OwnershipRows";
-constexpr const char *BroughtBy = "BroughtBy";
-constexpr const char *ModuleAdd = "ModuleAdd";
-constexpr const char *UnitSecondCircuits = "UnitSecondCircuits";
-constexpr const char *Options = "Options";
-constexpr const char *BroughtByGroup = "BroughtByGroup";
-constexpr const char *OwnerGroups = "OwnerGroups";
-constexpr const char *BroughtByGroupExcept = "BroughtByGroupExcept";
 
-// The attributes the record sets on the records of the sections: a record
-// with groups has two more, one whose things leave lines of their groups
-// out one more again, and each seals those it has.
-constexpr std::array<const char *, 7> RecordAttributes = {BroughtBy,      ModuleAdd,   UnitSecondCircuits,  Options,
-                                                          BroughtByGroup, OwnerGroups, BroughtByGroupExcept};
-
-// The forms of the record, each marked with its own version so that a
-// reader that knows only the earlier forms passes a later one over.
-struct Form {
-    const char *version;
-    size_t attributes; // the first so many of RecordAttributes
-    std::span<const char *const> names() const { return std::span(RecordAttributes).first(attributes); }
-    // The record's attribute where this form has it: one that a later form
-    // brought means nothing in an earlier one.
-    pugi::xml_attribute of(const pugi::xml_node &record, const char *name) const
-    {
-        const auto has = std::ranges::any_of(names(), [name](const char *n) { return std::strcmp(n, name) == 0; });
-        return has ? record.attribute(name) : pugi::xml_attribute();
-    }
+// The attributes the record sets on the records of the sections, in the
+// order the digest takes them, each with the form of the record that
+// brought it: "3" brought groups of lines, "4" things naming a group but some
+// of its lines. Each form is marked with its own version, so that a reader
+// that knows only the earlier forms passes a later one over; an attribute
+// means nothing in a form before its own, and the digest seals those its
+// form has.
+enum Name { BroughtBy, ModuleAdd, UnitSecondCircuits, Options, BroughtByGroup, OwnerGroups, BroughtByGroupExcept };
+struct FormAttribute {
+    const char *name;
+    int form;
 };
-constexpr Form Ungrouped{"2", 4};
-constexpr Form Grouped{"3", 6};    // with groups of lines
-constexpr Form LeavingOut{"4", 7}; // with things naming a group but some of its lines
+constexpr std::array<FormAttribute, 7> RecordAttributes = {{{"BroughtBy", 2},
+                                                            {"ModuleAdd", 2},
+                                                            {"UnitSecondCircuits", 2},
+                                                            {"Options", 2},
+                                                            {"BroughtByGroup", 3},
+                                                            {"OwnerGroups", 3},
+                                                            {"BroughtByGroupExcept", 4}}};
+constexpr int FirstForm = 2;
+constexpr int LastForm = 4;
 
-std::optional<Form> formOf(const QString &mark)
+std::optional<int> formOf(const pugi::xml_node &root)
 {
-    for (const Form &form : {Ungrouped, Grouped, LeavingOut})
-        if (mark == QLatin1String(form.version))
+    const QString mark = xml::attr(root, Mark);
+    for (int form = FirstForm; form <= LastForm; ++form)
+        if (mark == QString::number(form))
             return form;
     return std::nullopt;
+}
+
+// The record's attribute where the form has it.
+pugi::xml_attribute attributeOf(const pugi::xml_node &record, Name name, int form)
+{
+    const auto &[text, since] = RecordAttributes[name];
+    return since <= form ? record.attribute(text) : pugi::xml_attribute();
 }
 
 // Where the record's attributes go: the records of a section, each with its
@@ -97,6 +96,14 @@ auto recordsOf(const pugi::xml_node &root, const Records &records)
 {
     return root.child(records.section).children(records.record);
 }
+
+QString textAt(const pugi::xml_node &record, int position)
+{
+    const SaveFileCheck::RecordValues values = SaveFileCheck::valuesOf(record);
+    return position < values.size() ? xml::text(values[position]) : QString();
+}
+
+QString textOf(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
 // The items' texts, comma-separated.
 template <typename Items, typename Text> QString joined(const Items &items, const Text &text)
@@ -133,12 +140,6 @@ QString optionsText(const SpeakerStrobeRecord &record)
     });
 }
 
-QString textAt(const pugi::xml_node &record, int position)
-{
-    const SaveFileCheck::RecordValues values = SaveFileCheck::valuesOf(record);
-    return position < values.size() ? xml::text(values[position]) : QString();
-}
-
 bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The digest of the rows and the record as a reader of the saved file gets
@@ -147,34 +148,29 @@ bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'
 // goes in with its length, so no two documents give the same stream.
 class RowsDigest {
 public:
-    void addText(const char *text, bool attribute)
+    void addText(std::string_view text, bool attribute)
     {
-        const size_t size = std::strlen(text);
         std::string read;
-        if (std::all_of(text, text + size, isXmlSpace)) {
-            addLength(0);
-            return;
-        }
-        read.reserve(size);
-        for (size_t i = 0; i < size; ++i) {
-            char c = text[i];
-            if (c == '\r' && !attribute && i + 1 < size && text[i + 1] == '\n')
-                continue;
-            if (c == '\r')
-                c = attribute ? ' ' : '\n';
-            else if (attribute && (c == '\n' || c == '\t'))
-                c = ' ';
-            read += c;
+        if (!std::ranges::all_of(text, isXmlSpace)) {
+            read.reserve(text.size());
+            for (size_t i = 0; i < text.size(); ++i) {
+                char c = text[i];
+                if (c == '\r' && !attribute && i + 1 < text.size() && text[i + 1] == '\n')
+                    continue;
+                if (c == '\r')
+                    c = attribute ? ' ' : '\n';
+                else if (attribute && (c == '\n' || c == '\t'))
+                    c = ' ';
+                read += c;
+            }
         }
         addLength(read.size());
         hash_.addData(QByteArrayView(read.data(), static_cast<qsizetype>(read.size())));
     }
-    void addLength(std::uint64_t length)
+    void addLength(quint64 length)
     {
-        char bytes[8];
-        for (size_t i = 0; i < sizeof bytes; ++i)
-            bytes[i] = static_cast<char>((length >> (8 * i)) & 0xff);
-        hash_.addData(QByteArrayView(bytes, sizeof bytes));
+        const quint64 bytes = qToLittleEndian(length);
+        hash_.addData(QByteArrayView(reinterpret_cast<const char *>(&bytes), sizeof bytes));
     }
     QByteArray hex() const { return hash_.result().toHex(); }
 
@@ -182,10 +178,7 @@ private:
     QCryptographicHash hash_{QCryptographicHash::Sha256};
 };
 
-// The values of a section's records that who brought what rests on: what
-// names and places each power source, circuit, line, option row and pairing
-// record, its capacity, quantity and second circuits, not its loads, draws
-// or descriptions, which another program may well write again.
+// The values of a section's records that the digest takes (`OwnershipRows`).
 struct RowValues {
     const char *section;
     const SaveFileLayout::TableSection *records; // none: every value
@@ -212,10 +205,10 @@ const std::array<RowValues, 5> &rowValues()
     return values;
 }
 
-QByteArray digestOf(const pugi::xml_node &root, const Form &form)
+QByteArray digestOf(const pugi::xml_node &root, int form)
 {
     RowsDigest digest;
-    digest.addText(form.version, true);
+    digest.addText(std::to_string(form), true);
     for (const RowValues &section : rowValues()) {
         digest.addText(section.section, false);
         for (const pugi::xml_node record : root.child(section.section).children()) {
@@ -223,7 +216,7 @@ QByteArray digestOf(const pugi::xml_node &root, const Form &form)
                 continue;
             digest.addText(record.name(), false);
             const SaveFileCheck::RecordValues values = SaveFileCheck::valuesOf(record);
-            digest.addLength(static_cast<std::uint64_t>(values.size()));
+            digest.addLength(static_cast<quint64>(values.size()));
             if (!section.records) {
                 for (const char *value : values)
                     digest.addText(value, false);
@@ -233,7 +226,9 @@ QByteArray digestOf(const pugi::xml_node &root, const Form &form)
                     digest.addText(position < values.size() ? values[position] : "", false);
                 }
             }
-            for (const char *name : form.names()) {
+            for (const auto &[name, since] : RecordAttributes) {
+                if (since > form)
+                    continue;
                 const pugi::xml_attribute attribute = record.attribute(name);
                 digest.addText(attribute ? "1" : "0", true);
                 if (attribute)
@@ -245,6 +240,11 @@ QByteArray digestOf(const pugi::xml_node &root, const Form &form)
 }
 
 [[noreturn]] void malformed(const QString &what) { throw SaveFileError(what); }
+// A value or list as written, and what it should have been: the owners "12:x".
+[[noreturn]] void malformed(const char *what, std::string_view text)
+{
+    malformed(u"%1 \"%2\""_s.arg(QLatin1String(what), textOf(text)));
+}
 
 // The items of a comma-separated attribute, read straight from the parsed
 // text: a file may hold millions of them.
@@ -265,8 +265,7 @@ template <typename Visit> void forEachPair(std::string_view text, const Visit &v
     forEachItem(text, [&visit](std::string_view item) {
         const size_t colon = item.rfind(':');
         if (colon == std::string_view::npos)
-            malformed(
-                u"\"%1\" is not a pair"_s.arg(QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size()))));
+            malformed(u"\"%1\" is not a pair"_s.arg(textOf(item)));
         visit(item.substr(0, colon), item.substr(colon + 1));
     });
 }
@@ -277,8 +276,7 @@ qint64 wholeNumber(std::string_view text, qint64 maximum, const char *what)
     qint64 value = -1;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || value < 0 || value > maximum)
-        malformed(u"the %1 \"%2\""_s.arg(QLatin1String(what),
-                                         QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))));
+        malformed(u"the %1 \"%2\""_s.arg(QLatin1String(what), textOf(text)));
     return value;
 }
 
@@ -293,7 +291,7 @@ std::vector<Ownership::Owner> ownersOf(const char *text)
         const Ownership::Owner owner{idOf(part), unitOf(unit)};
         // A line is named once for one thing.
         if (owner.partId < 1 || !lines.insert(owner.partId).second)
-            malformed(u"the owners \"%1\""_s.arg(QString::fromUtf8(text)));
+            malformed("the owners", text);
         owners.push_back(owner);
     });
     return owners;
@@ -308,7 +306,7 @@ std::vector<Ownership::UnitRun> runsOf(int partId, const char *text)
         const qint32 first = unitOf(run.substr(0, dash));
         const qint32 last = dash == std::string_view::npos ? first : unitOf(run.substr(dash + 1));
         if (first < 1 || last < first)
-            malformed(u"the units \"%1\""_s.arg(QString::fromUtf8(text)));
+            malformed("the units", text);
         runs.push_back({partId, first, last, idOf(circuit)});
     });
     return runs;
@@ -327,89 +325,83 @@ PairingCollection::RecordOptions optionsOf(const char *text)
         const PairingOption option{
             QUrl::fromPercentEncoding(QByteArray(part.data(), static_cast<qsizetype>(part.size()))), unitOf(count)};
         if (option.partNumber.isEmpty() || !named.insert(option.partNumber).second)
-            malformed(u"the options \"%1\""_s.arg(QString::fromUtf8(text)));
+            malformed("the options", text);
         read.options.push_back(option);
     });
     return read;
 }
 
-// The id of a record, at its place among the record's values.
-int recordId(const pugi::xml_node &record, int position)
-{
-    const SaveFileCheck::RecordValues values = SaveFileCheck::valuesOf(record);
-    if (position >= values.size())
-        malformed(u"a record without its id"_s);
-    return idOf(values[position]);
-}
-
 // Ids, comma-separated, each once ("3,4").
-template <typename Visit> void forEachId(const char *written, const QString &what, const Visit &visit)
+template <typename Visit> void forEachId(const char *written, const char *what, const Visit &visit)
 {
     std::unordered_set<int> named;
     forEachItem(written, [&](std::string_view item) {
         const int id = idOf(item);
         if (id < 1 || !named.insert(id).second)
-            malformed(u"%1 \"%2\""_s.arg(what, QString::fromUtf8(written)));
+            malformed(what, written);
         visit(id);
     });
 }
 
-// A claim of the lines, or of a group (but some of its lines), that brought a thing.
-std::optional<Recorded::Claim> claimOf(const pugi::xml_node &record, int id, const Form &form)
+// The id of a record, at its place among the record's values.
+int recordId(const pugi::xml_node &record, const Records &records)
 {
-    const pugi::xml_attribute owners = record.attribute(BroughtBy);
-    const pugi::xml_attribute group = form.of(record, BroughtByGroup);
-    const pugi::xml_attribute except = form.of(record, BroughtByGroupExcept);
+    const SaveFileCheck::RecordValues values = SaveFileCheck::valuesOf(record);
+    if (records.idPosition >= values.size())
+        malformed(u"a record without its id"_s);
+    return idOf(values[records.idPosition]);
+}
+
+// A claim of the lines, or of a group (but some of its lines), that brought a thing.
+std::optional<Recorded::Claim> claimOf(const pugi::xml_node &record, int id, int form)
+{
+    const pugi::xml_attribute owners = attributeOf(record, BroughtBy, form);
+    const pugi::xml_attribute group = attributeOf(record, BroughtByGroup, form);
+    const pugi::xml_attribute except = attributeOf(record, BroughtByGroupExcept, form);
     if (owners && group)
         malformed(u"a thing claimed for lines and for a group"_s);
     if (except && !group)
         malformed(u"lines left out of no group"_s);
     if (owners)
         return Recorded::Claim{id, ownersOf(owners.value()), 0, {}};
-    if (group) {
-        const int groupId = idOf(group.value());
-        if (groupId < 1)
-            malformed(u"the group \"%1\""_s.arg(QString::fromUtf8(group.value())));
-        Recorded::Claim claim{id, {}, groupId, {}};
-        if (except)
-            forEachId(except.value(), u"the lines left out"_s, [&claim](int line) { claim.except.push_back(line); });
-        std::ranges::sort(claim.except);
-        return claim;
-    }
-    return std::nullopt;
+    if (!group)
+        return std::nullopt;
+    Recorded::Claim claim{id, {}, idOf(group.value()), {}};
+    if (claim.group < 1)
+        malformed("the group", group.value());
+    if (except)
+        forEachId(except.value(), "the lines left out", [&claim](int line) { claim.except.push_back(line); });
+    std::ranges::sort(claim.except);
+    return claim;
 }
 
-Recorded readDocument(const pugi::xml_node &root, const Form &form)
+Recorded readDocument(const pugi::xml_node &root, int form)
 {
     Recorded recorded;
     for (const pugi::xml_node record : recordsOf(root, PowerSourceObjects))
-        if (std::optional<Recorded::Claim> claim =
-                claimOf(record, recordId(record, PowerSourceObjects.idPosition), form))
+        if (std::optional<Recorded::Claim> claim = claimOf(record, recordId(record, PowerSourceObjects), form))
             recorded.powerSources.push_back(std::move(*claim));
     for (const pugi::xml_node record : recordsOf(root, CircuitObjects)) {
-        const pugi::xml_attribute part = record.attribute(ModuleAdd);
-        const bool claimed = record.attribute(BroughtBy) || form.of(record, BroughtByGroup);
-        if (!claimed && !part)
+        const pugi::xml_attribute part = attributeOf(record, ModuleAdd, form);
+        if (!part && !attributeOf(record, BroughtBy, form) && !attributeOf(record, BroughtByGroup, form))
             continue;
-        const int id = recordId(record, CircuitObjects.idPosition);
+        const int id = recordId(record, CircuitObjects);
         if (std::optional<Recorded::Claim> claim = claimOf(record, id, form))
             recorded.circuits.push_back(std::move(*claim));
         if (part)
             recorded.moduleAdds.emplace_back(id, xml::text(part.value()));
     }
     for (const pugi::xml_node record : recordsOf(root, PartObjects)) {
-        if (const pugi::xml_attribute units = record.attribute(UnitSecondCircuits)) {
-            const int partId = recordId(record, PartObjects.idPosition);
-            recorded.unitSecondCircuits.push_back(runsOf(partId, units.value()));
-        }
-        if (const pugi::xml_attribute groups = form.of(record, OwnerGroups)) {
-            const int partId = recordId(record, PartObjects.idPosition);
-            forEachId(groups.value(), u"the groups"_s,
+        if (const pugi::xml_attribute units = attributeOf(record, UnitSecondCircuits, form))
+            recorded.unitSecondCircuits.push_back(runsOf(recordId(record, PartObjects), units.value()));
+        if (const pugi::xml_attribute groups = attributeOf(record, OwnerGroups, form)) {
+            const int partId = recordId(record, PartObjects);
+            forEachId(groups.value(), "the groups",
                       [&recorded, partId](int group) { recorded.groups[group].push_back(partId); });
         }
     }
     for (const pugi::xml_node record : recordsOf(root, PairingObjects)) {
-        const pugi::xml_attribute options = record.attribute(Options);
+        const pugi::xml_attribute options = attributeOf(record, Options, form);
         if (!options)
             malformed(u"a pairing record without its options"_s);
         recorded.options.insert(textAt(record, PairingObjects.idPosition), optionsOf(options.value()));
@@ -424,16 +416,17 @@ void write(Project &project, pugi::xml_node root)
     Ownership ownership(project);
     // Each attribute's name and value, in the order they are set on a
     // record, by the records and the record's id.
-    std::map<const Records *, std::map<QString, std::vector<std::pair<const char *, QString>>>> texts;
+    std::map<const Records *, std::map<QString, std::vector<std::pair<Name, QString>>>> texts;
     bool tooLong = false;
-    const auto set = [&](const Records &records, const QString &id, const char *name, const QString &text) {
+    int form = FirstForm; // the first that has every attribute set
+    const auto set = [&](const Records &records, const QString &id, Name name, const QString &text) {
         texts[&records][id].emplace_back(name, text);
         tooLong = tooLong || text.size() > InputLimits::MaxTextCharacters;
+        form = std::max(form, RecordAttributes[name].form);
     };
     // A group's lines are written once, each line naming its groups.
     std::map<int, QStringList> lineGroups;
     std::set<int> groupsListed;
-    bool leavesOut = false;
     const auto claim = [&](const Records &records, const Ownership::Owned &owned) {
         const QString id = QString::number(owned.id);
         const int group = owned.owners.groupId();
@@ -444,11 +437,9 @@ void write(Project &project, pugi::xml_node root)
             return;
         }
         set(records, id, BroughtByGroup, QString::number(group));
-        if (!owned.owners.except().empty()) {
+        if (!owned.owners.except().empty())
             set(records, id, BroughtByGroupExcept,
                 joined(owned.owners.except(), [](int line) { return QString::number(line); }));
-            leavesOut = true;
-        }
         if (groupsListed.insert(group).second)
             for (const Ownership::Owner &owner : owned.owners.groupLines())
                 lineGroups[owner.partId] << QString::number(group);
@@ -471,26 +462,24 @@ void write(Project &project, pugi::xml_node root)
     root.remove_attribute(Rows);
     if (tooLong)
         return;
-    const Form &form = leavesOut ? LeavingOut : groupsListed.empty() ? Ungrouped : Grouped;
-    root.append_attribute(Mark).set_value(form.version);
+    root.append_attribute(Mark).set_value(form);
     for (const auto &[records, byId] : texts)
         for (pugi::xml_node record : recordsOf(root, *records))
             if (const auto found = byId.find(textAt(record, records->idPosition)); found != byId.end())
                 for (const auto &[name, text] : found->second)
-                    record.append_attribute(name).set_value(xml::utf8(text).c_str());
+                    record.append_attribute(RecordAttributes[name].name).set_value(xml::utf8(text).c_str());
     seal(root);
 }
 
 void seal(pugi::xml_node root)
 {
     root.remove_attribute(Rows);
-    root.append_attribute(Rows).set_value(
-        digestOf(root, formOf(xml::attr(root, Mark)).value_or(Ungrouped)).constData());
+    root.append_attribute(Rows).set_value(digestOf(root, formOf(root).value_or(FirstForm)).constData());
 }
 
 std::optional<Recorded> read(const pugi::xml_node &root)
 {
-    const std::optional<Form> form = formOf(xml::attr(root, Mark));
+    const std::optional<int> form = formOf(root);
     if (!form)
         return std::nullopt;
     const pugi::xml_attribute rows = root.attribute(Rows);

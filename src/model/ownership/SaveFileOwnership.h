@@ -32,10 +32,11 @@ class Project;
 // - `Save`: `OwnershipRows`, the digest (SHA-256, hexadecimal) of what
 //   names and places every power source, circuit, part line, option row and
 //   pairing record (ids, names, part numbers, category codes, quantities,
-//   capacities, links, second circuits; not loads, draws or descriptions),
-//   with the attributes below. A program that changes, adds, removes or
-//   renumbers such a row, or moves a claim to another element, and keeps
-//   the attributes leaves a record that no longer matches: passed over.
+//   capacities, links, second circuits; not loads, draws or descriptions,
+//   which another program may well write again), with the attributes below.
+//   A program that changes, adds, removes or renumbers such a row, or moves
+//   a claim to another element, and keeps the attributes leaves a record
+//   that no longer matches: passed over.
 // - `PSObj`, `CircuitObj`: `BroughtBy`, the lines that brought it, each
 //   "PartID:unit" (unit 0: which unit cannot be told), comma-separated
 //   ("12:2", or "12:0,15:0" when either may have).
