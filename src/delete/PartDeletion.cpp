@@ -159,7 +159,7 @@ QString PartDeletion::togetherQuestion(const QStringList &lines)
 
 bool PartDeletion::offerToDeleteTogether(const PartLine &row)
 {
-    std::vector<int> ring = DeletionOrder(project_).deadEndOf(row.partId);
+    std::vector<int> ring = deadEndOf(project_, row.partId);
     if (ring.size() < 2)
         return false;
     // The clicked line first, the others in line order.

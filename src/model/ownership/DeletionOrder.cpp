@@ -13,16 +13,16 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-// "<reason> <advice> Nothing was deleted."
-QString cutOffMessage(const QString &reason, const QString &advice)
+// "<reason> Delete <first line> first, then <next line>. Nothing was
+// deleted.", without the advice where no line is given.
+QString cutOffMessage(const QString &reason, QStringList lines)
 {
-    return reason + (advice.isEmpty() ? QString() : u" "_s + advice) + u" Nothing was deleted."_s;
-}
-
-QString deleteFirst(QStringList lines)
-{
-    lines.front() = u"Delete %1 first"_s.arg(lines.front());
-    return lines.join(u", then "_s) + u"."_s;
+    QString advice;
+    if (!lines.isEmpty()) {
+        lines.front() = u"Delete %1 first"_s.arg(lines.front());
+        advice = u" "_s + lines.join(u", then "_s) + u"."_s;
+    }
+    return reason + advice + u" Nothing was deleted."_s;
 }
 
 // The lines to delete, in order, for `partId` to go: the first is one that
@@ -59,55 +59,48 @@ std::vector<int> stepsTo(const HangingRelation &relation, int partId, const std:
     return way;
 }
 
-// "Delete the QV-CONTROL on SLC 1 first." or, where that line waits for
-// others, "Delete the QV-CONTROL on Resettable 1 first, then the
-// QV-CONTROL-6 on Resettable 1." Where no way is found, the line itself, or
-// none (empty) where the user is deleting that line.
-QString deleteFirstAdvice(Project &project, int partId, const std::set<int> &deleting)
-{
-    const Ownership ownership(project);
-    std::vector<int> steps = stepsTo(HangingRelation(project), partId, deleting);
-    if (steps.empty() && deleting.count(partId))
-        return {};
-    if (steps.empty())
-        steps = {partId};
-    QStringList names;
-    for (const int line : steps)
-        names << ownership.lineName(line);
-    return deleteFirst(names);
-}
-
 } // namespace
 
-std::vector<int> DeletionOrder::deadEndOf(int partId) const
+std::vector<int> deadEndOf(Project &project, int partId)
 {
     // A line waits only for what hangs from what it alone brought: most
     // lines are told apart at once.
-    const PartLine *line = project_.tree().findPart(partId);
-    if (!line || line->quantity < 1 || !Ownership(project_).bringsAnythingAlone(partId))
+    const PartLine *line = project.tree().findPart(partId);
+    if (!line || line->quantity < 1 || !Ownership(project).bringsAnythingAlone(partId))
         return {};
-    const HangingRelation relation(project_);
+    const HangingRelation relation(project);
     if (!stepsTo(relation, partId, {}).empty())
         return {};
     const std::set<int> ring = relation.ringOf(partId);
     // A line of several units may lose them one at a time, which can open
     // the ring: it holds only where no unit of such a line can go first.
     for (const int other : ring)
-        if (const PartLine *part = project_.tree().findPart(other);
+        if (const PartLine *part = project.tree().findPart(other);
             !part || (part->quantity != 1 && relation.someUnitMayGo(other)))
             return {};
     return {ring.begin(), ring.end()};
 }
 
 DeletionCutOff::DeletionCutOff(int partId, const QString &reason, const QString &line, std::set<int> deleting)
-    : std::runtime_error(cutOffMessage(reason, deleteFirst({line})).toStdString()), partId_(partId), reason_(reason),
+    : std::runtime_error(cutOffMessage(reason, {line}).toStdString()), partId_(partId), reason_(reason),
       deleting_(std::move(deleting))
 {
 }
 
+// "Delete the QV-CONTROL on SLC 1 first." or, where that line waits for
+// others, "Delete the QV-CONTROL on Resettable 1 first, then the
+// QV-CONTROL-6 on Resettable 1." Where no way is found, the line itself, or
+// no advice where the user is deleting that line.
 QString DeletionCutOff::message(Project &project) const
 {
-    return cutOffMessage(reason_, deleteFirstAdvice(project, partId_, deleting_));
+    const Ownership ownership(project);
+    std::vector<int> steps = stepsTo(HangingRelation(project), partId_, deleting_);
+    if (steps.empty() && !deleting_.count(partId_))
+        steps = {partId_};
+    QStringList lines;
+    for (const int line : steps)
+        lines << ownership.lineName(line);
+    return cutOffMessage(reason_, lines);
 }
 
 } // namespace bvst

@@ -10,22 +10,13 @@ namespace bvst {
 
 class Project;
 
-// What must go before a part line can go whole, as HangingRelation answers
-// it (waitsFor), and from that the advice a refusal gives.
-class DeletionOrder {
-public:
-    explicit DeletionOrder(Project &project) : project_(project) { }
-
-    // Where every way to delete `partId` leads round to where it started,
-    // the lines that stand in each other's way with it (HangingRelation's
-    // ring), `partId` among them, in line order: they can only go together.
-    // Empty where a way leads out, or where a line of the ring has several
-    // units and one of them can go first (which may open it).
-    std::vector<int> deadEndOf(int partId) const;
-
-private:
-    Project &project_;
-};
+// Where every way to delete `partId` leads round to where it started (each
+// line waiting, as HangingRelation answers, for the next), the lines that
+// stand in each other's way with it (HangingRelation's ring), `partId` among
+// them, in line order: they can only go together. Empty where a way leads
+// out, or where a line of the ring has several units and one of them can go
+// first (which may open it).
+std::vector<int> deadEndOf(Project &project, int partId);
 
 // A deletion that would leave a line that stays without what it stands on.
 // The advice of the message reads the configuration as it was before the
@@ -37,7 +28,7 @@ public:
     // `reason`: what the deletion would take from the line, a sentence;
     // `line`: how the line is named.
     DeletionCutOff(int partId, const QString &reason, const QString &line, std::set<int> deleting);
-    // "<reason> <advice> Nothing was deleted."
+    // The message, with the lines to delete first as `project` reads now.
     QString message(Project &project) const;
 
 private:
