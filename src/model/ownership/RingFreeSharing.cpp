@@ -29,11 +29,10 @@ namespace bvst {
 
 // What the sharing read when it last ran: the owner records and the lines
 // as written since (their rows, as the connection reports them), and each
-// circuit's power source and feed by its row.
+// circuit's CircuitID, PowerSourceID and LinkedCircuitID by its rowid.
 struct SharingMark {
     const Database *db = nullptr;
-    std::shared_ptr<RowWatch> written; // the tables MarkedTables names
-    // By rowid: its CircuitID, PowerSourceID and LinkedCircuitID.
+    std::shared_ptr<RowWatch> written; // the tables remember names
     std::unordered_map<qint64, std::array<int, 3>> circuits;
 };
 
@@ -49,8 +48,6 @@ constexpr int StepsPerSearch = 4000;
 // told to one line; a crafted file's rounds are bounded.
 constexpr int MaxRounds = 8;
 
-constexpr qint64 Unbounded = std::numeric_limits<qint64>::max() / 4;
-
 struct Shared {
     bool powerSource = false;
     int id = 0;
@@ -64,8 +61,6 @@ HangingRelation::Thing thingOf(bool powerSource, int id)
 }
 HangingRelation::Thing thingOf(const Shared &thing) { return thingOf(thing.powerSource, thing.id); }
 
-bool contains(const std::vector<int> &ids, int id) { return std::ranges::find(ids, id) != ids.end(); }
-
 // Narrows who may have brought a circuit or power source to the lines `kept`
 // keeps: one home for every narrowing the sharing writes.
 template <typename Kept> void keepOwners(Ownership &ownership, bool powerSource, int id, const Kept &kept)
@@ -78,16 +73,13 @@ template <typename Kept> void keepOwners(Ownership &ownership, bool powerSource,
         ownership.setCircuitOwners(id, owners);
 }
 
-// How many of a kind a line brought, at the fewest and the most.
-struct Need {
-    qint64 fewest = 0;
-    qint64 most = Unbounded;
-};
-
-// Of circuits [0] and power sources [1]; a line the rows do not hold needs any.
+// Of circuits [0] and power sources [1]: how many a line brought at the
+// fewest and the most (a line the rows do not hold: any), and how many are
+// told to it alone (by a search too, while it tries a sharing).
 struct LineNeeds {
-    Need need[2];
-    qint64 alone[2] = {0, 0}; // told to it alone already
+    qint64 fewest[2] = {0, 0};
+    qint64 most[2] = {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max()};
+    qint64 alone[2] = {0, 0};
 };
 
 // The ways of sharing out one group: a depth-first search that gives each
@@ -95,35 +87,47 @@ struct LineNeeds {
 // and refuses a line that would hang from what it is given.
 class GroupSearch {
 public:
-    GroupSearch(HangingRelation &hanging, const std::vector<Shared> &things, std::map<int, LineNeeds> &needs)
-        : hanging_(hanging), things_(things), needs_(needs)
+    GroupSearch(HangingRelation &hanging, std::vector<Shared> things, std::map<int, LineNeeds> &needs)
+        : hanging_(hanging), things_(std::move(things)), needs_(needs), given_(things_.size())
     {
         for (const Shared &thing : things_)
             for (const int line : thing.lines)
                 ++left_[thing.powerSource][line];
     }
 
-    // A sharing (the line of each thing), with thing `fixed` given to `line`
-    // when asked; none when there is none or the search ran out (`ranOut`).
-    std::optional<std::vector<int>> find(std::optional<std::pair<size_t, int>> fixed)
+    // Of each thing, the lines that some sharing gives it, or that a search
+    // ran out on; none where there is no sharing at all (a ring the rows
+    // hold) or the first search ran out.
+    std::optional<std::vector<std::set<int>>> possibleLines()
+    {
+        std::vector<std::set<int>> possible(things_.size());
+        const auto noteGiven = [&] {
+            for (size_t i = 0; i < things_.size(); ++i)
+                possible[i].insert(given_[i]);
+        };
+        if (!find(std::nullopt))
+            return std::nullopt;
+        noteGiven();
+        for (size_t i = 0; i < things_.size(); ++i)
+            for (const int line : things_[i].lines) {
+                if (possible[i].count(line) > 0)
+                    continue;
+                if (find(std::pair(i, line)))
+                    noteGiven();
+                else if (ranOut_)
+                    possible[i].insert(line);
+            }
+        return possible;
+    }
+
+private:
+    // Finds a sharing (given_), with thing `fixed` given to `line` when asked.
+    bool find(std::optional<std::pair<size_t, int>> fixed)
     {
         fixed_ = fixed;
         steps_ = 0;
         ranOut_ = false;
-        given_.assign(things_.size(), 0);
-        if (give(0))
-            return given_;
-        return std::nullopt;
-    }
-    bool ranOut() const { return ranOut_; }
-
-private:
-    // The line can still reach the fewest it needs with what is left.
-    bool canStillHave(int line, bool powerSource)
-    {
-        const LineNeeds &needs = needs_[line];
-        return needs.alone[powerSource] + taken_[powerSource][line] + left_[powerSource][line]
-            >= needs.need[powerSource].fewest;
+        return give(0);
     }
     bool hangsFromWhatItWasGiven(size_t index)
     {
@@ -149,19 +153,22 @@ private:
             fixed_ && fixed_->first == index ? std::span<const int>(&fixed_->second, 1) : thing.lines;
         for (const int line : thing.lines)
             --left_[powerSource][line];
+        // Each line of the thing can still reach the fewest it needs.
+        const auto counts = [&](int line) {
+            const LineNeeds &needs = needs_[line];
+            return needs.alone[powerSource] + left_[powerSource][line] >= needs.fewest[powerSource];
+        };
         bool found = false;
         for (const int line : lines) {
-            const LineNeeds &needs = needs_[line];
-            if (needs.alone[powerSource] + taken_[powerSource][line] + 1 > needs.need[powerSource].most)
+            LineNeeds &needs = needs_[line];
+            if (needs.alone[powerSource] + 1 > needs.most[powerSource])
                 continue;
-            ++taken_[powerSource][line];
+            ++needs.alone[powerSource];
             given_[index] = line;
             hanging_.tell(thingOf(thing), line);
-            const bool counts =
-                std::ranges::all_of(thing.lines, [&](int other) { return canStillHave(other, powerSource); });
-            found = counts && !hangsFromWhatItWasGiven(index) && give(index + 1);
+            found = std::ranges::all_of(thing.lines, counts) && !hangsFromWhatItWasGiven(index) && give(index + 1);
             hanging_.untell(thingOf(thing), line);
-            --taken_[powerSource][line];
+            --needs.alone[powerSource];
             if (found || ranOut_)
                 break;
         }
@@ -171,11 +178,11 @@ private:
     }
 
     HangingRelation &hanging_;
-    const std::vector<Shared> &things_;
+    const std::vector<Shared> things_;
     std::map<int, LineNeeds> &needs_;
-    std::map<int, qint64> left_[2], taken_[2]; // by line, of circuits [0] and power sources [1]
+    std::map<int, qint64> left_[2]; // by line, of circuits [0] and power sources [1]: not given yet
     std::optional<std::pair<size_t, int>> fixed_;
-    std::vector<int> given_;
+    std::vector<int> given_; // the line of each thing
     int steps_ = 0;
     bool ranOut_ = false;
 };
@@ -193,43 +200,30 @@ std::map<size_t, std::vector<size_t>> groupsOf(const std::vector<Shared> &things
             i = parent[i] = parent[parent[i]];
         return i;
     };
+    const auto join = [&](size_t i, size_t other) { parent[root(i)] = root(other); };
     // Things sharing one list of lines (a group) are joined at once, and
     // the list is walked once.
     std::map<int, size_t> firstOfLine;
     std::unordered_map<const int *, size_t> firstOfList;
     for (size_t i = 0; i < things.size(); ++i) {
-        const auto [list, fresh] = firstOfList.emplace(things[i].group.data(), i);
-        if (!fresh) {
-            parent[root(i)] = root(list->second);
-            continue;
-        }
-        for (const int line : things[i].group) {
-            const auto [at, added] = firstOfLine.emplace(line, i);
-            if (!added)
-                parent[root(i)] = root(at->second);
-        }
+        if (const auto [list, fresh] = firstOfList.emplace(things[i].group.data(), i); !fresh)
+            join(i, list->second);
+        else
+            for (const int line : things[i].group)
+                join(i, firstOfLine.emplace(line, i).first->second);
     }
     for (size_t i = 0; i < things.size(); ++i)
         for (const int line : mayHang[i])
             if (const auto at = firstOfLine.find(line); at != firstOfLine.end())
-                parent[root(i)] = root(at->second);
+                join(i, at->second);
     std::map<size_t, std::vector<size_t>> groups;
     for (size_t i = 0; i < things.size(); ++i)
         groups[root(i)].push_back(i);
     return groups;
 }
 
-// The tables a mark follows: the lines, the circuits, then the owner records.
-constexpr const char *MarkedTables[] = {"Parts",
-                                        "Circuit",
-                                        "CircuitOwner",
-                                        "PowerSourceOwner",
-                                        "OwnerGroup",
-                                        "CircuitOwnerGroup",
-                                        "PowerSourceOwnerGroup",
-                                        "CircuitOwnerGroupExcept",
-                                        "PowerSourceOwnerGroupExcept"};
-enum MarkedTable { PartsRows, CircuitRows, FirstOwnerRows };
+// The watched tables of a mark that hold the lines and the circuits.
+enum MarkedTable { PartsRows, CircuitRows };
 // Rows written beyond which a deletion is taken to have changed what the sharing reads.
 constexpr std::size_t MarkedRows = 256;
 
@@ -258,11 +252,12 @@ bool unchangedSinceMarked(Project &project)
     Database &db = project.database();
     if (!mark || mark->db != &db || mark->written->everything())
         return false;
-    const RowWatch &written = *mark->written;
-    for (int table = FirstOwnerRows; table < static_cast<int>(std::size(MarkedTables)); ++table)
-        if (!written.rows(table).empty())
-            return false;
-    if (const std::unordered_set<qint64> &circuits = written.rows(CircuitRows); !circuits.empty()) {
+    const std::unordered_set<qint64> &circuits = mark->written->rows(CircuitRows);
+    const std::unordered_set<qint64> &lines = mark->written->rows(PartsRows);
+    // Any other row written is an owner record's.
+    if (mark->written->rowCount() != circuits.size() + lines.size())
+        return false;
+    if (!circuits.empty()) {
         const auto [marks, ids] = rowidList(circuits);
         size_t same = 0;
         db.forEachRow(
@@ -275,29 +270,15 @@ bool unchangedSinceMarked(Project &project)
         if (same != circuits.size())
             return false;
     }
-    if (const std::unordered_set<qint64> &lines = written.rows(PartsRows); !lines.empty()) {
-        const auto [marks, ids] = rowidList(lines);
-        if (db.scalar(
-                  u"SELECT EXISTS (SELECT 1 FROM Parts WHERE rowid IN (%1) AND (EXISTS (SELECT 1 FROM "
-                  "CircuitOwner WHERE CircuitOwner.PartID = Parts.PartID) OR EXISTS (SELECT 1 FROM "
-                  "PowerSourceOwner WHERE PowerSourceOwner.PartID = Parts.PartID) OR EXISTS (SELECT 1 FROM OwnerGroup "
-                  "WHERE OwnerGroup.PartID = Parts.PartID)))"_s.arg(marks),
-                  ids)
-                .toBool())
-            return false;
-    }
-    return true;
-}
-
-// Whether anything is recorded as brought by one of several lines (with
-// unit 0): a project that tells who brought everything is read no further.
-bool anythingShared(Project &project)
-{
-    return project.database()
-        .scalar(u"SELECT EXISTS (SELECT 1 FROM OwnerGroup) OR EXISTS (SELECT 1 FROM CircuitOwner WHERE Unit = 0 "
-                "GROUP BY CircuitID HAVING COUNT(DISTINCT PartID) > 1) OR EXISTS (SELECT 1 FROM PowerSourceOwner "
-                "WHERE Unit = 0 GROUP BY PowerSourceID HAVING COUNT(DISTINCT PartID) > 1)"_s)
-        .toBool();
+    if (lines.empty())
+        return true;
+    const auto [marks, ids] = rowidList(lines);
+    return !db.scalar(u"SELECT EXISTS (SELECT 1 FROM Parts WHERE rowid IN (%1) AND (EXISTS (SELECT 1 FROM "
+                      "CircuitOwner WHERE CircuitOwner.PartID = Parts.PartID) OR EXISTS (SELECT 1 FROM "
+                      "PowerSourceOwner WHERE PowerSourceOwner.PartID = Parts.PartID) OR EXISTS (SELECT 1 FROM "
+                      "OwnerGroup WHERE OwnerGroup.PartID = Parts.PartID)))"_s.arg(marks),
+                      ids)
+                .toBool();
 }
 
 } // namespace
@@ -305,20 +286,22 @@ bool anythingShared(Project &project)
 void RingFreeSharing::ruleOutOwnersHangingFromIt(Project &project, HangingRelation &hanging)
 {
     Ownership ownership(project);
+    using List = std::shared_ptr<const std::vector<int>>;
+    // The list a thing shares with others: its group's, or its own.
+    const auto namedList = [](const HangingRelation::Owners &owners) -> const List & {
+        return owners.group ? owners.group : owners.lines;
+    };
     // Of circuits [0] and power sources [1]: line -> how many of the kind it
     // may have brought; what several lines may have brought, by id.
     std::map<int, int> candidates[2];
     std::vector<int> shared[2];
-    const auto namedList = [](const HangingRelation::Owners &owners) -> const std::vector<int> & {
-        return owners.group ? *owners.group : owners.list();
-    };
     for (const int kind : {0, 1}) {
         // Things naming one group count for each of its lines once per thing
         // (but the lines they leave out): the group's lines are walked once,
         // not once per thing.
         std::unordered_map<const std::vector<int> *, int> namings;
         for (const auto &[id, owners] : hanging.owners_[kind]) {
-            ++namings[&namedList(owners)];
+            ++namings[namedList(owners).get()];
             if (owners.group)
                 for (const int line : HangingRelation::listed(hanging.leftOut_[kind], id))
                     --candidates[kind][line];
@@ -330,15 +313,13 @@ void RingFreeSharing::ruleOutOwnersHangingFromIt(Project &project, HangingRelati
                 candidates[kind][line] += things;
         std::ranges::sort(shared[kind]);
     }
-    // Each list of lines as a set, made when first asked. The lists replaced
-    // below are kept to the end: a set knows its list by its address, which
-    // a new list must not take over.
-    std::unordered_map<const std::vector<int> *, std::unordered_set<int>> lineSets;
-    std::vector<std::shared_ptr<const std::vector<int>>> replaced;
-    const auto names = [&lineSets](const std::vector<int> &lines, int line) {
-        auto [set, fresh] = lineSets.try_emplace(&lines);
+    // Each list of lines as a set, made when first asked; a set keeps its
+    // list, so that a list made later cannot take over its address.
+    std::unordered_map<List, std::unordered_set<int>> lineSets;
+    const auto names = [&lineSets](const List &lines, int line) {
+        auto [set, fresh] = lineSets.try_emplace(lines);
         if (fresh)
-            set->second.insert(lines.begin(), lines.end());
+            set->second.insert(lines->begin(), lines->end());
         return set->second.count(line) > 0;
     };
     for (int round = 0; round < MaxRounds && !hanging.spent(); ++round) {
@@ -358,7 +339,8 @@ void RingFreeSharing::ruleOutOwnersHangingFromIt(Project &project, HangingRelati
                 const std::vector<int> &leftOut = HangingRelation::listed(hanging.leftOut_[kind], id);
                 std::unordered_set<int> out;
                 for (const int line : hanging.surelyHangingFrom(thing).lines)
-                    if (names(namedList(owners), line) && !contains(leftOut, line) && candidates[kind][line] > 1)
+                    if (names(namedList(owners), line) && std::ranges::find(leftOut, line) == leftOut.end()
+                        && candidates[kind][line] > 1)
                         out.insert(line);
                 if (out.empty() || out.size() == lines.size())
                     continue;
@@ -374,7 +356,6 @@ void RingFreeSharing::ruleOutOwnersHangingFromIt(Project &project, HangingRelati
                     hanging.tell(thing, kept.front());
                     told = true;
                 }
-                replaced.push_back(std::move(owners.lines));
                 owners.lines = std::make_shared<const std::vector<int>>(std::move(kept));
             }
         if (!told)
@@ -395,7 +376,11 @@ void RingFreeSharing::remember(Project &project)
     Database &db = project.database();
     auto mark = std::make_shared<SharingMark>();
     mark->db = &db;
-    mark->written = db.watchRows(std::vector<QByteArray>(std::begin(MarkedTables), std::end(MarkedTables)), MarkedRows);
+    // The lines and the circuits first (MarkedTable), then the owner records.
+    mark->written =
+        db.watchRows({"Parts", "Circuit", "CircuitOwner", "PowerSourceOwner", "OwnerGroup", "CircuitOwnerGroup",
+                      "PowerSourceOwnerGroup", "CircuitOwnerGroupExcept", "PowerSourceOwnerGroupExcept"},
+                     MarkedRows);
     db.forEachRow(u"SELECT rowid, CircuitID, PowerSourceID, LinkedCircuitID FROM Circuit"_s, {},
                   [&mark](const RowReader &row) { mark->circuits[row.integer(0)] = circuitMark(row); });
     mark->written->clear();
@@ -404,19 +389,22 @@ void RingFreeSharing::remember(Project &project)
 
 void RingFreeSharing::narrowAfterDeletion(Project &project, const OwnershipDerivation::Looks &looks)
 {
-    if (unchangedSinceMarked(project)) {
-        // What the deletion wrote is seen; the mark stands for what is left.
-        project.sharingMark()->written->clear();
-        return;
-    }
-    narrow(project, looks);
+    if (!unchangedSinceMarked(project))
+        return narrow(project, looks);
+    // What the deletion wrote is seen; the mark stands for what is left.
+    project.sharingMark()->written->clear();
 }
 
 bool RingFreeSharing::shareOutOnce(Project &project, const OwnershipDerivation::Looks &looks)
 {
-    if (!anythingShared(project))
-        return false;
     Database &db = project.database();
+    // Where nothing is recorded as brought by one of several lines (with
+    // unit 0), the project tells who brought everything: it is read no further.
+    if (!db.scalar(u"SELECT EXISTS (SELECT 1 FROM OwnerGroup) OR EXISTS (SELECT 1 FROM CircuitOwner WHERE Unit = 0 "
+                   "GROUP BY CircuitID HAVING COUNT(DISTINCT PartID) > 1) OR EXISTS (SELECT 1 FROM PowerSourceOwner "
+                   "WHERE Unit = 0 GROUP BY PowerSourceID HAVING COUNT(DISTINCT PartID) > 1)"_s)
+             .toBool())
+        return false;
     HangingRelation hanging(project);
     ruleOutOwnersHangingFromIt(project, hanging);
     std::vector<Shared> things;
@@ -438,11 +426,12 @@ bool RingFreeSharing::shareOutOnce(Project &project, const OwnershipDerivation::
         const qint64 quantity = row.integer(1);
         LineNeeds &need = needs[line];
         // A supply's unit brought one power source, and nothing else does.
-        need.need[1] = category::isSupply(row.text(3)) ? Need{quantity, quantity} : Need{0, 0};
+        need.fewest[1] = need.most[1] = category::isSupply(row.text(3)) ? quantity : 0;
         if (looks)
-            if (const std::optional<BroughtCircuitsLook> look = looks(row.text(2), row.text(3)))
-                need.need[0] = {quantity * std::min(look->classA, look->classB),
-                                quantity * std::max(look->classA, look->classB)};
+            if (const std::optional<BroughtCircuitsLook> look = looks(row.text(2), row.text(3))) {
+                need.fewest[0] = quantity * std::min(look->classA, look->classB);
+                need.most[0] = quantity * std::max(look->classA, look->classB);
+            }
         for (const HangingRelation::Thing &alone : HangingRelation::listed(hanging.alone_, line))
             ++need.alone[alone.kind == HangingRelation::Kind::PowerSource];
     });
@@ -451,15 +440,14 @@ bool RingFreeSharing::shareOutOnce(Project &project, const OwnershipDerivation::
     // A line that alone brought as many as its units bring brought no more:
     // it is no owner of what it may have brought with others. A record taken
     // from a file may still name it; the rows are read again after.
-    const auto full = [&needs](int line, bool powerSource) {
-        const LineNeeds &need = needs[line];
-        return need.need[powerSource].most != Unbounded && need.alone[powerSource] >= need.need[powerSource].most;
-    };
     bool counted = false;
     // Things that share one list of lines (a group's) count its lines once.
     std::map<std::pair<bool, const int *>, std::ptrdiff_t> keptOfList;
     for (const Shared &thing : things) {
-        const auto owns = [&](int line) { return !full(line, thing.powerSource); };
+        const auto owns = [&](int line) {
+            const LineNeeds &need = needs[line];
+            return need.alone[thing.powerSource] < need.most[thing.powerSource];
+        };
         const auto [kept, fresh] = keptOfList.try_emplace({thing.powerSource, thing.lines.data()});
         if (fresh)
             kept->second = std::ranges::count_if(thing.lines, owns);
@@ -488,42 +476,24 @@ bool RingFreeSharing::shareOutOnce(Project &project, const OwnershipDerivation::
         std::set<int> groupLines;
         for (const size_t i : members)
             groupLines.insert(things[i].lines.begin(), things[i].lines.end());
-        const bool mayRing = std::any_of(members.begin(), members.end(), [&](size_t i) {
-            return std::any_of(mayHang[i].begin(), mayHang[i].end(),
-                               [&groupLines](int line) { return groupLines.count(line) > 0; });
-        });
-        if (!mayRing)
+        if (std::ranges::none_of(members, [&](size_t i) {
+                return std::ranges::any_of(mayHang[i], [&groupLines](int line) { return groupLines.count(line) > 0; });
+            }))
             continue;
         std::vector<Shared> group;
         std::ranges::transform(members, std::back_inserter(group), [&things](size_t i) { return things[i]; });
-        GroupSearch search(hanging, group, needs);
-        const std::optional<std::vector<int>> first = search.find(std::nullopt);
-        // None at all: a ring the rows hold, or a search that ran out.
-        if (!first)
+        const std::optional<std::vector<std::set<int>>> possible = GroupSearch(hanging, group, needs).possibleLines();
+        if (!possible)
             continue;
-        std::vector<std::set<int>> possible(group.size());
-        const auto note = [&possible](const std::vector<int> &given) {
-            for (size_t i = 0; i < given.size(); ++i)
-                possible[i].insert(given[i]);
-        };
-        note(*first);
-        for (size_t i = 0; i < group.size(); ++i)
-            for (const int line : group[i].lines) {
-                if (possible[i].count(line))
-                    continue;
-                if (const std::optional<std::vector<int>> found = search.find(std::pair(i, line)))
-                    note(*found);
-                else if (search.ranOut())
-                    possible[i].insert(line);
-            }
         for (size_t i = 0; i < group.size(); ++i) {
             const Shared &thing = group[i];
-            if (possible[i].size() == thing.lines.size())
+            const std::set<int> &lines = (*possible)[i];
+            if (lines.size() == thing.lines.size())
                 continue;
-            keepOwners(ownership, thing.powerSource, thing.id, [&](int line) { return possible[i].count(line) > 0; });
+            keepOwners(ownership, thing.powerSource, thing.id, [&lines](int line) { return lines.count(line) > 0; });
             // What is now one line's is followed by the groups after this one.
-            if (possible[i].size() == 1)
-                hanging.tell(thingOf(thing), *possible[i].begin());
+            if (lines.size() == 1)
+                hanging.tell(thingOf(thing), *lines.begin());
         }
     }
     return false;
