@@ -67,53 +67,51 @@ std::vector<std::optional<size_t>> tellByCount(const std::vector<Candidates> &ma
             l = parent[l] = parent[parent[l]];
         return l;
     };
-    const auto join = [&parent, &root](size_t l, size_t to) { parent[root(l)] = root(to); };
-    // Every line but a few is joined once, from the first element open to
-    // all but a few; a later one that shares a line with it joins only the
-    // lines that one left out.
+    // The first element open to all lines but a few joins every line it
+    // names; a later one joins only the lines that one left out.
     const Candidates *firstAllBut = nullptr;
-    size_t anchor = 0;
-    std::vector<size_t> firsts; // the first line each element names
+    std::vector<size_t> firsts;       // a line each element names
+    std::vector<size_t> allButJoined; // the lines joined of one open to all but a few
     for (const Candidates &c : may) {
-        size_t first = c.allBut ? 0 : c.lines.empty() ? lineCount : c.lines.front();
-        while (first < lineCount && !c.names(first))
-            ++first;
-        if (first == lineCount)
-            continue;
-        firsts.push_back(first);
-        if (!c.allBut) {
-            for (const size_t l : c.lines)
-                join(l, first);
-        } else if (firstAllBut && c.lines.size() + firstAllBut->lines.size() < lineCount) {
-            for (const size_t l : firstAllBut->lines)
+        allButJoined.clear();
+        if (c.allBut && !firstAllBut) {
+            for (size_t l = 0; l < lineCount; ++l)
                 if (c.names(l))
-                    join(l, anchor);
-        } else {
-            for (size_t l = first; l < lineCount; ++l)
-                if (c.names(l))
-                    join(l, first);
-            if (!firstAllBut) {
-                firstAllBut = &c;
-                anchor = first;
-            }
+                    allButJoined.push_back(l);
+            firstAllBut = allButJoined.empty() ? nullptr : &c;
+        } else if (c.allBut) {
+            // What the first one names is joined already: a line this one
+            // names too stands for all of it.
+            size_t both = 0;
+            while (both < lineCount && !(c.names(both) && firstAllBut->names(both)))
+                ++both;
+            if (both < lineCount)
+                allButJoined.push_back(both);
+            std::ranges::copy_if(firstAllBut->lines, std::back_inserter(allButJoined),
+                                 [&c](size_t l) { return c.names(l); });
         }
+        const std::vector<size_t> &joined = c.allBut ? allButJoined : c.lines;
+        if (joined.empty())
+            continue;
+        firsts.push_back(joined.front());
+        for (const size_t l : joined)
+            parent[root(l)] = root(joined.front());
     }
-    std::vector<qint64> counted(lineCount, 0); // by set: lines' needs less what is there
-    std::vector<char> unknown(lineCount, 0);   // by set: a line's need cannot be told
-    for (size_t l = 0; l < lineCount; ++l) {
-        if (need[l])
-            counted[root(l)] += *need[l];
-        else
-            unknown[root(l)] = 1;
-    }
+    // By set: the lines' needs less what is there; none where a line's need
+    // cannot be told.
+    std::vector<std::optional<qint64>> counted(lineCount, 0);
+    for (size_t l = 0; l < lineCount; ++l)
+        if (std::optional<qint64> &sum = counted[root(l)]; sum)
+            sum = need[l] ? std::optional(*sum + *need[l]) : std::nullopt;
     for (const size_t first : firsts)
-        --counted[root(first)];
+        if (std::optional<qint64> &sum = counted[root(first)]; sum)
+            --*sum;
     // Only the lines of sets that add up lack anything; what else they may
     // have brought is in their set, so nothing is told outside such sets.
     std::vector<qint64> lacking(lineCount, 0);
     std::set<size_t> lackingLines;
     for (size_t l = 0; l < lineCount; ++l)
-        if (need[l] && *need[l] > 0 && !unknown[root(l)] && counted[root(l)] == 0) {
+        if (need[l] && *need[l] > 0 && counted[root(l)] == 0) {
             lacking[l] = *need[l];
             lackingLines.insert(l);
         }
