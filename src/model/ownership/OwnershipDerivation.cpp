@@ -20,7 +20,6 @@
 #include <memory>
 #include <numeric>
 #include <optional>
-#include <queue>
 #include <set>
 #include <tuple>
 #include <unordered_map>
@@ -939,49 +938,47 @@ bool OwnershipDerivation::ringFree(const SupplyCount &count, const std::vector<q
     }
     qint64 spare = 0; // units of the lines placed, not given a power source
     std::vector<bool> taken(sources.size(), false);
-    const auto needs = [&](size_t l) { return std::max(notItsOwn[l], untaken[l] - left[l].quantity); };
-    // Entries go stale when the line's counts change or it is placed: `stamp`.
-    using Entry = std::tuple<qint64, qint64, qint64, size_t, unsigned>;
-    std::vector<unsigned> stamp(lineCount, 0);
     std::vector<bool> isPlaced(lineCount, false);
-    std::priority_queue<Entry> ready;                                       // adding most, then leaving most, first
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> waiting; // needing fewest spare units
-    const auto file = [&](size_t l) {
+    const auto needs = [&](size_t l) { return std::max(notItsOwn[l], untaken[l] - left[l].quantity); };
+    // Each line not placed is filed by what it would add to the spare units
+    // (most first) if they serve it, else by what it needs of them; it is
+    // taken out before its counts change.
+    std::set<std::tuple<bool, qint64, size_t>, std::greater<>> served;
+    std::set<std::pair<qint64, size_t>> waiting;
+    const auto servedKey = [&](size_t l) {
         const qint64 gain = left[l].quantity - untaken[l];
-        if (needs(l) <= spare)
-            ready.emplace(gain >= 0 ? 1 : 0, gain >= 0 ? gain : needs(l) + gain, -static_cast<qint64>(l), l, stamp[l]);
-        else
-            waiting.emplace(needs(l), static_cast<qint64>(l), 0, l, stamp[l]);
+        // Among equals, the first line goes first: `l` counts down.
+        return std::tuple(gain >= 0, gain >= 0 ? gain : needs(l) + gain, lineCount - l);
     };
+    const auto file = [&](size_t l) {
+        if (needs(l) <= spare)
+            served.insert(servedKey(l));
+        else
+            waiting.emplace(needs(l), l);
+    };
+    const auto unfile = [&](size_t l) {
+        served.erase(servedKey(l));
+        waiting.erase({needs(l), l});
+    };
+    const auto firstServed = [&] { return lineCount - std::get<2>(*served.begin()); };
     for (size_t l = 0; l < lineCount; ++l)
         file(l);
     for (size_t placed = 0; placed < lineCount; ++placed) {
-        std::optional<size_t> next;
-        while (!next) {
-            // Lines the spare units now serve move over; stale entries drop.
-            while (!waiting.empty() && std::get<4>(waiting.top()) != stamp[std::get<3>(waiting.top())])
-                waiting.pop();
-            if (!waiting.empty() && needs(std::get<3>(waiting.top())) <= spare) {
-                const size_t l = std::get<3>(waiting.top());
-                waiting.pop();
-                file(l);
-                continue;
-            }
-            if (ready.empty())
-                return false;
-            const size_t l = std::get<3>(ready.top());
-            const unsigned at = std::get<4>(ready.top());
-            ready.pop();
-            if (at != stamp[l])
-                continue;
-            if (needs(l) > spare)
-                file(l); // fewer units are spare than when it was filed
-            else
-                next = l;
+        // Lines the spare units now serve move over, those they no longer
+        // serve move back.
+        while (!waiting.empty() && waiting.begin()->first <= spare) {
+            served.insert(servedKey(waiting.begin()->second));
+            waiting.erase(waiting.begin());
         }
-        const size_t l = *next;
+        while (!served.empty() && needs(firstServed()) > spare) {
+            waiting.emplace(needs(firstServed()), firstServed());
+            served.erase(served.begin());
+        }
+        if (served.empty())
+            return false;
+        const size_t l = firstServed();
+        served.erase(served.begin());
         isPlaced[l] = true;
-        ++stamp[l];
         spare += left[l].quantity - untaken[l];
         for (const size_t s : hangsFrom[l]) {
             if (taken[s])
@@ -990,10 +987,10 @@ bool OwnershipDerivation::ringFree(const SupplyCount &count, const std::vector<q
             for (const size_t other : hanging[s]) {
                 if (isPlaced[other])
                     continue;
+                unfile(other);
                 --untaken[other];
                 if (!mayKeep(s, other))
                     --notItsOwn[other];
-                ++stamp[other];
                 file(other);
             }
         }
