@@ -172,9 +172,7 @@ std::vector<std::optional<size_t>> tellByCount(const std::vector<Candidates> &ma
 }
 
 // The lists of lines that may each have brought some things, each held
-// once: every thing that any of the same lines may have brought names one
-// group of them (Ownership::Owners), so that M look-alike lines and their M
-// things are M + M records, not M x M.
+// once as a group (Ownership::Owners) that every such thing names.
 class OwnerGroups {
 public:
     explicit OwnerGroups(int firstId) : next_(firstId) { }
@@ -332,9 +330,8 @@ bool tellSupplies(const std::vector<int> &sources, const std::vector<SupplyLine>
 class Derivation {
 public:
     Derivation(Project &project, const OwnershipDerivation::Looks &looks)
-        : project_(project), db_(project.database()), looks_{looks, {}}, ownership_(project),
-          lines_(OwnershipDerivation::lines(db_)), circuits_(OwnershipDerivation::circuits(db_)),
-          taken_(OwnershipDerivation::panelCircuits(project))
+        : project_(project), db_(project.database()), looks_{looks, {}}, lines_(OwnershipDerivation::lines(db_)),
+          circuits_(OwnershipDerivation::circuits(db_)), taken_(OwnershipDerivation::panelCircuits(project))
     {
         for (size_t i = 0; i < circuits_.size(); ++i)
             circuitAt_.emplace(circuits_[i].circuitId, i);
@@ -342,16 +339,17 @@ public:
 
     QStringList run()
     {
-        ownership_.clear();
+        Ownership ownership(project_);
+        ownership.clear();
         // Read with no owner rows: what lines brought is told to it as it
         // becomes known.
         hanging_ = std::make_unique<HangingRelation>(project_);
         secondLoop();
-        supplies(false);
+        supplies();
         broughtCircuits();
-        supplies(true);
+        retellOpenSupplies();
         OwnerGroups::keepShared({&circuitOwners_, &powerSourceOwners_});
-        ownership_.tellAll(circuitOwners_, powerSourceOwners_, unitRuns_);
+        ownership.tellAll(circuitOwners_, powerSourceOwners_, unitRuns_);
         pairingOptions();
         return untold_;
     }
@@ -389,60 +387,60 @@ private:
     }
 
     // Each supply's power sources, first by what the circuit rows say hangs
-    // from what; once the circuits are told, the power sources still open
-    // are told again, knowing what the lines that brought circuits stand on
-    // and draw from.
-    void supplies(bool knowingCircuits)
+    // from what: a line hangs from the power sources whose circuits it
+    // stands on, through the circuits feeding it.
+    void supplies()
     {
-        if (!knowingCircuits) {
-            for (const LineRow &line : lines_)
-                if (category::isSupply(line.vType))
-                    supplyLines_[line.partNumber].push_back({line.partId, line.quantity, {}, {}});
-            if (supplyLines_.empty())
-                return;
-            db_.forEachRow(u"SELECT PowerSourceID, PowerSource FROM PowerSource WHERE PowerSourceID <> 1 "
-                           "ORDER BY PowerSourceID"_s,
-                           {}, [this](const RowReader &row) {
-                               supplySources_[row.text(1)].push_back(static_cast<int>(row.integer(0)));
-                           });
-        } else {
-            // Only the circuits a line alone brought are followed now, not
-            // the power sources counting gave a line at first: those still
-            // open are told again here.
-            for (const auto &[source, line] : sourcesAlone_)
-                hanging_->untell({HangingRelation::Kind::PowerSource, source}, line);
-        }
-        for (const auto &[partNumber, supplyLines] : supplyLines_) {
-            if (knowingCircuits && !untold_.contains(partNumber))
-                continue;
-            const std::vector<int> &sources = supplySources_[partNumber];
-            std::vector<SupplyLine> told = supplyLines;
-            // A line hangs from the power sources whose circuits it stands
-            // on, through the circuits feeding it and, once the circuits are
-            // told, through what a line alone brought on the way.
-            for (const int source : sources) {
-                if (knowingCircuits && hanging_->spent())
-                    break;
-                hangFrom(told, source,
-                         knowingCircuits
-                             ? hanging_->surelyHangingFrom({HangingRelation::Kind::PowerSource, source}).lines
-                             : hanging_->standingUnder(source));
-            }
+        for (const LineRow &line : lines_)
+            if (category::isSupply(line.vType))
+                supplies_[line.partNumber].lines.push_back({line.partId, line.quantity, {}, {}});
+        if (supplies_.empty())
+            return;
+        db_.forEachRow(u"SELECT PowerSourceID, PowerSource FROM PowerSource WHERE PowerSourceID <> 1 "
+                       "ORDER BY PowerSourceID"_s,
+                       {}, [this](const RowReader &row) {
+                           if (const auto part = supplies_.find(row.text(1)); part != supplies_.end())
+                               part->second.sources.push_back(static_cast<int>(row.integer(0)));
+                       });
+        for (const auto &[partNumber, count] : supplies_) {
+            std::vector<SupplyLine> hung = count.lines;
+            for (const int source : count.sources)
+                hangFrom(hung, source, hanging_->standingUnder(source));
             const size_t before = powerSourceOwners_.size();
-            if (knowingCircuits) {
-                std::erase_if(powerSourceOwners_, [&sources](const Ownership::Owned &o) {
-                    return std::ranges::binary_search(sources, o.id);
-                });
-                untold_.removeAll(partNumber);
-            }
-            if (!tellSupplies(sources, told, powerSourceOwners_, ownerGroups_))
+            if (!tellSupplies(count.sources, hung, powerSourceOwners_, ownerGroups_))
                 untold(partNumber);
-            if (!knowingCircuits)
-                for (size_t i = before; i < powerSourceOwners_.size(); ++i)
-                    if (const Ownership::Owned &o = powerSourceOwners_[i]; o.owners.size() == 1) {
-                        hanging_->tell({HangingRelation::Kind::PowerSource, o.id}, o.owners.front().partId);
-                        sourcesAlone_.emplace_back(o.id, o.owners.front().partId);
-                    }
+            for (size_t i = before; i < powerSourceOwners_.size(); ++i)
+                if (const Ownership::Owned &o = powerSourceOwners_[i]; o.owners.size() == 1) {
+                    hanging_->tell({HangingRelation::Kind::PowerSource, o.id}, o.owners.front().partId);
+                    sourcesAlone_.emplace_back(o.id, o.owners.front().partId);
+                }
+        }
+    }
+
+    // Once the circuits are told, the power sources still open are told
+    // again, knowing what the lines that brought circuits stand on and draw
+    // from, and what a line alone brought on the way. Only the circuits a
+    // line alone brought are followed now, not the power sources counting
+    // gave a line at first.
+    void retellOpenSupplies()
+    {
+        for (const auto &[source, line] : sourcesAlone_)
+            hanging_->untell({HangingRelation::Kind::PowerSource, source}, line);
+        for (const auto &[partNumber, count] : supplies_) {
+            if (!untold_.contains(partNumber))
+                continue;
+            std::vector<SupplyLine> hung = count.lines;
+            for (const int source : count.sources) {
+                if (hanging_->spent())
+                    break;
+                hangFrom(hung, source, hanging_->surelyHangingFrom({HangingRelation::Kind::PowerSource, source}).lines);
+            }
+            const std::vector<int> &sources = count.sources;
+            std::erase_if(powerSourceOwners_,
+                          [&sources](const Ownership::Owned &o) { return std::ranges::binary_search(sources, o.id); });
+            untold_.removeAll(partNumber);
+            if (!tellSupplies(count.sources, hung, powerSourceOwners_, ownerGroups_))
+                untold(partNumber);
         }
     }
 
@@ -727,7 +725,6 @@ private:
     Project &project_;
     Database &db_;
     OwnershipDerivation::PartLooks looks_;
-    Ownership ownership_;
     std::vector<LineRow> lines_;
     std::vector<CircuitRow> circuits_;
     std::unordered_map<int, size_t> circuitAt_;
@@ -741,9 +738,8 @@ private:
     QStringList untold_;
     // What hangs from what, told what each line alone brought as it becomes known.
     std::unique_ptr<HangingRelation> hanging_;
-    std::vector<std::pair<int, int>> sourcesAlone_;          // power source, PartID: told by count at first
-    std::map<QString, std::vector<SupplyLine>> supplyLines_; // by part number
-    QHash<QString, std::vector<int>> supplySources_;         // by part number, the panel's left out
+    std::vector<std::pair<int, int>> sourcesAlone_;                // power source, PartID: told by count at first
+    std::map<QString, OwnershipDerivation::SupplyCount> supplies_; // by part number
 };
 
 } // namespace

@@ -22,14 +22,8 @@ class MicroUnits;
 class Project;
 
 // Who brought what, told again from the rows of a file that does not keep
-// it. A circuit or power source is given to a line when only that line could
-// have brought it, or when counting what the lines' units bring leaves one
-// way; the second loop is the option line's; the panel's own power source
-// and circuits are no line's. Each unit's second circuit is told when the
-// line draws from one circuit only, or when each unit's circuits are fed by
-// the circuit it draws from; a pairing record's options when the lines'
-// option rows leave one way to share them. Whatever is not told stays open
-// (Ownership), and the operations that need it ask the user.
+// it; whatever cannot be told stays open (Ownership), and the operations that
+// need it ask the user.
 class OwnershipDerivation {
 public:
     // The look of a part's brought circuits by part number and category
