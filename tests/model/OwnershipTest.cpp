@@ -2,7 +2,10 @@
 
 #include "model/ownership/Ownership.h"
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 using namespace bvst;
@@ -115,6 +118,50 @@ TEST_F(OwnershipTest, AForgottenPowerSourceTakesTheLinesItLeftOutWithIt)
     ownership.forget(Ownership::Kind::PowerSource, {51});
     EXPECT_EQ(count(u"PowerSourceOwnerGroupExcept"_s), 0);
     EXPECT_EQ(ownership.powerSourceOwners(52), (std::vector<Owner>{{Supply, 0}, {OtherSupply, 0}, {Module, 0}}));
+}
+
+TEST_F(OwnershipTest, UnitsBehindThoseThatWentCloseUpInTheirOrder)
+{
+    // A line of six units, two circuits and one second circuit each, and a
+    // circuit whose unit cannot be told; the other module's record stays.
+    constexpr int Line = 204;
+    constexpr qint32 Units = 6;
+    const std::set<qint32> cases[] = {{2, 5}, {1}, {6}, {1, 2, 3}, {2, 3, 4, 5, 6}};
+    for (const std::set<qint32> &gone : cases) {
+        SCOPED_TRACE(testing::PrintToString(gone));
+        ownership.clear();
+        std::vector<int> brought;
+        for (int id = 301; id <= 300 + 2 * Units; ++id)
+            brought.push_back(id);
+        ownership.bringCircuits(Line, 1, 2, brought);
+        ownership.setCircuitOwners(399, {{Line, 0}});
+        ownership.bringCircuits(Module, 1, 1, {320});
+        for (qint32 unit = 1; unit <= Units; ++unit)
+            ownership.setUnitSecondCircuit(Line, unit, 1, 400 + unit);
+        ownership.bringPowerSources(Line, 1, {51, 52, 53, 54, 55, 56});
+
+        ownership.closeUpUnits(Line, gone);
+
+        // Each unit kept moves up by the units that went before it.
+        std::vector<Owned> circuits;
+        std::vector<Owned> powerSources;
+        std::map<qint32, int> seconds;
+        for (qint32 unit = 1; unit <= Units; ++unit) {
+            if (gone.count(unit))
+                continue;
+            const auto now =
+                unit - static_cast<qint32>(std::ranges::count_if(gone, [unit](qint32 g) { return g < unit; }));
+            circuits.push_back({299 + 2 * unit, {{Line, now}}});
+            circuits.push_back({300 + 2 * unit, {{Line, now}}});
+            powerSources.push_back({50 + unit, {{Line, now}}});
+            seconds[now] = 400 + unit;
+        }
+        circuits.push_back({399, {{Line, 0}}});
+        EXPECT_EQ(ownership.circuitsOf(Line), circuits);
+        EXPECT_EQ(ownership.powerSourcesOf(Line), powerSources);
+        EXPECT_EQ(ownership.unitSecondCircuits(Line), seconds);
+        EXPECT_EQ(ownership.circuitsOf(Module), (std::vector<Owned>{{320, {{Module, 1}}}}));
+    }
 }
 
 } // namespace
