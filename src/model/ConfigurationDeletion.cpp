@@ -157,6 +157,12 @@ void ConfigurationDeletion::noteSecondCircuitCut(int partId, int circuitId, cons
     }
 }
 
+ConfigurationDeletion::Nesting::Nesting(ConfigurationDeletion &deletion) : depth_(++deletion.depth_)
+{
+    if (depth_ == 1)
+        RingFreeSharing::beginDeletion(deletion.project_);
+}
+
 void ConfigurationDeletion::endDeletion()
 {
     if (depth_ != 1)
@@ -195,7 +201,7 @@ void ConfigurationDeletion::endDeletion()
 void ConfigurationDeletion::deleteCircuit(int circuitId)
 {
     ProjectWork work(project_);
-    const Nesting nesting(depth_);
+    const Nesting nesting(*this);
     deleteCircuitRows(circuitId);
     endDeletion();
     work.commit();
@@ -205,7 +211,7 @@ void ConfigurationDeletion::deleteCircuitsThenUnits(const std::vector<int> &circ
                                                     qint32 units)
 {
     ProjectWork work(project_);
-    const Nesting nesting(depth_);
+    const Nesting nesting(*this);
     if (depth_ == 1)
         asked_.insert(line.partId);
     // Units of the line go with the circuits, which of them not yet told.
@@ -482,7 +488,7 @@ void ConfigurationDeletion::removeLinkedDeviceRows(const SpeakerStrobeRecord &re
 void ConfigurationDeletion::removeEia232Circuits(int count)
 {
     ProjectWork work(project_);
-    const Nesting nesting(depth_);
+    const Nesting nesting(*this);
     const auto circuits = project_.database().rows(
         QStringLiteral("SELECT CircuitID FROM Circuit WHERE Circuit LIKE 'EIA-232%' ORDER BY CircuitID DESC"));
     for (int i = 0; i < count && i < static_cast<int>(circuits.size()); ++i)
@@ -517,7 +523,7 @@ void ConfigurationDeletion::deletePowerSources(const std::vector<int> &powerSour
                                                int clickedPartId)
 {
     ProjectWork work(project_);
-    const Nesting nesting(depth_);
+    const Nesting nesting(*this);
     if (depth_ == 1)
         asked_.insert(clickedPartId);
     Database &db = project_.database();
@@ -723,7 +729,7 @@ void ConfigurationDeletion::deletePartLine(const PartLine &snapshot, const QStri
 void ConfigurationDeletion::deleteLinesTogether(const std::vector<int> &partIds)
 {
     ProjectWork work(project_);
-    const Nesting nesting(depth_);
+    const Nesting nesting(*this);
     if (depth_ == 1)
         asked_.insert(partIds.begin(), partIds.end());
     // What they may have brought among themselves goes whichever of them brought it.
@@ -791,7 +797,7 @@ void ConfigurationDeletion::removeUnits(const PartLine &snapshot, const QString 
     if (going.empty() || *going.begin() < 1 || *going.rbegin() > q)
         throw std::invalid_argument("The units to delete must lie between 1 and the line's quantity");
     ProjectWork work(project_);
-    const Nesting nesting(depth_);
+    const Nesting nesting(*this);
     if (depth_ == 1)
         asked_.insert(snapshot.partId);
     Database &db = project_.database();

@@ -163,8 +163,10 @@ private:
     // lines may still have brought is shared out again (RingFreeSharing),
     // as the deletion may have told more.
     void endDeletion();
+    // One level of the operation under way; the outermost begins it
+    // (RingFreeSharing::beginDeletion).
     struct Nesting {
-        explicit Nesting(int &depth) : depth_(++depth) { }
+        explicit Nesting(ConfigurationDeletion &deletion);
         ~Nesting() { --depth_; }
         Nesting(const Nesting &) = delete;
         Nesting &operator=(const Nesting &) = delete;

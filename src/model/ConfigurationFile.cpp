@@ -107,7 +107,7 @@ bool ConfigurationFile::load(const QString &path, ProjectFormState *forms, const
     // The rows are those the sharing just left, now under the project's own
     // connection: the first deletion need not share them out again.
     if (opening.looks)
-        RingFreeSharing::remember(project_);
+        RingFreeSharing::remember(project_, target);
     if (forms)
         *forms = loadedForms;
     return true;

@@ -5,6 +5,7 @@
 #include "OtherProgram.h"
 #include "PartRowLookup.h"
 #include "SavedProject.h"
+#include "StrippedOwnership.h"
 #include "TickingPickers.h"
 
 #include "add/AdditionalPowerSetup.h"
@@ -374,14 +375,19 @@ protected:
         second->project.reset();
         if (inFirst == inSecond)
             return true;
-        qsizetype at = 0;
-        while (at < inFirst.size() && at < inSecond.size() && inFirst[at] == inSecond[at])
-            ++at;
+        const auto [inTheFirst, afterOpen] = firstDifference(inFirst, inSecond);
         ADD_FAILURE() << "step " << stepNumber << " (kind " << kind
                       << ") after Save and Open differs from the same step before: first difference\n  before:  "
-                      << inFirst.value(at, u"(nothing)"_s).toStdString()
-                      << "\n  after Open: " << inSecond.value(at, u"(nothing)"_s).toStdString();
+                      << inTheFirst << "\n  after Open: " << afterOpen;
         return false;
+    }
+    // Where two outcomes part: what each shows there.
+    static std::pair<std::string, std::string> firstDifference(const QStringList &one, const QStringList &other)
+    {
+        qsizetype at = 0;
+        while (at < one.size() && at < other.size() && one[at] == other[at])
+            ++at;
+        return {one.value(at, u"(nothing)"_s).toStdString(), other.value(at, u"(nothing)"_s).toStdString()};
     }
 
     // Gives whether every check agreed.
@@ -412,6 +418,90 @@ protected:
 TEST_P(SaveOpenSequenceTest, AfterSaveAndOpenTheNextStepGoesAsBefore) { EXPECT_TRUE(runSequence(GetParam())); }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SaveOpenSequenceTest, ::testing::Range(1u, 101u));
+
+// Seeded random configurations built as above, saved without the record of
+// who brought what and opened in two programs, where the same deletions (and
+// a few adds and edits) then run. Before each step the second program gets
+// a write that no deletion made, so that its deletions search every group of
+// lines that may have brought the same things again; the first keeps what
+// its last search left whole. Both must leave the same rows and records,
+// the lines each thing leaves out of its group among them.
+class SharingAfterDeletionTest : public SaveOpenSequenceTest {
+protected:
+    static constexpr int BuildSteps = 40;
+    static constexpr int TwinSteps = 30;
+
+    static QStringList outcomeWithLeftOut(Session &s, const QStringList &messages)
+    {
+        QStringList seen = outcome(s, messages);
+        for (const char *table : {"CircuitOwnerGroupExcept", "PowerSourceOwnerGroupExcept"})
+            for (const Row &row :
+                 s.project.database().rows(u"SELECT * FROM %1 ORDER BY 1, 2"_s.arg(QLatin1String(table)))) {
+                QStringList cells{u"left out "_s + QLatin1String(table)};
+                for (auto it = row.begin(); it != row.end(); ++it)
+                    cells << it.value().toString();
+                seen << cells.join(u'|');
+            }
+        return seen;
+    }
+    bool runTwins(unsigned seed)
+    {
+        random.seed(seed);
+        for (int i = 0; i < BuildSteps; ++i)
+            step(*first, pick(13));
+        prompts->messages.clear();
+        first->outcomes.clear();
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"stripped.bvs"_s);
+        QString error;
+        if (!ConfigurationFile(first->project).save(path, ProjectFormState{}, &error) || !stripOwnership(path)) {
+            ADD_FAILURE() << "not saved without the record: " << error.toStdString();
+            return false;
+        }
+        first->project.reset();
+        bool taken = true;
+        if (!openAsTheProgramDoes(first->project, path, &taken) || taken) {
+            ADD_FAILURE() << "the file does not open without the record";
+            return false;
+        }
+        const SecondProgramFolder folderOfTheSecond;
+        std::unique_ptr<Session> second = makeSession();
+        if (!openAsTheProgramDoes(second->project, path)) {
+            ADD_FAILURE() << "the file does not open in the second program";
+            return false;
+        }
+        prompts->messages.clear();
+        for (int i = 1; i <= TwinSteps; ++i) {
+            const int kind = pick(4) == 0 ? pick(13) : 13;
+            const std::mt19937 before = random;
+            first->outcomes.clear();
+            step(*first, kind);
+            const QStringList inFirst = outcomeWithLeftOut(*first, shownMessages());
+            random = before;
+            second->outcomes.clear();
+            second->project.database().exec(
+                u"UPDATE Circuit SET Circuit = Circuit WHERE rowid = (SELECT MIN(rowid) FROM Circuit)"_s);
+            step(*second, kind);
+            const QStringList inSecond = outcomeWithLeftOut(*second, shownMessages());
+            if (inFirst != inSecond) {
+                const auto [kept, searched] = firstDifference(inFirst, inSecond);
+                ADD_FAILURE() << "step " << i << " (kind " << kind
+                              << ") differs where every group was searched again: first difference\n  kept:  " << kept
+                              << "\n  searched: " << searched;
+                return false;
+            }
+        }
+        second->project.reset();
+        return true;
+    }
+};
+
+TEST_P(SharingAfterDeletionTest, KeepingWhatTheLastSearchLeftWholeLeavesTheSameRecords)
+{
+    EXPECT_TRUE(runTwins(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SharingAfterDeletionTest, ::testing::Range(1u, 101u));
 
 // A file that leaves out one record of who brought what: the check sees it.
 class PlantedSaveFaultTest : public SaveOpenSequenceTest { };

@@ -1,5 +1,6 @@
 #include "ModelFixture.h"
 
+#include "model/ConfigurationDeletion.h"
 #include "model/ProjectWork.h"
 #include "model/ownership/Ownership.h"
 #include "model/ownership/RingFreeSharing.h"
@@ -134,6 +135,81 @@ TEST_F(RingFreeSharingTest, RowsHoldingARingAreLeftAsTheyAre)
     const std::map<int, std::vector<int>> before = ownersByCircuit();
     narrow(&look);
     EXPECT_EQ(ownersByCircuit(), before);
+}
+
+// Two look-alike expanders that may each have brought either of two loops,
+// and two look-alike control modules either of two module circuits; one
+// module stands on the first loop, one expander on the first module
+// circuit. That expander bringing the first loop is ring-free only where the
+// other module brought the circuit it stands on: every sharing is still
+// possible. The other expander moved onto that circuit as well (a write no
+// deletion made), whichever expander brought the first loop stands on the
+// circuit: only the other module can have brought it. The next deletion
+// shares out again, though the groups read as before.
+class SharingAfterAnEditTest : public ModelTest {
+protected:
+    static constexpr int LoopA = 104;
+    static constexpr int LoopB = 105;
+    static constexpr int ModuleY = 106;
+    static constexpr int ModuleZ = 107;
+    static constexpr int Spare = 108; // an empty circuit a deletion takes
+    static constexpr int PanelModules = 9;
+    static constexpr int OnLoop = 201;   // control module on LoopA
+    static constexpr int OnPanel = 202;  // control module on the panel's modules circuit
+    static constexpr int OnModule = 203; // expander on ModuleY
+    static constexpr int Moved = 204;    // expander on the panel's modules circuit, then on ModuleY
+
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        insertCircuit(1, LoopA, u"SLC 2"_s, 0.15);
+        insertCircuit(1, LoopB, u"SLC 3"_s, 0.15);
+        insertCircuit(1, ModuleY, u"NAC 7 (QV-CONTROL)"_s, 2.0);
+        insertCircuit(1, ModuleZ, u"NAC 8 (QV-CONTROL)"_s, 2.0);
+        insertCircuit(1, Spare, u"NAC 9"_s, 2.0);
+        insertPart(LoopA, OnLoop, u"QV-CONTROL"_s, u"IDAMODULESAD"_s, 1);
+        insertPart(PanelModules, OnPanel, u"QV-CONTROL"_s, u"IDAMODULESAD"_s, 1);
+        insertPart(ModuleY, OnModule, u"4457"_s, u"SBSERIALBRDS"_s, 1);
+        insertPart(PanelModules, Moved, u"4457"_s, u"SBSERIALBRDS"_s, 1);
+        Ownership ownership(project);
+        for (const int circuit : {ModuleY, ModuleZ})
+            ownership.setCircuitOwners(circuit, {{OnLoop, 0}, {OnPanel, 0}});
+        for (const int loop : {LoopA, LoopB})
+            ownership.setCircuitOwners(loop, {{OnModule, 0}, {Moved, 0}});
+        project.setBroughtCircuitLooks(&look);
+    }
+    static std::optional<BroughtCircuitsLook> look(const QString &, const QString &) { return BroughtCircuitsLook{}; }
+    std::map<int, std::vector<int>> ownersByCircuit()
+    {
+        std::map<int, std::vector<int>> owners;
+        for (const int circuit : {LoopA, LoopB, ModuleY, ModuleZ})
+            for (const Ownership::Owner &owner : Ownership(project).circuitOwners(circuit))
+                owners[circuit].push_back(owner.partId);
+        return owners;
+    }
+};
+
+TEST_F(SharingAfterAnEditTest, ALineMovedSinceTheLastSharingIsSharedOutAgainAtTheNextDeletion)
+{
+    {
+        ProjectWork work(project);
+        RingFreeSharing::narrow(project, &look);
+        work.commit();
+    }
+    const std::map<int, std::vector<int>> open{{LoopA, {OnModule, Moved}},
+                                               {LoopB, {OnModule, Moved}},
+                                               {ModuleY, {OnLoop, OnPanel}},
+                                               {ModuleZ, {OnLoop, OnPanel}}};
+    ASSERT_EQ(ownersByCircuit(), open);
+    {
+        ProjectWork work(project);
+        db().exec(u"UPDATE Parts SET CircuitID = ? WHERE PartID = ?"_s, {ModuleY, Moved});
+        work.commit();
+    }
+    ConfigurationDeletion(project).deleteCircuit(Spare);
+    const std::map<int, std::vector<int>> told{
+        {LoopA, {OnModule, Moved}}, {LoopB, {OnModule, Moved}}, {ModuleY, {OnPanel}}, {ModuleZ, {OnLoop}}};
+    EXPECT_EQ(ownersByCircuit(), told);
 }
 
 } // namespace

@@ -29,11 +29,16 @@ namespace bvst {
 
 // What the sharing read when it last ran: the owner records and the lines
 // as written since (their rows, as the connection reports them), and each
-// circuit's CircuitID, PowerSourceID and LinkedCircuitID by its rowid.
+// circuit's CircuitID, PowerSourceID and LinkedCircuitID by its rowid; the
+// groups its search left whole, while nothing but deletions wrote since
+// (otherWrites: whatever the relation reads, written since the last
+// deletion ended).
 struct SharingMark {
     const Database *db = nullptr;
     std::shared_ptr<RowWatch> written; // the tables remember names
     std::unordered_map<qint64, std::array<int, 3>> circuits;
+    RingFreeSharing::LeftWhole leftWhole;
+    std::shared_ptr<RowWatch> otherWrites;
 };
 
 namespace {
@@ -100,6 +105,7 @@ public:
     // hold) or the first search ran out.
     std::optional<std::vector<std::set<int>>> possibleLines()
     {
+        exact_ = true;
         std::vector<std::set<int>> possible(things_.size());
         const auto noteGiven = [&] {
             for (size_t i = 0; i < things_.size(); ++i)
@@ -120,6 +126,10 @@ public:
         return possible;
     }
 
+    // Whether no search of the last possibleLines ran out: each line it
+    // gave has a sharing.
+    bool exact() const { return exact_; }
+
 private:
     // Finds a sharing (given_), with thing `fixed` given to `line` when asked.
     bool find(std::optional<std::pair<size_t, int>> fixed)
@@ -127,7 +137,9 @@ private:
         fixed_ = fixed;
         steps_ = 0;
         ranOut_ = false;
-        return give(0);
+        const bool found = give(0);
+        exact_ = exact_ && !ranOut_;
+        return found;
     }
     bool hangsFromWhatItWasGiven(size_t index)
     {
@@ -185,7 +197,27 @@ private:
     std::vector<int> given_; // the line of each thing
     int steps_ = 0;
     bool ranOut_ = false;
+    bool exact_ = true;
 };
+
+// What the search of a group reads: its things in order, each with its
+// lines, then each line (`lines`, ordered) with what it needs.
+RingFreeSharing::GroupReading readingOf(const std::vector<Shared> &group, const std::set<int> &lines,
+                                        std::map<int, LineNeeds> &needs)
+{
+    RingFreeSharing::GroupReading reading;
+    for (const Shared &thing : group) {
+        reading.insert(reading.end(), {thing.powerSource ? 1 : 0, thing.id, std::ssize(thing.lines)});
+        reading.insert(reading.end(), thing.lines.begin(), thing.lines.end());
+    }
+    for (const int line : lines) {
+        const LineNeeds &need = needs[line];
+        reading.insert(
+            reading.end(),
+            {line, need.fewest[0], need.fewest[1], need.most[0], need.most[1], need.alone[0], need.alone[1]});
+    }
+    return reading;
+}
 
 // The groups of things that are shared out together: joined by the lines
 // that may have brought them, and by the lines that may hang from them
@@ -363,40 +395,67 @@ void RingFreeSharing::ruleOutOwnersHangingFromIt(Project &project, HangingRelati
     }
 }
 
-void RingFreeSharing::narrow(Project &project, const OwnershipDerivation::Looks &looks)
+void RingFreeSharing::narrow(Project &project, const OwnershipDerivation::Looks &looks) { narrow(project, looks, {}); }
+
+void RingFreeSharing::narrow(Project &project, const OwnershipDerivation::Looks &looks,
+                             const LeftWhole &leftWholeBefore)
 {
     // What counting rules out can leave things to one line, which counts
     // for that line in the next reading.
-    for (int round = 0; round < MaxRounds && shareOutOnce(project, looks); ++round) { }
-    remember(project);
+    LeftWhole leftWhole;
+    for (int round = 0; round < MaxRounds && shareOutOnce(project, looks, leftWholeBefore, leftWhole); ++round) { }
+    remember(project, project);
+    project.sharingMark()->leftWhole = std::move(leftWhole);
 }
 
-void RingFreeSharing::remember(Project &project)
+void RingFreeSharing::remember(Project &project, Project &sharedOutIn)
 {
     Database &db = project.database();
     auto mark = std::make_shared<SharingMark>();
     mark->db = &db;
+    if (const std::shared_ptr<SharingMark> &before = sharedOutIn.sharingMark())
+        mark->leftWhole = std::move(before->leftWhole);
     // The lines and the circuits first (MarkedTable), then the owner records.
     mark->written =
         db.watchRows({"Parts", "Circuit", "CircuitOwner", "PowerSourceOwner", "OwnerGroup", "CircuitOwnerGroup",
                       "PowerSourceOwnerGroup", "CircuitOwnerGroupExcept", "PowerSourceOwnerGroupExcept"},
                      MarkedRows);
+    // Any row of what the relation reads: whether one was written is all that is asked.
+    mark->otherWrites = db.watchRows({"Parts", "Circuit", "Accessory", "UnitSecondCircuit", "CircuitOwner",
+                                      "PowerSourceOwner", "OwnerGroup", "CircuitOwnerGroup", "PowerSourceOwnerGroup",
+                                      "CircuitOwnerGroupExcept", "PowerSourceOwnerGroupExcept"},
+                                     0);
     db.forEachRow(u"SELECT rowid, CircuitID, PowerSourceID, LinkedCircuitID FROM Circuit"_s, {},
                   [&mark](const RowReader &row) { mark->circuits[row.integer(0)] = circuitMark(row); });
     mark->written->clear();
+    mark->otherWrites->clear();
     project.sharingMark() = std::move(mark);
+}
+
+void RingFreeSharing::beginDeletion(Project &project)
+{
+    if (const std::shared_ptr<SharingMark> &mark = project.sharingMark(); mark && !mark->otherWrites->empty())
+        mark->leftWhole.clear();
 }
 
 void RingFreeSharing::narrowAfterDeletion(Project &project, const OwnershipDerivation::Looks &looks)
 {
-    if (!unchangedSinceMarked(project))
-        return narrow(project, looks);
+    const std::shared_ptr<SharingMark> &mark = project.sharingMark();
+    if (!unchangedSinceMarked(project)) {
+        LeftWhole leftWhole;
+        if (mark && mark->db == &project.database())
+            leftWhole = std::move(mark->leftWhole);
+        return narrow(project, looks, leftWhole);
+    }
     // What the deletion wrote is seen; the mark stands for what is left.
-    project.sharingMark()->written->clear();
+    mark->written->clear();
+    mark->otherWrites->clear();
 }
 
-bool RingFreeSharing::shareOutOnce(Project &project, const OwnershipDerivation::Looks &looks)
+bool RingFreeSharing::shareOutOnce(Project &project, const OwnershipDerivation::Looks &looks,
+                                   const LeftWhole &leftWholeBefore, LeftWhole &leftWhole)
 {
+    leftWhole.clear();
     Database &db = project.database();
     // Where nothing is recorded as brought by one of several lines (with
     // unit 0), the project tells who brought everything: it is read no further.
@@ -441,18 +500,43 @@ bool RingFreeSharing::shareOutOnce(Project &project, const OwnershipDerivation::
     // it is no owner of what it may have brought with others. A record taken
     // from a file may still name it; the rows are read again after.
     bool counted = false;
-    // Things that share one list of lines (a group's) count its lines once.
-    std::map<std::pair<bool, const int *>, std::ptrdiff_t> keptOfList;
+    std::unordered_set<int> full[2]; // of circuits [0] and power sources [1]: the lines that brought no more
+    for (const auto &[line, need] : needs)
+        for (const bool powerSource : {false, true})
+            if (need.alone[powerSource] >= need.most[powerSource])
+                full[powerSource].insert(line);
+    // Things that share one list of lines (a group's) count its lines once;
+    // a thing leaving some of its group out asks its few full lines, or
+    // counts its own, whichever are fewer: a chain of look-alike supplies
+    // costs each power source its lines left out, not its group.
+    std::map<std::pair<bool, const int *>, std::ptrdiff_t> fullOfList;
+    std::unordered_map<const int *, std::unordered_set<int>> groupSets;
     for (const Shared &thing : things) {
-        const auto owns = [&](int line) {
-            const LineNeeds &need = needs[line];
-            return need.alone[thing.powerSource] < need.most[thing.powerSource];
-        };
-        const auto [kept, fresh] = keptOfList.try_emplace({thing.powerSource, thing.lines.data()});
-        if (fresh)
-            kept->second = std::ranges::count_if(thing.lines, owns);
-        if (kept->second > 0 && kept->second < std::ssize(thing.lines)) {
-            keepOwners(ownership, thing.powerSource, thing.id, owns);
+        const std::unordered_set<int> &fullLines = full[thing.powerSource];
+        if (fullLines.empty())
+            continue;
+        const auto isFull = [&fullLines](int line) { return fullLines.count(line) > 0; };
+        std::optional<std::ptrdiff_t> fullOwners;
+        if (thing.group.data() != thing.lines.data() && fullLines.size() < thing.lines.size()) {
+            const auto [made, fresh] = groupSets.try_emplace(thing.group.data());
+            std::unordered_set<int> &group = made->second;
+            if (fresh)
+                group.insert(thing.group.begin(), thing.group.end());
+            // A group naming a line twice is counted as listed.
+            const std::vector<int> &leftOut = HangingRelation::listed(hanging.leftOut_[thing.powerSource], thing.id);
+            if (group.size() == thing.group.size())
+                fullOwners = std::ranges::count_if(fullLines, [&group, &leftOut](int line) {
+                    return group.count(line) > 0 && std::ranges::find(leftOut, line) == leftOut.end();
+                });
+        }
+        if (!fullOwners) {
+            const auto [listed, fresh] = fullOfList.try_emplace({thing.powerSource, thing.lines.data()});
+            if (fresh)
+                listed->second = std::ranges::count_if(thing.lines, isFull);
+            fullOwners = listed->second;
+        }
+        if (*fullOwners > 0 && *fullOwners < std::ssize(thing.lines)) {
+            keepOwners(ownership, thing.powerSource, thing.id, [&isFull](int line) { return !isFull(line); });
             counted = true;
         }
     }
@@ -482,19 +566,33 @@ bool RingFreeSharing::shareOutOnce(Project &project, const OwnershipDerivation::
             continue;
         std::vector<Shared> group;
         std::ranges::transform(members, std::back_inserter(group), [&things](size_t i) { return things[i]; });
-        const std::optional<std::vector<std::set<int>>> possible = GroupSearch(hanging, group, needs).possibleLines();
+        GroupReading reading = readingOf(group, groupLines, needs);
+        if (const auto before = leftWholeBefore.find(reading); before != leftWholeBefore.end()) {
+            // As the search went last time: where it took the last steps
+            // the relation allows, the groups after it are left as well.
+            if (before->second)
+                hanging.steps_ = hanging.budget_ + 1;
+            leftWhole.insert(*before);
+            continue;
+        }
+        GroupSearch search(hanging, group, needs);
+        const std::optional<std::vector<std::set<int>>> possible = search.possibleLines();
         if (!possible)
             continue;
+        bool whole = true;
         for (size_t i = 0; i < group.size(); ++i) {
             const Shared &thing = group[i];
             const std::set<int> &lines = (*possible)[i];
             if (lines.size() == thing.lines.size())
                 continue;
+            whole = false;
             keepOwners(ownership, thing.powerSource, thing.id, [&lines](int line) { return lines.count(line) > 0; });
             // What is now one line's is followed by the groups after this one.
             if (lines.size() == 1)
                 hanging.tell(thingOf(thing), *lines.begin());
         }
+        if (whole && (search.exact() || hanging.spent()))
+            leftWhole.emplace(std::move(reading), hanging.spent());
     }
     return false;
 }

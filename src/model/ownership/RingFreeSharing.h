@@ -2,6 +2,11 @@
 
 #include "model/ownership/OwnershipDerivation.h"
 
+#include <QtGlobal>
+
+#include <map>
+#include <vector>
+
 namespace bvst {
 
 class HangingRelation;
@@ -16,22 +21,44 @@ class Project;
 class RingFreeSharing {
 public:
     static void narrow(Project &project, const OwnershipDerivation::Looks &looks);
-    // The same at the end of a deletion, unless nothing the sharing reads
-    // changed since it last ran on the project (no owner record written, no
-    // circuit added, gone or fed otherwise, no line changed that brought or
-    // may have brought something): a line that brought nothing then goes
-    // without every owner record being read again.
+    // Called as a deletion begins: what was written since the sharing last
+    // ran was no deletion's, and may hang lines from things anew.
+    static void beginDeletion(Project &project);
+    // The same as narrow at the end of a deletion, unless nothing the
+    // sharing reads changed since it last ran on the project (no owner
+    // record written, no circuit added, gone or fed otherwise, no line
+    // changed that brought or may have brought something): a line that
+    // brought nothing then goes without every owner record being read
+    // again. A group the deletion left as the last search read it is not
+    // searched again (see GroupReading).
     static void narrowAfterDeletion(Project &project, const OwnershipDerivation::Looks &looks);
-    // Marks the project's rows as the sharing left them (narrow does so
-    // itself), for a project that took over rows it shared out elsewhere.
-    static void remember(Project &project);
+    // Marks the project's rows as the sharing left them in `sharedOutIn`
+    // (narrow does so itself), for a project that took over its rows.
+    static void remember(Project &project, Project &sharedOutIn);
+
+    // What the search of a group reads of the rows: each thing with the
+    // lines that may have brought it, and each of those lines with what it
+    // needs. A search that ran to its end and left every thing to each of
+    // its lines leaves it so again, as long as only deletions wrote since:
+    // a deletion only takes away what a line hangs from, which rules out no
+    // more, or tells a thing to fewer of its lines, which joins it to the
+    // groups of the lines hanging from it and so changes their reading.
+    // Adding what a line brought (Ownership) lets the mark go. A search
+    // that took the last steps the relation allows (true) is taken to run
+    // out again: it leaves the group, and the groups after it, whole.
+    using GroupReading = std::vector<qint64>;
+    using LeftWhole = std::map<GroupReading, bool>;
 
 private:
+    static void narrow(Project &project, const OwnershipDerivation::Looks &looks, const LeftWhole &leftWholeBefore);
     // Shares out once, the lines that may have brought the same things a
     // group at a time, by a bounded search: a group too large, or one whose
-    // search runs out, keeps what ruleOutOwnersHangingFromIt leaves. Whether
-    // counting changed the records, so that what was read no longer stands.
-    static bool shareOutOnce(Project &project, const OwnershipDerivation::Looks &looks);
+    // search runs out, keeps what ruleOutOwnersHangingFromIt leaves; a group
+    // read as one of `leftWholeBefore` is not searched. `leftWhole` gets each
+    // group left whole this time. Whether counting changed the records, so
+    // that what was read no longer stands.
+    static bool shareOutOnce(Project &project, const OwnershipDerivation::Looks &looks,
+                             const LeftWhole &leftWholeBefore, LeftWhole &leftWhole);
     // Rules out, of what several lines may have brought, each line surely
     // hanging from it, unless every one does (a ring) or it is the last the
     // line may have brought of its kind; what is then one line's is followed
