@@ -5,7 +5,10 @@
 #include "model/ownership/Ownership.h"
 #include "model/ownership/RingFreeSharing.h"
 
+#include <initializer_list>
 #include <map>
+#include <optional>
+#include <vector>
 
 using namespace bvst;
 using namespace bvst::test;
@@ -13,6 +16,19 @@ using namespace bvst::test;
 namespace {
 
 using namespace Qt::StringLiterals;
+
+// Each part brings one circuit a unit.
+std::optional<BroughtCircuitsLook> look(const QString &, const QString &) { return BroughtCircuitsLook{}; }
+
+// The lines that brought or may have brought each of the circuits.
+std::map<int, std::vector<int>> ownersOf(Project &project, std::initializer_list<int> circuits)
+{
+    std::map<int, std::vector<int>> owners;
+    for (const int circuit : circuits)
+        for (const Ownership::Owner &owner : Ownership(project).circuitOwners(circuit))
+            owners[circuit].push_back(owner.partId);
+    return owners;
+}
 
 // Rows of a file that does not tell who brought what, as Open leaves them:
 // three module circuits that a module line of two units and one of one unit
@@ -53,17 +69,7 @@ protected:
         for (const int loop : {LoopA, LoopB})
             ownership.setCircuitOwners(loop, {{OnModule, 0}, {OnPanel, 0}});
     }
-    // Each brings one circuit a unit.
-    static std::optional<BroughtCircuitsLook> look(const QString &, const QString &) { return BroughtCircuitsLook{}; }
-
-    std::map<int, std::vector<int>> ownersByCircuit()
-    {
-        std::map<int, std::vector<int>> owners;
-        for (const int circuit : {Feeding, FedA, FedB, LoopA, LoopB})
-            for (const Ownership::Owner &owner : Ownership(project).circuitOwners(circuit))
-                owners[circuit].push_back(owner.partId);
-        return owners;
-    }
+    std::map<int, std::vector<int>> ownersByCircuit() { return ownersOf(project, {Feeding, FedA, FedB, LoopA, LoopB}); }
     void narrow(const OwnershipDerivation::Looks &looks)
     {
         ProjectWork work(project);
@@ -178,15 +184,7 @@ protected:
             ownership.setCircuitOwners(loop, {{OnModule, 0}, {Moved, 0}});
         project.setBroughtCircuitLooks(&look);
     }
-    static std::optional<BroughtCircuitsLook> look(const QString &, const QString &) { return BroughtCircuitsLook{}; }
-    std::map<int, std::vector<int>> ownersByCircuit()
-    {
-        std::map<int, std::vector<int>> owners;
-        for (const int circuit : {LoopA, LoopB, ModuleY, ModuleZ})
-            for (const Ownership::Owner &owner : Ownership(project).circuitOwners(circuit))
-                owners[circuit].push_back(owner.partId);
-        return owners;
-    }
+    std::map<int, std::vector<int>> ownersByCircuit() { return ownersOf(project, {LoopA, LoopB, ModuleY, ModuleZ}); }
 };
 
 TEST_F(SharingAfterAnEditTest, ALineMovedSinceTheLastSharingIsSharedOutAgainAtTheNextDeletion)
