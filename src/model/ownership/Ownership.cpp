@@ -184,11 +184,13 @@ Ownership::Owners Ownership::Owners::allBut(std::vector<int> out) const
     return kept;
 }
 
-// What a line brought anew may hang lines from it that hung from nothing
-// the sharing read: its mark of the rows no longer stands.
+// What a line brought anew (a deletion too gives a supply line the power
+// sources of the supplies that went) may hang lines from it that hung from
+// nothing the sharing read: its mark of the rows no longer stands.
 void Ownership::bringCircuits(int partId, qint32 firstUnit, int perUnit, const std::vector<int> &ids)
 {
-    project_.sharingMark().reset();
+    if (!ids.empty())
+        project_.sharingMark().reset();
     const int each = std::max(perUnit, 1);
     for (size_t i = 0; i < ids.size(); ++i)
         setCircuitOwners(ids[i], {{partId, firstUnit + static_cast<qint32>(i / static_cast<size_t>(each))}});
@@ -196,7 +198,8 @@ void Ownership::bringCircuits(int partId, qint32 firstUnit, int perUnit, const s
 
 void Ownership::bringPowerSources(int partId, qint32 firstUnit, const std::vector<int> &ids)
 {
-    project_.sharingMark().reset();
+    if (!ids.empty())
+        project_.sharingMark().reset();
     for (size_t i = 0; i < ids.size(); ++i)
         setPowerSourceOwners(ids[i], {{partId, firstUnit + static_cast<qint32>(i)}});
 }
@@ -365,7 +368,6 @@ void Ownership::joinLine(int from, int to, qint32 unitsBefore, qint32 unitsMoved
 {
     if (from == to)
         return;
-    project_.sharingMark().reset();
     Database &db = project_.database();
     for (const char *table : {"CircuitOwner", "PowerSourceOwner", "UnitSecondCircuit"}) {
         const QString name = QLatin1String(table);
