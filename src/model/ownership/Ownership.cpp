@@ -145,14 +145,6 @@ QString aloneRows(const OwnerTables &table)
            "Other WHERE Other.%2 = Own.%2 AND Other.PartID <> Own.PartID)"_s.arg(table.owners, table.id);
 }
 
-// Whether the line `line` names (a bound value or a column) brought or may
-// have brought something: the one rule for every question of the kind.
-QString bringsSomething(const QString &line)
-{
-    return u"(EXISTS (SELECT 1 FROM CircuitOwner WHERE PartID = %1) OR EXISTS (SELECT 1 FROM PowerSourceOwner WHERE "
-           "PartID = %1) OR EXISTS (SELECT 1 FROM OwnerGroup WHERE PartID = %1))"_s.arg(line);
-}
-
 // How a line is named in messages, from its part number and circuit.
 QString lineCalled(const QVariant &partNumber, const QVariant &circuit)
 {
@@ -546,6 +538,12 @@ std::map<int, qint64> Ownership::circuitCounts(const std::vector<int> &partIds) 
     // Less what each was left out of.
     db.forEachRow(u"SELECT PartID, -COUNT(*) FROM CircuitOwnerGroupExcept GROUP BY PartID"_s, {}, add);
     return counts;
+}
+
+QString Ownership::bringsSomething(const QString &line)
+{
+    return u"(EXISTS (SELECT 1 FROM CircuitOwner WHERE PartID = %1) OR EXISTS (SELECT 1 FROM PowerSourceOwner WHERE "
+           "PartID = %1) OR EXISTS (SELECT 1 FROM OwnerGroup WHERE PartID = %1))"_s.arg(line);
 }
 
 bool Ownership::bringsAnything(int partId) const

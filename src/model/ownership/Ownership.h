@@ -204,6 +204,10 @@ public:
     // have brought in all: one query, however many lines share them.
     std::map<int, qint64> circuitCounts(const std::vector<int> &partIds) const;
     bool bringsAnything(int partId) const;
+    // The condition, for a query of the rows, that the line `line` names (a
+    // bound value or a column) brought or may have brought something: the one
+    // rule for every question of the kind.
+    static QString bringsSomething(const QString &line);
     // Whether the line brought a circuit or power source that no other line may have brought.
     bool bringsAnythingAlone(int partId) const;
     // The lines on the circuit that brought (or may have brought) circuits or

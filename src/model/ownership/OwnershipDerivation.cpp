@@ -855,10 +855,9 @@ void OwnershipDerivation::retellSupplies(Project &project, const QString &partNu
         return !std::ranges::binary_search(now, line.partId, {}, &SupplyLine::partId);
     });
     const bool asBefore = now.size() == count.lines.size()
-        && !db.scalar(u"SELECT EXISTS (SELECT 1 FROM Parts WHERE PartNumber = ? AND (PartID IN (SELECT PartID FROM "
-                      "CircuitOwner) OR PartID IN (SELECT PartID FROM PowerSourceOwner) OR PartID IN (SELECT PartID "
-                      "FROM OwnerGroup))) OR (SELECT COUNT(*) FROM PowerSource WHERE PowerSource = ? AND "
-                      "PowerSourceID <> 1) <> ?"_s,
+        && !db.scalar(u"SELECT EXISTS (SELECT 1 FROM Parts WHERE PartNumber = ? AND %1) OR (SELECT COUNT(*) FROM "
+                      "PowerSource WHERE PowerSource = ? AND PowerSourceID <> 1) <> ?"_s.arg(
+                          Ownership::bringsSomething(u"Parts.PartID"_s)),
                       {partNumber, partNumber, static_cast<qint64>(count.sources.size())})
                 .toBool();
     if (asBefore)

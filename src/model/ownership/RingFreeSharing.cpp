@@ -7,6 +7,7 @@
 #include "platform/Database.h"
 #include "platform/RowChanges.h"
 
+#include <QByteArray>
 #include <QVariantList>
 
 #include <algorithm>
@@ -305,10 +306,8 @@ bool unchangedSinceMarked(Project &project)
     if (lines.empty())
         return true;
     const auto [marks, ids] = rowidList(lines);
-    return !db.scalar(u"SELECT EXISTS (SELECT 1 FROM Parts WHERE rowid IN (%1) AND (EXISTS (SELECT 1 FROM "
-                      "CircuitOwner WHERE CircuitOwner.PartID = Parts.PartID) OR EXISTS (SELECT 1 FROM "
-                      "PowerSourceOwner WHERE PowerSourceOwner.PartID = Parts.PartID) OR EXISTS (SELECT 1 FROM "
-                      "OwnerGroup WHERE OwnerGroup.PartID = Parts.PartID)))"_s.arg(marks),
+    return !db.scalar(u"SELECT EXISTS (SELECT 1 FROM Parts WHERE rowid IN (%1) AND %2)"_s.arg(
+                          marks, Ownership::bringsSomething(u"Parts.PartID"_s)),
                       ids)
                 .toBool();
 }
@@ -416,15 +415,19 @@ void RingFreeSharing::remember(Project &project, Project &sharedOutIn)
     if (const std::shared_ptr<SharingMark> &before = sharedOutIn.sharingMark())
         mark->leftWhole = std::move(before->leftWhole);
     // The lines and the circuits first (MarkedTable), then the owner records.
-    mark->written =
-        db.watchRows({"Parts", "Circuit", "CircuitOwner", "PowerSourceOwner", "OwnerGroup", "CircuitOwnerGroup",
-                      "PowerSourceOwnerGroup", "CircuitOwnerGroupExcept", "PowerSourceOwnerGroupExcept"},
-                     MarkedRows);
+    std::vector<QByteArray> tables{"Parts",
+                                   "Circuit",
+                                   "CircuitOwner",
+                                   "PowerSourceOwner",
+                                   "OwnerGroup",
+                                   "CircuitOwnerGroup",
+                                   "PowerSourceOwnerGroup",
+                                   "CircuitOwnerGroupExcept",
+                                   "PowerSourceOwnerGroupExcept"};
+    mark->written = db.watchRows(tables, MarkedRows);
     // Any row of what the relation reads: whether one was written is all that is asked.
-    mark->otherWrites = db.watchRows({"Parts", "Circuit", "Accessory", "UnitSecondCircuit", "CircuitOwner",
-                                      "PowerSourceOwner", "OwnerGroup", "CircuitOwnerGroup", "PowerSourceOwnerGroup",
-                                      "CircuitOwnerGroupExcept", "PowerSourceOwnerGroupExcept"},
-                                     0);
+    tables.insert(tables.end(), {"Accessory", "UnitSecondCircuit"});
+    mark->otherWrites = db.watchRows(std::move(tables), 0);
     db.forEachRow(u"SELECT rowid, CircuitID, PowerSourceID, LinkedCircuitID FROM Circuit"_s, {},
                   [&mark](const RowReader &row) { mark->circuits[row.integer(0)] = circuitMark(row); });
     mark->written->clear();
