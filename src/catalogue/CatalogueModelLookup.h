@@ -24,6 +24,8 @@ public:
                                   bool secondaryDraw) const override;
     std::vector<pugi::xml_node> partsOfType(const QString &typeCode) const override;
 
+    const Catalogue &catalogue() const { return catalogue_; }
+
 private:
     PartEntry entryFor(const QString &partNumber) const;
 

@@ -84,8 +84,16 @@ void ProgramPanes::ensureCatalogue()
 
 void ProgramPanes::releaseCatalogue()
 {
+    if (catalogueKept_)
+        return;
     catalogue_.clear();
     catalogueLoaded_ = false;
+}
+
+void ProgramPanes::keepCatalogueAsItIs()
+{
+    catalogueKept_ = true;
+    catalogueLoaded_ = true;
 }
 
 void ProgramPanes::preloadPartList() { ensureCatalogue(); }

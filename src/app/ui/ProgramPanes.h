@@ -69,6 +69,9 @@ public:
     // or a project reset, and released by the reset.
     void ensureCatalogue();
     void releaseCatalogue();
+    // The catalogue is its owner's, already read: it is neither read again
+    // nor let go here.
+    void keepCatalogueAsItIs();
 
     PanelOptionsPane *panelOptions() const;
     PartListPane *partList() const;
@@ -94,6 +97,7 @@ private:
     std::unique_ptr<ContactsStore> contacts_;
     std::unique_ptr<BomPane> bom_;
     bool catalogueLoaded_ = false;
+    bool catalogueKept_ = false;
     QPointer<ProjectInfoPane> projectInfo_;
     QPointer<ConfigurationGridPane> grid_;
     QPointer<PanelOptionsPane> panelOptions_;

@@ -44,8 +44,22 @@ BomViewActions bomDesktopActions(MainWindow &frame, const QStringList &cdRomDriv
 } // namespace
 
 ProgramServices::ProgramServices()
+    : ownCatalogue_(std::make_unique<Catalogue>()), ownProject_(std::make_unique<Project>()), catalogue(*ownCatalogue_),
+      project(*ownProject_)
 {
     project.setCatalogue(&lookup);
+    wire();
+}
+
+ProgramServices::ProgramServices(Catalogue &theirCatalogue, Project &theirProject)
+    : catalogue(theirCatalogue), project(theirProject)
+{
+    panes.keepCatalogueAsItIs();
+    wire();
+}
+
+void ProgramServices::wire()
+{
     // Every edit of the project information is a change of the configuration.
     info.markChangesIn(project.state());
     gridActions.setGridWindow([this]() -> QWidget * { return panes.grid(); });

@@ -12,6 +12,8 @@
 #include "model/Project.h"
 #include "setup/ProjectInformation.h"
 
+#include <memory>
+
 namespace bvst {
 
 class MainWindow;
@@ -22,16 +24,28 @@ class MainWindow;
 // made by the start-up and attached once it exists.
 class ProgramServices {
 public:
+    // The program's own catalogue, read when the part list first needs it
+    // and let go with each project, and its own project.
     ProgramServices();
+    // Around a catalogue and a project that outlive these services: the
+    // catalogue is its owner's, already read, and stays as it is (the panes
+    // neither read it again nor let it go); the project keeps its own view
+    // of it.
+    ProgramServices(Catalogue &theirCatalogue, Project &theirProject);
     ProgramServices(const ProgramServices &) = delete;
     ProgramServices &operator=(const ProgramServices &) = delete;
 
     ShellServices services();
     void attachFrame(MainWindow &frame);
 
+private:
+    std::unique_ptr<Catalogue> ownCatalogue_;
+    std::unique_ptr<Project> ownProject_;
+
+public:
     ProgramState state;
-    Catalogue catalogue;
-    Project project;
+    Catalogue &catalogue;
+    Project &project;
     CatalogueModelLookup lookup{catalogue, project.state()};
     ProjectInformation info;
     ProgramOutputs outputs{project, info};
@@ -39,6 +53,9 @@ public:
     ProgramGridActions gridActions{outputs, project, catalogue};
     ProgramPanes panes{project, catalogue, info, gridActions};
     ProgramSession session{project, panes, info};
+
+private:
+    void wire();
 };
 
 } // namespace bvst

@@ -68,16 +68,18 @@ bool ProgramSession::loadConfiguration(const QString &path)
     // line could have made, and told again from its rows otherwise (another
     // program's file, an older one, one changed since). The file is not
     // opened without it: deleting a module there would leave its circuits
-    // behind. The catalogue is asked once the file has readied it.
-    opening.looks = [this](const QString &partNumber, const QString &categoryCode) {
-        return ModuleCircuits::lookOf(project_.catalogue(), partNumber, categoryCode);
-    };
+    // behind. The catalogue is asked once the file has readied it; the
+    // project keeps the looks for its deletions, so they hold the project's
+    // view of the catalogue, not this session.
+    opening.looks = ModuleCircuits::looks(project_.catalogue());
     // The open project's window closes only once the file has been read
     // whole: a file that fails on the way leaves it open and shown as it was.
     opening.replacing = [this] { shell_->closeMainWindow(); };
     ConfigurationFile file(project_);
     QString reason;
-    if (!file.load(path, &forms, opening, &reason)) {
+    const bool loaded = file.load(path, &forms, opening, &reason);
+    recordTaken_ = loaded && file.ownershipRead();
+    if (!loaded) {
         // One box: a failed write of who brought what as every failed write
         // of a project operation is told, a refused file in the words of the Open.
         if (file.ownershipFailed())

@@ -43,6 +43,9 @@ public:
 
     // What the forms hold of the open project, as the save file keeps it.
     ProjectFormState formState() const;
+    // Whether the file opened last said who brought what in a form that was
+    // believed, rather than told again from its rows.
+    bool recordTaken() const { return recordTaken_; }
 
 private:
     void showLoadedForms(const ProjectFormState &forms);
@@ -51,6 +54,7 @@ private:
     ProgramPanes &panes_;
     ProjectInformation &info_;
     ShellControl *shell_ = nullptr;
+    bool recordTaken_ = false;
     NewProjectRoads roads_;
     NewProjectFlow flow_;
 };
