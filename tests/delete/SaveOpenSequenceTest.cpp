@@ -20,10 +20,12 @@
 #include "model/ownership/Ownership.h"
 #include "model/ownership/OwnershipDerivation.h"
 #include "model/ownership/SaveFileOwnership.h"
+#include "output/BomPanelLine.h"
 
 #include <gtest/gtest-spi.h>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -95,6 +97,8 @@ protected:
         ASSERT_TRUE(catalogue.load(shippedDataPath(u"Data/Database.xml"_s), &error)) << error.toStdString();
         first = makeSession();
         ASSERT_TRUE(first->project.createNewConfig(panel(), &error)) << error.toStdString();
+        // A new project lists its panel, as the program's New leaves it.
+        ASSERT_TRUE(BomPanelLine(first->project).addPanelToBom(panel()));
     }
     void TearDown() override
     {
@@ -503,6 +507,77 @@ TEST_P(SharingAfterDeletionTest, KeepingWhatTheLastSearchLeftWholeLeavesTheSameR
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SharingAfterDeletionTest, ::testing::Range(1u, 101u));
 
+// Seeded random configurations built through the program with the shipped
+// catalogue: the second loop and a loop expander with detectors on their
+// loops, then random adds, edits and deletions, the QV-CONTROL-6 among the
+// modules (its circuits powered from circuits other modules brought, with
+// supplies and amplifiers standing on them). Each is saved as the program
+// saves it and opened in a second program through its frame, whose panes
+// are built as File > Open builds them: every working table and every
+// loop's counters come back as they were saved.
+class FrameRoundTripTest : public SaveOpenSequenceTest {
+protected:
+    static constexpr int BuildSteps = 40;
+
+    void build(unsigned seed)
+    {
+        random.seed(seed);
+        Session &s = *first;
+        add(s, request(u"LXM-7"_s, 1, u"Panel Modules"_s));
+        add(s, request(u"4457"_s, 1, u"Panel Modules"_s));
+        for (const QString &loop : names(s, u"SLC"_s))
+            add(s, request(u"QV-PS"_s, 1 + pick(5), loop));
+        for (int i = 0; i < BuildSteps; ++i) {
+            if (const int kind = pick(19); kind >= 16)
+                add(s, request(u"QV-CONTROL-6"_s, 1 + pick(2), any(names(s, u"SLC"_s))));
+            else
+                step(s, kind);
+        }
+        prompts->messages.clear();
+        s.outcomes.clear();
+    }
+    // Every row of every working table (but the lines' RelationID, which
+    // no file keeps and nothing reads), in storage order where the grid and
+    // the bill show rows in that order, as a set in the records of who
+    // brought what; and every loop's counters.
+    static QStringList everything(Project &project)
+    {
+        static const QStringList shownInOrder{u"PowerSource"_s, u"Circuit"_s, u"Parts"_s, u"Accessory"_s, u"BOM"_s};
+        QStringList seen;
+        for (const WorkingTable *table : WorkingTables::all()) {
+            QStringList rows = test::tableDump(project.database(), {table->tableName()});
+            for (QString &row : rows)
+                row.remove(QRegularExpression(u"\\|RelationID=[^|]*"_s));
+            if (!shownInOrder.contains(table->tableName()))
+                rows.sort();
+            seen << rows;
+        }
+        for (int loop = 1; loop <= SlcCounters::LoopCount; ++loop) {
+            const SlcCounters::Loop counters = project.slcCounters().loop(loop);
+            seen << u"SLC %1: %2,%3"_s.arg(loop).arg(counters.devices).arg(counters.modules);
+        }
+        return seen;
+    }
+};
+
+TEST_P(FrameRoundTripTest, EveryTableAndCounterComesBackThroughTheFrame)
+{
+    ASSERT_NO_FATAL_FAILURE(build(GetParam()));
+    QTemporaryDir folder;
+    const QString path = saveAsTheProgramDoes(first->project, folder.filePath(u"round trip.bvs"_s));
+    ASSERT_FALSE(HasFailure());
+    const QStringList saved = everything(first->project);
+    const SecondProgramFolder folderOfTheSecond;
+    std::unique_ptr<Session> second = makeSession();
+    ASSERT_TRUE(openAsTheProgramDoes(second->project, path)) << shownMessages().join(u'\n').toStdString();
+    const QStringList opened = everything(second->project);
+    second->project.reset();
+    const auto [before, after] = firstDifference(saved, opened);
+    EXPECT_TRUE(saved == opened) << "first difference\n  saved:  " << before << "\n  opened: " << after;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, FrameRoundTripTest, ::testing::Range(1u, 101u));
+
 // A file that leaves out one record of who brought what: the check sees it.
 class PlantedSaveFaultTest : public SaveOpenSequenceTest { };
 
@@ -542,6 +617,7 @@ protected:
     std::unique_ptr<ConfigurationInvariants> checksOf(Session &s)
     {
         auto checks = std::make_unique<ConfigurationInvariants>(s.project, catalogueLooks(s.project));
+        checks->bomExtras << PanelMapping::model(panel()); // the panel's own line
         if (baseline) {
             checks->baseCircuits = baseline->baseCircuits;
             checks->basePowerSources = baseline->basePowerSources;
@@ -793,6 +869,7 @@ protected:
         std::unique_ptr<Session> saved = makeSession();
         ASSERT_TRUE(openAsTheProgramDoes(saved->project, unchanged.path));
         ConfigurationInvariants checks(saved->project, catalogueLooks(saved->project));
+        checks.bomExtras << PanelMapping::model(panel()); // the panel's own line
         checks.baseCircuits = unchanged.baseCircuits;
         checks.basePowerSources = unchanged.basePowerSources;
         checks.baseCircuitPowerSource = unchanged.baseCircuitPowerSource;

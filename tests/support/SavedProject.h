@@ -1,11 +1,11 @@
 #pragma once
 
+#include "OpenedInTheFrame.h"
 #include "StrippedOwnership.h"
 #include "TableDump.h"
 #include "model/ConfigurationFile.h"
 #include "model/Project.h"
 #include "model/ProjectFormState.h"
-#include "rules/ModuleCircuits.h"
 
 #include <gtest/gtest.h>
 
@@ -35,19 +35,14 @@ inline QStringList ownershipRows(Project &project)
     return rows;
 }
 
-// Opens a file into the project as the Open command does: what the file
+// Opens a file into the project as File > Open does, with the program's
+// frame and its panes built around it (OpenedInTheFrame): what the file
 // says of who brought what is taken where it can be believed, or else told
-// again from the rows.
+// again from the rows, and what the panes show is checked.
 // `recordTaken`, where given, says whether the file's record was believed.
 inline bool openAsTheProgramDoes(Project &project, const QString &path, bool *recordTaken = nullptr)
 {
-    ConfigurationFile file(project);
-    ConfigurationFile::Opening opening;
-    opening.looks = ModuleCircuits::looks(project.catalogue());
-    const bool loaded = file.load(path, nullptr, opening);
-    if (recordTaken)
-        *recordTaken = file.ownershipRead();
-    return loaded;
+    return openedInTheFrame(project, path, recordTaken);
 }
 
 // Saves the project to `path` as the Save command does; gives the path.
