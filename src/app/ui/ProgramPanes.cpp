@@ -195,6 +195,10 @@ QWidget *ProgramPanes::createPartListView(QWidget *parent)
             }
         return lines;
     });
+    // The loops shown follow the configuration once each change has ended
+    // (a loop an expander or the second-loop option brought, or took away).
+    PartListPane *pane = partList_;
+    QObject::connect(&project_, &Project::treeRequeried, pane, [pane] { pane->showSLCCounters(); });
     partList_->showSLCCounters();
     partList_->loadImageList();
     new AddCommand(*partList_, project_, catalogue_, partList_);
