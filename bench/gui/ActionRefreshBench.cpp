@@ -301,6 +301,8 @@ public:
                                            QStringLiteral("Strobe, wall mount, red"), {});
             work.commit();
         }
+        // The rows written here are read again as every change's end reads them.
+        project.loadCircuitNames();
         context_ = std::make_unique<RuleContext>(project, catalogue_);
 
         // The time stamps around each window's refresh: connected before and

@@ -402,26 +402,13 @@ bool AddedCircuitDeletion::commit(const std::vector<int> &ticked)
                                          "deleted.");
             ConfigurationDeletion deletion(project);
             deletion.setBroughtQuestion(questions.duringDeletion());
-            // A loop that goes leaves no addresses behind. Its counters are
-            // cleared once the lines on it went (each line's deletion takes its
-            // own addresses off first), so they never count below nothing.
-            std::vector<int> loopsGoing;
-            for (const int id : ticked) {
-                const QString name = Circuits(project).circuitName(id);
-                if (name.contains(u"SLC"_s, Qt::CaseInsensitive)) {
-                    const int loop = SlcCounters::loopNumber(u"SLC "_s + name.right(1));
-                    if (loop >= 2)
-                        loopsGoing.push_back(loop);
-                }
-            }
+            // A loop that goes takes its counters with it.
             if (units) {
                 // The ticked units with everything they brought.
                 deletion.deleteUnits(*line, *units);
             } else {
                 deletion.deleteCircuitsThenUnits(ticked, *line, *counted);
             }
-            for (const int loop : loopsGoing)
-                project.slcCounters().setLoop(loop, {});
             Circuits(project).renumberBroughtKinds({input_.partNumber});
         },
         ReadAfterWrites::TreeAndCircuitNames, &failure);

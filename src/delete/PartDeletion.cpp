@@ -6,7 +6,6 @@
 #include "model/PanelChangingParts.h"
 #include "model/Project.h"
 #include "model/ProjectWork.h"
-#include "model/SlcCounters.h"
 #include "model/ownership/DeletionOrder.h"
 #include "model/ownership/Ownership.h"
 #include "platform/Prompter.h"
@@ -234,29 +233,19 @@ void PartDeletion::deleteWhole(const std::vector<int> &lines)
         project_.requery();
         return;
     }
-    // The loops that go leave no addresses behind.
-    std::map<int, QString> loops;
-    for (const PowerSourceNode &source : project_.tree().powerSources())
-        for (const CircuitNode &circuit : source.circuits)
-            if (circuit.name.startsWith(u"SLC"_s))
-                loops.emplace(circuit.circuitId, circuit.name);
     run(
-        [this, &lines, &going, &questions, &loops] {
+        [this, &lines, &going, &questions] {
             questions.apply();
             for (const PartLine &line : going)
                 (void)freshLine(line);
             ConfigurationDeletion deletion(project_);
             deletion.setBroughtQuestion(questions.duringDeletion());
+            // The loops that go take their counters with them.
             deletion.deleteLinesTogether(lines);
-            Circuits circuits(project_);
-            for (const auto &[circuitId, name] : loops)
-                if (const int loop = SlcCounters::loopNumber(name);
-                    loop >= 2 && circuits.circuitName(circuitId).isEmpty())
-                    project_.slcCounters().setLoop(loop, {});
             QStringList partNumbers;
             for (const PartLine &line : going)
                 partNumbers << line.partNumber;
-            circuits.renumberBroughtKinds(partNumbers);
+            Circuits(project_).renumberBroughtKinds(partNumbers);
         },
         questions);
 }

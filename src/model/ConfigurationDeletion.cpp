@@ -262,6 +262,11 @@ void ConfigurationDeletion::deleteCircuitRows(int circuitId)
         LoadBook(project_).subtractCircuitDraw(circuitId, used);
     db.exec(QStringLiteral("DELETE FROM Circuit WHERE CircuitID = ?"), {circuitId});
     Ownership(project_).forget(Ownership::Kind::Circuit, {circuitId});
+    // A loop that goes leaves no addresses behind, also where its counters
+    // said more than its lines held (a file written elsewhere). The number
+    // is free until a renumbering moves the next loop's counters onto it.
+    if (const int loop = SlcCounters::loopNumber(name); loop > 0)
+        project_.slcCounters().setLoop(loop, {});
 }
 
 // A line on a circuit that goes: its addresses, its speaker-strobe

@@ -1,5 +1,7 @@
 #include "model/SlcCounters.h"
 
+#include <algorithm>
+
 namespace bvst {
 
 int SlcCounters::loopNumber(const QString &loopName)
@@ -35,7 +37,14 @@ void SlcCounters::add(const QString &loopName, qint32 devices, qint32 modules)
 
 void SlcCounters::subtract(const QString &loopName, qint32 devices, qint32 modules)
 {
-    add(loopName, -devices, -modules);
+    const int n = loopNumber(loopName);
+    if (n == 0)
+        return;
+    const auto less = [](qint32 count, qint32 gone) {
+        return static_cast<qint32>(std::max<qint64>(qint64{count} - gone, 0));
+    };
+    const Loop current = loop(n);
+    setLoop(n, Loop{less(current.devices, devices), less(current.modules, modules)});
 }
 
 void SlcCounters::move(int sourceLoop, int targetLoop) { setLoop(targetLoop, loop(sourceLoop)); }

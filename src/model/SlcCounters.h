@@ -41,9 +41,12 @@ public:
     Loop loop(int number) const;          // a number outside 1..4 reads as 0 and 0
     void setLoop(int number, Loop value); // a number outside 1..4 changes nothing
     void add(const QString &loopName, qint32 devices, qint32 modules);
-    void subtract(const QString &loopName, qint32 devices, qint32 modules); // may go below 0
-    void move(int sourceLoop, int targetLoop);                              // copies; the source keeps its values
-    void resetLoops();                                                      // every counter to 0
+    // Each counter stops at 0: a file written elsewhere may count fewer
+    // addresses on a loop than its lines hold, and a loop never has fewer
+    // than none left.
+    void subtract(const QString &loopName, qint32 devices, qint32 modules);
+    void move(int sourceLoop, int targetLoop); // copies; the source keeps its values
+    void resetLoops();                         // every counter to 0
 
     Limits limits() const { return limits_; }
     // The panel template's limits and caption (an empty caption stays empty).

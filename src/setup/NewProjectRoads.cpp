@@ -74,9 +74,12 @@ bool NewProjectRoads::build(const QString &panelPartNumber, PanelFamily family)
     }
     state.panelPartNumber = panelPartNumber;
     state.panelFamily = family;
-    shell_->showMainWindow();
+    if (configurationBuilt_)
+        configurationBuilt_();
+    // Unchanged before it is shown: the panes only read it.
     state.configurationChanged = false;
     state.currentSaveFile.clear();
+    shell_->showMainWindow();
     if (projectShown_)
         projectShown_();
     shell_->enableProjectCommands();

@@ -32,6 +32,10 @@ public:
     ShellControl *shell() const { return shell_; }
 
     void setLoader(Loader loader) { loader_ = std::move(loader); }
+    // Runs once a new configuration's rows are written and before it is
+    // shown: what the program adds to every new configuration (the panel's
+    // line of the bill of materials), so that showing it writes nothing.
+    void setConfigurationBuiltHook(std::function<void()> hook) { configurationBuilt_ = std::move(hook); }
     // Runs after a new project is shown (the part list's image list, the
     // current-draw pane); its failures are its own.
     void setProjectShownHook(std::function<void()> hook) { projectShown_ = std::move(hook); }
@@ -60,6 +64,7 @@ private:
     Project &project_;
     ShellControl *shell_ = nullptr;
     Loader loader_;
+    std::function<void()> configurationBuilt_;
     std::function<void()> projectShown_;
 };
 

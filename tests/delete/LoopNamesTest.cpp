@@ -1,6 +1,7 @@
 #include "CheckedViews.h"
 #include "DeletingUser.h"
 #include "DeletionFixture.h"
+#include "SavedProject.h"
 
 #include "grid/GridTableColumns.h"
 #include "model/PanelChangingParts.h"
@@ -8,9 +9,12 @@
 #include "output/BatteryWorkbook.h"
 #include "platform/WorkbookTemplate.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -184,6 +188,31 @@ public:
         }
     }
 
+    // Saves the project and opens it again as File > Open does, from a file
+    // that counts `counters` ("devices,modules") on the loop: as a file
+    // written elsewhere may count more or fewer addresses than its lines hold.
+    void reopenCounting(const QString &loop, const QString &counters)
+    {
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString path = saveAsTheProgramDoes(project, folder.filePath(u"elsewhere.bvs"_s));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(file.readAll());
+        file.close();
+        const QRegularExpression values(u"(<Values SLCText=\"%1\">)[^<]*(</Values>)"_s.arg(loop));
+        ASSERT_TRUE(text.contains(values)) << loop.toStdString();
+        text.replace(values, u"\\1%1\\2"_s.arg(counters));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+        file.close();
+        views.reset();
+        project.reset();
+        ASSERT_TRUE(openAsTheProgramDoes(project, path));
+        views = std::make_unique<CheckedViews>(project);
+        prompts->messages.clear();
+    }
+
     int panelLoop = 0;
     std::unique_ptr<CheckedViews> views;
 };
@@ -226,6 +255,110 @@ TEST_F(LoopNamesTest, ThePanelsOwnLoopStaysSlc1AndTheSecondLoopSlc2AfterEachRenu
         expectSecondLoopQuestion();
         expectBatteryWorkbookRows(loops);
     }
+}
+
+// A loop that goes takes its counters with it, whatever its file counted:
+// each deletion that removes a loop leaves no addresses on its number (or
+// the counters of the loop renumbered onto it) and the other loops as they
+// were, with no view shown that might clear them.
+TEST_F(LoopNamesTest, ALoopThatGoesLeavesNoCountersWhateverItsFileCounted)
+{
+    struct Left {
+        QString was; // the loop's name before the removal
+        QString now;
+        qint32 devices;
+    };
+    struct Case {
+        const char *name;
+        std::function<void(LoopNamesTest &)> before; // what else the project holds
+        QString loopGoing;                           // counted 40 devices and 6 modules in the file
+        std::function<void(LoopNamesTest &)> removal;
+        std::vector<Left> left;
+    };
+    const auto deleteOption = [](LoopNamesTest &t) {
+        t.prompts->answers = {PromptAnswer::Ok, PromptAnswer::Yes};
+        t.deleteLine(u"LXM-7"_s, u"Panel Modules"_s);
+        t.prompts->answers.clear();
+    };
+    const Case cases[] = {
+        {"the second loop's option deleted",
+         nullptr,
+         u"SLC 2"_s,
+         deleteOption,
+         {{u"SLC 1"_s, u"SLC 1"_s, PanelLoopDetectors}}},
+        {"the second loop's option deleted before an expander's loop",
+         [](LoopNamesTest &t) { t.addExpander(u"Panel Modules"_s, 4); },
+         u"SLC 2"_s,
+         deleteOption,
+         {{u"SLC 1"_s, u"SLC 1"_s, PanelLoopDetectors}, {u"SLC 3"_s, u"SLC 2"_s, 4}}},
+        {"the last expander's loop ticked in the circuit picker",
+         [](LoopNamesTest &t) { t.addExpander(u"Panel Modules"_s, 4); },
+         u"SLC 3"_s,
+         [](LoopNamesTest &t) { t.deleteThroughPicker(u"4457"_s, u"Panel Modules"_s); },
+         {{u"SLC 1"_s, u"SLC 1"_s, PanelLoopDetectors}, {u"SLC 2"_s, u"SLC 2"_s, SecondLoopDetectors}}},
+        {"the power supply an expander stands on ticked in the supply picker",
+         [](LoopNamesTest &t) {
+             t.expectAdded(t.request(u"GRPS-24QS6"_s, 1, u"NAC 1"_s));
+             t.invariants.extendBaseline();
+             const QString nac =
+                 t.db()
+                     .scalar(u"SELECT Circuit FROM Circuit WHERE PowerSourceID = (SELECT MAX(PowerSourceID) FROM "
+                             "PowerSource) ORDER BY CircuitID LIMIT 1"_s)
+                     .toString();
+             t.addExpander(nac, 4);
+         },
+         u"SLC 3"_s,
+         [](LoopNamesTest &t) { t.deleteThroughPicker(u"GRPS-24QS6"_s, u"NAC 1"_s); },
+         {{u"SLC 1"_s, u"SLC 1"_s, PanelLoopDetectors}, {u"SLC 2"_s, u"SLC 2"_s, SecondLoopDetectors}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(startProject(c.before));
+        std::map<QString, int> idOf;
+        for (const Row &row : db().rows(u"SELECT Circuit, CircuitID FROM Circuit WHERE Circuit LIKE 'SLC%'"_s))
+            idOf[row.value(u"Circuit"_s).toString()] = row.value(u"CircuitID"_s).toInt();
+        ASSERT_EQ(idOf.count(c.loopGoing), 1u);
+        ASSERT_NO_FATAL_FAILURE(reopenCounting(c.loopGoing, u"40,6"_s));
+        ASSERT_EQ(project.slcCounters().loop(SlcCounters::loopNumber(c.loopGoing)), (SlcCounters::Loop{40, 6}));
+
+        c.removal(*this);
+        EXPECT_TRUE(Circuits(project).circuitName(idOf[c.loopGoing]).isEmpty()) << "the loop went";
+        std::vector<Loop> left;
+        for (const Left &loop : c.left)
+            left.push_back({idOf[loop.was], loop.now, loop.devices});
+        expectGridAndCounters(left);
+    }
+}
+
+// A file may count fewer addresses on a loop than its lines hold (one saved
+// after its counters were lost): taking the lines off, by deleting them or
+// by lowering their quantity, leaves the loop with none rather than fewer
+// than none, and the project saves.
+TEST_F(LoopNamesTest, ALoopCountingFewerThanItsLinesIsNeverLeftBelowNone)
+{
+    ASSERT_NO_FATAL_FAILURE(startProject(nullptr));
+    ASSERT_NO_FATAL_FAILURE(reopenCounting(u"SLC 2"_s, u"0,0"_s));
+    ASSERT_NO_FATAL_FAILURE(reopenCounting(u"SLC 1"_s, u"5,0"_s));
+    ASSERT_EQ(project.slcCounters().loop(2), SlcCounters::Loop{});
+
+    deleteLine(u"QV-PS"_s, u"SLC 2"_s);
+    EXPECT_EQ(lines(u"QV-PS"_s), 1);
+    EXPECT_EQ(project.slcCounters().loop(2), SlcCounters::Loop{});
+
+    // Twenty detectors counted as five, lowered to twelve: the loop counts the twelve.
+    const PartRowSnapshot row = rowOf(u"QV-PS"_s, u"SLC 1"_s);
+    std::optional<EditRequest> edit = editDialogOf(project, context, row);
+    ASSERT_TRUE(edit);
+    edit->quantityText = u"12"_s;
+    ASSERT_TRUE(EditOperation(context).run(*edit).committed());
+    project.requery();
+    EXPECT_EQ(project.slcCounters().loop(1), (SlcCounters::Loop{12, 0}));
+
+    QTemporaryDir folder;
+    QString error;
+    EXPECT_TRUE(ConfigurationFile(project).save(folder.filePath(u"saved.bvs"_s), ProjectFormState{}, &error))
+        << error.toStdString();
+    invariants.expectAll();
 }
 
 } // namespace

@@ -218,8 +218,15 @@ TEST(SlcCounters, AddSubtractAndMoveTouchOnlyTheFourLoops)
     EXPECT_EQ(counters.loop(2), (SlcCounters::Loop{5, 3}));
     counters.subtract(QStringLiteral("SLC 2"), 2, 0);
     EXPECT_EQ(counters.loop(2), (SlcCounters::Loop{3, 3}));
-    counters.subtract(QStringLiteral("SLC 2"), 4, 0);
-    EXPECT_EQ(counters.loop(2).devices, -1) << "counters are not held at 0";
+    // A loop that counts fewer addresses than go (a file written elsewhere)
+    // is left with none, each counter on its own: never fewer than none.
+    counters.subtract(QStringLiteral("slc 2"), 9, 9);
+    counters.subtract(QStringLiteral("SLC 5"), 9, 9);
+    EXPECT_EQ(counters.loop(2), (SlcCounters::Loop{3, 3}));
+    counters.subtract(QStringLiteral("SLC 2"), 4, 1);
+    EXPECT_EQ(counters.loop(2), (SlcCounters::Loop{0, 2}));
+    counters.subtract(QStringLiteral("SLC 2"), 1, 5);
+    EXPECT_EQ(counters.loop(2), SlcCounters::Loop{});
     counters.setLoop(3, {7, 1});
     counters.move(3, 2);
     EXPECT_EQ(counters.loop(2), (SlcCounters::Loop{7, 1}));

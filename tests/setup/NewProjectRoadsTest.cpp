@@ -91,6 +91,29 @@ TEST_F(NewProjectRoadsTest, DirectRoadsBuildAFreshUnsavedProject)
     EXPECT_TRUE(prompts->messages.isEmpty());
 }
 
+// What the program adds to every new configuration is written before the
+// main window is shown, and the project is shown as new: unchanged, with no
+// file. The panes then have nothing to write.
+TEST_F(NewProjectRoadsTest, ANewConfigurationIsCompleteAndUnchangedBeforeItIsShown)
+{
+    QStringList builtWith;
+    roads.setConfigurationBuiltHook([&] {
+        shell.calls << QStringLiteral("built");
+        builtWith << state.panelPartNumber;
+        EXPECT_TRUE(project.isOpen());
+        state.configurationChanged = true; // what the hook writes is no change of the user's
+    });
+    openSavedProject();
+    ASSERT_TRUE(roads.createWithProtocol(QStringLiteral("4460"), true, false));
+    EXPECT_EQ(shell.calls,
+              (QStringList{QStringLiteral("close"), QStringLiteral("built"), QStringLiteral("show"),
+                           QStringLiteral("enable")}));
+    EXPECT_EQ(builtWith, (QStringList{QStringLiteral("QV-4"), QStringLiteral("RN4460SS")}));
+    EXPECT_FALSE(shell.changedWhenShown);
+    EXPECT_TRUE(shell.saveFileWhenShown.isEmpty());
+    EXPECT_FALSE(state.configurationChanged);
+}
+
 TEST_F(NewProjectRoadsTest, ProtocolChoiceMapsToThePartNumber)
 {
     struct Case {

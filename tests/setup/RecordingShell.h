@@ -18,6 +18,8 @@ public:
     {
         calls << QStringLiteral("show");
         shown = true;
+        changedWhenShown = project_.state().configurationChanged;
+        saveFileWhenShown = project_.state().currentSaveFile;
     }
     void closeMainWindow() override
     {
@@ -37,6 +39,9 @@ public:
 
     QStringList calls;
     bool shown = false;
+    // The project as the main window found it when it was shown.
+    bool changedWhenShown = false;
+    QString saveFileWhenShown;
 
 private:
     Project &project_;

@@ -9,7 +9,6 @@
 #include "catalogue/ui/WattTapSelector.h"
 #include "grid/ui/ConfigurationGridPane.h"
 #include "model/ContactsStore.h"
-#include "model/JobInfo.h"
 #include "model/Project.h"
 #include "output/BomDataSheetFacts.h"
 #include "output/ui/BomPane.h"
@@ -39,14 +38,6 @@ QLabel *namedPage(const QString &name, const QString &text, QWidget *parent)
     label->setBackgroundRole(QPalette::Base);
     label->setFrameShape(QFrame::StyledPanel);
     return label;
-}
-
-QStringList jobInfoList(const ProjectInformation &info)
-{
-    QStringList values;
-    for (const QString &value : info.values())
-        values.append(value);
-    return values;
 }
 
 } // namespace
@@ -203,6 +194,10 @@ QWidget *ProgramPanes::createPartListView(QWidget *parent)
             }
         return lines;
     });
+    // The loops shown follow the configuration once each change has ended
+    // (a loop an expander or the second-loop option brought, or took away).
+    PartListPane *pane = partList_;
+    QObject::connect(&project_, &Project::treeRequeried, pane, [pane] { pane->showSLCCounters(); });
     partList_->showSLCCounters();
     partList_->loadImageList();
     new AddCommand(*partList_, project_, catalogue_, partList_);
@@ -238,15 +233,6 @@ void ProgramPanes::focusFirstJobInfoBoxOnOpening()
 }
 
 void ProgramPanes::setBomGridIcons() { bom_->setBomGridIcons(); }
-
-void ProgramPanes::saveJobInfo()
-{
-    // The report reads the project information from the JobInfo row.
-    if (project_.isOpen())
-        JobInfo::writeRow(project_.database(), jobInfoList(info_));
-}
-
-void ProgramPanes::addPanelToBom(const QString &panelPartNumber) { bom_->addPanelToBom(panelPartNumber); }
 
 void ProgramPanes::categoryNodeClicked(const CategoryNodeInfo &node)
 {

@@ -51,8 +51,6 @@ public:
     void focusFirstJobInfoBox() override;
     void focusFirstJobInfoBoxOnOpening() override;
     void setBomGridIcons() override;
-    void saveJobInfo() override;
-    void addPanelToBom(const QString &panelPartNumber) override;
     void categoryNodeClicked(const CategoryNodeInfo &node) override;
     void applyPartListSplitter(double position) override;
     void setCurrentDrawStripVisible(bool visible) override;

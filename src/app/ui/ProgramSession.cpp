@@ -5,7 +5,9 @@
 #include "app/ui/ProgramPanes.h"
 #include "model/ConfigurationFile.h"
 #include "model/HeaderPicture.h"
+#include "model/JobInfo.h"
 #include "model/Project.h"
+#include "output/BomPanelLine.h"
 #include "platform/Database.h"
 #include "platform/Folders.h"
 #include "platform/Prompter.h"
@@ -32,7 +34,11 @@ ProgramSession::ProgramSession(Project &project, ProgramPanes &panes, ProjectInf
     : project_(project), panes_(panes), info_(info), roads_(project), flow_(roads_)
 {
     roads_.setLoader([this](const QString &path) { return loadConfiguration(path); });
+    roads_.setConfigurationBuiltHook([this] { addPanelLine(); });
     roads_.setProjectShownHook([this] { panes_.newProjectShown(); });
+    // The report reads the project information from the JobInfo row: the row
+    // follows each change at once, so that showing the report writes nothing.
+    QObject::connect(&info_, &ProjectInformation::fieldChanged, &info_, [this] { writeJobInfoRow(); });
 }
 
 void ProgramSession::setShell(ShellControl *shell, QWidget *frameWindow)
@@ -89,10 +95,39 @@ bool ProgramSession::loadConfiguration(const QString &path)
         return false;
     }
     info_.setValues(jobInfoValues(forms.jobInfo));
+    // A file whose bill of materials lists nothing gets the panel's line.
+    addPanelLine();
+    // Unchanged before it is shown: the panes only read it.
+    project_.state().configurationChanged = false;
     shell_->showMainWindow();
     showLoadedForms(forms);
-    project_.state().configurationChanged = false;
     return true;
+}
+
+void ProgramSession::addPanelLine()
+{
+    // The panel's line takes its description and draw from the catalogue,
+    // which a project reset let go.
+    panes_.ensureCatalogue();
+    try {
+        BomPanelLine(project_).addPanelToBom(project_.state().panelPartNumber);
+    } catch (const DatabaseError &e) {
+        showError(e.message());
+    }
+}
+
+void ProgramSession::writeJobInfoRow()
+{
+    if (!project_.isOpen())
+        return;
+    QStringList texts;
+    for (const QString &value : info_.values())
+        texts << value;
+    try {
+        JobInfo::writeRow(project_.database(), texts);
+    } catch (const DatabaseError &e) {
+        showError(e.message());
+    }
 }
 
 void ProgramSession::showLoadedForms(const ProjectFormState &forms)

@@ -49,6 +49,10 @@ public:
 
 private:
     void showLoadedForms(const ProjectFormState &forms);
+    // Puts the panel into a bill of materials that lists nothing yet.
+    void addPanelLine();
+    // Keeps the JobInfo row in step with the project information.
+    void writeJobInfoRow();
 
     Project &project_;
     ProgramPanes &panes_;

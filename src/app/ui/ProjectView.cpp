@@ -71,7 +71,6 @@ void ProjectView::load()
     // after the customer's name that an opened file brought, not over it.
     services_.panes->focusFirstJobInfoBoxOnOpening();
     services_.panes->refreshProjectInfo();
-    services_.panes->addPanelToBom(services_.projectState->panelPartNumber);
     loadFinished_ = true;
 }
 
@@ -223,7 +222,6 @@ void ProjectView::rebuildReport()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     LoadingNotice notice;
     notice.show();
-    services_.panes->saveJobInfo();
     // The panes keep the pane they made when its report is still current.
     QWidget *made = services_.panes->createReportPane(this);
     if (made != report_)

@@ -33,8 +33,6 @@ public:
     virtual void focusFirstJobInfoBox() = 0;          // a later visit to the project information
     virtual void focusFirstJobInfoBoxOnOpening() = 0; // a project opens on it, its texts unselected
     virtual void setBomGridIcons() = 0;
-    virtual void saveJobInfo() = 0;
-    virtual void addPanelToBom(const QString &panelPartNumber) = 0;
 
     // A node of the category tree was clicked (or chosen with the keyboard).
     virtual void categoryNodeClicked(const CategoryNodeInfo &node) = 0;

@@ -23,7 +23,7 @@
 
 namespace bvst {
 
-void PartListLayout::build(QWidget *pane, SlcCounters &slcCounters)
+void PartListLayout::build(QWidget *pane, const SlcCounters &slcCounters)
 {
     strip = new CurrentDrawStrip(pane);
     buildList(pane, slcCounters);
@@ -48,7 +48,7 @@ void PartListLayout::build(QWidget *pane, SlcCounters &slcCounters)
     layout->addWidget(addBar);
 }
 
-void PartListLayout::buildList(QWidget *pane, SlcCounters &slcCounters)
+void PartListLayout::buildList(QWidget *pane, const SlcCounters &slcCounters)
 {
     list = new QTreeWidget(pane);
     list->setObjectName(QStringLiteral("lstPartNumber"));

@@ -44,7 +44,7 @@ struct PartListLayout {
     static constexpr int Makers = 3;
 
     // Builds every control into the pane and lays them out.
-    void build(QWidget *pane, SlcCounters &slcCounters);
+    void build(QWidget *pane, const SlcCounters &slcCounters);
 
     CurrentDrawStrip *strip = nullptr;
     QWidget *listColumn = nullptr;
@@ -71,7 +71,7 @@ struct PartListLayout {
     QAction *popupDataSheet = nullptr;
 
 private:
-    void buildList(QWidget *pane, SlcCounters &slcCounters);
+    void buildList(QWidget *pane, const SlcCounters &slcCounters);
     void buildTabs();
     void buildAddBar(QWidget *pane);
     void buildPopup(QWidget *pane);

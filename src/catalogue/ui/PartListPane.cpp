@@ -54,7 +54,8 @@ void showFolding(QWidget *frame, bool shown, int twips)
 
 } // namespace
 
-PartListPane::PartListPane(Catalogue &catalogue, ProjectState &state, SlcCounters &slcCounters, QWidget *parent)
+PartListPane::PartListPane(Catalogue &catalogue, const ProjectState &state, const SlcCounters &slcCounters,
+                           QWidget *parent)
     : QWidget(parent), catalogue_(catalogue), state_(state), slcCounters_(slcCounters), countLoops_([] { return 1; }),
       slcLines_([] { return QList<SlcLineCount>(); })
 {

@@ -51,7 +51,8 @@ public:
     static constexpr int CandelaTab = PartListLayout::CandelaTab;
     static constexpr int OptionsTab = PartListLayout::OptionsTab;
 
-    PartListPane(Catalogue &catalogue, ProjectState &state, SlcCounters &slcCounters, QWidget *parent = nullptr);
+    PartListPane(Catalogue &catalogue, const ProjectState &state, const SlcCounters &slcCounters,
+                 QWidget *parent = nullptr);
     ~PartListPane() override;
 
     // --- The category click (the tree's node click ends here) ---
@@ -168,8 +169,8 @@ private:
     int frameChrome() const;
 
     Catalogue &catalogue_;
-    ProjectState &state_;
-    SlcCounters &slcCounters_;
+    const ProjectState &state_;
+    const SlcCounters &slcCounters_;
     std::function<int()> countLoops_;
     std::function<QList<SlcLineCount>()> slcLines_;
 

@@ -43,7 +43,8 @@ QLabel *heading(QWidget *parent, const QString &name, const QString &text, int c
 
 } // namespace
 
-SlcCountersFrame::SlcCountersFrame(SlcCounters &counters, QWidget *parent) : QGroupBox(parent), counters_(counters)
+SlcCountersFrame::SlcCountersFrame(const SlcCounters &counters, QWidget *parent)
+    : QGroupBox(parent), counters_(counters)
 {
     setObjectName(QStringLiteral("fraSLC"));
     for (int loop = 1; loop <= 4; ++loop)
@@ -98,20 +99,13 @@ void SlcCountersFrame::setLoopShown(int loop, bool shown)
         widget->setVisible(shown);
 }
 
-void SlcCountersFrame::zeroLoop(int loop) { counters_.setLoop(loop, {}); }
-
 void SlcCountersFrame::showSLCCounters(int loopCount)
 {
-    if (loopCount <= 0) {
+    // The first loop's group stays as it is while any loop exists.
+    if (loopCount <= 0)
         setLoopShown(1, false);
-        zeroLoop(1);
-    }
-    for (int loop = 2; loop <= 4; ++loop) {
-        const bool exists = loopCount >= loop;
-        setLoopShown(loop, exists);
-        if (!exists)
-            zeroLoop(loop);
-    }
+    for (int loop = 2; loop <= 4; ++loop)
+        setLoopShown(loop, loopCount >= loop);
     viewMore_->setVisible(loopCount > 4);
 }
 

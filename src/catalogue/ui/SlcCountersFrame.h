@@ -21,9 +21,11 @@ class SlcCountersFrame : public QGroupBox {
 public:
     static constexpr const char *DesignCaption = "Max 99 / 99 per SLC";
 
-    explicit SlcCountersFrame(SlcCounters &counters, QWidget *parent = nullptr);
+    explicit SlcCountersFrame(const SlcCounters &counters, QWidget *parent = nullptr);
 
-    // Shows the groups of the loops that exist; hidden loops' counters go to 0.
+    // Shows the groups of the loops that exist and hides the others. Only
+    // the boxes change: a loop's counters are the configuration's, and the
+    // deletion that takes a loop away clears them with it.
     void showSLCCounters(int loopCount);
     void showSLC2Counters();
     void hideSLC2Counters();
@@ -45,10 +47,9 @@ private:
 
     void buildLoop(int loop, int left, int top);
     void setLoopShown(int loop, bool shown);
-    void zeroLoop(int loop);
     void refresh();
 
-    SlcCounters &counters_;
+    const SlcCounters &counters_;
     LoopGroup loops_[4];
     QPushButton *viewMore_ = nullptr;
 };

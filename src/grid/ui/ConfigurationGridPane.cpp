@@ -83,9 +83,9 @@ ConfigurationGridPane::ConfigurationGridPane(Project &project, GridMemory &memor
 
     layoutInitialized_ = false;
     populateGrid();
+    // The pane shows the tree the project holds; reading the tables again
+    // and rebuilding the circuit names is the model's, after each change.
     connect(&project_, &Project::treeRequeried, this, &ConfigurationGridPane::rebind);
-    if (project_.isOpen())
-        project_.loadCircuitNames();
     showLevelPressed(AccessoryKey);
 
     wheel_ = new WheelScroller(this);

@@ -1,7 +1,6 @@
 #include "output/ui/BomPane.h"
 
 #include "model/Project.h"
-#include "output/BomPanelLine.h"
 
 namespace bvst {
 
@@ -15,12 +14,6 @@ void BomPane::setBomGridIcons()
 {
     if (view_)
         view_->setGridIcons(0);
-}
-
-void BomPane::addPanelToBom(const QString &panelPartNumber)
-{
-    if (project_.isOpen())
-        BomPanelLine(project_).addPanelToBom(panelPartNumber);
 }
 
 } // namespace bvst

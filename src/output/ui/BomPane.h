@@ -16,8 +16,6 @@ public:
     QWidget *createBomPane(QWidget *parent);
     // Sets the pictures from the grid's first row (the pane is being shown).
     void setBomGridIcons();
-    // Seeds an empty bill of materials with the panel line.
-    void addPanelToBom(const QString &panelPartNumber);
 
     BomView *view() const { return view_; }
 

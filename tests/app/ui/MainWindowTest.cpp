@@ -154,7 +154,6 @@ TEST_F(FrameTest, CategoryTreeHasEveryNodeWithKeyLevelAndPicture)
     EXPECT_EQ(click.level, 2);
     EXPECT_EQ(click.key, QStringLiteral("IDABEAMDETCT"));
     EXPECT_EQ(click.parentKey, QStringLiteral("IDA"));
-    EXPECT_EQ(world.panes.panelsAddedToBom, QStringList{QStringLiteral("RN4460SS")});
 }
 
 TEST_F(FrameTest, HeaderFollowsThePanelFamily)
@@ -192,10 +191,9 @@ TEST_F(FrameTest, PaneSwitchingFollowsTheNavigationBar)
     QTreeWidgetItem *chosen = window->explorer()->root()->child(1);
     window->explorer()->selectNode(chosen);
 
-    // Every visit to Report saves the job information and builds the report anew.
+    // Every visit to Report builds the report anew.
     frame->action(QStringLiteral("mnuReport"))->trigger();
     EXPECT_EQ(world.panes.reportsBuilt, builtAtLoad + 1);
-    EXPECT_EQ(world.panes.jobInfoSaves, 1);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Report"));
 
     // Battery Calculations from Report: the workbook, then back to Report without a rebuild.
@@ -203,7 +201,6 @@ TEST_F(FrameTest, PaneSwitchingFollowsTheNavigationBar)
     EXPECT_EQ(world.outputs.batteryBuilds, 1);
     EXPECT_EQ(bar->currentItem(), 3);
     EXPECT_EQ(world.panes.reportsBuilt, builtAtLoad + 1);
-    EXPECT_EQ(world.panes.jobInfoSaves, 1);
     EXPECT_EQ(window->currentPane(), QStringLiteral("Report"));
 
     // Battery again returns to the same pane, again without a rebuild.

@@ -77,13 +77,11 @@ struct FakeUpdates final : UpdateServices {
 struct FakePanes final : ShellPanes {
     int preloads = 0;
     int reportsBuilt = 0;
-    int jobInfoSaves = 0;
     int focusCalls = 0;
     int bomIconCalls = 0;
     int navigationWrites = 0;
     bool stripShown = false;
     double partListSplitter = -1;
-    QStringList panelsAddedToBom;
     QList<CategoryNodeInfo> clicks;
 
     static QWidget *page(const char *name, QWidget *parent)
@@ -107,8 +105,6 @@ struct FakePanes final : ShellPanes {
     void focusFirstJobInfoBox() override { ++focusCalls; }
     void focusFirstJobInfoBoxOnOpening() override { ++focusCalls; }
     void setBomGridIcons() override { ++bomIconCalls; }
-    void saveJobInfo() override { ++jobInfoSaves; }
-    void addPanelToBom(const QString &panel) override { panelsAddedToBom << panel; }
     void categoryNodeClicked(const CategoryNodeInfo &node) override { clicks << node; }
     void applyPartListSplitter(double position) override { partListSplitter = position; }
     void setCurrentDrawStripVisible(bool visible) override { stripShown = visible; }

@@ -474,9 +474,11 @@ TEST_F(PartListPaneTest, SlcGroupsFollowTheNumberOfLoops)
         for (int loop = 1; loop <= 4; ++loop) {
             SCOPED_TRACE(testing::Message() << c.loops << " loops, loop " << loop);
             EXPECT_EQ(frame->isLoopShown(loop), c.shown[loop - 1]);
-            const bool zeroed = !c.shown[loop - 1];
-            EXPECT_EQ(frame->counterText(loop, false), zeroed ? QStringLiteral("0") : QString::number(loop * 10));
-            EXPECT_EQ(counters.loop(loop).modules, zeroed ? 0 : loop);
+            // Showing is no change of the configuration: a hidden loop keeps
+            // its counters, and its boxes still say them.
+            EXPECT_EQ(counters.loop(loop), (SlcCounters::Loop{loop * 10, loop}));
+            EXPECT_EQ(frame->counterText(loop, false), QString::number(loop * 10));
+            EXPECT_EQ(frame->counterText(loop, true), QString::number(loop));
         }
         EXPECT_EQ(!frame->viewMoreButton()->isHidden(), c.viewMore) << c.loops;
     }

@@ -107,8 +107,15 @@ TEST_F(GridForm, LoadsWithTheDefaultLayoutThePanelCaptionAndAccessoryPressed)
     EXPECT_EQ(grid()->gridLayout(), GridLayout::defaults());
     EXPECT_TRUE(pressed("Accessory"));
     EXPECT_FALSE(pressed("PowerSource") || pressed("Circuit") || pressed("Part"));
-    // Loading rebuilt the circuit names from the grid's tree.
-    EXPECT_EQ(project.circuitNames().name(20), QStringLiteral("NAC 5"));
+    // Loading only shows the tree the project holds: it neither reads the
+    // tables again nor rebuilds the circuit names.
+    const quint64 requeries = project.requeryCount();
+    const CircuitNames names = project.circuitNames();
+    form.reset();
+    openForm();
+    EXPECT_EQ(project.requeryCount(), requeries);
+    EXPECT_EQ(project.circuitNames(), names);
+    EXPECT_TRUE(row(CI, 20).isValid()) << "the tree's circuits are shown";
 
     const std::pair<const char *, const char *> tooltips[] = {
         {"PowerSource", "Power Source Level"}, {"Circuit", "Circuit Level"},   {"Part", "Part Level"},

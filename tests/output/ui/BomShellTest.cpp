@@ -5,6 +5,7 @@
 #include "app/ui/ProjectView.h"
 #include "model/BomTable.h"
 #include "model/CurrentArithmetic.h"
+#include "output/BomPanelLine.h"
 #include "output/BomTableModel.h"
 #include "output/ui/BomPane.h"
 
@@ -37,8 +38,6 @@ public:
         ++gridIconCalls;
         bom_.setBomGridIcons();
     }
-    void saveJobInfo() override { }
-    void addPanelToBom(const QString &panelPartNumber) override { bom_.addPanelToBom(panelPartNumber); }
     void categoryNodeClicked(const CategoryNodeInfo &) override { }
     void applyPartListSplitter(double) override { }
     void setCurrentDrawStripVisible(bool) override { }
@@ -69,12 +68,20 @@ protected:
     BomOnlyPanes panes{bom};
 };
 
-TEST_F(BomShellTest, LoadingTheMainWindowSeedsANewConfigurationWithThePanelLine)
+// Loading the main window only shows the bill: an empty one stays empty and
+// no draw is booked. The panel's line, which the New command writes before
+// it shows a configuration, then appears in the pane already shown.
+TEST_F(BomShellTest, LoadingTheMainWindowShowsTheBillAndWritesNothing)
 {
     const float usedBefore = powerSource1().value(QStringLiteral("Used")).toFloat();
     std::unique_ptr<ProjectView> window = loadMainWindow();
 
     ASSERT_TRUE(bom.view());
+    EXPECT_EQ(rowsShown(), 0);
+    EXPECT_EQ(lineCount(), 0);
+    EXPECT_TRUE(sameBits(powerSource1().value(QStringLiteral("Used")).toFloat(), usedBefore));
+
+    ASSERT_TRUE(BomPanelLine(project).addPanelToBom(QStringLiteral("RN4460SS")));
     ASSERT_EQ(rowsShown(), 1);
     EXPECT_EQ(bom.view()->grid()->model()->index(0, BomTableModel::PartNumberColumn).data().toString(),
               QStringLiteral("4460"));

@@ -3,6 +3,7 @@
 #include "model/BomTable.h"
 #include "model/CurrentArithmetic.h"
 #include "output/BomGridLayout.h"
+#include "output/BomPanelLine.h"
 #include "output/BomTableModel.h"
 #include "output/ui/BomGroupHeader.h"
 #include "output/ui/BomPane.h"
@@ -185,7 +186,9 @@ TEST_F(BomViewTest, ViewAndPrintShowTheirPicturesAndActOnlyOnLinesWithADataSheet
     EXPECT_EQ(recorder.shown.size() + recorder.printed.size(), 2);
 }
 
-TEST_F(BomViewTest, ThePaneSeedsTheEmptyBillOfMaterialsWithThePanelAndBooksItsAlarmCurrent)
+// The panel's line, which a new configuration gets before it is shown,
+// appears in the pane shown over the empty bill with its alarm current booked.
+TEST_F(BomViewTest, ThePaneShowsThePanelLineSeededIntoTheEmptyBillOfMaterials)
 {
     openPanel(QStringLiteral("RN4460H"));
     BomPane pane(project, recorder.actions());
@@ -199,7 +202,7 @@ TEST_F(BomViewTest, ThePaneSeedsTheEmptyBillOfMaterialsWithThePanelAndBooksItsAl
     const float usedBefore = powerSource1().value(QStringLiteral("Used")).toFloat();
     ASSERT_EQ(grid()->model()->rowCount(), 0);
 
-    pane.addPanelToBom(QStringLiteral("RN4460H"));
+    ASSERT_TRUE(BomPanelLine(project).addPanelToBom(QStringLiteral("RN4460H")));
     pane.setBomGridIcons();
 
     ASSERT_EQ(grid()->model()->rowCount(), 1);
@@ -220,8 +223,8 @@ TEST_F(BomViewTest, ThePaneSeedsTheEmptyBillOfMaterialsWithThePanelAndBooksItsAl
     EXPECT_EQ(recorder.shown[0].fileName, QStringLiteral("DS-RN4460H"));
     EXPECT_EQ(recorder.shown[0].webAddress, QStringLiteral("https://sheets.example/DS-RN4460SS.pdf"));
 
-    // The next load of the main window leaves the line alone.
-    pane.addPanelToBom(QStringLiteral("RN4460H"));
+    // A bill that lists anything is left alone.
+    EXPECT_FALSE(BomPanelLine(project).addPanelToBom(QStringLiteral("RN4460H")));
     EXPECT_EQ(lineCount(), 1);
     view = nullptr; // the host owns it
 }
