@@ -4,10 +4,11 @@
 #
 #   scripts/fuzz.sh [seconds per target, default 60] [target ...]
 #
-# Targets: SaveFile Catalogue Template ImageList Settings Workbook Formula
-# UpdateManifest FtpListing (default: all).
+# Targets: SaveFile DeleteEveryLine Catalogue Template ImageList Settings
+# Workbook Formula UpdateManifest FtpListing (default: all).
 # Seeds come from the shipped data, the program's own saves and fuzz/seeds/
-# (save files whose records name long runs, many owners, huge quantities); what a run
+# (save files whose records name long runs, many owners, huge quantities, and
+# configurations the program built whose lines hang from one another); what a run
 # finds is kept in build-fuzz/corpus/<target> for the next run, and a crash
 # input in build-fuzz/artifacts/. Prints one line per target (executions,
 # seconds, crashes) and exits non-zero when any target failed.
@@ -17,7 +18,7 @@ source "$(dirname "$0")/common.sh"
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(SaveFile Catalogue Template ImageList Settings Workbook Formula UpdateManifest FtpListing)
+[ ${#targets[@]} -eq 0 ] && targets=(SaveFile DeleteEveryLine Catalogue Template ImageList Settings Workbook Formula UpdateManifest FtpListing)
 
 bvst_install_packages
 if ! command -v clang++ >/dev/null; then
@@ -47,8 +48,10 @@ seed() {  # seed <target> <file>...
 rm -rf "$build/seeds"
 (
   cd "$BVST_ROOT"
-  seed SaveFile data/Data/save.bvs tests/fixtures/model/golden/*.bvs tests/fixtures/model/data/save.bvs \
-    fuzz/seeds/SaveFile/*.bvs
+  save_files=(data/Data/save.bvs tests/fixtures/model/golden/*.bvs tests/fixtures/model/data/save.bvs
+    fuzz/seeds/SaveFile/*.bvs fuzz/seeds/DeleteEveryLine/*.bvs)
+  seed SaveFile "${save_files[@]}"
+  seed DeleteEveryLine "${save_files[@]}"
   seed Catalogue data/Data/Database.xml tests/fixtures/catalogue/Data/Database.xml
   seed Template data/Template/*.xml data/Data/Panels.xml
   seed ImageList data/Data/graphics.xml tests/fixtures/catalogue/Data/graphics.xml
@@ -89,7 +92,7 @@ printf '03-02-15  02:05PM       <DIR>          Data\r\n03-02-15  02:05PM        
 # Seconds an input may take before it counts as a crash: a save file, however
 # made, opens in well under a second.
 declare -A input_seconds=([SaveFile]=5)
-declare -A max_len=([SaveFile]=262144 [Catalogue]=524288 [Template]=65536 [ImageList]=65536 [Settings]=8192
+declare -A max_len=([SaveFile]=262144 [DeleteEveryLine]=262144 [Catalogue]=524288 [Template]=65536 [ImageList]=65536 [Settings]=8192
   [Workbook]=262144 [Formula]=65536 [UpdateManifest]=16384 [FtpListing]=8192)
 # Qt keeps caches for the life of the process; leaks are not what this looks for.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
