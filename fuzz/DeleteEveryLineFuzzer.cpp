@@ -11,6 +11,7 @@
 // again.
 
 #include "FuzzSupport.h"
+#include "SealedInput.h"
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueModelLookup.h"
@@ -327,18 +328,6 @@ void openAndDeleteEveryLine(World &w, const QString &input)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     World &w = world();
-    const QByteArray bytes = fuzz::bytes(data, size);
-    openAndDeleteEveryLine(w, fuzz::writeInput(QStringLiteral("input.bvs"), bytes));
-    // Sealed again for its rows, what the input says of who brought what is
-    // checked and, where believed, read by the deletions, however the input
-    // was changed.
-    pugi::xml_document doc;
-    if (doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()))
-        && doc.child("Save").attribute("Ownership")) {
-        SaveFileOwnership::seal(doc.child("Save"));
-        const QString sealed = Folders::userDataFolder() + QStringLiteral("/sealed.bvs");
-        if (doc.save_file(QFile::encodeName(sealed).constData()))
-            openAndDeleteEveryLine(w, sealed);
-    }
+    fuzz::runAsGivenAndSealed(fuzz::bytes(data, size), [&w](const QString &path) { openAndDeleteEveryLine(w, path); });
     return 0;
 }

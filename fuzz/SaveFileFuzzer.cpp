@@ -5,15 +5,13 @@
 // however the input was changed.
 
 #include "FuzzSupport.h"
+#include "SealedInput.h"
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueModelLookup.h"
 #include "model/ConfigurationFile.h"
 #include "model/Project.h"
-#include "model/ownership/SaveFileOwnership.h"
 #include "rules/ModuleCircuits.h"
-
-#include <pugixml.hpp>
 
 #include <cstdio>
 
@@ -74,15 +72,6 @@ void roundTrip(World &w, const QString &input)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     World &w = world();
-    const QByteArray bytes = fuzz::bytes(data, size);
-    roundTrip(w, fuzz::writeInput(QStringLiteral("input.bvs"), bytes));
-    pugi::xml_document doc;
-    if (doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()))
-        && doc.child("Save").attribute("Ownership")) {
-        SaveFileOwnership::seal(doc.child("Save"));
-        const QString sealed = Folders::userDataFolder() + QStringLiteral("/sealed.bvs");
-        if (doc.save_file(QFile::encodeName(sealed).constData()))
-            roundTrip(w, sealed);
-    }
+    fuzz::runAsGivenAndSealed(fuzz::bytes(data, size), [&w](const QString &path) { roundTrip(w, path); });
     return 0;
 }

@@ -57,11 +57,13 @@ void expectCountersShownAsInFile(ProgramPanes &panes, Project &project, const QS
         const SlcCounters::Loop stored = project.slcCounters().loop(loop);
         const auto saved = inFile.find(loop);
         const SlcCounters::Loop expected = saved == inFile.end() ? SlcCounters::Loop{} : saved->second;
-        EXPECT_EQ(stored.devices, expected.devices) << "SLC " << loop << " detectors after opening " << qPrintable(path);
+        EXPECT_EQ(stored.devices, expected.devices)
+            << "SLC " << loop << " detectors after opening " << qPrintable(path);
         EXPECT_EQ(stored.modules, expected.modules) << "SLC " << loop << " modules after opening " << qPrintable(path);
         if (!box->isLoopShown(loop))
             continue;
-        EXPECT_EQ(box->counterText(loop, false), QString::number(stored.devices)) << "SLC " << loop << " detectors shown";
+        EXPECT_EQ(box->counterText(loop, false), QString::number(stored.devices))
+            << "SLC " << loop << " detectors shown";
         EXPECT_EQ(box->counterText(loop, true), QString::number(stored.modules)) << "SLC " << loop << " modules shown";
     }
 }

@@ -1,6 +1,7 @@
 #include "HostileWorkbook.h"
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
+#include "WholeProgramTest.h"
 #include "WorkFormFixture.h"
 
 #include "app/ui/MainWindow.h"
@@ -39,22 +40,14 @@ struct OpenedFiles {
     QStringList paths;
 };
 
-class ExportWiringTest : public testing::Test {
+class ExportWiringTest : public test::WholeProgramTest {
 protected:
     void SetUp() override
     {
-        prompts = test::ScriptedPrompter::install();
         DesktopOpener::setLauncher(
             [this](const QUrl &url, const DesktopOpener::Failure &) { opened.paths << url.toLocalFile(); });
-        Folders::ensureUserDataFolder();
         QDir(ExportFolder::path()).removeRecursively();
-        program.state.userDataFolder = Folders::userDataFolder();
-        frame = std::make_unique<MainWindow>(program.services());
-        program.attachFrame(*frame);
-        frame->disableProjectCommands();
-        program.panes.preloadPartList();
-        program.session.preloadNewProjectDialog();
-        frame->show();
+        WholeProgramTest::SetUp();
         ASSERT_TRUE(program.session.roads().createWithProtocol(u"4460"_s, true, false));
         prompts->messages.clear();
         program.panes.projectInfo()->boxFor(ProjectInformation::Customer)->setText(u"Harbor 'Depot'"_s);
@@ -62,8 +55,7 @@ protected:
     void TearDown() override
     {
         DesktopOpener::setLauncher([](const QUrl &, const DesktopOpener::Failure &) {});
-        frame->closeMainWindow();
-        frame.reset();
+        WholeProgramTest::TearDown();
     }
 
     // Runs a command with the answers queued and gives the file it produced,
@@ -84,10 +76,7 @@ protected:
         return path;
     }
 
-    std::shared_ptr<test::ScriptedPrompter::Log> prompts;
     OpenedFiles opened;
-    ProgramServices program;
-    std::unique_ptr<MainWindow> frame;
 };
 
 TEST_F(ExportWiringTest, SpreadsheetExportsWriteNewFilesAndOpenThem)

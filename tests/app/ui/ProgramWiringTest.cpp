@@ -5,6 +5,7 @@
 #include "ScriptedPrompter.h"
 #include "TableDump.h"
 #include "TestEnvironment.h"
+#include "WholeProgramTest.h"
 #include "WriteFault.h"
 #include "add/AddPartOperation.h"
 #include "add/AddRequest.h"
@@ -79,29 +80,8 @@ using namespace bvst;
 
 namespace {
 
-// The whole program's services on the shipped data, with a frame attached as
-// the start-up does; the dialogs are driven through their roads.
-class ProgramWiringTest : public testing::Test {
+class ProgramWiringTest : public test::WholeProgramTest {
 protected:
-    void SetUp() override
-    {
-        prompts = test::ScriptedPrompter::install();
-        Folders::ensureUserDataFolder();
-        program.state.userDataFolder = Folders::userDataFolder();
-        frame = std::make_unique<MainWindow>(program.services());
-        program.attachFrame(*frame);
-        frame->disableProjectCommands();
-        program.panes.preloadPartList();
-        program.session.preloadNewProjectDialog();
-        frame->resize(1200, 800);
-        frame->show();
-    }
-    void TearDown() override
-    {
-        frame->closeMainWindow();
-        frame.reset();
-    }
-
     // A new 4460 project with two monitor modules on SLC 1, which bring twenty circuits.
     void newProjectWithMonitorModules()
     {
@@ -155,10 +135,6 @@ protected:
     }
     QLineEdit *customerBox() const { return program.panes.projectInfo()->boxFor(ProjectInformation::Customer); }
     QString savedProject(const QTemporaryDir &folder);
-
-    std::shared_ptr<test::ScriptedPrompter::Log> prompts;
-    ProgramServices program;
-    std::unique_ptr<MainWindow> frame;
 };
 
 TEST_F(ProgramWiringTest, ANewProjectIsShownSavedResetAndLoadedBack)

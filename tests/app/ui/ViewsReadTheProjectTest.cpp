@@ -1,6 +1,7 @@
 #include "ScriptedPrompter.h"
 #include "TableDump.h"
 #include "TestEnvironment.h"
+#include "WholeProgramTest.h"
 
 #include "add/AddPartOperation.h"
 #include "add/AddRequest.h"
@@ -59,26 +60,12 @@ struct ProjectContent {
 // The whole program as the start-up builds it (services, frame and panes,
 // prompts scripted), projects built as the Add dialog adds to them, saved
 // with File > Save and opened with File > Open.
-class ViewsReadTheProject : public testing::Test {
+class ViewsReadTheProject : public test::WholeProgramTest {
 public:
     void SetUp() override
     {
-        prompts = test::ScriptedPrompter::install();
-        Folders::ensureUserDataFolder();
-        program.state.userDataFolder = Folders::userDataFolder();
-        frame = std::make_unique<MainWindow>(program.services());
-        program.attachFrame(*frame);
-        frame->disableProjectCommands();
-        program.panes.preloadPartList();
-        program.session.preloadNewProjectDialog();
-        frame->resize(1200, 800);
-        frame->show();
+        WholeProgramTest::SetUp();
         ASSERT_TRUE(folder.isValid());
-    }
-    void TearDown() override
-    {
-        frame->closeMainWindow();
-        frame.reset();
     }
 
     // A new 4460 project; modules take their own power from "Constant-Power 1"
@@ -240,9 +227,6 @@ public:
         QApplication::processEvents();
     }
 
-    std::shared_ptr<test::ScriptedPrompter::Log> prompts;
-    ProgramServices program;
-    std::unique_ptr<MainWindow> frame;
     AddInteractions interactions;
     QTemporaryDir folder;
 };
