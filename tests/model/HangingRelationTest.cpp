@@ -1,5 +1,6 @@
 #include "ModelFixture.h"
 
+#include "model/ownership/DeletionOrder.h"
 #include "model/ownership/HangingRelation.h"
 #include "model/ownership/Ownership.h"
 
@@ -283,6 +284,43 @@ TEST_F(HangingRelationTest, LinesThatMayHaveBroughtALoopOfTheRingAreInIt)
         EXPECT_EQ(relation.ringOf(line), ring) << line;
     // The module that brought the expanders' circuit waits for both.
     EXPECT_EQ(relation.waitsFor(Second), (std::vector<int>{RingExpander, OtherExpander}));
+}
+
+// A chain of modules, each standing on the circuit the one before brought:
+// each waits for the next, and a way to delete the first runs down the
+// whole chain, the last module first. The chain is as long as a file may
+// make it and longer than the call stack would hold, judged a line a call.
+TEST_F(HangingRelationTest, ALongChainOfLinesWaitingForTheNextIsDeletedFromItsEnd)
+{
+    constexpr int Lines = 60000;
+    constexpr int FirstLine = 1000;
+    constexpr int FirstCircuit = 100000;
+    {
+        UnitOfWork work(db());
+        Ownership ownership(project);
+        int on = slc1();
+        for (int i = 0; i < Lines; ++i) {
+            insertPart(on, FirstLine + i, u"QV-CONTROL"_s, u"IDAMODULESAD"_s, 1);
+            insertCircuit(1, FirstCircuit + i, u"NAC %1 (QV-CONTROL)"_s.arg(i + 7), 2.0);
+            ownership.bringCircuits(FirstLine + i, 1, 1, {FirstCircuit + i});
+            on = FirstCircuit + i;
+        }
+        work.commit();
+    }
+    project.requery();
+    const HangingRelation relation(project);
+    EXPECT_EQ(relation.waitsFor(FirstLine), std::vector<int>{FirstLine + 1});
+    EXPECT_EQ(relation.waitsFor(FirstLine + Lines - 1), std::vector<int>{});
+    EXPECT_EQ(deadEndOf(project, FirstLine), std::vector<int>{});
+    const QString message = DeletionCutOff(FirstLine, u"It is in the way."_s, u"the first"_s, {}).message(project);
+    EXPECT_TRUE(message.startsWith(u"It is in the way. Delete the QV-CONTROL on NAC %1 (QV-CONTROL) first, then the "
+                                   "QV-CONTROL on NAC %2 (QV-CONTROL), then "_s.arg(Lines + 5)
+                                       .arg(Lines + 4)))
+        << message.left(300).toStdString();
+    EXPECT_TRUE(message.endsWith(u", then the QV-CONTROL on NAC 7 (QV-CONTROL), then the QV-CONTROL on SLC 1. Nothing "
+                                 "was deleted."_s))
+        << message.right(300).toStdString();
+    EXPECT_EQ(message.count(u", then "_s), Lines - 1);
 }
 
 } // namespace
