@@ -16,6 +16,7 @@
 #include "model/SlcCounters.h"
 #include "model/SpeakerStrobeHalf.h"
 #include "model/ownership/DeletionOrder.h"
+#include "model/ownership/HangingRelation.h"
 #include "model/ownership/Ownership.h"
 #include "model/ownership/OwnershipDerivation.h"
 #include "model/ownership/RingFreeSharing.h"
@@ -627,17 +628,29 @@ void ConfigurationDeletion::deletePowerSources(const std::vector<int> &powerSour
             deletePowerSourceRows(id);
         // Supplies of this part number that stood on the deleted circuits:
         // their power sources remain, and their units go back onto the line
-        // on the lowest circuit, which owns them from now on.
+        // on the lowest circuit, which owns them from now on; never onto a
+        // line that hangs from one of them, which would then wait for
+        // itself (a supply standing on what its own power source powers).
         if (!keptPowerSources_.empty()) {
             const std::vector<int> kept = keptPowerSources_;
-            const QVariant lowest = db.scalar(
-                QStringLiteral("SELECT PartID FROM Parts WHERE PartNumber = ? ORDER BY CircuitID, PartID LIMIT 1"),
-                {partNumber});
-            if (!lowest.isValid())
+            const auto lines =
+                db.rows(QStringLiteral("SELECT PartID FROM Parts WHERE PartNumber = ? ORDER BY CircuitID, PartID"),
+                        {partNumber});
+            if (lines.empty())
                 throw DatabaseError(QStringLiteral("No line of the %1 is left to stand for its remaining power "
                                                    "sources.")
                                         .arg(partNumber));
-            const int target = lowest.toInt();
+            const HangingRelation hanging(project_);
+            std::set<int> hangingFromKept;
+            for (const int id : kept)
+                for (const int line : hanging.surelyHangingFrom({HangingRelation::Kind::PowerSource, id}).lines)
+                    hangingFromKept.insert(line);
+            const auto owner = std::find_if(lines.begin(), lines.end(), [&hangingFromKept](const Row &line) {
+                return hangingFromKept.count(line.value(QStringLiteral("PartID")).toInt()) == 0;
+            });
+            if (owner == lines.end())
+                throw std::runtime_error(sourcesLeftInARing(partNumber).toStdString());
+            const int target = owner->value(QStringLiteral("PartID")).toInt();
             const std::optional<PartLine> line = ConfigurationTree::loadPart(db, target);
             addSupplyUnits(target, partNumber, static_cast<qint32>(kept.size()));
             ownership.bringPowerSources(target, line->quantity + 1, kept);

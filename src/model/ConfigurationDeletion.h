@@ -74,11 +74,13 @@ public:
     // takes the unit of the line that brought it. Units of the supply that
     // stood on the deleted circuits (supplies fed from a deleted one) stand
     // for power sources that remain: they go back onto the line on the
-    // lowest circuit, which from then on owns those power sources. Where
-    // it cannot be told which line brought the power sources, the supply's
-    // lines are brought in line with the power sources left by count:
-    // surplus units come off the clicked line (`clickedPartId`) first, then
-    // off the others from the highest circuit. Renumbers the kinds supplies bring.
+    // lowest circuit that hangs from none of them, which from then on owns
+    // those power sources (refused, sourcesLeftInARing, where every line
+    // does). Where it cannot be told which line brought the power sources,
+    // the supply's lines are brought in line with the power sources left by
+    // count: surplus units come off the clicked line (`clickedPartId`)
+    // first, then off the others from the highest circuit. Renumbers the
+    // kinds supplies bring.
     void deletePowerSources(const std::vector<int> &powerSourceIds, const QString &partNumber, int clickedPartId);
 
     // Takes `units` (1..Quantity) off a line, the last ones, deleting it at

@@ -1,10 +1,13 @@
+#include "DeletingUser.h"
 #include "DeletionFixture.h"
 #include "OtherProgram.h"
 #include "SavedProject.h"
 #include "StrippedOwnership.h"
 
+#include "delete/PowerSupplyDeletion.h"
 #include "model/ConfigurationFile.h"
 #include "model/SlcCounters.h"
+#include "model/ownership/HangingRelation.h"
 #include "model/ownership/Ownership.h"
 #include "model/ownership/SaveFileOwnership.h"
 #include "rules/ModuleCircuits.h"
@@ -30,7 +33,8 @@ const QString Supply = u"GRPS-24QS6"_s;
 // Circuits or power sources that power each other round a ring: a circuit
 // powered from a circuit that is powered, at the end, from the first; a
 // supply standing on what its own power source powers. A file holding such
-// a ring is refused on Open as damaged.
+// a ring is refused on Open as damaged, and no action of the program makes
+// one.
 class PoweredInARingTest : public GridDeletionTest {
 protected:
     QString panel() const override { return u"RN4460-EVSSS"_s; }
@@ -51,6 +55,9 @@ protected:
                     {powerSourceId})
             .toString();
     }
+    // Whether a power source powers itself, as who brought what stands now.
+    bool poweredInARing() { return HangingRelation(project).powerRing().has_value(); }
+
     // The circuits the line brought, by id.
     std::vector<int> broughtBy(const QString &part, const QString &circuit)
     {
@@ -256,6 +263,58 @@ TEST_F(PoweredInARingTest, AFileWhoseCircuitsOrPowerSourcesPowerEachOtherIsRefus
             EXPECT_EQ(tableDump(db()) + ownershipRows(project), before);
             EXPECT_TRUE(project.slcCounters().snapshot() == counters);
         }
+}
+
+// Three look-alike supplies, each on the first circuit of the one before,
+// saved and renumbered by another program so that the first stands on the
+// highest circuit, the record of who brought what sealed again. Deleting
+// the first supply's power source takes the second supply, whose power
+// source stays, and a line of the supply stands for it from then on: the
+// one on the lowest circuit that it does not power, never the third, which
+// stands on a circuit of that power source.
+TEST_F(PoweredInARingTest, APowerSourceThatStaysGoesToNoLineItPowers)
+{
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(Supply, 1, u"NAC 1"_s)));
+    invariants.extendBaseline();
+    const int first = lineOf(Supply, u"NAC 1"_s);
+    const int firstSource = powerSourceOf(first);
+    const QString onFirst = firstCircuitOf(firstSource);
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(Supply, 1, onFirst)));
+    invariants.extendBaseline();
+    const int kept = powerSourceOf(lineOf(Supply, onFirst));
+    const QString onSecond = firstCircuitOf(kept);
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(Supply, 1, onSecond)));
+    invariants.extendBaseline();
+    const int third = lineOf(Supply, onSecond);
+    const int highest = db().scalar(u"SELECT MAX(CircuitID) FROM Circuit"_s).toInt();
+    const QString path = saveAsTheProgramDoes(project, folder.filePath(u"renumbered.bvs"_s));
+    otherprogram::change(path, [&](pugi::xml_node save) {
+        otherprogram::renumberCircuits(save, {{circuitOf(u"NAC 1"_s), highest + 1}});
+        SaveFileOwnership::seal(save);
+    });
+    project.reset();
+    bool recordTaken = false;
+    ASSERT_TRUE(openAsTheProgramDoes(project, path, &recordTaken));
+    ASSERT_TRUE(recordTaken);
+    ASSERT_EQ(circuitOf(u"NAC 1"_s), highest + 1);
+    ASSERT_FALSE(poweredInARing());
+    invariants.expectAll();
+
+    clickDelete(rowOf(Supply, u"NAC 1"_s));
+    prompts->messages.clear();
+    ASSERT_EQ(pickers.supplies.size(), 1u);
+    PowerSupplyDeletion deletion(context, rowOf(Supply, u"NAC 1"_s), pickers.supplies.front().second);
+    ASSERT_FALSE(deletion.load());
+    deletion.setChooser(DeletingUser::answer);
+    const bool committed = deletion.commit({firstSource});
+    for (const MessagePrompt &message : prompts->messages)
+        ADD_FAILURE() << message.text.toStdString();
+    EXPECT_TRUE(committed);
+    invariants.expectAll();
+    EXPECT_FALSE(poweredInARing());
+    EXPECT_EQ(lines(Supply), 2);
+    EXPECT_EQ(Ownership::idsOf(Ownership(project).powerSourcesOf(first)), std::vector<int>{kept});
+    EXPECT_EQ(Ownership(project).powerSourcesOf(third).size(), 1u) << "the third keeps only its own";
 }
 
 } // namespace
