@@ -16,6 +16,7 @@
 #include "model/SlcCounters.h"
 #include "model/SpeakerStrobeHalf.h"
 #include "model/ownership/DeletionOrder.h"
+#include "model/ownership/HangingRelation.h"
 #include "model/ownership/Ownership.h"
 #include "model/ownership/OwnershipDerivation.h"
 #include "model/ownership/RingFreeSharing.h"
@@ -157,10 +158,18 @@ void ConfigurationDeletion::noteSecondCircuitCut(int partId, int circuitId, cons
     }
 }
 
-ConfigurationDeletion::Nesting::Nesting(ConfigurationDeletion &deletion) : depth_(++deletion.depth_)
+ConfigurationDeletion::Nesting::Nesting(ConfigurationDeletion &deletion) : deletion_(deletion)
 {
-    if (depth_ == 1)
-        RingFreeSharing::beginDeletion(deletion.project_);
+    if (++deletion_.depth_ == 1)
+        RingFreeSharing::beginDeletion(deletion_.project_);
+}
+
+ConfigurationDeletion::Nesting::~Nesting()
+{
+    if (--deletion_.depth_ == 0) {
+        deletion_.circuitsGoing_.clear();
+        deletion_.powerSourcesGoing_.clear();
+    }
 }
 
 void ConfigurationDeletion::endDeletion()
@@ -225,60 +234,143 @@ void ConfigurationDeletion::deleteCircuitsThenUnits(const std::vector<int> &circ
     work.commit();
 }
 
-void ConfigurationDeletion::deleteCircuitRows(int circuitId)
+void ConfigurationDeletion::deleteCircuitRows(int circuitId) { walk(beginCircuit(circuitId)); }
+
+void ConfigurationDeletion::deletePowerSourceRows(int powerSourceId) { walk(beginPowerSource(powerSourceId)); }
+
+void ConfigurationDeletion::deleteBrought(const std::vector<int> &circuits, const std::vector<int> &powerSources)
 {
+    if (!circuits.empty() || !powerSources.empty())
+        walk(Going{Going::Kind::Brought, 0, QString(), circuits, powerSources});
+}
+
+// What hangs from what goes first, depth first in the order of the rows; the
+// things on their way out are kept on a stack of their own, not the call
+// stack, so that a file's chain of thousands of circuits, each powering the
+// next, takes memory in step with it.
+void ConfigurationDeletion::walk(std::optional<Going> first)
+{
+    std::vector<Going> way;
+    if (first)
+        way.push_back(std::move(*first));
+    while (!way.empty()) {
+        std::optional<Going> next;
+        if (!goOn(way.back(), next))
+            way.pop_back();
+        else if (next)
+            way.push_back(std::move(*next));
+    }
+}
+
+std::optional<ConfigurationDeletion::Going> ConfigurationDeletion::beginCircuit(int circuitId)
+{
+    if (!circuitsGoing_.insert(circuitId).second)
+        return std::nullopt;
     Database &db = project_.database();
     const Row circuit = db.firstRow(QStringLiteral("SELECT Circuit FROM Circuit WHERE CircuitID = ?"), {circuitId});
     if (circuit.isEmpty())
-        return;
-    const QString name = circuit.value(QStringLiteral("Circuit")).toString();
-
+        return std::nullopt;
     // Circuits this one supplies cannot stand without it; they go first and
     // take their share of this circuit's load with them.
-    const auto dependants = db.rows(
-        QStringLiteral("SELECT CircuitID FROM Circuit WHERE LinkedCircuitID = ? AND CircuitID <> ? ORDER BY CircuitID"),
-        {circuitId, circuitId});
-    for (const Row &dependant : dependants) {
-        const int dependantId = dependant.value(QStringLiteral("CircuitID")).toInt();
-        noteFedCircuitGoing(dependantId, name);
-        deleteCircuitRows(dependantId);
-    }
+    Going going{Going::Kind::Circuit, circuitId, circuit.value(QStringLiteral("Circuit")).toString(), {}, {}};
+    for (const Row &dependant :
+         db.rows(QStringLiteral("SELECT CircuitID FROM Circuit WHERE LinkedCircuitID = ? AND CircuitID <> ? ORDER BY "
+                                "CircuitID"),
+                 {circuitId, circuitId}))
+        going.first.push_back(dependant.value(QStringLiteral("CircuitID")).toInt());
+    return going;
+}
 
-    // Each load leaves by the road it was booked, line by line, and each
-    // line takes what it brought.
-    const auto lines =
-        db.rows(QStringLiteral("SELECT PartID FROM Parts WHERE CircuitID = ? ORDER BY PartID"), {circuitId});
-    for (const Row &line : lines)
-        linesGoing_.insert(line.value(QStringLiteral("PartID")).toInt());
-    for (const Row &line : lines)
-        deleteLineWithBrought(line.value(QStringLiteral("PartID")).toInt(), name);
+std::optional<ConfigurationDeletion::Going> ConfigurationDeletion::beginPowerSource(int powerSourceId)
+{
+    if (!powerSourcesGoing_.insert(powerSourceId).second)
+        return std::nullopt;
+    Going going{Going::Kind::PowerSource, powerSourceId, QString(), {}, {}};
+    for (const Row &circuit :
+         project_.database().rows(QStringLiteral("SELECT CircuitID FROM Circuit WHERE PowerSourceID = ? ORDER BY "
+                                                 "CircuitID"),
+                                  {powerSourceId}))
+        going.first.push_back(circuit.value(QStringLiteral("CircuitID")).toInt());
+    return going;
+}
+
+bool ConfigurationDeletion::goOn(Going &going, std::optional<Going> &next)
+{
+    Database &db = project_.database();
+    const size_t firsts = going.first.size();
+    switch (going.kind) {
+    case Going::Kind::Brought:
+        if (going.next < firsts)
+            next = beginCircuit(going.first[going.next++]);
+        else if (going.next < firsts + going.then.size())
+            next = beginPowerSource(going.then[going.next++ - firsts]);
+        else
+            return false;
+        return true;
+    case Going::Kind::PowerSource:
+        if (going.next < firsts) {
+            next = beginCircuit(going.first[going.next++]);
+            return true;
+        }
+        db.exec(QStringLiteral("DELETE FROM PowerSource WHERE PowerSourceID = ?"), {going.id});
+        Ownership(project_).forget(Ownership::Kind::PowerSource, {going.id});
+        std::erase(keptPowerSources_, going.id);
+        return false;
+    case Going::Kind::Circuit:
+        break;
+    }
+    if (going.next < firsts) {
+        const int dependantId = going.first[going.next++];
+        noteFedCircuitGoing(dependantId, going.name);
+        next = beginCircuit(dependantId);
+        return true;
+    }
+    if (going.next == firsts && !going.linesRead) {
+        // Each load leaves by the road it was booked, line by line, and each
+        // line takes what it brought.
+        going.linesRead = true;
+        for (const Row &line :
+             db.rows(QStringLiteral("SELECT PartID FROM Parts WHERE CircuitID = ? ORDER BY PartID"), {going.id}))
+            going.then.push_back(line.value(QStringLiteral("PartID")).toInt());
+        linesGoing_.insert(going.then.begin(), going.then.end());
+    }
+    if (going.next < firsts + going.then.size()) {
+        const std::optional<Ownership::Brought> brought =
+            deleteLineOfCircuitGoing(going.then[going.next++ - firsts], going.name);
+        if (brought && (!brought->circuits.empty() || !brought->powerSources.empty()))
+            next = Going{Going::Kind::Brought, 0, QString(), Ownership::idsOf(brought->circuits),
+                         Ownership::idsOf(brought->powerSources)};
+        return true;
+    }
 
     // Then the draws other lines placed on it, each as booked, and last what
     // the circuit carried of its own from the start.
-    dropSecondCircuitFromOtherLines(circuitId);
+    dropSecondCircuitFromOtherLines(going.id);
     const double used =
-        db.scalar(QStringLiteral("SELECT Used FROM Circuit WHERE CircuitID = ?"), {circuitId}).toDouble();
+        db.scalar(QStringLiteral("SELECT Used FROM Circuit WHERE CircuitID = ?"), {going.id}).toDouble();
     if (used != 0.0)
-        LoadBook(project_).subtractCircuitDraw(circuitId, used);
-    db.exec(QStringLiteral("DELETE FROM Circuit WHERE CircuitID = ?"), {circuitId});
-    Ownership(project_).forget(Ownership::Kind::Circuit, {circuitId});
+        LoadBook(project_).subtractCircuitDraw(going.id, used);
+    db.exec(QStringLiteral("DELETE FROM Circuit WHERE CircuitID = ?"), {going.id});
+    Ownership(project_).forget(Ownership::Kind::Circuit, {going.id});
     // A loop that goes leaves no addresses behind, also where its counters
     // said more than its lines held (a file written elsewhere). The number
     // is free until a renumbering moves the next loop's counters onto it.
-    if (const int loop = SlcCounters::loopNumber(name); loop > 0)
+    if (const int loop = SlcCounters::loopNumber(going.name); loop > 0)
         project_.slcCounters().setLoop(loop, {});
+    return false;
 }
 
 // A line on a circuit that goes: its addresses, its speaker-strobe
-// partners' share, its rows with their loads and bill-of-materials shares,
-// and what it brought.
-void ConfigurationDeletion::deleteLineWithBrought(int partId, const QString &circuitName)
+// partners' share and its rows with their loads and bill-of-materials
+// shares; what it brought, to go after it. None where it went already.
+std::optional<Ownership::Brought> ConfigurationDeletion::deleteLineOfCircuitGoing(int partId,
+                                                                                  const QString &circuitName)
 {
     Database &db = project_.database();
     const Row line =
         db.firstRow(QStringLiteral("SELECT PartNumber, Device, Module FROM Parts WHERE PartID = ?"), {partId});
     if (line.isEmpty())
-        return;
+        return std::nullopt;
     Ownership ownership(project_);
     // A supply fed from a power source that goes keeps its power sources
     // when supplies of its part number are being deleted: they stand for
@@ -297,7 +389,7 @@ void ConfigurationDeletion::deleteLineWithBrought(int partId, const QString &cir
                                     qRound(line.value(QStringLiteral("Module")).toDouble()));
     deleteLineRows(partId, true, true);
     ownership.forgetLine(partId);
-    deleteBrought(Ownership::idsOf(brought.circuits), Ownership::idsOf(brought.powerSources));
+    return brought;
 }
 
 Ownership::Brought ConfigurationDeletion::broughtByLineGoing(int partId)
@@ -310,26 +402,6 @@ Ownership::Brought ConfigurationDeletion::broughtByLineGoing(int partId)
         ownership.settle(partId, answer->circuits, answer->powerSources);
     }
     return ownership.wholeLine(partId, linesGoing_);
-}
-
-void ConfigurationDeletion::deleteBrought(const std::vector<int> &circuits, const std::vector<int> &powerSources)
-{
-    for (const int circuitId : circuits)
-        deleteCircuitRows(circuitId);
-    for (const int powerSourceId : powerSources)
-        deletePowerSourceRows(powerSourceId);
-}
-
-void ConfigurationDeletion::deletePowerSourceRows(int powerSourceId)
-{
-    Database &db = project_.database();
-    const auto circuits = db.rows(
-        QStringLiteral("SELECT CircuitID FROM Circuit WHERE PowerSourceID = ? ORDER BY CircuitID"), {powerSourceId});
-    for (const Row &circuit : circuits)
-        deleteCircuitRows(circuit.value(QStringLiteral("CircuitID")).toInt());
-    db.exec(QStringLiteral("DELETE FROM PowerSource WHERE PowerSourceID = ?"), {powerSourceId});
-    Ownership(project_).forget(Ownership::Kind::PowerSource, {powerSourceId});
-    std::erase(keptPowerSources_, powerSourceId);
 }
 
 void ConfigurationDeletion::dropSecondCircuitFromOtherLines(int circuitId)
@@ -561,17 +633,29 @@ void ConfigurationDeletion::deletePowerSources(const std::vector<int> &powerSour
             deletePowerSourceRows(id);
         // Supplies of this part number that stood on the deleted circuits:
         // their power sources remain, and their units go back onto the line
-        // on the lowest circuit, which owns them from now on.
+        // on the lowest circuit, which owns them from now on; never onto a
+        // line that hangs from one of them, which would then wait for
+        // itself (a supply standing on what its own power source powers).
         if (!keptPowerSources_.empty()) {
             const std::vector<int> kept = keptPowerSources_;
-            const QVariant lowest = db.scalar(
-                QStringLiteral("SELECT PartID FROM Parts WHERE PartNumber = ? ORDER BY CircuitID, PartID LIMIT 1"),
-                {partNumber});
-            if (!lowest.isValid())
+            const auto lines =
+                db.rows(QStringLiteral("SELECT PartID FROM Parts WHERE PartNumber = ? ORDER BY CircuitID, PartID"),
+                        {partNumber});
+            if (lines.empty())
                 throw DatabaseError(QStringLiteral("No line of the %1 is left to stand for its remaining power "
                                                    "sources.")
                                         .arg(partNumber));
-            const int target = lowest.toInt();
+            const HangingRelation hanging(project_);
+            std::set<int> hangingFromKept;
+            for (const int id : kept)
+                for (const int line : hanging.surelyHangingFrom({HangingRelation::Kind::PowerSource, id}).lines)
+                    hangingFromKept.insert(line);
+            const auto owner = std::find_if(lines.begin(), lines.end(), [&hangingFromKept](const Row &line) {
+                return hangingFromKept.count(line.value(QStringLiteral("PartID")).toInt()) == 0;
+            });
+            if (owner == lines.end())
+                throw std::runtime_error(sourcesLeftInARing(partNumber).toStdString());
+            const int target = owner->value(QStringLiteral("PartID")).toInt();
             const std::optional<PartLine> line = ConfigurationTree::loadPart(db, target);
             addSupplyUnits(target, partNumber, static_cast<qint32>(kept.size()));
             ownership.bringPowerSources(target, line->quantity + 1, kept);

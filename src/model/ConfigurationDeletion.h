@@ -74,11 +74,13 @@ public:
     // takes the unit of the line that brought it. Units of the supply that
     // stood on the deleted circuits (supplies fed from a deleted one) stand
     // for power sources that remain: they go back onto the line on the
-    // lowest circuit, which from then on owns those power sources. Where
-    // it cannot be told which line brought the power sources, the supply's
-    // lines are brought in line with the power sources left by count:
-    // surplus units come off the clicked line (`clickedPartId`) first, then
-    // off the others from the highest circuit. Renumbers the kinds supplies bring.
+    // lowest circuit that hangs from none of them, which from then on owns
+    // those power sources (refused, sourcesLeftInARing, where every line
+    // does). Where it cannot be told which line brought the power sources,
+    // the supply's lines are brought in line with the power sources left by
+    // count: surplus units come off the clicked line (`clickedPartId`)
+    // first, then off the others from the highest circuit. Renumbers the
+    // kinds supplies bring.
     void deletePowerSources(const std::vector<int> &powerSourceIds, const QString &partNumber, int clickedPartId);
 
     // Takes `units` (1..Quantity) off a line, the last ones, deleting it at
@@ -124,18 +126,43 @@ private:
     enum class BroughtGoes { WithTheUnits, AlreadyGone };
     void removeUnits(const PartLine &line, const QString &partNumber, const std::set<qint32> &units,
                      BroughtGoes brought, bool lastUnits);
+    // Circuits and power sources with all that hangs from them (a circuit's
+    // lines with what they brought, the circuits it powers), walked by
+    // `walk` one step at a time.
     void deleteBrought(const std::vector<int> &circuits, const std::vector<int> &powerSources);
+    void deletePowerSourceRows(int powerSourceId);
+    void deleteCircuitRows(int circuitId);
+    // A circuit, a power source or what a line brought on its way out, and
+    // how far it went: first the circuits it powers (a power source's, those
+    // brought), then its lines (a circuit's, read once those circuits went)
+    // or the power sources brought.
+    struct Going {
+        enum class Kind { Circuit, PowerSource, Brought };
+        Kind kind = Kind::Circuit;
+        int id = 0;
+        QString name; // a circuit's
+        std::vector<int> first;
+        std::vector<int> then;
+        size_t next = 0; // the place in `first`, then in `then` after it
+        bool linesRead = false;
+    };
+    void walk(std::optional<Going> first);
+    // Begins the thing's way out: none where it is on its way out already,
+    // or gone.
+    std::optional<Going> beginCircuit(int circuitId);
+    std::optional<Going> beginPowerSource(int powerSourceId);
+    // Takes the next step of the thing's way out: gives in `next` what must
+    // go before it goes on; false once it went.
+    bool goOn(Going &going, std::optional<Going> &next);
+    std::optional<Ownership::Brought> deleteLineOfCircuitGoing(int partId, const QString &circuitName);
     // What a line that goes whole takes along, asked of the user where other
     // lines that stay may have brought it as well.
     Ownership::Brought broughtByLineGoing(int partId);
-    void deleteLineWithBrought(int partId, const QString &circuitName);
-    void deletePowerSourceRows(int powerSourceId);
     void deletePowerSourcesByCount(const std::vector<int> &powerSourceIds, const QString &partNumber,
                                    int clickedPartId);
     // The line's units' second-circuit draws without the units that go;
     // none when the line's units do not say what they draw from.
     std::optional<SecondCircuitList> secondDrawsWithout(const QVariantMap &line, const std::set<qint32> &units);
-    void deleteCircuitRows(int circuitId);
     void deleteLineRows(int partId, bool releaseItsLoads, bool takeOffBom);
     void releasePairedPartners(int partId);
     void removeLinkedDeviceRows(const SpeakerStrobeRecord &record, int partId, bool strobeSide);
@@ -167,10 +194,10 @@ private:
     // (RingFreeSharing::beginDeletion).
     struct Nesting {
         explicit Nesting(ConfigurationDeletion &deletion);
-        ~Nesting() { --depth_; }
+        ~Nesting();
         Nesting(const Nesting &) = delete;
         Nesting &operator=(const Nesting &) = delete;
-        int &depth_;
+        ConfigurationDeletion &deletion_;
     };
 
     Project &project_;
@@ -199,6 +226,12 @@ private:
     // them keep their power sources, and those power sources.
     std::optional<QString> keptSupply_;
     std::vector<int> keptPowerSources_;
+    // The circuits and power sources the outermost operation under way began
+    // to delete: one is begun once, however often the rows lead back to it
+    // (a file's rows that power each other round a ring), so the walk ends
+    // within the project's rows.
+    std::set<int> circuitsGoing_;
+    std::set<int> powerSourcesGoing_;
 };
 
 } // namespace bvst

@@ -3,16 +3,70 @@
 #include "model/Project.h"
 #include "model/ProjectState.h"
 #include "model/ProjectWork.h"
+#include "model/SaveFileCheck.h"
 #include "model/SaveFileReader.h"
 #include "model/SaveFileWriter.h"
+#include "model/ownership/HangingRelation.h"
+#include "model/ownership/Ownership.h"
 #include "model/ownership/OwnershipDerivation.h"
 #include "model/ownership/RingFreeSharing.h"
 #include "model/ownership/SaveFileOwnership.h"
 #include "platform/Database.h"
 
+#include <QStringList>
+
 #include <memory>
+#include <optional>
 
 namespace bvst {
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+QString thingName(const HangingRelation::Thing &thing)
+{
+    switch (thing.kind) {
+    case HangingRelation::Kind::PowerSource:
+        return u"power source %1"_s.arg(thing.id);
+    case HangingRelation::Kind::Circuit:
+        return u"circuit %1"_s.arg(thing.id);
+    case HangingRelation::Kind::Line:
+        break;
+    }
+    return u"part line %1"_s.arg(thing.id);
+}
+
+// A power source powers its circuits, a circuit those linked to it and the
+// lines standing on it, and a supply's line the power sources its units
+// brought: once who brought what is settled, a power source that powers
+// itself through that, surely or whichever line brought it, makes the file
+// damaged (SaveFileError naming it by the file's ids). Where no power source
+// is brought by a line there is nothing to look at.
+void refusePowerRing(Project &project)
+{
+    if (Ownership(project).powerSources().empty())
+        return;
+    const std::optional<HangingRelation::PowerRing> found = HangingRelation(project).powerRing();
+    if (!found)
+        return;
+    if (!found->ring.empty()) {
+        QStringList ring;
+        for (const HangingRelation::Thing &thing : found->ring)
+            ring << thingName(thing);
+        throw SaveFileError(u"The power source id %1 is powered through a ring: %2."_s.arg(found->powerSourceId)
+                                .arg(ring.join(u", "_s)));
+    }
+    QStringList lines;
+    for (const int line : found->lines)
+        lines << QString::number(line);
+    const QString last = lines.takeLast();
+    throw SaveFileError(u"The power source id %1 is powered through a ring whichever of the part lines %2 and %3 "
+                        "brought it: it powers each of them."_s.arg(found->powerSourceId)
+                            .arg(lines.join(u", "_s), last));
+}
+
+} // namespace
 
 bool ConfigurationFile::save(const QString &path, const ProjectFormState &forms, QString *error)
 {
@@ -73,20 +127,30 @@ bool ConfigurationFile::load(const QString &path, ProjectFormState *forms, const
     }
     // What the file says of who brought what is taken where it can be
     // believed, and told again from its rows otherwise; a failing write of
-    // either fails the load, with the reason of the write.
+    // either fails the load, with the reason of the write. A file whose
+    // power sources then power themselves is damaged.
+    std::optional<QString> damage;
     if (opening.looks
         && !runProjectOperation(
             target,
-            [this, &opening, &target, &recorded] {
+            [this, &opening, &target, &recorded, &damage] {
                 ownershipRead_ = recorded && SaveFileOwnership::take(target, *recorded, opening.looks);
                 if (!ownershipRead_)
                     OwnershipDerivation::derive(target, opening.looks);
                 // What is left open either way is shared out as far as the
                 // rows allow no ring.
                 RingFreeSharing::narrow(target, opening.looks);
+                try {
+                    refusePowerRing(target);
+                } catch (const SaveFileError &e) {
+                    damage = e.message();
+                    throw;
+                }
             },
             &reason)) {
-        ownershipFailed_ = true;
+        ownershipFailed_ = !damage;
+        if (damage)
+            reason = SaveFileReader::damaged(path, *damage);
         undo();
         return fail();
     }

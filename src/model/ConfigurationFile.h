@@ -49,7 +49,9 @@ public:
     // file or names an unknown panel is refused. Then its records are
     // written into a fresh working database (while a project is open, one of
     // its own beside it) and who brought what is taken from the file or
-    // told again by `opening.looks`; only when all of that has gone
+    // told again by `opening.looks`, and a file in which a power source
+    // then powers itself (a supply standing on what its own power source
+    // powers) is refused as damaged; only when all of that has gone
     // through does the file replace the open project. Otherwise the reason
     // is given back through `error`, the project that was open stays open
     // exactly as it was (none stays open when none was), and nothing else
@@ -64,7 +66,8 @@ public:
     // of it yet.
     bool ownershipRead() const { return ownershipRead_; }
     // After a failed load: whether the file was sound and it was the
-    // telling of who brought what that failed.
+    // telling of who brought what that failed (a write); not for a file
+    // refused as damaged.
     bool ownershipFailed() const { return ownershipFailed_; }
 
 private:

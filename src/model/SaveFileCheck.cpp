@@ -5,8 +5,10 @@
 #include "platform/InputLimits.h"
 #include "platform/Xml.h"
 
+#include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -262,6 +264,53 @@ void checkTexts(const pugi::xml_document &document)
     }
 }
 
+// A circuit is powered from the circuit it is linked to, that one from its
+// own link, and so on: every chain of links ends at a circuit powered from
+// its power source. A ring would have the load booked round it and a
+// deletion take it round forever. Each circuit is followed once, so a long
+// chain costs its length and no more, and is walked without recursion. The
+// ring named is the first one the records reach, from its first record.
+void checkLinksEndOutsideARing(const QList<qint64> &ids, const QList<qint64> &linked)
+{
+    QHash<qint64, qsizetype> placeOf;
+    placeOf.reserve(ids.size());
+    for (qsizetype place = 0; place < ids.size(); ++place)
+        placeOf.insert(ids[place], place);
+    enum State : char { Unseen, OnTheWay, EndsOutside };
+    std::vector<State> state(static_cast<size_t>(ids.size()), Unseen);
+    std::vector<qsizetype> way;
+    for (qsizetype start = 0; start < ids.size(); ++start) {
+        way.clear();
+        qsizetype at = start;
+        while (state[static_cast<size_t>(at)] == Unseen) {
+            state[static_cast<size_t>(at)] = OnTheWay;
+            way.push_back(at);
+            if (linked[at] == 0)
+                break;
+            at = placeOf.value(linked[at]);
+        }
+        if (state[static_cast<size_t>(at)] == OnTheWay && linked[at] != 0) {
+            std::vector<qsizetype> ring(std::find(way.begin(), way.end(), at), way.end());
+            std::rotate(ring.begin(), std::min_element(ring.begin(), ring.end()), ring.end());
+            const qint64 first = ids[ring.front()];
+            if (ring.size() == 1)
+                refuse(QStringLiteral("CircuitObj %1: The circuit id %2 is powered from itself.")
+                           .arg(ring.front() + 1)
+                           .arg(first));
+            QStringList names;
+            for (const qsizetype place : ring)
+                names << QString::number(ids[place]);
+            names << QString::number(first);
+            refuse(QStringLiteral("CircuitObj %1: The circuit id %2 is powered through a ring of circuits: %3.")
+                       .arg(ring.front() + 1)
+                       .arg(first)
+                       .arg(names.join(QStringLiteral(", "))));
+        }
+        for (const qsizetype place : way)
+            state[static_cast<size_t>(place)] = EndsOutside;
+    }
+}
+
 } // namespace
 
 bool holdsNul(const QByteArray &raw) { return raw.contains('\0') || holdsNulReference(raw); }
@@ -323,6 +372,7 @@ CheckedRecords check(const pugi::xml_document &document, bool rawHoldsNul)
     });
 
     QSet<qint64> circuits;
+    QList<qint64> circuitIds;
     QList<qint64> linked;
     forEachRecord(root.child("Circuit"), "CircuitObj", records.circuits, [&](const RecordValues &v) {
         requireCount(v, {7, 6}, "CircuitObj");
@@ -333,6 +383,7 @@ CheckedRecords check(const pugi::xml_document &document, bool rawHoldsNul)
         if (circuits.contains(circuit))
             refuse(QStringLiteral("The circuit id %1 is given twice.").arg(circuit));
         circuits.insert(circuit);
+        circuitIds << circuit;
         for (int i = 3; i < 6; ++i)
             singleValue(v[i], "capacity or load");
         capacity(v[3]);
@@ -345,6 +396,7 @@ CheckedRecords check(const pugi::xml_document &document, bool rawHoldsNul)
         if (link != 0 && !circuits.contains(link))
             refuse(QStringLiteral("CircuitObj %1: The linked circuit id %2 names no circuit.").arg(position).arg(link));
     }
+    checkLinksEndOutsideARing(circuitIds, linked);
 
     QSet<qint64> parts;
     forEachRecord(root.child("Parts"), "PartObj", records.parts, [&](const RecordValues &v) {

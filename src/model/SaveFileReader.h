@@ -43,8 +43,11 @@ public:
     // can believe of its rows. The caller takes it, or tells it again.
     const std::optional<SaveFileOwnership::Recorded> &recordedOwnership() const { return recorded_; }
 
-private:
+    // How a damaged file is refused: words that say what the file is, then
+    // what the parser or the check found (`detail`).
     static QString damaged(const QString &path, const QString &detail);
+
+private:
     void readRecords(const LoadedDocument &document);
     Project &project_;
     std::unique_ptr<LoadedDocument> document_;

@@ -248,6 +248,9 @@ void WorkingDatabaseSchema::createIndexes(Database &db)
         "PowerSourceById ON PowerSource (PowerSourceID)",
         "CircuitById ON Circuit (CircuitID)",
         "CircuitBySource ON Circuit (PowerSourceID)",
+        // The circuits a circuit powers, as a deletion takes them along: a
+        // chain of them costs its length, not its length times the circuits.
+        "CircuitByLink ON Circuit (LinkedCircuitID)",
         "PartsById ON Parts (PartID)",
         "PartsByCircuit ON Parts (CircuitID)",
         "AccessoryByPart ON Accessory (PartID)",

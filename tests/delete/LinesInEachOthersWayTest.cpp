@@ -129,11 +129,15 @@ protected:
 
     // Two supplies as one line of two units on NAC 1, and a control module
     // on SLC 1 drawing its own current from the first supply's
-    // "Constant-Power" circuit, its circuit powered from the second supply's
-    // first NAC (`fedByTheSecond`) or from "Constant-Power 1". Saved, then
-    // changed by another program: the supplies stand on the module's
-    // circuit, so that each stands on what hangs from the other.
-    QString suppliesOnTheirModuleFile(bool fedByTheSecond)
+    // "Constant-Power" circuit. Its circuit is powered from "Constant-Power
+    // 1", or (`eachUnitWaitedFor`) from the first circuit of a six-circuit
+    // control module, on "Resettable 1", that draws its own current from
+    // the second supply's "Constant-Power" circuit. Saved, then changed by another
+    // program: the supplies stand on the first module's circuit, so that
+    // each stands on what hangs from the other, while no power source
+    // powers the supplies that brought it (a file in which one did would be
+    // refused as damaged).
+    QString suppliesOnTheirModuleFile(bool eachUnitWaitedFor)
     {
         interactions.askPowerSupply = supplyAsOffered;
         expectAdded(request(u"2871"_s, 1, u"NAC 1"_s));
@@ -147,8 +151,16 @@ protected:
                         {kind + u" %"_s, rank})
                 .toString();
         };
-        powerModulesFrom(circuitOf(0, u"Constant-Power"_s), WireStyle::ClassB,
-                         {fedByTheSecond ? circuitOf(1, u"NAC"_s) : u"Constant-Power 1"_s});
+        QString powering = u"Constant-Power 1"_s;
+        if (eachUnitWaitedFor) {
+            powerModulesFrom(circuitOf(1, u"Constant-Power"_s), WireStyle::ClassA,
+                             {u"Constant-Power 1"_s, u"Constant-Power 1"_s, u"Constant-Power 1"_s});
+            expectAdded(request(u"QV-CONTROL-6"_s, 1, u"Resettable 1"_s));
+            powering = db().scalar(u"SELECT Circuit FROM Circuit WHERE ModuleAdd = 'QV-CONTROL-6' ORDER BY CircuitID "
+                                   "LIMIT 1"_s)
+                           .toString();
+        }
+        powerModulesFrom(circuitOf(0, u"Constant-Power"_s), WireStyle::ClassB, {powering});
         expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s));
         invariants.expectAll();
         const int supplies = rowOf(u"2871"_s, u"NAC 1"_s).line.partId;
@@ -157,7 +169,9 @@ protected:
         // source, onto the module's circuit, the circuit feeding it and that
         // circuit's power source.
         const Row nac1 = circuitRow(u"NAC 1"_s);
-        const Row brought = db().firstRow(u"SELECT * FROM Circuit WHERE ModuleAdd = 'QV-CONTROL'"_s);
+        const Row brought =
+            db().firstRow(u"SELECT * FROM Circuit WHERE CircuitID = ?"_s,
+                          {Ownership(project).circuitsOf(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s).line.partId).front().id});
         const int feeding = brought.value(u"LinkedCircuitID"_s).toInt();
         const double draw = nac1.value(u"Used"_s).toDouble();
         EXPECT_GT(draw, 0.0);
@@ -324,9 +338,9 @@ TEST_F(LinesInEachOthersWayTest, TheDeletingUserTakesTheOfferOnlyWhereNothingEls
 }
 
 // A ring holding a line of several units: no unit of the supplies can go
-// first (the module draws from the first's power source, and the second's
-// feeds the module's circuit), so deleting either line offers the ring, and
-// Yes takes both with all they brought.
+// first (each supply's power source gives one of the modules its own
+// current), so deleting any line of the ring offers it, and Yes takes them
+// all with all they brought.
 TEST_F(LinesInEachOthersWayTest, ARingWithALineOfSeveralUnitsNoneOfWhichCanGoIsOffered)
 {
     const QString path = suppliesOnTheirModuleFile(true);
@@ -337,11 +351,14 @@ TEST_F(LinesInEachOthersWayTest, ARingWithALineOfSeveralUnitsNoneOfWhichCanGoIsO
         const char *question;
     } clicks[] = {
         {"QV-CONTROL", "SLC 1",
-         "Delete Part: The QV-CONTROL on SLC 1 and the 2871 on NAC 7 (QV-CONTROL) stand in each other's way: none "
-         "can be deleted before the others. Delete them together?"},
-        {"2871", "NAC 7 (QV-CONTROL)",
-         "Delete Part: The 2871 on NAC 7 (QV-CONTROL) and the QV-CONTROL on SLC 1 stand in each other's way: none "
-         "can be deleted before the others. Delete them together?"},
+         "Delete Part: The QV-CONTROL on SLC 1, the 2871 on NAC 10 (QV-CONTROL) and the QV-CONTROL-6 on Resettable 1 "
+         "stand in each other's way: none can be deleted before the others. Delete them together?"},
+        {"2871", "NAC 10 (QV-CONTROL)",
+         "Delete Part: The 2871 on NAC 10 (QV-CONTROL), the QV-CONTROL-6 on Resettable 1 and the QV-CONTROL on SLC 1 "
+         "stand in each other's way: none can be deleted before the others. Delete them together?"},
+        {"QV-CONTROL-6", "Resettable 1",
+         "Delete Part: The QV-CONTROL-6 on Resettable 1, the 2871 on NAC 10 (QV-CONTROL) and the QV-CONTROL on SLC 1 "
+         "stand in each other's way: none can be deleted before the others. Delete them together?"},
     };
     for (const auto &click : clicks) {
         SCOPED_TRACE(std::string("deleting the ") + click.part + " on " + click.circuit);

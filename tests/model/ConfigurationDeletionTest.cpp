@@ -1,7 +1,12 @@
 #include "ConfigurationBuilder.h"
+#include "TableDump.h"
 
 #include "model/Circuits.h"
 #include "model/ProjectWork.h"
+#include "model/ownership/Ownership.h"
+
+#include <functional>
+#include <vector>
 
 using namespace bvst;
 using namespace bvst::test;
@@ -209,6 +214,85 @@ TEST_F(CascadeTest, AFailureInTheMiddleOfACascadeLeavesEverythingAsItWas)
     // The same failure through the operation's own unit of work.
     EXPECT_THROW(deletion.deleteCircuit(12), DatabaseError);
     EXPECT_TRUE(everything() == before);
+}
+
+// Rows no program writes, put in the working tables directly: circuits
+// that power each other round a ring, and a supply standing on a circuit
+// of the power source it brought. Deleting one takes them all, once each,
+// and what else the project holds stays.
+TEST_F(CascadeTest, ThingsPoweringEachOtherRoundARingGoTogether)
+{
+    struct Ring {
+        const char *name;
+        std::function<void()> rows;
+        int deleted;
+        std::vector<int> going;
+    };
+    const std::vector<Ring> rings{
+        {"two circuits",
+         [this] {
+             insertCircuit(2, 20, QStringLiteral("NAC 7"), 5.0, 0.0, 21);
+             insertCircuit(2, 21, QStringLiteral("NAC 8"), 5.0, 0.0, 20);
+         },
+         20,
+         {20, 21}},
+        {"three circuits, one with a line on it",
+         [this] {
+             insertCircuit(2, 20, QStringLiteral("NAC 7"), 5.0, 0.0, 22);
+             insertCircuit(2, 21, QStringLiteral("NAC 8"), 5.0, 0.0, 20);
+             insertCircuit(2, 22, QStringLiteral("NAC 9"), 5.0, 0.0, 21);
+             insertPart(21, 90, QStringLiteral("NOADDR"), QStringLiteral("IDAHEATDETCT"), 1);
+         },
+         21,
+         {20, 21, 22}},
+        {"a circuit powered from itself",
+         [this] { insertCircuit(2, 20, QStringLiteral("NAC 7"), 5.0, 0.0, 20); },
+         20,
+         {20}},
+        {"a supply on a circuit of its own power source",
+         [this] {
+             insertPowerSource(7, QStringLiteral("PS-6"), 10.0);
+             insertCircuit(7, 20, QStringLiteral("NAC 7"), 5.0);
+             insertCircuit(7, 21, QStringLiteral("NAC 8"), 5.0);
+             insertPart(20, 90, QStringLiteral("PS-6"), QStringLiteral("PSMAINPWRSPY"), 1);
+             Ownership(project).bringPowerSources(90, 1, {7});
+         },
+         20,
+         {20, 21}},
+    };
+    for (const Ring &ring : rings) {
+        SCOPED_TRACE(ring.name);
+        ASSERT_TRUE(project.createNewConfig(QStringLiteral("RN4460SS")));
+        build();
+        const QStringList before = everyWorkingTable(db());
+        ring.rows();
+        deletion.deleteCircuit(ring.deleted);
+        for (const int circuit : ring.going)
+            EXPECT_FALSE(circuitExists(circuit)) << circuit;
+        EXPECT_FALSE(partExists(90));
+        EXPECT_TRUE(powerSourceRow(7).isEmpty());
+        EXPECT_EQ(everyWorkingTable(db()), before);
+    }
+}
+
+// A file's chain of circuits, each powered from the one before, goes with
+// the first; the chain is longer than the call stack would hold, deleted a
+// circuit a call.
+TEST_F(CascadeTest, ALongChainOfCircuitsGoesWithTheFirst)
+{
+    constexpr int Chain = 25000;
+    {
+        UnitOfWork work(db());
+        for (int i = 0; i < Chain; ++i)
+            insertCircuit(2, 100 + i, QStringLiteral("NAC %1").arg(100 + i), 5.0, 0.0, i == 0 ? 10 : 99 + i);
+        work.commit();
+    }
+    deletion.deleteCircuit(10);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Circuit WHERE CircuitID >= 100")).toInt(), 0);
+    EXPECT_FALSE(circuitExists(10));
+    EXPECT_FALSE(partExists(moduleLine));
+    expectLoadsMatchBookings();
+    expectBomMatchesLinesAndRecordsPointAtLines();
 }
 
 // Two units of PS-6: power source 2 fed from the panel's NAC 1, power

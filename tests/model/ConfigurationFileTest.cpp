@@ -664,6 +664,28 @@ TEST_F(ConfigurationFileTest, HostileFilesAreRefusedWithAMessageNamingTheRecord)
          },
          {},
          "CircuitObj 3: The linked circuit id 8 names no circuit."},
+        {"circuits powering each other",
+         [&](Sections &s) {
+             s.circuits += circuit(QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("4"))
+                 + circuit(QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("1"), QStringLiteral("3"));
+         },
+         {},
+         "CircuitObj 3: The circuit id 3 is powered through a ring of circuits: 3, 4, 3."},
+        {"a chain of circuits that ends in a ring, named from the ring's first record",
+         [&](Sections &s) {
+             s.circuits += circuit(QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("5"))
+                 + circuit(QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("1"), QStringLiteral("6"))
+                 + circuit(QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("4"))
+                 + circuit(QStringLiteral("1"), QStringLiteral("6"), QStringLiteral("1"), QStringLiteral("5"));
+         },
+         {},
+         "CircuitObj 4: The circuit id 4 is powered through a ring of circuits: 4, 6, 5, 4."},
+        {"a circuit powering itself",
+         [&](Sections &s) {
+             s.circuits += circuit(QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("3"));
+         },
+         {},
+         "CircuitObj 3: The circuit id 3 is powered from itself."},
         {"circuit on a missing source",
          [&](Sections &s) { s.circuits += circuit(QStringLiteral("4"), QStringLiteral("3")); },
          {},

@@ -1,11 +1,13 @@
 #include "ModelFixture.h"
 
+#include "model/ownership/DeletionOrder.h"
 #include "model/ownership/HangingRelation.h"
 #include "model/ownership/Ownership.h"
 
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace bvst;
@@ -283,6 +285,175 @@ TEST_F(HangingRelationTest, LinesThatMayHaveBroughtALoopOfTheRingAreInIt)
         EXPECT_EQ(relation.ringOf(line), ring) << line;
     // The module that brought the expanders' circuit waits for both.
     EXPECT_EQ(relation.waitsFor(Second), (std::vector<int>{RingExpander, OtherExpander}));
+}
+
+// What powers what: a power source its circuits, a circuit those it powers
+// and the lines on it, a supply's line the power sources it alone brought.
+// A power source that powers itself is named with the ring, each thing
+// powered from the next; one that several supplies may have brought, with
+// those supplies, where it powers every one of them.
+TEST_F(HangingRelationTest, APowerSourceThatPowersItselfIsFound)
+{
+    constexpr int SecondSupply = 206;
+    constexpr int SecondSource = 51;
+    constexpr int SecondCircuit = 106;
+    using Thing = HangingRelation::Thing;
+    struct RingCase {
+        const char *name;
+        std::function<void()> rows;
+        int powerSourceId; // 0: none is found
+        std::vector<Thing> ring;
+        std::vector<int> lines;
+    };
+    // The supply line and its power source with one circuit, the line on `on`.
+    const auto supply = [this](int line, int source, int circuit, int on) {
+        insertPart(on, line, u"QV-PS"_s, u"AUXPWRSUPPLY"_s, 1);
+        insertPowerSource(source, u"QV-PS"_s, 6.0);
+        insertCircuit(source, circuit, u"NAC %1 (QV-PS)"_s.arg(circuit), 2.0);
+        Ownership(project).setPowerSourceOwners(source, {{line, 1}});
+    };
+    const std::vector<RingCase> cases{
+        {"a supply on a circuit of the panel, another on a circuit of the first",
+         [&] {
+             insertCircuit(1, Feeding, u"NAC 7"_s, 2.0);
+             supply(Supply, SupplySource, SupplyCircuit, Feeding);
+             supply(SecondSupply, SecondSource, SecondCircuit, SupplyCircuit);
+         },
+         0,
+         {},
+         {}},
+        {"a supply on a circuit of its own power source",
+         [&] {
+             insertCircuit(1, Feeding, u"NAC 7"_s, 2.0);
+             supply(Supply, SupplySource, SupplyCircuit, Feeding);
+             db().exec(u"UPDATE Parts SET CircuitID = ? WHERE PartID = ?"_s, {SupplyCircuit, Supply});
+         },
+         SupplySource,
+         {{Kind::PowerSource, SupplySource},
+          {Kind::Line, Supply},
+          {Kind::Circuit, SupplyCircuit},
+          {Kind::PowerSource, SupplySource}},
+         {}},
+        {"a supply on a module's circuit powered from a circuit of its own power source",
+         [&] {
+             insertCircuit(1, Feeding, u"NAC 7"_s, 2.0);
+             supply(Supply, SupplySource, SupplyCircuit, Feeding);
+             insertPart(slc1(), Module, u"QV-CONTROL"_s, u"IDAMODULESAD"_s, 1);
+             insertCircuit(1, Fed, u"NAC 8 (QV-CONTROL)"_s, 2.0, 0.0, SupplyCircuit);
+             brought(Module, Fed);
+             db().exec(u"UPDATE Parts SET CircuitID = ? WHERE PartID = ?"_s, {Fed, Supply});
+         },
+         SupplySource,
+         {{Kind::PowerSource, SupplySource},
+          {Kind::Line, Supply},
+          {Kind::Circuit, Fed},
+          {Kind::Circuit, SupplyCircuit},
+          {Kind::PowerSource, SupplySource}},
+         {}},
+        {"two supplies, each on a circuit of the other's power source",
+         [&] {
+             insertCircuit(1, Feeding, u"NAC 7"_s, 2.0);
+             supply(Supply, SupplySource, SupplyCircuit, Feeding);
+             supply(SecondSupply, SecondSource, SecondCircuit, SupplyCircuit);
+             db().exec(u"UPDATE Parts SET CircuitID = ? WHERE PartID = ?"_s, {SecondCircuit, Supply});
+         },
+         SupplySource,
+         {{Kind::PowerSource, SupplySource},
+          {Kind::Line, Supply},
+          {Kind::Circuit, SecondCircuit},
+          {Kind::PowerSource, SecondSource},
+          {Kind::Line, SecondSupply},
+          {Kind::Circuit, SupplyCircuit},
+          {Kind::PowerSource, SupplySource}},
+         {}},
+        {"a power source either of two supplies may have brought, both on its circuits",
+         [&] {
+             insertCircuit(1, Feeding, u"NAC 7"_s, 2.0);
+             supply(Supply, SupplySource, SupplyCircuit, Feeding);
+             supply(SecondSupply, SecondSource, SecondCircuit, Feeding);
+             insertCircuit(SupplySource, Other, u"NAC 9 (QV-PS)"_s, 2.0);
+             db().exec(u"UPDATE Parts SET CircuitID = ? WHERE PartID = ?"_s, {SupplyCircuit, Supply});
+             db().exec(u"UPDATE Parts SET CircuitID = ? WHERE PartID = ?"_s, {Other, SecondSupply});
+             for (const int source : {SupplySource, SecondSource})
+                 Ownership(project).setPowerSourceOwners(source, {{Supply, 0}, {SecondSupply, 0}});
+         },
+         SupplySource,
+         {},
+         {Supply, SecondSupply}},
+        {"a power source either of two supplies may have brought, one of them on its circuit",
+         [&] {
+             insertCircuit(1, Feeding, u"NAC 7"_s, 2.0);
+             supply(Supply, SupplySource, SupplyCircuit, Feeding);
+             supply(SecondSupply, SecondSource, SecondCircuit, Feeding);
+             db().exec(u"UPDATE Parts SET CircuitID = ? WHERE PartID = ?"_s, {SupplyCircuit, Supply});
+             for (const int source : {SupplySource, SecondSource})
+                 Ownership(project).setPowerSourceOwners(source, {{Supply, 0}, {SecondSupply, 0}});
+         },
+         0,
+         {},
+         {}},
+        {"a line drawing its own current from a supply's circuit powers nothing",
+         [&] {
+             insertCircuit(1, Feeding, u"NAC 7"_s, 2.0);
+             insertPart(slc1(), Module, u"QV-CONTROL"_s, u"IDAMODULESAD"_s, 1);
+             brought(Module, Feeding);
+             supply(Supply, SupplySource, SupplyCircuit, Feeding);
+             drawsFrom(Module, SupplyCircuit);
+         },
+         0,
+         {},
+         {}},
+    };
+    for (const RingCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.rows();
+        const std::optional<HangingRelation::PowerRing> found = HangingRelation(project).powerRing();
+        ASSERT_EQ(found.has_value(), c.powerSourceId != 0);
+        if (!found)
+            continue;
+        EXPECT_EQ(found->powerSourceId, c.powerSourceId);
+        EXPECT_EQ(found->ring, c.ring);
+        EXPECT_EQ(found->lines, c.lines);
+    }
+}
+
+// A chain of modules, each standing on the circuit the one before brought:
+// each waits for the next, and a way to delete the first runs down the
+// whole chain, the last module first. The chain is as long as a file may
+// make it and longer than the call stack would hold, judged a line a call.
+TEST_F(HangingRelationTest, ALongChainOfLinesWaitingForTheNextIsDeletedFromItsEnd)
+{
+    constexpr int Lines = 60000;
+    constexpr int FirstLine = 1000;
+    constexpr int FirstCircuit = 100000;
+    {
+        UnitOfWork work(db());
+        Ownership ownership(project);
+        int on = slc1();
+        for (int i = 0; i < Lines; ++i) {
+            insertPart(on, FirstLine + i, u"QV-CONTROL"_s, u"IDAMODULESAD"_s, 1);
+            insertCircuit(1, FirstCircuit + i, u"NAC %1 (QV-CONTROL)"_s.arg(i + 7), 2.0);
+            ownership.bringCircuits(FirstLine + i, 1, 1, {FirstCircuit + i});
+            on = FirstCircuit + i;
+        }
+        work.commit();
+    }
+    project.requery();
+    const HangingRelation relation(project);
+    EXPECT_EQ(relation.waitsFor(FirstLine), std::vector<int>{FirstLine + 1});
+    EXPECT_EQ(relation.waitsFor(FirstLine + Lines - 1), std::vector<int>{});
+    EXPECT_EQ(deadEndOf(project, FirstLine), std::vector<int>{});
+    const QString message = DeletionCutOff(FirstLine, u"It is in the way."_s, u"the first"_s, {}).message(project);
+    EXPECT_TRUE(message.startsWith(u"It is in the way. Delete the QV-CONTROL on NAC %1 (QV-CONTROL) first, then the "
+                                   "QV-CONTROL on NAC %2 (QV-CONTROL), then "_s.arg(Lines + 5)
+                                       .arg(Lines + 4)))
+        << message.left(300).toStdString();
+    EXPECT_TRUE(message.endsWith(u", then the QV-CONTROL on NAC 7 (QV-CONTROL), then the QV-CONTROL on SLC 1. Nothing "
+                                 "was deleted."_s))
+        << message.right(300).toStdString();
+    EXPECT_EQ(message.count(u", then "_s), Lines - 1);
 }
 
 } // namespace

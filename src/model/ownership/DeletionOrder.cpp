@@ -5,7 +5,8 @@
 #include "model/ownership/Ownership.h"
 
 #include <algorithm>
-#include <functional>
+#include <map>
+#include <vector>
 
 namespace bvst {
 
@@ -40,13 +41,45 @@ std::vector<int> stepsTo(const HangingRelation &relation, int partId, const std:
     for (const int line : deleting)
         if (line != partId)
             goes[line] = false;
-    const std::function<bool(int)> canGo = [&](int line) {
+    // A line can go once every line it waits for can, judged depth first in
+    // the order each waits for them. The lines being judged are kept on a
+    // stack of their own, not the call stack: a file's chain of thousands of
+    // lines, each waiting for the next, takes memory in step with it. Until
+    // judged, a line reached again on its own way cannot go; a line that
+    // cannot go leaves every line on the way to it unable to go too.
+    const auto canGo = [&](int line) {
         if (const auto judged = goes.find(line); judged != goes.end())
             return judged->second;
-        // Until judged, a line reached again on its own way cannot go.
-        goes[line] = false;
-        waits[line] = relation.waitsFor(line);
-        return goes[line] = std::ranges::all_of(waits[line], canGo);
+        struct Judging {
+            int line = 0;
+            size_t next = 0; // the place in its waits of the line judged next
+        };
+        std::vector<Judging> way;
+        const auto judge = [&](int waiting) {
+            goes[waiting] = false;
+            waits[waiting] = relation.waitsFor(waiting);
+            way.push_back({waiting, 0});
+        };
+        judge(line);
+        while (!way.empty()) {
+            Judging &top = way.back();
+            const std::vector<int> &waited = waits[top.line];
+            if (top.next == waited.size()) {
+                goes[top.line] = true;
+                way.pop_back();
+                if (!way.empty())
+                    ++way.back().next;
+                continue;
+            }
+            const int next = waited[top.next];
+            if (const auto judged = goes.find(next); judged == goes.end())
+                judge(next);
+            else if (judged->second)
+                ++top.next;
+            else
+                return false;
+        }
+        return true;
     };
     if (!canGo(partId) || (deleting.count(partId) && waits[partId].empty()))
         return {};

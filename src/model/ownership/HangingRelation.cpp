@@ -6,6 +6,7 @@
 #include "platform/Database.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <iterator>
 #include <map>
@@ -358,6 +359,127 @@ std::set<int> HangingRelation::ringOf(int partId) const
         if (line != partId && brings(line) && hangingFrom({Kind::Line, line}).lines.count(partId))
             ring.insert(line);
     return ring;
+}
+
+std::optional<HangingRelation::PowerRing> HangingRelation::powerRing() const
+{
+    const auto keyOf = [](const Thing &thing) {
+        return (static_cast<std::int64_t>(thing.kind) << 32) | static_cast<std::uint32_t>(thing.id);
+    };
+    // What the thing powers, in the order of the rows.
+    const auto poweredBy = [this](const Thing &thing) {
+        std::vector<Thing> powered;
+        if (thing.kind == Kind::PowerSource) {
+            for (const int id : listed(sourceCircuits_, thing.id))
+                powered.push_back({Kind::Circuit, id});
+        } else if (thing.kind == Kind::Circuit) {
+            for (const int id : listed(fed_, thing.id))
+                powered.push_back({Kind::Circuit, id});
+            for (const int line : listed(standing_, thing.id))
+                powered.push_back({Kind::Line, line});
+        } else {
+            for (const Thing &alone : listed(alone_, thing.id))
+                if (alone.kind == Kind::PowerSource)
+                    powered.push_back(alone);
+        }
+        return powered;
+    };
+    std::vector<int> powerSources;
+    for (const auto &[id, circuits] : sourceCircuits_)
+        powerSources.push_back(id);
+    std::ranges::sort(powerSources);
+
+    // Depth first from each power source, the way kept on a stack of its
+    // own: each thing is followed once, and a thing reached again while on
+    // the way closes a ring. A thing's place in the order they were left
+    // (-1 while on the way) tells, once no ring is found, what cannot
+    // power what: a thing left later is powered by none left before it.
+    constexpr int OnTheWay = -1;
+    std::unordered_map<std::int64_t, int> left;
+    int order = 0;
+    struct Step {
+        Thing thing;
+        std::vector<Thing> powered;
+        std::size_t next = 0;
+    };
+    std::vector<Step> way;
+    const auto enter = [&](const Thing &thing) {
+        left[keyOf(thing)] = OnTheWay;
+        way.push_back({thing, poweredBy(thing), 0});
+    };
+    for (const int source : powerSources) {
+        if (left.count(keyOf({Kind::PowerSource, source})))
+            continue;
+        enter({Kind::PowerSource, source});
+        while (!way.empty()) {
+            Step &top = way.back();
+            if (top.next == top.powered.size()) {
+                left[keyOf(top.thing)] = order++;
+                way.pop_back();
+                continue;
+            }
+            const Thing next = top.powered[top.next++];
+            const auto reached = left.find(keyOf(next));
+            if (reached == left.end()) {
+                enter(next);
+                continue;
+            }
+            if (reached->second != OnTheWay)
+                continue;
+            // The ring from `next` along the way and back to it, each
+            // powering the one after: named the other way round, from the
+            // power source of the lowest id.
+            const auto start = std::ranges::find_if(way, [&next](const Step &step) { return step.thing == next; });
+            std::vector<Thing> ring;
+            for (auto step = std::prev(way.end()); step != start; --step)
+                ring.push_back(step->thing);
+            ring.push_back(next);
+            std::optional<std::size_t> first;
+            for (std::size_t i = 0; i < ring.size(); ++i)
+                if (ring[i].kind == Kind::PowerSource && (!first || ring[i].id < ring[*first].id))
+                    first = i;
+            std::rotate(ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(first.value_or(0)), ring.end());
+            ring.push_back(ring.front());
+            return PowerRing{ring.front().id, std::move(ring), {}};
+        }
+    }
+
+    // A power source that several lines may have brought powers whichever
+    // of them brought it: each of them is left before it, and is reached
+    // from it. The look stops at the steps the project's size allows.
+    std::vector<int> shared;
+    for (const auto &[id, owners] : owners_[at(Kind::PowerSource)])
+        if (owners.list().size() > 1 && left.count(keyOf({Kind::PowerSource, id})))
+            shared.push_back(id);
+    std::ranges::sort(shared);
+    for (const int source : shared) {
+        const std::vector<int> &lines = listed(owners_[at(Kind::PowerSource)], source).list();
+        const int sourceLeft = left[keyOf({Kind::PowerSource, source})];
+        bool everyOneAfter = true;
+        for (const int line : lines) {
+            if (++steps_ > budget_)
+                return std::nullopt;
+            const auto lineLeft = left.find(keyOf({Kind::Line, line}));
+            if (lineLeft == left.end() || lineLeft->second > sourceLeft) {
+                everyOneAfter = false;
+                break;
+            }
+        }
+        if (!everyOneAfter)
+            continue;
+        std::unordered_set<std::int64_t> reached{keyOf({Kind::PowerSource, source})};
+        std::deque<Thing> toDo{{Kind::PowerSource, source}};
+        for (; !toDo.empty(); toDo.pop_front())
+            for (const Thing &powered : poweredBy(toDo.front()))
+                if (reached.insert(keyOf(powered)).second) {
+                    if (++steps_ > budget_)
+                        return std::nullopt;
+                    toDo.push_back(powered);
+                }
+        if (std::ranges::all_of(lines, [&](int line) { return reached.count(keyOf({Kind::Line, line})) > 0; }))
+            return PowerRing{source, {}, lines};
+    }
+    return std::nullopt;
 }
 
 } // namespace bvst

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -77,6 +78,23 @@ public:
     // The lines standing on the power source's circuits, or on circuits
     // they feed, all the way down: they hang from it whoever brought what.
     std::set<int> standingUnder(int powerSourceId) const;
+    // What powers what: a power source its circuits, a circuit those linked
+    // to it and the lines standing on it, and a line the power sources it
+    // alone brought (its supply's units). A power source that powers itself
+    // through that, `ring` holds the ring, the power source first and
+    // last, each thing powered from the next. Else one that several lines
+    // may have brought, each of which it powers whichever of them brought
+    // it (`lines`, those lines). Nothing where neither is found. Circuits
+    // linked in a ring (the file's check refuses them) are not looked for;
+    // what several lines may have brought only together makes a ring is
+    // not ruled out, nor is what lies beyond the steps the project's size
+    // allows.
+    struct PowerRing {
+        int powerSourceId = 0;
+        std::vector<Thing> ring;
+        std::vector<int> lines;
+    };
+    std::optional<PowerRing> powerRing() const;
     // Whether the line walks took the steps the project's size allows;
     // what is asked after that is not ruled out.
     bool spent() const { return steps_ > budget_; }

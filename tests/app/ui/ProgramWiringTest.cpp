@@ -9,6 +9,8 @@
 #include "WriteFault.h"
 #include "add/AddPartOperation.h"
 #include "add/AddRequest.h"
+#include "add/SupplyChoices.h"
+#include "add/SupplyTemplate.h"
 #include "add/ui/AddCommand.h"
 #include "add/ui/AddDialog.h"
 #include "rules/RuleContext.h"
@@ -73,6 +75,7 @@
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <malloc.h>
 
@@ -500,6 +503,60 @@ TEST_F(ProgramWiringTest, ARefusedFileKeepsTheOpenProjectWithOneMessage)
             EXPECT_FALSE(prompts->messages.first().text.section(QStringLiteral("\n\n"), 1).isEmpty());
         }
     }
+}
+
+// A file whose supply stands on a circuit of the power source it brought
+// is found damaged only once who brought what is told: it is refused in
+// the same words and the same box as a file the check refuses, not as a
+// failed write, and the open project stays open and shown as it was.
+TEST_F(ProgramWiringTest, AFileWhosePowerSourcePowersItselfIsRefusedAsDamaged)
+{
+    ASSERT_TRUE(program.session.roads().createWithProtocol(QStringLiteral("4460"), true, false));
+    AddRequest request;
+    request.partNumber = QStringLiteral("2871");
+    request.partNodes = program.catalogue.selectPartNodes({request.partNumber}, QStringLiteral("RN4460SS"));
+    request.description = program.catalogue.firstEntry(request.partNumber).description();
+    request.quantity = 1;
+    request.circuit = QStringLiteral("NAC 1");
+    request.circuitListEnabled = true;
+    AddInteractions interactions;
+    interactions.askPowerSupply = [](const QString &part) {
+        return PowerSupplyChoices{}.resolve(*SupplyTemplate::load(SupplyTemplate::supplyPath(part)));
+    };
+    const RuleContext context{program.project, program.catalogue};
+    ASSERT_TRUE(AddPartOperation(context, interactions).run(request).added());
+    Database &db = program.project.database();
+    // The supply's line 1 brought power source 2, whose first circuit is 14.
+    ASSERT_EQ(db.scalar(QStringLiteral("SELECT PartID FROM Parts WHERE PartNumber = '2871'")).toInt(), 1);
+    ASSERT_EQ(db.scalar(QStringLiteral("SELECT PowerSourceID FROM PowerSourceOwner WHERE PartID = 1")).toInt(), 2);
+    ASSERT_EQ(db.scalar(QStringLiteral("SELECT MIN(CircuitID) FROM Circuit WHERE PowerSourceID = 2")).toInt(), 14);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("ring.bvs"));
+    prompts->paths << path;
+    frame->flow().save();
+    ASSERT_FALSE(program.project.state().configurationChanged);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(QFile::encodeName(path).constData()));
+    for (pugi::xml_node record : doc.child("Save").child("Parts").children("PartObj"))
+        if (record.first_child().next_sibling().text().as_int() == 1)
+            record.first_child().text().set(14);
+    ASSERT_TRUE(doc.save_file(QFile::encodeName(path).constData()));
+    const QStringList gridBefore = gridTexts();
+    const QStringList tablesBefore = test::tableDump(db, {QStringLiteral("Parts"), QStringLiteral("Circuit")});
+    prompts->messages.clear();
+
+    prompts->paths << path;
+    frame->flow().openProject();
+    ASSERT_EQ(prompts->messages.size(), 1);
+    EXPECT_EQ(prompts->messages.first().title, QStringLiteral("Open"));
+    EXPECT_EQ(prompts->messages.first().icon, PromptIcon::Exclamation);
+    EXPECT_EQ(prompts->messages.first().text.toStdString(),
+              "The file \"ring.bvs\" is damaged or is not a configuration, so it was not opened.\n\nThe power source "
+              "id 2 is powered through a ring: power source 2, part line 1, circuit 14, power source 2.");
+    EXPECT_TRUE(frame->isProjectShown());
+    EXPECT_EQ(gridTexts(), gridBefore);
+    EXPECT_EQ(test::tableDump(program.project.database(), {QStringLiteral("Parts"), QStringLiteral("Circuit")}),
+              tablesBefore);
 }
 
 TEST_F(ProgramWiringTest, OpeningAFileTellsAgainWhichPartBroughtEachCircuit)
