@@ -562,6 +562,46 @@ public:
     void buildBatteryWorkbook() override { std::abort(); }
 };
 
+// The boxes a deletion row meets: the confirmation is answered OK, as the
+// deleting user answers it; any other box (a refusal, a question) means the
+// row would time something else than it says, so its text is kept for the
+// row to stop with, and it is answered the way that writes nothing.
+class DeletionPrompter final : public Prompter {
+public:
+    explicit DeletionPrompter(QString &unexpected) : unexpected_(unexpected) { }
+
+    PromptAnswer message(const MessagePrompt &prompt) override
+    {
+        if (prompt.buttons == PromptButtons::OkCancel)
+            return PromptAnswer::Ok;
+        note(prompt.text);
+        switch (prompt.buttons) {
+        case PromptButtons::Ok:
+            return PromptAnswer::Ok;
+        case PromptButtons::YesNo:
+            return PromptAnswer::No;
+        default:
+            return PromptAnswer::Cancel;
+        }
+    }
+    QString file(const FilePrompt &) override { return {}; }
+    QString text(const TextPrompt &) override { return {}; }
+    int choice(const ChoicePrompt &prompt) override
+    {
+        note(prompt.title);
+        return 0;
+    }
+
+private:
+    void note(const QString &text)
+    {
+        if (unexpected_.isEmpty())
+            unexpected_ = text;
+    }
+
+    QString &unexpected_;
+};
+
 // A file of look-alike monitors and chained supplies (LookAlikeFiles), opened
 // as File > Open opens it, with the record of who brought what or without it
 // (who brought what then told again from the rows), both windows following
@@ -612,7 +652,7 @@ public:
         const std::vector<int> monitors = linesOf(bench::LookAlikeFiles::MonitorPart);
         const int monitor = monitors[monitors.size() / 2];
         const int before = project.tree().partCount();
-        const double ms = clickDelete(monitor);
+        const std::optional<double> ms = clickDelete(monitor);
         if (project.tree().findPart(monitor) || project.tree().partCount() != before - 1)
             return std::nullopt;
         return ms;
@@ -630,11 +670,15 @@ public:
         if (!next)
             std::abort();
         tick_ = project.tree().findCircuit(next->circuitId)->powerSourceId;
-        const double ms = clickDelete(supplies[middle]);
+        const std::optional<double> ms = clickDelete(supplies[middle]);
         if (project.tree().findPowerSource(tick_))
             return std::nullopt;
         return ms;
     }
+
+    // What the program said or showed that the row does not expect, if
+    // anything, since the last deletion began.
+    const QString &unexpected() const { return unexpected_; }
 
     void resetTotals() { views_->resetTotals(); }
     void report(benchmark::State &state)
@@ -659,10 +703,10 @@ private:
         return lines;
     }
 
-    // A click on the Delete button of the line's row, through its refresh.
-    // A call of its own, so that a profiler can count one deletion from it
-    // (valgrind --toggle-collect).
-    [[gnu::noinline]] double clickDelete(int partId)
+    // A click on the Delete button of the line's row, through its refresh;
+    // nothing when no picker came up to answer. A call of its own, so that a
+    // profiler can count one deletion from it (valgrind --toggle-collect).
+    [[gnu::noinline]] std::optional<double> clickDelete(int partId)
     {
         ConfigurationGridPane &pane = views_->grid();
         const ConfigurationGridModel &model = *pane.gridModel();
@@ -674,14 +718,17 @@ private:
         if (!button.isValid())
             std::abort();
         answered_ = false;
+        unexpected_.clear();
+        installPrompter(std::make_unique<DeletionPrompter>(unexpected_));
         const double ms = views_->run([&pane, &button] { Q_EMIT pane.grid()->cellButtonClicked(button); });
+        installPrompter(std::make_unique<bench::AnsweringPrompter>());
         if (!answered_)
-            std::abort();
+            return std::nullopt;
         return ms;
     }
 
-    // The user's answer in a picker; any other dialog means the row times
-    // something else than it says, so it stops.
+    // The user's answer in a picker; any other dialog means the row would
+    // time something else than it says, so it is cancelled and noted.
     void answer(QDialog &dialog)
     {
         if (auto *circuits = qobject_cast<DeleteCircuitDialog *>(&dialog)) {
@@ -694,16 +741,16 @@ private:
                     tick->setCheckState(Qt::Checked);
             }
         } else {
-            std::fprintf(stderr, "unexpected dialog: %s\n", qPrintable(dialog.windowTitle()));
-            std::abort();
+            if (unexpected_.isEmpty())
+                unexpected_ = dialog.windowTitle();
+            dialog.reject();
+            return;
         }
         auto *ok = dialog.findChild<QPushButton *>(QStringLiteral("cmdOK"));
         if (!ok)
             std::abort();
         ok->click();
-        if (dialog.result() != QDialog::Accepted)
-            std::abort();
-        answered_ = true;
+        answered_ = dialog.result() == QDialog::Accepted;
     }
 
     bench::LookAlikeShape shape_;
@@ -715,12 +762,16 @@ private:
     std::unique_ptr<ProjectViews> views_;
     int tick_ = 0;
     bool answered_ = false;
+    QString unexpected_;
 };
 
 // The windows on the files of the shape last asked for; the files of a
 // shape are made only once the last ones have gone, as their folders are the
 // program's while they stand.
 std::unique_ptr<LookAlikeWindows> sharedLookAlike;
+// Whether a deletion row stopped without its deletion: the run then fails,
+// so that the tests' short run of the small rows sees it.
+bool deletionFailed = false;
 
 LookAlikeWindows &lookAlikeWindowsFor(const benchmark::State &state)
 {
@@ -789,7 +840,11 @@ void runLookAlikeDeletion(benchmark::State &state, std::optional<double> (LookAl
         windows.open(withTheRecord);
         const std::optional<double> ms = (windows.*deletion)();
         if (!ms) {
-            state.SkipWithError("the line was not deleted");
+            const std::string why = windows.unexpected().isEmpty()
+                ? std::string("the line was not deleted")
+                : "the line was not deleted: " + windows.unexpected().toStdString();
+            state.SkipWithError(why.c_str());
+            deletionFailed = true;
             break;
         }
         state.SetIterationTime(*ms / 1000.0);
@@ -878,7 +933,7 @@ int main(int argc, char **argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    // Every box the actions meet is answered, for every row.
+    // Every box the actions meet is answered; the deletion rows answer their own.
     installPrompter(std::make_unique<bench::AnsweringPrompter>());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
@@ -886,5 +941,5 @@ int main(int argc, char **argv)
     sharedLookAlike.reset();
     sharedWindows.clear();
     installPrompter(nullptr);
-    return 0;
+    return deletionFailed ? 1 : 0;
 }
