@@ -477,6 +477,8 @@ TEST_F(ChangedSaveFileTest, RecordsThatDoNotSayWhichSecondCircuitEachUnitDrawsFr
 {
     const QString resettableName = u"Resettable 1"_s;
     const QString constantName = u"Constant-Power 1"_s;
+    const std::pair<QString, double> carriedBefore[] = {{resettableName, circuitUsed(resettableName)},
+                                                        {constantName, circuitUsed(constantName)}};
     for (const auto &[from, quantity] :
          {std::pair{resettableName, 1}, std::pair{constantName, 1}, std::pair{resettableName, 2}}) {
         powerFrom(from);
@@ -498,6 +500,23 @@ TEST_F(ChangedSaveFileTest, RecordsThatDoNotSayWhichSecondCircuitEachUnitDrawsFr
                   unit == 2 ? constant : resettable);
     }
     const QString saved = save(u"saved.bvs"_s);
+
+    // What each of the two circuits must carry, worked out afresh from the
+    // catalogue and the rows that stand, never read back from a total: what
+    // it carried before the zone, and one unit's draw for each IDC it feeds
+    // (a unit brings one IDC).
+    const auto expectLoadsOfWhatStands = [&] {
+        const double unitDraw = project.catalogue()->currentDraw(u"QV-ZONE"_s, QString(), QString(), true).c2;
+        ASSERT_DOUBLE_EQ(unitDraw, 0.055);
+        for (const auto &[name, before] : carriedBefore) {
+            const qint64 fed =
+                db().scalar(u"SELECT COUNT(*) FROM Circuit WHERE LinkedCircuitID = ?"_s, {circuitId(name)})
+                    .toLongLong();
+            EXPECT_TRUE(ConfigurationInvariants::sameBits(
+                circuitUsed(name), (MicroUnits::from(before) + MicroUnits::from(unitDraw) * fed).toDouble()))
+                << name.toStdString() << " carries " << circuitUsed(name) << " and feeds " << fed << " IDC(s)";
+        }
+    };
 
     // What a step leaves: what every circuit and power source carries, the
     // second circuit of each unit that stays, and whatever was asked or said.
@@ -562,6 +581,7 @@ TEST_F(ChangedSaveFileTest, RecordsThatDoNotSayWhichSecondCircuitEachUnitDrawsFr
     for (const auto &[unit, constantKeeps, unitsStaying] : ticks) {
         ASSERT_TRUE(open(saved)) << "the true file's record is taken";
         tick(unit);
+        expectLoadsOfWhatStands();
         const std::string asTheTrueFile = loadsAndUnits();
         EXPECT_NE(asTheTrueFile.find(std::string("\n") + constantKeeps), std::string::npos) << asTheTrueFile;
         EXPECT_TRUE(asTheTrueFile.ends_with(std::string("\n") + unitsStaying)) << asTheTrueFile;
@@ -582,6 +602,8 @@ TEST_F(ChangedSaveFileTest, RecordsThatDoNotSayWhichSecondCircuitEachUnitDrawsFr
             EXPECT_EQ(log.take(), change.logged);
             invariants.expectAll();
             tick(unit);
+            EXPECT_EQ(asked, QStringList()) << "the rows tell which second circuit the unit draws from";
+            expectLoadsOfWhatStands();
             EXPECT_EQ(loadsAndUnits(), asTheTrueFile);
             invariants.expectAll();
             bool takenAgain = false;

@@ -1,6 +1,7 @@
 #include "DeletingUser.h"
 #include "DeletionFixture.h"
 #include "OtherProgram.h"
+#include "OwnershipLog.h"
 #include "SavedProject.h"
 #include "StrippedOwnership.h"
 
@@ -454,8 +455,10 @@ TEST_F(OwnCircuitsTest, AUnitIsOnlyOfferedSecondCircuitsThatLeaveTheOthersDeleta
 // Resettable 1. Where the line does not say which circuit each unit draws
 // from (those rows lost), the unit whose IDC is ticked is asked and offered
 // only the circuit feeding it, and the units that stay are given the
-// circuits feeding theirs. Before, both circuits were offered, and the first
-// taken left units drawing from circuits that do not feed their IDCs.
+// circuits feeding theirs; what is saved then is a record the program
+// takes back. Before, both circuits were offered, and the first taken left
+// units drawing from circuits that do not feed their IDCs, a record the
+// program's own check on Open then passed over.
 TEST_F(OwnCircuitsTest, AUnitIsOnlyOfferedTheSecondCircuitFeedingItsOwnCircuits)
 {
     const QString resettableName = u"Resettable 1"_s;
@@ -507,6 +510,15 @@ TEST_F(OwnCircuitsTest, AUnitIsOnlyOfferedTheSecondCircuitFeedingItsOwnCircuits)
                         "power from. Select the circuit the unit with %1 draws from. Offered: %2"_s.arg(idc, offered)));
         EXPECT_EQ(Ownership(project).unitSecondCircuits(zone), staying);
         invariants.expectAll();
+        // What is saved then is a record the program's own check on Open believes.
+        OwnershipLog log;
+        const QString after = saveAsTheProgramDoes(project, folder.filePath(u"after.bvs"_s));
+        project.reset();
+        bool taken = false;
+        ASSERT_TRUE(openAsTheProgramDoes(project, after, &taken));
+        EXPECT_TRUE(taken);
+        EXPECT_EQ(log.take(), QStringList());
+        EXPECT_EQ(Ownership(project).unitSecondCircuits(zone), staying);
     }
 }
 
