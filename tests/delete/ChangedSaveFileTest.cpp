@@ -508,14 +508,17 @@ TEST_F(ChangedSaveFileTest, RecordsThatDoNotSayWhichSecondCircuitEachUnitDrawsFr
     const auto expectLoadsOfWhatStands = [&] {
         const double unitDraw = project.catalogue()->currentDraw(u"QV-ZONE"_s, QString(), QString(), true).c2;
         ASSERT_DOUBLE_EQ(unitDraw, 0.055);
+        qint64 units = 0;
         for (const auto &[name, before] : carriedBefore) {
             const qint64 fed =
                 db().scalar(u"SELECT COUNT(*) FROM Circuit WHERE LinkedCircuitID = ?"_s, {circuitId(name)})
                     .toLongLong();
+            units += fed;
             EXPECT_TRUE(ConfigurationInvariants::sameBits(
                 circuitUsed(name), (MicroUnits::from(before) + MicroUnits::from(unitDraw) * fed).toDouble()))
                 << name.toStdString() << " carries " << circuitUsed(name) << " and feeds " << fed << " IDC(s)";
         }
+        EXPECT_EQ(units, rowOf(u"QV-ZONE"_s, u"SLC 1"_s).line.quantity) << "one IDC a unit";
     };
 
     // What a step leaves: what every circuit and power source carries, the
