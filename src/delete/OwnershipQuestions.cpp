@@ -303,6 +303,15 @@ OwnershipQuestions::Outcome OwnershipQuestions::askSecondCircuits(const PartLine
     for (const Ownership::Owned &circuit : ownership.circuitsOf(line.partId))
         if (circuit.isClear() && circuit.owners.front().partId == line.partId)
             unitCircuits[circuit.owners.front().unit].push_back(circuit.id);
+    // Where the part's units' circuits are fed by the circuit each unit
+    // draws from, a unit may draw only from the one feeding all its own.
+    const std::optional<BroughtCircuitsLook> look = ModuleCircuits::lookOf(catalogue, line.partNumber, line.vType);
+    const auto feedsAll = [this](int feed, const std::vector<int> &circuitIds) {
+        return std::ranges::all_of(circuitIds, [&](int id) {
+            const CircuitNode *circuit = project_.tree().findCircuit(id);
+            return circuit && circuit->linkedCircuitId == feed;
+        });
+    };
     std::vector<std::vector<bool>> groupMay;
     std::map<qint32, size_t> groupOf;
     std::vector<qint64> groupUnits;
@@ -315,6 +324,9 @@ OwnershipQuestions::Outcome OwnershipQuestions::askSecondCircuits(const PartLine
             for (size_t c = 0; c < slots.size(); ++c)
                 may[c] = reach.circuits.count(slots[c].first) == 0;
         }
+        if (const auto own = unitCircuits.find(unit); look && look->fedBySecondCircuit && own != unitCircuits.end())
+            for (size_t c = 0; c < slots.size(); ++c)
+                may[c] = may[c] && feedsAll(slots[c].first, own->second);
         auto found = std::find(groupMay.begin(), groupMay.end(), may);
         if (found == groupMay.end()) {
             groupMay.push_back(may);

@@ -619,33 +619,15 @@ private:
     void unitSecondCircuits(const LineRow &line, const BroughtCircuitsLook &look, const std::vector<int> &circuits,
                             int perUnit)
     {
-        if (!look.unitsDrawSecondCircuit || line.seconds.empty() || line.quantity < 1)
-            return;
-        if (line.seconds.size() == 1) {
-            unitRuns_.push_back({line.partId, 1, line.quantity, line.seconds.front().circuitId});
-            return;
-        }
-        const CatalogueLookup *catalogue = project_.catalogue();
-        if (!look.fedBySecondCircuit || !catalogue)
-            return;
-        // Each unit's circuits are fed by the circuit that unit draws from,
-        // and each circuit of the list carries exactly the draw of the units told to it.
-        const MicroUnits unitDraw = OwnershipDerivation::unitSecondDraw(*catalogue, line.partNumber);
-        std::map<qint32, int> drawsFrom;
-        std::map<int, MicroUnits> drawn; // by circuit
+        std::map<qint32, std::vector<int>> feeds;
         for (size_t i = 0; i < circuits.size(); ++i) {
-            const auto unit = static_cast<qint32>(1 + i / static_cast<size_t>(perUnit));
             const CircuitRow *brought = circuit(circuits[i]);
-            const int feed = brought ? brought->linkedCircuitId : 0;
-            if (const auto [known, fresh] = drawsFrom.try_emplace(unit, feed); fresh)
-                drawn[feed] = drawn[feed] + unitDraw;
-            else if (known->second != feed)
-                return;
+            feeds[static_cast<qint32>(1 + i / static_cast<size_t>(perUnit))].push_back(
+                brought ? brought->linkedCircuitId : 0);
         }
-        if (line.drawsByCircuit() != drawn)
-            return;
-        for (const auto &[unit, circuitId] : drawsFrom)
-            unitRuns_.push_back({line.partId, unit, unit, circuitId});
+        const std::vector<Ownership::UnitRun> runs =
+            OwnershipDerivation::unitsSecondCircuits(line, look, feeds, project_.catalogue());
+        unitRuns_.insert(unitRuns_.end(), runs.begin(), runs.end());
     }
 
     // Each record's options, where the lines' option rows leave one way to
@@ -818,6 +800,35 @@ std::map<int, MicroUnits> OwnershipDerivation::Line::drawsByCircuit() const
 MicroUnits OwnershipDerivation::unitSecondDraw(const CatalogueLookup &catalogue, const QString &partNumber)
 {
     return MicroUnits::from(catalogue.currentDraw(partNumber, QString(), QString(), true).c2);
+}
+
+std::vector<Ownership::UnitRun> OwnershipDerivation::unitsSecondCircuits(
+    const Line &line, const BroughtCircuitsLook &look, const std::map<qint32, std::vector<int>> &feeds,
+    const CatalogueLookup *catalogue)
+{
+    if (!look.unitsDrawSecondCircuit || line.seconds.empty() || line.quantity < 1)
+        return {};
+    if (line.seconds.size() == 1)
+        return {{line.partId, 1, line.quantity, line.seconds.front().circuitId}};
+    // Every unit, and no other, once.
+    if (!look.fedBySecondCircuit || !catalogue || static_cast<qint64>(feeds.size()) != line.quantity
+        || feeds.begin()->first != 1 || feeds.rbegin()->first != line.quantity)
+        return {};
+    // Each unit's circuits are fed by the circuit that unit draws from, and
+    // each circuit of the list carries exactly the draw of the units told to it.
+    const MicroUnits unitDraw = unitSecondDraw(*catalogue, line.partNumber);
+    std::vector<Ownership::UnitRun> runs;
+    runs.reserve(feeds.size());
+    std::map<int, MicroUnits> drawn; // by circuit
+    for (const auto &[unit, fedBy] : feeds) {
+        if (fedBy.empty() || std::ranges::count(fedBy, fedBy.front()) != std::ranges::ssize(fedBy))
+            return {};
+        drawn[fedBy.front()] = drawn[fedBy.front()] + unitDraw;
+        runs.push_back({line.partId, unit, unit, fedBy.front()});
+    }
+    if (line.drawsByCircuit() != drawn)
+        return {};
+    return runs;
 }
 
 const OwnershipDerivation::PartLooks::Look &OwnershipDerivation::PartLooks::of(const Line &line)

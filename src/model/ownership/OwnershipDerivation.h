@@ -2,6 +2,7 @@
 
 #include "model/SecondCircuitList.h"
 #include "model/ownership/BroughtCircuitsLook.h"
+#include "model/ownership/Ownership.h"
 
 #include <QRegularExpression>
 #include <QString>
@@ -107,6 +108,18 @@ public:
     static std::map<int, std::map<QString, qint64>> lineOptions(Database &db);
     // What one unit of the part draws from its second circuit, as the catalogue tells it.
     static MicroUnits unitSecondDraw(const CatalogueLookup &catalogue, const QString &partNumber);
+    // The second circuit each unit of a line of the part (`look`) draws its
+    // own current from, as the rows tell it once the circuits each unit
+    // brought are known (`feeds`: for each unit, from 1 to the quantity, the
+    // circuit feeding each circuit it brought): every unit from the one
+    // circuit the line lists; else, where each unit's circuits are fed by
+    // the second circuit it draws from, each from the one feeding all of its
+    // circuits, so long as each listed circuit then carries exactly the draw
+    // of the units told to it. None where that does not tell every unit, or
+    // the units draw from none.
+    static std::vector<Ownership::UnitRun> unitsSecondCircuits(const Line &line, const BroughtCircuitsLook &look,
+                                                               const std::map<qint32, std::vector<int>> &feeds,
+                                                               const CatalogueLookup *catalogue);
     // The look of each line's part, looked up once a part: it depends on the
     // part number and category code alone, however many lines the part has.
     struct PartLooks {
