@@ -71,9 +71,14 @@ HangingRelation::HangingRelation(Project &project)
 void HangingRelation::readOwners(Project &project)
 {
     const Ownership ownership(project);
-    // A group's lines are listed once, and each thing naming it shares them.
-    std::unordered_map<int, std::shared_ptr<const std::vector<int>>> groupLines;
-    const auto linesOf = [this, &groupLines](const Ownership::Owners &owners) {
+    // A group's lines are listed once, and each thing naming it shares them;
+    // whether they are in order, so that a line left out is found at once.
+    struct GroupLines {
+        std::shared_ptr<const std::vector<int>> lines;
+        bool sorted = false;
+    };
+    std::unordered_map<int, GroupLines> groupLines;
+    const auto linesOf = [this, &groupLines](const Ownership::Owners &owners) -> const GroupLines & {
         const auto [found, fresh] = groupLines.try_emplace(owners.groupId());
         if (fresh) {
             std::vector<int> lines;
@@ -81,7 +86,8 @@ void HangingRelation::readOwners(Project &project)
                 lines.push_back(owner.partId);
                 groupsOf_[owner.partId].push_back(owners.groupId());
             }
-            found->second = std::make_shared<const std::vector<int>>(std::move(lines));
+            found->second.sorted = std::ranges::is_sorted(lines);
+            found->second.lines = std::make_shared<const std::vector<int>>(std::move(lines));
         }
         return found->second;
     };
@@ -91,16 +97,28 @@ void HangingRelation::readOwners(Project &project)
             Owners &named = owners[thing.id];
             if (const int group = thing.owners.groupId(); group > 0) {
                 groupThings_[at(kind)][group].push_back(thing.id);
-                named.lines = linesOf(thing.owners);
-                if (thing.owners.except().empty())
+                const GroupLines &lines = linesOf(thing.owners);
+                if (thing.owners.except().empty()) {
+                    named.lines = lines.lines;
                     continue;
-                // A thing that leaves some of its group's lines out has a list of its own.
-                leftOut_[at(kind)][thing.id] = thing.owners.except();
-                named.group = named.lines;
-                std::vector<int> kept;
-                std::ranges::copy_if(*named.group, std::back_inserter(kept),
-                                     [&thing](int line) { return !thing.owners.leavesOut(line); });
-                named.lines = std::make_shared<const std::vector<int>>(std::move(kept));
+                }
+                // A thing that leaves some of its group's lines out keeps
+                // the rest, counted here and listed only when asked.
+                named.group = lines.lines;
+                named.leftOut = thing.owners.except();
+                const std::vector<int> &all = *named.group;
+                if (lines.sorted) {
+                    std::size_t out = 0;
+                    for (auto line = named.leftOut.begin(); line != named.leftOut.end();
+                         line = std::upper_bound(line, named.leftOut.end(), *line)) {
+                        const auto [first, last] = std::equal_range(all.begin(), all.end(), *line);
+                        out += static_cast<std::size_t>(last - first);
+                    }
+                    named.kept = all.size() - out;
+                } else {
+                    named.kept = static_cast<std::size_t>(
+                        std::ranges::count_if(all, [&named](int line) { return !named.leavesOut(line); }));
+                }
                 continue;
             }
             // A line named twice for one thing (once for each of two units)
@@ -116,11 +134,39 @@ void HangingRelation::readOwners(Project &project)
             named.lines = std::make_shared<const std::vector<int>>(std::move(lines));
         }
         for (const auto &[id, named] : owners)
-            if (named.list().size() == 1)
+            if (named.size() == 1)
                 alone_[named.list().front()].push_back({kind, id});
     }
     for (auto &[line, groups] : groupsOf_)
         std::sort(groups.begin(), groups.end());
+}
+
+std::size_t HangingRelation::listedLines() const
+{
+    std::unordered_set<const std::vector<int> *> lists;
+    std::size_t listed = 0;
+    const auto count = [&](const std::shared_ptr<const std::vector<int>> &list) {
+        if (list && lists.insert(list.get()).second)
+            listed += list->size();
+    };
+    for (const std::unordered_map<int, Owners> &owners : owners_)
+        for (const auto &[id, named] : owners) {
+            count(named.lines);
+            count(named.group);
+            listed += named.leftOut.size();
+        }
+    return listed;
+}
+
+const std::vector<int> &HangingRelation::Owners::list() const
+{
+    if (!lines && group) {
+        std::vector<int> own;
+        own.reserve(kept);
+        forEach([&own](int line) { own.push_back(line); });
+        lines = std::make_shared<const std::vector<int>>(std::move(own));
+    }
+    return lines ? *lines : NoLines;
 }
 
 HangingRelation::Reach HangingRelation::surelyHangingFrom(const std::vector<int> &circuitIds) const
@@ -155,7 +201,7 @@ HangingRelation::Reach HangingRelation::walk(const std::vector<Thing> &start, Wa
     // the first of its lines reached; those that leave that line out wait
     // for another of its lines.
     std::map<int, std::vector<Thing>> groupsWaiting;
-    std::set<const std::vector<int> *> ownersReached;
+    std::set<const void *> ownersReached;
     const auto followUnit = [&](const Unit &from) {
         if (how == Walk::Surely) {
             for (const Thing &thing : listed(alone_, from.partId))
@@ -175,7 +221,7 @@ HangingRelation::Reach HangingRelation::walk(const std::vector<Thing> &start, Wa
                     for (const int id : listed(groupThings_[at(kind)], group))
                         waiting->second.push_back({kind, id});
             std::erase_if(waiting->second, [&](const Thing &named) {
-                if (contains(listed(leftOut_[at(named.kind)], named.id), from.partId))
+                if (listed(owners_[at(named.kind)], named.id).leavesOut(from.partId))
                     return false;
                 reachThing(named);
                 return true;
@@ -199,10 +245,10 @@ HangingRelation::Reach HangingRelation::walk(const std::vector<Thing> &start, Wa
         for (const int fed : listed(fed_, from.id)) {
             reachThing({Kind::Circuit, fed});
             // The units that brought the fed circuit, or every line that may have.
-            const std::vector<int> &lines = listed(owners_[0], fed).list();
-            if (byLine || lines.empty() || !ownersReached.insert(&lines).second)
+            const Owners &owners = listed(owners_[0], fed);
+            if (byLine || owners.size() == 0 || !ownersReached.insert(owners.listIdentity()).second)
                 continue;
-            for (const int line : lines) {
+            owners.forEach([&](int line) {
                 bool placed = false;
                 for (const Held &held : listed(brought_[0], line))
                     if (held.id == fed) {
@@ -211,7 +257,7 @@ HangingRelation::Reach HangingRelation::walk(const std::vector<Thing> &start, Wa
                     }
                 if (!placed)
                     reachUnit({line, 0});
-            }
+            });
         }
     };
     if (byLine)
@@ -291,8 +337,8 @@ std::map<int, std::set<int>> HangingRelation::worths(int partId) const
     int untold = 0;
     for (const Kind kind : {Kind::Circuit, Kind::PowerSource})
         for (const Held &held : listed(brought_[at(kind)], partId)) {
-            const std::vector<int> &lines = listed(owners_[at(kind)], held.id).list();
-            if (lines.size() != 1 || lines.front() != partId)
+            const Owners &owners = listed(owners_[at(kind)], held.id);
+            if (owners.size() != 1 || owners.list().front() != partId)
                 continue;
             std::set<int> &worth = worths[held.unit > 0 ? held.unit : --untold];
             if (kind == Kind::Circuit)
@@ -449,7 +495,7 @@ std::optional<HangingRelation::PowerRing> HangingRelation::powerRing() const
     // from it. The look stops at the steps the project's size allows.
     std::vector<int> shared;
     for (const auto &[id, owners] : owners_[at(Kind::PowerSource)])
-        if (owners.list().size() > 1 && left.count(keyOf({Kind::PowerSource, id})))
+        if (owners.size() > 1 && left.count(keyOf({Kind::PowerSource, id})))
             shared.push_back(id);
     std::ranges::sort(shared);
     for (const int source : shared) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <compare>
 #include <cstddef>
 #include <map>
@@ -102,6 +103,46 @@ public:
     // brought: the line alone brought the thing, until it is untold.
     void tell(Thing thing, int line) { alone_[line].push_back(thing); }
     void untell(Thing thing, int line);
+    // How many lines the lists of who brought or may have brought each
+    // thing name, and leave out of their groups: a list that several things
+    // share (a group's) once, and a thing's own list only where one was
+    // made. It is no more than the owner records have rows.
+    std::size_t listedLines() const;
+
+    // The lines that brought or may have brought a thing, distinct, in row
+    // order: the things naming a group share its list. One that leaves some
+    // of its group's lines out is read through the group and those lines,
+    // and its own list is made only when asked: a chain of look-alike
+    // supplies, each power source open to every supply but a few, costs the
+    // group once and each thing the lines it leaves out.
+    struct Owners {
+        // Its own list, or its group's where it leaves none out; where it
+        // leaves some out, made from the group when first asked.
+        mutable std::shared_ptr<const std::vector<int>> lines;
+        // Where the thing leaves some of its group's lines out: every line
+        // of the group, and those it leaves out (sorted).
+        std::shared_ptr<const std::vector<int>> group;
+        std::vector<int> leftOut;
+        std::size_t kept = 0; // its lines, where their list is not made
+        const std::vector<int> &list() const;
+        std::size_t size() const { return lines ? lines->size() : kept; }
+        bool leavesOut(int line) const { return std::ranges::binary_search(leftOut, line); }
+        // Each of its lines in order, its list made or not.
+        template <typename Visit> void forEach(const Visit &visit) const
+        {
+            if (lines || !group) {
+                for (const int line : list())
+                    visit(line);
+                return;
+            }
+            for (const int line : *group)
+                if (!leavesOut(line))
+                    visit(line);
+        }
+        // The same for every thing that shares its list of lines.
+        const void *listIdentity() const { return lines ? static_cast<const void *>(lines.get()) : this; }
+        static inline const std::vector<int> NoLines;
+    };
 
 private:
     friend class RingFreeSharing;
@@ -133,15 +174,6 @@ private:
         int unit = 0;
     };
     using Lists = std::unordered_map<int, std::vector<int>>;
-    // The lines that brought or may have brought a thing, distinct, in row
-    // order: the things naming a group share its list but those leaving out some.
-    struct Owners {
-        std::shared_ptr<const std::vector<int>> lines;
-        // Where the thing leaves some of its group's lines out: every line of the group.
-        std::shared_ptr<const std::vector<int>> group;
-        const std::vector<int> &list() const { return lines ? *lines : NoLines; }
-    };
-    static inline const std::vector<int> NoLines;
     template <typename List> static const List &listed(const std::unordered_map<int, List> &lists, int key)
     {
         static const List none;
@@ -160,7 +192,6 @@ private:
     // A group's things hang from each of its lines but those they leave out.
     Lists groupsOf_;                        // line -> the groups it is one of
     Lists groupThings_[2];                  // group -> the things naming it
-    Lists leftOut_[2];                      // thing -> the lines of its group it leaves out
     std::unordered_map<int, int> standsOn_; // line -> its circuit
     mutable std::size_t steps_ = 0;
     std::size_t budget_ = 0;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <optional>
@@ -32,13 +33,22 @@ public:
     // category codes).
     using Looks = std::function<std::optional<BroughtCircuitsLook>(const QString &partNumber, const QString &vType)>;
 
+    // What the telling held of who may have brought what, at its largest:
+    // the lines its lists of each circuit's possible bringers name (and
+    // those each leaves out), a list shared by the circuits that the same
+    // look-alike lines may have brought counted once. It grows with the
+    // rows, not with the look-alike lines times what they may have brought.
+    struct Held {
+        std::size_t listedLines = 0;
+    };
     // One unit of work: replaces every ownership record and every pairing
     // record's options, and marks each circuit given to a line as brought by
     // its part (`ModuleAdd`). Gives the part numbers whose brought circuits
     // or power sources cannot be given to one line, or do not number what
-    // its units bring. Its time grows with the rows and with what may have
-    // been brought by several lines, written once for each of them.
-    static QStringList derive(Project &project, const Looks &looks);
+    // its units bring; `held`, where given, gets what it held. Its time and
+    // memory grow with the rows and with what may have been brought by
+    // several lines, held and written once for each of them.
+    static QStringList derive(Project &project, const Looks &looks, Held *held = nullptr);
 
     // A supply line and the power sources of its part number it cannot have
     // brought: those the circuit it stands on hangs from, and those it would
