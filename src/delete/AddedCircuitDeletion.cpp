@@ -6,6 +6,8 @@
 #include "model/ConfigurationDeletion.h"
 #include "model/Project.h"
 #include "model/ProjectWork.h"
+#include "model/ownership/DeletionOrder.h"
+#include "model/ownership/HangingRelation.h"
 #include "model/ownership/Ownership.h"
 #include "model/ownership/OwnershipDerivation.h"
 #include "platform/Prompter.h"
@@ -197,40 +199,54 @@ QString AddedCircuitDeletion::tickRefusal(int circuitId) const
 {
     Project &project = context_.project();
     const Ownership ownership(project);
-    // Parts on it that brought circuits or power sources of their own (or
-    // that the catalogue says do), each line named so that the user can
-    // tell it from other lines of its part number, the clicked one among them.
-    QString list;
-    QStringList locking;
-    if (!RemovalChecks(context_).checkLockEditQty(circuitId, list))
-        locking = list.split(u", "_s);
-    const std::vector<int> bringing = ownership.bringingLinesOn(circuitId);
-    std::vector<int> found;
-    if (const CircuitNode *circuit = project.tree().findCircuit(circuitId))
+    const CircuitNode *circuit = project.tree().findCircuit(circuitId);
+    // What must go first, as the deletion weighs it before it writes; the
+    // clicked line's own draws and circuits are weighed once its ticks are
+    // known. Parts on it that the catalogue says bring circuits of their
+    // own count as having brought them.
+    HangingRelation::Deletion deletion{
+        HangingRelation::Deletion::By::CircuitPicker, {}, {}, {circuitId}, {}, {}, {}, row_.line.partId};
+    if (QString list; circuit && !RemovalChecks(context_).checkLockEditQty(circuitId, list)) {
+        const QStringList locking = list.split(u", "_s);
         for (const PartLine &part : circuit->parts)
-            if (locking.contains(part.partNumber) || contains(bringing, part.partId))
-                found.push_back(part.partId);
-    if (!found.empty())
-        return tickRefusalText(ownership.linesInList(found).join(u", "_s));
-    // Circuits other parts brought that it feeds.
+            if (locking.contains(part.partNumber))
+                deletion.bringing.insert(part.partId);
+    }
+    using Why = HangingRelation::InTheWay::Why;
+    const std::shared_ptr<const HangingRelation> relation = HangingRelation::of(project);
+    std::set<int> standing;
     QStringList fed;
-    for (const PowerSourceNode &source : project.tree().powerSources())
-        for (const CircuitNode &circuit : source.circuits) {
-            if (circuit.linkedCircuitId != circuitId || circuit.circuitId == circuitId)
-                continue;
-            for (const Ownership::Owner &owner : ownership.circuitOwners(circuit.circuitId))
-                if (owner.partId != row_.line.partId) {
-                    fed << circuit.name;
-                    break;
-                }
-        }
+    std::map<int, HangingRelation::Unit> drawing; // by line
+    for (const HangingRelation::InTheWay &found : relation->weigh(deletion).inTheWay)
+        if (found.why == Why::StandsOnPicked)
+            standing.insert(found.unit.partId);
+        else if (found.why == Why::Fed || found.why == Why::PoweredFromPicked) {
+            if (const QString name = Circuits(project).circuitName(found.circuitId); !fed.contains(name))
+                fed << name;
+        } else if (const auto [unit, fresh] = drawing.try_emplace(found.unit.partId, found.unit);
+                   !fresh && unit->second != found.unit)
+            unit->second.unit = 0; // several of its units
+    // Parts on it that brought circuits or power sources of their own, each
+    // line named so that the user can tell it from other lines of its part
+    // number, the clicked one among them.
+    if (!standing.empty()) {
+        std::vector<int> found;
+        if (circuit)
+            for (const PartLine &part : circuit->parts)
+                if (standing.count(part.partId))
+                    found.push_back(part.partId);
+        return tickRefusalText(ownership.linesInList(found).join(u", "_s));
+    }
+    // Circuits other parts brought that it powers.
     if (!fed.isEmpty())
         return fedRefusalText(fed.join(u", "_s));
-    // Parts elsewhere that draw their own power from it; the clicked line's
-    // own draws go with its units, or keep them when they stay.
-    if (std::vector<int> drawing;
-        RemovalChecks(context_).checkSecondCircuitUse(circuitId, list, row_.line.partId, &drawing))
-        return drawingRefusalText(ownership.linesInList(drawing).join(u", "_s));
+    // Parts elsewhere that draw power from it.
+    if (!drawing.empty()) {
+        std::vector<HangingRelation::Unit> units;
+        for (const auto &[line, unit] : drawing)
+            units.push_back(unit);
+        return drawingRefusalText(inTheWayList(project, *relation, units).join(u", "_s));
+    }
     return {};
 }
 

@@ -1,16 +1,20 @@
 #include "delete/PowerSupplyDeletion.h"
 
 #include "delete/PickerCount.h"
+#include "model/Circuits.h"
 #include "model/ConfigurationDeletion.h"
 #include "model/Project.h"
 #include "model/ProjectWork.h"
+#include "model/ownership/DeletionOrder.h"
+#include "model/ownership/HangingRelation.h"
 #include "model/ownership/Ownership.h"
 #include "platform/Prompter.h"
-#include "rules/RemovalChecks.h"
 #include "rules/RuleContext.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
+#include <vector>
 
 namespace bvst {
 
@@ -82,23 +86,47 @@ std::optional<QString> PowerSupplyDeletion::load()
     return std::nullopt;
 }
 
-// In order: supplies of other part numbers fed from it, circuits of other
-// power sources fed from it, lines drawing second-circuit power from it.
-// A line is named by its circuit too where its part number stands on
-// several lines.
+// What must go first, as the deletion weighs it before it writes, in
+// order: supplies of other part numbers fed from it, circuits of other
+// power sources fed from it (or others it powers that lines that stay
+// brought), lines drawing power from it. A line is named by its circuit too
+// where its part number stands on several lines.
 QString PowerSupplyDeletion::tickRefusal(int powerSourceId) const
 {
-    const RemovalChecks checks(context_);
-    const Ownership ownership(context_.project());
-    QString list;
-    std::vector<int> lines;
-    if (!checks.checkPowerSupplyChain(input_.powerSourceName, powerSourceId, list, &lines))
-        return chainRefusal(ownership.linesInList(lines).join(u", "_s));
-    if (!checks.checkLinkedCircuits(powerSourceId, list))
-        return linkedRefusal(list);
-    lines.clear();
-    if (!checks.checkSecondCircuitParts(powerSourceId, list, &lines))
-        return secondCircuitRefusal(ownership.linesInList(lines).join(u", "_s));
+    Project &project = context_.project();
+    const Ownership ownership(project);
+    HangingRelation::Deletion deletion{
+        HangingRelation::Deletion::By::SupplyPicker, {}, {}, {}, {powerSourceId}, {}, {}, 0};
+    // The supplies of its part keep their power sources: their units go back onto a line that stays.
+    for (const PowerSourceNode &source : project.tree().powerSources())
+        for (const CircuitNode &circuit : source.circuits)
+            for (const PartLine &line : circuit.parts)
+                if (line.partNumber == input_.powerSourceName)
+                    deletion.keepingPowerSources.insert(line.partId);
+    using Why = HangingRelation::InTheWay::Why;
+    const std::shared_ptr<const HangingRelation> relation = HangingRelation::of(project);
+    std::set<int> chain;
+    QStringList linked;
+    std::map<int, HangingRelation::Unit> drawing; // by line
+    for (const HangingRelation::InTheWay &found : relation->weigh(deletion).inTheWay)
+        if (found.why == Why::StandsOnPicked)
+            chain.insert(found.unit.partId);
+        else if (found.why == Why::Fed || found.why == Why::PoweredFromPicked) {
+            if (const QString name = Circuits(project).circuitName(found.circuitId); !linked.contains(name))
+                linked << name;
+        } else if (const auto [unit, fresh] = drawing.try_emplace(found.unit.partId, found.unit);
+                   !fresh && unit->second != found.unit)
+            unit->second.unit = 0; // several of its units
+    if (!chain.empty())
+        return chainRefusal(ownership.linesInList({chain.begin(), chain.end()}).join(u", "_s));
+    if (!linked.isEmpty())
+        return linkedRefusal(linked.join(u", "_s));
+    if (!drawing.empty()) {
+        std::vector<HangingRelation::Unit> units;
+        for (const auto &[line, unit] : drawing)
+            units.push_back(unit);
+        return secondCircuitRefusal(inTheWayList(project, *relation, units).join(u", "_s));
+    }
     return {};
 }
 

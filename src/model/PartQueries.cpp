@@ -162,12 +162,13 @@ std::vector<PartQueries::SecondCircuitUse> PartQueries::secondCircuitUses() cons
              "WHERE a.SecondCircuitID <> '' AND COALESCE(p.SecondCircuitID, '') = '') "
              "ORDER BY PartRow, AccessoryRow"))) {
         QString ids = text(row, "PartList");
-        if (ids.isEmpty())
+        const bool ownList = !ids.isEmpty();
+        if (!ownList)
             ids = text(row, "AccessoryList");
         // A line is one use, whichever of its rows name the circuits.
         const qint64 partRow = row.value(QStringLiteral("PartRow")).toLongLong();
         if (uses.empty() || partRow != lastRow)
-            uses.push_back({row.value(QStringLiteral("PartID")).toInt(), text(row, "PartNumber"), {}});
+            uses.push_back({row.value(QStringLiteral("PartID")).toInt(), text(row, "PartNumber"), {}, ownList});
         lastRow = partRow;
         SecondCircuitUse &use = uses.back();
         for (const QString &piece : ids.split(QLatin1Char(','), Qt::SkipEmptyParts)) {

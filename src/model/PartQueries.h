@@ -63,6 +63,7 @@ public:
         int partId = 0;
         QString partNumber;
         QList<int> circuitIds;
+        bool ownList = false; // named by the line's own list, not its accessory lines'
     };
     // One entry per part line that draws on second circuits, in row order,
     // with every circuit its list (or, without one, its accessory lines'

@@ -444,8 +444,8 @@ TEST_F(HangingRelationTest, ALongChainOfLinesWaitingForTheNextIsDeletedFromItsEn
     const HangingRelation relation(project);
     EXPECT_EQ(relation.waitsFor(FirstLine), std::vector<int>{FirstLine + 1});
     EXPECT_EQ(relation.waitsFor(FirstLine + Lines - 1), std::vector<int>{});
-    EXPECT_EQ(deadEndOf(project, FirstLine), std::vector<int>{});
-    const QString message = DeletionCutOff(FirstLine, u"It is in the way."_s, u"the first"_s, {}).message(project);
+    EXPECT_EQ(deadEndOf(project, FirstLine).lines, std::vector<int>{});
+    const QString message = cutOffMessage(u"It is in the way."_s, stepsFor(project, relation, {FirstLine, 0}, {}));
     EXPECT_TRUE(message.startsWith(u"It is in the way. Delete the QV-CONTROL on NAC %1 (QV-CONTROL) first, then the "
                                    "QV-CONTROL on NAC %2 (QV-CONTROL), then "_s.arg(Lines + 5)
                                        .arg(Lines + 4)))
