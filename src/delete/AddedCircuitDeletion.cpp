@@ -212,41 +212,24 @@ QString AddedCircuitDeletion::tickRefusal(int circuitId) const
             if (locking.contains(part.partNumber))
                 deletion.bringing.insert(part.partId);
     }
-    using Why = HangingRelation::InTheWay::Why;
-    const std::shared_ptr<const HangingRelation> relation = HangingRelation::of(project);
-    std::set<int> standing;
-    QStringList fed;
-    std::map<int, HangingRelation::Unit> drawing; // by line
-    for (const HangingRelation::InTheWay &found : relation->weigh(deletion).inTheWay)
-        if (found.why == Why::StandsOnPicked)
-            standing.insert(found.unit.partId);
-        else if (found.why == Why::Fed || found.why == Why::PoweredFromPicked) {
-            if (const QString name = Circuits(project).circuitName(found.circuitId); !fed.contains(name))
-                fed << name;
-        } else if (const auto [unit, fresh] = drawing.try_emplace(found.unit.partId, found.unit);
-                   !fresh && unit->second != found.unit)
-            unit->second.unit = 0; // several of its units
+    const TickInTheWay inTheWay = tickInTheWay(project, deletion);
     // Parts on it that brought circuits or power sources of their own, each
     // line named so that the user can tell it from other lines of its part
-    // number, the clicked one among them.
-    if (!standing.empty()) {
+    // number, the clicked one among them, in the circuit's order.
+    if (!inTheWay.standing.empty()) {
         std::vector<int> found;
         if (circuit)
             for (const PartLine &part : circuit->parts)
-                if (standing.count(part.partId))
+                if (std::ranges::binary_search(inTheWay.standing, part.partId))
                     found.push_back(part.partId);
         return tickRefusalText(ownership.linesInList(found).join(u", "_s));
     }
     // Circuits other parts brought that it powers.
-    if (!fed.isEmpty())
-        return fedRefusalText(fed.join(u", "_s));
+    if (!inTheWay.fed.isEmpty())
+        return fedRefusalText(inTheWay.fed.join(u", "_s));
     // Parts elsewhere that draw power from it.
-    if (!drawing.empty()) {
-        std::vector<HangingRelation::Unit> units;
-        for (const auto &[line, unit] : drawing)
-            units.push_back(unit);
-        return drawingRefusalText(inTheWayList(project, *relation, units).join(u", "_s));
-    }
+    if (!inTheWay.drawing.isEmpty())
+        return drawingRefusalText(inTheWay.drawing.join(u", "_s));
     return {};
 }
 

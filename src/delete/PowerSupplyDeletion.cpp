@@ -1,7 +1,6 @@
 #include "delete/PowerSupplyDeletion.h"
 
 #include "delete/PickerCount.h"
-#include "model/Circuits.h"
 #include "model/ConfigurationDeletion.h"
 #include "model/Project.h"
 #include "model/ProjectWork.h"
@@ -12,7 +11,6 @@
 #include "rules/RuleContext.h"
 
 #include <algorithm>
-#include <map>
 #include <set>
 #include <vector>
 
@@ -103,30 +101,13 @@ QString PowerSupplyDeletion::tickRefusal(int powerSourceId) const
             for (const PartLine &line : circuit.parts)
                 if (line.partNumber == input_.powerSourceName)
                     deletion.keepingPowerSources.insert(line.partId);
-    using Why = HangingRelation::InTheWay::Why;
-    const std::shared_ptr<const HangingRelation> relation = HangingRelation::of(project);
-    std::set<int> chain;
-    QStringList linked;
-    std::map<int, HangingRelation::Unit> drawing; // by line
-    for (const HangingRelation::InTheWay &found : relation->weigh(deletion).inTheWay)
-        if (found.why == Why::StandsOnPicked)
-            chain.insert(found.unit.partId);
-        else if (found.why == Why::Fed || found.why == Why::PoweredFromPicked) {
-            if (const QString name = Circuits(project).circuitName(found.circuitId); !linked.contains(name))
-                linked << name;
-        } else if (const auto [unit, fresh] = drawing.try_emplace(found.unit.partId, found.unit);
-                   !fresh && unit->second != found.unit)
-            unit->second.unit = 0; // several of its units
-    if (!chain.empty())
-        return chainRefusal(ownership.linesInList({chain.begin(), chain.end()}).join(u", "_s));
-    if (!linked.isEmpty())
-        return linkedRefusal(linked.join(u", "_s));
-    if (!drawing.empty()) {
-        std::vector<HangingRelation::Unit> units;
-        for (const auto &[line, unit] : drawing)
-            units.push_back(unit);
-        return secondCircuitRefusal(inTheWayList(project, *relation, units).join(u", "_s));
-    }
+    const TickInTheWay inTheWay = tickInTheWay(project, deletion);
+    if (!inTheWay.standing.empty())
+        return chainRefusal(ownership.linesInList(inTheWay.standing).join(u", "_s));
+    if (!inTheWay.fed.isEmpty())
+        return linkedRefusal(inTheWay.fed.join(u", "_s));
+    if (!inTheWay.drawing.isEmpty())
+        return secondCircuitRefusal(inTheWay.drawing.join(u", "_s));
     return {};
 }
 

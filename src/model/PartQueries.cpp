@@ -108,25 +108,6 @@ QStringList PartQueries::accessoriesOf(int partId) const
     return names;
 }
 
-QStringList PartQueries::partNumbersOnPowerSource(int powerSourceId, const QStringList &categoryCodes,
-                                                  const QString &exceptPartNumber, std::vector<int> *partIds) const
-{
-    if (categoryCodes.isEmpty())
-        return {};
-    QStringList numbers;
-    for (const Row &row : db_.rows(
-             QStringLiteral("SELECT p.PartNumber, p.PartID FROM Parts p JOIN Circuit c ON p.CircuitID = c.CircuitID "
-                            "JOIN PowerSource s ON c.PowerSourceID = s.PowerSourceID "
-                            "WHERE s.PowerSourceID = ? AND p.VType IN (%1) AND p.PartNumber <> ? ORDER BY p.rowid")
-                 .arg(Database::placeholders(categoryCodes.size())),
-             QVariantList{powerSourceId} + asParams(categoryCodes) + QVariantList{exceptPartNumber})) {
-        numbers.append(text(row, "PartNumber"));
-        if (partIds)
-            partIds->push_back(row.value(QStringLiteral("PartID")).toInt());
-    }
-    return numbers;
-}
-
 int PartQueries::lineOfPowerSource(int powerSourceId) const
 {
     // The first line whose running sum of quantities passes the power

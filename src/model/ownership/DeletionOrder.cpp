@@ -136,7 +136,7 @@ std::vector<Unit> wayFor(const HangingRelation &relation, Unit inTheWay, const s
 // How a step is named: its line, or the unit of a line of several by what it brought.
 QString stepName(Project &project, const HangingRelation &relation, const Ownership &ownership, const Unit &step)
 {
-    const QString line = ownership.lineName(step.partId);
+    QString line = ownership.lineName(step.partId);
     if (step.unit == 0)
         return line;
     QStringList things;
@@ -182,6 +182,7 @@ QStringList inTheWayList(Project &project, const HangingRelation &relation, cons
 {
     const Ownership ownership(project);
     std::vector<int> lines;
+    lines.reserve(inTheWay.size());
     for (const Unit &unit : inTheWay)
         lines.push_back(unit.partId);
     QStringList names = ownership.linesInList(lines);
@@ -197,6 +198,31 @@ QStringList inTheWayList(Project &project, const HangingRelation &relation, cons
             names[static_cast<qsizetype>(i)] = stepName(project, relation, ownership, unit);
     }
     return names;
+}
+
+TickInTheWay tickInTheWay(Project &project, const HangingRelation::Deletion &deletion)
+{
+    const std::shared_ptr<const HangingRelation> relation = HangingRelation::of(project);
+    TickInTheWay found;
+    std::set<int> standing;
+    std::map<int, Unit> drawing; // by line
+    Circuits circuits(project);
+    for (const HangingRelation::InTheWay &inTheWay : relation->weigh(deletion).inTheWay)
+        if (inTheWay.why == Why::StandsOnPicked)
+            standing.insert(inTheWay.unit.partId);
+        else if (inTheWay.why == Why::Fed || inTheWay.why == Why::PoweredFromPicked) {
+            if (const QString name = circuits.circuitName(inTheWay.circuitId); !found.fed.contains(name))
+                found.fed << name;
+        } else if (const auto [unit, fresh] = drawing.try_emplace(inTheWay.unit.partId, inTheWay.unit);
+                   !fresh && unit->second != inTheWay.unit)
+            unit->second.unit = 0; // several of its units
+    found.standing.assign(standing.begin(), standing.end());
+    std::vector<Unit> units;
+    units.reserve(drawing.size());
+    for (const auto &[line, unit] : drawing)
+        units.push_back(unit);
+    found.drawing = inTheWayList(project, *relation, units);
+    return found;
 }
 
 DeletionCutOff DeletionCutOff::of(Project &project, const HangingRelation &relation,

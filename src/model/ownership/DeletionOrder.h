@@ -67,6 +67,18 @@ QStringList stepsFor(Project &project, const HangingRelation &relation, HangingR
 QStringList inTheWayList(Project &project, const HangingRelation &relation,
                          const std::vector<HangingRelation::Unit> &inTheWay);
 
+// What a picker's tick refusal names, as the relation weighs the deletion
+// the tick would make: the lines standing on what it takes that brought
+// things of their own (by id), the circuits powered from it that lines that
+// stay brought or may have brought, and what draws power from it, each
+// line once, named as inTheWayList names it.
+struct TickInTheWay {
+    std::vector<int> standing;
+    QStringList fed;
+    QStringList drawing;
+};
+TickInTheWay tickInTheWay(Project &project, const HangingRelation::Deletion &deletion);
+
 // "<reason> Delete <first step> first, then <next step>. Nothing was
 // deleted.", without the advice where no step is given.
 QString cutOffMessage(const QString &reason, QStringList steps);

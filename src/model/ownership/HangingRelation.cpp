@@ -329,9 +329,9 @@ std::set<int> HangingRelation::mustGoFirst(Thing thing) const
     if (thing.kind == Kind::Line) {
         std::deque<int> toDo{thing.id};
         for (; !toDo.empty(); toDo.pop_front())
-            for (const int line : waitsFor(toDo.front()))
-                if (first.insert(line).second)
-                    toDo.push_back(line);
+            for (const Unit &waiting : waitsFor({toDo.front(), 0}))
+                if (first.insert(waiting.partId).second)
+                    toDo.push_back(waiting.partId);
         return first;
     }
     const Reach reach = hangingFrom(thing);
@@ -697,18 +697,6 @@ HangingRelation::Weighed HangingRelation::weigh(const Deletion &deletion) const
         weighed.inTheWay.push_back(std::move(inTheWay));
     }
     return weighed;
-}
-
-std::vector<int> HangingRelation::waitsFor(int partId) const
-{
-    std::set<int> own;
-    for (const auto &[unit, worth] : worths(partId))
-        own.insert(worth.begin(), worth.end());
-    std::vector<int> waits;
-    for (const Unit &unit : waitingOn(own))
-        if (unit.partId != partId && !contains(waits, unit.partId))
-            waits.push_back(unit.partId);
-    return waits;
 }
 
 bool HangingRelation::someUnitMayGo(int partId) const

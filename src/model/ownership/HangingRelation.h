@@ -125,7 +125,9 @@ public:
     // order found, as the deletion and its pickers weigh it: the lines on
     // what it alone brought that brought things of their own, the units that
     // brought a circuit fed by it or draw power from it; with `gone`, as if
-    // those units had gone already.
+    // those units had gone already. What other lines may have brought as
+    // well does not hold it back: an answer to the deletion's question can
+    // give it to them.
     std::vector<Unit> waitsFor(Unit unit, const std::set<Unit> &gone = {}) const;
     // The unit as the deletion takes it: a line of one unit goes whole.
     Unit asTaken(Unit unit) const;
@@ -144,11 +146,6 @@ public:
     // line, those that must go before it can go whole (waitsFor, all the
     // way down); the line itself among them where it waits for itself.
     std::set<int> mustGoFirst(Thing thing) const;
-    // The lines a line waits for before it can go whole, as the deletion
-    // refuses, in the order found: those waiting on what it alone brought.
-    // What other lines may have brought as well does not hold it back: an
-    // answer to the deletion's question can give it to them.
-    std::vector<int> waitsFor(int partId) const;
     // Whether a unit of a line of several could go before the rest of it:
     // nothing but that unit waits on some unit's worth (worths).
     bool someUnitMayGo(int partId) const;
