@@ -807,8 +807,9 @@ TEST_F(OwnCircuitsTest, ADeletionByCountPutsUnitsBackOnALineThatLeavesNoRing)
 // a made file says the first unit of a QV-CONTROL brought the circuit its
 // second unit's circuit gets its power from, the other way round from how
 // they were added. Deleting the last unit would leave the first unit's
-// circuit without power; the refusal says so and names no line to delete
-// first. Before, it told the user to delete that same QV-CONTROL first.
+// circuit without power; the refusal says so and names the first unit,
+// which can go first, never the whole line. Before, it told the user to
+// delete that same QV-CONTROL first.
 TEST_F(OwnCircuitsTest, ARefusalNamesNotTheLineBeingDeletedAsTheOneToDeleteFirst)
 {
     const QString first = addControl(u"Constant-Power 1"_s, u"Constant-Power 1"_s);
@@ -846,7 +847,8 @@ TEST_F(OwnCircuitsTest, ARefusalNamesNotTheLineBeingDeletedAsTheOneToDeleteFirst
         ReadAfterWrites::TreeAndCircuitNames, &failure));
     EXPECT_EQ(failure.toStdString(),
               u"%1, which the QV-CONTROL on SLC 1 brought, gets its power from %2, which this deletion would take "
-              "with it. Nothing was deleted."_s.arg(second, first)
+              "with it. Delete the unit of the QV-CONTROL on SLC 1 that brought %1 first. Nothing was deleted."_s
+                  .arg(second, first)
                   .toStdString());
     EXPECT_EQ(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s).line.quantity, 2);
 }
