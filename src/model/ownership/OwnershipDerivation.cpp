@@ -328,12 +328,19 @@ std::vector<SupplyLine> supplyLinesOf(Database &db, const QString &partNumber)
     return lines;
 }
 
+// Whether the rows hold a ring already (the telling then rules none out)
+// or only the lines a count would leave would make one (the count may not
+// leave them).
+enum class Rings { InTheRows, LeftByACount };
+
 // The lines of a supply part number that may have brought each of its power
-// sources: every line but those hanging from it, unless the rows hold a ring
-// already (every line hangs from it, or a line hangs from more of them than
-// its units leave it without), where none is ruled out. The telling and the
-// check of a count before units go both ask this.
-std::vector<Candidates> supplyCandidates(const std::vector<int> &sources, const std::vector<SupplyLine> &lines)
+// sources: every line but those hanging from it. Telling the rows, where
+// they hold a ring already (every line hangs from it, or a line hangs from
+// more of them than its units leave it without), none is ruled out; a
+// count before units go rules them out all the same, for the lines it
+// would leave are not the rows' but the ones it would make.
+std::vector<Candidates> supplyCandidates(const std::vector<int> &sources, const std::vector<SupplyLine> &lines,
+                                         Rings rings)
 {
     std::vector<Candidates> may(sources.size());
     std::vector<qint64> possible(lines.size(), static_cast<qint64>(sources.size()));
@@ -342,6 +349,8 @@ std::vector<Candidates> supplyCandidates(const std::vector<int> &sources, const 
             may[s].but.push_back(l);
             --possible[l];
         }
+    if (rings == Rings::LeftByACount)
+        return may;
     for (Candidates &c : may)
         // Where every line's circuit hangs from it, the rows hold such a ring already.
         if (c.but.size() == lines.size()) {
@@ -371,7 +380,7 @@ bool tellSupplies(const std::vector<int> &sources, const std::vector<SupplyLine>
 {
     if (sources.empty() || lines.empty())
         return true;
-    const std::vector<Candidates> may = supplyCandidates(sources, lines);
+    const std::vector<Candidates> may = supplyCandidates(sources, lines, Rings::InTheRows);
     std::vector<std::optional<qint64>> need;
     std::vector<Ownership::Owner> every;
     for (const SupplyLine &line : lines) {
@@ -1075,7 +1084,7 @@ bool OwnershipDerivation::ringFree(const SupplyCount &count, const std::vector<q
     // hangs from that no line after it took, with its own units or with
     // units to spare of those after it. Of the lines the spare units serve,
     // one adding the most to them goes first, then one leaving the most.
-    const std::vector<Candidates> may = supplyCandidates(sources, left);
+    const std::vector<Candidates> may = supplyCandidates(sources, left, Rings::LeftByACount);
     const auto mayKeep = [&](size_t s, size_t l) {
         return may[s].names(l) && !std::ranges::binary_search(left[l].deadEnds, sources[s]);
     };
