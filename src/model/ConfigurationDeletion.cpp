@@ -697,10 +697,7 @@ void ConfigurationDeletion::deletePowerSourcesByCount(const std::vector<int> &po
     // A unit that alone brought a power source that stays does not go: the
     // lines give up their other units first, and only where those do not
     // make up the count do they go by count alone.
-    std::map<int, qint64> keeping;
-    db.forEachRow(QStringLiteral("SELECT PartID, COUNT(*) FROM (SELECT MIN(PartID) AS PartID FROM PowerSourceOwner "
-                                 "GROUP BY PowerSourceID HAVING COUNT(DISTINCT PartID) = 1) GROUP BY PartID"),
-                  {}, [&keeping](const RowReader &row) { keeping[static_cast<int>(row.integer(0))] = row.integer(1); });
+    std::map<int, qint64> keeping = Ownership(project_).powerSourceCountsAlone();
     // The units that stay must be able to keep the power sources left with
     // no line keeping one it stands on, or draws from, through what hangs
     // from it, and no two lines each standing on what the other keeps: each

@@ -54,10 +54,9 @@ std::shared_ptr<const HangingRelation> HangingRelation::of(Project &project)
     fresh->db = &db;
     fresh->catalogue = project.catalogue();
     // Whether a row was written is all that is asked.
-    fresh->written = db.watchRows({"Circuit", "Parts", "Accessory", "UnitSecondCircuit", "CircuitOwner",
-                                   "PowerSourceOwner", "OwnerGroup", "CircuitOwnerGroup", "PowerSourceOwnerGroup",
-                                   "CircuitOwnerGroupExcept", "PowerSourceOwnerGroupExcept"},
-                                  0);
+    std::vector<QByteArray> tables{"Circuit", "Parts", "Accessory", "UnitSecondCircuit"};
+    std::ranges::move(Ownership::recordTables(), std::back_inserter(tables));
+    fresh->written = db.watchRows(std::move(tables), 0);
     fresh->written->clear();
     fresh->relation = std::make_shared<const HangingRelation>(project);
     reading = std::move(fresh);

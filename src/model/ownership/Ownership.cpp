@@ -139,10 +139,10 @@ bool sharedWithOthers(const Ownership::Owned &thing, int partId, const std::set<
 // named for: a thing naming a group has two lines at the least. A line named
 // twice for one thing (once for each of two units) still brought it alone.
 // Each probe stops at the first other line, through the owners' indexes.
-QString aloneRows(const OwnerTables &table)
+QString aloneRows(const OwnerTables &table, const QString &lines = u"Own.PartID = ?"_s)
 {
-    return u"SELECT Own.%2 AS Id, Own.Unit FROM %1 AS Own WHERE Own.PartID = ? AND NOT EXISTS (SELECT 1 FROM %1 AS "
-           "Other WHERE Other.%2 = Own.%2 AND Other.PartID <> Own.PartID)"_s.arg(table.owners, table.id);
+    return u"SELECT Own.%2 AS Id, Own.Unit, Own.PartID FROM %1 AS Own WHERE %3 AND NOT EXISTS (SELECT 1 FROM %1 AS "
+           "Other WHERE Other.%2 = Own.%2 AND Other.PartID <> Own.PartID)"_s.arg(table.owners, table.id, lines);
 }
 
 // How a line is named in messages, from its part number and circuit.
@@ -509,6 +509,24 @@ std::vector<int> Ownership::powerSourcesAlone(int partId) const
         {partId});
 }
 
+std::map<int, qint64> Ownership::powerSourceCountsAlone() const
+{
+    std::map<int, qint64> counts;
+    project_.database().forEachRow(
+        u"SELECT PartID, COUNT(DISTINCT Id) FROM (%1) GROUP BY PartID"_s.arg(aloneRows(PowerSourceTables, u"1"_s)), {},
+        [&counts](const RowReader &row) { counts[static_cast<int>(row.integer(0))] = row.integer(1); });
+    return counts;
+}
+
+bool Ownership::leavesSomethingShared() const
+{
+    return project_.database()
+        .scalar(u"SELECT EXISTS (SELECT 1 FROM OwnerGroup) OR EXISTS (SELECT 1 FROM CircuitOwner WHERE Unit = 0 "
+                "GROUP BY CircuitID HAVING COUNT(DISTINCT PartID) > 1) OR EXISTS (SELECT 1 FROM PowerSourceOwner "
+                "WHERE Unit = 0 GROUP BY PowerSourceID HAVING COUNT(DISTINCT PartID) > 1)"_s)
+        .toBool();
+}
+
 std::map<qint32, int> Ownership::unitSecondCircuits(int partId) const
 {
     return unitRows(project_.database(), u"WHERE PartID = ?"_s, {partId})[partId];
@@ -544,6 +562,15 @@ QString Ownership::bringsSomething(const QString &line)
 {
     return u"(EXISTS (SELECT 1 FROM CircuitOwner WHERE PartID = %1) OR EXISTS (SELECT 1 FROM PowerSourceOwner WHERE "
            "PartID = %1) OR EXISTS (SELECT 1 FROM OwnerGroup WHERE PartID = %1))"_s.arg(line);
+}
+
+std::vector<QByteArray> Ownership::recordTables()
+{
+    std::vector<QByteArray> tables{"OwnerGroup"};
+    for (const OwnerTables *table : {&CircuitTables, &PowerSourceTables})
+        for (const QLatin1String name : {table->owners, table->groups, table->except})
+            tables.emplace_back(name.data(), name.size());
+    return tables;
 }
 
 bool Ownership::bringsAnything(int partId) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -191,6 +192,11 @@ public:
     // 0 last), then by id: probes through the owners' indexes, however many
     // other lines may have brought the rest.
     std::vector<int> powerSourcesAlone(int partId) const;
+    // Line -> how many power sources it alone is named for.
+    std::map<int, qint64> powerSourceCountsAlone() const;
+    // Whether some thing is recorded as brought by any of several lines,
+    // which unit not told: only then is there anything to share out.
+    bool leavesSomethingShared() const;
     std::vector<Owner> circuitOwners(int id) const { return ownersOf(Kind::Circuit, id); }
     std::vector<Owner> powerSourceOwners(int id) const { return ownersOf(Kind::PowerSource, id); }
     // Every recorded circuit and power source, by id.
@@ -208,6 +214,8 @@ public:
     // bound value or a column) brought or may have brought something: the one
     // rule for every question of the kind.
     static QString bringsSomething(const QString &line);
+    // The tables of the records, for a watch of what is written to them.
+    static std::vector<QByteArray> recordTables();
     // Whether the line brought a circuit or power source that no other line may have brought.
     bool bringsAnythingAlone(int partId) const;
     // The lines on the circuit that brought (or may have brought) circuits or

@@ -420,15 +420,8 @@ void RingFreeSharing::remember(Project &project, Project &sharedOutIn)
     if (const std::shared_ptr<SharingMark> &before = sharedOutIn.sharingMark())
         mark->leftWhole = std::move(before->leftWhole);
     // The lines and the circuits first (MarkedTable), then the owner records.
-    std::vector<QByteArray> tables{"Parts",
-                                   "Circuit",
-                                   "CircuitOwner",
-                                   "PowerSourceOwner",
-                                   "OwnerGroup",
-                                   "CircuitOwnerGroup",
-                                   "PowerSourceOwnerGroup",
-                                   "CircuitOwnerGroupExcept",
-                                   "PowerSourceOwnerGroupExcept"};
+    std::vector<QByteArray> tables{"Parts", "Circuit"};
+    std::ranges::move(Ownership::recordTables(), std::back_inserter(tables));
     mark->written = db.watchRows(tables, MarkedRows);
     // Any row of what the relation reads: whether one was written is all that is asked.
     tables.insert(tables.end(), {"Accessory", "UnitSecondCircuit"});
@@ -467,10 +460,7 @@ bool RingFreeSharing::shareOutOnce(Project &project, const OwnershipDerivation::
     Database &db = project.database();
     // Where nothing is recorded as brought by one of several lines (with
     // unit 0), the project tells who brought everything: it is read no further.
-    if (!db.scalar(u"SELECT EXISTS (SELECT 1 FROM OwnerGroup) OR EXISTS (SELECT 1 FROM CircuitOwner WHERE Unit = 0 "
-                   "GROUP BY CircuitID HAVING COUNT(DISTINCT PartID) > 1) OR EXISTS (SELECT 1 FROM PowerSourceOwner "
-                   "WHERE Unit = 0 GROUP BY PowerSourceID HAVING COUNT(DISTINCT PartID) > 1)"_s)
-             .toBool())
+    if (!Ownership(project).leavesSomethingShared())
         return false;
     HangingRelation hanging(project);
     ruleOutOwnersHangingFromIt(project, hanging);
@@ -485,9 +475,8 @@ bool RingFreeSharing::shareOutOnce(Project &project, const OwnershipDerivation::
 
     std::map<int, LineNeeds> needs;
     // Each line named in the owner records, which the things' lines are among.
-    const QString named = u"SELECT PartID, Quantity, PartNumber, VType FROM Parts WHERE PartID IN (SELECT PartID FROM "
-                          "OwnerGroup) OR PartID IN (SELECT PartID FROM CircuitOwner) OR PartID IN (SELECT PartID "
-                          "FROM PowerSourceOwner)"_s;
+    const QString named = u"SELECT PartID, Quantity, PartNumber, VType FROM Parts WHERE %1"_s.arg(
+        Ownership::bringsSomething(u"Parts.PartID"_s));
     db.forEachRow(named, {}, [&](const RowReader &row) {
         const int line = static_cast<int>(row.integer(0));
         const qint64 quantity = row.integer(1);
