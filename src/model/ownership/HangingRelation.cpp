@@ -215,13 +215,6 @@ const std::vector<int> &HangingRelation::Owners::list() const
     return lines ? *lines : NoLines;
 }
 
-HangingRelation::Reach HangingRelation::surelyHangingFrom(const std::vector<int> &circuitIds) const
-{
-    std::vector<Thing> from;
-    std::ranges::transform(circuitIds, std::back_inserter(from), [](int id) { return Thing{Kind::Circuit, id}; });
-    return walk(from, Walk::Surely);
-}
-
 HangingRelation::Reach HangingRelation::hangingFromUnit(Unit unit) const
 {
     std::vector<Thing> own;
@@ -232,7 +225,8 @@ HangingRelation::Reach HangingRelation::hangingFromUnit(Unit unit) const
     return walk(own, Walk::Hanging, unit.partId);
 }
 
-HangingRelation::Reach HangingRelation::walk(const std::vector<Thing> &start, Walk how, int untoldDraws) const
+HangingRelation::Reach HangingRelation::walk(const std::vector<Thing> &start, Walk how, int untoldDraws,
+                                             const Trial *trial) const
 {
     const bool byLine = how != Walk::Hanging;
     Reach reach;
@@ -262,6 +256,9 @@ HangingRelation::Reach HangingRelation::walk(const std::vector<Thing> &start, Wa
         if (how == Walk::Surely) {
             for (const Thing &thing : listed(alone_, from.partId))
                 reachThing(thing);
+            if (trial)
+                for (const Thing &thing : listed(trial->alone, from.partId))
+                    reachThing(thing);
             return;
         }
         // What the unit brought or may have brought, and what no record
@@ -361,11 +358,27 @@ std::set<int> HangingRelation::standingUnder(int powerSourceId) const
     return lines;
 }
 
-void HangingRelation::untell(Thing thing, int line)
+void HangingRelation::Trial::untell(Thing thing, int line)
 {
-    std::vector<Thing> &alone = alone_[line];
-    if (const auto found = std::find(alone.rbegin(), alone.rend(), thing); found != alone.rend())
-        alone.erase(std::next(found).base());
+    std::vector<Thing> &told = alone[line];
+    if (const auto found = std::find(told.rbegin(), told.rend(), thing); found != told.rend())
+        told.erase(std::next(found).base());
+}
+
+std::size_t HangingRelation::keepOwners(Thing thing, const std::function<bool(int)> &keeps)
+{
+    Owners &owners = owners_[at(thing.kind)][thing.id];
+    std::vector<int> kept;
+    std::vector<int> out;
+    owners.forEach([&](int line) { (keeps(line) ? kept : out).push_back(line); });
+    if (owners.group) {
+        std::ranges::sort(out);
+        out.erase(std::ranges::unique(out).begin(), out.end());
+        owners.leftOut.insert(owners.leftOut.end(), out.begin(), out.end());
+        std::ranges::sort(owners.leftOut);
+    }
+    owners.lines = std::make_shared<const std::vector<int>>(std::move(kept));
+    return owners.lines->size();
 }
 
 std::set<int> HangingRelation::mustGoFirst(Thing thing) const

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <compare>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -155,15 +156,25 @@ public:
     // the line from each. Empty where the line does not hang from itself.
     std::set<int> ringOf(int partId) const;
 
+    // What a derivation, or a search of ways to share things out, takes a
+    // line to have alone brought for now, beside what the records tell.
+    struct Trial {
+        std::unordered_map<int, std::vector<Thing>> alone; // line -> what it is told
+        void tell(Thing thing, int line) { alone[line].push_back(thing); }
+        void untell(Thing thing, int line);
+    };
     // The edges walked line by line, for ruling out the lines that could not
     // have brought what several may have: what surely hangs follows only what
-    // a line alone brought, what may hang also what it may have brought with
-    // others. A line hangs there once every circuit its units draw from is
-    // reached (which unit brought the thing is not known), but not from the
-    // circuit feeding one it brought (it may have brought both). The walk
-    // starts from circuits, a circuit or a power source, which are among it.
-    Reach surelyHangingFrom(const std::vector<int> &circuitIds) const;
-    Reach surelyHangingFrom(Thing thing) const { return walk({thing}, Walk::Surely); }
+    // a line alone brought (the records', and the trial's), what may hang
+    // also what it may have brought with others. A line hangs there once
+    // every circuit its units draw from is reached (which unit brought the
+    // thing is not known), but not from the circuit feeding one it brought
+    // (it may have brought both). The walk starts from a circuit or a power
+    // source, which is among it.
+    Reach surelyHangingFrom(Thing thing, const Trial *trial = nullptr) const
+    {
+        return walk({thing}, Walk::Surely, 0, trial);
+    }
     Reach mayHangFrom(Thing thing) const { return walk({thing}, Walk::Maybe); }
     // What hangs from what the unit alone brought, all the way down, the
     // draws of its line's units left out (which circuit each draws from is
@@ -192,10 +203,11 @@ public:
     // Whether the line walks took the steps the project's size allows;
     // what is asked after that is not ruled out.
     bool spent() const { return steps_ > budget_; }
-    // For a search of ways to share out what several lines may have
-    // brought: the line alone brought the thing, until it is untold.
-    void tell(Thing thing, int line) { alone_[line].push_back(thing); }
-    void untell(Thing thing, int line);
+    // The records now name only the thing's lines that `keeps` keeps: the
+    // relation follows them. How many it kept, each as often as listed.
+    std::size_t keepOwners(Thing thing, const std::function<bool(int)> &keeps);
+    // What the walks may still take is taken: nothing more is ruled out.
+    void spend() { steps_ = budget_ + 1; }
     // How many lines the lists of who brought or may have brought each
     // thing name, and leave out of their groups: a list that several things
     // share (a group's) once, and a thing's own list only where one was
@@ -237,11 +249,16 @@ public:
         static inline const std::vector<int> NoLines;
     };
 
+    // The lines that brought or may have brought each thing of the kind, by id.
+    const std::unordered_map<int, Owners> &owned(Kind kind) const { return owners_[at(kind)]; }
+    // What the line alone brought, as the records tell.
+    const std::vector<Thing> &broughtAlone(int line) const { return listed(alone_, line); }
+
 private:
-    friend class RingFreeSharing;
     enum class Walk { Hanging, Surely, Maybe };
-    // With `untoldDraws`, the draws of that line are not followed.
-    Reach walk(const std::vector<Thing> &from, Walk how, int untoldDraws = 0) const;
+    // With `untoldDraws`, the draws of that line are not followed; with
+    // `trial`, what it tells a line alone brought is followed too.
+    Reach walk(const std::vector<Thing> &from, Walk how, int untoldDraws = 0, const Trial *trial = nullptr) const;
     void readOwners(Project &project);
     // Each unit's worth of what the line alone brought, as circuits (a
     // power source's circuits): what the records place on the unit, or one
@@ -281,7 +298,7 @@ private:
     Lists sourceCircuits_;                                  // power source -> its circuits
     std::unordered_map<int, std::vector<Held>> brought_[2]; // line -> what it brought (unit 0: cannot be told)
     std::unordered_map<int, Owners> owners_[2];             // thing -> the lines that brought or may have brought it
-    std::unordered_map<int, std::vector<Thing>> alone_;     // line -> what it alone brought, or was told
+    std::unordered_map<int, std::vector<Thing>> alone_;     // line -> what it alone brought
     // A group's things hang from each of its lines but those they leave out.
     Lists groupsOf_;       // line -> the groups it is one of
     Lists groupThings_[2]; // group -> the things naming it

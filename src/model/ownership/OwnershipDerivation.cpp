@@ -439,6 +439,7 @@ public:
         // Read with no owner rows: what lines brought is told to it as it
         // becomes known.
         hanging_ = std::make_unique<HangingRelation>(project_);
+        told_ = {};
         secondLoop();
         supplies();
         broughtCircuits();
@@ -474,7 +475,7 @@ private:
             return;
         if (options.size() == 1) {
             options.front().unit = 1;
-            hanging_->tell({HangingRelation::Kind::Circuit, loop->circuitId}, options.front().partId);
+            told_.tell({HangingRelation::Kind::Circuit, loop->circuitId}, options.front().partId);
         } else {
             untold(PanelChangingParts::secondLoopOption());
         }
@@ -510,7 +511,7 @@ private:
             for (size_t i = before; i < powerSourceOwners_.size(); ++i)
                 if (const Ownership::Owned &o = powerSourceOwners_[i];
                     o.owners.groupId() == 0 && o.owners.size() == 1) {
-                    hanging_->tell({HangingRelation::Kind::PowerSource, o.id}, o.owners.front().partId);
+                    told_.tell({HangingRelation::Kind::PowerSource, o.id}, o.owners.front().partId);
                     sourcesAlone_.emplace_back(o.id, o.owners.front().partId);
                 }
         }
@@ -524,7 +525,7 @@ private:
     void retellOpenSupplies()
     {
         for (const auto &[source, line] : sourcesAlone_)
-            hanging_->untell({HangingRelation::Kind::PowerSource, source}, line);
+            told_.untell({HangingRelation::Kind::PowerSource, source}, line);
         for (const auto &[partNumber, count] : supplies_) {
             if (!untold_.contains(partNumber))
                 continue;
@@ -532,7 +533,8 @@ private:
             for (const int source : count.sources) {
                 if (hanging_->spent())
                     break;
-                hangFrom(hung, source, hanging_->surelyHangingFrom({HangingRelation::Kind::PowerSource, source}).lines);
+                hangFrom(hung, source,
+                         hanging_->surelyHangingFrom({HangingRelation::Kind::PowerSource, source}, &told_).lines);
             }
             const std::vector<int> &sources = count.sources;
             std::erase_if(powerSourceOwners_,
@@ -644,8 +646,8 @@ private:
         for (int round = 0; round < Rounds; ++round) {
             for (const auto &[circuitId, lines] : bringersOf)
                 if (lines.size(lineCount) == 1 && toldAlone.insert(circuitId).second)
-                    hanging_->tell({HangingRelation::Kind::Circuit, circuitId},
-                                   bringers_[lines.first(lineCount)].line->partId);
+                    told_.tell({HangingRelation::Kind::Circuit, circuitId},
+                               bringers_[lines.first(lineCount)].line->partId);
             bool changed = false;
             for (auto &[circuitId, lines] : bringersOf) {
                 if (lines.size(lineCount) < 2)
@@ -655,7 +657,8 @@ private:
                 // The lines reached are looked up among the bringers, not
                 // the circuit's lines among them.
                 std::vector<size_t> below;
-                for (const int partId : hanging_->surelyHangingFrom({HangingRelation::Kind::Circuit, circuitId}).lines)
+                for (const int partId :
+                     hanging_->surelyHangingFrom({HangingRelation::Kind::Circuit, circuitId}, &told_).lines)
                     for (auto b = bringerOf(partId); b < bringers_.size() && bringers_[b].partId() == partId; ++b)
                         if (lines.names(b))
                             below.push_back(b);
@@ -878,7 +881,8 @@ private:
     QStringList untold_;
     // What hangs from what, told what each line alone brought as it becomes known.
     std::unique_ptr<HangingRelation> hanging_;
-    std::vector<std::pair<int, int>> sourcesAlone_;                // power source, PartID: told by count at first
+    HangingRelation::Trial told_;                   // what the derivation told a line alone brought so far
+    std::vector<std::pair<int, int>> sourcesAlone_; // power source, PartID: told by count at first
     std::map<QString, OwnershipDerivation::SupplyCount> supplies_; // by part number
     OwnershipDerivation::Held held_;
 };

@@ -63,10 +63,11 @@ struct Shared {
     std::span<const int> lines() const { return owners->list(); }
 };
 
-HangingRelation::Thing thingOf(bool powerSource, int id)
+HangingRelation::Kind kindOf(bool powerSource)
 {
-    return {powerSource ? HangingRelation::Kind::PowerSource : HangingRelation::Kind::Circuit, id};
+    return powerSource ? HangingRelation::Kind::PowerSource : HangingRelation::Kind::Circuit;
 }
+HangingRelation::Thing thingOf(bool powerSource, int id) { return {kindOf(powerSource), id}; }
 HangingRelation::Thing thingOf(const Shared &thing) { return thingOf(thing.powerSource, thing.id); }
 
 // Narrows who may have brought a circuit or power source to the lines `kept`
@@ -95,8 +96,9 @@ struct LineNeeds {
 // and refuses a line that would hang from what it is given.
 class GroupSearch {
 public:
-    GroupSearch(HangingRelation &hanging, std::vector<Shared> things, std::map<int, LineNeeds> &needs)
-        : hanging_(hanging), things_(std::move(things)), needs_(needs), given_(things_.size())
+    GroupSearch(const HangingRelation &hanging, HangingRelation::Trial &trial, std::vector<Shared> things,
+                std::map<int, LineNeeds> &needs)
+        : hanging_(hanging), trial_(trial), things_(std::move(things)), needs_(needs), given_(things_.size())
     {
         for (const Shared &thing : things_)
             for (const int line : thing.lines())
@@ -146,7 +148,7 @@ private:
     }
     bool hangsFromWhatItWasGiven(size_t index)
     {
-        return hanging_.surelyHangingFrom(thingOf(things_[index])).lines.count(given_[index]) > 0;
+        return hanging_.surelyHangingFrom(thingOf(things_[index]), &trial_).lines.count(given_[index]) > 0;
     }
 
     bool give(size_t index)
@@ -180,9 +182,9 @@ private:
                 continue;
             ++needs.alone[powerSource];
             given_[index] = line;
-            hanging_.tell(thingOf(thing), line);
+            trial_.tell(thingOf(thing), line);
             found = std::ranges::all_of(thing.lines(), counts) && !hangsFromWhatItWasGiven(index) && give(index + 1);
-            hanging_.untell(thingOf(thing), line);
+            trial_.untell(thingOf(thing), line);
             --needs.alone[powerSource];
             if (found || ranOut_)
                 break;
@@ -192,7 +194,8 @@ private:
         return found;
     }
 
-    HangingRelation &hanging_;
+    const HangingRelation &hanging_;
+    HangingRelation::Trial &trial_; // what is told, and what the sharing tried so far gives each line
     const std::vector<Shared> things_;
     std::map<int, LineNeeds> &needs_;
     std::map<int, qint64> left_[2]; // by line, of circuits [0] and power sources [1]: not given yet
@@ -317,7 +320,8 @@ bool unchangedSinceMarked(Project &project)
 
 } // namespace
 
-void RingFreeSharing::ruleOutOwnersHangingFromIt(Project &project, HangingRelation &hanging)
+void RingFreeSharing::ruleOutOwnersHangingFromIt(Project &project, HangingRelation &hanging,
+                                                 HangingRelation::Trial &told)
 {
     Ownership ownership(project);
     using List = std::shared_ptr<const std::vector<int>>;
@@ -334,7 +338,7 @@ void RingFreeSharing::ruleOutOwnersHangingFromIt(Project &project, HangingRelati
         // (but the lines they leave out): the group's lines are walked once,
         // not once per thing.
         std::unordered_map<const std::vector<int> *, int> namings;
-        for (const auto &[id, owners] : hanging.owners_[kind]) {
+        for (const auto &[id, owners] : hanging.owned(kindOf(kind == 1))) {
             ++namings[namedList(owners).get()];
             if (owners.group)
                 for (const int line : owners.leftOut)
@@ -357,44 +361,34 @@ void RingFreeSharing::ruleOutOwnersHangingFromIt(Project &project, HangingRelati
         return set->second.count(line) > 0;
     };
     for (int round = 0; round < MaxRounds && !hanging.spent(); ++round) {
-        bool told = false;
+        bool toldOne = false;
         for (const int kind : {0, 1})
             for (const int id : shared[kind]) {
-                HangingRelation::Owners &owners = hanging.owners_[kind][id];
+                const HangingRelation::Thing thing = thingOf(kind == 1, id);
+                const HangingRelation::Owners &owners = hanging.owned(thing.kind).at(id);
                 if (hanging.spent())
                     break;
                 if (owners.size() < 2)
                     continue;
-                const HangingRelation::Thing thing = thingOf(kind == 1, id);
                 // Only the lines the walk reached can be ruled out: they are
                 // looked up among the thing's lines (a group's hashed once
                 // for all its things), not its lines among them.
                 std::unordered_set<int> out;
-                for (const int line : hanging.surelyHangingFrom(thing).lines)
+                for (const int line : hanging.surelyHangingFrom(thing, &told).lines)
                     if (names(namedList(owners), line) && !owners.leavesOut(line) && candidates[kind][line] > 1)
                         out.insert(line);
                 if (out.empty() || out.size() == owners.size())
                     continue;
                 const auto keeps = [&out](int line) { return out.count(line) == 0; };
-                std::vector<int> kept;
-                owners.forEach([&](int line) {
-                    if (keeps(line))
-                        kept.push_back(line);
-                });
                 keepOwners(ownership, kind == 1, id, keeps);
                 for (const int line : out)
                     --candidates[kind][line];
-                if (owners.group) {
-                    owners.leftOut.insert(owners.leftOut.end(), out.begin(), out.end());
-                    std::ranges::sort(owners.leftOut);
+                if (hanging.keepOwners(thing, keeps) == 1) {
+                    told.tell(thing, owners.list().front());
+                    toldOne = true;
                 }
-                if (kept.size() == 1) {
-                    hanging.tell(thing, kept.front());
-                    told = true;
-                }
-                owners.lines = std::make_shared<const std::vector<int>>(std::move(kept));
             }
-        if (!told)
+        if (!toldOne)
             break;
     }
 }
@@ -463,10 +457,11 @@ bool RingFreeSharing::shareOutOnce(Project &project, const OwnershipDerivation::
     if (!Ownership(project).leavesSomethingShared())
         return false;
     HangingRelation hanging(project);
-    ruleOutOwnersHangingFromIt(project, hanging);
+    HangingRelation::Trial told;
+    ruleOutOwnersHangingFromIt(project, hanging, told);
     std::vector<Shared> things;
     for (const bool powerSource : {false, true})
-        for (const auto &[id, owners] : hanging.owners_[powerSource])
+        for (const auto &[id, owners] : hanging.owned(kindOf(powerSource)))
             if (owners.size() > 1)
                 things.push_back({powerSource, id, &owners, owners.group ? *owners.group : owners.list()});
     if (things.empty())
@@ -488,8 +483,11 @@ bool RingFreeSharing::shareOutOnce(Project &project, const OwnershipDerivation::
                 need.fewest[0] = quantity * std::min(look->classA, look->classB);
                 need.most[0] = quantity * std::max(look->classA, look->classB);
             }
-        for (const HangingRelation::Thing &alone : HangingRelation::listed(hanging.alone_, line))
-            ++need.alone[alone.kind == HangingRelation::Kind::PowerSource];
+        const auto countAlone = [&need](const HangingRelation::Thing &thing) {
+            ++need.alone[thing.kind == HangingRelation::Kind::PowerSource];
+        };
+        std::ranges::for_each(hanging.broughtAlone(line), countAlone);
+        std::ranges::for_each(told.alone[line], countAlone);
     });
     Ownership ownership(project);
 
@@ -569,11 +567,11 @@ bool RingFreeSharing::shareOutOnce(Project &project, const OwnershipDerivation::
             // As the search went last time: where it took the last steps
             // the relation allows, the groups after it are left as well.
             if (before->second)
-                hanging.steps_ = hanging.budget_ + 1;
+                hanging.spend();
             leftWhole.insert(*before);
             continue;
         }
-        GroupSearch search(hanging, group, needs);
+        GroupSearch search(hanging, told, group, needs);
         const std::optional<std::vector<std::set<int>>> possible = search.possibleLines();
         if (!possible)
             continue;
@@ -587,7 +585,7 @@ bool RingFreeSharing::shareOutOnce(Project &project, const OwnershipDerivation::
             keepOwners(ownership, thing.powerSource, thing.id, [&lines](int line) { return lines.count(line) > 0; });
             // What is now one line's is followed by the groups after this one.
             if (lines.size() == 1)
-                hanging.tell(thingOf(thing), *lines.begin());
+                told.tell(thingOf(thing), *lines.begin());
         }
         if (whole && (search.exact() || hanging.spent()))
             leftWhole.emplace(std::move(reading), hanging.spent());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/ownership/HangingRelation.h"
 #include "model/ownership/OwnershipDerivation.h"
 
 #include <QtGlobal>
@@ -9,7 +10,6 @@
 
 namespace bvst {
 
-class HangingRelation;
 class Project;
 
 // Shares out what several lines may have brought: each circuit or power
@@ -62,8 +62,9 @@ private:
     // Rules out, of what several lines may have brought, each line surely
     // hanging from it, unless every one does (a ring) or it is the last the
     // line may have brought of its kind; what is then one line's is followed
-    // in the next round. Keeps the relation in step with what it writes.
-    static void ruleOutOwnersHangingFromIt(Project &project, HangingRelation &hanging);
+    // in the next round. Keeps the relation in step with what it writes,
+    // and `told` with what it leaves to one line.
+    static void ruleOutOwnersHangingFromIt(Project &project, HangingRelation &hanging, HangingRelation::Trial &told);
 };
 
 } // namespace bvst
