@@ -373,7 +373,7 @@ std::size_t HangingRelation::keepOwners(Thing thing, const std::function<bool(in
     owners.forEach([&](int line) { (keeps(line) ? kept : out).push_back(line); });
     if (owners.group) {
         std::ranges::sort(out);
-        out.erase(std::ranges::unique(out).begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
         owners.leftOut.insert(owners.leftOut.end(), out.begin(), out.end());
         std::ranges::sort(owners.leftOut);
     }
@@ -406,16 +406,13 @@ std::map<int, std::set<int>> HangingRelation::worths(int partId) const
 {
     std::map<int, std::set<int>> worths;
     int untold = 0;
-    for (const Kind kind : {Kind::Circuit, Kind::PowerSource})
-        for (const Held &held : listed(brought_[at(kind)], partId)) {
-            const Owners &owners = listed(owners_[at(kind)], held.id);
-            if (owners.size() != 1 || owners.list().front() != partId)
-                continue;
-            std::set<int> &worth = worths[held.unit > 0 ? held.unit : --untold];
-            if (kind == Kind::Circuit)
-                worth.insert(held.id);
+    for (const auto &[unit, things] : broughtByUnit(partId))
+        for (const Thing &thing : things) {
+            std::set<int> &worth = worths[unit > 0 ? unit : --untold];
+            if (thing.kind == Kind::Circuit)
+                worth.insert(thing.id);
             else
-                worth.insert(listed(sourceCircuits_, held.id).begin(), listed(sourceCircuits_, held.id).end());
+                worth.insert(listed(sourceCircuits_, thing.id).begin(), listed(sourceCircuits_, thing.id).end());
         }
     return worths;
 }
