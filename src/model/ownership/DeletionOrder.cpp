@@ -16,14 +16,6 @@ using namespace Qt::StringLiterals;
 using Unit = HangingRelation::Unit;
 using Why = HangingRelation::InTheWay::Why;
 
-// "a, b and c", or with `word` "a, b or c".
-QString joined(const QStringList &names, const QString &word = u"and"_s)
-{
-    if (names.size() <= 1)
-        return names.value(0);
-    return names.mid(0, names.size() - 1).join(u", "_s) + u" "_s + word + u" "_s + names.last();
-}
-
 QString capitalized(QString text)
 {
     if (!text.isEmpty())
@@ -149,7 +141,7 @@ QString stepName(Project &project, const HangingRelation &relation, const Owners
     }
     if (things.isEmpty())
         return u"unit %1 of %2"_s.arg(step.unit).arg(line);
-    return u"the unit of %1 that brought %2"_s.arg(line, joined(things));
+    return u"the unit of %1 that brought %2"_s.arg(line, Ownership::joined(things));
 }
 
 } // namespace
@@ -239,7 +231,7 @@ DeletionCutOff DeletionCutOff::of(Project &project, const HangingRelation &relat
         for (const int partId : found.lines)
             lines << ownership.lineName(partId);
         reason = u"%1, which %2 %3, gets its power from %4, which this deletion would take with it."_s.arg(
-            circuit, joined(lines, u"or"_s), lines.size() > 1 ? u"may have brought"_s : u"brought"_s,
+            circuit, Ownership::joined(lines, u"or"_s), lines.size() > 1 ? u"may have brought"_s : u"brought"_s,
             circuits.circuitName(found.fromCircuitId));
         break;
     }

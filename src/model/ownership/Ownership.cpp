@@ -112,13 +112,6 @@ template <typename T> SharedLists<T> sharedLists(Database &db, const QString &sq
     return shared;
 }
 
-QString listed(const QStringList &names)
-{
-    if (names.size() <= 1)
-        return names.value(0);
-    return names.mid(0, names.size() - 1).join(u", "_s) + u" and "_s + names.last();
-}
-
 // The units of a run, each its own row, in one statement.
 void insertUnitRun(Database &db, const Ownership::UnitRun &run)
 {
@@ -586,14 +579,6 @@ bool Ownership::bringsAnythingAlone(int partId) const
         .toBool();
 }
 
-std::vector<int> Ownership::bringingLinesOn(int circuitId) const
-{
-    return idsFrom(project_.database(),
-                   u"SELECT PartID FROM Parts WHERE CircuitID = ? AND %1 ORDER BY PartID"_s.arg(
-                       bringsSomething(u"Parts.PartID"_s)),
-                   {circuitId});
-}
-
 QString Ownership::lineName(int partId) const
 {
     const Row line = project_.database().firstRow(
@@ -601,6 +586,13 @@ QString Ownership::lineName(int partId) const
         "Circuit.CircuitID WHERE Parts.PartID = ?"_s,
         {partId});
     return line.isEmpty() ? GoneLine : lineCalled(line.value(u"PartNumber"_s), line.value(u"Circuit"_s));
+}
+
+QString Ownership::joined(const QStringList &names, const QString &word)
+{
+    if (names.size() <= 1)
+        return names.value(0);
+    return names.mid(0, names.size() - 1).join(u", "_s) + u" "_s + word + u" "_s + names.last();
 }
 
 QStringList Ownership::linesInList(const std::vector<int> &partIds) const
@@ -624,7 +616,7 @@ QStringList Ownership::linesInList(const std::vector<int> &partIds) const
 QString Ownership::unclearMessage(Kind kind, const QString &line, const QStringList &things, const QStringList &others)
 {
     return u"It cannot be told which %1 %2 brought: %3 may also have been brought by %4. Nothing was deleted."_s.arg(
-        kind == Kind::Circuit ? u"circuits"_s : u"power sources"_s, line, listed(things), listed(others));
+        kind == Kind::Circuit ? u"circuits"_s : u"power sources"_s, line, joined(things), joined(others));
 }
 
 QString Ownership::unclearUnitsMessage(const QString &line)
@@ -636,7 +628,7 @@ QString Ownership::unclearUnitsMessage(const QString &line)
 QString Ownership::unclearSecondCircuitsMessage(const QString &line, const QStringList &circuits)
 {
     return u"It cannot be told which of the circuits %1 each unit of %2 draws its power from. Select all of its "
-           "circuits to delete it whole. Nothing was deleted."_s.arg(listed(circuits), line);
+           "circuits to delete it whole. Nothing was deleted."_s.arg(joined(circuits), line);
 }
 
 std::vector<int> Ownership::idsOf(const std::vector<Owned> &things)

@@ -218,9 +218,6 @@ public:
     static std::vector<QByteArray> recordTables();
     // Whether the line brought a circuit or power source that no other line may have brought.
     bool bringsAnythingAlone(int partId) const;
-    // The lines on the circuit that brought (or may have brought) circuits or
-    // power sources of their own.
-    std::vector<int> bringingLinesOn(int circuitId) const;
 
     // Everything the line brought, for the line to go whole with it; the
     // refusal when something may have been brought by another line as well,
@@ -241,6 +238,8 @@ public:
     // number ("QV-MONITOR") where no other line of that part number stands
     // in the configuration, else as lineName names it.
     QStringList linesInList(const std::vector<int> &partIds) const;
+    // "a, b and c", or with `word` "a, b or c".
+    static QString joined(const QStringList &names, const QString &word = QStringLiteral("and"));
     // The refusal where `things` the line brought may also have been brought by the `others`.
     static QString unclearMessage(Kind kind, const QString &line, const QStringList &things, const QStringList &others);
     static QString unclearUnitsMessage(const QString &line);
