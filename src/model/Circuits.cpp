@@ -53,24 +53,31 @@ constexpr KindPrefix SupplyCircuitKinds[] = {
     {"Doo", "Door-Holder"}, {"IDC", "IDC"},     {"Sou", "Sounder-Sync"},   {"Opt", "Option Modules"},
 };
 
+// A circuit as the renumbering reads it.
+struct NumberedCircuit {
+    qint64 rowKey = 0;
+    int circuitId = 0;
+    QString name;
+    QString moduleAdd;
+};
+
 // The installer wires by the loops' names: the panel's own loop is always
 // "SLC 1" and the second loop "SLC 2", though the second loop's fixed id may
 // lie below the panel loop's (and a file may number the panel's loop as it
 // likes). The expanders' loops follow them in power-source, then circuit-id
 // order, as the rows come.
-void putPanelLoopsFirst(std::vector<Row> &rows, Project &project)
+void putPanelLoopsFirst(std::vector<NumberedCircuit> &rows, Project &project)
 {
     const std::set<int> panelCircuits = OwnershipDerivation::panelCircuits(project);
-    const auto place = [&panelCircuits](const Row &row) {
-        const int id = row.value(QStringLiteral("CircuitID")).toInt();
-        if (panelCircuits.count(id))
+    const auto place = [&panelCircuits](const NumberedCircuit &row) {
+        if (panelCircuits.count(row.circuitId))
             return 0;
-        if (PanelChangingParts::isSecondLoop(id, row.value(QStringLiteral("Circuit")).toString(),
-                                             row.value(QStringLiteral("ModuleAdd")).toString()))
+        if (PanelChangingParts::isSecondLoop(row.circuitId, row.name, row.moduleAdd))
             return 1;
         return 2;
     };
-    std::stable_sort(rows.begin(), rows.end(), [&place](const Row &a, const Row &b) { return place(a) < place(b); });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&place](const NumberedCircuit &a, const NumberedCircuit &b) { return place(a) < place(b); });
 }
 
 } // namespace
@@ -192,10 +199,14 @@ void Circuits::renumber(const QString &kind, const QSet<int> &newCircuitIds)
 {
     ProjectWork work(project_);
     Database &db = project_.database();
-    std::vector<Row> rows = db.rows(QStringLiteral("SELECT rowid AS RowKey, PowerSourceID, Circuit, CircuitID, "
-                                                   "ModuleAdd FROM Circuit WHERE Circuit LIKE ? ESCAPE '\\' "
-                                                   "ORDER BY PowerSourceID, CircuitID"),
-                                    {beginsWithPattern(kind)});
+    // Read by position: a kind may have thousands of circuits, most of
+    // which keep their numbers.
+    std::vector<NumberedCircuit> rows;
+    db.forEachRow(QStringLiteral("SELECT rowid, CircuitID, Circuit, ModuleAdd FROM Circuit "
+                                 "WHERE Circuit LIKE ? ESCAPE '\\' ORDER BY PowerSourceID, CircuitID"),
+                  {beginsWithPattern(kind)}, [&rows](const RowReader &row) {
+                      rows.push_back({row.integer(0), static_cast<int>(row.integer(1)), row.text(2), row.text(3)});
+                  });
     QHash<int, std::pair<QString, QString>> renamed; // by circuit id: old and new name
     // An SLC loop's counters count the devices of the circuit, not of its
     // number: each loop's counters go wherever its circuit's number goes.
@@ -206,12 +217,12 @@ void Circuits::renumber(const QString &kind, const QSet<int> &newCircuitIds)
     QHash<int, SlcCounters::Loop> loopCounters; // by new number
     QSet<int> vacated;
     int n = 1;
-    for (const Row &row : rows) {
-        const QString name = row.value(QStringLiteral("Circuit")).toString();
+    for (const NumberedCircuit &row : rows) {
+        const QString &name = row.name;
         const int current = circuitNumber(name);
         if (loops) {
             // A circuit just made has nothing on it yet, whatever its first name.
-            const bool fresh = newCircuitIds.contains(row.value(QStringLiteral("CircuitID")).toInt());
+            const bool fresh = newCircuitIds.contains(row.circuitId);
             loopCounters.insert(n, fresh ? SlcCounters::Loop{} : counters.loop(current));
             if (!fresh)
                 vacated.insert(current);
@@ -223,9 +234,8 @@ void Circuits::renumber(const QString &kind, const QSet<int> &newCircuitIds)
             if (at >= 0)
                 rest.replace(at, currentText.size(), QString::number(n));
             const QString newName = kind + rest;
-            db.exec(QStringLiteral("UPDATE Circuit SET Circuit = ? WHERE rowid = ?"),
-                    {newName, row.value(QStringLiteral("RowKey"))});
-            renamed.insert(row.value(QStringLiteral("CircuitID")).toInt(), {name, newName});
+            db.exec(QStringLiteral("UPDATE Circuit SET Circuit = ? WHERE rowid = ?"), {newName, row.rowKey});
+            renamed.insert(row.circuitId, {name, newName});
         }
         ++n;
     }
