@@ -109,10 +109,13 @@ void EditLoad::fillCircuits(const EditSnapshot &snapshot, EditState &state) cons
     CircuitChoices &choices = state.choices;
     const QString &own = snapshot.circuitName();
     // A line never moves onto a circuit that hangs from what it brought:
-    // each of the two would then wait for the other to be deleted first.
-    const std::set<int> hanging = HangingRelation::of(context_.project())
-                                      ->hangingFrom({HangingRelation::Kind::Line, snapshot.line().partId})
-                                      .circuits;
+    // each of the two would then wait for the other to be deleted first. A
+    // line that brought nothing (most lines) has nothing hanging from it,
+    // and the relation is not read for it.
+    const int partId = snapshot.line().partId;
+    const std::set<int> hanging = Ownership(context_.project()).bringsAnything(partId)
+        ? HangingRelation::of(context_.project())->hangingFrom({HangingRelation::Kind::Line, partId}).circuits
+        : std::set<int>{};
     if (!hanging.empty()) {
         Circuits circuits(context_.project());
         QStringList names;

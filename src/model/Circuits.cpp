@@ -53,24 +53,113 @@ constexpr KindPrefix SupplyCircuitKinds[] = {
     {"Doo", "Door-Holder"}, {"IDC", "IDC"},     {"Sou", "Sounder-Sync"},   {"Opt", "Option Modules"},
 };
 
+// A circuit as the renumbering reads it.
+struct NumberedCircuit {
+    qint64 rowKey = 0;
+    int circuitId = 0;
+    QString name;
+    QString moduleAdd;
+};
+
+// Whether the name begins with the text as LIKE 'text%' finds it: the
+// letters of the ASCII range in either case, every other character as it is.
+bool beginsLike(const QString &name, const QString &text)
+{
+    if (name.size() < text.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t a = name[i].unicode();
+        const char16_t b = text[i].unicode();
+        const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+        if (lower(a) != lower(b))
+            return false;
+    }
+    return true;
+}
+
 // The installer wires by the loops' names: the panel's own loop is always
 // "SLC 1" and the second loop "SLC 2", though the second loop's fixed id may
 // lie below the panel loop's (and a file may number the panel's loop as it
 // likes). The expanders' loops follow them in power-source, then circuit-id
 // order, as the rows come.
-void putPanelLoopsFirst(std::vector<Row> &rows, Project &project)
+void putPanelLoopsFirst(std::vector<NumberedCircuit *> &rows, Project &project)
 {
     const std::set<int> panelCircuits = OwnershipDerivation::panelCircuits(project);
-    const auto place = [&panelCircuits](const Row &row) {
-        const int id = row.value(QStringLiteral("CircuitID")).toInt();
-        if (panelCircuits.count(id))
+    const auto place = [&panelCircuits](const NumberedCircuit *row) {
+        if (panelCircuits.count(row->circuitId))
             return 0;
-        if (PanelChangingParts::isSecondLoop(id, row.value(QStringLiteral("Circuit")).toString(),
-                                             row.value(QStringLiteral("ModuleAdd")).toString()))
+        if (PanelChangingParts::isSecondLoop(row->circuitId, row->name, row->moduleAdd))
             return 1;
         return 2;
     };
-    std::stable_sort(rows.begin(), rows.end(), [&place](const Row &a, const Row &b) { return place(a) < place(b); });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&place](const NumberedCircuit *a, const NumberedCircuit *b) { return place(a) < place(b); });
+}
+
+// Numbers the circuits of one kind among those read (see renumberCircuits);
+// the names it changes are changed among them too.
+void renumberKind(Project &project, const QString &kind, const QSet<int> &newCircuitIds,
+                  std::vector<NumberedCircuit> &all)
+{
+    Database &db = project.database();
+    std::vector<NumberedCircuit *> rows;
+    for (NumberedCircuit &circuit : all)
+        if (beginsLike(circuit.name, kind))
+            rows.push_back(&circuit);
+    QHash<int, std::pair<QString, QString>> renamed; // by circuit id: old and new name
+    // An SLC loop's counters count the devices of the circuit, not of its
+    // number: each loop's counters go wherever its circuit's number goes.
+    const bool loops = kind == QLatin1String("SLC");
+    if (loops)
+        putPanelLoopsFirst(rows, project);
+    SlcCounters &counters = project.slcCounters();
+    QHash<int, SlcCounters::Loop> loopCounters; // by new number
+    QSet<int> vacated;
+    int n = 1;
+    for (NumberedCircuit *circuit : rows) {
+        NumberedCircuit &row = *circuit;
+        const QString name = row.name;
+        const int current = Circuits::circuitNumber(name);
+        if (loops) {
+            // A circuit just made has nothing on it yet, whatever its first name.
+            const bool fresh = newCircuitIds.contains(row.circuitId);
+            loopCounters.insert(n, fresh ? SlcCounters::Loop{} : counters.loop(current));
+            if (!fresh)
+                vacated.insert(current);
+        }
+        if (current != n) {
+            QString rest = name.mid(kind.size());
+            const QString currentText = QString::number(current);
+            const qsizetype at = rest.indexOf(currentText);
+            if (at >= 0)
+                rest.replace(at, currentText.size(), QString::number(n));
+            const QString newName = kind + rest;
+            db.exec(QStringLiteral("UPDATE Circuit SET Circuit = ? WHERE rowid = ?"), {newName, row.rowKey});
+            renamed.insert(row.circuitId, {name, newName});
+            row.name = newName;
+        }
+        ++n;
+    }
+    if (loops) {
+        // A number no loop has any more counts nothing.
+        for (const int number : std::as_const(vacated))
+            if (!loopCounters.contains(number))
+                counters.setLoop(number, {});
+        for (auto it = loopCounters.cbegin(); it != loopCounters.cend(); ++it)
+            if (counters.loop(it.key()) != it.value())
+                counters.setLoop(it.key(), it.value());
+    }
+    if (!renamed.isEmpty()) {
+        // Pairing records name the circuits their lines stand on; they follow
+        // those circuits (by id, not by name: a circuit just made may carry
+        // an old name for a moment) or a later edit or delete would no longer
+        // find its partner half.
+        const auto lineCircuit = [&db](int partId) {
+            return db.scalar(QStringLiteral("SELECT CircuitID FROM Parts WHERE PartID = ?"), {partId}).toInt();
+        };
+        project.speakerStrobeEntries().renameCircuits(renamed, lineCircuit);
+        project.editSpeakerStrobeEntries().renameCircuits(renamed, lineCircuit);
+    }
 }
 
 } // namespace
@@ -171,12 +260,14 @@ std::vector<int> Circuits::addCircuits(const QString &kind, int count, int power
         ids.push_back(id);
         ++id;
     }
-    renumber(kind, added);
+    renumber({kind}, added);
     work.commit();
     return ids;
 }
 
-void Circuits::renumberCircuits(const QString &kind) { renumber(kind, {}); }
+void Circuits::renumberCircuits(const QString &kind) { renumber({kind}, {}); }
+
+void Circuits::renumberCircuits(const QStringList &kinds) { renumber(kinds, {}); }
 
 void Circuits::renumberBroughtKinds(const QStringList &more)
 {
@@ -184,71 +275,24 @@ void Circuits::renumberBroughtKinds(const QStringList &more)
     for (const QString &kind : more)
         if (!kinds.contains(kind))
             kinds << kind;
-    for (const QString &kind : kinds)
-        renumberCircuits(kind);
+    renumber(kinds, {});
 }
 
-void Circuits::renumber(const QString &kind, const QSet<int> &newCircuitIds)
+void Circuits::renumber(const QStringList &kinds, const QSet<int> &newCircuitIds)
 {
     ProjectWork work(project_);
     Database &db = project_.database();
-    std::vector<Row> rows = db.rows(QStringLiteral("SELECT rowid AS RowKey, PowerSourceID, Circuit, CircuitID, "
-                                                   "ModuleAdd FROM Circuit WHERE Circuit LIKE ? ESCAPE '\\' "
-                                                   "ORDER BY PowerSourceID, CircuitID"),
-                                    {beginsWithPattern(kind)});
-    QHash<int, std::pair<QString, QString>> renamed; // by circuit id: old and new name
-    // An SLC loop's counters count the devices of the circuit, not of its
-    // number: each loop's counters go wherever its circuit's number goes.
-    const bool loops = kind == QLatin1String("SLC");
-    if (loops)
-        putPanelLoopsFirst(rows, project_);
-    SlcCounters &counters = project_.slcCounters();
-    QHash<int, SlcCounters::Loop> loopCounters; // by new number
-    QSet<int> vacated;
-    int n = 1;
-    for (const Row &row : rows) {
-        const QString name = row.value(QStringLiteral("Circuit")).toString();
-        const int current = circuitNumber(name);
-        if (loops) {
-            // A circuit just made has nothing on it yet, whatever its first name.
-            const bool fresh = newCircuitIds.contains(row.value(QStringLiteral("CircuitID")).toInt());
-            loopCounters.insert(n, fresh ? SlcCounters::Loop{} : counters.loop(current));
-            if (!fresh)
-                vacated.insert(current);
-        }
-        if (current != n) {
-            QString rest = name.mid(kind.size());
-            const QString currentText = QString::number(current);
-            const qsizetype at = rest.indexOf(currentText);
-            if (at >= 0)
-                rest.replace(at, currentText.size(), QString::number(n));
-            const QString newName = kind + rest;
-            db.exec(QStringLiteral("UPDATE Circuit SET Circuit = ? WHERE rowid = ?"),
-                    {newName, row.value(QStringLiteral("RowKey"))});
-            renamed.insert(row.value(QStringLiteral("CircuitID")).toInt(), {name, newName});
-        }
-        ++n;
-    }
-    if (loops) {
-        // A number no loop has any more counts nothing.
-        for (const int number : std::as_const(vacated))
-            if (!loopCounters.contains(number))
-                counters.setLoop(number, {});
-        for (auto it = loopCounters.cbegin(); it != loopCounters.cend(); ++it)
-            if (counters.loop(it.key()) != it.value())
-                counters.setLoop(it.key(), it.value());
-    }
-    if (!renamed.isEmpty()) {
-        // Pairing records name the circuits their lines stand on; they follow
-        // those circuits (by id, not by name: a circuit just made may carry
-        // an old name for a moment) or a later edit or delete would no longer
-        // find its partner half.
-        const auto lineCircuit = [&db](int partId) {
-            return db.scalar(QStringLiteral("SELECT CircuitID FROM Parts WHERE PartID = ?"), {partId}).toInt();
-        };
-        project_.speakerStrobeEntries().renameCircuits(renamed, lineCircuit);
-        project_.editSpeakerStrobeEntries().renameCircuits(renamed, lineCircuit);
-    }
+    // Every kind's circuits are read at once and by position: a kind may
+    // have thousands of circuits, most of which keep their numbers. A name
+    // a kind changes is the name the next kind finds.
+    std::vector<NumberedCircuit> all;
+    db.forEachRow(QStringLiteral("SELECT rowid, CircuitID, Circuit, ModuleAdd FROM Circuit "
+                                 "ORDER BY PowerSourceID, CircuitID"),
+                  {}, [&all](const RowReader &row) {
+                      all.push_back({row.integer(0), static_cast<int>(row.integer(1)), row.text(2), row.text(3)});
+                  });
+    for (const QString &kind : kinds)
+        renumberKind(project_, kind, newCircuitIds, all);
     work.commit();
 }
 

@@ -41,6 +41,8 @@ public:
     // a number no loop keeps counts nothing; pairing records follow the
     // circuits their lines stand on.
     void renumberCircuits(const QString &kind);
+    // The kinds one after another, as renumberCircuits numbers each.
+    void renumberCircuits(const QStringList &kinds);
     // After brought circuits went: the kinds modules, loop expanders and
     // amplifiers bring (IDC, SLC, NAC, Speaker) close up, and `more` besides
     // (the part numbers that name the circuits they bring).
@@ -80,7 +82,7 @@ public:
 private:
     int highestNumberOf(const QString &kind);
     // Circuits among newCircuitIds were just made: an SLC loop among them starts with no counts.
-    void renumber(const QString &kind, const QSet<int> &newCircuitIds);
+    void renumber(const QStringList &kinds, const QSet<int> &newCircuitIds);
     Project &project_;
 };
 

@@ -667,9 +667,9 @@ void ConfigurationDeletion::deletePowerSources(const std::vector<int> &powerSour
                             HangingRelation::Deletion::By::SupplyPicker);
     }
 
-    Circuits renumbering(project_);
-    for (const char *kind : {"NAC", "Constant-Power", "Resettable", "Door-Holder", "SBUS", "IDC", "SLC"})
-        renumbering.renumberCircuits(QString::fromLatin1(kind));
+    Circuits(project_).renumberCircuits(QStringList{
+        QStringLiteral("NAC"), QStringLiteral("Constant-Power"), QStringLiteral("Resettable"),
+        QStringLiteral("Door-Holder"), QStringLiteral("SBUS"), QStringLiteral("IDC"), QStringLiteral("SLC")});
     project_.state().configurationChanged = true;
     endDeletion();
     work.commit();

@@ -143,6 +143,32 @@ TEST_F(CircuitsTest, RenumberingClosesGapsInPowerSourceThenIdOrder)
               (QStringList{"SLC 1", "NAC 1", "NAC 2", "NAC 3", "Panel Modules", "Accessories", "NAC 4"}));
 }
 
+// Several kinds numbered in one go come out as each numbered after the
+// other: a kind finds its names in either case of letters, as the table's
+// LIKE does, and a name one kind changed is found by the next as changed.
+TEST_F(CircuitsTest, KindsNumberedTogetherComeOutAsNumberedOneAfterTheOther)
+{
+    db().exec(QStringLiteral("UPDATE Circuit SET Circuit = 'nac 7' WHERE CircuitID = 3"));
+    insertPowerSource(2, QStringLiteral("PS-6"), 6.0);
+    insertCircuit(2, 9, QStringLiteral("IDC-X 4"), 1.0);
+    insertCircuit(2, 10, QStringLiteral("IDC 6 (2-Wire)"), 1.0);
+    insertCircuit(2, 11, QStringLiteral("Speaker 3"), 50.0);
+    insertCircuit(2, 12, QStringLiteral("idc-x 9"), 1.0);
+    const QStringList kinds{"IDC", "NAC", "IDC-X", "Speaker"};
+    QStringList oneAfterTheOther;
+    {
+        UnitOfWork work(db()); // rolled back
+        for (const QString &kind : kinds)
+            circuits.renumberCircuits(kind);
+        oneAfterTheOther = namesInOrder();
+    }
+    circuits.renumberCircuits(kinds);
+    EXPECT_EQ(namesInOrder(), oneAfterTheOther);
+    EXPECT_EQ(namesInOrder(),
+              (QStringList{"SLC 1", "NAC 1", "NAC 2", "NAC 3", "NAC 4", "Panel Modules", "Accessories", "IDC-X 1",
+                           "IDC 2 (2-Wire)", "Speaker 1", "IDC-X 2"}));
+}
+
 TEST_F(CircuitsTest, RenumberingSlcLoopsTakesEachLoopsCountersAlongUpOrDown)
 {
     insertCircuit(1, 7, QStringLiteral("SLC 3"), 0.15);

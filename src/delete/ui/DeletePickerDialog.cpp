@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
@@ -18,6 +19,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 
 namespace bvst {
 
@@ -68,10 +71,58 @@ QLabel *namedLabel(const QString &name, const QString &text, QWidget *parent)
     return label;
 }
 
+// The picker's grid, measuring a column from the rows the table measures it
+// from, but each text and tick once: a picker may list thousands of circuits whose
+// numbers and ticks repeat, and the columns are measured more than once
+// while the dialog is laid out.
+class PickerGrid : public QTableWidget {
+public:
+    using QTableWidget::QTableWidget;
+
+    int sizeHintForColumn(int column) const override
+    {
+        const int rows = rowCount();
+        // How many rows a column's width is taken from: the rows from the
+        // first, as many as the precision of the header across asks for
+        // (every row for less than one); once shown, rows in view first.
+        const int precision = horizontalHeader()->resizeContentsPrecision();
+        const int counted = precision > 0 ? precision : std::numeric_limits<int>::max();
+        // Once shown, a long list or one measured only where it is in view
+        // is measured round the rows in view: the table's own way.
+        if (isVisible() && (precision == 0 || (precision > 0 && rows > precision)))
+            return QTableWidget::sizeHintForColumn(column);
+        if (column < 0 || column >= columnCount())
+            return -1;
+        ensurePolished();
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        QAbstractItemDelegate *delegate = itemDelegateForColumn(column);
+        if (!delegate)
+            delegate = itemDelegate();
+        QHash<std::pair<QString, int>, int> measured;
+        int hint = 0;
+        int processed = 0;
+        for (int row = 0; row < rows && processed < counted; ++row) {
+            if (isRowHidden(row))
+                continue;
+            ++processed;
+            const QModelIndex index = model()->index(row, column);
+            const QVariant check = index.data(Qt::CheckStateRole);
+            const std::pair<QString, int> cell{index.data(Qt::DisplayRole).toString(),
+                                               check.isValid() ? check.toInt() : -1};
+            auto width = measured.constFind(cell);
+            if (width == measured.cend())
+                width = measured.insert(cell, delegate->sizeHint(option, index).width());
+            hint = std::max(hint, *width);
+        }
+        return showGrid() ? hint + 1 : hint;
+    }
+};
+
 QTableWidget *pickerGrid(const QString &nameHeader, const QString &percentHeader,
                          const std::vector<DeletePickerDialog::Row> &rows, QWidget *parent)
 {
-    auto *grid = new QTableWidget(static_cast<int>(rows.size()), ColumnCount, parent);
+    auto *grid = new PickerGrid(static_cast<int>(rows.size()), ColumnCount, parent);
     grid->setObjectName(u"grdDelete"_s);
     grid->setHorizontalHeaderLabels({nameHeader, u"Max"_s, u"Used"_s, percentHeader, u"Delete"_s});
     grid->verticalHeader()->hide();

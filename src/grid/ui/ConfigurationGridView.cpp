@@ -318,6 +318,7 @@ void ConfigurationGridView::rowsInserted(const QModelIndex &parent, int start, i
 {
     if (model_)
         contentWidths_.rowsAdded(*model_, parent, start, end);
+    rowsMoved_ = true;
     QTreeView::rowsInserted(parent, start, end);
 }
 
@@ -325,7 +326,20 @@ void ConfigurationGridView::rowsAboutToBeRemoved(const QModelIndex &parent, int 
 {
     if (model_)
         contentWidths_.rowsRemoving(*model_, parent, start, end);
+    rowsMoved_ = true;
     QTreeView::rowsAboutToBeRemoved(parent, start, end);
+}
+
+void ConfigurationGridView::reset()
+{
+    rowsMoved_ = true;
+    QTreeView::reset();
+}
+
+void ConfigurationGridView::doItemsLayout()
+{
+    rowsMoved_ = false;
+    QTreeView::doItemsLayout();
 }
 
 void ConfigurationGridView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &)
@@ -337,7 +351,13 @@ void ConfigurationGridView::dataChanged(const QModelIndex &topLeft, const QModel
     // but drawing the changed rows that show again. The views' own handling
     // would measure every row between the two corners (the open rows under
     // a range of circuits included) to find what to draw; the rows that show
-    // are few, so they are the ones looked at.
+    // are few, so they are the ones looked at. While rows that came or went
+    // wait to be laid out, looking would lay out every row of the grid now,
+    // and again for each change; the lay-out to come draws every shown row.
+    if (rowsMoved_) {
+        viewport()->update();
+        return;
+    }
     const QModelIndex parent = topLeft.parent();
     const QRect shown = viewport()->rect();
     QRegion changed;

@@ -74,6 +74,9 @@ public:
     void setCellPictures(const QIcon &edit, const QIcon &remove);
     QIcon cellPicture(const QString &key) const;
 
+    void doItemsLayout() override;
+    void reset() override;
+
 Q_SIGNALS:
     // The user finished sizing a column.
     void columnSized();
@@ -131,6 +134,9 @@ private:
     GridContentWidths contentWidths_;
     std::map<std::pair<GridBandLevel, QString>, int> contentPixels_; // the widest cell of each text column
     QModelIndex pressedButton_;
+    // Rows came or went since the rows were last laid out: the next lay-out
+    // lays out and draws every shown row again.
+    bool rowsMoved_ = true;
     QIcon editPicture_;
     QIcon deletePicture_;
 };

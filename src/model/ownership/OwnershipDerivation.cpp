@@ -894,9 +894,9 @@ std::set<int> OwnershipDerivation::panelCircuits(Project &project)
     const std::optional<PanelTemplate> panel = PanelTemplate::loadForPanel(project.state().panelPartNumber);
     if (!panel)
         return {};
-    std::vector<Circuit> candidates = circuits(project.database());
-    std::erase_if(candidates, [&panel](const Circuit &c) {
-        return c.powerSourceId != panel->powerSourceId || c.linkedCircuitId > 0
+    std::vector<Circuit> candidates = circuits(project.database(), panel->powerSourceId);
+    std::erase_if(candidates, [](const Circuit &c) {
+        return c.linkedCircuitId > 0
             || (c.circuitId == PanelChangingParts::SecondLoopCircuitId && c.name.startsWith("SLC"_L1));
     });
     // The kind a name gives: what stands before its number ("NAC" of "NAC 3").
@@ -939,12 +939,12 @@ std::vector<OwnershipDerivation::Line> OwnershipDerivation::lines(Database &db)
     return lines;
 }
 
-std::vector<OwnershipDerivation::Circuit> OwnershipDerivation::circuits(Database &db)
+std::vector<OwnershipDerivation::Circuit> OwnershipDerivation::circuits(Database &db, int powerSourceId)
 {
     std::vector<Circuit> circuits;
     db.forEachRow(u"SELECT CircuitID, PowerSourceID, Circuit, Max, LinkedCircuitID, ModuleAdd FROM Circuit "
-                  "ORDER BY rowid"_s,
-                  {}, [&circuits](const RowReader &row) {
+                  "WHERE ? = 0 OR PowerSourceID = ? ORDER BY rowid"_s,
+                  {powerSourceId, powerSourceId}, [&circuits](const RowReader &row) {
                       circuits.push_back({{static_cast<int>(row.integer(0)), static_cast<int>(row.integer(1)),
                                            row.text(2), row.real(3), static_cast<int>(row.integer(4))},
                                           row.text(5)});

@@ -111,9 +111,10 @@ public:
     struct Circuit : BroughtCircuitsLook::Circuit {
         QString moduleAdd;
     };
-    // Every circuit, in the file's order, not by id: the units of a line are
-    // numbered alike however another program numbered the circuits.
-    static std::vector<Circuit> circuits(Database &db);
+    // Every circuit (of one power source, or of all for 0), in the file's
+    // order, not by id: the units of a line are numbered alike however
+    // another program numbered the circuits.
+    static std::vector<Circuit> circuits(Database &db, int powerSourceId = 0);
     // What each speaker-strobe line's option rows carry, by PartID, then option.
     static std::map<int, std::map<QString, qint64>> lineOptions(Database &db);
     // What one unit of the part draws from its second circuit, as the catalogue tells it.

@@ -15,7 +15,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -449,6 +451,59 @@ TEST_F(GridForm, AChangeOfRowsChangesThemInPlaceAndOpensTheRememberedRowsAgain)
     // Circuit 21 had no lines when the rows were opened, so nothing was
     // remembered of it: with its first line it starts closed.
     EXPECT_FALSE(isOpen(CI, 21));
+}
+
+// The region of the widget drawn since the watch began.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget *widget) { widget->installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+// A unit of work that takes rows away and changes the values of others
+// draws the changed rows in view again, and so does a change of values
+// alone after it.
+TEST_F(GridForm, ChangedRowsInViewAreDrawnAgainWhetherOrNotRowsWent)
+{
+    press("Accessory");
+    const int quantity = static_cast<int>(GridTableColumns::of(PA).indexOf(QStringLiteral("Quantity")));
+    struct Case {
+        const char *change;
+        const char *rowsGoing; // nothing when no row goes
+        int shown;
+    };
+    const Case cases[] = {
+        {"a line deleted and another's quantity changed", "DELETE FROM Parts WHERE PartID = 2", 9},
+        {"a quantity changed alone", nullptr, 7},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.change);
+        PaintWatch watch(grid()->viewport());
+        {
+            UnitOfWork work(db());
+            if (c.rowsGoing)
+                db().exec(QString::fromLatin1(c.rowsGoing));
+            db().exec(QStringLiteral("UPDATE Parts SET Quantity = ? WHERE PartID = 3"), {c.shown});
+            project.requery();
+            work.commit();
+        }
+        // As the program's event loop runs, with no lay-out asked for here.
+        QApplication::processEvents();
+        QApplication::processEvents();
+        const QModelIndex part3 = row(PA, 3);
+        EXPECT_EQ(part3.siblingAtColumn(quantity).data().toString(), QString::number(c.shown));
+        const QRect cell = grid()->cellRect(part3, QStringLiteral("Quantity"));
+        ASSERT_FALSE(cell.isNull());
+        EXPECT_TRUE(watch.painted.contains(cell));
+    }
 }
 
 // An add inserts its rows in place; the row the user had scrolled to stays
