@@ -11,6 +11,7 @@
 #include "edit/EditButton.h"
 #include "edit/EditLoad.h"
 #include "edit/EditOperation.h"
+#include "model/Circuits.h"
 #include "model/Project.h"
 #include "rules/RuleContext.h"
 
@@ -21,6 +22,8 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace bvst::test::griddelete {
@@ -97,6 +100,207 @@ inline bool isDeadEndOffer(const MessagePrompt &message)
             || message.text.endsWith(QStringLiteral("Delete it whole?")));
 }
 
+// The lines a refusal's advice names, in its order ("... Delete the
+// QV-CONTROL on SLC 1 first, then the 4457 on NAC 7. Nothing was
+// deleted."), each as the message names it; nothing where it advises none.
+inline std::optional<QStringList> adviceOf(const QString &message)
+{
+    static const QRegularExpression advice(
+        QStringLiteral("(?:^| )Delete (the .+?) first(, then .+)?\\. Nothing was deleted\\.$"));
+    const QRegularExpressionMatch found = advice.match(message);
+    if (!found.hasMatch())
+        return std::nullopt;
+    QStringList lines{found.captured(1)};
+    if (const QString rest = found.captured(2); !rest.isEmpty())
+        lines += rest.mid(QStringLiteral(", then ").size()).split(QStringLiteral(", then "));
+    return lines;
+}
+
+// What the line's picker refuses to tick, as the user ticking it is told:
+// each circuit or power supply listed with its refusal; none for a line
+// without a picker.
+inline QStringList pickerRefusals(const RuleContext &context, const PartRowSnapshot &row)
+{
+    QStringList refused;
+    const PartLine &line = row.line;
+    Project &project = context.project();
+    DeletingUser nobody(context);
+    switch (RowDeletion(context, nobody).routeOf(line)) {
+    case DeleteRoute::PowerSupplyPicker: {
+        PowerSupplyDeletion deletion(context, row, DeleteRules::powerSupplyPicker(line.partNumber, line.quantity));
+        if (!deletion.load())
+            for (const PowerSupplyDeletion::Source &source : deletion.sources())
+                if (const QString refusal = deletion.tickRefusal(source.powerSourceId); !refusal.isEmpty())
+                    refused << source.name + QStringLiteral(": ") + refusal;
+        break;
+    }
+    case DeleteRoute::AddedCircuitPicker:
+    case DeleteRoute::ZoneExpander:
+        if (const auto input = DeleteRules::addedCircuitPicker(
+                line.vType, line.partNumber, line.quantity, Circuits(project).circuitPowerSourceId(line.circuitId))) {
+            AddedCircuitDeletion deletion(context, row, *input);
+            if (!deletion.load())
+                for (const AddedCircuitDeletion::Circuit &circuit : deletion.circuits())
+                    if (const QString refusal = deletion.tickRefusal(circuit.circuitId); !refusal.isEmpty())
+                        refused << circuit.name + QStringLiteral(": ") + refusal;
+        }
+        break;
+    default:
+        break;
+    }
+    return refused;
+}
+
+// Where a failure came about, for its message: `where` heads it (which
+// configuration, which click), `story` ends it (how it came to the click).
+struct FailureContext {
+    std::string where;
+    std::string story;
+};
+
+// A failure's message: where, the kind of fault, what was seen (a line
+// each), and how it came about.
+inline std::string failureAt(const FailureContext &context, const std::string &kind, const QStringList &seen)
+{
+    std::string text = context.where + ": " + kind;
+    for (const QString &line : seen)
+        text += "\n  " + line.toStdString();
+    if (!context.story.empty())
+        text += "\n  how it came about: " + context.story;
+    return text;
+}
+
+// What was said, for a failure's message.
+inline QString saidIn(const ScriptedPrompter::Log &prompts)
+{
+    QStringList texts;
+    for (const MessagePrompt &message : prompts.messages)
+        texts << message.title + QStringLiteral(": ") + message.text;
+    return texts.isEmpty() ? QStringLiteral("nothing") : texts.join(QStringLiteral(" / "));
+}
+
+// The further advice among what was said, where there is any.
+inline std::optional<QStringList> furtherAdvice(const ScriptedPrompter::Log &prompts)
+{
+    for (const MessagePrompt &message : prompts.messages)
+        if (std::optional<QStringList> lines = adviceOf(message.text))
+            return lines;
+    return std::nullopt;
+}
+
+// Carries out a refusal's advice (`refusal`, shown for the click on line
+// `refused`) as the user told so does: Delete on each line it names, in its
+// order, `steps` answering the pickers and questions (the offers to delete
+// lines together or whole answered as by default), the invariant checks
+// clean after each; then Delete on the refused line again, `again`
+// answering. Every line named must be there and go, and then the refused
+// line (or units of it, as `again` ticks). A failure's message says where
+// (`context`), the step, and the kind of fault: a line named that is not
+// there, advice that leads back to a line it named or to the refused one
+// (a circle), advice that names too few lines (a step, or the click again,
+// refused with further advice), a line named that does not go. The last
+// line advised may be the refused one: it goes by the click again. Gives
+// whether every step and the click again went.
+inline bool followAdvice(Project &project, const RuleContext &context, DeletePickers &steps, DeletePickers &again,
+                         ConfigurationInvariants &invariants, ScriptedPrompter::Log &prompts, int refused,
+                         const QString &refusal, const FailureContext &failure)
+{
+    const std::optional<QStringList> advised = adviceOf(refusal);
+    if (!advised)
+        return true;
+    const std::optional<PartRowSnapshot> clicked = findLineRow(project, refused);
+    if (!clicked)
+        return true;
+    const QString clickedName = QStringLiteral("the %1 on %2").arg(clicked->line.partNumber, clicked->circuit.name);
+    const QString advice = QStringLiteral("the advice: \"%1\"").arg(refusal);
+    const auto stepNamed = [&advised](qsizetype at) {
+        return "carrying out step " + std::to_string(at + 1) + " of " + std::to_string(advised->size())
+            + " of its advice, Delete on " + advised->at(at).toStdString();
+    };
+    const FailureContext atStep{failure.where, failure.story};
+    // The lines as the advice names them now: deleting one may rename the
+    // circuits of others.
+    static const QRegularExpression lineNamed(QStringLiteral("^the (\\S+) on (.+)$"));
+    std::vector<int> lines;
+    for (qsizetype at = 0; at < advised->size(); ++at) {
+        const QRegularExpressionMatch name = lineNamed.match(advised->at(at));
+        const std::optional<PartRowSnapshot> row =
+            name.hasMatch() ? findPartRow(project, name.captured(1), name.captured(2)) : std::nullopt;
+        if (!row) {
+            ADD_FAILURE() << failureAt({failure.where + ", " + stepNamed(at), failure.story},
+                                       "the advice names a line that is not in the configuration", {advice});
+            return false;
+        }
+        // The refused line last is the click again.
+        if (row->line.partId != refused || at + 1 < advised->size())
+            lines.push_back(row->line.partId);
+    }
+    auto answering = std::exchange(prompts.answering, nullptr);
+    for (size_t at = 0; at < lines.size(); ++at) {
+        const std::optional<PartRowSnapshot> row = findLineRow(project, lines[at]);
+        if (!row)
+            continue; // it went with a line before it
+        prompts.messages.clear();
+        RowDeletion(context, steps).run(*row);
+        invariants.expectAll();
+        if (findLineRow(project, row->line.partId)) {
+            const QStringList ticks = pickerRefusals(context, *row);
+            // Further advice that names the refused line, or a line this
+            // advice named before, leads back where it started.
+            std::string kind = ticks.isEmpty() ? "a line the advice names does not go"
+                                               : "a line the advice names does not go: its picker refuses";
+            if (const std::optional<QStringList> further = furtherAdvice(prompts)) {
+                const bool back = std::any_of(further->begin(), further->end(), [&](const QString &line) {
+                    return line == clickedName || advised->mid(0, static_cast<qsizetype>(at)).contains(line);
+                });
+                kind = back ? "the advice leads in a circle: a line it names is refused with advice back to "
+                              "the refused line or a line named before"
+                            : "the advice names too few lines: a line it names is refused with further advice";
+            }
+            QStringList seen{advice, QStringLiteral("the step said: ") + saidIn(prompts)};
+            if (!ticks.isEmpty())
+                seen << QStringLiteral("its picker refuses: ") + ticks.join(QStringLiteral(" / "));
+            ADD_FAILURE() << failureAt({failure.where + ", " + stepNamed(static_cast<qsizetype>(at)), failure.story},
+                                       kind, seen);
+            prompts.answering = std::move(answering);
+            return false;
+        }
+    }
+    prompts.answering = std::move(answering);
+    prompts.messages.clear();
+    const std::optional<PartRowSnapshot> row = findLineRow(project, refused);
+    if (!row)
+        return true; // it went with a line the advice named
+    RowDeletion(context, again).run(*row);
+    invariants.expectAll();
+    if (const std::optional<PartRowSnapshot> after = findLineRow(project, refused);
+        after && after->line.quantity >= row->line.quantity) {
+        const QStringList ticks = pickerRefusals(context, *after);
+        const std::optional<QStringList> further = furtherAdvice(prompts);
+        // The refused line itself comes last in any advice of its own.
+        const bool back = further && std::any_of(further->begin(), further->end(), [&](const QString &line) {
+                              return line != clickedName && advised->contains(line);
+                          });
+        const std::string kind = !further ? "the click is still refused after its advice was carried out"
+            : back ? "the advice leads in a circle: after it was carried out, the click advises a line it named"
+                   : "the advice names too few lines: after it was carried out, the click advises others";
+        QStringList seen{advice, QStringLiteral("the click again said: ") + saidIn(prompts)};
+        if (!ticks.isEmpty())
+            seen << QStringLiteral("its picker refuses: ") + ticks.join(QStringLiteral(" / "));
+        ADD_FAILURE() << failureAt(
+            {failure.where + ", the click again after its advice was carried out", failure.story}, kind, seen);
+        return false;
+    }
+    return true;
+}
+
+// Where a click is refused with advice, deleting every line carries it out
+// (followAdvice) instead of trying the line again later; `failure` says
+// where, in a failure's message.
+struct FollowAdvice {
+    FailureContext failure;
+};
+
 // Deletes every line of the project through the Delete button as the user
 // above does, one line at a time in tree order, the invariant checks clean
 // after each. A line that waits for others (a supply whose power sources
@@ -107,11 +311,13 @@ inline bool isDeadEndOffer(const MessagePrompt &message)
 // Only where neither leads on does the user accept an offer to delete lines
 // together or whole (answered No until then), one at a time; with
 // `deadEnds` NoneExpected that fails the test. A line that cannot be
-// deleted at all fails the test, with what was said. Gives the number of
-// offers accepted.
+// deleted at all fails the test, with what was said. With `advice`, a click
+// refused with advice has it carried out at once, and where it cannot be,
+// nothing more is deleted. Gives the number of offers accepted.
 inline int expectEveryLineDeletes(Project &project, const RuleContext &context, ConfigurationInvariants &invariants,
                                   ScriptedPrompter::Log &prompts, bool mayMove = true,
-                                  DeadEnds deadEnds = DeadEnds::NoneExpected)
+                                  DeadEnds deadEnds = DeadEnds::NoneExpected,
+                                  const std::optional<FollowAdvice> &advice = std::nullopt)
 {
     DeletingUser user(context);
     const auto linesLeft = [&project] {
@@ -137,11 +343,14 @@ inline int expectEveryLineDeletes(Project &project, const RuleContext &context, 
         ~Answering() { prompts.answering = nullptr; }
     } const answering{prompts};
     QStringList said;
+    bool adviceFailed = false;
     // Each line left deleted once; gives whether any line or unit went. On
     // accepting, it stops at the first offer taken.
     const auto deleteEach = [&](const std::vector<int> &left) {
         bool went = false;
         for (const int partId : left) {
+            if (adviceFailed)
+                break;
             const std::optional<PartRowSnapshot> row = rowOf(partId);
             if (!row)
                 continue; // it went with another
@@ -156,6 +365,23 @@ inline int expectEveryLineDeletes(Project &project, const RuleContext &context, 
                         + message.title + QStringLiteral(": ") + message.text;
             invariants.expectAll();
             project.requery();
+            // Advice is carried out where the click changed nothing: after
+            // units went, what it named may be named otherwise.
+            if (const std::optional<PartRowSnapshot> same = rowOf(partId);
+                advice && same && same->line.quantity == quantity) {
+                const QList<MessagePrompt> refusals = prompts.messages;
+                for (const MessagePrompt &refusal : refusals)
+                    if (adviceOf(refusal.text)) {
+                        const FailureContext failure{
+                            advice->failure.where + ", then deleting every line, the click on the "
+                                + row->line.partNumber.toStdString() + " on " + row->circuit.name.toStdString()
+                                + " (line " + std::to_string(partId) + ")",
+                            advice->failure.story};
+                        adviceFailed = !followAdvice(project, context, user, user, invariants, prompts, partId,
+                                                     refusal.text, failure);
+                        break;
+                    }
+            }
             // Units that went count as well: what waited on them may go now.
             const std::optional<PartRowSnapshot> after = rowOf(partId);
             went = went || !after || after->line.quantity < quantity;
@@ -164,10 +390,16 @@ inline int expectEveryLineDeletes(Project &project, const RuleContext &context, 
         }
         return went;
     };
+    const FailureContext failure = advice
+        ? FailureContext{advice->failure.where + ", then deleting every line", advice->failure.story}
+        : FailureContext{"deleting every line", {}};
     std::set<int> movedLines;
     for (std::vector<int> left = linesLeft(); !left.empty(); left = linesLeft()) {
         said.clear();
-        if (deleteEach(left))
+        const bool wentAny = deleteEach(left);
+        if (adviceFailed)
+            return accepted;
+        if (wentAny)
             continue;
         // Each line is moved once at the most.
         bool moved = false;
@@ -184,13 +416,20 @@ inline int expectEveryLineDeletes(Project &project, const RuleContext &context, 
         accepting = true;
         const bool went = deleteEach(linesLeft());
         accepting = false;
+        if (accepted > acceptedBefore && !went) {
+            ADD_FAILURE() << failureAt(failure, "Yes to the offer to delete lines together or whole, then refused",
+                                       said);
+            return accepted;
+        }
         if (accepted > acceptedBefore && deadEnds == DeadEnds::NoneExpected) {
-            ADD_FAILURE() << "lines of a configuration the program built stand in each other's way:\n"
-                          << said.join(u'\n').toStdString();
+            ADD_FAILURE() << failureAt(failure,
+                                       "lines of a configuration the program built stand in each other's way: "
+                                       "only the offer to delete them together or whole leads out",
+                                       said);
             return accepted;
         }
         if (!went) {
-            ADD_FAILURE() << linesLeft().size() << " lines cannot be deleted:\n" << said.join(u'\n').toStdString();
+            ADD_FAILURE() << failureAt(failure, std::to_string(linesLeft().size()) + " lines cannot be deleted", said);
             return accepted;
         }
     }
