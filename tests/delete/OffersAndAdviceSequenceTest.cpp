@@ -307,7 +307,10 @@ std::optional<QStringList> togetherNamed(const QString &question)
 // seed's file is kept (keptPath) and named in it.
 class OffersAndAdviceSequenceTest : public RandomConfigurationTest {
 protected:
-    static constexpr int BuildSteps = 25;
+    // Each line is clicked once per answer offered, each time from a fresh
+    // Open and followed by deleting every line: the cost grows faster than
+    // the lines, so the configurations stay small and the seeds many.
+    static constexpr int BuildSteps = 12;
 
     void TearDown() override
     {
