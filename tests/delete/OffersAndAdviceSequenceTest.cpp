@@ -86,12 +86,15 @@ public:
         taken_.push_back(answer);
         offered_.push_back(static_cast<int>(offered.size()));
         questions_ << question;
+        answered_ << offered[answer];
         if (at + 1 == script_.size())
             chosen_ = u"answering \"%1\" with \"%2\""_s.arg(question, offered[answer]).toStdString();
         told_ << u"asked \"%1\", offering [%2], answered %3"_s.arg(question, offered.join(u" | "_s), offered[answer]);
         return answer;
     }
     void note(const QString &what) { told_ << what; }
+    // The answer taken to the question, or nothing where it was not asked.
+    QString answerTo(const QString &question) const { return answered_.value(questions_.indexOf(question)); }
 
     // Whether any question was asked.
     bool asked() const { return !taken_.empty(); }
@@ -122,6 +125,7 @@ private:
     std::vector<int> taken_;
     std::vector<int> offered_;
     QStringList questions_;
+    QStringList answered_;
     std::string chosen_;
     QStringList told_;
 };
@@ -426,10 +430,11 @@ protected:
             answers.note(u"said \"%1: %2\""_s.arg(message.title, message.text));
         const FailureContext failure = where(click, "the click " + answers.told());
         {
-            SCOPED_TRACE(failure.where);
+            SCOPED_TRACE(failureAt(failure, "a record or load is wrong after the click", {}));
             checks->expectAll();
         }
-        expectTogetherNamedWhatWent(before, said, failure);
+        if (!expectTogetherGoesAsNamed(before, said, answers, failure))
+            return answers;
         // Advice is carried out where the click changed nothing: after units
         // went, what it named may be named otherwise.
         const std::optional<PartRowSnapshot> after = findLineRow(s.project, partId);
@@ -442,33 +447,45 @@ protected:
                 break;
             }
         if (answers.asked() && !HasFailure()) {
-            SCOPED_TRACE(failure.where + ", then deleting every line");
+            // The trace tells how it came about, once for any failure.
+            SCOPED_TRACE(failureAt({failure.where + ", then deleting every line", failure.story},
+                                   "a record or load is wrong, or a line does not go, deleting every line", {}));
             expectEveryLineDeletes(s.project, s.context, *checks, *prompts, true, DeadEnds::NoneExpected,
-                                   FollowAdvice{failure});
+                                   FollowAdvice{{failure.where, {}}});
         }
         return answers;
     }
 
-    // Where Yes to "Delete them together?" was taken, every line that went
-    // is one it named (`before` names the lines before the click).
-    void expectTogetherNamedWhatWent(const std::map<int, QString> &before, const QList<MessagePrompt> &said,
-                                     const FailureContext &failure)
+    // Where Yes to "Delete them together?" was taken, something went, and
+    // every line that went is one it named (`before` names the lines before
+    // the click). Gives whether it went so.
+    bool expectTogetherGoesAsNamed(const std::map<int, QString> &before, const QList<MessagePrompt> &said,
+                                   const Answers &answers, const FailureContext &failure)
     {
         QStringList named;
         for (const MessagePrompt &message : said)
-            if (const std::optional<QStringList> lines = togetherNamed(message.text))
+            if (const std::optional<QStringList> lines = togetherNamed(message.text);
+                lines && answers.answerTo(message.text) == u"Yes"_s)
                 named += *lines;
         if (named.isEmpty())
-            return;
+            return true;
         const std::map<int, QString> now = lineNames();
+        if (now == before) {
+            ADD_FAILURE() << failureAt(failure, "Yes to \"Delete them together?\", then refused",
+                                       {u"it named: "_s + named.join(u"; "_s),
+                                        u"then it said: "_s + said.back().title + u": "_s + said.back().text});
+            return false;
+        }
         QStringList unnamed;
         for (const auto &[partId, name] : before)
             if (!now.count(partId) && !named.contains(name))
                 unnamed << name;
-        if (!unnamed.isEmpty())
-            ADD_FAILURE() << failureAt(
-                failure, "\"Delete them together?\" names fewer lines than Yes deletes",
-                {u"it named: "_s + named.join(u"; "_s), u"Yes also deleted: "_s + unnamed.join(u"; "_s)});
+        if (unnamed.isEmpty())
+            return true;
+        ADD_FAILURE() << failureAt(
+            failure, "\"Delete them together?\" names fewer lines than Yes deletes",
+            {u"it named: "_s + named.join(u"; "_s), u"Yes also deleted: "_s + unnamed.join(u"; "_s)});
+        return false;
     }
 
     // The lines of the opened file, in tree order.
@@ -508,14 +525,15 @@ TEST_P(OffersAndAdviceSequenceTest, EveryAnswerLeavesEveryLineDeletableAndEveryA
     ASSERT_NO_FATAL_FAILURE(build());
     ASSERT_TRUE(saveWithoutTheRecord());
     // Every line of the file as opened deletes first: a fault a later run
-    // finds is then one of the answers it took.
+    // finds then comes of where it clicked first and what it answered.
     ASSERT_TRUE(openFresh());
     const std::vector<int> lines = linesShown();
     {
-        const FailureContext fresh = where("deleting every line of a fresh Open, no question answered otherwise");
-        SCOPED_TRACE(fresh.where);
+        const FailureContext fresh = where("a fresh Open, no question answered otherwise");
+        SCOPED_TRACE(failureAt({fresh.where + ", then deleting every line", fresh.story},
+                               "a record or load is wrong, or a line does not go, deleting every line", {}));
         expectEveryLineDeletes(first->project, first->context, *checks, *prompts, true, DeadEnds::NoneExpected,
-                               FollowAdvice{fresh});
+                               FollowAdvice{{fresh.where, {}}});
         if (HasFailure())
             return;
     }
