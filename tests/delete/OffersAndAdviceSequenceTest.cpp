@@ -449,7 +449,7 @@ protected:
         if (answers.asked() && !HasFailure()) {
             // The trace tells how it came about, once for any failure.
             SCOPED_TRACE(failureAt({failure.where + ", then deleting every line", failure.story},
-                                   "a record or load is wrong, or a line does not go, deleting every line", {}));
+                                   "where the failure above names no kind of its own, a record or load is wrong", {}));
             expectEveryLineDeletes(s.project, s.context, *checks, *prompts, true, DeadEnds::NoneExpected,
                                    FollowAdvice{{failure.where, {}}});
         }
@@ -531,7 +531,7 @@ TEST_P(OffersAndAdviceSequenceTest, EveryAnswerLeavesEveryLineDeletableAndEveryA
     {
         const FailureContext fresh = where("a fresh Open, no question answered otherwise");
         SCOPED_TRACE(failureAt({fresh.where + ", then deleting every line", fresh.story},
-                               "a record or load is wrong, or a line does not go, deleting every line", {}));
+                               "where the failure above names no kind of its own, a record or load is wrong", {}));
         expectEveryLineDeletes(first->project, first->context, *checks, *prompts, true, DeadEnds::NoneExpected,
                                FollowAdvice{{fresh.where, {}}});
         if (HasFailure())
