@@ -58,6 +58,8 @@ struct LookAlikeShape {
     int monitors = 0;
     int supplies = 0;
     bool chained = false;
+
+    bool operator==(const LookAlikeShape &) const = default;
 };
 
 // A configuration whose brought circuits and power sources look alike, saved
@@ -174,8 +176,7 @@ inline LookAlikeFiles &lookAlikeFiles(const LookAlikeShape &shape)
 {
     std::unique_ptr<LookAlikeFiles> &made = madeLookAlikeFiles();
     static LookAlikeShape madeFor;
-    if (!made || madeFor.lines != shape.lines || madeFor.monitors != shape.monitors
-        || madeFor.supplies != shape.supplies || madeFor.chained != shape.chained) {
+    if (!made || madeFor != shape) {
         made.reset();
         made = std::make_unique<LookAlikeFiles>(shape);
         madeFor = shape;

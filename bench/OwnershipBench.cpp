@@ -6,6 +6,11 @@
 // name far more than their rows: runs of a million units on 156 lines, 900
 // circuits of 4,700 owners each, a line of a million units on one second
 // circuit; each record is refused and the file opens as without it.
+//
+// BM_OpenLookAlikePeak opens a look-alike file once in a fresh program (the
+// benchmark runs itself once per iteration) and reports the peak resident
+// memory of that program, in MB, with the record and without it: what is
+// told on Open must not grow with the pairs of look-alike lines.
 
 #include "BenchConfiguration.h"
 #include "LookAlikeFiles.h"
@@ -20,12 +25,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -227,6 +235,81 @@ void BM_OpenLookAlike(benchmark::State &state)
         state.SkipWithError("the opened tree is not the saved one");
 }
 
+// The argument that makes the benchmark a fresh program opening one file.
+constexpr const char *OpenPeakArgument = "--open-peak";
+
+// The program's peak resident memory in kB, as the system reports it for
+// this program alone (VmHWM: the peak of the parent that started it, which a
+// process's resource usage would take over, is not counted).
+long long peakResidentKilobytes()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').front().toLongLong();
+    return -1;
+}
+
+// The fresh program: a small project open, then the file opened over it as
+// BM_OpenLookAlike opens it; prints the program's peak resident memory in
+// kB, or fails.
+int openPeak(const QString &path, bool withTheRecord)
+{
+    int result = 1;
+    {
+        bench::BenchConfiguration configuration(200);
+        bench::installSaveTemplate();
+        ConfigurationFile file(configuration.project());
+        ConfigurationFile::Opening opening;
+        opening.looks = ModuleCircuits::looks(nullptr);
+        if (file.load(path, nullptr, opening) && file.ownershipRead() == withTheRecord) {
+            std::printf("%lld\n", peakResidentKilobytes());
+            result = 0;
+        }
+    }
+    return result;
+}
+
+void BM_OpenLookAlikePeak(benchmark::State &state)
+{
+    bench::LookAlikeFiles &files = bench::lookAlikeFiles(bench::lookAlikeShape(state));
+    const bool withTheRecord = bench::withTheRecord(state);
+    double peak = 0.0;
+    for (auto _ : state) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(
+            QCoreApplication::applicationFilePath(),
+            {QString::fromLatin1(OpenPeakArgument), files.file(withTheRecord), withTheRecord ? u"1"_s : u"0"_s});
+        const bool opened =
+            child.waitForFinished(600000) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+        bool read = false;
+        const double kB = QString::fromLatin1(child.readAllStandardOutput()).trimmed().toDouble(&read);
+        if (!opened || !read) {
+            state.SkipWithError("the fresh program did not open the file");
+            break;
+        }
+        peak = std::max(peak, kB / 1024.0);
+    }
+    state.counters["peakMB"] = peak;
+    state.counters["bytes"] = static_cast<double>(QFile(files.file(withTheRecord)).size());
+}
+
+// Look-alike monitors of one group, as many as a campus job may hold.
+void lookAlikePeakShapes(benchmark::internal::Benchmark *b)
+{
+    for (const int record : {0, 1})
+        b->Args({200, 20, 6, 1, record});
+    for (const int monitors : {3150, 6300, 9450})
+        for (const int record : {0, 1})
+            b->Args({200, monitors, 0, 0, record});
+    for (const int supplies : {2000, 4000})
+        for (const int record : {0, 1})
+            b->Args({200, 0, supplies, 1, record});
+}
+
 } // namespace
 
 BENCHMARK(BM_OpenWithTheRecord)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
@@ -235,10 +318,13 @@ BENCHMARK(BM_OpenARecordOfLongRuns)->Arg(200)->Arg(2000)->Unit(benchmark::kMilli
 BENCHMARK(BM_OpenARecordOfManyOwners)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenARecordOfAHugeQuantity)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenLookAlike)->Apply(bench::lookAlikeShapes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLookAlikePeak)->Apply(lookAlikePeakShapes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], OpenPeakArgument) == 0)
+        return openPeak(QString::fromLocal8Bit(argv[2]), std::strcmp(argv[3], "1") == 0);
     const int result = bench::runBenchmarks(argc, argv);
     SavedModules::release();
     bench::madeLookAlikeFiles().reset();

@@ -18,35 +18,61 @@
 // the same action's database writes alone, replayed through the SQLite C API
 // in one transaction, with no requery and no view; and the tree read alone.
 //
+// BM_ActionModuleDeletion and BM_ActionSupplyDeletion time a deletion in a
+// saved file of look-alike monitors and a chain of look-alike supplies, each
+// standing on a circuit of the power source of the one before (the files of
+// the deletion benchmarks), opened as File > Open opens it: with the record
+// of who brought what ("record:1") or without it ("record:0", as another
+// program or an older version writes the file: who brought what is told
+// again from the rows). The monitor in the middle of the monitors goes with
+// the IDC it brought; or the supply in the middle of the chain, its own
+// power source ticked. Each starts from the Delete button of the
+// line's row in the grid, through the program's grid actions and pickers,
+// the pickers answered as they come up. The file is opened again before
+// each deletion, untimed: the way back to the same configuration with who
+// brought what as the file leaves it.
+//
 // BM_ActionFirst times the very first action on a configuration just built,
 // its windows just shown (what no later action pays shows there), beside
 // the same action made right after it.
 
 #include "../BenchActions.h"
 #include "../BenchConfiguration.h"
+#include "../LookAlikeFiles.h"
 #include "EventSettling.h"
 
+#include "app/ProjectOutputs.h"
+#include "app/ui/ProgramGridActions.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueModelLookup.h"
 #include "delete/RowDeletion.h"
+#include "delete/ui/DeleteCircuitDialog.h"
+#include "delete/ui/DeletePowerSupplyDialog.h"
 #include "grid/GridMemory.h"
 #include "grid/ui/ConfigurationGridPane.h"
 #include "grid/ui/ConfigurationGridView.h"
 #include "model/BomLines.h"
+#include "model/ConfigurationFile.h"
 #include "model/ConfigurationTree.h"
 #include "output/ui/BomView.h"
 #include "platform/Prompter.h"
+#include "rules/ModuleCircuits.h"
 #include "rules/RemovalChecks.h"
 #include "rules/RuleContext.h"
 #include "setup/CircuitTypeChange.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QPushButton>
 #include <QSqlDriver>
+#include <QTableWidget>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +80,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -271,6 +298,72 @@ struct ActionShares {
     }
 };
 
+// The configuration grid (every level open) and the bill of materials
+// following a project as the program shows them, with the time stamps
+// around each window's refresh: connected before and after the windows' own
+// connections, so they run first and last.
+class ProjectViews {
+public:
+    ProjectViews(Project &project, GridActions *actions) : project_(project)
+    {
+        stamp(&Project::treeRequeried, treeStarted_, true);
+        stamp(&Project::bomChanged, bomStarted_, true);
+        grid_ = std::make_unique<ConfigurationGridPane>(project, memory_, actions);
+        grid_->resize(1200, 800);
+        grid_->show();
+        bom_ = std::make_unique<BomView>(project, BomViewActions{});
+        bom_->resize(1000, 400);
+        bom_->show();
+        stamp(&Project::treeRequeried, treeStarted_, false, &gridMs_);
+        stamp(&Project::bomChanged, bomStarted_, false, &bomMs_);
+        grid_->toolbarButton(QStringLiteral("Accessory"))->trigger();
+        bench::settle();
+    }
+
+    ConfigurationGridPane &grid() { return *grid_; }
+
+    // Runs the action once through its refresh; adds each share to the
+    // totals and gives the whole in ms.
+    double run(const std::function<void()> &perform)
+    {
+        gridMs_ = 0.0;
+        bomMs_ = 0.0;
+        const Clock::time_point start = Clock::now();
+        perform();
+        const double work = msSince(start);
+        const Clock::time_point events = Clock::now();
+        totals_.delivered += bench::settle();
+        totals_.events += msSince(events);
+        totals_.operation += work - gridMs_ - bomMs_;
+        totals_.grid += gridMs_;
+        totals_.bom += bomMs_;
+        return msSince(start);
+    }
+
+    void resetTotals() { totals_ = {}; }
+    const ActionShares &totals() const { return totals_; }
+
+private:
+    void stamp(void (Project::*signal)(), Clock::time_point &stamp, bool starts, double *total = nullptr)
+    {
+        if (starts)
+            QObject::connect(&project_, signal, &stamps_, [&stamp] { stamp = Clock::now(); });
+        else
+            QObject::connect(&project_, signal, &stamps_, [&stamp, total] { *total += msSince(stamp); });
+    }
+
+    Project &project_;
+    QObject stamps_; // the stamps' connections go with the views
+    GridMemory memory_;
+    std::unique_ptr<ConfigurationGridPane> grid_;
+    std::unique_ptr<BomView> bom_;
+    Clock::time_point treeStarted_;
+    Clock::time_point bomStarted_;
+    double gridMs_ = 0.0;
+    double bomMs_ = 0.0;
+    ActionShares totals_;
+};
+
 enum class Action { Add, QuantityEdit, Move, Deletion, CircuitTypeChange };
 
 // A configuration with both windows open on it, and what each action needs.
@@ -283,7 +376,6 @@ public:
             std::abort();
         lookup_ = std::make_unique<CatalogueModelLookup>(catalogue_, project.state());
         project.setCatalogue(lookup_.get());
-        installPrompter(std::make_unique<bench::AnsweringPrompter>());
         Database &db = project.database();
         // The add's speaker circuit, as the add benchmark has it.
         db.exec(QStringLiteral("INSERT INTO PowerSource (PowerSourceID, PowerSource, Max) "
@@ -304,30 +396,14 @@ public:
         // The rows written here are read again as every change's end reads them.
         project.loadCircuitNames();
         context_ = std::make_unique<RuleContext>(project, catalogue_);
-
-        // The time stamps around each window's refresh: connected before and
-        // after the windows' own connections, so they run first and last.
-        connect(&Project::treeRequeried, treeStarted_, true);
-        connect(&Project::bomChanged, bomStarted_, true);
-        grid_ = std::make_unique<ConfigurationGridPane>(project, memory_, nullptr);
-        grid_->resize(1200, 800);
-        grid_->show();
-        bom_ = std::make_unique<BomView>(project, BomViewActions{});
-        bom_->resize(1000, 400);
-        bom_->show();
-        connect(&Project::treeRequeried, treeStarted_, false, &gridMs_);
-        connect(&Project::bomChanged, bomStarted_, false, &bomMs_);
-        grid_->toolbarButton(QStringLiteral("Accessory"))->trigger();
-        bench::settle();
+        views_ = std::make_unique<ProjectViews>(project, nullptr);
         add_ = bench::speakerStrobeAdd(catalogue_);
     }
     ~ActionWindows()
     {
         log_.reset();
         undo_.reset();
-        bom_.reset();
-        grid_.reset();
-        installPrompter(nullptr);
+        views_.reset();
     }
 
     // Adds the line the edit, the move and the deletion act on, and takes the
@@ -367,18 +443,7 @@ public:
     // totals and gives the whole in ms.
     double run(Action action)
     {
-        gridMs_ = 0.0;
-        bomMs_ = 0.0;
-        const Clock::time_point start = Clock::now();
-        perform(action);
-        const double work = msSince(start);
-        const Clock::time_point events = Clock::now();
-        totals_.delivered += bench::settle();
-        totals_.events += msSince(events);
-        totals_.operation += work - gridMs_ - bomMs_;
-        totals_.grid += gridMs_;
-        totals_.bom += bomMs_;
-        return msSince(start);
+        return views_->run([this, action] { perform(action); });
     }
 
     void undo()
@@ -400,23 +465,15 @@ public:
     const std::vector<std::string> &writes(Action action) const { return writes_.at(action); }
     int treeReads(Action action) const { return treeReads_.at(action); }
 
-    void resetTotals() { totals_ = {}; }
-    const ActionShares &totals() const { return totals_; }
+    void resetTotals() { views_->resetTotals(); }
+    const ActionShares &totals() const { return views_->totals(); }
     void report(benchmark::State &state)
     {
-        totals_.report(state);
+        totals().report(state);
         state.counters["lines"] = lineCount();
     }
 
 private:
-    void connect(void (Project::*signal)(), Clock::time_point &stamp, bool starts, double *total = nullptr)
-    {
-        if (starts)
-            QObject::connect(&project(), signal, [&stamp] { stamp = Clock::now(); });
-        else
-            QObject::connect(&project(), signal, [&stamp, total] { *total += msSince(stamp); });
-    }
-
     void perform(Action action)
     {
         switch (action) {
@@ -465,9 +522,7 @@ private:
     std::unique_ptr<CatalogueModelLookup> lookup_;
     std::unique_ptr<RuleContext> context_;
     bench::NoPickers pickers_;
-    GridMemory memory_;
-    std::unique_ptr<ConfigurationGridPane> grid_;
-    std::unique_ptr<BomView> bom_;
+    std::unique_ptr<ProjectViews> views_;
     PartRowSnapshot row_;
     AddRequest add_;
     EditRequest edit_;
@@ -477,11 +532,6 @@ private:
     std::string treeQuery_;
     std::map<Action, std::vector<std::string>> writes_;
     std::map<Action, int> treeReads_;
-    Clock::time_point treeStarted_;
-    Clock::time_point bomStarted_;
-    double gridMs_ = 0.0;
-    double bomMs_ = 0.0;
-    ActionShares totals_;
 };
 
 // One pair of windows of each size, made on first use and closed before the
@@ -496,6 +546,241 @@ ActionWindows &windowsFor(const benchmark::State &state)
         windows = std::make_unique<ActionWindows>(lines);
     windows->prepare();
     return *windows;
+}
+
+// The frame's outputs, which no row here asks for.
+class NoOutputs final : public ProjectOutputs {
+public:
+    void exportToExcel() override { std::abort(); }
+    void exportTo2275(const QString &) override { std::abort(); }
+    void exportToAccess(const QString &) override { std::abort(); }
+    void exportToEcommerce(const QString &) override { std::abort(); }
+    void exportCircuitGrid() override { std::abort(); }
+    void exportReport() override { std::abort(); }
+    void printReport() override { std::abort(); }
+    void showPrintOptions() override { std::abort(); }
+    void buildBatteryWorkbook() override { std::abort(); }
+};
+
+// The boxes a deletion row meets: the confirmation is answered OK, as the
+// deleting user answers it; any other box (a refusal, a question) means the
+// row would time something else than it says, so its text is kept for the
+// row to stop with, and it is answered the way that writes nothing.
+class DeletionPrompter final : public Prompter {
+public:
+    explicit DeletionPrompter(QString &unexpected) : unexpected_(unexpected) { }
+
+    PromptAnswer message(const MessagePrompt &prompt) override
+    {
+        if (prompt.buttons == PromptButtons::OkCancel)
+            return PromptAnswer::Ok;
+        note(prompt.text);
+        switch (prompt.buttons) {
+        case PromptButtons::Ok:
+            return PromptAnswer::Ok;
+        case PromptButtons::YesNo:
+            return PromptAnswer::No;
+        default:
+            return PromptAnswer::Cancel;
+        }
+    }
+    QString file(const FilePrompt &) override { return {}; }
+    QString text(const TextPrompt &) override { return {}; }
+    int choice(const ChoicePrompt &prompt) override
+    {
+        note(prompt.title);
+        return 0;
+    }
+
+private:
+    void note(const QString &text)
+    {
+        if (unexpected_.isEmpty())
+            unexpected_ = text;
+    }
+
+    QString &unexpected_;
+};
+
+// A file of look-alike monitors and chained supplies (LookAlikeFiles), opened
+// as File > Open opens it, with the record of who brought what or without it
+// (who brought what then told again from the rows), both windows following
+// it. A deletion starts from the Delete button of the line's row in the grid
+// and runs the program's grid actions, with their pickers as dialogs that are
+// answered, not waited on: Select Maximum in "Delete Circuit", the supply's
+// own power source ticked in "Delete Power Supply"; then OK.
+class LookAlikeWindows {
+public:
+    explicit LookAlikeWindows(const bench::LookAlikeShape &shape) : shape_(shape), files_(shape)
+    {
+        Project &project = files_.project();
+        if (!catalogue_.load(QStringLiteral(BVST_SOURCE_DATA_DIR "/Data/Database.xml")))
+            std::abort();
+        lookup_ = std::make_unique<CatalogueModelLookup>(catalogue_, project.state());
+        project.setCatalogue(lookup_.get());
+        actions_ = std::make_unique<ProgramGridActions>(outputs_, project, catalogue_);
+        actions_->setGridWindow([this] { return views_->grid().window(); });
+        actions_->setPickerRunner([this](QDialog &dialog) { answer(dialog); });
+        views_ = std::make_unique<ProjectViews>(project, actions_.get());
+    }
+    ~LookAlikeWindows()
+    {
+        views_.reset();
+        files_.project().setCatalogue(nullptr);
+    }
+
+    const bench::LookAlikeShape &shape() const { return shape_; }
+
+    // The file read again as File > Open reads it, until both windows show it.
+    void open(bool withTheRecord)
+    {
+        Project &project = files_.project();
+        ConfigurationFile file(project);
+        ConfigurationFile::Opening opening;
+        opening.looks = ModuleCircuits::looks(project.catalogue());
+        if (!file.load(files_.file(withTheRecord), nullptr, opening) || file.ownershipRead() != withTheRecord)
+            std::abort();
+        bench::settle();
+    }
+
+    // The monitor in the middle of the monitors (by line), with the IDC it
+    // brought, deleted through its refresh; gives the ms, or nothing when it
+    // did not go.
+    std::optional<double> deleteMiddleMonitor()
+    {
+        Project &project = files_.project();
+        const std::vector<int> monitors = linesOf(bench::LookAlikeFiles::MonitorPart);
+        const int monitor = monitors[monitors.size() / 2];
+        const int before = project.tree().partCount();
+        const std::optional<double> ms = clickDelete(monitor);
+        if (project.tree().findPart(monitor) || project.tree().partCount() != before - 1)
+            return std::nullopt;
+        return ms;
+    }
+
+    // The supply in the middle of the chain, its own power source ticked
+    // (the one the next supply of the chain stands on), deleted through its
+    // refresh; gives the ms, or nothing when that power source did not go.
+    std::optional<double> deleteMiddleSupply()
+    {
+        Project &project = files_.project();
+        const std::vector<int> supplies = linesOf(bench::LookAlikeFiles::SupplyPart);
+        const size_t middle = supplies.size() / 2;
+        const PartLine *next = project.tree().findPart(supplies[middle + 1]);
+        if (!next)
+            std::abort();
+        tick_ = project.tree().findCircuit(next->circuitId)->powerSourceId;
+        const std::optional<double> ms = clickDelete(supplies[middle]);
+        if (project.tree().findPowerSource(tick_))
+            return std::nullopt;
+        return ms;
+    }
+
+    // What the program said or showed that the row does not expect, if
+    // anything, since the last deletion began.
+    const QString &unexpected() const { return unexpected_; }
+
+    void resetTotals() { views_->resetTotals(); }
+    void report(benchmark::State &state)
+    {
+        views_->totals().report(state);
+        state.counters["lines"] = files_.partCount();
+    }
+
+private:
+    // The lines of the part, by line number.
+    std::vector<int> linesOf(const char *partNumber)
+    {
+        std::vector<int> lines;
+        for (const PowerSourceNode &source : files_.project().tree().powerSources())
+            for (const CircuitNode &circuit : source.circuits)
+                for (const PartLine &line : circuit.parts)
+                    if (line.partNumber == QLatin1String(partNumber))
+                        lines.push_back(line.partId);
+        std::sort(lines.begin(), lines.end());
+        if (lines.size() < 2)
+            std::abort();
+        return lines;
+    }
+
+    // A click on the Delete button of the line's row, through its refresh;
+    // nothing when no picker came up to answer. A call of its own, so that a
+    // profiler can count one deletion from it (valgrind --toggle-collect).
+    [[gnu::noinline]] std::optional<double> clickDelete(int partId)
+    {
+        ConfigurationGridPane &pane = views_->grid();
+        const ConfigurationGridModel &model = *pane.gridModel();
+        const QModelIndex row = model.indexOf({GridBandLevel::Part, partId});
+        QModelIndex button;
+        for (int column = 0; column < model.columnCount(row.parent()) && !button.isValid(); ++column)
+            if (model.columnKey(row.siblingAtColumn(column)) == QLatin1String("Delete"))
+                button = row.siblingAtColumn(column);
+        if (!button.isValid())
+            std::abort();
+        answered_ = false;
+        unexpected_.clear();
+        installPrompter(std::make_unique<DeletionPrompter>(unexpected_));
+        const double ms = views_->run([&pane, &button] { Q_EMIT pane.grid()->cellButtonClicked(button); });
+        installPrompter(std::make_unique<bench::AnsweringPrompter>());
+        if (!answered_)
+            return std::nullopt;
+        return ms;
+    }
+
+    // The user's answer in a picker; any other dialog means the row would
+    // time something else than it says, so it is cancelled and noted.
+    void answer(QDialog &dialog)
+    {
+        if (auto *circuits = qobject_cast<DeleteCircuitDialog *>(&dialog)) {
+            circuits->selectMaximum();
+        } else if (auto *supplies = qobject_cast<DeletePowerSupplyDialog *>(&dialog)) {
+            QTableWidget *grid = supplies->grid();
+            for (int row = 0; row < grid->rowCount(); ++row) {
+                QTableWidgetItem *tick = grid->item(row, DeletePickerDialog::DeleteColumn);
+                if (tick->data(Qt::UserRole).toInt() == tick_)
+                    tick->setCheckState(Qt::Checked);
+            }
+        } else {
+            if (unexpected_.isEmpty())
+                unexpected_ = dialog.windowTitle();
+            dialog.reject();
+            return;
+        }
+        auto *ok = dialog.findChild<QPushButton *>(QStringLiteral("cmdOK"));
+        if (!ok)
+            std::abort();
+        ok->click();
+        answered_ = dialog.result() == QDialog::Accepted;
+    }
+
+    bench::LookAlikeShape shape_;
+    bench::LookAlikeFiles files_;
+    Catalogue catalogue_;
+    std::unique_ptr<CatalogueModelLookup> lookup_;
+    NoOutputs outputs_;
+    std::unique_ptr<ProgramGridActions> actions_;
+    std::unique_ptr<ProjectViews> views_;
+    int tick_ = 0;
+    bool answered_ = false;
+    QString unexpected_;
+};
+
+// The windows on the files of the shape last asked for; the files of a
+// shape are made only once the last ones have gone, as their folders are the
+// program's while they stand.
+std::unique_ptr<LookAlikeWindows> sharedLookAlike;
+// Whether a deletion row stopped without its deletion: the run then fails,
+// so that the tests' short run of the small rows sees it.
+bool deletionFailed = false;
+
+LookAlikeWindows &lookAlikeWindowsFor(const benchmark::State &state)
+{
+    const bench::LookAlikeShape shape = bench::lookAlikeShape(state);
+    if (!sharedLookAlike || sharedLookAlike->shape() != shape) {
+        sharedLookAlike.reset();
+        sharedLookAlike = std::make_unique<LookAlikeWindows>(shape);
+    }
+    return *sharedLookAlike;
 }
 
 void runAction(benchmark::State &state, Action action)
@@ -543,6 +828,51 @@ void BM_ActionQuantityEdit(benchmark::State &state) { runAction(state, Action::Q
 void BM_ActionQuantityEditFloor(benchmark::State &state) { runFloor(state, Action::QuantityEdit); }
 void BM_ActionMove(benchmark::State &state) { runAction(state, Action::Move); }
 void BM_ActionMoveFloor(benchmark::State &state) { runFloor(state, Action::Move); }
+// One deletion on a file opened afresh before it (untimed): the open is the
+// way back to the same configuration, with who brought what as the file
+// leaves it, so every iteration deletes the same thing.
+void runLookAlikeDeletion(benchmark::State &state, std::optional<double> (LookAlikeWindows::*deletion)())
+{
+    LookAlikeWindows &windows = lookAlikeWindowsFor(state);
+    const bool withTheRecord = bench::withTheRecord(state);
+    windows.resetTotals();
+    for (auto _ : state) {
+        windows.open(withTheRecord);
+        const std::optional<double> ms = (windows.*deletion)();
+        if (!ms) {
+            const std::string why = windows.unexpected().isEmpty()
+                ? std::string("the line was not deleted")
+                : "the line was not deleted: " + windows.unexpected().toStdString();
+            state.SkipWithError(why.c_str());
+            deletionFailed = true;
+            break;
+        }
+        state.SetIterationTime(*ms / 1000.0);
+    }
+    windows.report(state);
+}
+
+void BM_ActionModuleDeletion(benchmark::State &state)
+{
+    runLookAlikeDeletion(state, &LookAlikeWindows::deleteMiddleMonitor);
+}
+void BM_ActionSupplyDeletion(benchmark::State &state)
+{
+    runLookAlikeDeletion(state, &LookAlikeWindows::deleteMiddleSupply);
+}
+
+// The files: the small one the test run takes, a monitor every ten lines
+// and a chain of 64 supplies at 2,000 lines, and the high-rise job (20,000
+// lines, 2,000 monitors, a chain of 64); each with the record of who brought
+// what ("record:1") and without it ("record:0").
+void lookAlikeDeletionShapes(benchmark::internal::Benchmark *b)
+{
+    b->ArgNames({"", "monitors", "supplies", "chained", "record"});
+    for (const std::array<int, 3> &shape :
+         {std::array{200, 20, 6}, std::array{2000, 200, 64}, std::array{20000, 2000, 64}})
+        for (const int record : {1, 0})
+            b->Args({shape[0], shape[1], shape[2], 1, record});
+}
 void BM_ActionDeletion(benchmark::State &state) { runAction(state, Action::Deletion); }
 void BM_ActionDeletionFloor(benchmark::State &state) { runFloor(state, Action::Deletion); }
 void BM_ActionCircuitTypeChange(benchmark::State &state) { runAction(state, Action::CircuitTypeChange); }
@@ -587,6 +917,8 @@ BENCHMARK(BM_ActionQuantityEdit)->Apply(bench::lineCounts)->Unit(benchmark::kMil
 BENCHMARK(BM_ActionQuantityEditFloor)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ActionMove)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ActionMoveFloor)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ActionModuleDeletion)->Apply(lookAlikeDeletionShapes)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ActionSupplyDeletion)->Apply(lookAlikeDeletionShapes)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ActionDeletion)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ActionDeletionFloor)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ActionCircuitTypeChange)->Apply(bench::lineCounts)->Unit(benchmark::kMillisecond);
@@ -601,9 +933,13 @@ int main(int argc, char **argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+    // Every box the actions meet is answered; the deletion rows answer their own.
+    installPrompter(std::make_unique<bench::AnsweringPrompter>());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    sharedLookAlike.reset();
     sharedWindows.clear();
-    return 0;
+    installPrompter(nullptr);
+    return deletionFailed ? 1 : 0;
 }

@@ -6,6 +6,8 @@
 #include "model/ConfigurationDeletion.h"
 #include "model/Project.h"
 #include "model/ProjectWork.h"
+#include "model/ownership/DeletionOrder.h"
+#include "model/ownership/HangingRelation.h"
 #include "model/ownership/Ownership.h"
 #include "model/ownership/OwnershipDerivation.h"
 #include "platform/Prompter.h"
@@ -197,40 +199,37 @@ QString AddedCircuitDeletion::tickRefusal(int circuitId) const
 {
     Project &project = context_.project();
     const Ownership ownership(project);
-    // Parts on it that brought circuits or power sources of their own (or
-    // that the catalogue says do), each line named so that the user can
-    // tell it from other lines of its part number, the clicked one among them.
-    QString list;
-    QStringList locking;
-    if (!RemovalChecks(context_).checkLockEditQty(circuitId, list))
-        locking = list.split(u", "_s);
-    const std::vector<int> bringing = ownership.bringingLinesOn(circuitId);
-    std::vector<int> found;
-    if (const CircuitNode *circuit = project.tree().findCircuit(circuitId))
+    const CircuitNode *circuit = project.tree().findCircuit(circuitId);
+    // What must go first, as the deletion weighs it before it writes; the
+    // clicked line's own draws and circuits are weighed once its ticks are
+    // known. Parts on it that the catalogue says bring circuits of their
+    // own count as having brought them.
+    HangingRelation::Deletion deletion{
+        HangingRelation::Deletion::By::CircuitPicker, {}, {}, {circuitId}, {}, {}, {}, row_.line.partId};
+    if (QString list; circuit && !RemovalChecks(context_).checkLockEditQty(circuitId, list)) {
+        const QStringList locking = list.split(u", "_s);
         for (const PartLine &part : circuit->parts)
-            if (locking.contains(part.partNumber) || contains(bringing, part.partId))
-                found.push_back(part.partId);
-    if (!found.empty())
+            if (locking.contains(part.partNumber))
+                deletion.bringing.insert(part.partId);
+    }
+    const TickInTheWay inTheWay = tickInTheWay(project, deletion);
+    // Parts on it that brought circuits or power sources of their own, each
+    // line named so that the user can tell it from other lines of its part
+    // number, the clicked one among them, in the circuit's order.
+    if (!inTheWay.standing.empty()) {
+        std::vector<int> found;
+        if (circuit)
+            for (const PartLine &part : circuit->parts)
+                if (std::ranges::binary_search(inTheWay.standing, part.partId))
+                    found.push_back(part.partId);
         return tickRefusalText(ownership.linesInList(found).join(u", "_s));
-    // Circuits other parts brought that it feeds.
-    QStringList fed;
-    for (const PowerSourceNode &source : project.tree().powerSources())
-        for (const CircuitNode &circuit : source.circuits) {
-            if (circuit.linkedCircuitId != circuitId || circuit.circuitId == circuitId)
-                continue;
-            for (const Ownership::Owner &owner : ownership.circuitOwners(circuit.circuitId))
-                if (owner.partId != row_.line.partId) {
-                    fed << circuit.name;
-                    break;
-                }
-        }
-    if (!fed.isEmpty())
-        return fedRefusalText(fed.join(u", "_s));
-    // Parts elsewhere that draw their own power from it; the clicked line's
-    // own draws go with its units, or keep them when they stay.
-    if (std::vector<int> drawing;
-        RemovalChecks(context_).checkSecondCircuitUse(circuitId, list, row_.line.partId, &drawing))
-        return drawingRefusalText(ownership.linesInList(drawing).join(u", "_s));
+    }
+    // Circuits other parts brought that it powers.
+    if (!inTheWay.fed.isEmpty())
+        return fedRefusalText(inTheWay.fed.join(u", "_s));
+    // Parts elsewhere that draw power from it.
+    if (!inTheWay.drawing.isEmpty())
+        return drawingRefusalText(inTheWay.drawing.join(u", "_s));
     return {};
 }
 

@@ -161,10 +161,10 @@ std::optional<std::vector<int>> OwnershipQuestions::askOwn(const PartLine &line,
     // brought a circuit it feeds) would be refused or take theirs along:
     // such a circuit is offered only where the others are too few.
     if (!powerSources) {
-        const HangingRelation relation(project_);
+        const std::shared_ptr<const HangingRelation> relation = HangingRelation::of(project_);
         std::vector<int> freeToGo;
         std::copy_if(shared.begin(), shared.end(), std::back_inserter(freeToGo), [&](int id) {
-            std::set<int> first = relation.mustGoFirst({HangingRelation::Kind::Circuit, id});
+            std::set<int> first = relation->mustGoFirst({HangingRelation::Kind::Circuit, id});
             first.erase(line.partId);
             return first.empty();
         });
@@ -292,17 +292,27 @@ OwnershipQuestions::Outcome OwnershipQuestions::askSecondCircuits(const PartLine
         if (take(circuitId))
             drawsFrom[unit] = circuitId;
 
-    // A unit cannot draw from a circuit that hangs from its own circuits:
-    // each would wait for the other. The units not yet told are grouped by
-    // the circuits of the list they may draw from, and only answers that
-    // leave every unit one are offered; where the rows leave none at all,
-    // every circuit with room is.
-    const HangingRelation hanging(project_);
+    // A unit cannot draw from a circuit that hangs from its own circuits,
+    // through the lines that brought the circuits they feed too: each would
+    // wait for the other. The units not yet told are grouped by the circuits
+    // of the list they may draw from, and only answers that leave every unit
+    // one are offered; where the rows leave none at all, every circuit with
+    // room is.
+    const std::shared_ptr<const HangingRelation> hanging = HangingRelation::of(project_);
     const Ownership ownership(project_);
     std::map<qint32, std::vector<int>> unitCircuits;
     for (const Ownership::Owned &circuit : ownership.circuitsOf(line.partId))
         if (circuit.isClear() && circuit.owners.front().partId == line.partId)
             unitCircuits[circuit.owners.front().unit].push_back(circuit.id);
+    // Where the part's units' circuits are fed by the circuit each unit
+    // draws from, a unit may draw only from the one feeding all its own.
+    const std::optional<BroughtCircuitsLook> look = ModuleCircuits::lookOf(catalogue, line.partNumber, line.vType);
+    const auto feedsAll = [this](int feed, const std::vector<int> &circuitIds) {
+        return std::ranges::all_of(circuitIds, [&](int id) {
+            const CircuitNode *circuit = project_.tree().findCircuit(id);
+            return circuit && circuit->linkedCircuitId == feed;
+        });
+    };
     std::vector<std::vector<bool>> groupMay;
     std::map<qint32, size_t> groupOf;
     std::vector<qint64> groupUnits;
@@ -311,10 +321,13 @@ OwnershipQuestions::Outcome OwnershipQuestions::askSecondCircuits(const PartLine
             continue;
         std::vector<bool> may(slots.size(), true);
         if (const auto own = unitCircuits.find(unit); own != unitCircuits.end()) {
-            const HangingRelation::Reach reach = hanging.surelyHangingFrom(own->second);
+            const HangingRelation::Reach reach = hanging->hangingFromUnit({line.partId, unit});
             for (size_t c = 0; c < slots.size(); ++c)
                 may[c] = reach.circuits.count(slots[c].first) == 0;
         }
+        if (const auto own = unitCircuits.find(unit); look && look->fedBySecondCircuit && own != unitCircuits.end())
+            for (size_t c = 0; c < slots.size(); ++c)
+                may[c] = may[c] && feedsAll(slots[c].first, own->second);
         auto found = std::find(groupMay.begin(), groupMay.end(), may);
         if (found == groupMay.end()) {
             groupMay.push_back(may);

@@ -52,8 +52,11 @@ public:
 
     // The units of `line` that go (`units`, places 1..Quantity) draw their
     // own power from circuits of its second-circuit list, and the line does
-    // not say which: for each unit that goes, which one. `unitNames` names a
-    // unit (by the circuits it brought) in the question.
+    // not say which: for each unit that goes, which one. A unit is offered
+    // only circuits it may draw from: none hanging from its own circuits,
+    // and where the part's circuits are fed by the circuit each unit draws
+    // from, the one feeding its own. `unitNames` names a unit (by the
+    // circuits it brought) in the question.
     Outcome askSecondCircuits(const PartLine &line, const std::set<qint32> &units,
                               const std::map<qint32, QString> &unitNames);
 

@@ -148,27 +148,49 @@ bool PartDeletion::deleteAnnunciatorGateway(const PartLine &row)
         questions);
 }
 
-QString PartDeletion::togetherQuestion(const QStringList &lines)
+QString PartDeletion::inEachOthersWay(const QStringList &lines)
 {
-    QString text = CatalogueRules::joinedWithAnd(lines)
-        + u" stand in each other's way: none can be deleted before the others. Delete them together?"_s;
+    QString text =
+        CatalogueRules::joinedWithAnd(lines) + u" stand in each other's way: none can be deleted before the others."_s;
     text[0] = text[0].toUpper();
     return text;
 }
 
+QString PartDeletion::togetherQuestion(const QStringList &lines, QStringList alongWith, int othersAlong)
+{
+    QString text = inEachOthersWay(lines);
+    if (othersAlong > 0)
+        alongWith << (othersAlong == 1 ? u"one other line on the circuits that go"_s
+                                       : u"%1 other lines on the circuits that go"_s.arg(othersAlong));
+    if (!alongWith.isEmpty())
+        text += u" Deleting them together also deletes "_s + CatalogueRules::joinedWithAnd(alongWith) + u"."_s;
+    return text + u" Delete them together?"_s;
+}
+
 bool PartDeletion::offerToDeleteTogether(const PartLine &row)
 {
-    std::vector<int> ring = deadEndOf(project_, row.partId);
-    if (ring.size() < 2)
+    const DeadEnd deadEnd = deadEndOf(project_, row.partId);
+    if (deadEnd.lines.size() < 2)
         return false;
     // The clicked line first, the others in line order.
+    std::vector<int> ring = deadEnd.lines;
     std::erase(ring, row.partId);
     ring.insert(ring.begin(), row.partId);
     const Ownership ownership(project_);
     QStringList names;
     for (const int partId : ring)
         names << ownership.lineName(partId);
-    if (showMessage(togetherQuestion(names), PromptIcon::Question, u"Delete Part"_s, PromptButtons::YesNo, 1)
+    // Where Yes would be refused, the refusal is given instead, with what
+    // to delete first.
+    if (!deadEnd.refusal.isEmpty()) {
+        showError(inEachOthersWay(names) + u" "_s + deadEnd.refusal);
+        return true;
+    }
+    QStringList along;
+    for (const int partId : deadEnd.alongWith)
+        along << ownership.lineName(partId);
+    if (showMessage(togetherQuestion(names, along, deadEnd.othersAlong), PromptIcon::Question, u"Delete Part"_s,
+                    PromptButtons::YesNo, 1)
         == PromptAnswer::Yes)
         deleteWhole(ring);
     return true;

@@ -43,14 +43,23 @@ public:
 
     // Where the line and others stand in each other's way, so that none of
     // them can ever be deleted on its own (a file whose rows make a ring of
-    // what hangs from what), asks whether to delete them together, naming
-    // them, and on Yes deletes them whole with everything that hangs from
-    // them, as one unit of work; No changes nothing. Gives whether the line
-    // stood in such a ring: its own way of deletion is not taken then.
+    // what hangs from what), and deleting them together can go through,
+    // asks whether to delete them together, naming them and every other
+    // line that brought something of its own that goes with them, and on
+    // Yes deletes them whole with everything that hangs from them, as one
+    // unit of work; No changes nothing. Where deleting them together would
+    // be refused, says so, with what to delete first, instead of asking.
+    // Gives whether it asked or refused: the line's own way of deletion is
+    // not taken then.
     bool offerToDeleteTogether(const PartLine &row);
     // "The QV-CONTROL on SLC 2, ... and the 4457 on NAC 11 stand in each
-    // other's way: none can be deleted before the others. Delete them together?"
-    static QString togetherQuestion(const QStringList &lines);
+    // other's way: none can be deleted before the others. [Deleting them
+    // together also deletes the 2871 on IDC 2 and 3 other lines on the
+    // circuits that go.] Delete them together?"
+    static QString togetherQuestion(const QStringList &lines, QStringList alongWith = {}, int othersAlong = 0);
+    // "The QV-CONTROL on SLC 2 and the 4457 on NAC 11 stand in each other's
+    // way: none can be deleted before the others."
+    static QString inEachOthersWay(const QStringList &lines);
 
     // Where the line alone holds more circuits than its units bring (a file
     // whose rows give it more), so that no whole units of it can be picked,

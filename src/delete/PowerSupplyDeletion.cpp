@@ -4,13 +4,15 @@
 #include "model/ConfigurationDeletion.h"
 #include "model/Project.h"
 #include "model/ProjectWork.h"
+#include "model/ownership/DeletionOrder.h"
+#include "model/ownership/HangingRelation.h"
 #include "model/ownership/Ownership.h"
 #include "platform/Prompter.h"
-#include "rules/RemovalChecks.h"
 #include "rules/RuleContext.h"
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 namespace bvst {
 
@@ -82,23 +84,30 @@ std::optional<QString> PowerSupplyDeletion::load()
     return std::nullopt;
 }
 
-// In order: supplies of other part numbers fed from it, circuits of other
-// power sources fed from it, lines drawing second-circuit power from it.
-// A line is named by its circuit too where its part number stands on
-// several lines.
+// What must go first, as the deletion weighs it before it writes, in
+// order: supplies of other part numbers fed from it, circuits of other
+// power sources fed from it (or others it powers that lines that stay
+// brought), lines drawing power from it. A line is named by its circuit too
+// where its part number stands on several lines.
 QString PowerSupplyDeletion::tickRefusal(int powerSourceId) const
 {
-    const RemovalChecks checks(context_);
-    const Ownership ownership(context_.project());
-    QString list;
-    std::vector<int> lines;
-    if (!checks.checkPowerSupplyChain(input_.powerSourceName, powerSourceId, list, &lines))
-        return chainRefusal(ownership.linesInList(lines).join(u", "_s));
-    if (!checks.checkLinkedCircuits(powerSourceId, list))
-        return linkedRefusal(list);
-    lines.clear();
-    if (!checks.checkSecondCircuitParts(powerSourceId, list, &lines))
-        return secondCircuitRefusal(ownership.linesInList(lines).join(u", "_s));
+    Project &project = context_.project();
+    const Ownership ownership(project);
+    HangingRelation::Deletion deletion{
+        HangingRelation::Deletion::By::SupplyPicker, {}, {}, {}, {powerSourceId}, {}, {}, 0};
+    // The supplies of its part keep their power sources: their units go back onto a line that stays.
+    for (const PowerSourceNode &source : project.tree().powerSources())
+        for (const CircuitNode &circuit : source.circuits)
+            for (const PartLine &line : circuit.parts)
+                if (line.partNumber == input_.powerSourceName)
+                    deletion.keepingPowerSources.insert(line.partId);
+    const TickInTheWay inTheWay = tickInTheWay(project, deletion);
+    if (!inTheWay.standing.empty())
+        return chainRefusal(ownership.linesInList(inTheWay.standing).join(u", "_s));
+    if (!inTheWay.fed.isEmpty())
+        return linkedRefusal(inTheWay.fed.join(u", "_s));
+    if (!inTheWay.drawing.isEmpty())
+        return secondCircuitRefusal(inTheWay.drawing.join(u", "_s));
     return {};
 }
 

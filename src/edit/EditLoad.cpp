@@ -110,8 +110,9 @@ void EditLoad::fillCircuits(const EditSnapshot &snapshot, EditState &state) cons
     const QString &own = snapshot.circuitName();
     // A line never moves onto a circuit that hangs from what it brought:
     // each of the two would then wait for the other to be deleted first.
-    const std::set<int> hanging =
-        HangingRelation(context_.project()).hangingFrom({HangingRelation::Kind::Line, snapshot.line().partId}).circuits;
+    const std::set<int> hanging = HangingRelation::of(context_.project())
+                                      ->hangingFrom({HangingRelation::Kind::Line, snapshot.line().partId})
+                                      .circuits;
     if (!hanging.empty()) {
         Circuits circuits(context_.project());
         QStringList names;

@@ -343,15 +343,6 @@ QStringList Circuits::circuitNamesInRowOrder()
     return names;
 }
 
-QList<int> Circuits::circuitIdsOn(int powerSourceId)
-{
-    QList<int> ids;
-    for (const Row &row : project_.database().rows(
-             QStringLiteral("SELECT CircuitID FROM Circuit WHERE PowerSourceID = ? ORDER BY rowid"), {powerSourceId}))
-        ids.append(row.value(QStringLiteral("CircuitID")).toInt());
-    return ids;
-}
-
 QList<int> Circuits::circuitsLike(const QString &pattern, int aboveCircuitId, int powerSourceId,
                                   const QString &broughtBy)
 {
@@ -371,18 +362,6 @@ QStringList Circuits::circuitsSuppliedBy(int circuitId)
              QStringLiteral("SELECT Circuit FROM Circuit WHERE LinkedCircuitID = ? ORDER BY CircuitID"), {circuitId}))
         names.append(row.value(QStringLiteral("Circuit")).toString());
     return names;
-}
-
-std::vector<Circuits::SupplyLink> Circuits::linksFromOtherPowerSources(int powerSourceId)
-{
-    std::vector<SupplyLink> links;
-    for (const Row &row : project_.database().rows(
-             QStringLiteral("SELECT Circuit, LinkedCircuitID FROM Circuit WHERE PowerSourceID <> ? "
-                            "AND LinkedCircuitID <> 0 ORDER BY rowid"),
-             {powerSourceId}))
-        links.push_back(
-            {row.value(QStringLiteral("Circuit")).toString(), row.value(QStringLiteral("LinkedCircuitID")).toInt()});
-    return links;
 }
 
 void Circuits::renameCircuit(int powerSourceId, int circuitId, const QString &name)

@@ -67,8 +67,6 @@ public:
     int circuitCount();
     // Every circuit's name, in row order.
     QStringList circuitNamesInRowOrder();
-    // The ids of a power source's circuits, in row order.
-    QList<int> circuitIdsOn(int powerSourceId);
     // The circuits whose name is LIKE `pattern` ('\' escapes), with an id
     // above `aboveCircuitId` (0: any) on `powerSourceId` (0: any), in id
     // order; those marked as brought by `broughtBy` when it is not empty.
@@ -76,14 +74,6 @@ public:
                             const QString &broughtBy = QString());
     // The names of the circuits a circuit supplies, in circuit-id order.
     QStringList circuitsSuppliedBy(int circuitId);
-    // A circuit on another power source than the one asked about that draws
-    // on a supplying circuit.
-    struct SupplyLink {
-        QString circuitName;
-        int supplyingCircuitId = 0;
-    };
-    // Those circuits, in row order.
-    std::vector<SupplyLink> linksFromOtherPowerSources(int powerSourceId);
     // Gives one circuit of a power source a new name; its loads stay as they are.
     void renameCircuit(int powerSourceId, int circuitId, const QString &name);
 

@@ -83,79 +83,60 @@ void ConfigurationDeletion::releaseLineDraw(int circuitId, const QString &vType,
     LoadBook(project_).subtractCircuitDraw(circuitId, draw);
 }
 
-QString ConfigurationDeletion::fedCircuitCutOff(const QString &circuit, const QString &line, const QString &supplier)
+void ConfigurationDeletion::decide(HangingRelation::Deletion deletion)
 {
-    return QStringLiteral("%1, which %2 brought, gets its power from %3, which this deletion would take with it.")
-        .arg(circuit, line, supplier);
-}
-
-QString ConfigurationDeletion::secondCircuitCutOff(const QString &line, const QString &circuit)
-{
-    QString text =
-        QStringLiteral("%1 draws its own current from %2, which this deletion would take with it.").arg(line, circuit);
-    text[0] = text[0].toUpper();
-    return text;
-}
-
-bool ConfigurationDeletion::unitsGo(int partId, const std::set<qint32> &units) const
-{
-    const auto going = unitsGoing_.find(partId);
-    return !units.empty() && going != unitsGoing_.end()
-        && std::all_of(units.begin(), units.end(), [&](qint32 unit) { return going->second.count(unit) > 0; });
-}
-
-void ConfigurationDeletion::noteFedCircuitGoing(int circuitId, const QString &supplier)
-{
-    Ownership ownership(project_);
-    const std::vector<Ownership::Owner> owners = ownership.circuitOwners(circuitId);
-    for (const Ownership::Owner &owner : owners) {
-        // Which of several lines brought it cannot be told: it goes as the
-        // circuits it hangs from do. A line known to have brought it keeps
-        // it, unless that unit goes, or the whole line (a unit it cannot be
-        // told of would be left without it).
-        if ((owner.unit < 1 && owners.size() > 1) || (owner.unit > 0 && unitsGo(owner.partId, {owner.unit})))
-            continue;
-        if (project_.database()
-                .scalar(QStringLiteral("SELECT PartID FROM Parts WHERE PartID = ?"), {owner.partId})
-                .isValid())
-            cutOff_.push_back({owner.partId,
-                               fedCircuitCutOff(Circuits(project_).circuitName(circuitId),
-                                                ownership.lineName(owner.partId), supplier),
-                               ownership.lineName(owner.partId)});
-    }
-}
-
-void ConfigurationDeletion::noteSecondCircuitCut(int partId, int circuitId, const QString &circuit, bool ownCurrent)
-{
-    const std::map<qint32, int> units = Ownership(project_).unitSecondCircuits(partId);
-    std::set<qint32> drawing;
-    for (const auto &[unit, drawnFrom] : units)
-        if (drawnFrom == circuitId)
-            drawing.insert(unit);
-    // The units known to draw their own current from it go with it, or the
-    // deletion is refused; other draws of a line there stop with the
-    // circuit. A line that cannot be told which of its units draw their own
-    // current from it loses it only by going whole: the units that stayed
-    // would be left without their second circuit.
+    if (depth_ != 1)
+        return;
+    // A deletion that takes no circuit or power source leaves no line without one.
     const Ownership ownership(project_);
-    if (units.empty() && unitsGoing_.count(partId) > 0) {
-        const Row line = project_.database().firstRow(
-            QStringLiteral("SELECT SecondCircuitID, SecondCircuitDraw FROM Parts WHERE PartID = ?"), {partId});
-        QStringList circuits;
-        for (const SecondCircuitList::Pair &pair :
-             SecondCircuitList::parse(line.value(QStringLiteral("SecondCircuitID")).toString(),
-                                      line.value(QStringLiteral("SecondCircuitDraw")).toString())
-                 .pairs)
-            if (const QString name = Circuits(project_).circuitName(pair.circuitId); !circuits.contains(name))
-                circuits << name;
-        if (!circuits.contains(circuit))
-            circuits << circuit;
-        secondDrawsToCheck_.emplace_back(partId,
-                                         Ownership::unclearSecondCircuitsMessage(ownership.lineName(partId), circuits));
-    } else if ((units.empty() && ownCurrent) || (!drawing.empty() && !unitsGo(partId, drawing))) {
-        cutOff_.push_back(
-            {partId, secondCircuitCutOff(ownership.lineName(partId), circuit), ownership.lineName(partId)});
+    if (deletion.circuits.empty() && deletion.powerSources.empty()
+        && std::none_of(deletion.lines.begin(), deletion.lines.end(),
+                        [&ownership](int line) { return ownership.bringsAnything(line); }))
+        return;
+    relation_ = HangingRelation::of(project_);
+    decided_ = std::move(deletion);
+    refuseWhereInTheWay(relation_->weigh(decided_));
+}
+
+void ConfigurationDeletion::refuseWhereInTheWay(const HangingRelation::Weighed &weighed) const
+{
+    if (weighed.inTheWay.empty())
+        return;
+    // What the deletion was asked to take is never advised as a step.
+    std::set<HangingRelation::Unit> deleting;
+    for (const int line : decided_.lines)
+        deleting.insert({line, 0});
+    for (const auto &[line, units] : decided_.units) {
+        if (units.empty())
+            deleting.insert({line, 0});
+        for (const int unit : units)
+            deleting.insert({line, unit});
     }
+    throw DeletionCutOff::of(project_, *relation_, weighed.inTheWay.front(), deleting);
+}
+
+void ConfigurationDeletion::noteDrawsToCheck(int partId, int circuitId)
+{
+    // The units that go may have drawn their own current from it, or the
+    // units that stay: it cannot be told which when the line's units do not
+    // say, and the circuits left to the line must carry the units left.
+    const Ownership ownership(project_);
+    if (unitsGoing_.count(partId) == 0 || !ownership.unitSecondCircuits(partId).empty())
+        return;
+    const QString circuit = Circuits(project_).circuitName(circuitId);
+    const Row line = project_.database().firstRow(
+        QStringLiteral("SELECT SecondCircuitID, SecondCircuitDraw FROM Parts WHERE PartID = ?"), {partId});
+    QStringList circuits;
+    for (const SecondCircuitList::Pair &pair :
+         SecondCircuitList::parse(line.value(QStringLiteral("SecondCircuitID")).toString(),
+                                  line.value(QStringLiteral("SecondCircuitDraw")).toString())
+             .pairs)
+        if (const QString name = Circuits(project_).circuitName(pair.circuitId); !circuits.contains(name))
+            circuits << name;
+    if (!circuits.contains(circuit))
+        circuits << circuit;
+    secondDrawsToCheck_.emplace_back(partId,
+                                     Ownership::unclearSecondCircuitsMessage(ownership.lineName(partId), circuits));
 }
 
 ConfigurationDeletion::Nesting::Nesting(ConfigurationDeletion &deletion) : deletion_(deletion)
@@ -169,6 +150,8 @@ ConfigurationDeletion::Nesting::~Nesting()
     if (--deletion_.depth_ == 0) {
         deletion_.circuitsGoing_.clear();
         deletion_.powerSourcesGoing_.clear();
+        deletion_.relation_.reset();
+        deletion_.decided_ = {};
     }
 }
 
@@ -177,11 +160,6 @@ void ConfigurationDeletion::endDeletion()
     if (depth_ != 1)
         return;
     Database &db = project_.database();
-    const auto cutOff = std::exchange(cutOff_, {});
-    std::set<int> asked = std::exchange(asked_, {});
-    for (const CutOff &line : cutOff)
-        if (db.scalar(QStringLiteral("SELECT PartID FROM Parts WHERE PartID = ?"), {line.partId}).isValid())
-            throw DeletionCutOff(line.partId, line.reason, line.name, std::move(asked));
     // The units that stay drew from the circuits left to the line, each its
     // own share, or the deletion took their second circuit from some of them.
     const auto toCheck = std::exchange(secondDrawsToCheck_, {});
@@ -211,6 +189,7 @@ void ConfigurationDeletion::deleteCircuit(int circuitId)
 {
     ProjectWork work(project_);
     const Nesting nesting(*this);
+    decide({HangingRelation::Deletion::By::Lines, {}, {}, {circuitId}, {}, {}, {}, 0});
     deleteCircuitRows(circuitId);
     endDeletion();
     work.commit();
@@ -221,8 +200,11 @@ void ConfigurationDeletion::deleteCircuitsThenUnits(const std::vector<int> &circ
 {
     ProjectWork work(project_);
     const Nesting nesting(*this);
-    if (depth_ == 1)
-        asked_.insert(line.partId);
+    // Which units go with the circuits is not told, unless all of them do.
+    std::set<int> all;
+    for (qint32 unit = 1; units == line.quantity && unit <= line.quantity; ++unit)
+        all.insert(unit);
+    decide({HangingRelation::Deletion::By::CircuitPicker, {}, {{line.partId, all}}, circuitIds, {}, {}, {}, 0});
     // Units of the line go with the circuits, which of them not yet told.
     unitsGoing_.try_emplace(line.partId);
     for (const int id : circuitIds)
@@ -320,9 +302,7 @@ bool ConfigurationDeletion::goOn(Going &going, std::optional<Going> &next)
         break;
     }
     if (going.next < firsts) {
-        const int dependantId = going.first[going.next++];
-        noteFedCircuitGoing(dependantId, going.name);
-        next = beginCircuit(dependantId);
+        next = beginCircuit(going.first[going.next++]);
         return true;
     }
     if (going.next == firsts && !going.linesRead) {
@@ -400,6 +380,15 @@ Ownership::Brought ConfigurationDeletion::broughtByLineGoing(int partId)
         if (!answer)
             throw OwnershipAnswerWithheld();
         ownership.settle(partId, answer->circuits, answer->powerSources);
+        // What the answer gives the line goes with it: weighed as the rows
+        // were before the deletion wrote, with the rest it takes.
+        if (relation_ && (!answer->circuits.empty() || !answer->powerSources.empty())) {
+            HangingRelation::Deletion answered = decided_;
+            answered.circuits.insert(answered.circuits.end(), answer->circuits.begin(), answer->circuits.end());
+            answered.powerSources.insert(answered.powerSources.end(), answer->powerSources.begin(),
+                                         answer->powerSources.end());
+            refuseWhereInTheWay(relation_->weigh(answered));
+        }
     }
     return ownership.wholeLine(partId, linesGoing_);
 }
@@ -427,11 +416,7 @@ void ConfigurationDeletion::dropSecondCircuitFromOtherLines(int circuitId)
                           [circuitId](const SecondCircuitList::Pair &p) { return p.circuitId == circuitId; });
             if (list.pairs.size() == before)
                 continue;
-            // A part line's list carries its units' own current where the
-            // catalogue gives the part one; an accessory's is its own.
-            noteSecondCircuitCut(
-                row.value(QStringLiteral("PartID")).toInt(), circuitId, Circuits(project_).circuitName(circuitId),
-                parts && catalogueDraw(row.value(QStringLiteral("PartNumber")).toString(), true).c2 > 0.0);
+            noteDrawsToCheck(row.value(QStringLiteral("PartID")).toInt(), circuitId);
             db.exec(QStringLiteral("UPDATE %1 SET SecondCircuitID = ?, SecondCircuitDraw = ? WHERE rowid = ?")
                         .arg(QString::fromLatin1(table)),
                     {list.idText(), list.drawText(), row.value(QStringLiteral("RowKey"))});
@@ -566,10 +551,14 @@ void ConfigurationDeletion::removeEia232Circuits(int count)
 {
     ProjectWork work(project_);
     const Nesting nesting(*this);
-    const auto circuits = project_.database().rows(
+    const auto rows = project_.database().rows(
         QStringLiteral("SELECT CircuitID FROM Circuit WHERE Circuit LIKE 'EIA-232%' ORDER BY CircuitID DESC"));
-    for (int i = 0; i < count && i < static_cast<int>(circuits.size()); ++i)
-        deleteCircuitRows(circuits[static_cast<size_t>(i)].value(QStringLiteral("CircuitID")).toInt());
+    std::vector<int> circuits;
+    for (int i = 0; i < count && i < static_cast<int>(rows.size()); ++i)
+        circuits.push_back(rows[static_cast<size_t>(i)].value(QStringLiteral("CircuitID")).toInt());
+    decide({HangingRelation::Deletion::By::Lines, {}, {}, circuits, {}, {}, {}, 0});
+    for (const int id : circuits)
+        deleteCircuitRows(id);
     endDeletion();
     work.commit();
 }
@@ -601,8 +590,6 @@ void ConfigurationDeletion::deletePowerSources(const std::vector<int> &powerSour
 {
     ProjectWork work(project_);
     const Nesting nesting(*this);
-    if (depth_ == 1)
-        asked_.insert(clickedPartId);
     Database &db = project_.database();
     Ownership ownership(project_);
     // The unit of the line that brought each power source; by count when
@@ -621,6 +608,17 @@ void ConfigurationDeletion::deletePowerSources(const std::vector<int> &powerSour
         else
             told = false;
     }
+    // The supplies of the part keep their power sources where they go with
+    // a circuit: their units go back onto a line that stays.
+    HangingRelation::Deletion deletion{
+        HangingRelation::Deletion::By::SupplyPicker, {}, {}, {}, powerSourceIds, {}, {}, 0};
+    db.forEachRow(
+        QStringLiteral("SELECT PartID FROM Parts WHERE PartNumber = ?"), {partNumber},
+        [&deletion](const RowReader &row) { deletion.keepingPowerSources.insert(static_cast<int>(row.integer(0))); });
+    if (told)
+        for (const auto &[partId, units] : unitsOf)
+            deletion.units[partId].insert(units.begin(), units.end());
+    decide(std::move(deletion));
     if (!told) {
         keptSupply_ = partNumber;
         deletePowerSourcesByCount(powerSourceIds, partNumber, clickedPartId);
@@ -665,7 +663,8 @@ void ConfigurationDeletion::deletePowerSources(const std::vector<int> &powerSour
         // Then each line loses the units whose power sources went.
         for (const auto &[partId, units] : unitsOf)
             if (const std::optional<PartLine> line = ConfigurationTree::loadPart(db, partId))
-                removeUnits(*line, partNumber, units, BroughtGoes::AlreadyGone, false);
+                removeUnits(*line, partNumber, units, BroughtGoes::AlreadyGone, false,
+                            HangingRelation::Deletion::By::SupplyPicker);
     }
 
     Circuits renumbering(project_);
@@ -740,7 +739,8 @@ void ConfigurationDeletion::deletePowerSourcesByCount(const std::vector<int> &po
             std::set<qint32> last;
             for (qint32 unit = line->quantity - gone + 1; unit <= line->quantity; ++unit)
                 last.insert(unit);
-            removeUnits(*line, partNumber, last, BroughtGoes::AlreadyGone, true);
+            removeUnits(*line, partNumber, last, BroughtGoes::AlreadyGone, true,
+                        HangingRelation::Deletion::By::SupplyPicker);
             if (const auto at = supplyLine.find(partId); at != supplyLine.end())
                 staying[at->second] -= gone;
             surplus -= gone;
@@ -812,15 +812,14 @@ void ConfigurationDeletion::deletePartLine(const PartLine &snapshot, const QStri
     std::set<qint32> last;
     for (qint32 unit = q - units + 1; unit <= q; ++unit)
         last.insert(unit);
-    removeUnits(snapshot, partNumber, last, BroughtGoes::WithTheUnits, true);
+    removeUnits(snapshot, partNumber, last, BroughtGoes::WithTheUnits, true, HangingRelation::Deletion::By::Lines);
 }
 
 void ConfigurationDeletion::deleteLinesTogether(const std::vector<int> &partIds)
 {
     ProjectWork work(project_);
     const Nesting nesting(*this);
-    if (depth_ == 1)
-        asked_.insert(partIds.begin(), partIds.end());
+    decide({HangingRelation::Deletion::By::Lines, partIds, {}, {}, {}, {}, {}, 0});
     // What they may have brought among themselves goes whichever of them brought it.
     linesGoing_.insert(partIds.begin(), partIds.end());
     for (const int partId : partIds)
@@ -832,7 +831,8 @@ void ConfigurationDeletion::deleteLinesTogether(const std::vector<int> &partIds)
 
 void ConfigurationDeletion::deleteUnits(const PartLine &line, const std::set<qint32> &units)
 {
-    removeUnits(line, line.partNumber, units, BroughtGoes::WithTheUnits, false);
+    removeUnits(line, line.partNumber, units, BroughtGoes::WithTheUnits, false,
+                HangingRelation::Deletion::By::CircuitPicker);
 }
 
 void ConfigurationDeletion::deleteUnitsWhoseCircuitsWent(const PartLine &line, qint32 units)
@@ -843,7 +843,8 @@ void ConfigurationDeletion::deleteUnitsWhoseCircuitsWent(const PartLine &line, q
     std::set<qint32> last;
     for (qint32 unit = q - units + 1; unit <= q; ++unit)
         last.insert(unit);
-    removeUnits(line, line.partNumber, last, BroughtGoes::AlreadyGone, true);
+    removeUnits(line, line.partNumber, last, BroughtGoes::AlreadyGone, true,
+                HangingRelation::Deletion::By::CircuitPicker);
 }
 
 std::optional<SecondCircuitList> ConfigurationDeletion::secondDrawsWithout(const Row &line,
@@ -879,7 +880,8 @@ std::optional<SecondCircuitList> ConfigurationDeletion::secondDrawsWithout(const
 }
 
 void ConfigurationDeletion::removeUnits(const PartLine &snapshot, const QString &partNumber,
-                                        const std::set<qint32> &going, BroughtGoes brought, bool lastUnits)
+                                        const std::set<qint32> &going, BroughtGoes brought, bool lastUnits,
+                                        HangingRelation::Deletion::By by)
 {
     const qint32 q = snapshot.quantity;
     const auto units = static_cast<qint32>(going.size());
@@ -887,8 +889,6 @@ void ConfigurationDeletion::removeUnits(const PartLine &snapshot, const QString 
         throw std::invalid_argument("The units to delete must lie between 1 and the line's quantity");
     ProjectWork work(project_);
     const Nesting nesting(*this);
-    if (depth_ == 1)
-        asked_.insert(snapshot.partId);
     Database &db = project_.database();
     BomLines bom(project_);
     const Row line = db.firstRow(QStringLiteral("SELECT * FROM Parts WHERE PartID = ?"), {snapshot.partId});
@@ -918,6 +918,18 @@ void ConfigurationDeletion::removeUnits(const PartLine &snapshot, const QString 
         collect(ownership.circuitsOf(snapshot.partId), broughtCircuits);
         collect(ownership.powerSourcesOf(snapshot.partId), broughtPowerSources);
     }
+    HangingRelation::Deletion deletion{by, {}, {}, broughtCircuits, broughtPowerSources, {}, {}, 0};
+    if (units == q && brought == BroughtGoes::WithTheUnits) {
+        deletion.lines = {snapshot.partId};
+        // The picker picked every circuit the line alone brought.
+        if (by == HangingRelation::Deletion::By::CircuitPicker)
+            for (const Ownership::Owned &circuit : ownership.circuitsOf(snapshot.partId))
+                if (circuit.owners.size() == 1)
+                    deletion.circuits.push_back(circuit.id);
+    } else {
+        deletion.units[snapshot.partId] = {going.begin(), going.end()};
+    }
+    decide(std::move(deletion));
 
     // Bill of materials of the accessories: each one's catalogue draw for its units that go.
     const qint32 lineQuantity = line.value(QStringLiteral("Quantity")).toInt();

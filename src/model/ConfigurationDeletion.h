@@ -3,6 +3,7 @@
 #include "model/ConfigurationTree.h"
 #include "model/PairingCollection.h"
 #include "model/SecondCircuitList.h"
+#include "model/ownership/HangingRelation.h"
 #include "model/ownership/Ownership.h"
 
 #include <QString>
@@ -10,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <utility>
@@ -27,8 +29,12 @@ class Project;
 // accessories) from its circuit's supply chain, second-circuit draws from
 // theirs. A line that goes takes what its units brought (Ownership): their
 // circuits and power sources with everything on them, and their units'
-// second-circuit draws. Where it cannot be told what a line that goes
-// brought (a project from a file that does not say), the question set with
+// second-circuit draws. Before it writes anything, each operation asks
+// HangingRelation what must go first for what it takes, and refuses from
+// that answer (DeletionCutOff, with the advice of what to delete first);
+// it has no rule of its own of what it may take. Where it cannot be told
+// what a line that goes brought (a project from a file that does not say),
+// the question set with
 // setBroughtQuestion is asked and its answer written into the ownership
 // records before the line goes; without a question, or when the answer still
 // leaves it open, the operation is refused (OwnershipUnclear, naming the
@@ -110,11 +116,6 @@ public:
     // neighbour), all of it with the line's last unit.
     static qint32 optionUnitsGone(qint32 optionQuantity, qint32 lineQuantity, qint32 units);
 
-    // Why a deletion that would leave a line that stays without what it
-    // stands on is refused; the refusal (DeletionCutOff) adds which line to
-    // delete first.
-    static QString fedCircuitCutOff(const QString &circuit, const QString &line, const QString &supplier);
-    static QString secondCircuitCutOff(const QString &line, const QString &circuit);
     // Why a deletion by count is refused that would leave each power source
     // of the supply only to lines that hang from it.
     static QString sourcesLeftInARing(const QString &partNumber);
@@ -125,7 +126,7 @@ private:
     void deleteUnitsWhoseCircuitsWent(const PartLine &line, qint32 units);
     enum class BroughtGoes { WithTheUnits, AlreadyGone };
     void removeUnits(const PartLine &line, const QString &partNumber, const std::set<qint32> &units,
-                     BroughtGoes brought, bool lastUnits);
+                     BroughtGoes brought, bool lastUnits, HangingRelation::Deletion::By by);
     // Circuits and power sources with all that hangs from them (a circuit's
     // lines with what they brought, the circuits it powers), walked by
     // `walk` one step at a time.
@@ -179,16 +180,19 @@ private:
     void addSupplyUnits(int partId, const QString &partNumber, qint32 units);
     CurrentDrawValues catalogueDraw(const QString &partNumber, bool secondary = false) const;
 
-    // A circuit another line brought, or a second-circuit draw of a line,
-    // that a circuit going takes along: harmless when that line (or the unit
-    // of it) goes in the same operation, a refusal when it stays.
-    void noteFedCircuitGoing(int circuitId, const QString &supplier);
-    void noteSecondCircuitCut(int partId, int circuitId, const QString &circuit, bool ownCurrent);
-    bool unitsGo(int partId, const std::set<qint32> &units) const;
-    // At the end of the outermost operation: refuses (throws) when a line
-    // noted above is still in the configuration; otherwise what several
-    // lines may still have brought is shared out again (RingFreeSharing),
-    // as the deletion may have told more.
+    // The outermost operation, before it writes: refuses (throws
+    // DeletionCutOff) where the relation finds something in the way of what
+    // it takes; kept to weigh the user's answers during its writes.
+    void decide(HangingRelation::Deletion deletion);
+    void refuseWhereInTheWay(const HangingRelation::Weighed &weighed) const;
+    // A second-circuit draw of a line that a circuit going takes along,
+    // where units of the line go while it cannot be told which of them drew
+    // from it: checked at the end (endDeletion).
+    void noteDrawsToCheck(int partId, int circuitId);
+    // At the end of the outermost operation: refuses (throws) where the
+    // units left of a line noted above are not carried by the circuits left
+    // to them; otherwise what several lines may still have brought is shared
+    // out again (RingFreeSharing), as the deletion may have told more.
     void endDeletion();
     // One level of the operation under way; the outermost begins it
     // (RingFreeSharing::beginDeletion).
@@ -206,18 +210,12 @@ private:
     // Lines on the circuits going in the operation under way: what they may
     // have brought among themselves goes whichever of them brought it.
     std::set<int> linesGoing_;
-    // The units of lines that go in the operation under way, and the lines
-    // that would lose what they stand on, with the refusal each gives.
+    // The units of lines that go in the operation under way.
     std::map<int, std::set<qint32>> unitsGoing_;
-    struct CutOff {
-        int partId = 0;
-        QString reason;
-        QString name;
-    };
-    std::vector<CutOff> cutOff_;
-    // The lines the outermost operation was asked to delete (or units of):
-    // a refusal never advises deleting them first.
-    std::set<int> asked_;
+    // What the outermost operation takes, as decided before it wrote, and
+    // the relation it was weighed on.
+    std::shared_ptr<const HangingRelation> relation_;
+    HangingRelation::Deletion decided_;
     // Lines whose units go while it cannot be told which of them drew from a
     // second circuit that goes too: refused unless the units that stay are
     // carried whole by the circuits left to them.

@@ -108,25 +108,6 @@ QStringList PartQueries::accessoriesOf(int partId) const
     return names;
 }
 
-QStringList PartQueries::partNumbersOnPowerSource(int powerSourceId, const QStringList &categoryCodes,
-                                                  const QString &exceptPartNumber, std::vector<int> *partIds) const
-{
-    if (categoryCodes.isEmpty())
-        return {};
-    QStringList numbers;
-    for (const Row &row : db_.rows(
-             QStringLiteral("SELECT p.PartNumber, p.PartID FROM Parts p JOIN Circuit c ON p.CircuitID = c.CircuitID "
-                            "JOIN PowerSource s ON c.PowerSourceID = s.PowerSourceID "
-                            "WHERE s.PowerSourceID = ? AND p.VType IN (%1) AND p.PartNumber <> ? ORDER BY p.rowid")
-                 .arg(Database::placeholders(categoryCodes.size())),
-             QVariantList{powerSourceId} + asParams(categoryCodes) + QVariantList{exceptPartNumber})) {
-        numbers.append(text(row, "PartNumber"));
-        if (partIds)
-            partIds->push_back(row.value(QStringLiteral("PartID")).toInt());
-    }
-    return numbers;
-}
-
 int PartQueries::lineOfPowerSource(int powerSourceId) const
 {
     // The first line whose running sum of quantities passes the power
@@ -162,12 +143,13 @@ std::vector<PartQueries::SecondCircuitUse> PartQueries::secondCircuitUses() cons
              "WHERE a.SecondCircuitID <> '' AND COALESCE(p.SecondCircuitID, '') = '') "
              "ORDER BY PartRow, AccessoryRow"))) {
         QString ids = text(row, "PartList");
-        if (ids.isEmpty())
+        const bool ownList = !ids.isEmpty();
+        if (!ownList)
             ids = text(row, "AccessoryList");
         // A line is one use, whichever of its rows name the circuits.
         const qint64 partRow = row.value(QStringLiteral("PartRow")).toLongLong();
         if (uses.empty() || partRow != lastRow)
-            uses.push_back({row.value(QStringLiteral("PartID")).toInt(), text(row, "PartNumber"), {}});
+            uses.push_back({row.value(QStringLiteral("PartID")).toInt(), text(row, "PartNumber"), {}, ownList});
         lastRow = partRow;
         SecondCircuitUse &use = uses.back();
         for (const QString &piece : ids.split(QLatin1Char(','), Qt::SkipEmptyParts)) {

@@ -46,11 +46,6 @@ public:
     QStringList partNumbersOnCircuit(int circuitId) const;
     // The part numbers (accessory names) of a line's accessory lines, in row order.
     QStringList accessoriesOf(int partId) const;
-    // The part numbers of the lines of those category codes on a power
-    // source's circuits, in row order, leaving out one part number (and,
-    // when asked for, their PartIDs in the same order).
-    QStringList partNumbersOnPowerSource(int powerSourceId, const QStringList &categoryCodes,
-                                         const QString &exceptPartNumber, std::vector<int> *partIds = nullptr) const;
     // The line whose add made a supply's or voice system's power source; 0
     // when no line accounts for it. A line of quantity q makes q power sources
     // named by its part number, so those of one model, in id order, are that
@@ -63,6 +58,7 @@ public:
         int partId = 0;
         QString partNumber;
         QList<int> circuitIds;
+        bool ownList = false; // named by the line's own list, not its accessory lines'
     };
     // One entry per part line that draws on second circuits, in row order,
     // with every circuit its list (or, without one, its accessory lines'

@@ -21,6 +21,7 @@ namespace bvst {
 class CatalogueLookup;
 class Database;
 struct SharingMark;
+struct HangingReading;
 
 // The open project: its working database "temp.db" (a fresh copy of the
 // template database "CircuitTree.db" in the per-user folder), the circuit
@@ -89,6 +90,9 @@ public:
     // it last ran (RingFreeSharing), so that a deletion that changed none of
     // it does not read every owner record again.
     std::shared_ptr<SharingMark> &sharingMark() { return sharingMark_; }
+    // What hangs from what as last read (HangingRelation::of), with what
+    // tells that a row it read was written since.
+    std::shared_ptr<HangingReading> &hangingReading() { return hangingReading_; }
 
     // The circuit tree as of the last requery. Inside a unit of work the tree
     // is brought up to date at once for the operation, while the views hear
@@ -150,6 +154,7 @@ private:
     const CatalogueLookup *catalogue_ = nullptr;
     OwnershipDerivation::Looks looks_;
     std::shared_ptr<SharingMark> sharingMark_;
+    std::shared_ptr<HangingReading> hangingReading_;
     QString workingPath_;
     std::unique_ptr<Database> db_;
     std::shared_ptr<const ConfigurationTree> tree_ = std::make_shared<const ConfigurationTree>();

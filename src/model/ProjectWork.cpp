@@ -2,9 +2,6 @@
 
 #include "model/Project.h"
 #include "model/ProjectState.h"
-#include "model/ownership/DeletionOrder.h"
-
-#include <optional>
 
 namespace bvst {
 
@@ -49,16 +46,10 @@ bool runProjectOperation(Project &project, const std::function<void()> &operatio
 
 bool runProjectDeletion(Project &project, const std::function<void()> &writes, ReadAfterWrites read, QString *failure)
 {
-    std::optional<DeletionCutOff> cutOff;
-    const bool done = runProjectOperation(
+    return runProjectOperation(
         project,
-        [&project, &writes, read, &cutOff] {
-            try {
-                writes();
-            } catch (const DeletionCutOff &refusal) {
-                cutOff = refusal;
-                throw;
-            }
+        [&project, &writes, read] {
+            writes();
             if (read == ReadAfterWrites::TreeAndCircuitNames)
                 project.loadCircuitNames();
             else
@@ -66,10 +57,6 @@ bool runProjectDeletion(Project &project, const std::function<void()> &writes, R
             project.notifyBomChanged();
         },
         failure);
-    // Its advice reads the configuration as the rollback left it.
-    if (!done && cutOff && failure)
-        *failure = cutOff->message(project);
-    return done;
 }
 
 } // namespace bvst

@@ -42,9 +42,7 @@ enum class ReadAfterWrites { Tree, TreeAndCircuitNames };
 // runProjectOperation for a deletion: after the writes, still inside the
 // unit of work, the tree (and the circuit names) are read again and the bill
 // of materials told, so that the views refresh once, when the work ends (a
-// rollback puts the tree and the names back itself). A deletion refused for
-// a line it would cut off (DeletionCutOff) gives its advice as read after the
-// rollback.
+// rollback puts the tree and the names back itself).
 bool runProjectDeletion(Project &project, const std::function<void()> &writes, ReadAfterWrites read,
                         QString *failure = nullptr);
 

@@ -60,8 +60,10 @@ void capacity(const char *utf8)
         refuse(QStringLiteral("The capacity %1 is negative.").arg(InputLimits::quoted(QString::fromUtf8(utf8))));
 }
 
-// "3,7" with "0.1,0.25": ids and draws in pairs, or both empty.
-void checkSecondCircuits(const char *idText, const char *drawText)
+// "3,7" with "0.1,0.25": ids and draws in pairs, or both empty; each id
+// one of the file's circuits (a draw on a circuit that is not there could
+// never be given back, and the line could never be deleted).
+void checkSecondCircuits(const char *idText, const char *drawText, const QSet<qint64> &circuits)
 {
     if (*idText == '\0' && *drawText == '\0')
         return;
@@ -72,10 +74,14 @@ void checkSecondCircuits(const char *idText, const char *drawText)
     if (ids.isEmpty() || idItems.size() != drawItems.size())
         refuse(QStringLiteral("The second-circuit list \"%1\" does not match its draws \"%2\".")
                    .arg(InputLimits::quoted(ids), InputLimits::quoted(draws)));
+    QList<qint64> named;
     for (const QString &item : idItems)
-        id(item, "second circuit id");
+        named << id(item, "second circuit id");
     for (const QString &item : drawItems)
         singleValue(item, "second-circuit draw");
+    for (const qint64 circuit : named)
+        if (!circuits.contains(circuit))
+            refuse(QStringLiteral("The second circuit id %1 names no circuit.").arg(circuit));
 }
 
 // A character reference to NUL: "&#", any number of zeros at least one
@@ -421,7 +427,7 @@ CheckedRecords check(const pugi::xml_document &document, bool rawHoldsNul)
             }
         }
         if (v.size() >= 16)
-            checkSecondCircuits(v[14], v[15]);
+            checkSecondCircuits(v[14], v[15], circuits);
     });
 
     forEachRecord(root.child("Accessory"), "AccessoryObj", records.accessories, [&](const RecordValues &v) {
@@ -433,7 +439,7 @@ CheckedRecords check(const pugi::xml_document &document, bool rawHoldsNul)
         for (int i = 4; i < 9; ++i)
             singleValue(v[i], "draw");
         if (v.size() >= 11)
-            checkSecondCircuits(v[9], v[10]);
+            checkSecondCircuits(v[9], v[10], circuits);
     });
 
     QSet<qint64> keys;

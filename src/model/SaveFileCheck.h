@@ -31,7 +31,8 @@ private:
 // not finite or outside the limits of InputLimits, negative quantities and
 // counters, duplicate or dangling ids (parts on a missing circuit,
 // accessories of a missing part, a circuit on a missing power source or
-// linked to a missing circuit), circuits linked in a ring (one linked to
+// linked to a missing circuit, a second-circuit draw on a missing
+// circuit), circuits linked in a ring (one linked to
 // itself among them), pairing keys that are the same number, a
 // section given twice, a second top-level element, a NUL character anywhere,
 // malformed second-circuit lists, an SLC loop given twice, a negative

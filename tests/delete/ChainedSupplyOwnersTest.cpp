@@ -4,6 +4,7 @@
 #include "StrippedOwnership.h"
 #include "TableDump.h"
 
+#include "model/ownership/HangingRelation.h"
 #include "model/ownership/Ownership.h"
 #include "model/ownership/SaveFileOwnership.h"
 
@@ -143,6 +144,21 @@ TEST_F(ChainedSupplyOwnersTest, EachPowerSourceNamesTheGroupButTheSupplyStanding
     expectEveryLineDeletes(project, context, invariants, *prompts);
     EXPECT_EQ(lines(Supply), 0);
     EXPECT_EQ(powerSourceOwnerRows(), 0);
+}
+
+// What hangs from what, read from those records, lists the group's supplies
+// once and the line each power source leaves out, no more than the records
+// have rows: not a list of all the supplies but one for each power source.
+TEST_F(ChainedSupplyOwnersTest, TheRelationListsTheGroupOnceAndTheLinesLeftOut)
+{
+    ASSERT_NO_FATAL_FAILURE(openTheChainStripped());
+    ASSERT_EQ(count(u"SELECT COUNT(*) FROM PowerSourceOwnerGroupExcept"_s), Supplies - 1);
+    const HangingRelation hanging(project);
+    EXPECT_EQ(hanging.listedLines(), size_t{2 * Supplies - 1});
+    EXPECT_LE(static_cast<qint64>(hanging.listedLines()), powerSourceOwnerRows());
+    // Read through the group, the deletions go as they did.
+    expectEveryLineDeletes(project, context, invariants, *prompts);
+    EXPECT_EQ(lines(Supply), 0);
 }
 
 TEST_F(ChainedSupplyOwnersTest, TheSaveFileListsTheLinesEachPowerSourceLeavesOutAndIsTakenBackAsWritten)

@@ -1,6 +1,7 @@
 #include "DeletingUser.h"
 #include "DeletionFixture.h"
 #include "OtherProgram.h"
+#include "OwnershipLog.h"
 #include "SavedProject.h"
 
 #include "delete/AddedCircuitDeletion.h"
@@ -16,6 +17,9 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <map>
+#include <string>
+#include <utility>
 
 using namespace bvst;
 using namespace bvst::test;
@@ -452,6 +456,168 @@ TEST_F(ChangedSaveFileTest, UnitsSaidToDrawFromTheSecondCircuitsOfEachOther)
             << circuitUsed(u"Resettable 1"_s);
         invariants.expectAll();
     });
+}
+
+// A four-unit QV-ZONE whose second unit draws its own current from
+// Constant-Power 1 and the others from Resettable 1: each unit's IDC is fed
+// by the circuit the unit draws from. Made files whose record is sealed for
+// its rows but does not say which second circuit each unit draws from:
+// where the feeds of the circuits each unit brought tell it, the record is
+// taken with what they tell; where they cannot (the first IDC is claimed
+// without its unit), it is passed over and who brought what is told again
+// from the rows. Either way, ticking a unit's IDC in the circuit picker asks
+// nothing and leaves every load, and the second circuit of every unit that
+// stays, as the true file does; and what is saved then is a record the
+// program believes. Before, no unit's second circuit was known after the
+// record was taken: ticking IDC 4 took its unit's draw off Constant-Power 1,
+// which went to 0 A while it still fed IDC 2, or the user was asked and
+// offered a circuit that does not feed the unit's IDC, and the units that
+// stayed were told to draw from circuits that do not feed theirs.
+TEST_F(ChangedSaveFileTest, RecordsThatDoNotSayWhichSecondCircuitEachUnitDrawsFrom)
+{
+    const QString resettableName = u"Resettable 1"_s;
+    const QString constantName = u"Constant-Power 1"_s;
+    const std::pair<QString, double> carriedBefore[] = {{resettableName, circuitUsed(resettableName)},
+                                                        {constantName, circuitUsed(constantName)}};
+    for (const auto &[from, quantity] :
+         {std::pair{resettableName, 1}, std::pair{constantName, 1}, std::pair{resettableName, 2}}) {
+        powerFrom(from);
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-ZONE"_s, quantity, u"SLC 1"_s)));
+        invariants.extendBaseline();
+    }
+    const int zone = lineOn(u"QV-ZONE"_s, u"SLC 1"_s);
+    const int resettable = circuitId(resettableName);
+    const int constant = circuitId(constantName);
+    ASSERT_EQ(Ownership(project).unitSecondCircuits(zone),
+              (std::map<qint32, int>{{1, resettable}, {2, constant}, {3, resettable}, {4, resettable}}));
+    std::map<qint32, int> idcOf; // by unit
+    for (const Ownership::Owned &circuit : Ownership(project).circuitsOf(zone))
+        idcOf[circuit.owners.front().unit] = circuit.id;
+    ASSERT_EQ(idcOf.size(), 4u);
+    for (const auto &[unit, idc] : idcOf) {
+        ASSERT_EQ(Circuits(project).circuitName(idc), u"IDC %1 (2-Wire)"_s.arg(unit));
+        ASSERT_EQ(db().scalar(u"SELECT LinkedCircuitID FROM Circuit WHERE CircuitID = ?"_s, {idc}).toInt(),
+                  unit == 2 ? constant : resettable);
+    }
+    const QString saved = save(u"saved.bvs"_s);
+
+    // What each of the two circuits must carry, worked out afresh from the
+    // catalogue and the rows that stand, never read back from a total: what
+    // it carried before the zone, and one unit's draw for each IDC it feeds
+    // (a unit brings one IDC).
+    const auto expectLoadsOfWhatStands = [&] {
+        const double unitDraw = project.catalogue()->currentDraw(u"QV-ZONE"_s, QString(), QString(), true).c2;
+        ASSERT_DOUBLE_EQ(unitDraw, 0.055);
+        qint64 units = 0;
+        for (const auto &[name, before] : carriedBefore) {
+            const qint64 fed =
+                db().scalar(u"SELECT COUNT(*) FROM Circuit WHERE LinkedCircuitID = ?"_s, {circuitId(name)})
+                    .toLongLong();
+            units += fed;
+            EXPECT_TRUE(ConfigurationInvariants::sameBits(
+                circuitUsed(name), (MicroUnits::from(before) + MicroUnits::from(unitDraw) * fed).toDouble()))
+                << name.toStdString() << " carries " << circuitUsed(name) << " and feeds " << fed << " IDC(s)";
+        }
+        EXPECT_EQ(units, rowOf(u"QV-ZONE"_s, u"SLC 1"_s).line.quantity) << "one IDC a unit";
+    };
+
+    // What a step leaves: what every circuit and power source carries, the
+    // second circuit of each unit that stays, and whatever was asked or said.
+    QStringList asked;
+    const auto loadsAndUnits = [&] {
+        QStringList seen;
+        for (const Row &row : db().rows(u"SELECT Circuit, Used FROM Circuit ORDER BY CircuitID"_s))
+            seen << row.value(u"Circuit"_s).toString() + u": "_s + row.value(u"Used"_s).toString();
+        for (const Row &row : db().rows(u"SELECT PowerSource, Used FROM PowerSource ORDER BY PowerSourceID"_s))
+            seen << row.value(u"PowerSource"_s).toString() + u": "_s + row.value(u"Used"_s).toString();
+        for (const auto &[unit, circuit] : Ownership(project).unitSecondCircuits(zone))
+            seen << u"unit %1 draws from %2"_s.arg(unit).arg(Circuits(project).circuitName(circuit));
+        for (const MessagePrompt &message : prompts->messages)
+            seen << message.title + u": "_s + message.text;
+        prompts->messages.clear();
+        seen << asked;
+        asked.clear();
+        return seen.join(u'\n').toStdString();
+    };
+    // One unit's IDC ticked in the circuit picker; a question of which
+    // second circuit a unit draws from is answered with the first offered.
+    const auto tick = [&](qint32 unit) {
+        SCOPED_TRACE("IDC " + std::to_string(unit) + " ticked in the circuit picker");
+        const PartRowSnapshot row = rowOf(u"QV-ZONE"_s, u"SLC 1"_s);
+        AddedCircuitDeletion deletion(
+            context, row, *DeleteRules::addedCircuitPicker(row.line.vType, u"QV-ZONE"_s, row.line.quantity, 1));
+        ASSERT_FALSE(deletion.load());
+        deletion.setChooser([&asked](const QStringList &circuits, const QString &prompt) {
+            asked << prompt + u" Offered: "_s + circuits.join(u", "_s);
+            return DeletingUser::answer(circuits, prompt);
+        });
+        const int idc = Circuits(project).circuitId(u"IDC %1 (2-Wire)"_s.arg(unit));
+        ASSERT_TRUE(deletion.tickRefusal(idc).isEmpty());
+        EXPECT_TRUE(deletion.commit({idc}));
+    };
+    // Whether the record is taken, and else why it was passed over, as the log says.
+    struct Change {
+        const char *name;
+        bool unitOfFirstIdcTold;
+        QStringList logged;
+    };
+    const Change changes[] = {
+        {"no unit's second circuit said", true, {}},
+        {"no unit's second circuit said, the first IDC claimed without its unit",
+         false,
+         {u"The file's record of who brought what is passed over and told again from its rows: line %1 (QV-ZONE) "
+          "does not say which second circuit each unit draws from, nor do the circuits its units brought"_s.arg(zone)}},
+    };
+    OwnershipLog log;
+    // The true file: what Constant-Power 1 keeps, and the second circuits
+    // of the units that stay, renumbered, with nothing asked or said.
+    const struct {
+        qint32 unit;
+        const char *constantKeeps;
+        const char *unitsStaying;
+    } ticks[] = {
+        {4, "Constant-Power 1: 0.055\n",
+         "unit 1 draws from Resettable 1\nunit 2 draws from Constant-Power 1\nunit 3 draws from Resettable 1"},
+        {2, "Constant-Power 1: 0\n",
+         "unit 1 draws from Resettable 1\nunit 2 draws from Resettable 1\nunit 3 draws from Resettable 1"},
+    };
+    for (const auto &[unit, constantKeeps, unitsStaying] : ticks) {
+        ASSERT_TRUE(open(saved)) << "the true file's record is taken";
+        tick(unit);
+        expectLoadsOfWhatStands();
+        const std::string asTheTrueFile = loadsAndUnits();
+        EXPECT_NE(asTheTrueFile.find(std::string("\n") + constantKeeps), std::string::npos) << asTheTrueFile;
+        EXPECT_TRUE(asTheTrueFile.ends_with(std::string("\n") + unitsStaying)) << asTheTrueFile;
+        invariants.expectAll();
+        for (const Change &change : changes) {
+            SCOPED_TRACE(change.name);
+            const QString changed = copyOf(saved, u"changed.bvs"_s);
+            otherprogram::change(changed, [&](pugi::xml_node save) {
+                for (pugi::xml_node record : save.child("Parts").children("PartObj"))
+                    if (otherprogram::valueAt(record, 1).text().as_int() == zone) {
+                        ASSERT_TRUE(record.remove_attribute("UnitSecondCircuits"));
+                    }
+                if (!change.unitOfFirstIdcTold)
+                    setBroughtBy(save, idcOf.at(1), u"%1:0"_s.arg(zone));
+                SaveFileOwnership::seal(save);
+            });
+            EXPECT_EQ(open(changed), change.logged.isEmpty()) << "whether the record is taken";
+            EXPECT_EQ(log.take(), change.logged);
+            invariants.expectAll();
+            tick(unit);
+            EXPECT_EQ(asked, QStringList()) << "the rows tell which second circuit the unit draws from";
+            expectLoadsOfWhatStands();
+            EXPECT_EQ(loadsAndUnits(), asTheTrueFile);
+            invariants.expectAll();
+            bool takenAgain = false;
+            const QString after = save(u"after.bvs"_s);
+            project.reset();
+            EXPECT_TRUE(openAsTheProgramDoes(project, after, &takenAgain));
+            EXPECT_TRUE(takenAgain) << "what is saved after the step is a record the program believes";
+            EXPECT_EQ(log.take(), QStringList());
+            prompts->messages.clear();
+        }
+    }
 }
 
 // Made files whose records are well formed and sealed but name more than

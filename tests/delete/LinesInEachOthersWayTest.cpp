@@ -4,10 +4,13 @@
 #include "SavedProject.h"
 #include "WriteFault.h"
 
+#include "model/ConfigurationFile.h"
 #include "model/CurrentArithmetic.h"
 #include "model/ProjectWork.h"
 #include "model/SlcCounters.h"
 #include "model/ownership/Ownership.h"
+#include "model/ownership/SaveFileOwnership.h"
+#include "rules/ModuleCircuits.h"
 
 #include <gtest/gtest-spi.h>
 
@@ -203,6 +206,104 @@ protected:
         return path;
     }
 
+    // Two supplies, on NAC 1 and NAC 2, and a module (`module`) of two
+    // units on SLC 1, the first unit drawing its own current from the first
+    // supply's "Constant-Power" circuit, the second from the second's, the
+    // circuit of each powered from "Constant-Power 1" where the module lets
+    // it (a zone module's gets its power from what the unit draws from);
+    // with `drawingFromTheSecond`, a control module on Resettable 1 draws
+    // its own current from the second supply's too. Saved, then changed by
+    // another program, the record sealed again: each supply stands on the
+    // circuit of the unit drawing from it, its draw moved with it, so that
+    // each supply and the module's unit stand in each other's way.
+    QString suppliesOnTheirUnitsFile(const QString &module, bool drawingFromTheSecond)
+    {
+        interactions.askPowerSupply = supplyAsOffered;
+        expectAdded(request(u"2871"_s, 1, u"NAC 1"_s));
+        expectAdded(request(u"2871"_s, 1, u"NAC 2"_s));
+        invariants.extendBaseline();
+        const Ownership ownership(project);
+        const auto supplyConstant = [&](const QString &on) {
+            const int source = ownership.powerSourcesOf(rowOf(u"2871"_s, on).line.partId).front().id;
+            return db()
+                .scalar(u"SELECT Circuit FROM Circuit WHERE Circuit LIKE 'Constant-Power %' AND PowerSourceID = ? "
+                        "ORDER BY CircuitID LIMIT 1"_s,
+                        {source})
+                .toString();
+        };
+        for (const QString &on : {u"NAC 1"_s, u"NAC 2"_s}) {
+            powerModulesFrom(supplyConstant(on), WireStyle::ClassB, {u"Constant-Power 1"_s});
+            expectAdded(request(module, 1, u"SLC 1"_s));
+        }
+        if (drawingFromTheSecond) {
+            powerModulesFrom(supplyConstant(u"NAC 2"_s), WireStyle::ClassB, {u"Constant-Power 1"_s});
+            expectAdded(request(u"QV-CONTROL"_s, 1, u"Resettable 1"_s));
+        }
+        invariants.expectAll();
+        const PartRowSnapshot units = rowOf(module, u"SLC 1"_s);
+        EXPECT_EQ(units.line.quantity, 2);
+        // Each supply's draw moves with it: off its NAC and the panel's
+        // power source, onto the unit's circuit, each circuit powering
+        // that, and the power source at the end.
+        std::map<std::pair<std::string, int>, double> moved;
+        std::map<int, int> standOn; // supply line -> circuit
+        const std::vector<Ownership::Owned> own = ownership.circuitsOf(units.line.partId);
+        EXPECT_EQ(own.size(), 2u);
+        for (size_t unit = 0; unit < 2 && unit < own.size(); ++unit) {
+            const Row from = circuitRow(unit == 0 ? u"NAC 1"_s : u"NAC 2"_s);
+            const double draw = from.value(u"Used"_s).toDouble();
+            EXPECT_GT(draw, 0.0);
+            moved[{"CircuitObj", from.value(u"CircuitID"_s).toInt()}] -= draw;
+            moved[{"PSObj", from.value(u"PowerSourceID"_s).toInt()}] -= draw;
+            int circuit = own[unit].id;
+            standOn[rowOf(u"2871"_s, unit == 0 ? u"NAC 1"_s : u"NAC 2"_s).line.partId] = circuit;
+            int source = 0;
+            while (circuit != 0) {
+                moved[{"CircuitObj", circuit}] += draw;
+                const Row row = db().firstRow(u"SELECT * FROM Circuit WHERE CircuitID = ?"_s, {circuit});
+                source = row.value(u"PowerSourceID"_s).toInt();
+                const int linked = row.value(u"LinkedCircuitID"_s).toInt();
+                circuit = linked == circuit ? 0 : linked;
+            }
+            moved[{"PSObj", source}] += draw;
+        }
+        const QString path = saveAsTheProgramDoes(project, folder.filePath(u"units.bvs"_s));
+        otherprogram::change(path, [&](pugi::xml_node save) {
+            for (pugi::xml_node record : save.child("Parts").children("PartObj"))
+                if (const auto to = standOn.find(otherprogram::valueAt(record, 1).text().as_int()); to != standOn.end())
+                    otherprogram::valueAt(record, 0).text().set(to->second);
+            for (const char *section : {"PowerSource", "Circuit"})
+                for (pugi::xml_node record : save.child(section).children()) {
+                    const std::string kind = record.name();
+                    const bool source = kind == "PSObj";
+                    const auto change =
+                        moved.find({kind, otherprogram::valueAt(record, source ? 0 : 1).text().as_int()});
+                    if (change == moved.end())
+                        continue;
+                    pugi::xml_text used = otherprogram::valueAt(record, source ? 3 : 4).text();
+                    used.set(addCurrents(used.as_double(), change->second));
+                }
+            SaveFileOwnership::seal(save);
+        });
+        return path;
+    }
+
+    // Opens the file as the Open command does, which refuses it with
+    // `reason`; the project that was open stays as it was.
+    void expectRefusedOnOpen(const QString &path, const char *reason)
+    {
+        const QStringList before = tableDump(db()) + ownershipRows(project);
+        EXPECT_FALSE(openAsTheProgramDoes(project, path));
+        ConfigurationFile file(project);
+        ConfigurationFile::Opening opening;
+        opening.looks = ModuleCircuits::looks(project.catalogue());
+        QString refusal;
+        EXPECT_FALSE(file.load(path, nullptr, opening, &refusal));
+        EXPECT_EQ(refusal.toStdString(), reason);
+        EXPECT_TRUE(project.isOpen());
+        EXPECT_EQ(tableDump(db()) + ownershipRows(project), before);
+    }
+
     QTemporaryDir folder;
 };
 
@@ -214,24 +315,25 @@ struct Click {
 const Click Clicks[] = {
     {"QV-CONTROL", "SLC 2",
      "Delete Part: The QV-CONTROL on SLC 2, the QV-CONTROL-6 on Resettable 1, the QV-CONTROL on Resettable 1 and the "
-     "4457 on NAC 11 (QV-CONTROL) stand in each other's way: none can be deleted before the others. Delete them "
-     "together?"},
+     "4457 on NAC 11 (QV-CONTROL) stand in each other's way: none can be deleted before the others. Deleting them "
+     "together also deletes the QV-MONITOR on SLC 2. Delete them together?"},
     {"QV-CONTROL-6", "Resettable 1",
      "Delete Part: The QV-CONTROL-6 on Resettable 1, the QV-CONTROL on SLC 2, the QV-CONTROL on Resettable 1 and the "
-     "4457 on NAC 11 (QV-CONTROL) stand in each other's way: none can be deleted before the others. Delete them "
-     "together?"},
+     "4457 on NAC 11 (QV-CONTROL) stand in each other's way: none can be deleted before the others. Deleting them "
+     "together also deletes the QV-MONITOR on SLC 2. Delete them together?"},
     {"QV-CONTROL", "Resettable 1",
      "Delete Part: The QV-CONTROL on Resettable 1, the QV-CONTROL on SLC 2, the QV-CONTROL-6 on Resettable 1 and the "
-     "4457 on NAC 11 (QV-CONTROL) stand in each other's way: none can be deleted before the others. Delete them "
-     "together?"},
+     "4457 on NAC 11 (QV-CONTROL) stand in each other's way: none can be deleted before the others. Deleting them "
+     "together also deletes the QV-MONITOR on SLC 2. Delete them together?"},
     {"4457", "NAC 11 (QV-CONTROL)",
      "Delete Part: The 4457 on NAC 11 (QV-CONTROL), the QV-CONTROL on SLC 2, the QV-CONTROL-6 on Resettable 1 and the "
-     "QV-CONTROL on Resettable 1 stand in each other's way: none can be deleted before the others. Delete them "
-     "together?"},
+     "QV-CONTROL on Resettable 1 stand in each other's way: none can be deleted before the others. Deleting them "
+     "together also deletes the QV-MONITOR on SLC 2. Delete them together?"},
 };
 
 // Yes: the four lines go whole with what they brought and the monitor on
-// the loop the expander brought; the monitor on SLC 1 stays. Loads and the
+// the loop the expander brought, which the question names too; the monitor
+// on SLC 1 stays. Loads and the
 // bill of materials are what the catalogue gives for what is left, and once
 // that monitor goes too, every load is the new panel's again.
 TEST_F(LinesInEachOthersWayTest, DeletingAnyLineOfTheRingAsksAndYesDeletesThemTogether)
@@ -527,6 +629,153 @@ TEST_F(LinesInEachOthersWayTest, ALineHoldingNoneOfWhatItsUnitsBringIsOfferedWho
                 EXPECT_EQ(loads(), loadsAtCreation);
             }
         }
+}
+
+// A zone module's circuit gets its power from what its unit draws its own
+// current from: a supply standing on the circuit of the zone's unit drawing
+// from it is powered from its own power source. Open refuses the file as
+// damaged, naming the ring.
+TEST_F(LinesInEachOthersWayTest, SuppliesOnTheirZoneUnitsAreRefusedOnOpen)
+{
+    const QString path = suppliesOnTheirUnitsFile(u"QV-ZONE"_s, false);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_NO_FATAL_FAILURE(expectRefusedOnOpen(
+        path,
+        "The file \"units.bvs\" is damaged or is not a configuration, so it was not opened.\n\nThe power "
+        "source id 2 is powered through a ring: power source 2, part line 1, circuit 24, circuit 18, power "
+        "source 2."));
+}
+
+// Each supply stands on the circuit of the control module's unit that draws
+// from it: deleting the first supply, or the module, asks about the lines
+// that stand in each other's way and names every other line Yes takes with
+// them that brought something of its own (the second supply, which stands
+// on the other unit's circuit); Yes takes them all.
+TEST_F(LinesInEachOthersWayTest, TheQuestionNamesEveryLineYesTakes)
+{
+    const QString path = suppliesOnTheirUnitsFile(u"QV-CONTROL"_s, false);
+    ASSERT_FALSE(HasFailure());
+    const struct {
+        const char *part;
+        const char *circuit;
+        const char *question;
+    } clicks[] = {
+        {"2871", "NAC 7 (QV-CONTROL)",
+         "Delete Part: The 2871 on NAC 7 (QV-CONTROL) and the QV-CONTROL on SLC 1 stand in each other's way: none "
+         "can be deleted before the others. Deleting them together also deletes the 2871 on NAC 8 (QV-CONTROL). "
+         "Delete them together?"},
+        {"QV-CONTROL", "SLC 1",
+         "Delete Part: The QV-CONTROL on SLC 1, the 2871 on NAC 7 (QV-CONTROL) and the 2871 on NAC 8 (QV-CONTROL) "
+         "stand in each other's way: none can be deleted before the others. Delete them together?"},
+    };
+    for (const auto &click : clicks) {
+        SCOPED_TRACE(std::string("deleting the ") + click.part + " on " + click.circuit);
+        ASSERT_NO_FATAL_FAILURE(open(path));
+        invariants.expectAll();
+        EXPECT_EQ(answerOffer(QLatin1String(click.part), QLatin1String(click.circuit), PromptAnswer::Yes)
+                      .join(u'\n')
+                      .toStdString(),
+                  click.question);
+        invariants.expectAll();
+        EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM Parts"_s).toInt(), 0);
+        EXPECT_EQ(loads(), loadsAtCreation);
+    }
+}
+
+// Two supplies, each standing on a circuit of the other's power source,
+// and a zone module drawing its own current from the first: each power
+// source is powered through the other. Open refuses the file as damaged.
+TEST_F(LinesInEachOthersWayTest, SuppliesStandingOnEachOthersPowerSourceAreRefusedOnOpen)
+{
+    interactions.askPowerSupply = supplyAsOffered;
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"2871"_s, 1, u"NAC 1"_s)));
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"2871"_s, 1, u"NAC 2"_s)));
+    invariants.extendBaseline();
+    const Ownership ownership(project);
+    std::vector<int> supplies;
+    std::vector<int> firstCircuits;
+    for (const QString &on : {u"NAC 1"_s, u"NAC 2"_s}) {
+        supplies.push_back(rowOf(u"2871"_s, on).line.partId);
+        firstCircuits.push_back(db().scalar(u"SELECT MIN(CircuitID) FROM Circuit WHERE PowerSourceID = ?"_s,
+                                            {ownership.powerSourcesOf(supplies.back()).front().id})
+                                    .toInt());
+    }
+    powerModulesFrom(
+        db().scalar(u"SELECT Circuit FROM Circuit WHERE CircuitID = ?"_s, {firstCircuits.front()}).toString(),
+        WireStyle::ClassB, {u"Constant-Power 1"_s});
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-ZONE"_s, 1, u"SLC 1"_s)));
+    invariants.expectAll();
+    const QString path = saveAsTheProgramDoes(project, folder.filePath(u"ring.bvs"_s));
+    otherprogram::change(path, [&](pugi::xml_node save) {
+        for (pugi::xml_node record : save.child("Parts").children("PartObj")) {
+            const int line = otherprogram::valueAt(record, 1).text().as_int();
+            if (line == supplies[0])
+                otherprogram::valueAt(record, 0).text().set(firstCircuits[1]);
+            else if (line == supplies[1])
+                otherprogram::valueAt(record, 0).text().set(firstCircuits[0]);
+        }
+        SaveFileOwnership::seal(save);
+    });
+    ASSERT_NO_FATAL_FAILURE(expectRefusedOnOpen(
+        path,
+        "The file \"ring.bvs\" is damaged or is not a configuration, so it was not opened.\n\nThe power source "
+        "id 2 is powered through a ring: power source 2, part line 1, circuit 19, power source 3, part line 2, "
+        "circuit 14, power source 2."));
+}
+
+// The nearest file Open takes to the one above: each supply stands on the
+// circuit of the control module's unit drawing from it (the file of the
+// question above), and a control module on Resettable 1, in no one's way,
+// draws its own current from the second supply. Deleting the first supply,
+// or the module on SLC 1, would take the second supply's power source from
+// under it: no question is asked whose Yes would be refused, the refusal
+// names it, and once it went, the question comes and Yes takes the rest.
+TEST_F(LinesInEachOthersWayTest, TheQuestionIsAskedOnlyWhenYesCanGoThrough)
+{
+    const QString path = suppliesOnTheirUnitsFile(u"QV-CONTROL"_s, true);
+    ASSERT_FALSE(HasFailure());
+    const struct {
+        const char *part;
+        const char *circuit;
+        const char *refusal;
+        const char *question;
+    } clicks[] = {
+        {"2871", "NAC 7 (QV-CONTROL)",
+         "Error: The 2871 on NAC 7 (QV-CONTROL) and the QV-CONTROL on SLC 1 stand in each other's way: none can be "
+         "deleted before the others. The QV-CONTROL on Resettable 1 draws its own current from Constant-Power 3, "
+         "which this deletion would take with it. Delete the QV-CONTROL on Resettable 1 first. Nothing was deleted.",
+         "Delete Part: The 2871 on NAC 7 (QV-CONTROL) and the QV-CONTROL on SLC 1 stand in each other's way: none "
+         "can be deleted before the others. Deleting them together also deletes the 2871 on NAC 8 (QV-CONTROL). "
+         "Delete them together?"},
+        {"QV-CONTROL", "SLC 1",
+         "Error: The QV-CONTROL on SLC 1, the 2871 on NAC 7 (QV-CONTROL) and the 2871 on NAC 8 (QV-CONTROL) stand in "
+         "each other's way: none can be deleted before the others. The QV-CONTROL on Resettable 1 draws its own "
+         "current from Constant-Power 3, which this deletion would take with it. Delete the QV-CONTROL on Resettable "
+         "1 first. Nothing was deleted.",
+         "Delete Part: The QV-CONTROL on SLC 1, the 2871 on NAC 7 (QV-CONTROL) and the 2871 on NAC 8 (QV-CONTROL) "
+         "stand in each other's way: none can be deleted before the others. Delete them together?"},
+    };
+    for (const auto &click : clicks) {
+        SCOPED_TRACE(std::string("deleting the ") + click.part + " on " + click.circuit);
+        ASSERT_NO_FATAL_FAILURE(open(path));
+        invariants.expectAll();
+        const QStringList before = tableDump(db()) + ownershipRows(project);
+        EXPECT_EQ(answerOffer(QLatin1String(click.part), QLatin1String(click.circuit), PromptAnswer::Yes)
+                      .join(u'\n')
+                      .toStdString(),
+                  click.refusal);
+        EXPECT_EQ(tableDump(db()) + ownershipRows(project), before);
+        // The advice carried out.
+        EXPECT_EQ(answerOffer(u"QV-CONTROL"_s, u"Resettable 1"_s, PromptAnswer::Yes).join(u'\n').toStdString(), "");
+        EXPECT_EQ(lines(u"QV-CONTROL"_s), 1);
+        EXPECT_EQ(answerOffer(QLatin1String(click.part), QLatin1String(click.circuit), PromptAnswer::Yes)
+                      .join(u'\n')
+                      .toStdString(),
+                  click.question);
+        invariants.expectAll();
+        EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM Parts"_s).toInt(), 0);
+        EXPECT_EQ(loads(), loadsAtCreation);
+    }
 }
 
 } // namespace

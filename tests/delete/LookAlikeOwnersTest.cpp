@@ -2,8 +2,11 @@
 #include "SavedProject.h"
 
 #include "delete/AddedCircuitDeletion.h"
+#include "model/ownership/HangingRelation.h"
 #include "model/ownership/Ownership.h"
+#include "model/ownership/OwnershipDerivation.h"
 #include "model/ownership/SaveFileOwnership.h"
+#include "rules/ModuleCircuits.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -116,6 +119,22 @@ TEST_F(LookAlikeOwnersTest, TheRecordsNameTheLinesOnceAndEachCircuitTheirGroup)
         }
         EXPECT_EQ(mayHave, idcs) << monitor.toStdString();
     }
+    ASSERT_NO_FATAL_FAILURE(expectEveryLineDeletes());
+}
+
+// Told from the rows, the three IDCs that either monitor may have brought
+// share one list of the two monitors while the telling runs, and so does
+// what hangs from what read after it (beside the loop expander, named alone
+// for its loop): what both hold grows with the lines and the circuits, not
+// with the lines times the circuits (a list of every look-alike line for
+// each of their circuits).
+TEST_F(LookAlikeOwnersTest, TheTellingAndTheRelationListTheLookAlikeLinesOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(openLookAlikeMonitors());
+    OwnershipDerivation::Held held;
+    OwnershipDerivation::derive(project, ModuleCircuits::looks(project.catalogue()), &held);
+    EXPECT_EQ(held.listedLines, static_cast<size_t>(monitors.size()));
+    EXPECT_EQ(HangingRelation(project).listedLines(), static_cast<size_t>(monitors.size()) + 1);
     ASSERT_NO_FATAL_FAILURE(expectEveryLineDeletes());
 }
 

@@ -1,6 +1,7 @@
 #include "DeletingUser.h"
 #include "DeletionFixture.h"
 #include "OtherProgram.h"
+#include "OwnershipLog.h"
 #include "SavedProject.h"
 #include "StrippedOwnership.h"
 
@@ -449,6 +450,78 @@ TEST_F(OwnCircuitsTest, AUnitIsOnlyOfferedSecondCircuitsThatLeaveTheOthersDeleta
     expectEveryLineDeletes(project, context, invariants, *prompts);
 }
 
+// A QV-ZONE's units each draw their own current from the circuit feeding
+// their IDC: here the second unit's from Constant-Power 1, the others' from
+// Resettable 1. Where the line does not say which circuit each unit draws
+// from (those rows lost), the unit whose IDC is ticked is asked and offered
+// only the circuit feeding it, and the units that stay are given the
+// circuits feeding theirs; what is saved then is a record the program
+// takes back. Before, both circuits were offered, and the first taken left
+// units drawing from circuits that do not feed their IDCs, a record the
+// program's own check on Open then passed over.
+TEST_F(OwnCircuitsTest, AUnitIsOnlyOfferedTheSecondCircuitFeedingItsOwnCircuits)
+{
+    const QString resettableName = u"Resettable 1"_s;
+    const QString constantName = u"Constant-Power 1"_s;
+    for (const auto &[from, quantity] :
+         {std::pair{resettableName, 1}, std::pair{constantName, 1}, std::pair{resettableName, 2}}) {
+        interactions.askAdditionalPower = [this, from](const AdditionalPowerRequest &r) {
+            return AdditionalPowerSetup(project, r).confirm(from, WireStyle::ClassB, {from});
+        };
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-ZONE"_s, quantity, u"SLC 1"_s)));
+        invariants.extendBaseline();
+    }
+    const int zone = rowOf(u"QV-ZONE"_s, u"SLC 1"_s).line.partId;
+    const int resettable = circuitId(resettableName);
+    const int constant = circuitId(constantName);
+    ASSERT_EQ(Ownership(project).unitSecondCircuits(zone),
+              (std::map<qint32, int>{{1, resettable}, {2, constant}, {3, resettable}, {4, resettable}}));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = saveAsTheProgramDoes(project, folder.filePath(u"zone.bvs"_s));
+
+    const struct {
+        qint32 unit;
+        QString offered;
+        std::map<qint32, int> staying;
+    } cases[] = {
+        {2, constantName, {{1, resettable}, {2, resettable}, {3, resettable}}},
+        {4, resettableName, {{1, resettable}, {2, constant}, {3, resettable}}},
+    };
+    for (const auto &[unit, offered, staying] : cases) {
+        const QString idc = u"IDC %1 (2-Wire)"_s.arg(unit);
+        SCOPED_TRACE(idc.toStdString());
+        project.reset();
+        ASSERT_TRUE(openAsTheProgramDoes(project, path));
+        db().exec(u"DELETE FROM UnitSecondCircuit WHERE PartID = ?"_s, {zone});
+        const PartRowSnapshot row = rowOf(u"QV-ZONE"_s, u"SLC 1"_s);
+        AddedCircuitDeletion deletion(
+            context, row, *DeleteRules::addedCircuitPicker(row.line.vType, u"QV-ZONE"_s, row.line.quantity, 1));
+        ASSERT_FALSE(deletion.load());
+        QStringList asked;
+        deletion.setChooser([&asked](const QStringList &circuits, const QString &prompt) {
+            asked << prompt + u" Offered: "_s + circuits.join(u", "_s);
+            return DeletingUser::answer(circuits, prompt);
+        });
+        ASSERT_TRUE(deletion.commit({circuitId(idc)}));
+        EXPECT_EQ(
+            asked,
+            QStringList(u"It cannot be told which circuit each unit of the QV-ZONE on SLC 1 draws its "
+                        "power from. Select the circuit the unit with %1 draws from. Offered: %2"_s.arg(idc, offered)));
+        EXPECT_EQ(Ownership(project).unitSecondCircuits(zone), staying);
+        invariants.expectAll();
+        // What is saved then is a record the program's own check on Open believes.
+        OwnershipLog log;
+        const QString after = saveAsTheProgramDoes(project, folder.filePath(u"after.bvs"_s));
+        project.reset();
+        bool taken = false;
+        ASSERT_TRUE(openAsTheProgramDoes(project, after, &taken));
+        EXPECT_TRUE(taken);
+        EXPECT_EQ(log.take(), QStringList());
+        EXPECT_EQ(Ownership(project).unitSecondCircuits(zone), staying);
+    }
+}
+
 // Supplies deleted by count keep the unit of a line that alone brought a
 // power source that stays: the line of the supply whose power source feeds
 // the module another supply stands on keeps it, and that other supply, which
@@ -734,8 +807,9 @@ TEST_F(OwnCircuitsTest, ADeletionByCountPutsUnitsBackOnALineThatLeavesNoRing)
 // a made file says the first unit of a QV-CONTROL brought the circuit its
 // second unit's circuit gets its power from, the other way round from how
 // they were added. Deleting the last unit would leave the first unit's
-// circuit without power; the refusal says so and names no line to delete
-// first. Before, it told the user to delete that same QV-CONTROL first.
+// circuit without power; the refusal says so and names the first unit,
+// which can go first, never the whole line. Before, it told the user to
+// delete that same QV-CONTROL first.
 TEST_F(OwnCircuitsTest, ARefusalNamesNotTheLineBeingDeletedAsTheOneToDeleteFirst)
 {
     const QString first = addControl(u"Constant-Power 1"_s, u"Constant-Power 1"_s);
@@ -773,7 +847,8 @@ TEST_F(OwnCircuitsTest, ARefusalNamesNotTheLineBeingDeletedAsTheOneToDeleteFirst
         ReadAfterWrites::TreeAndCircuitNames, &failure));
     EXPECT_EQ(failure.toStdString(),
               u"%1, which the QV-CONTROL on SLC 1 brought, gets its power from %2, which this deletion would take "
-              "with it. Nothing was deleted."_s.arg(second, first)
+              "with it. Delete the unit of the QV-CONTROL on SLC 1 that brought %1 first. Nothing was deleted."_s
+                  .arg(second, first)
                   .toStdString());
     EXPECT_EQ(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s).line.quantity, 2);
 }

@@ -317,4 +317,72 @@ TEST_F(PoweredInARingTest, APowerSourceThatStaysGoesToNoLineItPowers)
     EXPECT_EQ(Ownership(project).powerSourcesOf(third).size(), 1u) << "the third keeps only its own";
 }
 
+// Two supplies on the panel's circuits whose file says only that they
+// brought their two power sources between them, and a third standing on a
+// circuit of the first one's. Deleting the second with the power sources
+// its picker lets the user tick (the other one of the two and the third's
+// own) leaves one, which cannot go to the third supply, which stands on it:
+// the first keeps it, and the third goes with its power source, whichever
+// the count looks at first. The project saves and opens again.
+TEST_F(PoweredInARingTest, ASupplyCountLeavesNoLineThePowerSourceItStandsOn)
+{
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(Supply, 1, u"NAC 1"_s)));
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(Supply, 1, u"NAC 2"_s)));
+    invariants.extendBaseline();
+    const int first = lineOf(Supply, u"NAC 1"_s);
+    const int second = lineOf(Supply, u"NAC 2"_s);
+    const int standsOn = powerSourceOf(first);
+    const int other = powerSourceOf(second);
+    const QString onIt = firstCircuitOf(standsOn);
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(Supply, 1, onIt)));
+    invariants.extendBaseline();
+    const int third = lineOf(Supply, onIt);
+    const int thirdsOwn = powerSourceOf(third);
+    const int highest = db().scalar(u"SELECT MAX(CircuitID) FROM Circuit"_s).toInt();
+    const QString path = saveAsTheProgramDoes(project, folder.filePath(u"shared.bvs"_s));
+    otherprogram::change(path, [&](pugi::xml_node save) {
+        // The first supply's circuit comes last, so that the count looks at
+        // the first supply before the third.
+        otherprogram::renumberCircuits(save, {{circuitOf(u"NAC 1"_s), highest + 1}});
+        save.attribute("Ownership").set_value("3"); // the form that names groups of lines
+        for (pugi::xml_node record : save.child("PowerSource").children()) {
+            const int id = otherprogram::valueAt(record, 0).text().as_int();
+            if (id != standsOn && id != other)
+                continue;
+            record.remove_attribute("BroughtBy");
+            record.append_attribute("BroughtByGroup").set_value("1");
+        }
+        for (pugi::xml_node record : save.child("Parts").children()) {
+            const int id = otherprogram::valueAt(record, otherprogram::idPosition(record.name())).text().as_int();
+            if (id == first || id == second)
+                record.append_attribute("OwnerGroups").set_value("1");
+        }
+        SaveFileOwnership::seal(save);
+    });
+    project.reset();
+    bool recordTaken = false;
+    ASSERT_TRUE(openAsTheProgramDoes(project, path, &recordTaken));
+    ASSERT_TRUE(recordTaken);
+    ASSERT_EQ(Ownership(project).powerSourcesOf(first).size(), 2u) << "the first two share their power sources";
+    invariants.expectAll();
+
+    clickDelete(rowOf(Supply, u"NAC 2"_s));
+    prompts->messages.clear();
+    ASSERT_EQ(pickers.supplies.size(), 1u);
+    PowerSupplyDeletion deletion(context, rowOf(Supply, u"NAC 2"_s), pickers.supplies.front().second);
+    ASSERT_FALSE(deletion.load());
+    deletion.setChooser(DeletingUser::answer);
+    ASSERT_EQ(deletion.tickRefusal(other), u""_s);
+    ASSERT_EQ(deletion.tickRefusal(thirdsOwn), u""_s);
+    const bool committed = deletion.commit({other, thirdsOwn});
+    for (const MessagePrompt &message : prompts->messages)
+        ADD_FAILURE() << message.text.toStdString();
+    EXPECT_TRUE(committed);
+    invariants.expectAll();
+    EXPECT_FALSE(poweredInARing());
+    EXPECT_EQ(lines(Supply), 1);
+    EXPECT_EQ(Ownership::idsOf(Ownership(project).powerSourcesOf(first)), std::vector<int>{standsOn});
+    ASSERT_NO_FATAL_FAILURE(saveAndOpenAsTheProgramDoes(project));
+    EXPECT_EQ(lines(Supply), 1);
+}
 } // namespace

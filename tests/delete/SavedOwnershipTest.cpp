@@ -1,4 +1,5 @@
 #include "DeletionFixture.h"
+#include "OwnershipLog.h"
 #include "SavedProject.h"
 
 #include "add/SupplyChoices.h"
@@ -435,36 +436,6 @@ TEST_F(SavedFileTest, ARecordThatDoesNotAgreeWithTheRowsIsPassedOverWhole)
         }
     }
 }
-
-// What the program writes to the "bvst.ownership" category of its log
-// while this lives; the rest goes on to where it went.
-class OwnershipLog {
-public:
-    OwnershipLog() { previous() = qInstallMessageHandler(&OwnershipLog::keep); }
-    ~OwnershipLog() { qInstallMessageHandler(previous()); }
-    OwnershipLog(const OwnershipLog &) = delete;
-    OwnershipLog &operator=(const OwnershipLog &) = delete;
-    QStringList take() { return std::exchange(lines(), {}); }
-
-private:
-    static QStringList &lines()
-    {
-        static QStringList kept;
-        return kept;
-    }
-    static QtMessageHandler &previous()
-    {
-        static QtMessageHandler handler = nullptr;
-        return handler;
-    }
-    static void keep(QtMsgType type, const QMessageLogContext &context, const QString &text)
-    {
-        if (context.category && std::string_view(context.category) == "bvst.ownership")
-            lines() << text;
-        else if (previous())
-            previous()(type, context, text);
-    }
-};
 
 // A record passed over is told again without a word to the user; why it was
 // passed over goes to the program's log, naming what was found wrong, so that

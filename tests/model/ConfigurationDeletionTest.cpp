@@ -2,7 +2,9 @@
 #include "TableDump.h"
 
 #include "model/Circuits.h"
+#include "model/LoadBook.h"
 #include "model/ProjectWork.h"
+#include "model/ownership/DeletionOrder.h"
 #include "model/ownership/Ownership.h"
 
 #include <functional>
@@ -295,6 +297,24 @@ TEST_F(CascadeTest, ALongChainOfCircuitsGoesWithTheFirst)
     expectBomMatchesLinesAndRecordsPointAtLines();
 }
 
+// The supply's picker takes no power source whose circuits a line that
+// stays draws power from, nor does the deletion it makes: the refusal says
+// which line to delete first, and nothing changes.
+TEST_F(CascadeTest, APowerSourceALineElsewhereDrawsFromIsNotDeleted)
+{
+    const QStringList before = everyWorkingTable(db());
+    try {
+        deletion.deletePowerSources({2}, QStringLiteral("PS-6"), moduleLine);
+        ADD_FAILURE() << "the deletion went through";
+    } catch (const DeletionCutOff &refusal) {
+        EXPECT_EQ(refusal.message(),
+                  QStringLiteral("The QV-PHOTO on NAC 1 draws power from NAC 5, which this deletion "
+                                 "would take with it. Delete the QV-PHOTO on NAC 1 first. Nothing "
+                                 "was deleted."));
+    }
+    EXPECT_EQ(everyWorkingTable(db()), before);
+}
+
 // Two units of PS-6: power source 2 fed from the panel's NAC 1, power
 // source 3 fed from NAC 5 of power source 2.
 class PowerSourceDeletionTest : public CascadeTest {
@@ -302,6 +322,10 @@ protected:
     void SetUp() override
     {
         CascadeTest::SetUp();
+        // The detector draws from no circuit of the supply's (see above).
+        LoadBook(project).releaseSecondCircuitDraw(QStringLiteral("10,12"), QStringLiteral("0.05,0.02"));
+        db().exec(QStringLiteral("UPDATE Parts SET SecondCircuitID = '', SecondCircuitDraw = '' WHERE PartID = ?"),
+                  {detectorLine});
         insertPowerSource(3, QStringLiteral("PS-6"), 10.0);
         insertCircuit(3, 13, QStringLiteral("NAC 7"), 5.0);
         insertPowerSource(4, QStringLiteral("PS-9"), 10.0);

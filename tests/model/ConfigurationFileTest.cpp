@@ -654,6 +654,23 @@ TEST_F(ConfigurationFileTest, HostileFilesAreRefusedWithAMessageNamingTheRecord)
          [&](Sections &s) { s.parts += part(QStringLiteral("9"), QStringLiteral("2")); },
          {},
          "PartObj 2: The circuit id 9 names no circuit."},
+        {"second-circuit draw on a missing circuit",
+         [&](Sections &s) {
+             s.parts = part(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0.1"),
+                            QStringLiteral("2,7"), QStringLiteral("0.1,0.2"));
+         },
+         {},
+         "PartObj 1: The second circuit id 7 names no circuit."},
+        {"accessory's second-circuit draw on a missing circuit",
+         [&](Sections &s) {
+             s.accessories =
+                 record("AccessoryObj",
+                        {QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("QV-OPT"), QStringLiteral("Base"),
+                         QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                         QStringLiteral("0"), QStringLiteral("9"), QStringLiteral("0.05")});
+         },
+         {},
+         "AccessoryObj 1: The second circuit id 9 names no circuit."},
         {"accessory of a missing part",
          [&](Sections &s) { s.accessories += accessory(QStringLiteral("5")); },
          {},

@@ -284,7 +284,8 @@ TEST_F(HangingRelationTest, LinesThatMayHaveBroughtALoopOfTheRingAreInIt)
     for (const int line : ring)
         EXPECT_EQ(relation.ringOf(line), ring) << line;
     // The module that brought the expanders' circuit waits for both.
-    EXPECT_EQ(relation.waitsFor(Second), (std::vector<int>{RingExpander, OtherExpander}));
+    EXPECT_EQ(relation.waitsFor({Second, 0}),
+              (std::vector<HangingRelation::Unit>{{RingExpander, 0}, {OtherExpander, 0}}));
 }
 
 // What powers what: a power source its circuits, a circuit those it powers
@@ -442,10 +443,10 @@ TEST_F(HangingRelationTest, ALongChainOfLinesWaitingForTheNextIsDeletedFromItsEn
     }
     project.requery();
     const HangingRelation relation(project);
-    EXPECT_EQ(relation.waitsFor(FirstLine), std::vector<int>{FirstLine + 1});
-    EXPECT_EQ(relation.waitsFor(FirstLine + Lines - 1), std::vector<int>{});
-    EXPECT_EQ(deadEndOf(project, FirstLine), std::vector<int>{});
-    const QString message = DeletionCutOff(FirstLine, u"It is in the way."_s, u"the first"_s, {}).message(project);
+    EXPECT_EQ(relation.waitsFor({FirstLine, 0}), (std::vector<HangingRelation::Unit>{{FirstLine + 1, 0}}));
+    EXPECT_EQ(relation.waitsFor({FirstLine + Lines - 1, 0}), std::vector<HangingRelation::Unit>{});
+    EXPECT_EQ(deadEndOf(project, FirstLine).lines, std::vector<int>{});
+    const QString message = cutOffMessage(u"It is in the way."_s, stepsFor(project, relation, {FirstLine, 0}, {}));
     EXPECT_TRUE(message.startsWith(u"It is in the way. Delete the QV-CONTROL on NAC %1 (QV-CONTROL) first, then the "
                                    "QV-CONTROL on NAC %2 (QV-CONTROL), then "_s.arg(Lines + 5)
                                        .arg(Lines + 4)))

@@ -30,75 +30,30 @@ public:
     int supplyCon = 0;
 };
 
-TEST_F(RemovalChecksTest, SuppliesAndVoiceSystemsOnThePowerSource)
-{
-    RemovalChecks checks(context);
-    QString list;
-    EXPECT_TRUE(checks.checkPowerSupplyChain(QStringLiteral("SUPPLY"), supply, list));
-    addPart(QStringLiteral("NAC 2"), QStringLiteral("SUPPLY-B"), 1);
-    addPart(QStringLiteral("NAC 2"), QStringLiteral("STROBE"), 4);
-    addPart(QStringLiteral("Constant-Power 1"), QStringLiteral("SUPPLY"), 1); // its own number is not named
-    addPart(QStringLiteral("Constant-Power 1"), QStringLiteral("VOICE"), 1);
-    addPart(panelNac, QStringLiteral("SUPPLY-B"), 1); // another power source's line
-    EXPECT_FALSE(checks.checkPowerSupplyChain(QStringLiteral("SUPPLY"), supply, list));
-    EXPECT_EQ(list, QStringLiteral("SUPPLY-B, VOICE"));
-}
-
-TEST_F(RemovalChecksTest, CircuitsPoweredFromThePowerSource)
-{
-    RemovalChecks checks(context);
-    QString list;
-    EXPECT_FALSE(checks.checkLinkedCircuits(supply, list));
-    EXPECT_EQ(list, linked);
-    list.clear();
-    // A link of 0 and links within the power source itself name nothing.
-    EXPECT_TRUE(checks.checkLinkedCircuits(secondSupply, list));
-    EXPECT_TRUE(list.isEmpty());
-    EXPECT_TRUE(checks.checkLinkedCircuits(1, list));
-}
-
 TEST_F(RemovalChecksTest, SecondCircuitUsers)
 {
     struct Case {
         const char *what;
         QString partList;           // the part line's second-circuit ids
         QStringList accessoryLists; // one accessory line each
-        QString partsOfSupply;      // checkSecondCircuitParts of the supply ("" = none)
         QString usersOfNac;         // checkSecondCircuitUse of "NAC 2"
     };
     const QString nac = QString::number(supplyNac);
     const QString con = QString::number(supplyCon);
     const QString elsewhere = QString::number(circuitId(panelNac));
     const std::vector<Case> cases = {
-        {"no second circuits", {}, {}, {}, {}},
-        {"one id of the supply",
-         elsewhere + QLatin1Char(',') + nac,
-         {},
-         QStringLiteral("STROBE"),
-         QStringLiteral("STROBE")},
-        {"ids elsewhere only", elsewhere, {}, {}, {}},
-        {"from the accessory line", {}, {nac}, QStringLiteral("STROBE"), QStringLiteral("STROBE")},
-        {"the part's list wins over the accessory's", elsewhere, {nac}, {}, {}},
-        {"a line with two accessory lines, once",
-         nac,
-         {QString(), QString()},
-         QStringLiteral("STROBE"),
-         QStringLiteral("STROBE")},
-        {"a line on two circuits of the supply, once",
-         con + QLatin1Char(',') + nac,
-         {},
-         QStringLiteral("STROBE"),
-         QStringLiteral("STROBE")},
+        {"no second circuits", {}, {}, {}},
+        {"one id of the supply", elsewhere + QLatin1Char(',') + nac, {}, QStringLiteral("STROBE")},
+        {"ids elsewhere only", elsewhere, {}, {}},
+        {"from the accessory line", {}, {nac}, QStringLiteral("STROBE")},
+        {"the part's list wins over the accessory's", elsewhere, {nac}, {}},
+        {"a line with two accessory lines, once", nac, {QString(), QString()}, QStringLiteral("STROBE")},
+        {"a line on two circuits of the supply, once", con + QLatin1Char(',') + nac, {}, QStringLiteral("STROBE")},
         {"a line whose accessory lines name two circuits of the supply, once",
          {},
          {con, nac},
-         QStringLiteral("STROBE"),
          QStringLiteral("STROBE")},
-        {"a circuit named twice in one list, once",
-         nac + QLatin1Char(',') + nac,
-         {},
-         QStringLiteral("STROBE"),
-         QStringLiteral("STROBE")},
+        {"a circuit named twice in one list, once", nac + QLatin1Char(',') + nac, {}, QStringLiteral("STROBE")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -108,9 +63,6 @@ TEST_F(RemovalChecksTest, SecondCircuitUsers)
         for (const QString &ids : c.accessoryLists)
             addAccessory(line, QStringLiteral("OPT-A"), 2, ids);
         RemovalChecks checks(context);
-        QString parts;
-        EXPECT_EQ(checks.checkSecondCircuitParts(supply, parts), c.partsOfSupply.isEmpty());
-        EXPECT_EQ(parts, c.partsOfSupply);
         QString users;
         EXPECT_EQ(checks.checkSecondCircuitUse(supplyNac, users), !c.usersOfNac.isEmpty());
         EXPECT_EQ(users, c.usersOfNac);

@@ -21,7 +21,7 @@ void ProgramGridActions::deleteRow(const PartRowSnapshot &row)
 {
     const RuleContext context(project_, catalogue_);
     QWidget *window = gridWindow_ ? gridWindow_() : nullptr;
-    DialogDeletePickers pickers(context, window);
+    DialogDeletePickers pickers(context, window, pickerRunner_);
     std::optional<RedrawGuard> frozenGrid;
     RowDeletion(context, pickers, [window, &frozenGrid](bool frozen) {
         if (frozen)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "delete/RowDeletion.h"
+#include "delete/ui/DialogDeletePickers.h"
 #include "grid/GridActions.h"
 
 #include <functional>
@@ -25,6 +26,9 @@ public:
 
     // The window whose drawing a deletion freezes (the grid form's).
     void setGridWindow(std::function<QWidget *()> window) { gridWindow_ = std::move(window); }
+    // How the deletion's pickers are shown: modally, unless whoever drives
+    // the program without a user (a benchmark) answers them itself.
+    void setPickerRunner(DialogDeletePickers::Runner runner) { pickerRunner_ = std::move(runner); }
 
     void editPart(const PartRowSnapshot &row) override;
     void deleteRow(const PartRowSnapshot &row) override;
@@ -35,6 +39,7 @@ private:
     Project &project_;
     const Catalogue &catalogue_;
     std::function<QWidget *()> gridWindow_;
+    DialogDeletePickers::Runner pickerRunner_;
 };
 
 } // namespace bvst

@@ -1,7 +1,7 @@
 #include "model/ownership/DeletionOrder.h"
 
+#include "model/Circuits.h"
 #include "model/Project.h"
-#include "model/ownership/HangingRelation.h"
 #include "model/ownership/Ownership.h"
 
 #include <algorithm>
@@ -13,127 +13,305 @@ namespace bvst {
 namespace {
 
 using namespace Qt::StringLiterals;
+using Unit = HangingRelation::Unit;
+using Why = HangingRelation::InTheWay::Why;
 
-// "<reason> Delete <first line> first, then <next line>. Nothing was
-// deleted.", without the advice where no line is given.
-QString cutOffMessage(const QString &reason, QStringList lines)
+// "a, b and c", or with `word` "a, b or c".
+QString joined(const QStringList &names, const QString &word = u"and"_s)
 {
-    QString advice;
-    if (!lines.isEmpty()) {
-        lines.front() = u"Delete %1 first"_s.arg(lines.front());
-        advice = u" "_s + lines.join(u", then "_s) + u"."_s;
-    }
-    return reason + advice + u" Nothing was deleted."_s;
+    if (names.size() <= 1)
+        return names.value(0);
+    return names.mid(0, names.size() - 1).join(u", "_s) + u" "_s + word + u" "_s + names.last();
 }
 
-// The lines to delete, in order, for `partId` to go: the first is one that
-// can go now, the last is `partId`, each the first line the next waits for.
-// Empty where `partId` can never go: it waits, through any chain, for a line
-// on the chain that led to it, or for one of `deleting` (the lines the user
-// is deleting, whose deletion is refused). Each line is judged once, on the
-// rows as read once. The way never starts at a line of `deleting`; where
-// `partId` is one, it is the last step, and there is no way when it waits
-// for none.
-std::vector<int> stepsTo(const HangingRelation &relation, int partId, const std::set<int> &deleting)
+QString capitalized(QString text)
 {
-    std::map<int, bool> goes;
-    std::map<int, std::vector<int>> waits;
-    for (const int line : deleting)
-        if (line != partId)
-            goes[line] = false;
-    // A line can go once every line it waits for can, judged depth first in
-    // the order each waits for them. The lines being judged are kept on a
-    // stack of their own, not the call stack: a file's chain of thousands of
-    // lines, each waiting for the next, takes memory in step with it. Until
-    // judged, a line reached again on its own way cannot go; a line that
-    // cannot go leaves every line on the way to it unable to go too.
-    const auto canGo = [&](int line) {
-        if (const auto judged = goes.find(line); judged != goes.end())
-            return judged->second;
-        struct Judging {
-            int line = 0;
-            size_t next = 0; // the place in its waits of the line judged next
-        };
-        std::vector<Judging> way;
-        const auto judge = [&](int waiting) {
-            goes[waiting] = false;
-            waits[waiting] = relation.waitsFor(waiting);
-            way.push_back({waiting, 0});
-        };
-        judge(line);
-        while (!way.empty()) {
-            Judging &top = way.back();
-            const std::vector<int> &waited = waits[top.line];
-            if (top.next == waited.size()) {
-                goes[top.line] = true;
-                way.pop_back();
-                if (!way.empty())
-                    ++way.back().next;
-                continue;
-            }
-            const int next = waited[top.next];
-            if (const auto judged = goes.find(next); judged == goes.end())
-                judge(next);
-            else if (judged->second)
-                ++top.next;
-            else
-                return false;
-        }
-        return true;
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
+// The steps, in order, to delete `target`: the first can be taken now, the
+// last is `target`, each the first the next waits for. Empty where `target`
+// can never go: it waits, through any chain, for a step on the chain that
+// led to it, or for something the refused deletion takes (`deleting`, a
+// line as its unit 0). With `gone`, as if those units had gone first. Each
+// step is judged once, on the rows as read once, the way kept on a stack
+// of its own, not the call stack: a file's chain of thousands of lines, each
+// waiting for the next, takes memory in step with it.
+std::vector<Unit> stepsTo(const HangingRelation &relation, Unit target, const std::set<Unit> &deleting,
+                          const std::set<Unit> &gone = {})
+{
+    target = relation.asTaken(target);
+    // A line some units of which are being deleted is not advised whole;
+    // its other units may be.
+    const auto isDeleting = [&deleting](const Unit &unit) {
+        if (deleting.count(unit) > 0 || deleting.count({unit.partId, 0}) > 0)
+            return true;
+        const auto after = deleting.lower_bound({unit.partId, 1});
+        return unit.unit == 0 && after != deleting.end() && after->partId == unit.partId;
     };
-    if (!canGo(partId) || (deleting.count(partId) && waits[partId].empty()))
+    if (isDeleting(target))
         return {};
-    // The way: from the line along the first line each waits for, to one
+    std::map<Unit, bool> goes;
+    std::map<Unit, std::vector<Unit>> waits;
+    // A step can go once every step it waits for can, judged depth first in
+    // the order it waits for them. Until judged, a step reached again on its
+    // own way cannot go; one that cannot go leaves every step on the way to
+    // it unable to go too.
+    struct Judging {
+        Unit unit;
+        size_t next = 0; // the place in its waits of the step judged next
+    };
+    std::vector<Judging> way;
+    const auto judge = [&](const Unit &unit) {
+        goes[unit] = false;
+        waits[unit] = relation.waitsFor(unit, gone);
+        way.push_back({unit, 0});
+    };
+    judge(target);
+    while (!way.empty()) {
+        Judging &top = way.back();
+        const std::vector<Unit> &waited = waits[top.unit];
+        if (top.next == waited.size()) {
+            goes[top.unit] = true;
+            way.pop_back();
+            if (!way.empty())
+                ++way.back().next;
+            continue;
+        }
+        const Unit next = waited[top.next];
+        if (isDeleting(next))
+            return {};
+        if (const auto judged = goes.find(next); judged == goes.end())
+            judge(next);
+        else if (judged->second)
+            ++top.next;
+        else
+            return {};
+    }
+    // The way: from `target` along the first step each waits for, to one
     // that waits for none, taken in the order it can be deleted.
-    std::vector<int> way{partId};
-    while (!waits[way.back()].empty())
-        way.push_back(waits[way.back()].front());
-    std::reverse(way.begin(), way.end());
-    return way;
+    std::vector<Unit> steps{target};
+    while (!waits[steps.back()].empty())
+        steps.push_back(waits[steps.back()].front());
+    std::reverse(steps.begin(), steps.end());
+    return steps;
+}
+
+// The way to delete `inTheWay` as stepsFor says.
+std::vector<Unit> wayFor(const HangingRelation &relation, Unit inTheWay, const std::set<Unit> &deleting)
+{
+    inTheWay = relation.asTaken(inTheWay);
+    const Unit line{inTheWay.partId, 0};
+    if (inTheWay.unit > 0) {
+        // The unit where it can go, else the whole line.
+        if (std::vector<Unit> steps = stepsTo(relation, inTheWay, deleting); !steps.empty())
+            return steps;
+        return stepsTo(relation, line, deleting);
+    }
+    if (std::vector<Unit> steps = stepsTo(relation, line, deleting); !steps.empty())
+        return steps;
+    // A line of several units that stands in a ring may lose one of them
+    // first, which may open it.
+    if (relation.quantityOf(line.partId) > 1)
+        for (const auto &[place, things] : relation.broughtByUnit(line.partId)) {
+            if (place < 1)
+                continue;
+            const Unit unit{line.partId, place};
+            std::vector<Unit> steps = stepsTo(relation, unit, deleting);
+            if (steps.empty())
+                continue;
+            const std::vector<Unit> then = stepsTo(relation, line, deleting, {unit});
+            if (then.empty())
+                continue;
+            for (const Unit &step : then)
+                if (std::ranges::find(steps, step) == steps.end())
+                    steps.push_back(step);
+            return steps;
+        }
+    return {};
+}
+
+// How a step is named: its line, or the unit of a line of several by what it brought.
+QString stepName(Project &project, const HangingRelation &relation, const Ownership &ownership, const Unit &step)
+{
+    QString line = ownership.lineName(step.partId);
+    if (step.unit == 0)
+        return line;
+    QStringList things;
+    const std::map<int, std::vector<HangingRelation::Thing>> brought = relation.broughtByUnit(step.partId);
+    if (const auto own = brought.find(step.unit); own != brought.end()) {
+        Circuits circuits(project);
+        for (const HangingRelation::Thing &thing : own->second)
+            things << (thing.kind == HangingRelation::Kind::Circuit ? circuits.circuitName(thing.id)
+                                                                    : ownership.powerSourceLabel(thing.id));
+    }
+    if (things.isEmpty())
+        return u"unit %1 of %2"_s.arg(step.unit).arg(line);
+    return u"the unit of %1 that brought %2"_s.arg(line, joined(things));
 }
 
 } // namespace
 
-std::vector<int> deadEndOf(Project &project, int partId)
+QString cutOffMessage(const QString &reason, QStringList steps)
+{
+    QString advice;
+    if (!steps.isEmpty()) {
+        steps.front() = u"Delete %1 first"_s.arg(steps.front());
+        advice = u" "_s + steps.join(u", then "_s) + u"."_s;
+    }
+    return reason + advice + u" Nothing was deleted."_s;
+}
+
+QStringList stepsFor(Project &project, const HangingRelation &relation, Unit inTheWay, const std::set<Unit> &deleting)
+{
+    std::vector<Unit> steps = wayFor(relation, inTheWay, deleting);
+    // Where no way is found, the line itself, unless it is being deleted.
+    const auto deleted = deleting.lower_bound({inTheWay.partId, 0});
+    if (steps.empty() && (deleted == deleting.end() || deleted->partId != inTheWay.partId))
+        steps = {{inTheWay.partId, 0}};
+    const Ownership ownership(project);
+    QStringList names;
+    for (const Unit &step : steps)
+        names << stepName(project, relation, ownership, step);
+    return names;
+}
+
+QStringList inTheWayList(Project &project, const HangingRelation &relation, const std::vector<Unit> &inTheWay)
+{
+    const Ownership ownership(project);
+    std::vector<int> lines;
+    lines.reserve(inTheWay.size());
+    for (const Unit &unit : inTheWay)
+        lines.push_back(unit.partId);
+    QStringList names = ownership.linesInList(lines);
+    for (size_t i = 0; i < inTheWay.size(); ++i) {
+        const Unit unit = relation.asTaken(inTheWay[i]);
+        if (unit.unit == 0 || stepsTo(relation, unit, {}).empty())
+            continue;
+        // The whole line cannot go, or only once a unit of it went first.
+        const std::vector<Unit> whole = stepsTo(relation, {unit.partId, 0}, {});
+        if (whole.empty() || std::ranges::any_of(whole, [&unit](const Unit &step) {
+                return step.partId == unit.partId && step.unit > 0;
+            }))
+            names[static_cast<qsizetype>(i)] = stepName(project, relation, ownership, unit);
+    }
+    return names;
+}
+
+TickInTheWay tickInTheWay(Project &project, const HangingRelation::Deletion &deletion)
+{
+    const std::shared_ptr<const HangingRelation> relation = HangingRelation::of(project);
+    TickInTheWay found;
+    std::set<int> standing;
+    std::map<int, Unit> drawing; // by line
+    Circuits circuits(project);
+    for (const HangingRelation::InTheWay &inTheWay : relation->weigh(deletion).inTheWay)
+        if (inTheWay.why == Why::StandsOnPicked)
+            standing.insert(inTheWay.unit.partId);
+        else if (inTheWay.why == Why::Fed || inTheWay.why == Why::PoweredFromPicked) {
+            if (const QString name = circuits.circuitName(inTheWay.circuitId); !found.fed.contains(name))
+                found.fed << name;
+        } else if (const auto [unit, fresh] = drawing.try_emplace(inTheWay.unit.partId, inTheWay.unit);
+                   !fresh && unit->second != inTheWay.unit)
+            unit->second.unit = 0; // several of its units
+    found.standing.assign(standing.begin(), standing.end());
+    std::vector<Unit> units;
+    units.reserve(drawing.size());
+    for (const auto &[line, unit] : drawing)
+        units.push_back(unit);
+    found.drawing = inTheWayList(project, *relation, units);
+    return found;
+}
+
+DeletionCutOff DeletionCutOff::of(Project &project, const HangingRelation &relation,
+                                  const HangingRelation::InTheWay &found, const std::set<Unit> &deleting)
+{
+    const Ownership ownership(project);
+    Circuits circuits(project);
+    const QString circuit = circuits.circuitName(found.circuitId);
+    const QString line = ownership.lineName(found.unit.partId);
+    QString reason;
+    switch (found.why) {
+    case Why::Fed: {
+        QStringList lines;
+        for (const int partId : found.lines)
+            lines << ownership.lineName(partId);
+        reason = u"%1, which %2 %3, gets its power from %4, which this deletion would take with it."_s.arg(
+            circuit, joined(lines, u"or"_s), lines.size() > 1 ? u"may have brought"_s : u"brought"_s,
+            circuits.circuitName(found.fromCircuitId));
+        break;
+    }
+    case Why::DrawsOwnCurrent:
+        reason = capitalized(
+            u"%1 draws its own current from %2, which this deletion would take with it."_s.arg(line, circuit));
+        break;
+    case Why::DrawsFromPicked:
+        reason = capitalized(u"%1 draws power from %2, which this deletion would take with it."_s.arg(line, circuit));
+        break;
+    case Why::StandsOnPicked:
+        reason = capitalized(u"%1, which brought circuits or power sources of its own, stands on %2, which this "
+                             "deletion would take with it."_s.arg(line, circuit));
+        break;
+    case Why::PoweredFromPicked:
+        reason = u"%1 gets its power from %2, which this deletion would take with it."_s.arg(
+            circuit, circuits.circuitName(found.fromCircuitId));
+        break;
+    }
+    // Each line that may hold it, in turn.
+    QStringList steps;
+    std::vector<Unit> inTheWay;
+    if (found.why == Why::Fed || found.why == Why::PoweredFromPicked)
+        for (const int partId : found.lines)
+            inTheWay.push_back(partId == found.unit.partId ? found.unit : Unit{partId, 0});
+    else if (found.unit.partId != 0)
+        inTheWay.push_back(found.unit);
+    for (const Unit &unit : inTheWay)
+        for (const QString &step : stepsFor(project, relation, unit, deleting))
+            if (!steps.contains(step))
+                steps << step;
+    return DeletionCutOff(cutOffMessage(reason, steps));
+}
+
+DeadEnd deadEndOf(Project &project, int partId)
 {
     // A line waits only for what hangs from what it alone brought: most
     // lines are told apart at once.
     const PartLine *line = project.tree().findPart(partId);
     if (!line || line->quantity < 1 || !Ownership(project).bringsAnythingAlone(partId))
         return {};
-    const HangingRelation relation(project);
-    if (!stepsTo(relation, partId, {}).empty())
+    const std::shared_ptr<const HangingRelation> relation = HangingRelation::of(project);
+    if (!stepsTo(*relation, {partId, 0}, {}).empty())
         return {};
-    const std::set<int> ring = relation.ringOf(partId);
+    const std::set<int> ring = relation->ringOf(partId);
+    if (ring.size() < 2)
+        return {};
     // A line of several units may lose them one at a time, which can open
     // the ring: it holds only where no unit of such a line can go first.
     for (const int other : ring)
         if (const PartLine *part = project.tree().findPart(other);
-            !part || (part->quantity != 1 && relation.someUnitMayGo(other)))
+            !part || (part->quantity != 1 && relation->someUnitMayGo(other)))
             return {};
-    return {ring.begin(), ring.end()};
-}
-
-DeletionCutOff::DeletionCutOff(int partId, const QString &reason, const QString &line, std::set<int> deleting)
-    : std::runtime_error(cutOffMessage(reason, {line}).toStdString()), partId_(partId), reason_(reason),
-      deleting_(std::move(deleting))
-{
-}
-
-// "Delete the QV-CONTROL on SLC 1 first." or, where that line waits for
-// others, "Delete the QV-CONTROL on Resettable 1 first, then the
-// QV-CONTROL-6 on Resettable 1." Where no way is found, the line itself, or
-// no advice where the user is deleting that line.
-QString DeletionCutOff::message(Project &project) const
-{
-    const Ownership ownership(project);
-    std::vector<int> steps = stepsTo(HangingRelation(project), partId_, deleting_);
-    if (steps.empty() && !deleting_.count(partId_))
-        steps = {partId_};
-    QStringList lines;
-    for (const int line : steps)
-        lines << ownership.lineName(line);
-    return cutOffMessage(reason_, lines);
+    DeadEnd deadEnd{{ring.begin(), ring.end()}, {}, {}, 0};
+    // Deleting them together is offered only where it can go through.
+    const HangingRelation::Weighed together =
+        relation->weigh({HangingRelation::Deletion::By::Lines, deadEnd.lines, {}, {}, {}, {}, {}, 0});
+    if (!together.inTheWay.empty()) {
+        std::set<HangingRelation::Unit> deleting;
+        for (const int other : ring)
+            deleting.insert({other, 0});
+        deadEnd.refusal = DeletionCutOff::of(project, *relation, together.inTheWay.front(), deleting).message();
+        return deadEnd;
+    }
+    for (const int other : together.lines)
+        if (!ring.count(other)) {
+            if (relation->brings(other))
+                deadEnd.alongWith.push_back(other);
+            else
+                ++deadEnd.othersAlong;
+        }
+    return deadEnd;
 }
 
 } // namespace bvst

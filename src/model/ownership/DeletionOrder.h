@@ -1,6 +1,9 @@
 #pragma once
 
+#include "model/ownership/HangingRelation.h"
+
 #include <QString>
+#include <QStringList>
 
 #include <set>
 #include <stdexcept>
@@ -10,31 +13,74 @@ namespace bvst {
 
 class Project;
 
-// Where every way to delete `partId` leads round to where it started (each
-// line waiting, as HangingRelation answers, for the next), the lines that
-// stand in each other's way with it (HangingRelation's ring), `partId` among
-// them, in line order: they can only go together. Empty where a way leads
-// out, or where a line of the ring has several units and one of them can go
-// first (which may open it).
-std::vector<int> deadEndOf(Project &project, int partId);
+// Lines that stand in each other's way (each waiting, as HangingRelation
+// answers, for the next), so that none can ever be deleted on its own, and
+// what deleting them together takes along.
+struct DeadEnd {
+    // The ring, the line asked about among them, in line order; empty where
+    // a way leads out, or where a line of the ring has several units and one
+    // of them can go first (which may open it).
+    std::vector<int> lines;
+    // Where deleting them together would itself be refused, the refusal,
+    // with the advice of what to delete first; empty where it can go through.
+    QString refusal;
+    // The other lines deleting them together takes, that brought circuits or
+    // power sources of their own, in line order; and how many more it takes
+    // (lines on the circuits that go, which brought nothing).
+    std::vector<int> alongWith;
+    int othersAlong = 0;
+};
+DeadEnd deadEndOf(Project &project, int partId);
 
-// A deletion that would leave a line that stays without what it stands on.
-// The advice of the message reads the configuration as it was before the
-// deletion, so it is phrased once the deletion's writes are rolled back
-// (runProjectDeletion); what() gives the message with the advice to delete
-// that line first.
+// A deletion that would leave a line that stays without what it holds,
+// refused before anything was written: what() gives the message, with the
+// advice of what to delete first.
 class DeletionCutOff : public std::runtime_error {
 public:
-    // `reason`: what the deletion would take from the line, a sentence;
-    // `line`: how the line is named.
-    DeletionCutOff(int partId, const QString &reason, const QString &line, std::set<int> deleting);
-    // The message, with the lines to delete first as `project` reads now.
-    QString message(Project &project) const;
+    explicit DeletionCutOff(const QString &message) : std::runtime_error(message.toStdString()), message_(message) { }
+    QString message() const { return message_; }
+
+    // The refusal for what the relation found first in the deletion's way:
+    // why, then the steps that make way for it, from the first that can be
+    // taken now. `deleting`: what the refused deletion takes (a line as its
+    // unit 0), never advised as a step.
+    static DeletionCutOff of(Project &project, const HangingRelation &relation, const HangingRelation::InTheWay &found,
+                             const std::set<HangingRelation::Unit> &deleting);
 
 private:
-    int partId_;
-    QString reason_;
-    std::set<int> deleting_;
+    QString message_;
 };
+
+// The steps, in order, that make way for `inTheWay` to go, named: each line
+// as Ownership::lineName names it, a unit of a line of several as the unit
+// that brought what it brought. Where the whole line cannot go, the unit of
+// it in the way, or one whose going opens the ring it stands in, goes
+// first. Where no way is found, the line itself.
+QStringList stepsFor(Project &project, const HangingRelation &relation, HangingRelation::Unit inTheWay,
+                     const std::set<HangingRelation::Unit> &deleting);
+
+// How a picker's refusal names what must be removed first, in order: each
+// line by its part number where no other line of it stands, else as
+// Ownership::lineName names it; one unit of a line of several in the way by
+// the unit (as stepsFor names it) where the whole line cannot go before it
+// but the unit can.
+QStringList inTheWayList(Project &project, const HangingRelation &relation,
+                         const std::vector<HangingRelation::Unit> &inTheWay);
+
+// What a picker's tick refusal names, as the relation weighs the deletion
+// the tick would make: the lines standing on what it takes that brought
+// things of their own (by id), the circuits powered from it that lines that
+// stay brought or may have brought, and what draws power from it, each
+// line once, named as inTheWayList names it.
+struct TickInTheWay {
+    std::vector<int> standing;
+    QStringList fed;
+    QStringList drawing;
+};
+TickInTheWay tickInTheWay(Project &project, const HangingRelation::Deletion &deletion);
+
+// "<reason> Delete <first step> first, then <next step>. Nothing was
+// deleted.", without the advice where no step is given.
+QString cutOffMessage(const QString &reason, QStringList steps);
 
 } // namespace bvst

@@ -1,15 +1,18 @@
 #include "model/ownership/HangingRelation.h"
 
+#include "model/CatalogueLookup.h"
 #include "model/PartQueries.h"
 #include "model/Project.h"
 #include "model/ownership/Ownership.h"
 #include "platform/Database.h"
+#include "platform/RowChanges.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <iterator>
 #include <map>
+#include <tuple>
 #include <unordered_set>
 #include <utility>
 
@@ -32,18 +35,48 @@ bool contains(const std::vector<int> &ids, int id) { return std::find(ids.begin(
 
 } // namespace
 
+// The relation last read from a project's rows, and the rows it read
+// written since.
+struct HangingReading {
+    const Database *db = nullptr;
+    const CatalogueLookup *catalogue = nullptr;
+    std::shared_ptr<RowWatch> written;
+    std::shared_ptr<const HangingRelation> relation;
+};
+
+std::shared_ptr<const HangingRelation> HangingRelation::of(Project &project)
+{
+    std::shared_ptr<HangingReading> &reading = project.hangingReading();
+    Database &db = project.database();
+    if (reading && reading->db == &db && reading->catalogue == project.catalogue() && reading->written->empty())
+        return reading->relation;
+    auto fresh = std::make_shared<HangingReading>();
+    fresh->db = &db;
+    fresh->catalogue = project.catalogue();
+    // Whether a row was written is all that is asked.
+    fresh->written = db.watchRows({"Circuit", "Parts", "Accessory", "UnitSecondCircuit", "CircuitOwner",
+                                   "PowerSourceOwner", "OwnerGroup", "CircuitOwnerGroup", "PowerSourceOwnerGroup",
+                                   "CircuitOwnerGroupExcept", "PowerSourceOwnerGroupExcept"},
+                                  0);
+    fresh->written->clear();
+    fresh->relation = std::make_shared<const HangingRelation>(project);
+    reading = std::move(fresh);
+    return reading->relation;
+}
+
 HangingRelation::HangingRelation(Project &project)
 {
     Database &db = project.database();
     db.forEachRow(u"SELECT CircuitID, PowerSourceID, LinkedCircuitID FROM Circuit"_s, {}, [this](const RowReader &row) {
         const int id = idAt(row, 0);
         sourceCircuits_[idAt(row, 1)].push_back(id);
+        circuits_[id] = {idAt(row, 1), static_cast<int>(circuits_.size())};
         if (const int linked = idAt(row, 2); linked != 0 && linked != id)
             fed_[linked].push_back(id);
     });
-    db.forEachRow(u"SELECT PartID, CircuitID FROM Parts"_s, {}, [this](const RowReader &row) {
+    db.forEachRow(u"SELECT PartID, CircuitID, Quantity FROM Parts"_s, {}, [this](const RowReader &row) {
         standing_[idAt(row, 1)].push_back(idAt(row, 0));
-        standsOn_[idAt(row, 0)] = idAt(row, 1);
+        lines_[idAt(row, 0)] = {idAt(row, 1), idAt(row, 2), static_cast<int>(lines_.size())};
     });
     // The units that say which circuit they draw their own current from; a
     // circuit of a line's list (or of its accessories' where it has none)
@@ -55,15 +88,29 @@ HangingRelation::HangingRelation(Project &project)
             draws.push_back(circuitId);
     };
     db.forEachRow(u"SELECT DISTINCT PartID, Unit, CircuitID FROM UnitSecondCircuit"_s, {},
-                  [&draw](const RowReader &row) {
+                  [this, &draw](const RowReader &row) {
                       draw({idAt(row, 0), idAt(row, 1)}, idAt(row, 2));
+                      toldDraws_.insert(idAt(row, 0));
                   });
-    for (const PartQueries::SecondCircuitUse &use : PartQueries(db).secondCircuitUses())
+    // A line's own list carries its units' own current where the catalogue
+    // gives its part one (without a catalogue, taken to); an accessory's
+    // list, or a part's without one, only what stops with the circuit.
+    const CatalogueLookup *catalogue = project.catalogue();
+    std::map<QString, bool> ownCurrent;
+    for (const PartQueries::SecondCircuitUse &use : PartQueries(db).secondCircuitUses()) {
         for (const int circuitId : use.circuitIds)
             if (!contains(draws_[use.partId], circuitId))
                 draw({use.partId, 0}, circuitId);
+        if (!use.ownList)
+            continue;
+        const auto [part, fresh] = ownCurrent.try_emplace(use.partNumber, true);
+        if (fresh && catalogue)
+            part->second = catalogue->currentDraw(use.partNumber, QString(), QString(), true).c2 > 0.0;
+        if (part->second)
+            ownCurrent_.insert(use.partId);
+    }
     readOwners(project);
-    budget_ = FewestSteps + WalksPerRow * standsOn_.size();
+    budget_ = FewestSteps + WalksPerRow * lines_.size();
     for (const auto &[source, circuits] : sourceCircuits_)
         budget_ += WalksPerRow * circuits.size();
 }
@@ -71,9 +118,14 @@ HangingRelation::HangingRelation(Project &project)
 void HangingRelation::readOwners(Project &project)
 {
     const Ownership ownership(project);
-    // A group's lines are listed once, and each thing naming it shares them.
-    std::unordered_map<int, std::shared_ptr<const std::vector<int>>> groupLines;
-    const auto linesOf = [this, &groupLines](const Ownership::Owners &owners) {
+    // A group's lines are listed once, and each thing naming it shares them;
+    // whether they are in order, so that a line left out is found at once.
+    struct GroupLines {
+        std::shared_ptr<const std::vector<int>> lines;
+        bool sorted = false;
+    };
+    std::unordered_map<int, GroupLines> groupLines;
+    const auto linesOf = [this, &groupLines](const Ownership::Owners &owners) -> const GroupLines & {
         const auto [found, fresh] = groupLines.try_emplace(owners.groupId());
         if (fresh) {
             std::vector<int> lines;
@@ -81,7 +133,8 @@ void HangingRelation::readOwners(Project &project)
                 lines.push_back(owner.partId);
                 groupsOf_[owner.partId].push_back(owners.groupId());
             }
-            found->second = std::make_shared<const std::vector<int>>(std::move(lines));
+            found->second.sorted = std::ranges::is_sorted(lines);
+            found->second.lines = std::make_shared<const std::vector<int>>(std::move(lines));
         }
         return found->second;
     };
@@ -91,16 +144,28 @@ void HangingRelation::readOwners(Project &project)
             Owners &named = owners[thing.id];
             if (const int group = thing.owners.groupId(); group > 0) {
                 groupThings_[at(kind)][group].push_back(thing.id);
-                named.lines = linesOf(thing.owners);
-                if (thing.owners.except().empty())
+                const GroupLines &lines = linesOf(thing.owners);
+                if (thing.owners.except().empty()) {
+                    named.lines = lines.lines;
                     continue;
-                // A thing that leaves some of its group's lines out has a list of its own.
-                leftOut_[at(kind)][thing.id] = thing.owners.except();
-                named.group = named.lines;
-                std::vector<int> kept;
-                std::ranges::copy_if(*named.group, std::back_inserter(kept),
-                                     [&thing](int line) { return !thing.owners.leavesOut(line); });
-                named.lines = std::make_shared<const std::vector<int>>(std::move(kept));
+                }
+                // A thing that leaves some of its group's lines out keeps
+                // the rest, counted here and listed only when asked.
+                named.group = lines.lines;
+                named.leftOut = thing.owners.except();
+                const std::vector<int> &all = *named.group;
+                if (lines.sorted) {
+                    std::size_t out = 0;
+                    for (auto line = named.leftOut.begin(); line != named.leftOut.end();
+                         line = std::upper_bound(line, named.leftOut.end(), *line)) {
+                        const auto [first, last] = std::equal_range(all.begin(), all.end(), *line);
+                        out += static_cast<std::size_t>(last - first);
+                    }
+                    named.kept = all.size() - out;
+                } else {
+                    named.kept = static_cast<std::size_t>(
+                        std::ranges::count_if(all, [&named](int line) { return !named.leavesOut(line); }));
+                }
                 continue;
             }
             // A line named twice for one thing (once for each of two units)
@@ -116,11 +181,39 @@ void HangingRelation::readOwners(Project &project)
             named.lines = std::make_shared<const std::vector<int>>(std::move(lines));
         }
         for (const auto &[id, named] : owners)
-            if (named.list().size() == 1)
+            if (named.size() == 1)
                 alone_[named.list().front()].push_back({kind, id});
     }
     for (auto &[line, groups] : groupsOf_)
         std::sort(groups.begin(), groups.end());
+}
+
+std::size_t HangingRelation::listedLines() const
+{
+    std::unordered_set<const std::vector<int> *> lists;
+    std::size_t listed = 0;
+    const auto count = [&](const std::shared_ptr<const std::vector<int>> &list) {
+        if (list && lists.insert(list.get()).second)
+            listed += list->size();
+    };
+    for (const std::unordered_map<int, Owners> &owners : owners_)
+        for (const auto &[id, named] : owners) {
+            count(named.lines);
+            count(named.group);
+            listed += named.leftOut.size();
+        }
+    return listed;
+}
+
+const std::vector<int> &HangingRelation::Owners::list() const
+{
+    if (!lines && group) {
+        std::vector<int> own;
+        own.reserve(kept);
+        forEach([&own](int line) { own.push_back(line); });
+        lines = std::make_shared<const std::vector<int>>(std::move(own));
+    }
+    return lines ? *lines : NoLines;
 }
 
 HangingRelation::Reach HangingRelation::surelyHangingFrom(const std::vector<int> &circuitIds) const
@@ -130,7 +223,17 @@ HangingRelation::Reach HangingRelation::surelyHangingFrom(const std::vector<int>
     return walk(from, Walk::Surely);
 }
 
-HangingRelation::Reach HangingRelation::walk(const std::vector<Thing> &start, Walk how) const
+HangingRelation::Reach HangingRelation::hangingFromUnit(Unit unit) const
+{
+    std::vector<Thing> own;
+    if (const std::map<int, std::vector<Thing>> brought = broughtByUnit(unit.partId); brought.count(unit.unit))
+        own = brought.at(unit.unit);
+    if (own.empty())
+        return {};
+    return walk(own, Walk::Hanging, unit.partId);
+}
+
+HangingRelation::Reach HangingRelation::walk(const std::vector<Thing> &start, Walk how, int untoldDraws) const
 {
     const bool byLine = how != Walk::Hanging;
     Reach reach;
@@ -155,7 +258,7 @@ HangingRelation::Reach HangingRelation::walk(const std::vector<Thing> &start, Wa
     // the first of its lines reached; those that leave that line out wait
     // for another of its lines.
     std::map<int, std::vector<Thing>> groupsWaiting;
-    std::set<const std::vector<int> *> ownersReached;
+    std::set<const void *> ownersReached;
     const auto followUnit = [&](const Unit &from) {
         if (how == Walk::Surely) {
             for (const Thing &thing : listed(alone_, from.partId))
@@ -175,7 +278,7 @@ HangingRelation::Reach HangingRelation::walk(const std::vector<Thing> &start, Wa
                     for (const int id : listed(groupThings_[at(kind)], group))
                         waiting->second.push_back({kind, id});
             std::erase_if(waiting->second, [&](const Thing &named) {
-                if (contains(listed(leftOut_[at(named.kind)], named.id), from.partId))
+                if (listed(owners_[at(named.kind)], named.id).leavesOut(from.partId))
                     return false;
                 reachThing(named);
                 return true;
@@ -194,15 +297,15 @@ HangingRelation::Reach HangingRelation::walk(const std::vector<Thing> &start, Wa
         for (const Unit &unit : listed(drawing_, from.id))
             if (byLine)
                 drawingLines.insert(unit.partId);
-            else
+            else if (unit.partId != untoldDraws)
                 reachUnit(unit);
         for (const int fed : listed(fed_, from.id)) {
             reachThing({Kind::Circuit, fed});
             // The units that brought the fed circuit, or every line that may have.
-            const std::vector<int> &lines = listed(owners_[0], fed).list();
-            if (byLine || lines.empty() || !ownersReached.insert(&lines).second)
+            const Owners &owners = listed(owners_[0], fed);
+            if (byLine || owners.size() == 0 || !ownersReached.insert(owners.listIdentity()).second)
                 continue;
-            for (const int line : lines) {
+            owners.forEach([&](int line) {
                 bool placed = false;
                 for (const Held &held : listed(brought_[0], line))
                     if (held.id == fed) {
@@ -211,15 +314,17 @@ HangingRelation::Reach HangingRelation::walk(const std::vector<Thing> &start, Wa
                     }
                 if (!placed)
                     reachUnit({line, 0});
-            }
+            });
         }
     };
     if (byLine)
         std::ranges::for_each(start, reachThing);
-    else if (start.front().kind == Kind::Line)
-        followUnit({start.front().id, 0});
     else
-        follow(start.front());
+        for (const Thing &thing : start)
+            if (thing.kind == Kind::Line)
+                followUnit({thing.id, 0});
+            else
+                follow(thing);
     // Line by line, the lines drawing from the circuits reached are weighed
     // once nothing else is left to follow.
     do {
@@ -270,9 +375,9 @@ std::set<int> HangingRelation::mustGoFirst(Thing thing) const
     if (thing.kind == Kind::Line) {
         std::deque<int> toDo{thing.id};
         for (; !toDo.empty(); toDo.pop_front())
-            for (const int line : waitsFor(toDo.front()))
-                if (first.insert(line).second)
-                    toDo.push_back(line);
+            for (const Unit &waiting : waitsFor({toDo.front(), 0}))
+                if (first.insert(waiting.partId).second)
+                    toDo.push_back(waiting.partId);
         return first;
     }
     const Reach reach = hangingFrom(thing);
@@ -280,7 +385,7 @@ std::set<int> HangingRelation::mustGoFirst(Thing thing) const
         return reach.circuits.count(circuit) || thing == Thing{Kind::Circuit, circuit};
     };
     for (const int line : reach.lines)
-        if (const auto on = standsOn_.find(line); on == standsOn_.end() || !goes(on->second))
+        if (const auto on = lines_.find(line); on == lines_.end() || !goes(on->second.circuit))
             first.insert(line);
     return first;
 }
@@ -291,8 +396,8 @@ std::map<int, std::set<int>> HangingRelation::worths(int partId) const
     int untold = 0;
     for (const Kind kind : {Kind::Circuit, Kind::PowerSource})
         for (const Held &held : listed(brought_[at(kind)], partId)) {
-            const std::vector<int> &lines = listed(owners_[at(kind)], held.id).list();
-            if (lines.size() != 1 || lines.front() != partId)
+            const Owners &owners = listed(owners_[at(kind)], held.id);
+            if (owners.size() != 1 || owners.list().front() != partId)
                 continue;
             std::set<int> &worth = worths[held.unit > 0 ? held.unit : --untold];
             if (kind == Kind::Circuit)
@@ -318,23 +423,326 @@ std::vector<HangingRelation::Unit> HangingRelation::waitingOn(const std::set<int
         for (const int fed : listed(fed_, circuit))
             if (!circuits.count(fed))
                 for (const int line : listed(owners_[0], fed).list())
-                    waiting.push_back({line, 0});
+                    waiting.push_back({line, placedUnit(line, fed)});
     }
     for (const int circuit : circuits)
         std::ranges::copy(listed(drawing_, circuit), std::back_inserter(waiting));
     return waiting;
 }
 
-std::vector<int> HangingRelation::waitsFor(int partId) const
+int HangingRelation::placedUnit(int partId, int circuitId) const
 {
+    for (const Held &held : listed(brought_[0], partId))
+        if (held.id == circuitId)
+            return held.unit;
+    return 0;
+}
+
+int HangingRelation::quantityOf(int partId) const
+{
+    const auto line = lines_.find(partId);
+    return line == lines_.end() ? 0 : line->second.quantity;
+}
+
+HangingRelation::Unit HangingRelation::asTaken(Unit unit) const
+{
+    if (unit.unit != 0 && quantityOf(unit.partId) <= 1)
+        unit.unit = 0;
+    return unit;
+}
+
+std::map<int, std::vector<HangingRelation::Thing>> HangingRelation::broughtByUnit(int partId) const
+{
+    std::map<int, std::vector<Thing>> byUnit;
+    for (const Kind kind : {Kind::Circuit, Kind::PowerSource})
+        for (const Held &held : listed(brought_[at(kind)], partId))
+            if (aloneBrought(kind, held.id, partId))
+                byUnit[held.unit].push_back({kind, held.id});
+    return byUnit;
+}
+
+bool HangingRelation::aloneBrought(Kind kind, int id, int partId) const
+{
+    const std::vector<int> &lines = listed(owners_[at(kind)], id).list();
+    return lines.size() == 1 && lines.front() == partId;
+}
+
+std::vector<HangingRelation::Unit> HangingRelation::waitsFor(Unit unit, const std::set<Unit> &gone) const
+{
+    unit = asTaken(unit);
     std::set<int> own;
-    for (const auto &[unit, worth] : worths(partId))
-        own.insert(worth.begin(), worth.end());
-    std::vector<int> waits;
-    for (const Unit &unit : waitingOn(own))
-        if (unit.partId != partId && !contains(waits, unit.partId))
-            waits.push_back(unit.partId);
+    for (const auto &[place, worth] : worths(unit.partId))
+        if ((unit.unit == 0 ? !gone.count({unit.partId, place}) : place == unit.unit))
+            own.insert(worth.begin(), worth.end());
+    std::vector<Unit> waits;
+    for (const Unit &found : waitingOn(own)) {
+        const Unit waiting = asTaken(found);
+        // Its own units go with it; a unit of it that stays waits on another unit.
+        if (waiting.partId == unit.partId && (unit.unit == 0 || waiting.unit == 0 || waiting.unit == unit.unit))
+            continue;
+        if (!gone.count(waiting) && std::ranges::find(waits, waiting) == waits.end())
+            waits.push_back(waiting);
+    }
     return waits;
+}
+
+bool HangingRelation::bringsPowerSource(int partId) const
+{
+    if (brought_[1].count(partId) > 0)
+        return true;
+    return std::ranges::any_of(listed(groupsOf_, partId),
+                               [this](int group) { return !listed(groupThings_[1], group).empty(); });
+}
+
+HangingRelation::Weighed HangingRelation::weigh(const Deletion &deletion) const
+{
+    using By = Deletion::By;
+    using Why = InTheWay::Why;
+    Weighed weighed;
+    // What goes because it was asked for: the owner of such a circuit loses
+    // it knowingly. What the pickers may take nothing from under.
+    std::unordered_set<int> asked(deletion.circuits.begin(), deletion.circuits.end());
+    std::unordered_set<int> picked;
+    if (deletion.by == By::CircuitPicker)
+        picked = asked;
+    for (const int source : deletion.powerSources)
+        for (const int circuit : listed(sourceCircuits_, source)) {
+            asked.insert(circuit);
+            if (deletion.by == By::SupplyPicker)
+                picked.insert(circuit);
+        }
+    const auto byId = [](std::vector<int> ids) {
+        std::ranges::sort(ids);
+        return ids;
+    };
+    struct Candidate {
+        Why why;
+        Unit unit;
+        int circuit;
+        int from;
+    };
+    std::vector<Candidate> candidates;
+
+    // What a line going whole takes along: what it alone brought, and what
+    // it may have brought only with lines going whole too (a group's things
+    // once all its lines go, counted by group, not by thing).
+    struct GroupGoing {
+        std::set<int> lines;     // its lines
+        std::size_t gone = 0;    // of them, those gone whole
+        std::vector<Thing> all;  // the things naming it
+        std::vector<Thing> some; // of those, the ones leaving some of its lines out
+    };
+    std::map<int, GroupGoing> groups;
+    std::set<Thing> taken;
+    const auto allGone = [&](const std::vector<int> &lines) {
+        return std::ranges::all_of(lines, [&](int line) { return weighed.lines.count(line) > 0; });
+    };
+    const auto takes = [&](int line) {
+        std::vector<std::pair<Held, Thing>> things; // by unit (0 last), then id
+        const bool keeps = deletion.keepingPowerSources.count(line) > 0;
+        const auto take = [&](Kind kind, int id, int unitOfIt) {
+            if ((kind == Kind::PowerSource && keeps) || !taken.insert({kind, id}).second)
+                return;
+            things.push_back({{id, unitOfIt}, {kind, id}});
+        };
+        for (const Kind kind : {Kind::Circuit, Kind::PowerSource})
+            for (const Held &held : listed(brought_[at(kind)], line))
+                if (allGone(listed(owners_[at(kind)], held.id).list()))
+                    take(kind, held.id, held.unit);
+        for (const int group : listed(groupsOf_, line)) {
+            auto [going, fresh] = groups.try_emplace(group);
+            GroupGoing &state = going->second;
+            if (fresh)
+                for (const Kind kind : {Kind::Circuit, Kind::PowerSource})
+                    for (const int id : listed(groupThings_[at(kind)], group)) {
+                        const Owners &named = listed(owners_[at(kind)], id);
+                        const std::vector<int> &all = named.group ? *named.group : named.list();
+                        state.lines.insert(all.begin(), all.end());
+                        state.all.push_back({kind, id});
+                        if (!named.leftOut.empty())
+                            state.some.push_back({kind, id});
+                    }
+            const bool whole = ++state.gone >= state.lines.size();
+            for (const Thing &thing : whole ? state.all : state.some)
+                if (whole || allGone(listed(owners_[at(thing.kind)], thing.id).list()))
+                    take(thing.kind, thing.id, 0);
+        }
+        std::ranges::stable_sort(things, [](const auto &a, const auto &b) {
+            const auto key = [](const std::pair<Held, Thing> &thing) {
+                return std::tuple(thing.second.kind, thing.first.unit == 0, thing.first.unit, thing.first.id);
+            };
+            return key(a) < key(b);
+        });
+        std::vector<Thing> ordered;
+        std::ranges::transform(things, std::back_inserter(ordered), [](const auto &thing) { return thing.second; });
+        return ordered;
+    };
+
+    // The deletion's own order: depth first, a circuit's fed circuits first
+    // (by id), then its lines (by id) with what each takes along, then what
+    // draws from it; a power source's circuits by id. The way is kept on a
+    // stack of its own: a file's chain of thousands of circuits is walked
+    // in memory in step with it.
+    struct Step {
+        Thing thing;          // a circuit or power source; a line for what it takes along
+        std::vector<int> ids; // what comes next: fed circuits, then lines, or circuits
+        std::vector<Thing> things;
+        std::size_t next = 0;
+        int stage = 0;
+    };
+    std::vector<Step> way;
+    const auto enter = [&](const Thing &thing) {
+        std::set<int> &reached = thing.kind == Kind::Circuit ? weighed.circuits : weighed.powerSources;
+        if (!reached.insert(thing.id).second)
+            return;
+        ++steps_;
+        way.push_back({thing, byId(listed(thing.kind == Kind::Circuit ? fed_ : sourceCircuits_, thing.id)), {}, 0, 0});
+    };
+    const auto goWhole = [&](int line) {
+        if (!weighed.lines.insert(line).second)
+            return;
+        ++steps_;
+        if (std::vector<Thing> things = takes(line); !things.empty())
+            way.push_back({{Kind::Line, line}, {}, std::move(things), 0, 0});
+    };
+    const auto walk = [&] {
+        while (!way.empty()) {
+            Step &top = way.back();
+            if (top.thing.kind == Kind::Line) {
+                if (top.next == top.things.size()) {
+                    way.pop_back();
+                    continue;
+                }
+                enter(top.things[top.next++]);
+                continue;
+            }
+            if (top.thing.kind == Kind::PowerSource) {
+                if (top.next == top.ids.size()) {
+                    way.pop_back();
+                    continue;
+                }
+                enter({Kind::Circuit, top.ids[top.next++]});
+                continue;
+            }
+            const int circuit = top.thing.id;
+            if (top.stage == 0 && top.next < top.ids.size()) {
+                const int fed = top.ids[top.next++];
+                if (picked.count(circuit) && deletion.by == By::SupplyPicker) {
+                    const auto row = circuits_.find(fed);
+                    const auto own = circuits_.find(circuit);
+                    if (row != circuits_.end() && own != circuits_.end()
+                        && row->second.powerSource != own->second.powerSource)
+                        candidates.push_back({Why::PoweredFromPicked, {}, fed, circuit});
+                }
+                candidates.push_back({Why::Fed, {}, fed, circuit});
+                enter({Kind::Circuit, fed});
+                continue;
+            }
+            if (top.stage == 0) {
+                // Its lines, as they stand once what it feeds went.
+                top.stage = 1;
+                top.next = 0;
+                top.ids.clear();
+                for (const int line : byId(listed(standing_, circuit))) {
+                    if (weighed.lines.count(line))
+                        continue;
+                    top.ids.push_back(line);
+                    if (picked.count(circuit)
+                        && (deletion.by == By::CircuitPicker
+                                ? brings(line) || deletion.bringing.count(line) > 0
+                                : bringsPowerSource(line) && !deletion.keepingPowerSources.count(line)))
+                        candidates.push_back({Why::StandsOnPicked, {line, 0}, circuit, 0});
+                }
+            }
+            if (top.next < top.ids.size()) {
+                goWhole(top.ids[top.next++]);
+                continue;
+            }
+            for (const Unit &unit : listed(drawing_, circuit))
+                candidates.push_back(
+                    {picked.count(circuit) ? Why::DrawsFromPicked : Why::DrawsOwnCurrent, unit, circuit, 0});
+            way.pop_back();
+        }
+    };
+    for (const int line : deletion.lines) {
+        if (weighed.lines.count(line))
+            continue;
+        goWhole(line);
+        walk();
+    }
+    for (const int circuit : deletion.circuits) {
+        enter({Kind::Circuit, circuit});
+        walk();
+    }
+    for (const int source : deletion.powerSources) {
+        enter({Kind::PowerSource, source});
+        walk();
+    }
+
+    // Of what the deletion reaches, what stays holding it.
+    const auto goes = [&](const Unit &unit) {
+        if (weighed.lines.count(unit.partId))
+            return true;
+        const auto units = deletion.units.find(unit.partId);
+        if (units == deletion.units.end())
+            return false;
+        if (unit.unit > 0)
+            return units->second.count(unit.unit) > 0;
+        return static_cast<int>(units->second.size()) >= std::max(quantityOf(unit.partId), 1);
+    };
+    std::set<std::pair<int, int>> named; // what was found in the way, by line and circuit
+    for (const Candidate &found : candidates) {
+        InTheWay inTheWay{found.why, asTaken(found.unit), found.circuit, found.from, {}};
+        switch (found.why) {
+        case Why::Fed: {
+            if (asked.count(found.circuit))
+                continue;
+            for (const int line : listed(owners_[0], found.circuit).list())
+                if (const Unit owner = asTaken({line, placedUnit(line, found.circuit)});
+                    line != deletion.picking && !goes(owner)) {
+                    if (inTheWay.lines.empty())
+                        inTheWay.unit = owner;
+                    inTheWay.lines.push_back(line);
+                }
+            if (inTheWay.lines.empty())
+                continue;
+            break;
+        }
+        case Why::PoweredFromPicked:
+            inTheWay.lines = listed(owners_[0], found.circuit).list();
+            if (!inTheWay.lines.empty())
+                inTheWay.unit = asTaken({inTheWay.lines.front(), placedUnit(inTheWay.lines.front(), found.circuit)});
+            break;
+        case Why::DrawsOwnCurrent:
+        case Why::DrawsFromPicked: {
+            const Unit &unit = found.unit;
+            if (unit.partId == deletion.picking || weighed.lines.count(unit.partId))
+                continue;
+            // A unit that stays loses its own current. A line whose units do
+            // not say which circuit they draw from loses the draw with units
+            // that go (the deletion checks that what is left carries the
+            // rest), and one whose list carries no own current of its units
+            // (an accessory's) loses it alone, unless the pickers picked the
+            // circuit.
+            const bool ownCurrent = unit.unit > 0 ? !goes(unit)
+                                                  : !toldDraws_.count(unit.partId) && !deletion.units.count(unit.partId)
+                    && ownCurrent_.count(unit.partId);
+            const bool ofPicked =
+                found.why == Why::DrawsFromPicked && (unit.unit > 0 ? !goes(unit) : !deletion.units.count(unit.partId));
+            if (ownCurrent)
+                inTheWay.why = Why::DrawsOwnCurrent;
+            else if (!ofPicked)
+                continue;
+            break;
+        }
+        case Why::StandsOnPicked:
+            break;
+        }
+        if (inTheWay.unit.partId != 0 && !named.insert({inTheWay.unit.partId, found.circuit}).second)
+            continue;
+        weighed.inTheWay.push_back(std::move(inTheWay));
+    }
+    return weighed;
 }
 
 bool HangingRelation::someUnitMayGo(int partId) const
@@ -449,7 +857,7 @@ std::optional<HangingRelation::PowerRing> HangingRelation::powerRing() const
     // from it. The look stops at the steps the project's size allows.
     std::vector<int> shared;
     for (const auto &[id, owners] : owners_[at(Kind::PowerSource)])
-        if (owners.list().size() > 1 && left.count(keyOf({Kind::PowerSource, id})))
+        if (owners.size() > 1 && left.count(keyOf({Kind::PowerSource, id})))
             shared.push_back(id);
     std::ranges::sort(shared);
     for (const int source : shared) {

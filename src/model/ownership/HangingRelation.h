@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <compare>
 #include <cstddef>
 #include <map>
@@ -7,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace bvst {
@@ -43,6 +45,99 @@ public:
         std::set<int> lines;
         bool operator==(const Reach &) const = default;
     };
+    // A unit of a line; unit 0, or the unit of a line of one, is the whole line.
+    struct Unit {
+        int partId = 0;
+        int unit = 0;
+        auto operator<=>(const Unit &) const = default;
+    };
+
+    // The relation as read from the project's rows, read again only once a
+    // row it reads was written: the deletion, the pickers, the questions and
+    // the Edit dialog of one action share one reading.
+    static std::shared_ptr<const HangingRelation> of(Project &project);
+
+    // A deletion as it is asked for, weighed before anything is written.
+    struct Deletion {
+        // How it was asked for, which decides what it may take along.
+        enum class By {
+            // Lines deleted whole (the Delete button, lines together, a
+            // circuit type change), or circuits: what hangs from what goes
+            // goes along.
+            Lines,
+            // Units of a line picked in the added-circuit picker, with their
+            // circuits: as Lines, but a picked circuit is not taken from
+            // under a line standing on it that brought circuits or power
+            // sources of its own, nor from under anything drawing power from it.
+            CircuitPicker,
+            // Power sources picked in the supply picker: as Lines, but their
+            // circuits are not taken from under a line standing on one that
+            // brought a power source of its own, nor from under anything
+            // drawing power from one, nor from a circuit of another power
+            // source getting its power from one.
+            SupplyPicker,
+        };
+        By by = By::Lines;
+        std::vector<int> lines;             // whole, with what they brought
+        std::map<int, std::set<int>> units; // a line's units that go; none: which ones is not told
+        std::vector<int> circuits;          // with everything on them
+        std::vector<int> powerSources;      // with their circuits
+        // Lines that go while the power sources they brought stay (supplies
+        // of the part whose power sources are picked: their units go back
+        // onto a line that stays).
+        std::set<int> keepingPowerSources;
+        // Lines counted as having brought circuits of their own whatever the
+        // rows say (the catalogue says their part brings some).
+        std::set<int> bringing;
+        // The line whose picker asks about one circuit before its ticks are
+        // known: what it holds is weighed when they are.
+        int picking = 0;
+    };
+    // What must go before the deletion can: a line, or one of its units,
+    // that would be left without what it holds, or that the picker may not
+    // take anything from under.
+    struct InTheWay {
+        enum class Why {
+            Fed,               // it brought (or may have brought) a circuit getting its power from one that goes
+            DrawsOwnCurrent,   // its unit draws its own current from a circuit that goes
+            DrawsFromPicked,   // it draws power from a picked circuit, or a picked power source's
+            StandsOnPicked,    // it stands there and brought circuits or power sources of its own
+            PoweredFromPicked, // a circuit of another power source gets its power from a picked power source's
+        };
+        Why why = Why::Fed;
+        Unit unit;              // none (0) for a circuit no line brought
+        int circuitId = 0;      // the circuit it holds, draws from or stands on; the powered circuit
+        int fromCircuitId = 0;  // Fed, PoweredFromPicked: the circuit it gets its power from
+        std::vector<int> lines; // Fed: every line that may have brought it and stays
+    };
+    struct Weighed {
+        std::vector<InTheWay> inTheWay; // in the order the deletion reaches them
+        std::set<int> lines;            // the lines that go whole
+        std::set<int> circuits;
+        std::set<int> powerSources;
+    };
+    // The one decision of what must go first: what the deletion takes (the
+    // circuits of what goes, what those feed, the lines on them with what
+    // they brought) and what of that a line or unit that stays holds. A
+    // circuit several lines may have brought is held by each of them: no
+    // answer the user gives later leaves one of them without it.
+    Weighed weigh(const Deletion &deletion) const;
+    // What must go before the unit can (unit 0: the whole line), in the
+    // order found, as the deletion and its pickers weigh it: the lines on
+    // what it alone brought that brought things of their own, the units that
+    // brought a circuit fed by it or draw power from it; with `gone`, as if
+    // those units had gone already. What other lines may have brought as
+    // well does not hold it back: an answer to the deletion's question can
+    // give it to them.
+    std::vector<Unit> waitsFor(Unit unit, const std::set<Unit> &gone = {}) const;
+    // The unit as the deletion takes it: a line of one unit goes whole.
+    Unit asTaken(Unit unit) const;
+    int quantityOf(int partId) const;
+    // Whether the line brought or may have brought anything.
+    bool brings(int partId) const;
+    // What the line alone brought, unit by unit (unit 0: no record places it
+    // on a unit); a power source with its circuits.
+    std::map<int, std::vector<Thing>> broughtByUnit(int partId) const;
 
     // Everything that hangs from the thing, all the way down; the thing
     // itself only where it hangs from itself (a ring).
@@ -52,11 +147,6 @@ public:
     // line, those that must go before it can go whole (waitsFor, all the
     // way down); the line itself among them where it waits for itself.
     std::set<int> mustGoFirst(Thing thing) const;
-    // The lines a line waits for before it can go whole, as the deletion
-    // refuses, in the order found: those waiting on what it alone brought.
-    // What other lines may have brought as well does not hold it back: an
-    // answer to the deletion's question can give it to them.
-    std::vector<int> waitsFor(int partId) const;
     // Whether a unit of a line of several could go before the rest of it:
     // nothing but that unit waits on some unit's worth (worths).
     bool someUnitMayGo(int partId) const;
@@ -75,6 +165,10 @@ public:
     Reach surelyHangingFrom(const std::vector<int> &circuitIds) const;
     Reach surelyHangingFrom(Thing thing) const { return walk({thing}, Walk::Surely); }
     Reach mayHangFrom(Thing thing) const { return walk({thing}, Walk::Maybe); }
+    // What hangs from what the unit alone brought, all the way down, the
+    // draws of its line's units left out (which circuit each draws from is
+    // what is asked): the circuits it may not draw its own current from.
+    Reach hangingFromUnit(Unit unit) const;
     // The lines standing on the power source's circuits, or on circuits
     // they feed, all the way down: they hang from it whoever brought what.
     std::set<int> standingUnder(int powerSourceId) const;
@@ -102,16 +196,52 @@ public:
     // brought: the line alone brought the thing, until it is untold.
     void tell(Thing thing, int line) { alone_[line].push_back(thing); }
     void untell(Thing thing, int line);
+    // How many lines the lists of who brought or may have brought each
+    // thing name, and leave out of their groups: a list that several things
+    // share (a group's) once, and a thing's own list only where one was
+    // made. It is no more than the owner records have rows.
+    std::size_t listedLines() const;
+
+    // The lines that brought or may have brought a thing, distinct, in row
+    // order: the things naming a group share its list. One that leaves some
+    // of its group's lines out is read through the group and those lines,
+    // and its own list is made only when asked: a chain of look-alike
+    // supplies, each power source open to every supply but a few, costs the
+    // group once and each thing the lines it leaves out.
+    struct Owners {
+        // Its own list, or its group's where it leaves none out; where it
+        // leaves some out, made from the group when first asked.
+        mutable std::shared_ptr<const std::vector<int>> lines;
+        // Where the thing leaves some of its group's lines out: every line
+        // of the group, and those it leaves out (sorted).
+        std::shared_ptr<const std::vector<int>> group;
+        std::vector<int> leftOut;
+        std::size_t kept = 0; // its lines, where their list is not made
+        const std::vector<int> &list() const;
+        std::size_t size() const { return lines ? lines->size() : kept; }
+        bool leavesOut(int line) const { return std::ranges::binary_search(leftOut, line); }
+        // Each of its lines in order, its list made or not.
+        template <typename Visit> void forEach(const Visit &visit) const
+        {
+            if (lines || !group) {
+                for (const int line : list())
+                    visit(line);
+                return;
+            }
+            for (const int line : *group)
+                if (!leavesOut(line))
+                    visit(line);
+        }
+        // The same for every thing that shares its list of lines.
+        const void *listIdentity() const { return lines ? static_cast<const void *>(lines.get()) : this; }
+        static inline const std::vector<int> NoLines;
+    };
 
 private:
     friend class RingFreeSharing;
     enum class Walk { Hanging, Surely, Maybe };
-    // A unit of a line, or with unit 0 every unit of it.
-    struct Unit {
-        int partId = 0;
-        int unit = 0;
-    };
-    Reach walk(const std::vector<Thing> &from, Walk how) const;
+    // With `untoldDraws`, the draws of that line are not followed.
+    Reach walk(const std::vector<Thing> &from, Walk how, int untoldDraws = 0) const;
     void readOwners(Project &project);
     // Each unit's worth of what the line alone brought, as circuits (a
     // power source's circuits): what the records place on the unit, or one
@@ -123,8 +253,12 @@ private:
     // (but those among them), then the units drawing their own current from
     // one (unit 0: the line as a whole).
     std::vector<Unit> waitingOn(const std::set<int> &circuits) const;
-    // Whether the line brought or may have brought anything.
-    bool brings(int partId) const;
+    // Whether the line brought or may have brought a power source.
+    bool bringsPowerSource(int partId) const;
+    // Whether the line alone brought the thing.
+    bool aloneBrought(Kind kind, int id, int partId) const;
+    // The unit of the line that brought the circuit; 0 where no record places it.
+    int placedUnit(int partId, int circuitId) const;
     // The place of a circuit's [0] or power source's [1] tables below.
     static std::size_t at(Kind kind) { return kind == Kind::PowerSource ? 1 : 0; }
     // A circuit or power source, and the unit of a line that brought it.
@@ -133,15 +267,6 @@ private:
         int unit = 0;
     };
     using Lists = std::unordered_map<int, std::vector<int>>;
-    // The lines that brought or may have brought a thing, distinct, in row
-    // order: the things naming a group share its list but those leaving out some.
-    struct Owners {
-        std::shared_ptr<const std::vector<int>> lines;
-        // Where the thing leaves some of its group's lines out: every line of the group.
-        std::shared_ptr<const std::vector<int>> group;
-        const std::vector<int> &list() const { return lines ? *lines : NoLines; }
-    };
-    static inline const std::vector<int> NoLines;
     template <typename List> static const List &listed(const std::unordered_map<int, List> &lists, int key)
     {
         static const List none;
@@ -158,10 +283,21 @@ private:
     std::unordered_map<int, Owners> owners_[2];             // thing -> the lines that brought or may have brought it
     std::unordered_map<int, std::vector<Thing>> alone_;     // line -> what it alone brought, or was told
     // A group's things hang from each of its lines but those they leave out.
-    Lists groupsOf_;                        // line -> the groups it is one of
-    Lists groupThings_[2];                  // group -> the things naming it
-    Lists leftOut_[2];                      // thing -> the lines of its group it leaves out
-    std::unordered_map<int, int> standsOn_; // line -> its circuit
+    Lists groupsOf_;       // line -> the groups it is one of
+    Lists groupThings_[2]; // group -> the things naming it
+    struct LineRow {
+        int circuit = 0;  // the circuit it stands on
+        int quantity = 0; // its units
+        int order = 0;    // its place among the rows
+    };
+    std::unordered_map<int, LineRow> lines_;
+    struct CircuitRow {
+        int powerSource = 0;
+        int order = 0; // its place among the rows
+    };
+    std::unordered_map<int, CircuitRow> circuits_;
+    std::unordered_set<int> ownCurrent_; // lines whose list carries their units' own current
+    std::unordered_set<int> toldDraws_;  // lines whose units say which circuit they draw from
     mutable std::size_t steps_ = 0;
     std::size_t budget_ = 0;
 };

@@ -80,13 +80,16 @@ public:
     {
         for (const auto step : {&Check::groups, &Check::claims<false>, &Check::claims<true>, &Check::unitRuns,
                                 &Check::optionsTold, &Check::powerSources, &Check::markedCircuits, &Check::lines,
-                                &Check::unitSecondCircuits, &Check::pairingOptions}) {
+                                &Check::unitSecondCircuits, &Check::untoldUnits, &Check::pairingOptions}) {
             QString finding = (this->*step)();
             if (!finding.isEmpty())
                 return finding;
         }
         return {};
     }
+
+    // What the rows tell of the units the record leaves untold, once nothing was found.
+    std::vector<Ownership::UnitRun> toldByRows() { return std::move(toldByRows_); }
 
 private:
     QString groups()
@@ -341,6 +344,35 @@ private:
         return {};
     }
 
+    // A line whose units draw their own current from second circuits and
+    // that the record does not tell unit by unit: the rows must tell every
+    // unit's, as they do for a file without a record. Where the record says
+    // which circuits each unit brought, the feeds of those tell it (kept to
+    // be taken with the record); else the line must list one second circuit.
+    QString untoldUnits()
+    {
+        for (const auto &[partId, line] : lines_) {
+            if (unitDraws_.count(partId))
+                continue;
+            const Look &look = looks_.of(line);
+            if (!look.look || !look.look->unitsDrawSecondCircuit || line.seconds.empty() || line.quantity < 1)
+                continue;
+            std::vector<Ownership::UnitRun> runs;
+            // Each circuit claimed for a unit alone, every unit's (lines() found them so).
+            if (!line.claimed[1].shared) {
+                std::map<qint32, std::vector<int>> feeds;
+                for (const HeldCircuit &held : line.held)
+                    feeds[held.unit].push_back(held.fedBy);
+                runs = OwnershipDerivation::unitsSecondCircuits(line, *look.look, feeds, project_.catalogue());
+            }
+            if (runs.empty() && line.seconds.size() > 1)
+                return u"%1 does not say which second circuit each unit draws from, nor do the circuits its units "
+                       "brought"_s.arg(lineText(partId, line));
+            toldByRows_.insert(toldByRows_.end(), runs.begin(), runs.end());
+        }
+        return {};
+    }
+
     // Of a line whose units' circuits are fed by the second circuit each
     // unit draws from: a circuit claimed for a unit that another circuit
     // feeds, or a circuit whose units the line holds too many or too few
@@ -416,13 +448,19 @@ private:
     std::map<int, UnitDraws> unitDraws_;                                     // by line
     std::set<int> panelCircuits_;
     std::map<std::tuple<const Look *, int, int, int>, bool> answers_;
+    std::vector<Ownership::UnitRun> toldByRows_;
 };
 
 } // namespace
 
-QString firstFinding(Project &project, const Recorded &recorded, const OwnershipDerivation::Looks &looks)
+QString firstFinding(Project &project, const Recorded &recorded, const OwnershipDerivation::Looks &looks,
+                     std::vector<Ownership::UnitRun> *toldByRows)
 {
-    return Check(project, recorded, looks).firstFinding();
+    Check check(project, recorded, looks);
+    QString finding = check.firstFinding();
+    if (finding.isEmpty() && toldByRows)
+        *toldByRows = check.toldByRows();
+    return finding;
 }
 
 } // namespace bvst::OwnershipCheck

@@ -23,6 +23,7 @@
 #include <set>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace bvst {
@@ -37,15 +38,49 @@ using CircuitRow = OwnershipDerivation::Circuit;
 
 using SupplyLine = OwnershipDerivation::SupplyLine;
 
-// The lines that may have brought one element: `lines` (sorted), or with
-// `allBut`, every line but those. A chain of look-alike supplies leaves
-// each power source open to all lines but a few: it is counted by those
-// few, not by all the lines for every element.
+// The lines that may have brought one element: those of `from` (sorted;
+// every line where there is none) but those of `but` (sorted, each one of
+// `from`'s). Look-alike lines that may each have brought the same elements
+// share one `from`, however many elements name them, and a chain of
+// look-alike supplies leaves each power source open to every line but a
+// few: an element costs the lines it leaves out, not all of its lines.
 struct Candidates {
-    std::vector<size_t> lines;
-    bool allBut = false;
-    bool names(size_t line) const { return std::binary_search(lines.begin(), lines.end(), line) != allBut; }
+    std::shared_ptr<const std::vector<size_t>> from;
+    std::vector<size_t> but;
+    // The one line `line` (an index), as an element told to it is named.
+    static Candidates only(size_t line) { return {std::make_shared<const std::vector<size_t>>(1, line), {}}; }
+    bool names(size_t line) const
+    {
+        return (!from || std::ranges::binary_search(*from, line)) && !std::ranges::binary_search(but, line);
+    }
+    size_t size(size_t lineCount) const { return (from ? from->size() : lineCount) - but.size(); }
+    // The first line it names; `lineCount` where it names none.
+    size_t first(size_t lineCount) const
+    {
+        const auto named = [this](size_t line) { return !std::ranges::binary_search(but, line); };
+        if (from) {
+            const auto found = std::ranges::find_if(*from, named);
+            return found == from->end() ? lineCount : *found;
+        }
+        size_t line = 0;
+        while (line < lineCount && !named(line))
+            ++line;
+        return line;
+    }
 };
+
+// The lines the candidates name and leave out, each list they share once.
+std::size_t listedLines(const std::vector<Candidates> &may)
+{
+    std::unordered_set<const std::vector<size_t> *> lists;
+    std::size_t listed = 0;
+    for (const Candidates &c : may) {
+        if (c.from && lists.insert(c.from.get()).second)
+            listed += c.from->size();
+        listed += c.but.size();
+    }
+    return listed;
+}
 
 // Who brought each of some circuits or power sources, told by counting:
 // `may` names for each the lines that may have brought it, `need` how many
@@ -54,11 +89,39 @@ struct Candidates {
 // their counts add up to what is there: an element that only one line still
 // lacking any may have brought is that line's, and a line with as many open
 // elements as it lacks has them all, until neither tells more. Gives each
-// element's line, where told.
+// element's line, where told. The lists the elements share (Candidates) are
+// walked once a list, not once an element: the work and what it holds grow
+// with the lines and the elements, not with their pairs.
 std::vector<std::optional<size_t>> tellByCount(const std::vector<Candidates> &may,
                                                const std::vector<std::optional<qint64>> &need)
 {
     const size_t lineCount = need.size();
+    std::vector<size_t> every(lineCount); // the list of the elements open to every line but a few
+    std::iota(every.begin(), every.end(), size_t{0});
+    // Each list the elements choose from, once.
+    struct Pool {
+        const std::vector<size_t> *lines = nullptr;
+        std::vector<size_t> elements;
+        // What the first element naming any of its lines left out: all else is joined.
+        const std::vector<size_t> *firstBut = nullptr;
+        size_t lacking = 0; // its lines lacking any
+        size_t open = 0;    // its elements not told yet
+    };
+    std::vector<Pool> pools;
+    std::vector<size_t> poolOf(may.size());
+    {
+        std::unordered_map<const std::vector<size_t> *, size_t> known;
+        for (size_t i = 0; i < may.size(); ++i) {
+            const std::vector<size_t> *lines = may[i].from ? may[i].from.get() : &every;
+            const auto [at, fresh] = known.try_emplace(lines, pools.size());
+            if (fresh)
+                pools.push_back({lines, {}, nullptr, 0, 0});
+            poolOf[i] = at->second;
+            pools[at->second].elements.push_back(i);
+        }
+    }
+    const auto leaves = [&may](size_t i, size_t l) { return std::ranges::binary_search(may[i].but, l); };
+
     std::vector<size_t> parent(lineCount); // the sets that hang together
     std::iota(parent.begin(), parent.end(), size_t{0});
     const auto root = [&parent](size_t l) {
@@ -66,30 +129,26 @@ std::vector<std::optional<size_t>> tellByCount(const std::vector<Candidates> &ma
             l = parent[l] = parent[parent[l]];
         return l;
     };
-    // The first element open to all lines but a few joins every line it
-    // names; a later one joins only the lines that one left out.
-    const Candidates *firstAllBut = nullptr;
-    std::vector<size_t> firsts;       // a line each element names
-    std::vector<size_t> allButJoined; // the lines joined of one open to all but a few
-    for (const Candidates &c : may) {
-        allButJoined.clear();
-        if (c.allBut && !firstAllBut) {
-            for (size_t l = 0; l < lineCount; ++l)
-                if (c.names(l))
-                    allButJoined.push_back(l);
-            firstAllBut = allButJoined.empty() ? nullptr : &c;
-        } else if (c.allBut) {
-            // What the first one names is joined already: a line this one
-            // names too stands for all of it.
-            size_t both = 0;
-            while (both < lineCount && !(c.names(both) && firstAllBut->names(both)))
-                ++both;
-            if (both < lineCount)
-                allButJoined.push_back(both);
-            std::ranges::copy_if(firstAllBut->lines, std::back_inserter(allButJoined),
-                                 [&c](size_t l) { return c.names(l); });
+    // The first element of a list naming any line joins every line it
+    // names; a later one joins only a line that one names too, and the
+    // lines that one left out.
+    std::vector<size_t> firsts; // a line each element names
+    std::vector<size_t> joined;
+    for (size_t i = 0; i < may.size(); ++i) {
+        Pool &pool = pools[poolOf[i]];
+        const std::vector<size_t> &but = may[i].but;
+        joined.clear();
+        if (!pool.firstBut) {
+            std::ranges::copy_if(*pool.lines, std::back_inserter(joined), [&](size_t l) { return !leaves(i, l); });
+            if (!joined.empty())
+                pool.firstBut = &but;
+        } else {
+            const auto both = std::ranges::find_if(
+                *pool.lines, [&](size_t l) { return !leaves(i, l) && !std::ranges::binary_search(*pool.firstBut, l); });
+            if (both != pool.lines->end())
+                joined.push_back(*both);
+            std::ranges::copy_if(*pool.firstBut, std::back_inserter(joined), [&](size_t l) { return !leaves(i, l); });
         }
-        const std::vector<size_t> &joined = c.allBut ? allButJoined : c.lines;
         if (joined.empty())
             continue;
         firsts.push_back(joined.front());
@@ -115,22 +174,30 @@ std::vector<std::optional<size_t>> tellByCount(const std::vector<Candidates> &ma
             lackingLines.insert(l);
         }
     const auto lacks = [&lacking](size_t l) { return lacking[l] > 0; };
-    std::vector<std::optional<size_t>> owner(may.size());
-    std::vector<std::vector<size_t>> listing(lineCount); // by line, the elements listing it
-    std::vector<size_t> allBut;                          // the elements open to all lines but a few
-    for (size_t i = 0; i < may.size(); ++i) {
-        if (may[i].allBut)
-            allBut.push_back(i);
-        for (const size_t l : may[i].lines)
-            listing[l].push_back(i);
+    // By line, the lists naming it and the open elements leaving it out.
+    std::vector<std::vector<size_t>> poolsOfLine(lineCount);
+    std::vector<qint64> leftOutBy(lineCount, 0);
+    for (size_t p = 0; p < pools.size(); ++p) {
+        pools[p].open = pools[p].elements.size();
+        for (const size_t l : *pools[p].lines) {
+            poolsOfLine[l].push_back(p);
+            pools[p].lacking += lacks(l) ? 1 : 0;
+        }
     }
-    size_t allButOpen = allBut.size();
+    for (const Candidates &c : may)
+        for (const size_t l : c.but)
+            ++leftOutBy[l];
+    std::vector<std::optional<size_t>> owner(may.size());
     const auto give = [&](size_t item, size_t l) {
         owner[item] = l;
-        if (--lacking[l] == 0)
+        --pools[poolOf[item]].open;
+        for (const size_t out : may[item].but)
+            --leftOutBy[out];
+        if (--lacking[l] == 0) {
             lackingLines.erase(l);
-        if (may[item].allBut)
-            --allButOpen;
+            for (const size_t p : poolsOfLine[l])
+                --pools[p].lacking;
+        }
     };
     // Each round tells one at the least; a crafted file's rounds are bounded.
     constexpr int Rounds = 64;
@@ -138,33 +205,33 @@ std::vector<std::optional<size_t>> tellByCount(const std::vector<Candidates> &ma
     for (int round = 0; more && round < Rounds; ++round) {
         more = false;
         for (size_t i = 0; i < may.size(); ++i) {
-            // The one lacking line it names, if one: of those it lists, or
-            // of all the lacking lines but those it leaves out.
-            const Candidates &c = may[i];
+            // The one lacking line it names, if one: of its list's lacking
+            // lines, all but those it leaves out.
             if (owner[i])
                 continue;
-            const auto listed = static_cast<size_t>(std::ranges::count_if(c.lines, lacks));
-            if ((c.allBut ? lackingLines.size() - listed : listed) != 1)
+            const Pool &pool = pools[poolOf[i]];
+            const auto leftOut = static_cast<size_t>(std::ranges::count_if(may[i].but, lacks));
+            if (pool.lacking - leftOut != 1)
                 continue;
+            const auto names = [&](size_t l) { return !leaves(i, l); };
             give(i,
-                 c.allBut ? *std::ranges::find_if(lackingLines, [&c](size_t l) { return c.names(l); })
-                          : *std::ranges::find_if(c.lines, lacks));
+                 pool.lines == &every
+                     ? *std::ranges::find_if(lackingLines, names)
+                     : *std::ranges::find_if(*pool.lines, [&](size_t l) { return lacks(l) && names(l); }));
             more = true;
         }
         for (size_t l = 0; l < lineCount; ++l) {
             if (!lacks(l))
                 continue;
-            auto open = static_cast<qint64>(allButOpen);
-            for (const size_t i : listing[l])
-                open += owner[i] ? 0 : may[i].allBut ? -1 : 1;
+            qint64 open = -leftOutBy[l];
+            for (const size_t p : poolsOfLine[l])
+                open += static_cast<qint64>(pools[p].open);
             if (open != lacking[l])
                 continue;
-            for (const size_t i : listing[l])
-                if (!owner[i] && !may[i].allBut)
-                    give(i, l);
-            for (const size_t i : allBut)
-                if (!owner[i] && may[i].names(l))
-                    give(i, l);
+            for (const size_t p : poolsOfLine[l])
+                for (const size_t i : pools[p].elements)
+                    if (!owner[i] && !leaves(i, l))
+                        give(i, l);
             more = true;
         }
     }
@@ -188,6 +255,20 @@ public:
                 Ownership::Owners::group(next_++, std::make_shared<const std::vector<Ownership::Owner>>(at->first));
         return at->second;
     }
+    // The lines of `lines` (sorted, each with unit 0) but those of `but`
+    // (PartIDs, sorted): things naming the same lines cost their list once.
+    Ownership::Owners of(const std::shared_ptr<const std::vector<Ownership::Owner>> &lines, const std::vector<int> &but)
+    {
+        const auto [at, fresh] = leaving_.try_emplace({lines, but});
+        if (fresh) {
+            std::vector<Ownership::Owner> kept;
+            std::ranges::copy_if(*lines, std::back_inserter(kept), [&but](const Ownership::Owner &owner) {
+                return !std::ranges::binary_search(but, owner.partId);
+            });
+            at->second = of(std::move(kept));
+        }
+        return at->second;
+    }
     // A set of lines that only one thing names is written with that thing,
     // not as a group.
     static void keepShared(std::initializer_list<std::vector<Ownership::Owned> *> told)
@@ -204,6 +285,9 @@ public:
 
 private:
     std::map<std::vector<Ownership::Owner>, Ownership::Owners> groups_;
+    // What `of` gave for a shared list and the lines it leaves out.
+    std::map<std::pair<std::shared_ptr<const std::vector<Ownership::Owner>>, std::vector<int>>, Ownership::Owners>
+        leaving_;
     int next_;
 };
 
@@ -244,26 +328,35 @@ std::vector<SupplyLine> supplyLinesOf(Database &db, const QString &partNumber)
     return lines;
 }
 
+// Whether the rows hold a ring already (the telling then rules none out)
+// or only the lines a count would leave would make one (the count may not
+// leave them).
+enum class Rings { InTheRows, LeftByACount };
+
 // The lines of a supply part number that may have brought each of its power
-// sources: every line but those hanging from it, unless the rows hold a ring
-// already (every line hangs from it, or a line hangs from more of them than
-// its units leave it without), where none is ruled out. The telling and the
-// check of a count before units go both ask this.
-std::vector<Candidates> supplyCandidates(const std::vector<int> &sources, const std::vector<SupplyLine> &lines)
+// sources: every line but those hanging from it. Telling the rows, where
+// they hold a ring already (every line hangs from it, or a line hangs from
+// more of them than its units leave it without), none is ruled out; a
+// count before units go rules them out all the same, for the lines it
+// would leave are not the rows' but the ones it would make.
+std::vector<Candidates> supplyCandidates(const std::vector<int> &sources, const std::vector<SupplyLine> &lines,
+                                         Rings rings)
 {
-    std::vector<Candidates> may(sources.size(), Candidates{{}, true});
+    std::vector<Candidates> may(sources.size());
     std::vector<qint64> possible(lines.size(), static_cast<qint64>(sources.size()));
     for (size_t l = 0; l < lines.size(); ++l)
         for (const size_t s : sourcesAbove(sources, lines[l])) {
-            may[s].lines.push_back(l);
+            may[s].but.push_back(l);
             --possible[l];
         }
+    if (rings == Rings::LeftByACount)
+        return may;
     for (Candidates &c : may)
         // Where every line's circuit hangs from it, the rows hold such a ring already.
-        if (c.lines.size() == lines.size()) {
-            for (const size_t l : c.lines)
+        if (c.but.size() == lines.size()) {
+            for (const size_t l : c.but)
                 ++possible[l];
-            c.lines.clear();
+            c.but.clear();
         }
     // A line left fewer power sources than its units would be told to have
     // brought none of some: then the rows hold a ring, and none is ruled out.
@@ -271,7 +364,7 @@ std::vector<Candidates> supplyCandidates(const std::vector<int> &sources, const 
         if (possible[l]
             < std::min<qint64>(std::max<qint32>(lines[l].quantity, 0), static_cast<qint64>(sources.size()))) {
             for (Candidates &c : may)
-                c.lines.clear();
+                c.but.clear();
             break;
         }
     return may;
@@ -287,7 +380,7 @@ bool tellSupplies(const std::vector<int> &sources, const std::vector<SupplyLine>
 {
     if (sources.empty() || lines.empty())
         return true;
-    const std::vector<Candidates> may = supplyCandidates(sources, lines);
+    const std::vector<Candidates> may = supplyCandidates(sources, lines, Rings::InTheRows);
     std::vector<std::optional<qint64>> need;
     std::vector<Ownership::Owner> every;
     for (const SupplyLine &line : lines) {
@@ -317,9 +410,9 @@ bool tellSupplies(const std::vector<int> &sources, const std::vector<SupplyLine>
         }
         all = false;
         std::vector<size_t> out;
-        std::ranges::set_union(may[s].lines, full, std::back_inserter(out));
+        std::ranges::set_union(may[s].but, full, std::back_inserter(out));
         if (out.size() == lines.size())
-            out = may[s].lines;    // each that may have is told in full
+            out = may[s].but;      // each that may have is told in full
         std::vector<int> outLines; // sorted, as the lines are
         std::ranges::transform(out, std::back_inserter(outLines), [&lines](size_t l) { return lines[l].partId; });
         told.push_back({sources[s], whole.allBut(std::move(outLines))});
@@ -336,6 +429,8 @@ public:
         for (size_t i = 0; i < circuits_.size(); ++i)
             circuitAt_.emplace(circuits_[i].circuitId, i);
     }
+
+    const OwnershipDerivation::Held &held() const { return held_; }
 
     QStringList run()
     {
@@ -409,8 +504,12 @@ private:
             const size_t before = powerSourceOwners_.size();
             if (!tellSupplies(count.sources, hung, powerSourceOwners_, ownerGroups_))
                 untold(partNumber);
+            // A power source naming a group is open to two of its lines at
+            // the least (Owners::allBut): only one named alone can be one
+            // line's, and no group is asked for its lines thing by thing.
             for (size_t i = before; i < powerSourceOwners_.size(); ++i)
-                if (const Ownership::Owned &o = powerSourceOwners_[i]; o.owners.size() == 1) {
+                if (const Ownership::Owned &o = powerSourceOwners_[i];
+                    o.owners.groupId() == 0 && o.owners.size() == 1) {
                     hanging_->tell({HangingRelation::Kind::PowerSource, o.id}, o.owners.front().partId);
                     sourcesAlone_.emplace_back(o.id, o.owners.front().partId);
                 }
@@ -449,12 +548,23 @@ private:
     struct Bringer {
         const LineRow *line;
         std::optional<qint64> need; // the circuits its units bring, where each brings a fixed number
+        size_t group = 0;           // in groups_
+        int partId() const { return line->partId; }
     };
     struct Group {
         const PartLook *part; // with a look
         BroughtCircuitsLook::Line stand;
         std::vector<size_t> members; // bringers
     };
+
+    // The first bringer of the line (bringers_ are in PartID order), or where it would stand.
+    size_t bringerOf(int partId) const
+    {
+        return static_cast<size_t>(
+            std::lower_bound(bringers_.begin(), bringers_.end(), partId,
+                             [](const Bringer &bringer, int id) { return bringer.partId() < id; })
+            - bringers_.begin());
+    }
 
     // Lines of one look that stand where its circuits would hang alike may
     // have brought the same circuits: each such group is matched against the
@@ -479,7 +589,8 @@ private:
             bringers_.push_back({&line,
                                  look.classA == look.classB && look.classA > 0
                                      ? std::optional(qint64{std::max<qint32>(line.quantity, 0)} * look.classA)
-                                     : std::nullopt});
+                                     : std::nullopt,
+                                 group->second});
         }
     }
 
@@ -495,16 +606,35 @@ private:
             if (c.linkedCircuitId > 0)
                 fedBy[c.linkedCircuitId].push_back(&c);
         }
-        std::map<int, std::vector<size_t>> bringersOf;
-        for (const Group &group : groups_) {
+        std::map<int, std::vector<size_t>> groupsOf; // by circuit, the groups that may have brought it, in order
+        for (size_t g = 0; g < groups_.size(); ++g) {
+            const Group &group = groups_[g];
             const BroughtCircuitsLook &look = *group.part->look;
             const auto &near = look.feed == BroughtCircuitsLook::Feed::LinesCircuit
                 ? fedBy[group.stand.circuitId]
                 : onSource[look.powerSourceFor(group.stand)];
             for (const CircuitRow *c : near)
                 if (look.mayHaveBrought(group.part->name, group.stand, *c))
-                    std::ranges::copy(group.members, std::back_inserter(bringersOf[c->circuitId]));
+                    groupsOf[c->circuitId].push_back(g);
         }
+        // The circuits that the same groups may have brought share one list
+        // of their lines, however many such circuits there are.
+        std::map<int, Candidates> bringersOf;
+        {
+            std::map<std::vector<size_t>, std::shared_ptr<const std::vector<size_t>>> listOf;
+            for (const auto &[circuitId, groups] : groupsOf) {
+                const auto [list, fresh] = listOf.try_emplace(groups);
+                if (fresh) {
+                    std::vector<size_t> lines;
+                    for (const size_t g : groups)
+                        lines.insert(lines.end(), groups_[g].members.begin(), groups_[g].members.end());
+                    std::ranges::sort(lines);
+                    list->second = std::make_shared<const std::vector<size_t>>(std::move(lines));
+                }
+                bringersOf[circuitId] = {list->second, {}};
+            }
+        }
+        const size_t lineCount = bringers_.size();
         // Of those, the lines that stand on or draw from what hangs from it
         // are ruled out: no line brought what it hangs from itself. What
         // counting then tells is surely known in the next round, which may
@@ -513,22 +643,28 @@ private:
         constexpr int Rounds = 4;
         for (int round = 0; round < Rounds; ++round) {
             for (const auto &[circuitId, lines] : bringersOf)
-                if (lines.size() == 1 && toldAlone.insert(circuitId).second)
-                    hanging_->tell({HangingRelation::Kind::Circuit, circuitId}, bringers_[lines.front()].line->partId);
+                if (lines.size(lineCount) == 1 && toldAlone.insert(circuitId).second)
+                    hanging_->tell({HangingRelation::Kind::Circuit, circuitId},
+                                   bringers_[lines.first(lineCount)].line->partId);
             bool changed = false;
             for (auto &[circuitId, lines] : bringersOf) {
-                if (lines.size() < 2)
+                if (lines.size(lineCount) < 2)
                     continue;
                 if (hanging_->spent())
                     break;
-                const std::set<int> below =
-                    hanging_->surelyHangingFrom({HangingRelation::Kind::Circuit, circuitId}).lines;
-                std::vector<size_t> possible = lines;
-                std::erase_if(possible, [&](size_t b) { return below.count(bringers_[b].line->partId) > 0; });
+                // The lines reached are looked up among the bringers, not
+                // the circuit's lines among them.
+                std::vector<size_t> below;
+                for (const int partId : hanging_->surelyHangingFrom({HangingRelation::Kind::Circuit, circuitId}).lines)
+                    for (auto b = bringerOf(partId); b < bringers_.size() && bringers_[b].partId() == partId; ++b)
+                        if (lines.names(b))
+                            below.push_back(b);
                 // Where every one of them stands on what hangs from it, the
                 // configuration holds such a ring already: they stay as they are.
-                if (!possible.empty() && possible.size() != lines.size()) {
-                    lines = possible;
+                if (!below.empty() && below.size() != lines.size(lineCount)) {
+                    std::vector<size_t> out;
+                    std::ranges::set_union(lines.but, below, std::back_inserter(out));
+                    lines.but = std::move(out);
                     changed = true;
                 }
             }
@@ -538,53 +674,75 @@ private:
         }
         // A circuit is one line's own when only that line may have brought
         // it. What each line may have brought is read off the circuits once,
-        // in the order of their ids.
-        std::vector<std::vector<int>> own(bringers_.size());
-        std::vector<char> shared(bringers_.size(), 0);
-        for (const auto &[circuitId, lines] : bringersOf)
-            for (const size_t b : lines)
-                if (lines.size() == 1)
-                    own[b].push_back(circuitId);
-                else
+        // in the order of their ids; the lines of a list that circuits of
+        // several lines name are all but those each of them leaves out.
+        std::vector<std::vector<int>> own(lineCount);
+        std::vector<char> shared(lineCount, 0);
+        std::map<const std::vector<size_t> *, std::vector<size_t>> leftOutByAll; // by list
+        for (const auto &[circuitId, lines] : bringersOf) {
+            if (lines.size(lineCount) == 1) {
+                own[lines.first(lineCount)].push_back(circuitId);
+            } else if (lines.size(lineCount) > 1) {
+                const auto [out, fresh] = leftOutByAll.try_emplace(lines.from.get(), lines.but);
+                const Candidates &these = lines;
+                if (!fresh)
+                    std::erase_if(out->second, [&these](size_t b) { return these.names(b); });
+            }
+        }
+        for (const auto &[list, out] : leftOutByAll)
+            for (const size_t b : *list)
+                if (!std::ranges::binary_search(out, b))
                     shared[b] = 1;
         for (const Group &group : groups_)
             for (const size_t b : group.members)
                 if (!own[b].empty() || shared[b]) // else none of its circuits is left
                     tellLine(*bringers_[b].line, *group.part->look, own[b], shared[b] != 0);
-        std::vector<char> named(bringers_.size(), 0);
+        // The part numbers of lines that may have brought a circuit with
+        // others, in the order of the circuits, then of the groups; each
+        // list's lines named once, however many circuits name them.
+        std::vector<char> named(groups_.size(), 0);
+        std::unordered_map<const std::vector<size_t> *, std::shared_ptr<const std::vector<Ownership::Owner>>> owners;
         for (const auto &[circuitId, lines] : bringersOf) {
-            if (lines.size() < 2)
+            if (lines.size(lineCount) < 2)
                 continue;
-            std::vector<Ownership::Owner> owners;
-            owners.reserve(lines.size());
-            for (const size_t b : lines) {
-                owners.push_back({bringers_[b].line->partId, 0});
-                if (!std::exchange(named[b], 1))
-                    untold(bringers_[b].line->partNumber);
+            for (const size_t g : groupsOf[circuitId]) {
+                const auto left = std::ranges::count_if(lines.but, [&](size_t b) { return bringers_[b].group == g; });
+                if (std::cmp_less(left, groups_[g].members.size()) && !std::exchange(named[g], 1))
+                    untold(bringers_[groups_[g].members.front()].line->partNumber);
             }
-            circuitOwners_.push_back({circuitId, ownerGroups_.of(std::move(owners))});
+            const auto [list, fresh] = owners.try_emplace(lines.from.get());
+            if (fresh) {
+                std::vector<Ownership::Owner> listed;
+                listed.reserve(lines.from->size());
+                for (const size_t b : *lines.from)
+                    listed.push_back({bringers_[b].partId(), 0});
+                list->second = std::make_shared<const std::vector<Ownership::Owner>>(std::move(listed));
+            }
+            std::vector<int> leftOut;
+            std::ranges::transform(lines.but, std::back_inserter(leftOut),
+                                   [this](size_t b) { return bringers_[b].partId(); });
+            circuitOwners_.push_back({circuitId, ownerGroups_.of(list->second, leftOut)});
         }
     }
 
     // Where a line's units each bring a fixed number of circuits, counting
     // may tell which line brought a circuit that several may have.
     // Gives whether it told any circuit that more than one line may have brought.
-    bool tellCircuitsByCount(std::map<int, std::vector<size_t>> &bringersOf)
+    bool tellCircuitsByCount(std::map<int, Candidates> &bringersOf)
     {
         std::vector<Candidates> may;
         may.reserve(bringersOf.size());
-        for (const auto &[circuitId, lines] : bringersOf) {
-            may.push_back({lines, false});
-            std::ranges::sort(may.back().lines);
-        }
+        for (const auto &[circuitId, lines] : bringersOf)
+            may.push_back(lines);
+        held_.listedLines = std::max(held_.listedLines, listedLines(may));
         std::vector<std::optional<qint64>> need;
         std::ranges::transform(bringers_, std::back_inserter(need), &Bringer::need);
         const std::vector<std::optional<size_t>> owner = tellByCount(may, need);
         bool told = false;
         auto at = bringersOf.begin();
         for (size_t i = 0; i < owner.size(); ++i, ++at)
-            if (owner[i] && at->second.size() > 1) {
-                at->second = {*owner[i]};
+            if (owner[i] && at->second.size(need.size()) > 1) {
+                at->second = Candidates::only(*owner[i]);
                 told = true;
             }
         return told;
@@ -619,33 +777,15 @@ private:
     void unitSecondCircuits(const LineRow &line, const BroughtCircuitsLook &look, const std::vector<int> &circuits,
                             int perUnit)
     {
-        if (!look.unitsDrawSecondCircuit || line.seconds.empty() || line.quantity < 1)
-            return;
-        if (line.seconds.size() == 1) {
-            unitRuns_.push_back({line.partId, 1, line.quantity, line.seconds.front().circuitId});
-            return;
-        }
-        const CatalogueLookup *catalogue = project_.catalogue();
-        if (!look.fedBySecondCircuit || !catalogue)
-            return;
-        // Each unit's circuits are fed by the circuit that unit draws from,
-        // and each circuit of the list carries exactly the draw of the units told to it.
-        const MicroUnits unitDraw = OwnershipDerivation::unitSecondDraw(*catalogue, line.partNumber);
-        std::map<qint32, int> drawsFrom;
-        std::map<int, MicroUnits> drawn; // by circuit
+        std::map<qint32, std::vector<int>> feeds;
         for (size_t i = 0; i < circuits.size(); ++i) {
-            const auto unit = static_cast<qint32>(1 + i / static_cast<size_t>(perUnit));
             const CircuitRow *brought = circuit(circuits[i]);
-            const int feed = brought ? brought->linkedCircuitId : 0;
-            if (const auto [known, fresh] = drawsFrom.try_emplace(unit, feed); fresh)
-                drawn[feed] = drawn[feed] + unitDraw;
-            else if (known->second != feed)
-                return;
+            feeds[static_cast<qint32>(1 + i / static_cast<size_t>(perUnit))].push_back(
+                brought ? brought->linkedCircuitId : 0);
         }
-        if (line.drawsByCircuit() != drawn)
-            return;
-        for (const auto &[unit, circuitId] : drawsFrom)
-            unitRuns_.push_back({line.partId, unit, unit, circuitId});
+        const std::vector<Ownership::UnitRun> runs =
+            OwnershipDerivation::unitsSecondCircuits(line, look, feeds, project_.catalogue());
+        unitRuns_.insert(unitRuns_.end(), runs.begin(), runs.end());
     }
 
     // Each record's options, where the lines' option rows leave one way to
@@ -740,6 +880,7 @@ private:
     std::unique_ptr<HangingRelation> hanging_;
     std::vector<std::pair<int, int>> sourcesAlone_;                // power source, PartID: told by count at first
     std::map<QString, OwnershipDerivation::SupplyCount> supplies_; // by part number
+    OwnershipDerivation::Held held_;
 };
 
 } // namespace
@@ -818,6 +959,35 @@ std::map<int, MicroUnits> OwnershipDerivation::Line::drawsByCircuit() const
 MicroUnits OwnershipDerivation::unitSecondDraw(const CatalogueLookup &catalogue, const QString &partNumber)
 {
     return MicroUnits::from(catalogue.currentDraw(partNumber, QString(), QString(), true).c2);
+}
+
+std::vector<Ownership::UnitRun> OwnershipDerivation::unitsSecondCircuits(
+    const Line &line, const BroughtCircuitsLook &look, const std::map<qint32, std::vector<int>> &feeds,
+    const CatalogueLookup *catalogue)
+{
+    if (!look.unitsDrawSecondCircuit || line.seconds.empty() || line.quantity < 1)
+        return {};
+    if (line.seconds.size() == 1)
+        return {{line.partId, 1, line.quantity, line.seconds.front().circuitId}};
+    // Every unit, and no other, once.
+    if (!look.fedBySecondCircuit || !catalogue || static_cast<qint64>(feeds.size()) != line.quantity
+        || feeds.begin()->first != 1 || feeds.rbegin()->first != line.quantity)
+        return {};
+    // Each unit's circuits are fed by the circuit that unit draws from, and
+    // each circuit of the list carries exactly the draw of the units told to it.
+    const MicroUnits unitDraw = unitSecondDraw(*catalogue, line.partNumber);
+    std::vector<Ownership::UnitRun> runs;
+    runs.reserve(feeds.size());
+    std::map<int, MicroUnits> drawn; // by circuit
+    for (const auto &[unit, fedBy] : feeds) {
+        if (fedBy.empty() || std::ranges::count(fedBy, fedBy.front()) != std::ranges::ssize(fedBy))
+            return {};
+        drawn[fedBy.front()] = drawn[fedBy.front()] + unitDraw;
+        runs.push_back({line.partId, unit, unit, fedBy.front()});
+    }
+    if (line.drawsByCircuit() != drawn)
+        return {};
+    return runs;
 }
 
 const OwnershipDerivation::PartLooks::Look &OwnershipDerivation::PartLooks::of(const Line &line)
@@ -914,7 +1084,7 @@ bool OwnershipDerivation::ringFree(const SupplyCount &count, const std::vector<q
     // hangs from that no line after it took, with its own units or with
     // units to spare of those after it. Of the lines the spare units serve,
     // one adding the most to them goes first, then one leaving the most.
-    const std::vector<Candidates> may = supplyCandidates(sources, left);
+    const std::vector<Candidates> may = supplyCandidates(sources, left, Rings::LeftByACount);
     const auto mayKeep = [&](size_t s, size_t l) {
         return may[s].names(l) && !std::ranges::binary_search(left[l].deadEnds, sources[s]);
     };
@@ -994,11 +1164,14 @@ bool OwnershipDerivation::ringFree(const SupplyCount &count, const std::vector<q
     return spare >= std::ranges::count(taken, false);
 }
 
-QStringList OwnershipDerivation::derive(Project &project, const Looks &looks)
+QStringList OwnershipDerivation::derive(Project &project, const Looks &looks, Held *held)
 {
     ProjectWork work(project);
-    QStringList open = Derivation(project, looks).run();
+    Derivation derivation(project, looks);
+    QStringList open = derivation.run();
     work.commit();
+    if (held)
+        *held = derivation.held();
     return open;
 }
 

@@ -2,11 +2,13 @@
 
 #include "model/SecondCircuitList.h"
 #include "model/ownership/BroughtCircuitsLook.h"
+#include "model/ownership/Ownership.h"
 
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <optional>
@@ -31,13 +33,22 @@ public:
     // category codes).
     using Looks = std::function<std::optional<BroughtCircuitsLook>(const QString &partNumber, const QString &vType)>;
 
+    // What the telling held of who may have brought what, at its largest:
+    // the lines its lists of each circuit's possible bringers name (and
+    // those each leaves out), a list shared by the circuits that the same
+    // look-alike lines may have brought counted once. It grows with the
+    // rows, not with the look-alike lines times what they may have brought.
+    struct Held {
+        std::size_t listedLines = 0;
+    };
     // One unit of work: replaces every ownership record and every pairing
     // record's options, and marks each circuit given to a line as brought by
     // its part (`ModuleAdd`). Gives the part numbers whose brought circuits
     // or power sources cannot be given to one line, or do not number what
-    // its units bring. Its time grows with the rows and with what may have
-    // been brought by several lines, written once for each of them.
-    static QStringList derive(Project &project, const Looks &looks);
+    // its units bring; `held`, where given, gets what it held. Its time and
+    // memory grow with the rows and with what may have been brought by
+    // several lines, held and written once for each of them.
+    static QStringList derive(Project &project, const Looks &looks, Held *held = nullptr);
 
     // A supply line and the power sources of its part number it cannot have
     // brought: those the circuit it stands on hangs from, and those it would
@@ -107,6 +118,18 @@ public:
     static std::map<int, std::map<QString, qint64>> lineOptions(Database &db);
     // What one unit of the part draws from its second circuit, as the catalogue tells it.
     static MicroUnits unitSecondDraw(const CatalogueLookup &catalogue, const QString &partNumber);
+    // The second circuit each unit of a line of the part (`look`) draws its
+    // own current from, as the rows tell it once the circuits each unit
+    // brought are known (`feeds`: for each unit, from 1 to the quantity, the
+    // circuit feeding each circuit it brought): every unit from the one
+    // circuit the line lists; else, where each unit's circuits are fed by
+    // the second circuit it draws from, each from the one feeding all of its
+    // circuits, so long as each listed circuit then carries exactly the draw
+    // of the units told to it. None where that does not tell every unit, or
+    // the units draw from none.
+    static std::vector<Ownership::UnitRun> unitsSecondCircuits(const Line &line, const BroughtCircuitsLook &look,
+                                                               const std::map<qint32, std::vector<int>> &feeds,
+                                                               const CatalogueLookup *catalogue);
     // The look of each line's part, looked up once a part: it depends on the
     // part number and category code alone, however many lines the part has.
     struct PartLooks {

@@ -57,8 +57,10 @@ constexpr int MaxRounds = 8;
 struct Shared {
     bool powerSource = false;
     int id = 0;
-    std::span<const int> lines; // those that may have brought it, as the relation holds them
-    std::span<const int> group; // the list it shares with others: every line of its group, or `lines`
+    const HangingRelation::Owners *owners = nullptr; // those that may have brought it, as the relation holds them
+    std::span<const int> group; // the list it shares with others: every line of its group, or its lines
+    // Its lines, listed when first asked where it leaves some of its group out.
+    std::span<const int> lines() const { return owners->list(); }
 };
 
 HangingRelation::Thing thingOf(bool powerSource, int id)
@@ -97,7 +99,7 @@ public:
         : hanging_(hanging), things_(std::move(things)), needs_(needs), given_(things_.size())
     {
         for (const Shared &thing : things_)
-            for (const int line : thing.lines)
+            for (const int line : thing.lines())
                 ++left_[thing.powerSource][line];
     }
 
@@ -116,7 +118,7 @@ public:
             return std::nullopt;
         noteGiven();
         for (size_t i = 0; i < things_.size(); ++i)
-            for (const int line : things_[i].lines) {
+            for (const int line : things_[i].lines()) {
                 if (possible[i].count(line) > 0)
                     continue;
                 if (find(std::pair(i, line)))
@@ -163,8 +165,8 @@ private:
         const Shared &thing = things_[index];
         const bool powerSource = thing.powerSource;
         const std::span<const int> lines =
-            fixed_ && fixed_->first == index ? std::span<const int>(&fixed_->second, 1) : thing.lines;
-        for (const int line : thing.lines)
+            fixed_ && fixed_->first == index ? std::span<const int>(&fixed_->second, 1) : thing.lines();
+        for (const int line : thing.lines())
             --left_[powerSource][line];
         // Each line of the thing can still reach the fewest it needs.
         const auto counts = [&](int line) {
@@ -179,13 +181,13 @@ private:
             ++needs.alone[powerSource];
             given_[index] = line;
             hanging_.tell(thingOf(thing), line);
-            found = std::ranges::all_of(thing.lines, counts) && !hangsFromWhatItWasGiven(index) && give(index + 1);
+            found = std::ranges::all_of(thing.lines(), counts) && !hangsFromWhatItWasGiven(index) && give(index + 1);
             hanging_.untell(thingOf(thing), line);
             --needs.alone[powerSource];
             if (found || ranOut_)
                 break;
         }
-        for (const int line : thing.lines)
+        for (const int line : thing.lines())
             ++left_[powerSource][line];
         return found;
     }
@@ -208,8 +210,9 @@ RingFreeSharing::GroupReading readingOf(const std::vector<Shared> &group, const 
 {
     RingFreeSharing::GroupReading reading;
     for (const Shared &thing : group) {
-        reading.insert(reading.end(), {thing.powerSource ? 1 : 0, thing.id, std::ssize(thing.lines)});
-        reading.insert(reading.end(), thing.lines.begin(), thing.lines.end());
+        const std::span<const int> owners = thing.lines();
+        reading.insert(reading.end(), {thing.powerSource ? 1 : 0, thing.id, std::ssize(owners)});
+        reading.insert(reading.end(), owners.begin(), owners.end());
     }
     for (const int line : lines) {
         const LineNeeds &need = needs[line];
@@ -334,9 +337,9 @@ void RingFreeSharing::ruleOutOwnersHangingFromIt(Project &project, HangingRelati
         for (const auto &[id, owners] : hanging.owners_[kind]) {
             ++namings[namedList(owners).get()];
             if (owners.group)
-                for (const int line : HangingRelation::listed(hanging.leftOut_[kind], id))
+                for (const int line : owners.leftOut)
                     --candidates[kind][line];
-            if (owners.list().size() > 1)
+            if (owners.size() > 1)
                 shared[kind].push_back(id);
         }
         for (const auto &[lines, things] : namings)
@@ -358,31 +361,33 @@ void RingFreeSharing::ruleOutOwnersHangingFromIt(Project &project, HangingRelati
         for (const int kind : {0, 1})
             for (const int id : shared[kind]) {
                 HangingRelation::Owners &owners = hanging.owners_[kind][id];
-                const std::vector<int> &lines = owners.list();
                 if (hanging.spent())
                     break;
-                if (lines.size() < 2)
+                if (owners.size() < 2)
                     continue;
                 const HangingRelation::Thing thing = thingOf(kind == 1, id);
                 // Only the lines the walk reached can be ruled out: they are
                 // looked up among the thing's lines (a group's hashed once
                 // for all its things), not its lines among them.
-                const std::vector<int> &leftOut = HangingRelation::listed(hanging.leftOut_[kind], id);
                 std::unordered_set<int> out;
                 for (const int line : hanging.surelyHangingFrom(thing).lines)
-                    if (names(namedList(owners), line) && std::ranges::find(leftOut, line) == leftOut.end()
-                        && candidates[kind][line] > 1)
+                    if (names(namedList(owners), line) && !owners.leavesOut(line) && candidates[kind][line] > 1)
                         out.insert(line);
-                if (out.empty() || out.size() == lines.size())
+                if (out.empty() || out.size() == owners.size())
                     continue;
                 const auto keeps = [&out](int line) { return out.count(line) == 0; };
                 std::vector<int> kept;
-                std::ranges::copy_if(lines, std::back_inserter(kept), keeps);
+                owners.forEach([&](int line) {
+                    if (keeps(line))
+                        kept.push_back(line);
+                });
                 keepOwners(ownership, kind == 1, id, keeps);
                 for (const int line : out)
                     --candidates[kind][line];
-                if (owners.group)
-                    hanging.leftOut_[kind][id].insert(hanging.leftOut_[kind][id].end(), out.begin(), out.end());
+                if (owners.group) {
+                    owners.leftOut.insert(owners.leftOut.end(), out.begin(), out.end());
+                    std::ranges::sort(owners.leftOut);
+                }
                 if (kept.size() == 1) {
                     hanging.tell(thing, kept.front());
                     told = true;
@@ -472,8 +477,8 @@ bool RingFreeSharing::shareOutOnce(Project &project, const OwnershipDerivation::
     std::vector<Shared> things;
     for (const bool powerSource : {false, true})
         for (const auto &[id, owners] : hanging.owners_[powerSource])
-            if (owners.list().size() > 1)
-                things.push_back({powerSource, id, owners.list(), owners.group ? *owners.group : owners.list()});
+            if (owners.size() > 1)
+                things.push_back({powerSource, id, &owners, owners.group ? *owners.group : owners.list()});
     if (things.empty())
         return false;
     std::ranges::sort(things, {}, [](const Shared &thing) { return std::pair(thing.powerSource, thing.id); });
@@ -512,7 +517,7 @@ bool RingFreeSharing::shareOutOnce(Project &project, const OwnershipDerivation::
     // a thing leaving some of its group out asks its few full lines, or
     // counts its own, whichever are fewer: a chain of look-alike supplies
     // costs each power source its lines left out, not its group.
-    std::map<std::pair<bool, const int *>, std::ptrdiff_t> fullOfList;
+    std::map<std::pair<bool, const void *>, std::ptrdiff_t> fullOfList;
     std::unordered_map<const int *, std::unordered_set<int>> groupSets;
     for (const Shared &thing : things) {
         const std::unordered_set<int> &fullLines = full[thing.powerSource];
@@ -520,25 +525,26 @@ bool RingFreeSharing::shareOutOnce(Project &project, const OwnershipDerivation::
             continue;
         const auto isFull = [&fullLines](int line) { return fullLines.count(line) > 0; };
         std::optional<std::ptrdiff_t> fullOwners;
-        if (thing.group.data() != thing.lines.data() && fullLines.size() < thing.lines.size()) {
+        const HangingRelation::Owners &owners = *thing.owners;
+        if (owners.group && fullLines.size() < owners.size()) {
             const auto [made, fresh] = groupSets.try_emplace(thing.group.data());
             std::unordered_set<int> &group = made->second;
             if (fresh)
                 group.insert(thing.group.begin(), thing.group.end());
             // A group naming a line twice is counted as listed.
-            const std::vector<int> &leftOut = HangingRelation::listed(hanging.leftOut_[thing.powerSource], thing.id);
             if (group.size() == thing.group.size())
-                fullOwners = std::ranges::count_if(fullLines, [&group, &leftOut](int line) {
-                    return group.count(line) > 0 && std::ranges::find(leftOut, line) == leftOut.end();
+                fullOwners = std::ranges::count_if(fullLines, [&group, &owners](int line) {
+                    return group.count(line) > 0 && !owners.leavesOut(line);
                 });
         }
         if (!fullOwners) {
-            const auto [listed, fresh] = fullOfList.try_emplace({thing.powerSource, thing.lines.data()});
+            const auto [listed, fresh] = fullOfList.try_emplace({thing.powerSource, owners.listIdentity()});
+            std::ptrdiff_t &fullListed = listed->second;
             if (fresh)
-                listed->second = std::ranges::count_if(thing.lines, isFull);
-            fullOwners = listed->second;
+                owners.forEach([&](int line) { fullListed += isFull(line) ? 1 : 0; });
+            fullOwners = fullListed;
         }
-        if (*fullOwners > 0 && *fullOwners < std::ssize(thing.lines)) {
+        if (*fullOwners > 0 && *fullOwners < static_cast<std::ptrdiff_t>(owners.size())) {
             keepOwners(ownership, thing.powerSource, thing.id, [&isFull](int line) { return !isFull(line); });
             counted = true;
         }
@@ -562,7 +568,7 @@ bool RingFreeSharing::shareOutOnce(Project &project, const OwnershipDerivation::
         // derivation's.
         std::set<int> groupLines;
         for (const size_t i : members)
-            groupLines.insert(things[i].lines.begin(), things[i].lines.end());
+            groupLines.insert(things[i].lines().begin(), things[i].lines().end());
         if (std::ranges::none_of(members, [&](size_t i) {
                 return std::ranges::any_of(mayHang[i], [&groupLines](int line) { return groupLines.count(line) > 0; });
             }))
@@ -586,7 +592,7 @@ bool RingFreeSharing::shareOutOnce(Project &project, const OwnershipDerivation::
         for (size_t i = 0; i < group.size(); ++i) {
             const Shared &thing = group[i];
             const std::set<int> &lines = (*possible)[i];
-            if (lines.size() == thing.lines.size())
+            if (lines.size() == thing.owners->size())
                 continue;
             whole = false;
             keepOwners(ownership, thing.powerSource, thing.id, [&lines](int line) { return lines.count(line) > 0; });

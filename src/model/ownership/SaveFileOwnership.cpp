@@ -503,7 +503,9 @@ bool take(Project &project, const Recorded &recorded, const OwnershipDerivation:
 {
     if (!looks)
         return false;
-    if (const QString found = OwnershipCheck::firstFinding(project, recorded, looks); !found.isEmpty()) {
+    // What the rows tell of the units the record leaves untold is taken with it.
+    std::vector<Ownership::UnitRun> units;
+    if (const QString found = OwnershipCheck::firstFinding(project, recorded, looks, &units); !found.isEmpty()) {
         logPassedOver(found);
         return false;
     }
@@ -529,7 +531,6 @@ bool take(Project &project, const Recorded &recorded, const OwnershipDerivation:
                                                          : groups.at(claim.group).leavingOut(claim.except)});
         return things;
     };
-    std::vector<Ownership::UnitRun> units;
     for (const std::vector<Ownership::UnitRun> &runs : recorded.unitSecondCircuits)
         units.insert(units.end(), runs.begin(), runs.end());
     ownership.tellAll(told(recorded.circuits), told(recorded.powerSources), units);

@@ -112,6 +112,8 @@ std::optional<Recorded> read(const pugi::xml_node &root);
 // rows and pairing records are in the project: gives false, having changed
 // nothing, when OwnershipCheck finds it one its lines could not have made;
 // what was found wrong is then logged to the category "bvst.ownership".
+// Where it does not say which second circuit each unit of a line draws
+// from, what the rows tell of it is taken with it (OwnershipCheck).
 // Each claim is written once, a run of units at a time: the time grows with
 // the file, not with the quantities it names.
 bool take(Project &project, const Recorded &recorded, const OwnershipDerivation::Looks &looks);

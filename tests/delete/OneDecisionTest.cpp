@@ -1,0 +1,448 @@
+#include "DeletingUser.h"
+#include "DeletionFixture.h"
+#include "OtherProgram.h"
+#include "SavedProject.h"
+
+#include "delete/AddedCircuitDeletion.h"
+#include "delete/OwnershipQuestions.h"
+#include "delete/PowerSupplyDeletion.h"
+#include "model/Circuits.h"
+#include "model/ConfigurationDeletion.h"
+#include "model/ProjectWork.h"
+#include "model/ownership/HangingRelation.h"
+#include "model/ownership/Ownership.h"
+
+#include <QTemporaryDir>
+
+#include <functional>
+
+using namespace bvst;
+using namespace bvst::test;
+using namespace bvst::test::addpart;
+using namespace bvst::test::griddelete;
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using By = HangingRelation::Deletion::By;
+
+// What must go before a deletion can is decided once, by the relation,
+// before anything is written: the deletion refuses from that answer, and
+// both pickers' tick refusals ask it too. Each configuration is built
+// through the add, saved and opened as File > Open opens it.
+class OneDecisionTest : public GridDeletionTest {
+public:
+    QString panel() const override { return u"RN4460-EVSSS"_s; }
+    void SetUp() override
+    {
+        GridDeletionTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+    }
+
+    // A control module on SLC 1 drawing its own current from, and powering
+    // the circuit it brings (NAC 7) from, "Constant-Power 1".
+    void addModule()
+    {
+        powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassB, {u"Constant-Power 1"_s});
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
+    }
+    // A 2871 on NAC 1, with its power source and five circuits.
+    void addSupply()
+    {
+        interactions.askPowerSupply = supplyAsOffered;
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"2871"_s, 1, u"NAC 1"_s)));
+        invariants.extendBaseline();
+    }
+    int supplySource()
+    {
+        return db().scalar(u"SELECT PowerSourceID FROM PowerSource WHERE PowerSource = '2871'"_s).toInt();
+    }
+    // The supply's first circuit of the kind ("NAC", "Constant-Power").
+    QString supplyCircuit(const QString &kind)
+    {
+        return db()
+            .scalar(u"SELECT Circuit FROM Circuit WHERE PowerSourceID = ? AND Circuit LIKE ? ORDER BY CircuitID "
+                    "LIMIT 1"_s,
+                    {supplySource(), kind + u" %"_s})
+            .toString();
+    }
+    void addStrobe(const QString &circuit)
+    {
+        ASSERT_NO_FATAL_FAILURE(
+            expectAdded(withCandela(request(u"VN-ST-W"_s, 1, circuit), u"15/75 Candela"_s, u"1575"_s)));
+    }
+    // The project saved, without what it says of who brought what where asked.
+    QString saved(bool withoutRecord)
+    {
+        const QString path = saveAsTheProgramDoes(project, folder.filePath(u"decision.bvs"_s));
+        if (withoutRecord)
+            EXPECT_TRUE(stripOwnership(path));
+        return path;
+    }
+    void open(const QString &path)
+    {
+        project.reset();
+        ASSERT_TRUE(openAsTheProgramDoes(project, path));
+        prompts->messages.clear();
+    }
+    // How the relation names what is in the way: each line that holds it.
+    QStringList inTheWay(const HangingRelation::Weighed &weighed)
+    {
+        const Ownership ownership(project);
+        QStringList names;
+        for (const HangingRelation::InTheWay &found : weighed.inTheWay) {
+            std::vector<int> lines = found.lines;
+            if (lines.empty() && found.unit.partId != 0)
+                lines.push_back(found.unit.partId);
+            for (const int line : lines)
+                if (const QString name = ownership.lineName(line); !names.contains(name))
+                    names << name;
+        }
+        return names;
+    }
+    // The deletion as the picker's OK makes it, without the picker's own
+    // check: "" where it went, else the refusal.
+    QString deletionSays(const std::function<void(ConfigurationDeletion &)> &deletes)
+    {
+        QString failure;
+        const bool went = runProjectDeletion(
+            project,
+            [&] {
+                ConfigurationDeletion deletion(project);
+                deletes(deletion);
+            },
+            ReadAfterWrites::TreeAndCircuitNames, &failure);
+        invariants.expectAll();
+        return went ? QString() : failure;
+    }
+    AddedCircuitDeletion modulePicker(const PartRowSnapshot &row)
+    {
+        const auto input = DeleteRules::addedCircuitPicker(row.line.vType, row.line.partNumber, row.line.quantity,
+                                                           Circuits(project).circuitPowerSourceId(row.line.circuitId));
+        EXPECT_TRUE(input.has_value());
+        AddedCircuitDeletion picker(context, row, input.value_or(AddedCircuitPickerInput{}));
+        EXPECT_FALSE(picker.load());
+        return picker;
+    }
+
+    QTemporaryDir folder;
+};
+
+// What one deletion is told: the lines the relation finds in its way, the
+// picker's refusal of the tick ("" where it may be ticked) and the
+// deletion's refusal ("" where it goes).
+struct Verdict {
+    QStringList inTheWay;
+    const char *refusal;
+    const char *cutOff;
+};
+struct EdgeRow {
+    const char *name;
+    // Adds what hangs from the module's circuit NAC 7 and from the supply's
+    // power source: `supplyNac` and `supplyConstant` name two of its circuits.
+    std::function<void(OneDecisionTest &, const QString &supplyNac, const QString &supplyConstant)> hang;
+    bool withoutRecord;
+    Verdict module; // the control module's unit with NAC 7
+    Verdict supply; // the 2871's power source
+};
+
+// One row for each kind of edge of the relation, from the module's NAC 7
+// (the module's picker ticks it) and from the supply's power source (the
+// supply's picker ticks it): the relation, the deletion and the picker
+// agree on each. A circuit several lines may have brought (after Open
+// without the record) is held by each of them: no line may be left holding
+// fewer things than its units bring, so each must go first, or the user
+// settles who brought it when deleting one of them.
+TEST_F(OneDecisionTest, TheRelationTheDeletionAndBothPickersAgreeOnEachKindOfEdge)
+{
+    const std::vector<EdgeRow> rows{
+        {"a line that brought nothing stands on the circuit",
+         [](OneDecisionTest &t, const QString &nac, const QString &) {
+             t.addStrobe(u"NAC 7 (QV-CONTROL)"_s);
+             t.addStrobe(nac);
+         },
+         false,
+         {{}, "", ""},
+         {{}, "", ""}},
+        {"a line that brought circuits of its own stands on the circuit",
+         [](OneDecisionTest &t, const QString &nac, const QString &) {
+             t.expectAdded(t.request(u"4457"_s, 1, u"NAC 7 (QV-CONTROL)"_s));
+             t.expectAdded(t.request(u"4457"_s, 1, nac));
+         },
+         false,
+         {{u"the 4457 on NAC 7 (QV-CONTROL)"_s},
+          "Cannot Delete Circuit! This circuit currently has parts that add additional circuits to the configuration "
+          "connected to it. You will have to remove the 4457 on NAC 7 (QV-CONTROL) from this circuit in order to "
+          "delete it.",
+          "The 4457 on NAC 7 (QV-CONTROL), which brought circuits or power sources of its own, stands on NAC 7 "
+          "(QV-CONTROL), which this deletion would take with it. Delete the 4457 on NAC 7 (QV-CONTROL) first. "
+          "Nothing was deleted."},
+         // The supply's picker takes a line that brought no power source
+         // along, with what it brought.
+         {{}, "", ""}},
+        {"a supply stands on the circuit",
+         [](OneDecisionTest &t, const QString &nac, const QString &) {
+             t.interactions.askPowerSupply = supplyAsOffered;
+             t.expectAdded(t.request(u"GRPS-24QS6"_s, 1, u"NAC 7 (QV-CONTROL)"_s));
+             t.expectAdded(t.request(u"GRPS-24QS6"_s, 1, nac));
+             t.invariants.extendBaseline();
+         },
+         false,
+         {{u"the GRPS-24QS6 on NAC 7 (QV-CONTROL)"_s},
+          "Cannot Delete Circuit! This circuit currently has parts that add additional circuits to the configuration "
+          "connected to it. You will have to remove the GRPS-24QS6 on NAC 7 (QV-CONTROL) from this circuit in order to "
+          "delete it.",
+          "The GRPS-24QS6 on NAC 7 (QV-CONTROL), which brought circuits or power sources of its own, stands on NAC 7 "
+          "(QV-CONTROL), which this deletion would take with it. Delete the GRPS-24QS6 on NAC 7 (QV-CONTROL) first. "
+          "Nothing was deleted."},
+         {{u"the GRPS-24QS6 on NAC 8"_s},
+          "Cannot Delete Power Supply! This power supply currently has other power supplies connected to it. You "
+          "will have to remove the GRPS-24QS6 on NAC 8 in order to delete this power supply.",
+          "The GRPS-24QS6 on NAC 8, which brought circuits or power sources of its own, stands on NAC 8, which this "
+          "deletion would take with it. Delete the GRPS-24QS6 on NAC 8 first. Nothing was deleted."}},
+        {"a unit draws its own current from the circuit",
+         [](OneDecisionTest &t, const QString &, const QString &constant) {
+             t.powerModulesFrom(u"NAC 7 (QV-CONTROL)"_s, WireStyle::ClassB, {u"Constant-Power 1"_s});
+             t.expectAdded(t.request(u"QV-CONTROL"_s, 1, u"Resettable 1"_s));
+             t.powerModulesFrom(constant, WireStyle::ClassA,
+                                {u"Constant-Power 1"_s, u"Constant-Power 1"_s, u"Constant-Power 1"_s});
+             t.expectAdded(t.request(u"QV-CONTROL-6"_s, 1, u"Resettable 1"_s));
+         },
+         false,
+         {{u"the QV-CONTROL on Resettable 1"_s},
+          "Cannot Delete Circuit! This circuit currently has parts or accessories drawing power from it. You will "
+          "have to remove the QV-CONTROL on Resettable 1 in order to delete it.",
+          "The QV-CONTROL on Resettable 1 draws its own current from NAC 7 (QV-CONTROL), which this deletion would "
+          "take with it. Delete the QV-CONTROL on Resettable 1 first. Nothing was deleted."},
+         {{u"the QV-CONTROL-6 on Resettable 1"_s},
+          "Cannot Delete Power Supply! This power supply currently has parts or accessories from another power "
+          "source drawing power from this power supplies circuits. You will have to remove QV-CONTROL-6 in order "
+          "to delete this power supply.",
+          "The QV-CONTROL-6 on Resettable 1 draws its own current from Constant-Power 2, which this deletion would "
+          "take with it. Delete the QV-CONTROL-6 on Resettable 1 first. Nothing was deleted."}},
+        {"a circuit one line brought gets its power from the circuit",
+         [](OneDecisionTest &t, const QString &, const QString &constant) {
+             t.powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassA,
+                                {u"NAC 7 (QV-CONTROL)"_s, u"Constant-Power 1"_s, u"Constant-Power 1"_s});
+             t.expectAdded(t.request(u"QV-CONTROL-6"_s, 1, u"Resettable 1"_s));
+             t.powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassB, {constant});
+             t.expectAdded(t.request(u"QV-CONTROL"_s, 1, u"Resettable 1"_s));
+         },
+         false,
+         {{u"the QV-CONTROL-6 on Resettable 1"_s},
+          "Cannot Delete Circuit! This circuit currently has other circuits getting power from it. You will have to "
+          "remove NAC 8 (QV-CONTROL-6) in order to delete it.",
+          "NAC 8 (QV-CONTROL-6), which the QV-CONTROL-6 on Resettable 1 brought, gets its power from NAC 7 "
+          "(QV-CONTROL), which this deletion would take with it. Delete the QV-CONTROL-6 on Resettable 1 first. "
+          "Nothing was deleted."},
+         {{u"the QV-CONTROL on Resettable 1"_s},
+          "Cannot Delete Power Supply! This power supply currently has other circuits from intelligent devices "
+          "getting power from this power supply. You will have to remove NAC 11 (QV-CONTROL) in order to delete "
+          "this power supply.",
+          "NAC 11 (QV-CONTROL) gets its power from Constant-Power 2, which this deletion would take with it. Delete "
+          "the QV-CONTROL on Resettable 1 first. Nothing was deleted."}},
+        {"a circuit either of two lines may have brought gets its power from the circuit",
+         [](OneDecisionTest &t, const QString &, const QString &constant) {
+             t.powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassA,
+                                {u"NAC 7 (QV-CONTROL)"_s, u"Constant-Power 1"_s, u"Constant-Power 1"_s});
+             t.expectAdded(t.request(u"QV-CONTROL-6"_s, 1, u"Resettable 1"_s));
+             t.powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassA,
+                                {constant, u"Constant-Power 1"_s, u"Constant-Power 1"_s});
+             t.expectAdded(t.request(u"QV-CONTROL-6"_s, 1, u"SLC 1"_s));
+         },
+         true,
+         {{u"the QV-CONTROL-6 on Resettable 1"_s, u"the QV-CONTROL-6 on SLC 1"_s},
+          "Cannot Delete Circuit! This circuit currently has other circuits getting power from it. You will have to "
+          "remove NAC 8 (QV-CONTROL-6) in order to delete it.",
+          "NAC 8 (QV-CONTROL-6), which the QV-CONTROL-6 on Resettable 1 or the QV-CONTROL-6 on SLC 1 may have "
+          "brought, gets its power from NAC 7 (QV-CONTROL), which this deletion would take with it. Delete the "
+          "QV-CONTROL-6 on Resettable 1 first, then the QV-CONTROL-6 on SLC 1. Nothing was deleted."},
+         {{u"the QV-CONTROL-6 on Resettable 1"_s, u"the QV-CONTROL-6 on SLC 1"_s},
+          "Cannot Delete Power Supply! This power supply currently has other circuits from intelligent devices "
+          "getting power from this power supply. You will have to remove NAC 11 (QV-CONTROL-6) in order to delete "
+          "this power supply.",
+          "NAC 11 (QV-CONTROL-6) gets its power from Constant-Power 2, which this deletion would take with it. "
+          "Delete the QV-CONTROL-6 on Resettable 1 first, then the QV-CONTROL-6 on SLC 1. Nothing was deleted."}},
+    };
+    for (const EdgeRow &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(project.createNewConfig(panel()));
+        invariants.takeBaseline();
+        ASSERT_NO_FATAL_FAILURE(addModule());
+        ASSERT_NO_FATAL_FAILURE(addSupply());
+        ASSERT_NO_FATAL_FAILURE(row.hang(*this, supplyCircuit(u"NAC"_s), supplyCircuit(u"Constant-Power"_s)));
+        invariants.expectAll();
+        const QString path = saved(row.withoutRecord);
+        ASSERT_NO_FATAL_FAILURE(open(path));
+
+        const PartRowSnapshot module = rowOf(u"QV-CONTROL"_s, u"SLC 1"_s);
+        const PartRowSnapshot supply = rowOf(u"2871"_s, u"NAC 1"_s);
+        const int nac7 = circuitId(u"NAC 7 (QV-CONTROL)"_s);
+        const int source = supplySource();
+        const std::shared_ptr<const HangingRelation> relation = HangingRelation::of(project);
+        const QStringList moduleInTheWay =
+            inTheWay(relation->weigh({By::CircuitPicker, {module.line.partId}, {}, {nac7}, {}, {}, {}, 0}));
+        const QStringList supplyInTheWay =
+            inTheWay(relation->weigh({By::SupplyPicker, {}, {}, {}, {source}, {supply.line.partId}, {}, 0}));
+        const QString moduleRefusal = modulePicker(module).tickRefusal(nac7);
+        PowerSupplyDeletion supplyPicker(context, supply, DeleteRules::powerSupplyPicker(u"2871"_s, 1));
+        ASSERT_FALSE(supplyPicker.load());
+        const QString supplyRefusal = supplyPicker.tickRefusal(source);
+        const QString moduleCutOff =
+            deletionSays([&](ConfigurationDeletion &deletion) { deletion.deleteUnits(module.line, {1}); });
+        ASSERT_NO_FATAL_FAILURE(open(path));
+        const QString supplyCutOff = deletionSays([&](ConfigurationDeletion &deletion) {
+            deletion.deletePowerSources({source}, u"2871"_s, supply.line.partId);
+        });
+
+        EXPECT_EQ(moduleInTheWay, row.module.inTheWay);
+        EXPECT_EQ(moduleRefusal.toStdString(), row.module.refusal);
+        EXPECT_EQ(moduleCutOff.toStdString(), row.module.cutOff);
+        EXPECT_EQ(supplyInTheWay, row.supply.inTheWay);
+        EXPECT_EQ(supplyRefusal.toStdString(), row.supply.refusal);
+        EXPECT_EQ(supplyCutOff.toStdString(), row.supply.cutOff);
+        // One answer: each refuses exactly where the relation finds something in the way.
+        EXPECT_EQ(moduleRefusal.isEmpty(), moduleInTheWay.isEmpty());
+        EXPECT_EQ(moduleCutOff.isEmpty(), moduleInTheWay.isEmpty());
+        EXPECT_EQ(supplyRefusal.isEmpty(), supplyInTheWay.isEmpty());
+        EXPECT_EQ(supplyCutOff.isEmpty(), supplyInTheWay.isEmpty());
+    }
+}
+
+// The second circuit a unit draws its own current from, asked of a file
+// without the record: a control module on SLC 1 brought NAC 7, which powers
+// NAC 8 of a six-circuit control module; a second control module, drawing
+// from that module's NAC 9, joined the first line as its unit 2. A unit may
+// not draw from what hangs from its own circuits through the line that
+// brought a circuit they power: unit 1 from NAC 9. Ticking unit 2's circuit
+// offers it NAC 9 alone, and after that answer every line deletes.
+TEST_F(OneDecisionTest, TheSecondCircuitQuestionOffersOnlyWhatLeavesEveryLineDeletable)
+{
+    powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassB, {u"Constant-Power 1"_s});
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
+    powerModulesFrom(u"Resettable 1"_s, WireStyle::ClassA,
+                     {u"NAC 7 (QV-CONTROL)"_s, u"Resettable 1"_s, u"Resettable 1"_s});
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL-6"_s, 1, u"Resettable 1"_s)));
+    powerModulesFrom(u"NAC 9 (QV-CONTROL-6)"_s, WireStyle::ClassB, {u"Resettable 1"_s});
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
+    invariants.expectAll();
+    ASSERT_EQ(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s).line.quantity, 2);
+    const int second = db().scalar(u"SELECT MAX(CircuitID) FROM Circuit WHERE Circuit LIKE '% (QV-CONTROL)'"_s).toInt();
+    const QString secondName = Circuits(project).circuitName(second);
+    ASSERT_NO_FATAL_FAILURE(open(saved(true)));
+
+    AddedCircuitDeletion picker = modulePicker(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s));
+    QList<std::pair<QStringList, QString>> asked;
+    picker.setChooser([&asked](const QStringList &circuits, const QString &prompt) -> std::optional<QStringList> {
+        asked.append({circuits, prompt});
+        return circuits.mid(0, 1);
+    });
+    ASSERT_TRUE(picker.ticksValid({second}));
+    EXPECT_TRUE(picker.commit({second}));
+    invariants.expectAll();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.front().second,
+              OwnershipQuestions::secondCircuitQuestion(secondName, u"the QV-CONTROL on SLC 1"_s));
+    EXPECT_EQ(asked.front().first, QStringList{u"NAC 9 (QV-CONTROL-6)"_s});
+    EXPECT_EQ(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s).line.quantity, 1);
+    expectEveryLineDeletes(project, context, invariants, *prompts, false);
+}
+
+// A circuit either of two lines may have brought (a file without the
+// record) gets its power from a circuit another line brought: the relation,
+// the deletion and the module's picker give one answer. Both lines must go
+// first, or the user settles who brought it when deleting one of them;
+// carried out, the advice lets the deletion go.
+TEST_F(OneDecisionTest, AFedCircuitSeveralLinesMayHaveBroughtIsHeldByEachOfThem)
+{
+    ASSERT_NO_FATAL_FAILURE(addModule());
+    powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassA,
+                     {u"NAC 7 (QV-CONTROL)"_s, u"Constant-Power 1"_s, u"Constant-Power 1"_s});
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL-6"_s, 1, u"Resettable 1"_s)));
+    powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassA,
+                     {u"Constant-Power 1"_s, u"Constant-Power 1"_s, u"Constant-Power 1"_s});
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL-6"_s, 1, u"SLC 1"_s)));
+    invariants.expectAll();
+    ASSERT_NO_FATAL_FAILURE(open(saved(true)));
+
+    const PartRowSnapshot module = rowOf(u"QV-CONTROL"_s, u"SLC 1"_s);
+    const int either = rowOf(u"QV-CONTROL-6"_s, u"Resettable 1"_s).line.partId;
+    const int other = rowOf(u"QV-CONTROL-6"_s, u"SLC 1"_s).line.partId;
+    const int nac7 = circuitId(u"NAC 7 (QV-CONTROL)"_s);
+    const int fed = circuitId(u"NAC 8 (QV-CONTROL-6)"_s);
+    ASSERT_EQ(Ownership(project).circuitOwners(fed), (std::vector<Ownership::Owner>{{either, 0}, {other, 0}}));
+
+    const std::shared_ptr<const HangingRelation> relation = HangingRelation::of(project);
+    EXPECT_EQ(relation->mustGoFirst({HangingRelation::Kind::Circuit, nac7}), (std::set<int>{either, other}));
+    EXPECT_EQ(modulePicker(module).tickRefusal(nac7).toStdString(),
+              "Cannot Delete Circuit! This circuit currently has other circuits getting power from it. You will have "
+              "to remove NAC 8 (QV-CONTROL-6) in order to delete it.");
+    const QStringList before = everyWorkingTable(db());
+    EXPECT_EQ(
+        deletionSays([&](ConfigurationDeletion &deletion) { deletion.deleteUnits(module.line, {1}); }).toStdString(),
+        "NAC 8 (QV-CONTROL-6), which the QV-CONTROL-6 on Resettable 1 or the QV-CONTROL-6 on SLC 1 may have "
+        "brought, gets its power from NAC 7 (QV-CONTROL), which this deletion would take with it. Delete the "
+        "QV-CONTROL-6 on Resettable 1 first, then the QV-CONTROL-6 on SLC 1. Nothing was deleted.");
+    EXPECT_EQ(everyWorkingTable(db()), before);
+
+    // The advice carried out, each step as the Delete button takes it.
+    DeletingUser user(context);
+    for (const char *circuit : {"Resettable 1", "SLC 1"}) {
+        SCOPED_TRACE(circuit);
+        RowDeletion(context, user).run(rowOf(u"QV-CONTROL-6"_s, QLatin1String(circuit)));
+        invariants.expectAll();
+        EXPECT_FALSE(findPartRow(project, u"QV-CONTROL-6"_s, QLatin1String(circuit)).has_value());
+    }
+    RowDeletion(context, user).run(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s));
+    invariants.expectAll();
+    EXPECT_EQ(lines(u"QV-CONTROL"_s), 0);
+}
+
+// A file with the second loop's option: a control module of three units on
+// SLC 1, whose unit 1 brought NAC 7; a control module on SLC 2 that draws
+// its own current from NAC 7 and brought NAC 9; the SLC 1 line's unit 3
+// draws from NAC 9. The whole SLC 1 line cannot go before the SLC 2 line,
+// nor that before it, but unit 3 can go first: the option's refusal and the
+// SLC 2 line's picker name that unit, and once it went, the option goes.
+TEST_F(OneDecisionTest, AdviceNamesTheUnitToRemoveWhereTheWholeLineCannotGo)
+{
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"LXM-7"_s, 1, u"Panel Modules"_s)));
+    invariants.extendBaseline();
+    powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassB, {u"Constant-Power 1"_s});
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 2, u"SLC 1"_s)));
+    powerModulesFrom(u"NAC 7 (QV-CONTROL)"_s, WireStyle::ClassB, {u"Constant-Power 1"_s});
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 2"_s)));
+    powerModulesFrom(u"NAC 9 (QV-CONTROL)"_s, WireStyle::ClassB, {u"Constant-Power 1"_s});
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
+    invariants.expectAll();
+    ASSERT_EQ(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s).line.quantity, 3);
+    ASSERT_NO_FATAL_FAILURE(open(saved(false)));
+
+    ASSERT_NO_FATAL_FAILURE(expectLoopOptionRefused(
+        u"The QV-CONTROL on SLC 1 draws its own current from NAC 9 (QV-CONTROL), which this deletion would take "
+        "with it. Delete the unit of the QV-CONTROL on SLC 1 that brought NAC 10 (QV-CONTROL) first. Nothing was "
+        "deleted."_s));
+    // The SLC 1 line's picker refuses NAC 7 for the SLC 2 line, whose own
+    // picker names the unit, not the SLC 1 line that cannot go before it.
+    EXPECT_EQ(modulePicker(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s)).tickRefusal(circuitId(u"NAC 7 (QV-CONTROL)"_s)),
+              AddedCircuitDeletion::drawingRefusalText(u"the QV-CONTROL on SLC 2"_s));
+    EXPECT_EQ(modulePicker(rowOf(u"QV-CONTROL"_s, u"SLC 2"_s)).tickRefusal(circuitId(u"NAC 9 (QV-CONTROL)"_s)),
+              AddedCircuitDeletion::drawingRefusalText(
+                  u"the unit of the QV-CONTROL on SLC 1 that brought NAC 10 (QV-CONTROL)"_s));
+
+    // The unit ticked in its line's picker, then the option.
+    AddedCircuitDeletion picker = modulePicker(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s));
+    const std::vector<int> unit{circuitId(u"NAC 10 (QV-CONTROL)"_s)};
+    ASSERT_TRUE(picker.ticksValid(unit));
+    EXPECT_TRUE(picker.commit(unit));
+    invariants.expectAll();
+    EXPECT_EQ(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s).line.quantity, 2);
+    prompts->answers = {PromptAnswer::Ok, PromptAnswer::Yes};
+    deleteLine(u"LXM-7"_s, u"Panel Modules"_s);
+    prompts->answers.clear();
+    invariants.expectAll();
+    EXPECT_EQ(lines(u"LXM-7"_s), 0);
+    EXPECT_EQ(lines(u"QV-CONTROL"_s), 1);
+}
+
+} // namespace
