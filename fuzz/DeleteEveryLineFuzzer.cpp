@@ -10,13 +10,12 @@
 // check no longer believes (where it believed the file's), or cannot open
 // again.
 
+#include "DeletingUserPickers.h"
 #include "FuzzSupport.h"
 #include "SealedInput.h"
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueModelLookup.h"
-#include "delete/AddedCircuitDeletion.h"
-#include "delete/PowerSupplyDeletion.h"
 #include "delete/RowDeletion.h"
 #include "model/ConfigurationFile.h"
 #include "model/ConfigurationTree.h"
@@ -28,8 +27,6 @@
 #include "rules/RuleContext.h"
 
 #include <pugixml.hpp>
-
-#include <QRegularExpression>
 
 #include <cstdio>
 #include <exception>
@@ -70,67 +67,6 @@ public:
     QString file(const FilePrompt &) override { return {}; }
     QString text(const TextPrompt &) override { return {}; }
     int choice(const ChoicePrompt &) override { return 0; }
-};
-
-// What the user ticks in a chooser: as many as a question of who brought
-// what asks for, the first listed; one circuit a unit draws from; else
-// every circuit listed.
-std::optional<QStringList> choose(const QStringList &circuits, const QString &prompt)
-{
-    static const QRegularExpression count(QStringLiteral("Select the ([0-9]+) (circuit|power source)"));
-    if (const QRegularExpressionMatch asked = count.match(prompt); asked.hasMatch())
-        return circuits.mid(0, asked.captured(1).toInt());
-    if (prompt.contains(QStringLiteral("Select the circuit the unit")))
-        return circuits.mid(0, 1);
-    return circuits;
-}
-
-// The pickers as the user above works them: every power supply and circuit
-// that may be ticked, else the most of them that make a valid count, then OK.
-class TickingEverything final : public DeletePickers {
-public:
-    explicit TickingEverything(const RuleContext &context) : context_(context) { }
-
-    void deletePowerSupply(const PartRowSnapshot &row, const PowerSupplyPickerInput &input) override
-    {
-        PowerSupplyDeletion deletion(context_, row, input);
-        deletion.setChooser(choose);
-        if (deletion.load())
-            return;
-        std::vector<int> ticks;
-        for (const PowerSupplyDeletion::Source &source : deletion.sources())
-            if (deletion.tickRefusal(source.powerSourceId).isEmpty())
-                ticks.push_back(source.powerSourceId);
-        while (!ticks.empty() && !deletion.ticksValid(ticks))
-            ticks.pop_back();
-        if (!ticks.empty())
-            deletion.commit(ticks);
-    }
-    void deleteAddedCircuits(const PartRowSnapshot &row, const AddedCircuitPickerInput &input) override
-    {
-        AddedCircuitDeletion deletion(context_, row, input);
-        deletion.setChooser(choose);
-        if (deletion.load())
-            return;
-        std::vector<int> ticks = deletion.selectMaximum({});
-        if (ticks.empty() || !deletion.ticksValid(ticks)) {
-            ticks.clear();
-            for (const AddedCircuitDeletion::Circuit &circuit : deletion.circuits())
-                if (deletion.tickRefusal(circuit.circuitId).isEmpty())
-                    ticks.push_back(circuit.circuitId);
-            while (!ticks.empty() && !deletion.ticksValid(ticks))
-                ticks.pop_back();
-        }
-        if (!ticks.empty())
-            deletion.commit(ticks);
-    }
-    std::optional<QStringList> chooseSpeakerStrobeCircuits(const QStringList &circuits, const QString &prompt) override
-    {
-        return choose(circuits, prompt);
-    }
-
-private:
-    const RuleContext &context_;
 };
 
 struct World {
@@ -293,7 +229,7 @@ void deleteEveryLine(World &w, bool recordTaken)
 {
     Project &project = *w.project;
     const RuleContext context(project, w.catalogue);
-    TickingEverything pickers(context);
+    test::griddelete::DeletingUser pickers(context);
     SavedChecks saved(w);
     saved.takeBaseline(recordTaken);
     const size_t passes = linesLeft(project).size();

@@ -4,13 +4,11 @@
 #include "SavedProject.h"
 #include "WriteFault.h"
 
-#include "model/ConfigurationFile.h"
 #include "model/CurrentArithmetic.h"
 #include "model/ProjectWork.h"
 #include "model/SlcCounters.h"
 #include "model/ownership/Ownership.h"
 #include "model/ownership/SaveFileOwnership.h"
-#include "rules/ModuleCircuits.h"
 
 #include <gtest/gtest-spi.h>
 
@@ -293,13 +291,7 @@ protected:
     void expectRefusedOnOpen(const QString &path, const char *reason)
     {
         const QStringList before = tableDump(db()) + ownershipRows(project);
-        EXPECT_FALSE(openAsTheProgramDoes(project, path));
-        ConfigurationFile file(project);
-        ConfigurationFile::Opening opening;
-        opening.looks = ModuleCircuits::looks(project.catalogue());
-        QString refusal;
-        EXPECT_FALSE(file.load(path, nullptr, opening, &refusal));
-        EXPECT_EQ(refusal.toStdString(), reason);
+        EXPECT_EQ(refusalOnOpen(project, path).toStdString(), reason);
         EXPECT_TRUE(project.isOpen());
         EXPECT_EQ(tableDump(db()) + ownershipRows(project), before);
     }

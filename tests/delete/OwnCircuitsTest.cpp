@@ -599,19 +599,18 @@ TEST_F(OwnCircuitsTest, SuppliesDeletedByCountLeaveNoSupplyOnWhatDrawsFromItsPow
     expectEveryLineDeletes(project, context, invariants, *prompts);
 }
 
-// Which power sources a deletion by count may leave to which supply: a line
-// may keep a power source whose circuits it stands on, directly or on a
-// circuit one of them feeds, as deleting that power source takes the line
-// along; not one it hangs from only through a part drawing from it, which
-// could then go before neither the line nor the line before it. Two supplies
-// of one part number, the second standing on what hangs from the first's
-// power source, read from a file that does not say who brought what.
-TEST_F(OwnCircuitsTest, ADeletionByCountLeavesASupplyThePowerSourceItStandsOnButNotADeadEnd)
+// Which power sources a deletion by count may leave to which supply: never
+// one the line hangs from, whether it stands on its circuits, directly or on
+// a circuit one of them feeds, or hangs from it through a part drawing from
+// it. Its power source would power it round a ring, a file Open refuses.
+// Two supplies of one part number, the second standing on what hangs from
+// the first's power source, read from a file that does not say who brought
+// what.
+TEST_F(OwnCircuitsTest, ADeletionByCountLeavesNoSupplyAPowerSourceItHangsFrom)
 {
     struct Case {
         const char *name;
         std::function<void()> build;
-        bool secondMayKeepBoth;
     };
     const Case cases[] = {
         {"on the first supply's NAC",
@@ -619,18 +618,16 @@ TEST_F(OwnCircuitsTest, ADeletionByCountLeavesASupplyThePowerSourceItStandsOnBut
              ASSERT_NO_FATAL_FAILURE(addSupply(u"NAC 1"_s));
              const QString nac = newestSupplysNac();
              ASSERT_NO_FATAL_FAILURE(addSupply(nac));
-         },
-         true},
+         }},
         {"on a module's circuit the first supply's power source feeds",
-         [&] { ASSERT_NO_FATAL_FAILURE(addSupplyOnAModuleItFeeds()); }, true},
+         [&] { ASSERT_NO_FATAL_FAILURE(addSupplyOnAModuleItFeeds()); }},
         {"on a module's circuit, the module drawing from the first supply's NAC",
          [&] {
              ASSERT_NO_FATAL_FAILURE(addSupply(u"NAC 1"_s));
              const QString brought = addControl(newestSupplysNac(), u"Constant-Power 1"_s);
              ASSERT_FALSE(brought.isEmpty());
              ASSERT_NO_FATAL_FAILURE(addSupply(brought));
-         },
-         false},
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -654,7 +651,7 @@ TEST_F(OwnCircuitsTest, ADeletionByCountLeavesASupplyThePowerSourceItStandsOnBut
         const Keeping keeping[] = {
             {{2, 0}, true},
             {{1, 1}, true},
-            {{0, 2}, c.secondMayKeepBoth},
+            {{0, 2}, false},
         };
         for (const Keeping &k : keeping)
             EXPECT_EQ(OwnershipDerivation::ringFree(count, k.quantities), k.ringFree)

@@ -5,12 +5,10 @@
 #include "StrippedOwnership.h"
 
 #include "delete/PowerSupplyDeletion.h"
-#include "model/ConfigurationFile.h"
 #include "model/SlcCounters.h"
 #include "model/ownership/HangingRelation.h"
 #include "model/ownership/Ownership.h"
 #include "model/ownership/SaveFileOwnership.h"
-#include "rules/ModuleCircuits.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -120,20 +118,6 @@ protected:
         });
         return path;
     }
-    // Opens the file as the Open command does, which refuses it: the text
-    // it gives back to be shown. Refused as damaged, it is no failed write.
-    QString refusalOf(const QString &path)
-    {
-        EXPECT_FALSE(openAsTheProgramDoes(project, path));
-        ConfigurationFile file(project);
-        ConfigurationFile::Opening opening;
-        opening.looks = ModuleCircuits::looks(project.catalogue());
-        QString reason;
-        EXPECT_FALSE(file.load(path, nullptr, opening, &reason));
-        EXPECT_FALSE(file.ownershipFailed());
-        return reason;
-    }
-
     QTemporaryDir folder;
 };
 
@@ -256,7 +240,7 @@ TEST_F(PoweredInARingTest, AFileWhoseCircuitsOrPowerSourcesPowerEachOtherIsRefus
             const QString path = changedCopy(record, c.change);
             const QStringList before = tableDump(db()) + ownershipRows(project);
             const SlcCounters::Snapshot counters = project.slcCounters().snapshot();
-            EXPECT_EQ(refusalOf(path).toStdString(),
+            EXPECT_EQ(refusalOnOpen(project, path).toStdString(),
                       "The file \"ring.bvs\" is damaged or is not a configuration, so it was not opened.\n\n"
                           + std::string(record == Record::SealedAgain && c.sealedDetail ? c.sealedDetail : c.detail));
             EXPECT_TRUE(project.isOpen());

@@ -382,9 +382,11 @@ TEST_F(PowerSourceDeletionTest, ChainedSuppliesGoInEitherOrderAndTheLinesFollowT
     ASSERT_TRUE(project.createNewConfig(QStringLiteral("RN4460SS")));
     SetUp();
     bomExtras.clear();
-    // The second supply first: the surplus unit comes off the clicked line.
+    // The second supply first: the surplus unit comes off the line on the
+    // first supply's NAC 5, which could not keep the power source it stands
+    // on (it would power itself round a ring); the clicked line keeps it.
     deletion.deletePowerSources({3}, QStringLiteral("PS-6"), supplyLineId);
-    EXPECT_TRUE(partRow(supplyLineId).isEmpty());
+    EXPECT_FALSE(partRow(supplyLineId).isEmpty());
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Parts WHERE PartNumber = 'PS-6'")).toInt(), 1);
     expectLoadsMatchBookings();
     expectBomMatchesLinesAndRecordsPointAtLines();
@@ -402,15 +404,22 @@ TEST_F(PowerSourceDeletionTest, ChainedSuppliesGoInEitherOrderAndTheLinesFollowT
 TEST_F(PowerSourceDeletionTest, TheClickedLineAtItsLastUnitGoesWithItsAccessoriesAndTheirBillShare)
 {
     bomExtras.clear();
+    // A third line of the supply, on the panel, with a power source of its
+    // own: the power sources left can be kept without the clicked line,
+    // none by a line standing on it.
+    insertPowerSource(5, QStringLiteral("PS-6"), 10.0);
+    invariants.extendBaseline();
+    addLine(2, QStringLiteral("PS-6"), QStringLiteral("PSMAINPWRSPY"), 1, {});
+    project.requery();
     const qint32 optionsBilled = BomLines(project).quantityOf(QStringLiteral("QV-MOD"));
     deletion.deletePowerSources({3}, QStringLiteral("PS-6"), supplyLineId);
     EXPECT_TRUE(partRow(supplyLineId).isEmpty());
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Accessory WHERE PartID = ?"), {supplyLineId}).toInt(),
               0);
-    EXPECT_EQ(BomLines(project).quantityOf(QStringLiteral("PS-6")), 1);
+    EXPECT_EQ(BomLines(project).quantityOf(QStringLiteral("PS-6")), 2);
     EXPECT_EQ(BomLines(project).quantityOf(QStringLiteral("QV-MOD")), optionsBilled - 3);
-    // The other line of the supply keeps its unit.
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT Quantity FROM Parts WHERE PartNumber = 'PS-6'")).toInt(), 1);
+    // The other lines of the supply keep their units.
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT SUM(Quantity) FROM Parts WHERE PartNumber = 'PS-6'")).toInt(), 2);
     expectLoadsMatchBookings();
     expectBomMatchesLinesAndRecordsPointAtLines();
 }

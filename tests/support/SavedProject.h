@@ -6,6 +6,7 @@
 #include "model/ConfigurationFile.h"
 #include "model/Project.h"
 #include "model/ProjectFormState.h"
+#include "rules/ModuleCircuits.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,21 @@ inline QStringList ownershipRows(Project &project)
 inline bool openAsTheProgramDoes(Project &project, const QString &path, bool *recordTaken = nullptr)
 {
     return openedInTheFrame(project, path, recordTaken);
+}
+
+// Opens a file that File > Open must refuse, as it does: gives the reason
+// the reader gives to be shown, and checks that the file was refused as
+// damaged, not for a failed write.
+inline QString refusalOnOpen(Project &project, const QString &path)
+{
+    EXPECT_FALSE(openAsTheProgramDoes(project, path));
+    ConfigurationFile file(project);
+    ConfigurationFile::Opening opening;
+    opening.looks = ModuleCircuits::looks(project.catalogue());
+    QString reason;
+    EXPECT_FALSE(file.load(path, nullptr, opening, &reason));
+    EXPECT_FALSE(file.ownershipFailed());
+    return reason;
 }
 
 // Saves the project to `path` as the Save command does; gives the path.

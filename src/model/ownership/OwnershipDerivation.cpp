@@ -1077,9 +1077,8 @@ bool OwnershipDerivation::ringFree(const SupplyCount &count, const std::vector<q
     const std::vector<int> &sources = count.sources;
     // The power sources are shared out in an order the lines could then be
     // deleted in: a line given a power source must come after every other
-    // line hanging from it; it may keep one it hangs from itself only where
-    // the telling lets it and only through what it stands on (deleting the
-    // power source takes it along). The order is found from its end: the
+    // line hanging from it, and keeps none it hangs from itself (that one
+    // would power it round a ring). The order is found from its end: the
     // line to go last of those not placed yet takes every power source it
     // hangs from that no line after it took, with its own units or with
     // units to spare of those after it. Of the lines the spare units serve,
