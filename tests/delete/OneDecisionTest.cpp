@@ -75,8 +75,9 @@ public:
     QString saved(bool withoutRecord)
     {
         const QString path = saveAsTheProgramDoes(project, folder.filePath(u"decision.bvs"_s));
-        if (withoutRecord)
+        if (withoutRecord) {
             EXPECT_TRUE(stripOwnership(path));
+        }
         return path;
     }
     void open(const QString &path)
