@@ -13,6 +13,7 @@
 #include "edit/EditOperation.h"
 #include "model/Circuits.h"
 #include "model/Project.h"
+#include "model/ownership/Ownership.h"
 #include "rules/RuleContext.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +117,81 @@ inline std::optional<QStringList> adviceOf(const QString &message)
     return lines;
 }
 
+// One step of advice as the user reads it: a line by its part number and
+// the circuit it stands on ("the 2871 on NAC 9"), or one unit of a line by
+// what that unit brought ("the unit of the QV-CONTROL on SLC 1 that brought
+// NAC 9 (QV-CONTROL) and NAC 10 (QV-CONTROL)"), or by its place ("unit 2 of
+// the QV-CONTROL on SLC 1"), which does not tell the user what to tick.
+struct AdvisedStep {
+    QString partNumber;
+    QString circuit;
+    bool unit = false;
+    QStringList brought; // the unit's circuits or power sources, as named
+};
+inline std::optional<AdvisedStep> readStep(const QString &step)
+{
+    static const QRegularExpression unitNamed(QStringLiteral("^the unit of the (\\S+) on (.+?) that brought (.+)$"));
+    static const QRegularExpression placeNamed(QStringLiteral("^unit [0-9]+ of the (\\S+) on (.+)$"));
+    static const QRegularExpression lineNamed(QStringLiteral("^the (\\S+) on (.+)$"));
+    if (const QRegularExpressionMatch unit = unitNamed.match(step); unit.hasMatch())
+        return AdvisedStep{unit.captured(1), unit.captured(2), true,
+                           unit.captured(3).split(QRegularExpression(QStringLiteral(", | and ")))};
+    if (const QRegularExpressionMatch place = placeNamed.match(step); place.hasMatch())
+        return AdvisedStep{place.captured(1), place.captured(2), true, {}};
+    if (const QRegularExpressionMatch line = lineNamed.match(step); line.hasMatch())
+        return AdvisedStep{line.captured(1), line.captured(2), false, {}};
+    return std::nullopt;
+}
+
+// A user carrying out a step of advice that names one unit of a line by
+// what it brought: in the line's picker exactly those circuits or power
+// sources are ticked, and the questions are answered as DeletingUser
+// answers them. What the advice named that the picker does not list is
+// kept (`unlisted`); then nothing is ticked.
+class UnitTickingUser final : public DeletePickers {
+public:
+    UnitTickingUser(const RuleContext &context, QStringList brought) : unlisted(std::move(brought)), context_(context)
+    {
+    }
+
+    QStringList unlisted;
+
+    void deletePowerSupply(const PartRowSnapshot &row, const PowerSupplyPickerInput &input) override
+    {
+        PowerSupplyDeletion deletion(context_, row, input);
+        if (deletion.load())
+            return;
+        deletion.setChooser(DeletingUser::answer);
+        std::vector<int> ticks;
+        const Ownership ownership(context_.project());
+        for (const PowerSupplyDeletion::Source &source : deletion.sources())
+            if (unlisted.removeAll(ownership.powerSourceLabel(source.powerSourceId)) > 0)
+                ticks.push_back(source.powerSourceId);
+        if (unlisted.isEmpty())
+            deletion.commit(ticks);
+    }
+    void deleteAddedCircuits(const PartRowSnapshot &row, const AddedCircuitPickerInput &input) override
+    {
+        AddedCircuitDeletion deletion(context_, row, input);
+        if (deletion.load())
+            return;
+        deletion.setChooser(DeletingUser::answer);
+        std::vector<int> ticks;
+        for (const AddedCircuitDeletion::Circuit &circuit : deletion.circuits())
+            if (unlisted.removeAll(circuit.name) > 0)
+                ticks.push_back(circuit.circuitId);
+        if (unlisted.isEmpty())
+            deletion.commit(ticks);
+    }
+    std::optional<QStringList> chooseSpeakerStrobeCircuits(const QStringList &circuits, const QString &prompt) override
+    {
+        return DeletingUser::answer(circuits, prompt);
+    }
+
+private:
+    const RuleContext &context_;
+};
+
 // What the line's picker refuses to tick, as the user ticking it is told:
 // each circuit or power supply listed with its refusal; none for a line
 // without a picker.
@@ -191,7 +267,9 @@ inline std::optional<QStringList> furtherAdvice(const ScriptedPrompter::Log &pro
 // Carries out a refusal's advice (`refusal`, shown for the click on line
 // `refused`) as the user told so does: Delete on each line it names, in its
 // order, `steps` answering the pickers and questions (the offers to delete
-// lines together or whole answered as by default), the invariant checks
+// lines together or whole answered as by default), or on the line of a unit
+// it names with what that unit brought ticked (UnitTickingUser), each step
+// read in the configuration as the steps before it left it, the invariant checks
 // clean after each; then Delete on the refused line again, `again`
 // answering. Every line named must be there and go, and then the refused
 // line (or units of it, as `again` ticks). A failure's message says where
@@ -217,33 +295,82 @@ inline bool followAdvice(Project &project, const RuleContext &context, DeletePic
         return "carrying out step " + std::to_string(at + 1) + " of " + std::to_string(advised->size())
             + " of its advice, Delete on " + advised->at(at).toStdString();
     };
-    const FailureContext atStep{failure.where, failure.story};
-    // The lines as the advice names them now: deleting one may rename the
-    // circuits of others.
-    static const QRegularExpression lineNamed(QStringLiteral("^the (\\S+) on (.+)$"));
-    std::vector<int> lines;
+    // Each step is read as the user reads it when taking it, in the
+    // configuration as the steps before left it. What it named when the
+    // advice was given tells a step that went with one before it (its line
+    // or circuits are gone) from one named otherwise than the configuration
+    // names it then (an earlier step renamed it).
+    std::vector<AdvisedStep> read;
+    std::vector<std::optional<int>> namedFirst;  // the line each step named when given
+    std::vector<std::vector<int>> circuitsFirst; // the circuits a unit step named when given
     for (qsizetype at = 0; at < advised->size(); ++at) {
-        const QRegularExpressionMatch name = lineNamed.match(advised->at(at));
-        const std::optional<PartRowSnapshot> row =
-            name.hasMatch() ? findPartRow(project, name.captured(1), name.captured(2)) : std::nullopt;
-        if (!row) {
+        const std::optional<AdvisedStep> step = readStep(advised->at(at));
+        if (!step) {
             ADD_FAILURE() << failureAt({failure.where + ", " + stepNamed(at), failure.story},
-                                       "the advice names a line that is not in the configuration", {advice});
+                                       "the advice names a step the user cannot read", {advice});
             return false;
         }
-        // The refused line last is the click again.
-        if (row->line.partId != refused || at + 1 < advised->size())
-            lines.push_back(row->line.partId);
+        const std::optional<PartRowSnapshot> row = findPartRow(project, step->partNumber, step->circuit);
+        namedFirst.push_back(row ? std::optional<int>(row->line.partId) : std::nullopt);
+        std::vector<int> circuits;
+        for (const QString &name : step->brought)
+            if (const int id = Circuits(project).circuitId(name); id != 0)
+                circuits.push_back(id);
+        circuitsFirst.push_back(circuits);
+        read.push_back(*step);
     }
+    const auto circuitGone = [&project](int id) { return Circuits(project).circuitName(id).isEmpty(); };
     auto answering = std::exchange(prompts.answering, nullptr);
-    for (size_t at = 0; at < lines.size(); ++at) {
-        const std::optional<PartRowSnapshot> row = findLineRow(project, lines[at]);
-        if (!row)
-            continue; // it went with a line before it
+    const auto failed = [&](qsizetype at, const std::string &kind, const QStringList &seen) {
+        ADD_FAILURE() << failureAt({failure.where + ", " + stepNamed(at), failure.story}, kind, seen);
+        prompts.answering = std::move(answering);
+        return false;
+    };
+    for (qsizetype at = 0; at < advised->size(); ++at) {
+        const AdvisedStep &step = read[static_cast<size_t>(at)];
+        const std::optional<int> first = namedFirst[static_cast<size_t>(at)];
+        const std::vector<int> &unitCircuits = circuitsFirst[static_cast<size_t>(at)];
+        const std::optional<PartRowSnapshot> row = findPartRow(project, step.partNumber, step.circuit);
+        const bool wentBefore = first && !findLineRow(project, *first);
+        if (!row && at > 0 && wentBefore)
+            continue; // it went with a step before it
+        if (!row) {
+            const bool renamed = first && findLineRow(project, *first);
+            return failed(at,
+                          renamed ? "the advice names a line otherwise than the configuration names it once the "
+                                    "steps before it were taken"
+                                  : "the advice names a line that is not in the configuration",
+                          {advice});
+        }
+        // The refused line last, whole, is the click again.
+        if (!step.unit && row->line.partId == refused && at + 1 == advised->size())
+            break;
+        if (step.unit && at > 0 && row->line.partId == first.value_or(0) && !unitCircuits.empty()
+            && std::ranges::all_of(unitCircuits, circuitGone))
+            continue; // its circuits went with a step before it
         prompts.messages.clear();
-        RowDeletion(context, steps).run(*row);
+        QStringList unlisted;
+        if (step.unit && !step.brought.isEmpty()) {
+            UnitTickingUser user(context, step.brought);
+            RowDeletion(context, user).run(*row);
+            unlisted = user.unlisted;
+        } else if (step.unit) {
+            return failed(at, "the advice names a unit without saying what it brought, so the user cannot tick it",
+                          {advice});
+        } else {
+            RowDeletion(context, steps).run(*row);
+        }
         invariants.expectAll();
-        if (findLineRow(project, row->line.partId)) {
+        if (!unlisted.isEmpty()) {
+            const bool renamed = at > 0 && !unitCircuits.empty() && std::ranges::none_of(unitCircuits, circuitGone);
+            return failed(at,
+                          renamed ? "the advice names a unit by circuits the configuration names otherwise once the "
+                                    "steps before it were taken"
+                                  : "the advice names a unit by what its line's picker does not list",
+                          {advice, QStringLiteral("not listed: ") + unlisted.join(QStringLiteral(", "))});
+        }
+        if (const std::optional<PartRowSnapshot> after = findLineRow(project, row->line.partId);
+            after && after->line.quantity >= row->line.quantity) {
             const QStringList ticks = pickerRefusals(context, *row);
             // Further advice that names the refused line, or a line this
             // advice named before, leads back where it started.
@@ -251,7 +378,7 @@ inline bool followAdvice(Project &project, const RuleContext &context, DeletePic
                                                : "a line the advice names does not go: its picker refuses";
             if (const std::optional<QStringList> further = furtherAdvice(prompts)) {
                 const bool back = std::any_of(further->begin(), further->end(), [&](const QString &line) {
-                    return line == clickedName || advised->mid(0, static_cast<qsizetype>(at)).contains(line);
+                    return line == clickedName || advised->mid(0, at).contains(line);
                 });
                 kind = back ? "the advice leads in a circle: a line it names is refused with advice back to "
                               "the refused line or a line named before"
@@ -260,10 +387,7 @@ inline bool followAdvice(Project &project, const RuleContext &context, DeletePic
             QStringList seen{advice, QStringLiteral("the step said: ") + saidIn(prompts)};
             if (!ticks.isEmpty())
                 seen << QStringLiteral("its picker refuses: ") + ticks.join(QStringLiteral(" / "));
-            ADD_FAILURE() << failureAt({failure.where + ", " + stepNamed(static_cast<qsizetype>(at)), failure.story},
-                                       kind, seen);
-            prompts.answering = std::move(answering);
-            return false;
+            return failed(at, kind, seen);
         }
     }
     prompts.answering = std::move(answering);
