@@ -32,7 +32,7 @@ QString capitalized(QString text)
 }
 
 // The steps, in order, to delete `target`: the first can be taken now, the
-// last is `target`, each the first the next waits for. Empty where `target`
+// last is `target`, each after every step it waits for. Empty where `target`
 // can never go: it waits, through any chain, for a step on the chain that
 // led to it, or for something the refused deletion takes (`deleting`, a
 // line as its unit 0). With `gone`, as if those units had gone first. Each
@@ -64,6 +64,8 @@ std::vector<Unit> stepsTo(const HangingRelation &relation, Unit target, const st
         size_t next = 0; // the place in its waits of the step judged next
     };
     std::vector<Judging> way;
+    // Each step once it can go, after every step it waits for.
+    std::vector<Unit> steps;
     const auto judge = [&](const Unit &unit) {
         goes[unit] = false;
         waits[unit] = relation.waitsFor(unit, gone);
@@ -75,6 +77,7 @@ std::vector<Unit> stepsTo(const HangingRelation &relation, Unit target, const st
         const std::vector<Unit> &waited = waits[top.unit];
         if (top.next == waited.size()) {
             goes[top.unit] = true;
+            steps.push_back(top.unit);
             way.pop_back();
             if (!way.empty())
                 ++way.back().next;
@@ -90,12 +93,8 @@ std::vector<Unit> stepsTo(const HangingRelation &relation, Unit target, const st
         else
             return {};
     }
-    // The way: from `target` along the first step each waits for, to one
-    // that waits for none, taken in the order it can be deleted.
-    std::vector<Unit> steps{target};
-    while (!waits[steps.back()].empty())
-        steps.push_back(waits[steps.back()].front());
-    std::reverse(steps.begin(), steps.end());
+    // Every step `target` waits for, all the way down, not only the first
+    // each waits for: one left out would refuse the last step again.
     return steps;
 }
 
