@@ -73,7 +73,58 @@ void putPanelLoopsFirst(std::vector<Row> &rows, Project &project)
     std::stable_sort(rows.begin(), rows.end(), [&place](const Row &a, const Row &b) { return place(a) < place(b); });
 }
 
+// The circuit's name with the number `n` in place of its own.
+QString numberedName(const QString &kind, const QString &name, int n)
+{
+    const int current = Circuits::circuitNumber(name);
+    if (current == n)
+        return name;
+    QString rest = name.mid(kind.size());
+    const QString currentText = QString::number(current);
+    const qsizetype at = rest.indexOf(currentText);
+    if (at >= 0)
+        rest.replace(at, currentText.size(), QString::number(n));
+    return kind + rest;
+}
+
+// The circuits of the kind in the order renumber numbers them.
+std::vector<Row> inNumberOrder(Project &project, const QString &kind)
+{
+    std::vector<Row> rows = project.database().rows(
+        QStringLiteral("SELECT rowid AS RowKey, PowerSourceID, Circuit, CircuitID, ModuleAdd FROM Circuit WHERE "
+                       "Circuit LIKE ? ESCAPE '\\' ORDER BY PowerSourceID, CircuitID"),
+        {beginsWithPattern(kind)});
+    if (kind == QLatin1String("SLC"))
+        putPanelLoopsFirst(rows, project);
+    return rows;
+}
+
 } // namespace
+
+CircuitNumbering::CircuitNumbering(Project &project)
+{
+    // The kinds deleting lines (renumberBroughtKinds) or power sources close up.
+    for (const char *kind : {"IDC", "SLC", "NAC", "Speaker", "Constant-Power", "Resettable", "Door-Holder", "SBUS"}) {
+        const QString named = QString::fromLatin1(kind);
+        int at = 0;
+        for (const Row &row : inNumberOrder(project, named))
+            places_[row.value(QStringLiteral("CircuitID")).toInt()] = {
+                named, row.value(QStringLiteral("Circuit")).toString(), at++};
+    }
+}
+
+QString CircuitNumbering::nameOnceGone(int circuitId, const std::set<int> &gone) const
+{
+    const auto place = places_.find(circuitId);
+    if (place == places_.end())
+        return {};
+    int before = 0;
+    for (const int id : gone)
+        if (const auto other = places_.find(id);
+            other != places_.end() && other->second.kind == place->second.kind && other->second.at < place->second.at)
+            ++before;
+    return numberedName(place->second.kind, place->second.name, place->second.at - before + 1);
+}
 
 int Circuits::highestNumberOf(const QString &kind)
 {
@@ -192,16 +243,11 @@ void Circuits::renumber(const QString &kind, const QSet<int> &newCircuitIds)
 {
     ProjectWork work(project_);
     Database &db = project_.database();
-    std::vector<Row> rows = db.rows(QStringLiteral("SELECT rowid AS RowKey, PowerSourceID, Circuit, CircuitID, "
-                                                   "ModuleAdd FROM Circuit WHERE Circuit LIKE ? ESCAPE '\\' "
-                                                   "ORDER BY PowerSourceID, CircuitID"),
-                                    {beginsWithPattern(kind)});
+    const std::vector<Row> rows = inNumberOrder(project_, kind);
     QHash<int, std::pair<QString, QString>> renamed; // by circuit id: old and new name
     // An SLC loop's counters count the devices of the circuit, not of its
     // number: each loop's counters go wherever its circuit's number goes.
     const bool loops = kind == QLatin1String("SLC");
-    if (loops)
-        putPanelLoopsFirst(rows, project_);
     SlcCounters &counters = project_.slcCounters();
     QHash<int, SlcCounters::Loop> loopCounters; // by new number
     QSet<int> vacated;
@@ -217,12 +263,7 @@ void Circuits::renumber(const QString &kind, const QSet<int> &newCircuitIds)
                 vacated.insert(current);
         }
         if (current != n) {
-            QString rest = name.mid(kind.size());
-            const QString currentText = QString::number(current);
-            const qsizetype at = rest.indexOf(currentText);
-            if (at >= 0)
-                rest.replace(at, currentText.size(), QString::number(n));
-            const QString newName = kind + rest;
+            const QString newName = numberedName(kind, name, n);
             db.exec(QStringLiteral("UPDATE Circuit SET Circuit = ? WHERE rowid = ?"),
                     {newName, row.value(QStringLiteral("RowKey"))});
             renamed.insert(row.value(QStringLiteral("CircuitID")).toInt(), {name, newName});

@@ -345,9 +345,6 @@ inline bool followAdvice(Project &project, const RuleContext &context, DeletePic
         // The refused line last, whole, is the click again.
         if (!step.unit && row->line.partId == refused && at + 1 == advised->size())
             break;
-        if (step.unit && at > 0 && row->line.partId == first.value_or(0) && !unitCircuits.empty()
-            && std::ranges::all_of(unitCircuits, circuitGone))
-            continue; // its circuits went with a step before it
         prompts.messages.clear();
         QStringList unlisted;
         if (step.unit && !step.brought.isEmpty()) {
@@ -361,6 +358,11 @@ inline bool followAdvice(Project &project, const RuleContext &context, DeletePic
             RowDeletion(context, steps).run(*row);
         }
         invariants.expectAll();
+        // Named circuits the picker no longer lists that went with a step
+        // before it: the unit went with that step.
+        if (!unlisted.isEmpty() && at > 0 && row->line.partId == first.value_or(0) && !unitCircuits.empty()
+            && std::ranges::all_of(unitCircuits, circuitGone))
+            continue;
         if (!unlisted.isEmpty()) {
             const bool renamed = at > 0 && !unitCircuits.empty() && std::ranges::none_of(unitCircuits, circuitGone);
             return failed(at,
