@@ -96,22 +96,56 @@ void putPanelLoopsFirst(std::vector<NumberedCircuit *> &rows, Project &project)
                      [&place](const NumberedCircuit *a, const NumberedCircuit *b) { return place(a) < place(b); });
 }
 
+// The circuit's name with the number `n` in place of its own.
+QString numberedName(const QString &kind, const QString &name, int n)
+{
+    const int current = Circuits::circuitNumber(name);
+    if (current == n)
+        return name;
+    QString rest = name.mid(kind.size());
+    const QString currentText = QString::number(current);
+    const qsizetype at = rest.indexOf(currentText);
+    if (at >= 0)
+        rest.replace(at, currentText.size(), QString::number(n));
+    return kind + rest;
+}
+
+// Every circuit as the renumbering reads it, by position: a kind may have
+// thousands of circuits, most of which keep their numbers.
+std::vector<NumberedCircuit> numberedCircuits(Project &project)
+{
+    std::vector<NumberedCircuit> all;
+    project.database().forEachRow(
+        QStringLiteral("SELECT rowid, CircuitID, Circuit, ModuleAdd FROM Circuit ORDER BY PowerSourceID, CircuitID"),
+        {}, [&all](const RowReader &row) {
+            all.push_back({row.integer(0), static_cast<int>(row.integer(1)), row.text(2), row.text(3)});
+        });
+    return all;
+}
+
+// The circuits of the kind among those read, in the order they are numbered.
+std::vector<NumberedCircuit *> inNumberOrder(Project &project, const QString &kind, std::vector<NumberedCircuit> &all)
+{
+    std::vector<NumberedCircuit *> rows;
+    for (NumberedCircuit &circuit : all)
+        if (beginsLike(circuit.name, kind))
+            rows.push_back(&circuit);
+    if (kind == QLatin1String("SLC"))
+        putPanelLoopsFirst(rows, project);
+    return rows;
+}
+
 // Numbers the circuits of one kind among those read (see renumberCircuits);
 // the names it changes are changed among them too.
 void renumberKind(Project &project, const QString &kind, const QSet<int> &newCircuitIds,
                   std::vector<NumberedCircuit> &all)
 {
     Database &db = project.database();
-    std::vector<NumberedCircuit *> rows;
-    for (NumberedCircuit &circuit : all)
-        if (beginsLike(circuit.name, kind))
-            rows.push_back(&circuit);
+    const std::vector<NumberedCircuit *> rows = inNumberOrder(project, kind, all);
     QHash<int, std::pair<QString, QString>> renamed; // by circuit id: old and new name
     // An SLC loop's counters count the devices of the circuit, not of its
     // number: each loop's counters go wherever its circuit's number goes.
     const bool loops = kind == QLatin1String("SLC");
-    if (loops)
-        putPanelLoopsFirst(rows, project);
     SlcCounters &counters = project.slcCounters();
     QHash<int, SlcCounters::Loop> loopCounters; // by new number
     QSet<int> vacated;
@@ -128,12 +162,7 @@ void renumberKind(Project &project, const QString &kind, const QSet<int> &newCir
                 vacated.insert(current);
         }
         if (current != n) {
-            QString rest = name.mid(kind.size());
-            const QString currentText = QString::number(current);
-            const qsizetype at = rest.indexOf(currentText);
-            if (at >= 0)
-                rest.replace(at, currentText.size(), QString::number(n));
-            const QString newName = kind + rest;
+            const QString newName = numberedName(kind, name, n);
             db.exec(QStringLiteral("UPDATE Circuit SET Circuit = ? WHERE rowid = ?"), {newName, row.rowKey});
             renamed.insert(row.circuitId, {name, newName});
             row.name = newName;
@@ -163,6 +192,31 @@ void renumberKind(Project &project, const QString &kind, const QSet<int> &newCir
 }
 
 } // namespace
+
+CircuitNumbering::CircuitNumbering(Project &project)
+{
+    std::vector<NumberedCircuit> all = numberedCircuits(project);
+    // The kinds deleting lines (renumberBroughtKinds) or power sources close up.
+    for (const char *kind : {"IDC", "SLC", "NAC", "Speaker", "Constant-Power", "Resettable", "Door-Holder", "SBUS"}) {
+        const QString named = QString::fromLatin1(kind);
+        int at = 0;
+        for (const NumberedCircuit *row : inNumberOrder(project, named, all))
+            places_[row->circuitId] = {named, row->name, at++};
+    }
+}
+
+QString CircuitNumbering::nameOnceGone(int circuitId, const std::set<int> &gone) const
+{
+    const auto place = places_.find(circuitId);
+    if (place == places_.end())
+        return {};
+    int before = 0;
+    for (const int id : gone)
+        if (const auto other = places_.find(id);
+            other != places_.end() && other->second.kind == place->second.kind && other->second.at < place->second.at)
+            ++before;
+    return numberedName(place->second.kind, place->second.name, place->second.at - before + 1);
+}
 
 int Circuits::highestNumberOf(const QString &kind)
 {
@@ -281,16 +335,9 @@ void Circuits::renumberBroughtKinds(const QStringList &more)
 void Circuits::renumber(const QStringList &kinds, const QSet<int> &newCircuitIds)
 {
     ProjectWork work(project_);
-    Database &db = project_.database();
-    // Every kind's circuits are read at once and by position: a kind may
-    // have thousands of circuits, most of which keep their numbers. A name
-    // a kind changes is the name the next kind finds.
-    std::vector<NumberedCircuit> all;
-    db.forEachRow(QStringLiteral("SELECT rowid, CircuitID, Circuit, ModuleAdd FROM Circuit "
-                                 "ORDER BY PowerSourceID, CircuitID"),
-                  {}, [&all](const RowReader &row) {
-                      all.push_back({row.integer(0), static_cast<int>(row.integer(1)), row.text(2), row.text(3)});
-                  });
+    // Every kind's circuits are read at once; a name a kind changes is the
+    // name the next kind finds.
+    std::vector<NumberedCircuit> all = numberedCircuits(project_);
     for (const QString &kind : kinds)
         renumberKind(project_, kind, newCircuitIds, all);
     work.commit();

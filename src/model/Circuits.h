@@ -7,7 +7,9 @@
 
 #include <pugixml.hpp>
 
+#include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace bvst {
@@ -18,6 +20,24 @@ class Project;
 // the small lookups between circuits, part lines and power sources. The
 // operations that change circuits leave the circuit names and the tree as
 // they were: callers call Project::loadCircuitNames() afterwards.
+// The circuits of the kinds a deletion closes up (renumberBroughtKinds, and
+// a power source's), read once in the order their numbers run: the name a
+// circuit will have once others went and the numbers closed up.
+class CircuitNumbering {
+public:
+    explicit CircuitNumbering(Project &project);
+    // The circuit's name once the circuits `gone` went.
+    QString nameOnceGone(int circuitId, const std::set<int> &gone) const;
+
+private:
+    struct Place {
+        QString kind;
+        QString name;
+        int at = 0; // its place among its kind's circuits
+    };
+    std::map<int, Place> places_;
+};
+
 class Circuits {
 public:
     explicit Circuits(Project &project) : project_(project) { }

@@ -96,6 +96,7 @@ void ConfigurationDeletion::decide(HangingRelation::Deletion deletion)
     relation_ = HangingRelation::of(project_);
     decided_ = std::move(deletion);
     refuseWhereInTheWay(relation_->weigh(decided_));
+    writesSinceDecided_ = std::make_unique<ProjectWork>(project_);
 }
 
 void ConfigurationDeletion::refuseWhereInTheWay(const HangingRelation::Weighed &weighed) const
@@ -148,6 +149,8 @@ ConfigurationDeletion::Nesting::Nesting(ConfigurationDeletion &deletion) : delet
 ConfigurationDeletion::Nesting::~Nesting()
 {
     if (--deletion_.depth_ == 0) {
+        // Put back where the operation ends otherwise than by endDeletion.
+        deletion_.writesSinceDecided_.reset();
         deletion_.circuitsGoing_.clear();
         deletion_.powerSourcesGoing_.clear();
         deletion_.relation_.reset();
@@ -183,6 +186,8 @@ void ConfigurationDeletion::endDeletion()
             throw std::runtime_error(message.toStdString());
     }
     RingFreeSharing::narrowAfterDeletion(project_, project_.broughtCircuitLooks());
+    if (writesSinceDecided_)
+        std::exchange(writesSinceDecided_, nullptr)->commit();
 }
 
 void ConfigurationDeletion::deleteCircuit(int circuitId)
@@ -387,7 +392,10 @@ Ownership::Brought ConfigurationDeletion::broughtByLineGoing(int partId)
             answered.circuits.insert(answered.circuits.end(), answer->circuits.begin(), answer->circuits.end());
             answered.powerSources.insert(answered.powerSources.end(), answer->powerSources.begin(),
                                          answer->powerSources.end());
-            refuseWhereInTheWay(relation_->weigh(answered));
+            const HangingRelation::Weighed weighed = relation_->weigh(answered);
+            if (!weighed.inTheWay.empty() && depth_ == 1)
+                writesSinceDecided_.reset();
+            refuseWhereInTheWay(weighed);
         }
     }
     return ownership.wholeLine(partId, linesGoing_);

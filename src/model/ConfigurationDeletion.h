@@ -2,6 +2,7 @@
 
 #include "model/ConfigurationTree.h"
 #include "model/PairingCollection.h"
+#include "model/ProjectWork.h"
 #include "model/SecondCircuitList.h"
 #include "model/ownership/HangingRelation.h"
 #include "model/ownership/Ownership.h"
@@ -216,6 +217,13 @@ private:
     // the relation it was weighed on.
     std::shared_ptr<const HangingRelation> relation_;
     HangingRelation::Deletion decided_;
+    // From the decision to the end of the outermost operation: what it
+    // writes, so that an answer of the user's that the decision refuses is
+    // refused with advice naming the lines and circuits as the rows held
+    // them when it was decided (they are put back first).
+    // It is put back only from the outermost operation's own level, where
+    // no unit of work of a nested one is open above it.
+    std::unique_ptr<ProjectWork> writesSinceDecided_;
     // Lines whose units go while it cannot be told which of them drew from a
     // second circuit that goes too: refused unless the units that stay are
     // carried whole by the circuits left to them.

@@ -399,6 +399,90 @@ TEST_F(OneDecisionTest, AFedCircuitSeveralLinesMayHaveBroughtIsHeldByEachOfThem)
     EXPECT_EQ(lines(u"QV-CONTROL"_s), 0);
 }
 
+// A control module's NAC 7 powers NAC 8 of a six-circuit module, which
+// cannot go before the two supplies standing on its NAC 9 and NAC 10: the
+// advice names both supplies, each before the module they wait on, and
+// carried out in its order it lets the control module go.
+TEST_F(OneDecisionTest, AdviceNamesEveryLineALineInTheWayWaitsFor)
+{
+    ASSERT_NO_FATAL_FAILURE(addModule());
+    powerModulesFrom(u"Resettable 1"_s, WireStyle::ClassA,
+                     {u"NAC 7 (QV-CONTROL)"_s, u"Resettable 1"_s, u"Resettable 1"_s});
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL-6"_s, 1, u"Resettable 1"_s)));
+    invariants.extendBaseline();
+    interactions.askPowerSupply = supplyAsOffered;
+    for (const QString &circuit : {u"NAC 9 (QV-CONTROL-6)"_s, u"NAC 10 (QV-CONTROL-6)"_s}) {
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"2871"_s, 1, circuit)));
+        invariants.extendBaseline();
+    }
+    invariants.expectAll();
+    ASSERT_NO_FATAL_FAILURE(open(saved(false)));
+
+    const PartRowSnapshot module = rowOf(u"QV-CONTROL"_s, u"SLC 1"_s);
+    const QString refusal =
+        deletionSays([&](ConfigurationDeletion &deletion) { deletion.deleteUnits(module.line, {1}); });
+    EXPECT_EQ(refusal.toStdString(),
+              "NAC 8 (QV-CONTROL-6), which the QV-CONTROL-6 on Resettable 1 brought, gets its power from NAC 7 "
+              "(QV-CONTROL), which this deletion would take with it. Delete the 2871 on NAC 9 (QV-CONTROL-6) first, "
+              "then the 2871 on NAC 10 (QV-CONTROL-6), then the QV-CONTROL-6 on Resettable 1. Nothing was deleted.");
+
+    // The advice carried out, each step as the Delete button takes it (the
+    // supplies' picker ticks both supplies' power sources: the second line
+    // goes with the first).
+    DeletingUser user(context);
+    for (const auto &[part, circuit] :
+         {std::pair{u"2871"_s, u"NAC 9 (QV-CONTROL-6)"_s}, std::pair{u"2871"_s, u"NAC 10 (QV-CONTROL-6)"_s},
+          std::pair{u"QV-CONTROL-6"_s, u"Resettable 1"_s}}) {
+        SCOPED_TRACE(circuit.toStdString());
+        if (const std::optional<PartRowSnapshot> row = findPartRow(project, part, circuit)) {
+            RowDeletion(context, user).run(*row);
+            invariants.expectAll();
+            EXPECT_FALSE(findPartRow(project, part, circuit).has_value());
+        }
+    }
+    EXPECT_EQ(lines(u"2871"_s), 0);
+    EXPECT_EQ(lines(u"QV-CONTROL-6"_s), 0);
+    RowDeletion(context, user).run(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s));
+    invariants.expectAll();
+    EXPECT_EQ(lines(u"QV-CONTROL"_s), 0);
+}
+
+// A six-circuit module powered from a control module's NAC 7 cannot go
+// before the two units of a control module drawing from its NAC 9 and
+// NAC 10. The first unit's NAC 11 going closes up the numbers, so the
+// second unit's NAC 12 is NAC 11 by then: the advice names each step as the
+// user finds it when taking it, and followed so it lets the deletion go.
+TEST_F(OneDecisionTest, AdviceNamesEachStepAsItIsNamedOnceTheStepsBeforeItWereTaken)
+{
+    ASSERT_NO_FATAL_FAILURE(addModule());
+    powerModulesFrom(u"Resettable 1"_s, WireStyle::ClassA,
+                     {u"NAC 7 (QV-CONTROL)"_s, u"Resettable 1"_s, u"Resettable 1"_s});
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL-6"_s, 1, u"Resettable 1"_s)));
+    for (const QString &from : {u"NAC 9 (QV-CONTROL-6)"_s, u"NAC 10 (QV-CONTROL-6)"_s}) {
+        powerModulesFrom(from, WireStyle::ClassB, {u"Resettable 1"_s});
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"Resettable 1"_s)));
+    }
+    invariants.expectAll();
+    ASSERT_EQ(rowOf(u"QV-CONTROL"_s, u"Resettable 1"_s).line.quantity, 2);
+    ASSERT_NO_FATAL_FAILURE(open(saved(false)));
+
+    const PartRowSnapshot module = rowOf(u"QV-CONTROL"_s, u"SLC 1"_s);
+    const QString refusal =
+        deletionSays([&](ConfigurationDeletion &deletion) { deletion.deleteUnits(module.line, {1}); });
+    EXPECT_EQ(refusal.toStdString(),
+              "NAC 8 (QV-CONTROL-6), which the QV-CONTROL-6 on Resettable 1 brought, gets its power from NAC 7 "
+              "(QV-CONTROL), which this deletion would take with it. Delete the unit of the QV-CONTROL on "
+              "Resettable 1 that brought NAC 11 (QV-CONTROL) first, then the unit of the QV-CONTROL on Resettable 1 "
+              "that brought NAC 11 (QV-CONTROL), then the QV-CONTROL-6 on Resettable 1. Nothing was deleted.");
+
+    // Carried out as the user reads each step when taking it.
+    DeletingUser user(context);
+    EXPECT_TRUE(followAdvice(project, context, user, user, invariants, *prompts, module.line.partId, refusal,
+                             {"the advice", {}}));
+    EXPECT_EQ(lines(u"QV-CONTROL-6"_s), 0);
+    EXPECT_EQ(lines(u"QV-CONTROL"_s), 0);
+}
+
 // A file with the second loop's option: a control module of three units on
 // SLC 1, whose unit 1 brought NAC 7; a control module on SLC 2 that draws
 // its own current from NAC 7 and brought NAC 9; the SLC 1 line's unit 3

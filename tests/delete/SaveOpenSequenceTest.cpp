@@ -4,6 +4,7 @@
 #include "DeletingUser.h"
 #include "OtherProgram.h"
 #include "PartRowLookup.h"
+#include "RandomConfigurationTest.h"
 #include "SavedProject.h"
 #include "StrippedOwnership.h"
 #include "TickingPickers.h"
@@ -39,258 +40,21 @@
 using namespace bvst;
 using namespace bvst::test;
 using namespace bvst::test::griddelete;
+using namespace bvst::test::sequences;
 
 namespace {
 
 using namespace Qt::StringLiterals;
 
-// One running program: its project, what its rules read, and what its
-// dialogs answer (at random, from the sequence's one generator).
-struct Session {
-    Session(Catalogue &catalogue, std::mt19937 &random)
-        : lookup(catalogue, project.state()), context(project, catalogue), pickers(context, random)
-    {
-        pickers.speakerStrobes = true;
-        pickers.refusalsAllowed = true;
-    }
-    Project project{&lookup}; // the lookup below is only pointed at here
-    CatalogueModelLookup lookup;
-    RuleContext context;
-    AddInteractions interactions;
-    TickingPickers pickers;
-    QStringList outcomes; // what the operations gave back to show
-};
-
-// The per-user folder of a second program: its working database is its own.
-class SecondProgramFolder {
-public:
-    SecondProgramFolder() : before_(qgetenv("XDG_DATA_HOME"))
-    {
-        qputenv("XDG_DATA_HOME", temporaryFolder(u"second-program"_s).toLocal8Bit());
-    }
-    ~SecondProgramFolder() { qputenv("XDG_DATA_HOME", before_); }
-    SecondProgramFolder(const SecondProgramFolder &) = delete;
-    SecondProgramFolder &operator=(const SecondProgramFolder &) = delete;
-
-private:
-    QByteArray before_;
-};
-
 // Seeded random sequences of adds, edits and deletions whose outcome
-// depends on who brought what: the second-loop option and loop expanders,
-// modules that bring circuits (some drawing from a second circuit), supplies
-// and amplifiers, speaker-strobes with and without lamps in several pairing
-// groups, edits that move them or change their options, deletions through
-// the pickers as a user ticks at random. Every few steps the project is
-// saved and opened in a second program; the next step runs in both, and
-// their rows, who brought what, pairing records and messages agree.
-class SaveOpenSequenceTest : public ::testing::TestWithParam<unsigned> {
+// depends on who brought what, in configurations built as
+// RandomConfigurationTest builds them. Every few steps the project is saved
+// and opened in a second program; the next step runs in both, and their
+// rows, who brought what, pairing records and messages agree.
+class SaveOpenSequenceTest : public RandomConfigurationTest {
 protected:
     static constexpr int Steps = 150;
     static constexpr int StepsBetweenOpens = 5;
-
-    void SetUp() override
-    {
-        Folders::setProgramFolderOverride(shippedDataPath(QString()));
-        prompts = ScriptedPrompter::install();
-        QString error;
-        ASSERT_TRUE(catalogue.load(shippedDataPath(u"Data/Database.xml"_s), &error)) << error.toStdString();
-        first = makeSession();
-        ASSERT_TRUE(first->project.createNewConfig(panel(), &error)) << error.toStdString();
-        // A new project lists its panel, as the program's New leaves it.
-        ASSERT_TRUE(BomPanelLine(first->project).addPanelToBom(panel()));
-    }
-    void TearDown() override
-    {
-        first.reset();
-        Folders::setProgramFolderOverride(QString());
-    }
-    static QString panel() { return u"RN4460-EVSSS"_s; }
-
-    std::unique_ptr<Session> makeSession()
-    {
-        auto session = std::make_unique<Session>(catalogue, random);
-        session->project.state().panelPartNumber = panel();
-        session->project.state().panelFamily = PanelMapping::familyOf(panel());
-        // The SLC address dialog: every address a device's.
-        session->project.setAddressSplitAsker([](const QString &, qint32 total, SlcAddresses) {
-            return SlcAddresses{total, 0};
-        });
-        Session *s = session.get();
-        s->interactions.askPowerSupply = addpart::supplyAsOffered;
-        // A second circuit it offers, each added circuit powered by one it offers, Class A or B.
-        s->interactions.askAdditionalPower = [this, s](const AdditionalPowerRequest &r) {
-            const AdditionalPowerSetup setup(s->project, r);
-            const QStringList seconds = setup.secondCircuitChoices();
-            const QStringList powerWith = setup.powerWithChoices();
-            const WireStyle style = pick(2) ? WireStyle::ClassB : WireStyle::ClassA;
-            QStringList links;
-            for (int i = 0; i < setup.rowCount(style) * r.quantity && !powerWith.isEmpty(); ++i)
-                links << any(powerWith);
-            return setup.confirm(any(seconds), style, links);
-        };
-        return session;
-    }
-
-    int pick(int n) { return std::uniform_int_distribution<int>(0, std::max(n, 1) - 1)(random); }
-    QString any(const QStringList &list) { return list.value(pick(static_cast<int>(list.size()))); }
-    static QStringList names(Session &s, const QString &kind)
-    {
-        QStringList found;
-        for (const Row &row : s.project.database().rows(
-                 u"SELECT Circuit FROM Circuit WHERE Circuit LIKE ? ORDER BY CircuitID"_s, {kind + u" %"_s}))
-            found << row.value(u"Circuit"_s).toString();
-        return found;
-    }
-    AddRequest request(const QString &part, qint32 quantity, const QString &circuit, const QStringList &options = {})
-    {
-        AddRequest r;
-        r.partNumber = part;
-        r.partNodes = catalogue.selectPartNodes(QStringList{part} + options, panel());
-        r.description = catalogue.firstEntry(part).description();
-        r.quantity = quantity;
-        r.circuit = circuit;
-        r.circuitListEnabled = !circuit.isEmpty();
-        return r;
-    }
-    static void add(Session &s, const AddRequest &r)
-    {
-        s.outcomes << AddPartOperation(s.context, s.interactions).run(r).message;
-    }
-    void speakerStrobes(Session &s)
-    {
-        const QStringList speakers = names(s, u"Speaker"_s);
-        if (speakers.isEmpty())
-            return;
-        const bool lamps = pick(2);
-        const bool loud = pick(2);
-        AddRequest r = request(u"VN-SPS-W"_s, 1 + pick(3), any(names(s, u"NAC"_s)),
-                               lamps ? QStringList{u"VN-RIL"_s} : QStringList{});
-        r.candelaText = loud ? u"75 Candela"_s : u"15 Candela"_s;
-        r.candelaKey = loud ? u"75"_s : u"15"_s;
-        r.speakerCircuit = any(speakers);
-        r.speakerListEnabled = true;
-        r.wattTapCaption = pick(2) ? u"1 Watt Tap"_s : u"2 Watt Tap"_s;
-        add(s, r);
-    }
-    // A line as the grid shows it: its part number and circuit, in tree order.
-    static std::vector<std::pair<QString, QString>> lines(Session &s)
-    {
-        std::vector<std::pair<QString, QString>> all;
-        s.project.requery();
-        for (const PowerSourceNode &source : s.project.tree().powerSources())
-            for (const CircuitNode &circuit : source.circuits)
-                for (const PartLine &line : circuit.parts)
-                    all.emplace_back(line.partNumber, circuit.name);
-        return all;
-    }
-    void deleteSomeLine(Session &s)
-    {
-        const auto all = lines(s);
-        if (all.empty())
-            return;
-        const auto &[part, circuit] = all[static_cast<size_t>(pick(static_cast<int>(all.size())))];
-        if (const std::optional<PartRowSnapshot> row = findPartRow(s.project, part, circuit))
-            RowDeletion(s.context, s.pickers).run(*row);
-    }
-    // The Edit dialog opened on a row, another circuit chosen where it asks
-    // for one; nothing (and why, in `refusal`) where it does not open.
-    std::optional<EditRequest> openEdit(Session &s, const PartRowSnapshot &row, QString *refusal = nullptr)
-    {
-        const EditButton button(s.project);
-        EditStart start = button.start(row);
-        if (start.kind == EditStart::Kind::ChooseCircuit)
-            start = button.choose(start, any(start.otherCircuits));
-        if (start.kind != EditStart::Kind::Open) {
-            if (refusal)
-                *refusal = start.message;
-            return std::nullopt;
-        }
-        EditRequest r;
-        r.snapshot = start.snapshot;
-        r.edited = EditLoad(s.context).load(r.snapshot);
-        r.initialCircuit = r.edited.circuit;
-        r.initialSpeakerCircuit = r.edited.speakerCircuit;
-        return r;
-    }
-    // The Edit dialog on a line: it moves, or its options change, or its quantity.
-    void editSomeLine(Session &s)
-    {
-        const auto all = lines(s);
-        if (all.empty())
-            return;
-        const auto &[part, circuit] = all[static_cast<size_t>(pick(static_cast<int>(all.size())))];
-        const std::optional<PartRowSnapshot> row = findPartRow(s.project, part, circuit);
-        if (!row)
-            return;
-        QString refusal;
-        std::optional<EditRequest> opened = openEdit(s, *row, &refusal);
-        if (!opened) {
-            s.outcomes << refusal;
-            return;
-        }
-        EditRequest &r = *opened;
-        EditState &edited = r.edited;
-        switch (pick(3)) {
-        case 0:
-            if (!edited.choices.circuits.isEmpty() && edited.choices.circuitListEnabled.value_or(true))
-                edited.circuit = any(edited.choices.circuits);
-            break;
-        case 1:
-            for (OptionRow &option : edited.options) {
-                option.included = pick(3) > 0;
-                option.quantity = option.included ? pick(edited.quantity + 3) : 0;
-            }
-            break;
-        default:
-            // Ratings must add up to the quantity: only lines without them change it.
-            if (!edited.quantityLocked && edited.candelas.empty() && edited.wattTaps.empty())
-                edited.quantity = 1 + pick(4);
-            break;
-        }
-        r.quantityText = QString::number(edited.quantity);
-        s.outcomes << EditOperation(s.context).run(r).message;
-    }
-    // One random step in the session, from the generator as it stands.
-    void step(Session &s, int kind)
-    {
-        switch (kind) {
-        case 0:
-            add(s, request(u"LXM-7"_s, 1, u"Panel Modules"_s));
-            break;
-        case 1:
-            add(s, request(u"4457"_s, 1, pick(2) ? u"Panel Modules"_s : any(names(s, u"NAC"_s))));
-            break;
-        case 2:
-            add(s, request(pick(2) ? u"QV-MONITOR"_s : u"QV-MONITOR-2"_s, 1 + pick(2), any(names(s, u"SLC"_s))));
-            break;
-        case 3:
-            add(s, request(u"QV-CONTROL"_s, 1 + pick(2), any(names(s, u"SLC"_s))));
-            break;
-        case 4:
-            add(s, request(u"2871"_s, 1, any(names(s, u"NAC"_s))));
-            break;
-        case 5:
-            add(s, request(u"EVS-INT45W"_s, 1, pick(2) ? u"Constant-Power 1"_s : any(names(s, u"NAC"_s))));
-            break;
-        case 6:
-        case 7:
-        case 8:
-            speakerStrobes(s);
-            break;
-        case 9:
-            add(s, request(u"QV-PS"_s, 1 + pick(3), any(names(s, u"SLC"_s))));
-            break;
-        case 10:
-        case 11:
-        case 12:
-            editSomeLine(s);
-            break;
-        default:
-            deleteSomeLine(s);
-            break;
-        }
-    }
 
     // What a user sees of a session and what its operations rely on: the
     // rows (not RelationID, which no file keeps and nothing reads), who
@@ -336,14 +100,6 @@ protected:
         for (const QString &message : messages + s.outcomes)
             seen << u"message "_s + message;
         return seen;
-    }
-    QStringList shownMessages()
-    {
-        QStringList texts;
-        for (const MessagePrompt &prompt : prompts->messages)
-            texts << prompt.title + u": "_s + prompt.text;
-        prompts->messages.clear();
-        return texts;
     }
 
     // Saves the first program's project and opens it in a second one; runs the
@@ -411,10 +167,6 @@ protected:
         return true;
     }
 
-    Catalogue catalogue;
-    std::mt19937 random;
-    std::shared_ptr<ScriptedPrompter::Log> prompts;
-    std::unique_ptr<Session> first;
     // Changes the saved file before the second program opens it.
     std::function<void(const QString &path)> plant;
 };
@@ -527,12 +279,9 @@ protected:
         add(s, request(u"4457"_s, 1, u"Panel Modules"_s));
         for (const QString &loop : names(s, u"SLC"_s))
             add(s, request(u"QV-PS"_s, 1 + pick(5), loop));
-        for (int i = 0; i < BuildSteps; ++i) {
-            if (const int kind = pick(19); kind >= 16)
-                add(s, request(u"QV-CONTROL-6"_s, 1 + pick(2), any(names(s, u"SLC"_s))));
-            else
-                step(s, kind);
-        }
+        // Three steps in nineteen add a QV-CONTROL-6.
+        for (int i = 0; i < BuildSteps; ++i)
+            step(s, std::min(pick(19), SixCircuitControl));
         prompts->messages.clear();
         s.outcomes.clear();
     }
@@ -614,20 +363,7 @@ protected:
 
     // The invariant checks of a session, with the loads every circuit
     // started with as the sequence has seen them.
-    std::unique_ptr<ConfigurationInvariants> checksOf(Session &s)
-    {
-        auto checks = std::make_unique<ConfigurationInvariants>(s.project, catalogueLooks(s.project));
-        checks->bomExtras << PanelMapping::model(panel()); // the panel's own line
-        if (baseline) {
-            checks->baseCircuits = baseline->baseCircuits;
-            checks->basePowerSources = baseline->basePowerSources;
-            checks->baseCircuitPowerSource = baseline->baseCircuitPowerSource;
-            checks->extendBaseline();
-        } else {
-            checks->takeBaseline();
-        }
-        return checks;
-    }
+    std::unique_ptr<ConfigurationInvariants> checksOf(Session &s) { return invariantsOf(s, baseline); }
 
     static std::vector<int> lineIds(Session &s)
     {

@@ -16,7 +16,8 @@ namespace bvst::test::griddelete {
 // A user who deletes lines whole: every power supply and circuit a picker
 // may tick is ticked, every other-side circuit of a speaker-strobe chosen,
 // and a question of which circuits or power sources a line brought is
-// answered with as many as it asks for, the first listed.
+// answered with as many as it asks for, the first listed (`answer`, unless
+// `chooser` is given another way to answer).
 class DeletingUser final : public DeletePickers {
 public:
     explicit DeletingUser(const RuleContext &context) : context_(context) { }
@@ -26,7 +27,7 @@ public:
         PowerSupplyDeletion deletion(context_, row, input);
         if (deletion.load())
             return;
-        deletion.setChooser(answer);
+        deletion.setChooser(chooser);
         std::vector<int> ticks;
         for (const PowerSupplyDeletion::Source &source : deletion.sources()) {
             if (onePowerSource && !ticks.empty())
@@ -45,7 +46,7 @@ public:
         AddedCircuitDeletion deletion(context_, row, input);
         if (deletion.load())
             return;
-        deletion.setChooser(answer);
+        deletion.setChooser(chooser);
         const std::vector<int> most = deletion.selectMaximum({});
         if (!most.empty() && deletion.ticksValid(most) && deletion.commit(most))
             return;
@@ -67,7 +68,7 @@ public:
     }
     std::optional<QStringList> chooseSpeakerStrobeCircuits(const QStringList &circuits, const QString &prompt) override
     {
-        return answer(circuits, prompt);
+        return chooser(circuits, prompt);
     }
 
     // What the user ticks in a chooser: the number a question of who brought
@@ -85,6 +86,8 @@ public:
     // Ticks one power source of a supply, the first that may go, as the
     // user of a supply's line of one unit whose picker lists others.
     bool onePowerSource = false;
+    // How the questions the deletions ask are answered.
+    OwnershipQuestions::Chooser chooser = answer;
 
 private:
     const RuleContext &context_;

@@ -3,9 +3,12 @@
 #include "model/Circuits.h"
 #include "model/Project.h"
 #include "model/ownership/Ownership.h"
+#include "platform/Database.h"
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <set>
 #include <vector>
 
 namespace bvst {
@@ -24,7 +27,7 @@ QString capitalized(QString text)
 }
 
 // The steps, in order, to delete `target`: the first can be taken now, the
-// last is `target`, each the first the next waits for. Empty where `target`
+// last is `target`, each after every step it waits for. Empty where `target`
 // can never go: it waits, through any chain, for a step on the chain that
 // led to it, or for something the refused deletion takes (`deleting`, a
 // line as its unit 0). With `gone`, as if those units had gone first. Each
@@ -56,6 +59,8 @@ std::vector<Unit> stepsTo(const HangingRelation &relation, Unit target, const st
         size_t next = 0; // the place in its waits of the step judged next
     };
     std::vector<Judging> way;
+    // Each step once it can go, after every step it waits for.
+    std::vector<Unit> steps;
     const auto judge = [&](const Unit &unit) {
         goes[unit] = false;
         waits[unit] = relation.waitsFor(unit, gone);
@@ -67,6 +72,7 @@ std::vector<Unit> stepsTo(const HangingRelation &relation, Unit target, const st
         const std::vector<Unit> &waited = waits[top.unit];
         if (top.next == waited.size()) {
             goes[top.unit] = true;
+            steps.push_back(top.unit);
             way.pop_back();
             if (!way.empty())
                 ++way.back().next;
@@ -82,12 +88,8 @@ std::vector<Unit> stepsTo(const HangingRelation &relation, Unit target, const st
         else
             return {};
     }
-    // The way: from `target` along the first step each waits for, to one
-    // that waits for none, taken in the order it can be deleted.
-    std::vector<Unit> steps{target};
-    while (!waits[steps.back()].empty())
-        steps.push_back(waits[steps.back()].front());
-    std::reverse(steps.begin(), steps.end());
+    // Every step `target` waits for, all the way down, not only the first
+    // each waits for: one left out would refuse the last step again.
     return steps;
 }
 
@@ -125,23 +127,82 @@ std::vector<Unit> wayFor(const HangingRelation &relation, Unit inTheWay, const s
     return {};
 }
 
-// How a step is named: its line, or the unit of a line of several by what it brought.
-QString stepName(Project &project, const HangingRelation &relation, const Ownership &ownership, const Unit &step)
+// How a step is named: its line, or the unit of a line of several by what
+// it brought; each circuit by `renamed` where the steps before it change
+// its name.
+QString stepName(Project &project, const HangingRelation &relation, const Ownership &ownership, const Unit &step,
+                 const CircuitNumbering *numbering = nullptr, const std::set<int> &gone = {})
 {
+    Circuits circuits(project);
+    const auto circuitName = [&](int circuitId) {
+        const QString then = numbering && !gone.empty() ? numbering->nameOnceGone(circuitId, gone) : QString();
+        return then.isEmpty() ? circuits.circuitName(circuitId) : then;
+    };
     QString line = ownership.lineName(step.partId);
+    if (const Row row =
+            project.database().firstRow(u"SELECT PartNumber, CircuitID FROM Parts WHERE PartID = ?"_s, {step.partId});
+        !row.isEmpty() && numbering && !gone.empty())
+        line = u"the %1 on %2"_s.arg(row.value(u"PartNumber"_s).toString(),
+                                     circuitName(row.value(u"CircuitID"_s).toInt()));
     if (step.unit == 0)
         return line;
     QStringList things;
     const std::map<int, std::vector<HangingRelation::Thing>> brought = relation.broughtByUnit(step.partId);
-    if (const auto own = brought.find(step.unit); own != brought.end()) {
-        Circuits circuits(project);
+    if (const auto own = brought.find(step.unit); own != brought.end())
         for (const HangingRelation::Thing &thing : own->second)
-            things << (thing.kind == HangingRelation::Kind::Circuit ? circuits.circuitName(thing.id)
+            things << (thing.kind == HangingRelation::Kind::Circuit ? circuitName(thing.id)
                                                                     : ownership.powerSourceLabel(thing.id));
-    }
     if (things.isEmpty())
         return u"unit %1 of %2"_s.arg(step.unit).arg(line);
     return u"the unit of %1 that brought %2"_s.arg(line, Ownership::joined(things));
+}
+
+// The circuits a step takes that close up the numbers of others: those the
+// unit, or the line, brought alone (read from what it brought, not weighed:
+// a chain of thousands of steps is named in time in step with it).
+std::set<int> circuitsTaken(const HangingRelation &relation, const Unit &step)
+{
+    std::set<int> taken;
+    for (const auto &[unit, things] : relation.broughtByUnit(step.partId))
+        if (step.unit == 0 || unit == step.unit)
+            for (const HangingRelation::Thing &thing : things)
+                if (thing.kind == HangingRelation::Kind::Circuit)
+                    taken.insert(thing.id);
+    return taken;
+}
+
+// The way stepsFor names: where none is found, the line itself, unless
+// it is being deleted.
+std::vector<Unit> wayOrLine(const HangingRelation &relation, Unit inTheWay, const std::set<Unit> &deleting)
+{
+    std::vector<Unit> steps = wayFor(relation, inTheWay, deleting);
+    const auto deleted = deleting.lower_bound({inTheWay.partId, 0});
+    if (steps.empty() && (deleted == deleting.end() || deleted->partId != inTheWay.partId))
+        steps = {{inTheWay.partId, 0}};
+    return steps;
+}
+
+// Advice of more steps than this, which no user follows by hand, is named
+// as the rows stand: naming each step anew costs time with the square of them.
+constexpr std::size_t MostStepsRenamed = 64;
+
+// Each step named as the user will find it once the steps before it were
+// taken: the circuits they take close up the numbers of others, so two
+// steps may read alike.
+QStringList namedSteps(Project &project, const HangingRelation &relation, const std::vector<Unit> &steps)
+{
+    const Ownership ownership(project);
+    QStringList names;
+    std::set<int> gone;
+    const std::optional<CircuitNumbering> numbering = steps.size() > 1 && steps.size() <= MostStepsRenamed
+        ? std::optional<CircuitNumbering>(std::in_place, project)
+        : std::nullopt;
+    for (const Unit &step : steps) {
+        names << stepName(project, relation, ownership, step, numbering ? &*numbering : nullptr, gone);
+        if (numbering && &step != &steps.back())
+            gone.merge(circuitsTaken(relation, step));
+    }
+    return names;
 }
 
 } // namespace
@@ -158,16 +219,7 @@ QString cutOffMessage(const QString &reason, QStringList steps)
 
 QStringList stepsFor(Project &project, const HangingRelation &relation, Unit inTheWay, const std::set<Unit> &deleting)
 {
-    std::vector<Unit> steps = wayFor(relation, inTheWay, deleting);
-    // Where no way is found, the line itself, unless it is being deleted.
-    const auto deleted = deleting.lower_bound({inTheWay.partId, 0});
-    if (steps.empty() && (deleted == deleting.end() || deleted->partId != inTheWay.partId))
-        steps = {{inTheWay.partId, 0}};
-    const Ownership ownership(project);
-    QStringList names;
-    for (const Unit &step : steps)
-        names << stepName(project, relation, ownership, step);
-    return names;
+    return namedSteps(project, relation, wayOrLine(relation, inTheWay, deleting));
 }
 
 QStringList inTheWayList(Project &project, const HangingRelation &relation, const std::vector<Unit> &inTheWay)
@@ -252,18 +304,18 @@ DeletionCutOff DeletionCutOff::of(Project &project, const HangingRelation &relat
         break;
     }
     // Each line that may hold it, in turn.
-    QStringList steps;
     std::vector<Unit> inTheWay;
     if (found.why == Why::Fed || found.why == Why::PoweredFromPicked)
         for (const int partId : found.lines)
             inTheWay.push_back(partId == found.unit.partId ? found.unit : Unit{partId, 0});
     else if (found.unit.partId != 0)
         inTheWay.push_back(found.unit);
+    std::vector<Unit> way;
     for (const Unit &unit : inTheWay)
-        for (const QString &step : stepsFor(project, relation, unit, deleting))
-            if (!steps.contains(step))
-                steps << step;
-    return DeletionCutOff(cutOffMessage(reason, steps));
+        for (const Unit &step : wayOrLine(relation, unit, deleting))
+            if (std::ranges::find(way, step) == way.end())
+                way.push_back(step);
+    return DeletionCutOff(cutOffMessage(reason, namedSteps(project, relation, way)));
 }
 
 DeadEnd deadEndOf(Project &project, int partId)
