@@ -778,12 +778,35 @@ void ConfigurationDeletion::deletePowerSourcesByCount(const std::vector<int> &po
     OwnershipDerivation::retellSupplies(project_, partNumber, count);
 }
 
-QString ConfigurationDeletion::sourcesLeftInARing(const QString &partNumber)
+QString ConfigurationDeletion::sourcesLeftInARing(const QString &partNumber) const
 {
-    return QStringLiteral("Cannot Delete Power Supply! The %1 power supplies left could not keep the power sources "
-                          "left without one of them standing on a circuit of a part that draws power from its own "
-                          "power source. You will have to remove those parts first. Nothing was deleted.")
-        .arg(partNumber);
+    const QString reason = QStringLiteral("Cannot Delete Power Supply! The %1 power supplies left could not keep the "
+                                          "power sources left without one of them standing on a circuit of a part "
+                                          "that draws power from its own power source.")
+                               .arg(partNumber);
+    // The lines of other parts, by id, that must go before one of the power
+    // sources left can: once they went, a supply line may keep that one.
+    Database &db = project_.database();
+    std::set<int> supplies;
+    db.forEachRow(QStringLiteral("SELECT PartID FROM Parts WHERE PartNumber = ?"), {partNumber},
+                  [&supplies](const RowReader &row) { supplies.insert(static_cast<int>(row.integer(0))); });
+    const std::shared_ptr<const HangingRelation> relation = HangingRelation::of(project_);
+    std::set<int> first;
+    db.forEachRow(QStringLiteral("SELECT PowerSourceID FROM PowerSource WHERE PowerSource = ? AND PowerSourceID <> 1"),
+                  {partNumber}, [&](const RowReader &row) {
+                      for (const int line : relation->mustGoFirst(
+                               {HangingRelation::Kind::PowerSource, static_cast<int>(row.integer(0))}))
+                          if (!supplies.count(line))
+                              first.insert(line);
+                  });
+    if (first.empty())
+        return reason + QStringLiteral(" You will have to remove those parts first. Nothing was deleted.");
+    QStringList steps;
+    for (const int line : first)
+        for (const QString &step : stepsFor(project_, *relation, {line, 0}, {}))
+            if (!steps.contains(step))
+                steps << step;
+    return cutOffMessage(reason, steps);
 }
 
 // Puts units of a supply back on its line, booked as the add books them:

@@ -118,8 +118,10 @@ public:
     static qint32 optionUnitsGone(qint32 optionQuantity, qint32 lineQuantity, qint32 units);
 
     // Why a deletion by count is refused that would leave each power source
-    // of the supply only to lines that hang from it.
-    static QString sourcesLeftInARing(const QString &partNumber);
+    // of the supply only to lines that hang from it, with what to delete
+    // first where the relation names a line of another part that holds one
+    // of the power sources left.
+    QString sourcesLeftInARing(const QString &partNumber) const;
 
 private:
     // Takes `units` units off a line whose brought circuits have already

@@ -530,4 +530,37 @@ TEST_F(OneDecisionTest, AdviceNamesTheUnitToRemoveWhereTheWholeLineCannotGo)
     EXPECT_EQ(lines(u"QV-CONTROL"_s), 1);
 }
 
+// Two six-circuit control modules wired Class B, two units on SLC 1 and one
+// on SLC 2, the second loop's, saved without the record: their eighteen
+// circuits look alike, and either line may have brought each. Deleting the
+// loop's option takes the SLC 2 line, which is asked for its circuits: six,
+// since the SLC 1 line's two units bring no more than twelve. The SLC 1
+// line is left with the twelve, and then deletes.
+TEST_F(OneDecisionTest, TheBroughtQuestionAsksForWhatTheOtherLinesHaveNoRoomFor)
+{
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"LXM-7"_s, 1, u"Panel Modules"_s)));
+    invariants.extendBaseline();
+    powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassB, QStringList(12, u"Constant-Power 1"_s));
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL-6"_s, 2, u"SLC 1"_s)));
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL-6"_s, 1, u"SLC 2"_s)));
+    ASSERT_NO_FATAL_FAILURE(open(saved(true)));
+
+    DeletingUser user(context);
+    QStringList asked;
+    user.chooser = [&asked](const QStringList &circuits, const QString &prompt) {
+        asked << prompt;
+        return DeletingUser::answer(circuits, prompt);
+    };
+    prompts->answers = {PromptAnswer::Ok, PromptAnswer::Yes};
+    RowDeletion(context, user).run(rowOf(u"LXM-7"_s, u"Panel Modules"_s));
+    prompts->answers.clear();
+    invariants.expectAll();
+    EXPECT_EQ(asked.join(u'\n'),
+              u"It cannot be told which circuits the QV-CONTROL-6 on SLC 2 brought. Select the 6 "
+              "circuit(s) that go with it."_s);
+    EXPECT_EQ(lines(u"LXM-7"_s), 0);
+    EXPECT_EQ(Ownership(project).circuitsOf(rowOf(u"QV-CONTROL-6"_s, u"SLC 1"_s).line.partId).size(), 12u);
+    expectEveryLineDeletes(project, context, invariants, *prompts);
+}
+
 } // namespace

@@ -369,4 +369,62 @@ TEST_F(PoweredInARingTest, ASupplyCountLeavesNoLineThePowerSourceItStandsOn)
     ASSERT_NO_FATAL_FAILURE(saveAndOpenAsTheProgramDoes(project));
     EXPECT_EQ(lines(Supply), 1);
 }
+// A six-circuit control module on SLC 1 wired Class A, with a 2871 on each
+// of its first two circuits, then a unit wired Class B joining its line,
+// whose circuits get their power from the first 2871's Constant-Power
+// circuit; saved without the record, so that which unit brought which
+// circuit, and which 2871 which power source, cannot be told. Deleting the
+// second 2871's own power source would leave the first's to one of them,
+// and each stands on a circuit of the module's line, which gets power from
+// it: refused, naming the line to delete first.
+TEST_F(PoweredInARingTest, ASupplyCountThatWouldLeaveARingNamesTheLineToDeleteFirst)
+{
+    const auto powerModulesFrom = [this](const QString &circuit, WireStyle style) {
+        interactions.askAdditionalPower = [this, circuit, style](const AdditionalPowerRequest &r) {
+            return AdditionalPowerSetup(project, r)
+                .confirm(u"Constant-Power 1"_s, style, QStringList(style == WireStyle::ClassA ? 3 : 6, circuit));
+        };
+    };
+    powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassA);
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL-6"_s, 1, u"SLC 1"_s)));
+    invariants.extendBaseline();
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"2871"_s, 1, u"NAC 7 (QV-CONTROL-6)"_s)));
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"2871"_s, 1, u"NAC 8 (QV-CONTROL-6)"_s)));
+    invariants.extendBaseline();
+    const int firstSupply = powerSourceOf(lineOf(u"2871"_s, u"NAC 7 (QV-CONTROL-6)"_s));
+    const int secondSupply = powerSourceOf(lineOf(u"2871"_s, u"NAC 8 (QV-CONTROL-6)"_s));
+    const QString constantPower =
+        db().scalar(u"SELECT Circuit FROM Circuit WHERE PowerSourceID = ? AND Circuit LIKE 'Constant-Power %'"_s,
+                    {firstSupply})
+            .toString();
+    powerModulesFrom(constantPower, WireStyle::ClassB);
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL-6"_s, 1, u"SLC 1"_s)));
+    invariants.extendBaseline();
+    ASSERT_EQ(rowOf(u"QV-CONTROL-6"_s, u"SLC 1"_s).line.quantity, 2);
+    invariants.expectAll();
+    const QString path = saveAsTheProgramDoes(project, folder.filePath(u"joined.bvs"_s));
+    ASSERT_TRUE(stripOwnership(path));
+    project.reset();
+    ASSERT_TRUE(openAsTheProgramDoes(project, path));
+    invariants.expectAll();
+
+    const PartRowSnapshot supply = rowOf(u"2871"_s, u"NAC 8 (QV-CONTROL-6)"_s);
+    clickDelete(supply);
+    prompts->messages.clear();
+    ASSERT_EQ(pickers.supplies.size(), 1u);
+    PowerSupplyDeletion deletion(context, supply, pickers.supplies.front().second);
+    ASSERT_FALSE(deletion.load());
+    deletion.setChooser(DeletingUser::answer);
+    ASSERT_EQ(deletion.tickRefusal(secondSupply), u""_s);
+    EXPECT_FALSE(deletion.commit({secondSupply}));
+    QStringList said;
+    for (const MessagePrompt &message : prompts->messages)
+        said << message.text;
+    EXPECT_EQ(said.join(u'\n'),
+              u"Cannot Delete Power Supply! The 2871 power supplies left could not keep the power sources left "
+              "without one of them standing on a circuit of a part that draws power from its own power source. "
+              "Delete the QV-CONTROL-6 on SLC 1 first. Nothing was deleted."_s);
+    invariants.expectAll();
+    EXPECT_EQ(lines(u"2871"_s), 2);
+}
 } // namespace
