@@ -41,18 +41,7 @@ protected:
     {
         GridDeletionTest::SetUp();
         interactions.askPowerSupply = addpart::supplyAsOffered;
-        // The second-circuit dialog: a second circuit it offers, each added
-        // circuit powered by one it offers, Class A or B.
-        interactions.askAdditionalPower = [this](const AdditionalPowerRequest &r) {
-            const AdditionalPowerSetup setup(project, r);
-            const QStringList seconds = setup.secondCircuitChoices();
-            const QStringList powerWith = setup.powerWithChoices();
-            const WireStyle style = pick(2) ? WireStyle::ClassB : WireStyle::ClassA;
-            QStringList links;
-            for (int i = 0; i < setup.rowCount(style) * r.quantity && !powerWith.isEmpty(); ++i)
-                links << any(powerWith);
-            return setup.confirm(any(seconds), style, links);
-        };
+        interactions.askAdditionalPower = secondCircuitsAtRandom(project, random);
     }
     int pick(int n) { return std::uniform_int_distribution<int>(0, std::max(n, 1) - 1)(random); }
     QString any(const QStringList &list) { return list.value(pick(static_cast<int>(list.size()))); }

@@ -105,17 +105,7 @@ protected:
         });
         Session *s = session.get();
         s->interactions.askPowerSupply = addpart::supplyAsOffered;
-        // A second circuit it offers, each added circuit powered by one it offers, Class A or B.
-        s->interactions.askAdditionalPower = [this, s](const AdditionalPowerRequest &r) {
-            const AdditionalPowerSetup setup(s->project, r);
-            const QStringList seconds = setup.secondCircuitChoices();
-            const QStringList powerWith = setup.powerWithChoices();
-            const WireStyle style = pick(2) ? WireStyle::ClassB : WireStyle::ClassA;
-            QStringList links;
-            for (int i = 0; i < setup.rowCount(style) * r.quantity && !powerWith.isEmpty(); ++i)
-                links << any(powerWith);
-            return setup.confirm(any(seconds), style, links);
-        };
+        s->interactions.askAdditionalPower = griddelete::secondCircuitsAtRandom(s->project, random);
         return session;
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "add/AdditionalPowerSetup.h"
 #include "delete/AddedCircuitDeletion.h"
 #include "delete/PowerSupplyDeletion.h"
 #include "delete/RowDeletion.h"
@@ -11,6 +12,26 @@
 #include <random>
 
 namespace bvst::test::griddelete {
+
+// The second-circuit dialog as a user who answers at random would answer
+// it: a second circuit it offers, each added circuit powered by one it
+// offers, Class A or B.
+inline auto secondCircuitsAtRandom(Project &project, std::mt19937 &random)
+{
+    return [&project, &random](const AdditionalPowerRequest &r) {
+        const auto pick = [&random](qsizetype n) {
+            return std::uniform_int_distribution<int>(0, std::max(static_cast<int>(n), 1) - 1)(random);
+        };
+        const AdditionalPowerSetup setup(project, r);
+        const QStringList seconds = setup.secondCircuitChoices();
+        const QStringList powerWith = setup.powerWithChoices();
+        const WireStyle style = pick(2) ? WireStyle::ClassB : WireStyle::ClassA;
+        QStringList links;
+        for (int i = 0; i < setup.rowCount(style) * r.quantity && !powerWith.isEmpty(); ++i)
+            links << powerWith.value(pick(powerWith.size()));
+        return setup.confirm(seconds.value(pick(seconds.size())), style, links);
+    };
+}
 
 // The pickers as a user who ticks at random would use them: some of the
 // power supplies, whole units' worth of circuits or speaker-strobe circuits
