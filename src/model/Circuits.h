@@ -16,10 +16,6 @@ namespace bvst {
 
 class Project;
 
-// Creating circuits in bulk, keeping the numbers of one kind consecutive, and
-// the small lookups between circuits, part lines and power sources. The
-// operations that change circuits leave the circuit names and the tree as
-// they were: callers call Project::loadCircuitNames() afterwards.
 // The circuits of the kinds a deletion closes up (renumberBroughtKinds, and
 // a power source's), read once in the order their numbers run: the name a
 // circuit will have once others went and the numbers closed up.
@@ -38,6 +34,10 @@ private:
     std::map<int, Place> places_;
 };
 
+// Creating circuits in bulk, keeping the numbers of one kind consecutive, and
+// the small lookups between circuits, part lines and power sources. The
+// operations that change circuits leave the circuit names and the tree as
+// they were: callers call Project::loadCircuitNames() afterwards.
 class Circuits {
 public:
     explicit Circuits(Project &project) : project_(project) { }
