@@ -138,9 +138,7 @@ std::optional<std::vector<int>> OwnershipQuestions::askOwn(const PartLine &line,
     for (const Ownership::Owned &thing : owned) {
         if (takenByOthers.count(thing.id))
             continue;
-        const bool alone = std::all_of(thing.owners.begin(), thing.owners.end(),
-                                       [&line](const Ownership::Owner &o) { return o.partId == line.partId; });
-        (alone ? own : shared).push_back(thing.id);
+        (thing.broughtAloneBy(line.partId) ? own : shared).push_back(thing.id);
     }
     if (shared.empty())
         return own;
@@ -225,9 +223,8 @@ std::optional<qint64> OwnershipQuestions::roomOfOthers(int partId, const std::ve
         if (!look)
             return std::nullopt;
         const std::vector<Ownership::Owned> its = ownership.circuitsOf(other);
-        const auto alone = std::ranges::count_if(its, [other](const Ownership::Owned &thing) {
-            return std::ranges::all_of(thing.owners, [other](const Ownership::Owner &o) { return o.partId == other; });
-        });
+        const auto alone =
+            std::ranges::count_if(its, [other](const Ownership::Owned &thing) { return thing.broughtAloneBy(other); });
         room += std::max<qint64>(look->mostCircuits(line->quantity) - alone, 0);
     }
     return room;

@@ -134,6 +134,11 @@ public:
         Owners owners;
         // One line and its unit.
         bool isClear() const { return owners.size() == 1 && owners.front().unit > 0; }
+        // Whether the line alone brought it, whichever of its units did.
+        bool broughtAloneBy(int partId) const
+        {
+            return std::ranges::all_of(owners, [partId](const Owner &o) { return o.partId == partId; });
+        }
         bool operator==(const Owned &) const = default;
     };
 
