@@ -129,8 +129,8 @@ std::optional<QString> AddedCircuitDeletion::load()
         for (const Ownership::Owned &circuit : owned) {
             candidates.erase(circuit.id);
             Circuit &entry = listed[circuit.id];
-            entry.onlyThisLine = circuit.owners.size() == 1;
-            entry.ownUnit = entry.onlyThisLine ? circuit.owners.front().unit : 0;
+            entry.onlyThisLine = circuit.broughtAloneBy(lineId);
+            entry.ownUnit = circuit.isClear() ? circuit.owners.front().unit : 0;
         }
         // Circuits known to be another line's are not offered: the owners
         // of the other candidates are read at once, where there are any.

@@ -216,7 +216,7 @@ bool PartDeletion::offerToDeleteWhole(const PartLine &row)
         return false;
     QStringList alone;
     for (const Ownership::Owned &circuit : ownership.circuitsOf(row.partId))
-        if (circuit.owners.size() == 1)
+        if (circuit.broughtAloneBy(row.partId))
             if (const CircuitNode *node = project_.tree().findCircuit(circuit.id))
                 alone << node->name;
     if (alone.size() <= look->mostCircuits(row.quantity))

@@ -952,7 +952,7 @@ void ConfigurationDeletion::removeUnits(const PartLine &snapshot, const QString 
         // The picker picked every circuit the line alone brought.
         if (by == HangingRelation::Deletion::By::CircuitPicker)
             for (const Ownership::Owned &circuit : ownership.circuitsOf(snapshot.partId))
-                if (circuit.owners.size() == 1)
+                if (circuit.broughtAloneBy(snapshot.partId))
                     deletion.circuits.push_back(circuit.id);
     } else {
         deletion.units[snapshot.partId] = {going.begin(), going.end()};

@@ -86,11 +86,11 @@ HangingRelation::HangingRelation(Project &project)
         if (std::vector<int> &draws = draws_[unit.partId]; !contains(draws, circuitId))
             draws.push_back(circuitId);
     };
-    db.forEachRow(u"SELECT DISTINCT PartID, Unit, CircuitID FROM UnitSecondCircuit"_s, {},
-                  [this, &draw](const RowReader &row) {
-                      draw({idAt(row, 0), idAt(row, 1)}, idAt(row, 2));
-                      toldDraws_.insert(idAt(row, 0));
-                  });
+    for (const auto &[partId, units] : Ownership(project).unitSecondCircuits()) {
+        for (const auto &[unit, circuitId] : units)
+            draw({partId, unit}, circuitId);
+        toldDraws_.insert(partId);
+    }
     // A line's own list carries its units' own current where the catalogue
     // gives its part one (without a catalogue, taken to); an accessory's
     // list, or a part's without one, only what stops with the circuit.
