@@ -159,9 +159,11 @@ void CircuitTypeChange::emptyAndRename(int circuitNumber, const QString &circuit
 
 void CircuitTypeChange::finish(const QString &oldWord, const QString &newWord)
 {
-    Circuits circuits(project_);
-    circuits.renumberCircuits(oldWord);
-    circuits.renumberCircuits(newWord);
+    // Both kinds in one reading of the circuits.
+    QStringList kinds{oldWord};
+    if (newWord != oldWord)
+        kinds << newWord;
+    Circuits(project_).renumberCircuits(kinds);
     project_.loadCircuitNames();
 }
 
