@@ -113,7 +113,7 @@ void ConfigurationDeletion::refuseWhereInTheWay(const HangingRelation::Weighed &
         for (const int unit : units)
             deleting.insert({line, unit});
     }
-    throw DeletionCutOff::of(project_, *relation_, weighed.inTheWay.front(), deleting);
+    throw DeletionCutOff::of(project_, *relation_, weighed.inTheWay, deleting);
 }
 
 void ConfigurationDeletion::noteDrawsToCheck(int partId, int circuitId)

@@ -483,6 +483,41 @@ TEST_F(OneDecisionTest, AdviceNamesEachStepAsItIsNamedOnceTheStepsBeforeItWereTa
     EXPECT_EQ(lines(u"QV-CONTROL"_s), 0);
 }
 
+// A six-circuit module of two units on Resettable 1, the first circuit of
+// each powered from a control module's NAC 7: the control module cannot go
+// before either unit, and the advice names both, the second as the user
+// finds it once the first went (its circuits closed up); carried out in its
+// order, it lets the control module go.
+TEST_F(OneDecisionTest, AdviceNamesEveryUnitOfALineThatHoldsWhatGoes)
+{
+    ASSERT_NO_FATAL_FAILURE(addModule());
+    powerModulesFrom(u"Resettable 1"_s, WireStyle::ClassA,
+                     {u"NAC 7 (QV-CONTROL)"_s, u"Resettable 1"_s, u"Resettable 1"_s, u"NAC 7 (QV-CONTROL)"_s,
+                      u"Resettable 1"_s, u"Resettable 1"_s});
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL-6"_s, 2, u"Resettable 1"_s)));
+    invariants.expectAll();
+    ASSERT_NO_FATAL_FAILURE(open(saved(false)));
+
+    const PartRowSnapshot module = rowOf(u"QV-CONTROL"_s, u"SLC 1"_s);
+    EXPECT_EQ(modulePicker(module).tickRefusal(circuitId(u"NAC 7 (QV-CONTROL)"_s)).toStdString(),
+              "Cannot Delete Circuit! This circuit currently has other circuits getting power from it. You will have "
+              "to remove NAC 8 (QV-CONTROL-6), NAC 11 (QV-CONTROL-6) in order to delete it.");
+    const QString refusal =
+        deletionSays([&](ConfigurationDeletion &deletion) { deletion.deleteUnits(module.line, {1}); });
+    EXPECT_EQ(refusal.toStdString(),
+              "NAC 8 (QV-CONTROL-6), which the QV-CONTROL-6 on Resettable 1 brought, gets its power from NAC 7 "
+              "(QV-CONTROL), which this deletion would take with it. Delete the unit of the QV-CONTROL-6 on "
+              "Resettable 1 that brought NAC 8 (QV-CONTROL-6), NAC 9 (QV-CONTROL-6) and NAC 10 (QV-CONTROL-6) first, "
+              "then the unit of the QV-CONTROL-6 on Resettable 1 that brought NAC 8 (QV-CONTROL-6), NAC 9 "
+              "(QV-CONTROL-6) and NAC 10 (QV-CONTROL-6). Nothing was deleted.");
+
+    DeletingUser user(context);
+    EXPECT_TRUE(followAdvice(project, context, user, user, invariants, *prompts, module.line.partId, refusal,
+                             {"the advice", {}}));
+    EXPECT_EQ(lines(u"QV-CONTROL-6"_s), 0);
+    EXPECT_EQ(lines(u"QV-CONTROL"_s), 0);
+}
+
 // A file with the second loop's option: a control module of three units on
 // SLC 1, whose unit 1 brought NAC 7; a control module on SLC 2 that draws
 // its own current from NAC 7 and brought NAC 9; the SLC 1 line's unit 3

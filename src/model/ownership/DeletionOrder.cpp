@@ -270,8 +270,10 @@ TickInTheWay tickInTheWay(Project &project, const HangingRelation::Deletion &del
 }
 
 DeletionCutOff DeletionCutOff::of(Project &project, const HangingRelation &relation,
-                                  const HangingRelation::InTheWay &found, const std::set<Unit> &deleting)
+                                  const std::vector<HangingRelation::InTheWay> &inTheWay,
+                                  const std::set<Unit> &deleting)
 {
+    const HangingRelation::InTheWay &found = inTheWay.front();
     const Ownership ownership(project);
     Circuits circuits(project);
     const QString circuit = circuits.circuitName(found.circuitId);
@@ -303,15 +305,19 @@ DeletionCutOff DeletionCutOff::of(Project &project, const HangingRelation &relat
             circuit, circuits.circuitName(found.fromCircuitId));
         break;
     }
-    // Each line that may hold it, in turn.
-    std::vector<Unit> inTheWay;
-    if (found.why == Why::Fed || found.why == Why::PoweredFromPicked)
-        for (const int partId : found.lines)
-            inTheWay.push_back(partId == found.unit.partId ? found.unit : Unit{partId, 0});
-    else if (found.unit.partId != 0)
-        inTheWay.push_back(found.unit);
+    // Each line, or unit, that holds anything in the way, in turn: the
+    // deletion is refused until every one of them went, not only the first
+    // (several units of one line may each hold a circuit that goes). Each
+    // step stays after those it waits for.
+    std::vector<Unit> holding;
+    for (const HangingRelation::InTheWay &each : inTheWay)
+        if (each.why == Why::Fed || each.why == Why::PoweredFromPicked)
+            for (const int partId : each.lines)
+                holding.push_back(partId == each.unit.partId ? each.unit : Unit{partId, 0});
+        else if (each.unit.partId != 0)
+            holding.push_back(each.unit);
     std::vector<Unit> way;
-    for (const Unit &unit : inTheWay)
+    for (const Unit &unit : holding)
         for (const Unit &step : wayOrLine(relation, unit, deleting))
             if (std::ranges::find(way, step) == way.end())
                 way.push_back(step);
@@ -345,7 +351,7 @@ DeadEnd deadEndOf(Project &project, int partId)
         std::set<HangingRelation::Unit> deleting;
         for (const int other : ring)
             deleting.insert({other, 0});
-        deadEnd.refusal = DeletionCutOff::of(project, *relation, together.inTheWay.front(), deleting).message();
+        deadEnd.refusal = DeletionCutOff::of(project, *relation, together.inTheWay, deleting).message();
         return deadEnd;
     }
     for (const int other : together.lines)

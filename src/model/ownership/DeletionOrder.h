@@ -40,11 +40,13 @@ public:
     explicit DeletionCutOff(const QString &message) : std::runtime_error(message.toStdString()), message_(message) { }
     QString message() const { return message_; }
 
-    // The refusal for what the relation found first in the deletion's way:
-    // why, then the steps that make way for it, from the first that can be
-    // taken now. `deleting`: what the refused deletion takes (a line as its
-    // unit 0), never advised as a step.
-    static DeletionCutOff of(Project &project, const HangingRelation &relation, const HangingRelation::InTheWay &found,
+    // The refusal for what the relation found in the deletion's way: why
+    // the first is in it, then the steps that make way for all of them, from
+    // the first that can be taken now (carried out, they let the deletion
+    // go). `deleting`: what the refused deletion takes (a line as its unit
+    // 0), never advised as a step.
+    static DeletionCutOff of(Project &project, const HangingRelation &relation,
+                             const std::vector<HangingRelation::InTheWay> &inTheWay,
                              const std::set<HangingRelation::Unit> &deleting);
 
 private:
