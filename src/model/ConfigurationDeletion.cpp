@@ -151,6 +151,7 @@ ConfigurationDeletion::Nesting::~Nesting()
     if (--deletion_.depth_ == 0) {
         // Put back where the operation ends otherwise than by endDeletion.
         deletion_.writesSinceDecided_.reset();
+        deletion_.linesLeftByCount_.clear();
         deletion_.circuitsGoing_.clear();
         deletion_.powerSourcesGoing_.clear();
         deletion_.relation_.reset();
@@ -186,6 +187,9 @@ void ConfigurationDeletion::endDeletion()
             throw std::runtime_error(message.toStdString());
     }
     RingFreeSharing::narrowAfterDeletion(project_, project_.broughtCircuitLooks());
+    for (const int partId : std::exchange(linesLeftByCount_, {}))
+        if (const DeadEnd deadEnd = deadEndOf(project_, partId); !deadEnd.lines.empty())
+            throw std::runtime_error(unitsLeftInTheWayMessage(partId, deadEnd.lines).toStdString());
     if (writesSinceDecided_)
         std::exchange(writesSinceDecided_, nullptr)->commit();
 }
@@ -217,6 +221,8 @@ void ConfigurationDeletion::deleteCircuitsThenUnits(const std::vector<int> &circ
     unitsGoing_.erase(line.partId);
     if (units > 0)
         deleteUnitsWhoseCircuitsWent(line, units);
+    if (units < line.quantity)
+        linesLeftByCount_.push_back(line.partId);
     endDeletion();
     work.commit();
 }
@@ -776,6 +782,19 @@ void ConfigurationDeletion::deletePowerSourcesByCount(const std::vector<int> &po
         addSupplyUnits(*target, partNumber, added);
     }
     OwnershipDerivation::retellSupplies(project_, partNumber, count);
+}
+
+QString ConfigurationDeletion::unitsLeftInTheWayMessage(int partId, const std::vector<int> &deadEnd) const
+{
+    const Ownership ownership(project_);
+    QStringList others;
+    for (const int line : deadEnd)
+        if (line != partId)
+            others << ownership.lineName(line);
+    return QStringLiteral("Cannot Delete Circuit! Without the ticked circuits, the units left of %1 and %2 would stand "
+                          "in each other's way: none could be deleted before the others. Tick the circuits of other "
+                          "units. Nothing was deleted.")
+        .arg(ownership.lineName(partId), Ownership::joined(others));
 }
 
 QString ConfigurationDeletion::sourcesLeftInARing(const QString &partNumber) const

@@ -122,6 +122,9 @@ public:
     // first where the relation names a line of another part that holds one
     // of the power sources left.
     QString sourcesLeftInARing(const QString &partNumber) const;
+    // Why a deletion by count is refused that would leave the line's units
+    // standing in the way of the other lines of `deadEnd`, and those in theirs.
+    QString unitsLeftInTheWayMessage(int partId, const std::vector<int> &deadEnd) const;
 
 private:
     // Takes `units` units off a line whose brought circuits have already
@@ -230,6 +233,10 @@ private:
     // second circuit that goes too: refused unless the units that stay are
     // carried whole by the circuits left to them.
     std::vector<std::pair<int, QString>> secondDrawsToCheck_;
+    // Lines that lose units by count, which of them not told: refused where
+    // the circuits left to the units that stay make them stand in other
+    // lines' way and those in theirs, none able to go first.
+    std::vector<int> linesLeftByCount_;
     // While a supply's power sources go: the supply whose units fed from
     // them keep their power sources, and those power sources.
     std::optional<QString> keptSupply_;

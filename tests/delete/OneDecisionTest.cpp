@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <map>
+#include <vector>
 
 using namespace bvst;
 using namespace bvst::test;
@@ -596,6 +598,66 @@ TEST_F(OneDecisionTest, TheBroughtQuestionAsksForWhatTheOtherLinesHaveNoRoomFor)
     EXPECT_EQ(lines(u"LXM-7"_s), 0);
     EXPECT_EQ(Ownership(project).circuitsOf(rowOf(u"QV-CONTROL-6"_s, u"SLC 1"_s).line.partId).size(), 12u);
     expectEveryLineDeletes(project, context, invariants, *prompts);
+}
+
+// A six-circuit module of two units: a 2871 stands on the first unit's NAC
+// 7 (three circuits, Class A), and the second unit's six circuits (Class
+// B) get their power from the supply's NAC. Saved without the record,
+// which unit brought which circuit cannot be told, and the picker counts
+// units by the circuits ticked. Ticking the first unit's two other
+// circuits and one of the second's would leave the last unit with NAC 7
+// and circuits the supply powers, each waiting for the other: that is
+// refused. The second unit's six go, and then every line deletes.
+TEST_F(OneDecisionTest, ADeletionByCountLeavesNoUnitInASupplysWayAndTheSupplyInItsWay)
+{
+    powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassA, QStringList(3, u"Constant-Power 1"_s));
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL-6"_s, 1, u"SLC 1"_s)));
+    invariants.extendBaseline();
+    interactions.askPowerSupply = supplyAsOffered;
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"2871"_s, 1, u"NAC 7 (QV-CONTROL-6)"_s)));
+    invariants.extendBaseline();
+    powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassB, QStringList(6, supplyCircuit(u"NAC"_s)));
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL-6"_s, 1, u"SLC 1"_s)));
+    invariants.extendBaseline();
+    invariants.expectAll();
+    const PartRowSnapshot built = rowOf(u"QV-CONTROL-6"_s, u"SLC 1"_s);
+    ASSERT_EQ(built.line.quantity, 2);
+    std::map<int, QStringList> unitCircuits;
+    Circuits circuits(project);
+    for (const Ownership::Owned &circuit : Ownership(project).circuitsOf(built.line.partId))
+        unitCircuits[circuit.owners.front().unit] << circuits.circuitName(circuit.id);
+    ASSERT_NO_FATAL_FAILURE(open(saved(true)));
+
+    AddedCircuitDeletion picker = modulePicker(rowOf(u"QV-CONTROL-6"_s, u"SLC 1"_s));
+    std::vector<int> firstTwo;
+    std::vector<int> second;
+    for (const AddedCircuitDeletion::Circuit &circuit : picker.circuits()) {
+        if (unitCircuits[1].contains(circuit.name) && picker.tickRefusal(circuit.circuitId).isEmpty())
+            firstTwo.push_back(circuit.circuitId);
+        if (unitCircuits[2].contains(circuit.name))
+            second.push_back(circuit.circuitId);
+    }
+    ASSERT_EQ(firstTwo.size(), 2u);
+    ASSERT_EQ(second.size(), 6u);
+    std::vector<int> ticks = firstTwo;
+    ticks.push_back(second.front());
+    ASSERT_TRUE(picker.ticksValid(ticks));
+    ASSERT_TRUE(picker.ticksValid(second));
+    const QStringList before = everyWorkingTable(db());
+    prompts->messages.clear();
+    EXPECT_FALSE(picker.commit(ticks));
+    invariants.expectAll();
+    EXPECT_EQ(everyWorkingTable(db()), before);
+    ASSERT_FALSE(prompts->messages.isEmpty());
+    EXPECT_EQ(prompts->messages.last().text.toStdString(),
+              "Cannot Delete Circuit! Without the ticked circuits, the units left of the QV-CONTROL-6 on SLC 1 and "
+              "the 2871 on NAC 7 (QV-CONTROL-6) would stand in each other's way: none could be deleted before the "
+              "others. Tick the circuits of other units. Nothing was deleted.");
+
+    EXPECT_TRUE(modulePicker(rowOf(u"QV-CONTROL-6"_s, u"SLC 1"_s)).commit(second));
+    invariants.expectAll();
+    EXPECT_EQ(rowOf(u"QV-CONTROL-6"_s, u"SLC 1"_s).line.quantity, 1);
+    expectEveryLineDeletes(project, context, invariants, *prompts, false);
 }
 
 } // namespace

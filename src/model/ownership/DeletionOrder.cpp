@@ -327,12 +327,12 @@ DeletionCutOff DeletionCutOff::of(Project &project, const HangingRelation &relat
 DeadEnd deadEndOf(Project &project, int partId)
 {
     // A line waits only for what hangs from what it alone brought: most
-    // lines are told apart at once.
-    const PartLine *line = project.tree().findPart(partId);
-    if (!line || line->quantity < 1 || !Ownership(project).bringsAnythingAlone(partId))
+    // lines are told apart at once. The lines are read from the rows, not
+    // the tree: a deletion asks before its writes are shown.
+    if (!Ownership(project).bringsAnythingAlone(partId))
         return {};
     const std::shared_ptr<const HangingRelation> relation = HangingRelation::of(project);
-    if (!stepsTo(*relation, {partId, 0}, {}).empty())
+    if (relation->quantityOf(partId) < 1 || !stepsTo(*relation, {partId, 0}, {}).empty())
         return {};
     const std::set<int> ring = relation->ringOf(partId);
     if (ring.size() < 2)
@@ -340,8 +340,8 @@ DeadEnd deadEndOf(Project &project, int partId)
     // A line of several units may lose them one at a time, which can open
     // the ring: it holds only where no unit of such a line can go first.
     for (const int other : ring)
-        if (const PartLine *part = project.tree().findPart(other);
-            !part || (part->quantity != 1 && relation->someUnitMayGo(other)))
+        if (const int quantity = relation->quantityOf(other);
+            quantity < 1 || (quantity != 1 && relation->someUnitMayGo(other)))
             return {};
     DeadEnd deadEnd{{ring.begin(), ring.end()}, {}, {}, 0};
     // Deleting them together is offered only where it can go through.
