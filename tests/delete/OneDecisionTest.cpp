@@ -118,6 +118,20 @@ public:
         invariants.expectAll();
         return went ? QString() : failure;
     }
+    // Deleting the control module's first unit is refused with `advice`;
+    // carried out as the user reads each step when taking it, the advice
+    // lets the module go, and the module lines with it.
+    void expectModuleAdviceLeadsOut(const PartRowSnapshot &module, const std::string &advice)
+    {
+        const QString refusal =
+            deletionSays([&](ConfigurationDeletion &deletion) { deletion.deleteUnits(module.line, {1}); });
+        EXPECT_EQ(refusal.toStdString(), advice);
+        DeletingUser user(context);
+        EXPECT_TRUE(followAdvice(project, context, user, user, invariants, *prompts, module.line.partId, refusal,
+                                 {"the advice", {}}));
+        EXPECT_EQ(lines(u"QV-CONTROL-6"_s), 0);
+        EXPECT_EQ(lines(u"QV-CONTROL"_s), 0);
+    }
     AddedCircuitDeletion modulePicker(const PartRowSnapshot &row)
     {
         const auto input = DeleteRules::addedCircuitPicker(row.line.vType, row.line.partNumber, row.line.quantity,
@@ -468,21 +482,12 @@ TEST_F(OneDecisionTest, AdviceNamesEachStepAsItIsNamedOnceTheStepsBeforeItWereTa
     ASSERT_EQ(rowOf(u"QV-CONTROL"_s, u"Resettable 1"_s).line.quantity, 2);
     ASSERT_NO_FATAL_FAILURE(open(saved(false)));
 
-    const PartRowSnapshot module = rowOf(u"QV-CONTROL"_s, u"SLC 1"_s);
-    const QString refusal =
-        deletionSays([&](ConfigurationDeletion &deletion) { deletion.deleteUnits(module.line, {1}); });
-    EXPECT_EQ(refusal.toStdString(),
-              "NAC 8 (QV-CONTROL-6), which the QV-CONTROL-6 on Resettable 1 brought, gets its power from NAC 7 "
-              "(QV-CONTROL), which this deletion would take with it. Delete the unit of the QV-CONTROL on "
-              "Resettable 1 that brought NAC 11 (QV-CONTROL) first, then the unit of the QV-CONTROL on Resettable 1 "
-              "that brought NAC 11 (QV-CONTROL), then the QV-CONTROL-6 on Resettable 1. Nothing was deleted.");
-
-    // Carried out as the user reads each step when taking it.
-    DeletingUser user(context);
-    EXPECT_TRUE(followAdvice(project, context, user, user, invariants, *prompts, module.line.partId, refusal,
-                             {"the advice", {}}));
-    EXPECT_EQ(lines(u"QV-CONTROL-6"_s), 0);
-    EXPECT_EQ(lines(u"QV-CONTROL"_s), 0);
+    expectModuleAdviceLeadsOut(
+        rowOf(u"QV-CONTROL"_s, u"SLC 1"_s),
+        "NAC 8 (QV-CONTROL-6), which the QV-CONTROL-6 on Resettable 1 brought, gets its power from NAC 7 "
+        "(QV-CONTROL), which this deletion would take with it. Delete the unit of the QV-CONTROL on "
+        "Resettable 1 that brought NAC 11 (QV-CONTROL) first, then the unit of the QV-CONTROL on Resettable 1 "
+        "that brought NAC 11 (QV-CONTROL), then the QV-CONTROL-6 on Resettable 1. Nothing was deleted.");
 }
 
 // A six-circuit module of two units on Resettable 1, the first circuit of
@@ -504,20 +509,13 @@ TEST_F(OneDecisionTest, AdviceNamesEveryUnitOfALineThatHoldsWhatGoes)
     EXPECT_EQ(modulePicker(module).tickRefusal(circuitId(u"NAC 7 (QV-CONTROL)"_s)).toStdString(),
               "Cannot Delete Circuit! This circuit currently has other circuits getting power from it. You will have "
               "to remove NAC 8 (QV-CONTROL-6), NAC 11 (QV-CONTROL-6) in order to delete it.");
-    const QString refusal =
-        deletionSays([&](ConfigurationDeletion &deletion) { deletion.deleteUnits(module.line, {1}); });
-    EXPECT_EQ(refusal.toStdString(),
-              "NAC 8 (QV-CONTROL-6), which the QV-CONTROL-6 on Resettable 1 brought, gets its power from NAC 7 "
-              "(QV-CONTROL), which this deletion would take with it. Delete the unit of the QV-CONTROL-6 on "
-              "Resettable 1 that brought NAC 8 (QV-CONTROL-6), NAC 9 (QV-CONTROL-6) and NAC 10 (QV-CONTROL-6) first, "
-              "then the unit of the QV-CONTROL-6 on Resettable 1 that brought NAC 8 (QV-CONTROL-6), NAC 9 "
-              "(QV-CONTROL-6) and NAC 10 (QV-CONTROL-6). Nothing was deleted.");
-
-    DeletingUser user(context);
-    EXPECT_TRUE(followAdvice(project, context, user, user, invariants, *prompts, module.line.partId, refusal,
-                             {"the advice", {}}));
-    EXPECT_EQ(lines(u"QV-CONTROL-6"_s), 0);
-    EXPECT_EQ(lines(u"QV-CONTROL"_s), 0);
+    expectModuleAdviceLeadsOut(
+        module,
+        "NAC 8 (QV-CONTROL-6), which the QV-CONTROL-6 on Resettable 1 brought, gets its power from NAC 7 "
+        "(QV-CONTROL), which this deletion would take with it. Delete the unit of the QV-CONTROL-6 on "
+        "Resettable 1 that brought NAC 8 (QV-CONTROL-6), NAC 9 (QV-CONTROL-6) and NAC 10 (QV-CONTROL-6) first, "
+        "then the unit of the QV-CONTROL-6 on Resettable 1 that brought NAC 8 (QV-CONTROL-6), NAC 9 "
+        "(QV-CONTROL-6) and NAC 10 (QV-CONTROL-6). Nothing was deleted.");
 }
 
 // A file with the second loop's option: a control module of three units on
