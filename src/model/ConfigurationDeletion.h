@@ -122,11 +122,11 @@ public:
     // first where the relation names a line of another part that holds one
     // of the power sources left.
     QString sourcesLeftInARing(const QString &partNumber) const;
+
+private:
     // Why a deletion by count is refused that would leave the line's units
     // standing in the way of the other lines of `deadEnd`, and those in theirs.
     QString unitsLeftInTheWayMessage(int partId, const std::vector<int> &deadEnd) const;
-
-private:
     // Takes `units` units off a line whose brought circuits have already
     // gone: the last units, leaving what the line may still have brought.
     void deleteUnitsWhoseCircuitsWent(const PartLine &line, qint32 units);
