@@ -70,9 +70,16 @@ public:
     AddRequest request(const QString &part, qint32 quantity, const QString &circuit,
                        const QStringList &options = {}) const
     {
+        return requestFor(catalogue, panel(), part, quantity, circuit, options);
+    }
+    // What the Add dialog hands the add for the part (with `options`) on
+    // `circuit` of a project of `panel`.
+    static AddRequest requestFor(const Catalogue &catalogue, const QString &panel, const QString &part, qint32 quantity,
+                                 const QString &circuit, const QStringList &options = {})
+    {
         AddRequest request;
         request.partNumber = part;
-        request.partNodes = catalogue.selectPartNodes(QStringList{part} + options, panel());
+        request.partNodes = catalogue.selectPartNodes(QStringList{part} + options, panel);
         request.description = catalogue.firstEntry(part).description();
         request.quantity = quantity;
         request.circuit = circuit;

@@ -121,14 +121,7 @@ protected:
     }
     AddRequest request(const QString &part, qint32 quantity, const QString &circuit, const QStringList &options = {})
     {
-        AddRequest r;
-        r.partNumber = part;
-        r.partNodes = catalogue.selectPartNodes(QStringList{part} + options, panel());
-        r.description = catalogue.firstEntry(part).description();
-        r.quantity = quantity;
-        r.circuit = circuit;
-        r.circuitListEnabled = !circuit.isEmpty();
-        return r;
+        return addpart::AddPartTest::requestFor(catalogue, panel(), part, quantity, circuit, options);
     }
     static void add(Session &s, const AddRequest &r)
     {
