@@ -106,6 +106,9 @@ std::optional<QString> AddedCircuitDeletion::load()
     });
     // Circuit id -> its entry, the tree's fields filled in one walk below.
     std::map<int, Circuit> listed;
+    // The circuits of the part's kind that other lines brought or may have
+    // brought: not offered, but counted with the others for the wiring.
+    int othersAlone = 0;
     if (byUnits_) {
         for (const Ownership::Owned &circuit : owned)
             listed[circuit.id].unit = circuit.owners.front().unit;
@@ -136,7 +139,7 @@ std::optional<QString> AddedCircuitDeletion::load()
         // of the other candidates are read at once, where there are any.
         if (!candidates.empty())
             for (const Ownership::Owned &circuit : ownership.circuits())
-                candidates.erase(circuit.id);
+                othersAlone += static_cast<int>(candidates.erase(circuit.id));
         for (const int id : candidates)
             listed.try_emplace(id);
     }
@@ -163,10 +166,12 @@ std::optional<QString> AddedCircuitDeletion::load()
         return std::nullopt;
     }
     // Which units brought which of them cannot be told: whole units by count.
+    // The part's units billed brought every circuit of its kind, the other
+    // lines' too, so all of them tell how many units are wired Class B.
     const auto [classA, classB] = classCircuits(context_.entry(input_.partNumber));
     const qint32 billed = BomLines(project).quantityOf(input_.partNumber);
     const auto plan = PickerCount::wiring(input_.factor, input_.maximum, classA != classB, billed,
-                                          static_cast<int>(circuits_.size()), row_.line.quantity);
+                                          static_cast<int>(circuits_.size()) + othersAlone, row_.line.quantity);
     if (plan) {
         wiring_ = *plan;
         return std::nullopt;

@@ -20,7 +20,8 @@ public:
     // `perUnit` and `maximum` are the caller's (Class B) values, `classesDiffer`
     // whether the catalogue gives the part different circuit counts for Class
     // A and Class B, `billed` its units in the bill of materials, `listed` the
-    // circuits listed and `lineQuantity` the clicked line's units. A Class A
+    // circuits of its kind (every line's, not only those the clicked line may
+    // have brought) and `lineQuantity` the clicked line's units. A Class A
     // unit has a circuits, a Class B unit 2a; with k units of Class B the part
     // has a·billed + a·k circuits.
     struct Wiring {

@@ -658,4 +658,38 @@ TEST_F(OneDecisionTest, ADeletionByCountLeavesNoUnitInASupplysWayAndTheSupplyInI
     expectEveryLineDeletes(project, context, invariants, *prompts, false);
 }
 
+// Two six-circuit control modules of one unit each, wired Class A (three
+// circuits each): one on SLC 1, one on Resettable 1 drawing its own current
+// from the first one's NAC 8. Saved without the record, NAC 8 is told to
+// the SLC 1 line (the other would wait for itself), and either may have
+// brought the five others. The Resettable 1 line's picker lists those five,
+// but the part's two units billed brought all six, so both are Class A:
+// three circuits stand for its unit, and it goes before the SLC 1 line,
+// which then goes too.
+TEST_F(OneDecisionTest, TheCircuitsOfAnotherLineCountInTheWiringOfAPicker)
+{
+    powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassA, QStringList(3, u"Constant-Power 1"_s));
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL-6"_s, 1, u"SLC 1"_s)));
+    invariants.extendBaseline();
+    powerModulesFrom(u"NAC 8 (QV-CONTROL-6)"_s, WireStyle::ClassA, QStringList(3, u"Constant-Power 1"_s));
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL-6"_s, 1, u"Resettable 1"_s)));
+    invariants.extendBaseline();
+    invariants.expectAll();
+    ASSERT_NO_FATAL_FAILURE(open(saved(true)));
+    const std::vector<Ownership::Owner> owners = Ownership(project).circuitOwners(circuitId(u"NAC 8 (QV-CONTROL-6)"_s));
+    ASSERT_EQ(owners.size(), 1u);
+    ASSERT_EQ(owners.front().partId, rowOf(u"QV-CONTROL-6"_s, u"SLC 1"_s).line.partId);
+
+    AddedCircuitDeletion picker = modulePicker(rowOf(u"QV-CONTROL-6"_s, u"Resettable 1"_s));
+    EXPECT_EQ(picker.circuits().size(), 5u);
+    EXPECT_EQ(picker.wiring().factor, 3);
+    EXPECT_EQ(picker.wiring().maximum, 3);
+    EXPECT_FALSE(picker.wiring().mixed);
+    const std::vector<int> unit = picker.selectMaximum({});
+    EXPECT_EQ(unit.size(), 3u);
+    EXPECT_TRUE(picker.ticksValid(unit));
+    expectEveryLineDeletes(project, context, invariants, *prompts, false);
+    EXPECT_EQ(lines(u"QV-CONTROL-6"_s), 0);
+}
+
 } // namespace
