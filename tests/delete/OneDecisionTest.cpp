@@ -9,6 +9,7 @@
 #include "model/Circuits.h"
 #include "model/ConfigurationDeletion.h"
 #include "model/ProjectWork.h"
+#include "model/ownership/DeletionOrder.h"
 #include "model/ownership/HangingRelation.h"
 #include "model/ownership/Ownership.h"
 
@@ -516,6 +517,64 @@ TEST_F(OneDecisionTest, AdviceNamesEveryUnitOfALineThatHoldsWhatGoes)
         "Resettable 1 that brought NAC 8 (QV-CONTROL-6), NAC 9 (QV-CONTROL-6) and NAC 10 (QV-CONTROL-6) first, "
         "then the unit of the QV-CONTROL-6 on Resettable 1 that brought NAC 8 (QV-CONTROL-6), NAC 9 "
         "(QV-CONTROL-6) and NAC 10 (QV-CONTROL-6). Nothing was deleted.");
+}
+
+// A control module on SLC 1 brought NAC 7, on which a 2871 stands; a
+// second control module, drawing its own current from the supply's
+// Constant-Power circuit, joined the line as its unit 2 and brought NAC 8.
+// Saved without the record, the file does not say which unit draws from
+// which circuit, but unit 1 cannot draw from the supply standing on its
+// NAC 7. The supply waits for unit 2 alone, which can go first: the
+// supply's picker names that unit, the relation finds no dead end, and once
+// the unit went (its question offers it the supply's circuit alone) the
+// supply goes.
+TEST_F(OneDecisionTest, ASupplyWaitsOnlyForTheUnitThatMayDrawFromIt)
+{
+    powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassB, {u"Resettable 1"_s});
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
+    invariants.extendBaseline();
+    interactions.askPowerSupply = supplyAsOffered;
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"2871"_s, 1, u"NAC 7 (QV-CONTROL)"_s)));
+    invariants.extendBaseline();
+    const QString supplyConstant = supplyCircuit(u"Constant-Power"_s);
+    powerModulesFrom(supplyConstant, WireStyle::ClassB, {u"Resettable 1"_s});
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
+    invariants.extendBaseline();
+    invariants.expectAll();
+    ASSERT_EQ(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s).line.quantity, 2);
+    ASSERT_NO_FATAL_FAILURE(open(saved(true)));
+    const PartRowSnapshot module = rowOf(u"QV-CONTROL"_s, u"SLC 1"_s);
+    const PartRowSnapshot supply = rowOf(u"2871"_s, u"NAC 7 (QV-CONTROL)"_s);
+    ASSERT_TRUE(Ownership(project).unitSecondCircuits(module.line.partId).empty());
+
+    EXPECT_EQ(HangingRelation::of(project)->waitsFor({supply.line.partId, 0}),
+              (std::vector<HangingRelation::Unit>{{module.line.partId, 2}}));
+    EXPECT_TRUE(deadEndOf(project, supply.line.partId).lines.empty());
+    PowerSupplyDeletion supplyPicker(context, supply, DeleteRules::powerSupplyPicker(u"2871"_s, 1));
+    ASSERT_FALSE(supplyPicker.load());
+    EXPECT_EQ(supplyPicker.tickRefusal(supplySource()).toStdString(),
+              "Cannot Delete Power Supply! This power supply currently has parts or accessories from another power "
+              "source drawing power from this power supplies circuits. You will have to remove the unit of the "
+              "QV-CONTROL on SLC 1 that brought NAC 8 (QV-CONTROL) in order to delete this power supply.");
+
+    AddedCircuitDeletion picker = modulePicker(module);
+    QStringList offered;
+    picker.setChooser([&offered](const QStringList &circuits, const QString &) -> std::optional<QStringList> {
+        offered = circuits;
+        return circuits.mid(0, 1);
+    });
+    EXPECT_TRUE(picker.commit({circuitId(u"NAC 8 (QV-CONTROL)"_s)}));
+    invariants.expectAll();
+    EXPECT_EQ(offered, QStringList{supplyConstant});
+    EXPECT_EQ(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s).line.quantity, 1);
+    PowerSupplyDeletion then(context, rowOf(u"2871"_s, u"NAC 7 (QV-CONTROL)"_s),
+                             DeleteRules::powerSupplyPicker(u"2871"_s, 1));
+    ASSERT_FALSE(then.load());
+    EXPECT_EQ(then.tickRefusal(supplySource()), QString());
+    EXPECT_TRUE(then.commit({supplySource()}));
+    invariants.expectAll();
+    EXPECT_EQ(lines(u"2871"_s), 0);
+    expectEveryLineDeletes(project, context, invariants, *prompts, false);
 }
 
 // A file with the second loop's option: a control module of three units on

@@ -435,8 +435,30 @@ std::vector<HangingRelation::Unit> HangingRelation::waitingOn(const std::set<int
                     waiting.push_back({line, placedUnit(line, fed)});
     }
     for (const int circuit : circuits)
-        std::ranges::copy(listed(drawing_, circuit), std::back_inserter(waiting));
+        for (const Unit &drawer : listed(drawing_, circuit))
+            std::ranges::copy(drawingUnits(drawer, circuit), std::back_inserter(waiting));
     return waiting;
+}
+
+std::vector<HangingRelation::Unit> HangingRelation::drawingUnits(Unit drawer, int circuitId) const
+{
+    const int quantity = quantityOf(drawer.partId);
+    if (drawer.unit != 0 || quantity < 2 || toldDraws_.count(drawer.partId) || !ownCurrent_.count(drawer.partId))
+        return {drawer};
+    // Which units draw from the circuit is told when units go: a unit may
+    // not draw from what hangs from what it alone brought, and the others
+    // share the circuits out (the question asking it offers so).
+    std::set<int> mayNot;
+    for (const auto &[place, things] : broughtByUnit(drawer.partId))
+        if (place > 0 && hangingFromUnit({drawer.partId, place}).circuits.count(circuitId))
+            mayNot.insert(place);
+    if (mayNot.empty() || static_cast<int>(mayNot.size()) >= quantity)
+        return {drawer};
+    std::vector<Unit> may;
+    for (int unit = 1; unit <= quantity; ++unit)
+        if (!mayNot.count(unit))
+            may.push_back({drawer.partId, unit});
+    return may;
 }
 
 int HangingRelation::placedUnit(int partId, int circuitId) const
@@ -667,9 +689,13 @@ HangingRelation::Weighed HangingRelation::weigh(const Deletion &deletion) const
                 goWhole(top.ids[top.next++]);
                 continue;
             }
-            for (const Unit &unit : listed(drawing_, circuit))
-                candidates.push_back(
-                    {picked.count(circuit) ? Why::DrawsFromPicked : Why::DrawsOwnCurrent, unit, circuit, 0});
+            // The units of a line that stays, as waitsFor reads them; a line
+            // losing units by count keeps its draws for the check below.
+            for (const Unit &drawer : listed(drawing_, circuit))
+                for (const Unit &unit :
+                     deletion.units.count(drawer.partId) ? std::vector{drawer} : drawingUnits(drawer, circuit))
+                    candidates.push_back(
+                        {picked.count(circuit) ? Why::DrawsFromPicked : Why::DrawsOwnCurrent, unit, circuit, 0});
             way.pop_back();
         }
     };

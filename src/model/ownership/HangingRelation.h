@@ -126,7 +126,9 @@ public:
     // What must go before the unit can (unit 0: the whole line), in the
     // order found, as the deletion and its pickers weigh it: the lines on
     // what it alone brought that brought things of their own, the units that
-    // brought a circuit fed by it or draw power from it; with `gone`, as if
+    // brought a circuit fed by it or draw power from it (of a line whose
+    // units do not say which circuit each draws from, the units that may
+    // draw from it, as its picker's question offers); with `gone`, as if
     // those units had gone already. What other lines may have brought as
     // well does not hold it back: an answer to the deletion's question can
     // give it to them.
@@ -149,7 +151,8 @@ public:
     // way down); the line itself among them where it waits for itself.
     std::set<int> mustGoFirst(Thing thing) const;
     // Whether a unit of a line of several could go before the rest of it:
-    // nothing but that unit waits on some unit's worth (worths).
+    // nothing but that unit waits on some unit's worth (worths), the waits
+    // read as waitsFor reads them.
     bool someUnitMayGo(int partId) const;
     // The lines of the ring the line is part of (none can go alone: each
     // waits for the next), the line among them: each hangs from the line and
@@ -268,8 +271,13 @@ private:
     // standing on one that brought things of their own (the picker takes no
     // circuit from under them), the lines that brought a circuit fed by one
     // (but those among them), then the units drawing their own current from
-    // one (unit 0: the line as a whole).
+    // one (drawingUnits; unit 0: the line as a whole).
     std::vector<Unit> waitingOn(const std::set<int> &circuits) const;
+    // The units that draw from the circuit for one that drawing_ lists: of
+    // a line whose units do not say which circuit each draws from, those
+    // that may (what hangs from what a unit alone brought it may not draw
+    // from: hangingFromUnit), where some may not; else as listed.
+    std::vector<Unit> drawingUnits(Unit drawer, int circuitId) const;
     // Whether the line brought or may have brought a power source.
     bool bringsPowerSource(int partId) const;
     // Whether the line alone brought the thing.
