@@ -5,6 +5,7 @@
 #include "model/CurrentArithmetic.h"
 #include "model/Project.h"
 #include "model/SecondCircuitList.h"
+#include "model/ownership/DeletionOrder.h"
 #include "model/ownership/HangingRelation.h"
 #include "model/ownership/Ownership.h"
 #include "model/ownership/OwnershipDerivation.h"
@@ -176,6 +177,17 @@ std::optional<std::vector<int>> OwnershipQuestions::askOwn(const PartLine &line,
             shared = std::move(freeToGo);
             most = std::min(most, static_cast<qint64>(shared.size()));
         }
+    }
+    // What, left to the others, would leave one of them standing in a ring
+    // goes with it unasked, where it may take that many.
+    if (const std::vector<int> mustGo = mustGoAlong(
+            project_, line.partId, powerSources ? HangingRelation::Kind::PowerSource : HangingRelation::Kind::Circuit,
+            own, shared);
+        !mustGo.empty() && static_cast<qint64>(mustGo.size()) <= most) {
+        std::erase_if(shared, [&mustGo](int id) { return std::ranges::find(mustGo, id) != mustGo.end(); });
+        own.insert(own.end(), mustGo.begin(), mustGo.end());
+        fewest = std::max<qint64>(fewest - static_cast<qint64>(mustGo.size()), 0);
+        most -= static_cast<qint64>(mustGo.size());
     }
     if (most <= 0)
         return own;

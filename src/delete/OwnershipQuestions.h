@@ -73,9 +73,11 @@ public:
 private:
     // One line's question; its answer is kept in `brought_`.
     Outcome askLine(const PartLine &line);
-    // Of `owned`, those `line` alone brought, and those the user ticks as its
-    // own among the ones other lines may have brought as well (`fewest` to
-    // `most` of them); none when the chooser was closed or the count is wrong.
+    // Of `owned`, those `line` alone brought, those that left to the other
+    // lines would leave one of them standing in a ring (mustGoAlong), and
+    // those the user ticks as its own among the ones other lines may have
+    // brought as well (`fewest` to `most` of them); none when the chooser
+    // was closed or the count is wrong.
     std::optional<std::vector<int>> askOwn(const PartLine &line, const std::vector<Ownership::Owned> &owned,
                                            bool powerSources);
     // How many more circuits the other lines that may have brought some of

@@ -751,4 +751,63 @@ TEST_F(OneDecisionTest, TheCircuitsOfAnotherLineCountInTheWiringOfAPicker)
     EXPECT_EQ(lines(u"QV-CONTROL-6"_s), 0);
 }
 
+// A six-circuit module on SLC 1 carries a 2871 on its NAC 7; a second one,
+// on the loop expander's SLC 2, has three circuits powered from the
+// supply's NAC. Saved without the record, which of the twelve circuits each
+// brought cannot be told. Deleting the expander takes the second module and
+// asks which circuits were its own: any of the three powered from the
+// supply left to the first module would make it and the supply wait for
+// each other. They go with it unasked, and every answer offered leaves
+// every line deletable.
+TEST_F(OneDecisionTest, TheBroughtQuestionLeavesNoLineInASupplysWayAndTheSupplyInItsWay)
+{
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"LXM-7"_s, 1, u"Panel Modules"_s)));
+    invariants.extendBaseline();
+    powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassB, QStringList(6, u"Constant-Power 1"_s));
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL-6"_s, 1, u"SLC 1"_s)));
+    invariants.extendBaseline();
+    interactions.askPowerSupply = supplyAsOffered;
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"2871"_s, 1, u"NAC 7 (QV-CONTROL-6)"_s)));
+    invariants.extendBaseline();
+    QStringList links(3, supplyCircuit(u"NAC"_s));
+    links << QStringList(3, u"Constant-Power 1"_s);
+    powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassB, links);
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL-6"_s, 1, u"SLC 2"_s)));
+    invariants.extendBaseline();
+    invariants.expectAll();
+    const QString path = saved(true);
+
+    // Deleting the expander, answering the question with `ticks` of what it
+    // offers: what it asked and offered.
+    const auto deleteExpander = [&](const std::vector<qsizetype> &ticks) {
+        open(path);
+        DeletingUser user(context);
+        QStringList asked;
+        user.chooser = [&](const QStringList &circuits, const QString &prompt) -> std::optional<QStringList> {
+            asked << prompt << circuits.join(u", "_s);
+            QStringList ticked;
+            for (const qsizetype at : ticks)
+                ticked << circuits.value(at);
+            return ticked;
+        };
+        prompts->answers = {PromptAnswer::Ok, PromptAnswer::Yes};
+        RowDeletion(context, user).run(rowOf(u"LXM-7"_s, u"Panel Modules"_s));
+        prompts->answers.clear();
+        invariants.expectAll();
+        EXPECT_EQ(lines(u"LXM-7"_s), 0);
+        return asked;
+    };
+    for (const std::vector<qsizetype> &ticks : {std::vector<qsizetype>{0, 1, 2}, std::vector<qsizetype>{5, 6, 7}}) {
+        SCOPED_TRACE("ticking the offered circuits " + std::to_string(ticks.front()) + " to "
+                     + std::to_string(ticks.back()));
+        EXPECT_EQ(deleteExpander(ticks),
+                  (QStringList{u"It cannot be told which circuits the QV-CONTROL-6 on SLC 2 brought. Select the 3 "
+                               "circuit(s) that go with it."_s,
+                               u"NAC 8 (QV-CONTROL-6), NAC 9 (QV-CONTROL-6), NAC 10 (QV-CONTROL-6), NAC 11 "
+                               "(QV-CONTROL-6), NAC 12 (QV-CONTROL-6), NAC 16 (QV-CONTROL-6), NAC 17 (QV-CONTROL-6), "
+                               "NAC 18 (QV-CONTROL-6)"_s}));
+        expectEveryLineDeletes(project, context, invariants, *prompts);
+    }
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/Database.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -362,6 +363,52 @@ DeadEnd deadEndOf(Project &project, int partId)
                 ++deadEnd.othersAlong;
         }
     return deadEnd;
+}
+
+std::vector<int> mustGoAlong(Project &project, int partId, HangingRelation::Kind kind, const std::vector<int> &own,
+                             const std::vector<int> &offered)
+{
+    const bool powerSources = kind == HangingRelation::Kind::PowerSource;
+    Ownership ownership(project);
+    std::set<int> others;
+    for (const Ownership::Owned &thing : powerSources ? ownership.powerSourcesOf(partId) : ownership.circuitsOf(partId))
+        if (std::ranges::find(offered, thing.id) != offered.end())
+            for (const Ownership::Owner &owner : thing.owners)
+                if (owner.partId != partId)
+                    others.insert(owner.partId);
+    const auto inARing = [&others](const HangingRelation &relation) {
+        return std::ranges::any_of(others, [&relation](int other) { return relation.ringOf(other).size() > 1; });
+    };
+    // An answer only takes edges away: where none of the others stands in a
+    // ring now, none will.
+    if (offered.empty() || !inARing(*HangingRelation::of(project)))
+        return {};
+    // Whether leaving `left` of the offered ones to the others leaves one of
+    // them in a ring. The relation read from the answer's rows is not kept
+    // past the rollback.
+    const auto ringLeaving = [&](const std::vector<int> &left) {
+        const std::shared_ptr<HangingReading> reading = project.hangingReading();
+        UnitOfWork trial(project.database());
+        trial.onRollback([&project, reading] { project.hangingReading() = reading; });
+        std::vector<int> taken = own;
+        std::ranges::copy_if(offered, std::back_inserter(taken),
+                             [&left](int id) { return std::ranges::find(left, id) == left.end(); });
+        ownership.settle(partId, powerSources ? std::vector<int>{} : taken, powerSources ? taken : std::vector<int>{});
+        return inARing(*HangingRelation::of(project));
+    };
+    if (!ringLeaving(offered) || ringLeaving({}))
+        return {};
+    std::vector<int> mustGo;
+    std::vector<int> left;
+    for (const int id : offered)
+        (ringLeaving({id}) ? mustGo : left).push_back(id);
+    // What only some of them left together leaves in a ring: one more goes
+    // at a time, in the order offered.
+    while (!left.empty() && ringLeaving(left)) {
+        mustGo.push_back(left.front());
+        left.erase(left.begin());
+    }
+    return mustGo;
 }
 
 } // namespace bvst

@@ -32,6 +32,20 @@ struct DeadEnd {
 };
 DeadEnd deadEndOf(Project &project, int partId);
 
+// Of `offered`, circuits (or power sources, by `kind`) that the line and
+// others may have brought, those the line must take when it goes whole
+// with `own` (what it takes in any case): left to the others, with what it
+// does not offer, one of them would stand in a ring (HangingRelation::
+// ringOf, where deadEndOf starts). The ring is enough: a way out through a
+// supply that may have brought a power source is not one the answer can
+// count on. Asked on the rows as the answer settles them (what the line
+// may have brought of the other kind left to the others), in a unit of
+// work rolled back: once with all of them left where one of the others
+// stands in a ring now, and only where that leaves one, once for each.
+// None where taking all of them leaves one as well.
+std::vector<int> mustGoAlong(Project &project, int partId, HangingRelation::Kind kind, const std::vector<int> &own,
+                             const std::vector<int> &offered);
+
 // A deletion that would leave a line that stays without what it holds,
 // refused before anything was written: what() gives the message, with the
 // advice of what to delete first.
