@@ -376,8 +376,15 @@ std::vector<int> mustGoAlong(Project &project, int partId, HangingRelation::Kind
             for (const Ownership::Owner &owner : thing.owners)
                 if (owner.partId != partId)
                     others.insert(owner.partId);
-    const auto inARing = [&others](const HangingRelation &relation) {
-        return std::ranges::any_of(others, [&relation](int other) { return relation.ringOf(other).size() > 1; });
+    std::vector<HangingRelation::Thing> otherLines;
+    otherLines.reserve(others.size());
+    for (const int other : others)
+        otherLines.push_back({HangingRelation::Kind::Line, other});
+    // One walk rules out most of them: a line in a ring hangs from itself.
+    const auto inARing = [&others, &otherLines](const HangingRelation &relation) {
+        const std::set<int> reached = relation.hangingFrom(otherLines).lines;
+        return std::ranges::any_of(
+            others, [&](int other) { return reached.count(other) > 0 && relation.ringOf(other).size() > 1; });
     };
     // An answer only takes edges away: where none of the others stands in a
     // ring now, none will.

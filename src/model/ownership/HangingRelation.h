@@ -145,6 +145,8 @@ public:
     // Everything that hangs from the thing, all the way down; the thing
     // itself only where it hangs from itself (a ring).
     Reach hangingFrom(Thing thing) const { return walk({thing}, Walk::Hanging); }
+    // The same from several things at once, in one walk.
+    Reach hangingFrom(const std::vector<Thing> &things) const { return walk(things, Walk::Hanging); }
     // Of the lines hanging from the thing, those that would not go with it
     // (they stand on nothing that goes with it) and must go first. For a
     // line, those that must go before it can go whole (waitsFor, all the
