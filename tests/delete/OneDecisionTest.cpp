@@ -15,6 +15,7 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <vector>
@@ -808,6 +809,73 @@ TEST_F(OneDecisionTest, TheBroughtQuestionLeavesNoLineInASupplysWayAndTheSupplyI
                                "NAC 18 (QV-CONTROL-6)"_s}));
         expectEveryLineDeletes(project, context, invariants, *prompts);
     }
+}
+
+// A control module's NAC 7 powers NAC 8 of a six-circuit module; a second
+// control module line elsewhere draws from that module's NAC 8 and NAC 9,
+// a unit from each. Saved without the record, either control module line
+// may have brought NAC 7 by the look of it, but the second cannot have: it
+// would then wait for the six-circuit module, which waits for NAC 7. Open
+// gives NAC 7 to the first alone, and every line deletes.
+TEST_F(OneDecisionTest, ALineDrawingFromTheCircuitsALookAlikeCircuitFeedsIsNotTakenToHaveBroughtIt)
+{
+    ASSERT_NO_FATAL_FAILURE(addModule());
+    powerModulesFrom(u"Resettable 1"_s, WireStyle::ClassA,
+                     {u"NAC 7 (QV-CONTROL)"_s, u"Resettable 1"_s, u"Resettable 1"_s});
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL-6"_s, 1, u"Resettable 1"_s)));
+    for (const QString &draw : {u"NAC 8 (QV-CONTROL-6)"_s, u"NAC 9 (QV-CONTROL-6)"_s}) {
+        powerModulesFrom(draw, WireStyle::ClassB, {u"Constant-Power 1"_s});
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"Resettable 1"_s)));
+    }
+    invariants.expectAll();
+    ASSERT_EQ(rowOf(u"QV-CONTROL"_s, u"Resettable 1"_s).line.quantity, 2);
+    ASSERT_NO_FATAL_FAILURE(open(saved(true)));
+
+    const int first = rowOf(u"QV-CONTROL"_s, u"SLC 1"_s).line.partId;
+    const int second = rowOf(u"QV-CONTROL"_s, u"Resettable 1"_s).line.partId;
+    const Ownership ownership(project);
+    EXPECT_EQ(ownership.circuitOwners(circuitId(u"NAC 7 (QV-CONTROL)"_s)), (std::vector<Ownership::Owner>{{first, 1}}));
+    for (const Ownership::Owned &circuit : ownership.circuitsOf(second))
+        EXPECT_NE(circuit.id, circuitId(u"NAC 7 (QV-CONTROL)"_s));
+    expectEveryLineDeletes(project, context, invariants, *prompts, false);
+}
+
+// A control module line of two units on SLC 1: a 2871 stands on the first
+// unit's NAC 7, and the second unit's NAC 8 gets its power from the 2871's
+// NAC; a control module line of one unit on Resettable 1 brought NAC 9.
+// Saved without the record, either line may have brought any of the three.
+// The first line bringing both NAC 7 and NAC 8 is no ring: the unit that
+// brought NAC 8 waits for the 2871, which waits only for the other unit.
+// So each circuit stays open to both lines (NAC 9 to the line that brought
+// it among them), and every line deletes.
+TEST_F(OneDecisionTest, AUnitFedFromWhatHangsFromAnotherUnitsCircuitLeavesItsLineABringerOfBoth)
+{
+    ASSERT_NO_FATAL_FAILURE(addModule());
+    invariants.extendBaseline();
+    interactions.askPowerSupply = supplyAsOffered;
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"2871"_s, 1, u"NAC 7 (QV-CONTROL)"_s)));
+    invariants.extendBaseline();
+    powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassB, {supplyCircuit(u"NAC"_s)});
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
+    invariants.extendBaseline();
+    ASSERT_EQ(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s).line.quantity, 2);
+    ASSERT_NO_FATAL_FAILURE(addModule());
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"Resettable 1"_s)));
+    invariants.extendBaseline();
+    invariants.expectAll();
+    ASSERT_NO_FATAL_FAILURE(open(saved(true)));
+
+    const std::vector<int> both{rowOf(u"QV-CONTROL"_s, u"SLC 1"_s).line.partId,
+                                rowOf(u"QV-CONTROL"_s, u"Resettable 1"_s).line.partId};
+    const Ownership ownership(project);
+    for (const QString &circuit : {u"NAC 7 (QV-CONTROL)"_s, u"NAC 8 (QV-CONTROL)"_s, u"NAC 9 (QV-CONTROL)"_s}) {
+        std::vector<int> owners;
+        for (const Ownership::Owner &owner : ownership.circuitOwners(circuitId(circuit)))
+            owners.push_back(owner.partId);
+        std::ranges::sort(owners);
+        EXPECT_EQ(owners, both) << circuit.toStdString();
+    }
+    expectEveryLineDeletes(project, context, invariants, *prompts, false);
 }
 
 } // namespace

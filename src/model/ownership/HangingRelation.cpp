@@ -242,7 +242,9 @@ HangingRelation::Reach HangingRelation::walk(const std::vector<Thing> &start, Wa
     const auto reachUnit = [&](Unit unit) {
         if (units.count({unit.partId, 0}) || !units.insert({unit.partId, unit.unit}).second)
             return;
-        reach.lines.insert(unit.partId);
+        // What surely hangs holds a line once all of it does.
+        if (unit.unit == 0 || how != Walk::Surely)
+            reach.lines.insert(unit.partId);
         unitsToDo.push_back(unit);
         ++steps_;
     };
@@ -254,9 +256,11 @@ HangingRelation::Reach HangingRelation::walk(const std::vector<Thing> &start, Wa
     std::set<const void *> ownersReached;
     const auto followUnit = [&](const Unit &from) {
         if (how == Walk::Surely) {
+            // A unit of a line of several takes only what the records place on it.
             for (const Thing &thing : listed(alone_, from.partId))
-                reachThing(thing);
-            if (trial)
+                if (from.unit == 0 || placedUnit(thing.kind, from.partId, thing.id) == from.unit)
+                    reachThing(thing);
+            if (trial && from.unit == 0)
                 for (const Thing &thing : listed(trial->alone, from.partId))
                     reachThing(thing);
             return;
@@ -297,9 +301,21 @@ HangingRelation::Reach HangingRelation::walk(const std::vector<Thing> &start, Wa
                 reachUnit(unit);
         for (const int fed : listed(fed_, from.id)) {
             reachThing({Kind::Circuit, fed});
+            // What surely hangs: the unit that alone brought the fed circuit,
+            // unless its line may have brought the feeding one too. Of a line
+            // of several, only a unit the records place it on: which unit
+            // brought what the walk started from is not known.
+            if (how == Walk::Surely) {
+                if (const int line = broughtAloneBy({Kind::Circuit, fed}, trial);
+                    line != 0 && !mayHaveBrought({Kind::Circuit, from.id}, line, trial))
+                    if (const Unit unit = asTaken({line, placedUnit(line, fed)});
+                        unit.unit != 0 || quantityOf(line) <= 1)
+                        reachUnit(unit);
+                continue;
+            }
             // The units that brought the fed circuit, or every line that may have.
             const Owners &owners = listed(owners_[0], fed);
-            if (byLine || owners.size() == 0 || !ownersReached.insert(owners.listIdentity()).second)
+            if (owners.size() == 0 || !ownersReached.insert(owners.listIdentity()).second)
                 continue;
             owners.forEach([&](int line) {
                 bool placed = false;
@@ -335,7 +351,7 @@ HangingRelation::Reach HangingRelation::walk(const std::vector<Thing> &start, Wa
         }
         for (const int line : drawingLines) {
             const std::vector<int> &draws = listed(draws_, line);
-            if (!reach.lines.count(line)
+            if (!units.count({line, 0})
                 && std::ranges::all_of(draws, [&reach](int id) { return reach.circuits.count(id) > 0; }))
                 reachUnit({line, 0});
         }
@@ -363,6 +379,13 @@ void HangingRelation::Trial::untell(Thing thing, int line)
     std::vector<Thing> &told = alone[line];
     if (const auto found = std::find(told.rbegin(), told.rend(), thing); found != told.rend())
         told.erase(std::next(found).base());
+    if (const auto to = lines.find(thing); to != lines.end()) {
+        std::vector<int> &toLines = to->second;
+        if (const auto found = std::find(toLines.rbegin(), toLines.rend(), line); found != toLines.rend())
+            toLines.erase(std::next(found).base());
+        if (toLines.empty())
+            lines.erase(to);
+    }
 }
 
 std::size_t HangingRelation::keepOwners(Thing thing, const std::function<bool(int)> &keeps)
@@ -461,12 +484,29 @@ std::vector<HangingRelation::Unit> HangingRelation::drawingUnits(Unit drawer, in
     return may;
 }
 
-int HangingRelation::placedUnit(int partId, int circuitId) const
+int HangingRelation::placedUnit(Kind kind, int partId, int id) const
 {
-    for (const Held &held : listed(brought_[0], partId))
-        if (held.id == circuitId)
+    for (const Held &held : listed(brought_[at(kind)], partId))
+        if (held.id == id)
             return held.unit;
     return 0;
+}
+
+int HangingRelation::broughtAloneBy(Thing thing, const Trial *trial) const
+{
+    if (trial)
+        if (const auto told = trial->lines.find(thing); told != trial->lines.end() && !told->second.empty())
+            return told->second.back();
+    const std::vector<int> &lines = listed(owners_[at(thing.kind)], thing.id).list();
+    return lines.size() == 1 ? lines.front() : 0;
+}
+
+bool HangingRelation::mayHaveBrought(Thing thing, int partId, const Trial *trial) const
+{
+    if (trial)
+        if (const auto told = trial->lines.find(thing); told != trial->lines.end() && !told->second.empty())
+            return told->second.back() == partId;
+    return contains(listed(owners_[at(thing.kind)], thing.id).list(), partId);
 }
 
 int HangingRelation::quantityOf(int partId) const
@@ -494,8 +534,7 @@ std::map<int, std::vector<HangingRelation::Thing>> HangingRelation::broughtByUni
 
 bool HangingRelation::aloneBrought(Kind kind, int id, int partId) const
 {
-    const std::vector<int> &lines = listed(owners_[at(kind)], id).list();
-    return lines.size() == 1 && lines.front() == partId;
+    return broughtAloneBy({kind, id}, nullptr) == partId;
 }
 
 std::vector<HangingRelation::Unit> HangingRelation::waitsFor(Unit unit, const std::set<Unit> &gone) const

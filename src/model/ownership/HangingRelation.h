@@ -165,7 +165,12 @@ public:
     // line to have alone brought for now, beside what the records tell.
     struct Trial {
         std::unordered_map<int, std::vector<Thing>> alone; // line -> what it is told
-        void tell(Thing thing, int line) { alone[line].push_back(thing); }
+        std::map<Thing, std::vector<int>> lines;           // thing -> the lines it is told to, the last in force
+        void tell(Thing thing, int line)
+        {
+            alone[line].push_back(thing);
+            lines[thing].push_back(line);
+        }
         void untell(Thing thing, int line);
     };
     // The edges walked line by line, for ruling out the lines that could not
@@ -173,9 +178,14 @@ public:
     // a line alone brought (the records', and the trial's), what may hang
     // also what it may have brought with others. A line hangs there once
     // every circuit its units draw from is reached (which unit brought the
-    // thing is not known), but not from the circuit feeding one it brought
-    // (it may have brought both). The walk starts from a circuit or a power
-    // source, which is among it.
+    // thing is not known). The unit that brought a fed circuit hangs from
+    // the circuit feeding it, and with it what it brought. What surely
+    // hangs leaves it out where its line may have brought the feeding
+    // circuit too, and of a line of several units takes only one the
+    // records place it on, with what they place on that unit, and does not
+    // hold the line: another unit may have brought what the walk started
+    // from. The walk starts from a circuit or a power source, which is
+    // among it.
     Reach surelyHangingFrom(Thing thing, const Trial *trial = nullptr) const
     {
         return walk({thing}, Walk::Surely, 0, trial);
@@ -284,8 +294,16 @@ private:
     bool bringsPowerSource(int partId) const;
     // Whether the line alone brought the thing.
     bool aloneBrought(Kind kind, int id, int partId) const;
-    // The unit of the line that brought the circuit; 0 where no record places it.
-    int placedUnit(int partId, int circuitId) const;
+    // The unit of the line that brought the circuit, or the thing of the
+    // kind; 0 where no record places it.
+    int placedUnit(int partId, int circuitId) const { return placedUnit(Kind::Circuit, partId, circuitId); }
+    int placedUnit(Kind kind, int partId, int id) const;
+    // The one line that brought the thing as the records, or the trial,
+    // tell; 0 where several may have.
+    int broughtAloneBy(Thing thing, const Trial *trial) const;
+    // Whether the line brought or may have brought the thing; where the
+    // trial tells it to a line, only that one.
+    bool mayHaveBrought(Thing thing, int partId, const Trial *trial) const;
     // The place of a circuit's [0] or power source's [1] tables below.
     static std::size_t at(Kind kind) { return kind == Kind::PowerSource ? 1 : 0; }
     // A circuit or power source, and the unit of a line that brought it.
