@@ -878,4 +878,51 @@ TEST_F(OneDecisionTest, AUnitFedFromWhatHangsFromAnotherUnitsCircuitLeavesItsLin
     expectEveryLineDeletes(project, context, invariants, *prompts, false);
 }
 
+// A control module on SLC 1 with a 2871 on its NAC 7, a second 2871 on
+// NAC 1, and a control module line of two units on Resettable 1, one unit's
+// circuit getting its power from each 2871's first NAC. Saved without the
+// record, either 2871 may have brought either power source, and each
+// 2871's picker must take one of them: the control module on SLC 1 cannot
+// go before the 2871 on its NAC 7, nor that one before a unit on
+// Resettable 1. The refusal names that unit first, and the advice, carried
+// out step by step, lets the control module on SLC 1 go.
+TEST_F(OneDecisionTest, AdviceClearsOneOfThePowerSourcesASupplyMayHaveBroughtBeforeTheSupply)
+{
+    ASSERT_NO_FATAL_FAILURE(addModule());
+    invariants.extendBaseline();
+    interactions.askPowerSupply = supplyAsOffered;
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"2871"_s, 1, u"NAC 7 (QV-CONTROL)"_s)));
+    invariants.extendBaseline();
+    ASSERT_NO_FATAL_FAILURE(addSupply());
+    const auto firstNac = [this](int source) {
+        return db()
+            .scalar(u"SELECT Circuit FROM Circuit WHERE PowerSourceID = ? AND Circuit LIKE 'NAC %' ORDER BY "
+                    "CircuitID LIMIT 1"_s,
+                    {source})
+            .toString();
+    };
+    for (const int source : {2, 3}) {
+        powerModulesFrom(u"Resettable 1"_s, WireStyle::ClassA,
+                         {firstNac(source), u"Resettable 1"_s, u"Resettable 1"_s});
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL-6"_s, 1, u"Resettable 1"_s)));
+        invariants.extendBaseline();
+    }
+    invariants.expectAll();
+    ASSERT_NO_FATAL_FAILURE(open(saved(true)));
+
+    const PartRowSnapshot module = rowOf(u"QV-CONTROL"_s, u"SLC 1"_s);
+    const QString refusal =
+        deletionSays([&](ConfigurationDeletion &deletion) { deletion.deleteUnits(module.line, {1}); });
+    EXPECT_EQ(refusal.toStdString(),
+              "The 2871 on NAC 7 (QV-CONTROL), which brought circuits or power sources of its own, stands on NAC 7 "
+              "(QV-CONTROL), which this deletion would take with it. Delete the unit of the QV-CONTROL-6 on "
+              "Resettable 1 that brought NAC 8 (QV-CONTROL-6), NAC 9 (QV-CONTROL-6) and NAC 10 (QV-CONTROL-6) "
+              "first, then the 2871 on NAC 7 (QV-CONTROL). Nothing was deleted.");
+    DeletingUser user(context);
+    EXPECT_TRUE(followAdvice(project, context, user, user, invariants, *prompts, module.line.partId, refusal,
+                             {"the advice", {}}));
+    EXPECT_FALSE(findLineRow(project, module.line.partId).has_value());
+    expectEveryLineDeletes(project, context, invariants, *prompts, false);
+}
+
 } // namespace

@@ -544,15 +544,55 @@ std::vector<HangingRelation::Unit> HangingRelation::waitsFor(Unit unit, const st
     for (const auto &[place, worth] : worths(unit.partId))
         if ((unit.unit == 0 ? !gone.count({unit.partId, place}) : place == unit.unit))
             own.insert(worth.begin(), worth.end());
+    const auto waitingFor = [&](const std::set<int> &circuits, std::vector<Unit> &into) {
+        for (const Unit &found : waitingOn(circuits)) {
+            const Unit waiting = asTaken(found);
+            // Its own units go with it; a unit of it that stays waits on another unit.
+            if (waiting.partId == unit.partId && (unit.unit == 0 || waiting.unit == 0 || waiting.unit == unit.unit))
+                continue;
+            if (!gone.count(waiting) && std::ranges::find(into, waiting) == into.end())
+                into.push_back(waiting);
+        }
+    };
     std::vector<Unit> waits;
-    for (const Unit &found : waitingOn(own)) {
-        const Unit waiting = asTaken(found);
-        // Its own units go with it; a unit of it that stays waits on another unit.
-        if (waiting.partId == unit.partId && (unit.unit == 0 || waiting.unit == 0 || waiting.unit == unit.unit))
-            continue;
-        if (!gone.count(waiting) && std::ranges::find(waits, waiting) == waits.end())
-            waits.push_back(waiting);
+    waitingFor(own, waits);
+    // Each unit of a supply brought a power source. Where the line alone
+    // brought fewer, its picker must take the rest from those it may have
+    // brought with other lines: it waits for what waits on as many of them,
+    // those with the fewest waiting first (the others are left to the
+    // other lines).
+    if (unit.unit != 0)
+        return waits;
+    const auto rest = static_cast<std::ptrdiff_t>(quantityOf(unit.partId))
+        - std::ranges::count(listed(alone_, unit.partId), Kind::PowerSource, &Thing::kind);
+    if (rest <= 0)
+        return waits;
+    std::vector<int> shared;
+    for (const Held &held : listed(brought_[1], unit.partId))
+        if (!aloneBrought(Kind::PowerSource, held.id, unit.partId))
+            shared.push_back(held.id);
+    for (const int group : listed(groupsOf_, unit.partId))
+        for (const int id : listed(groupThings_[1], group))
+            if (!listed(owners_[1], id).leavesOut(unit.partId))
+                shared.push_back(id);
+    std::ranges::sort(shared);
+    shared.erase(std::unique(shared.begin(), shared.end()), shared.end());
+    // Those nothing waits on are looked for no further once there are enough.
+    std::vector<std::pair<std::vector<Unit>, int>> ways;
+    std::ptrdiff_t unwaited = 0;
+    for (const int source : shared) {
+        std::vector<Unit> waiting;
+        const std::vector<int> &circuits = listed(sourceCircuits_, source);
+        waitingFor(std::set<int>(circuits.begin(), circuits.end()), waiting);
+        if (waiting.empty() && ++unwaited >= rest)
+            return waits;
+        ways.emplace_back(std::move(waiting), source);
     }
+    std::ranges::stable_sort(ways, {}, [](const auto &way) { return way.first.size(); });
+    for (std::size_t i = 0; i < ways.size() && static_cast<std::ptrdiff_t>(i) < rest; ++i)
+        for (const Unit &waiting : ways[i].first)
+            if (std::ranges::find(waits, waiting) == waits.end())
+                waits.push_back(waiting);
     return waits;
 }
 

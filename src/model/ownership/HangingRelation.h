@@ -131,7 +131,9 @@ public:
     // draw from it, as its picker's question offers); with `gone`, as if
     // those units had gone already. What other lines may have brought as
     // well does not hold it back: an answer to the deletion's question can
-    // give it to them.
+    // give it to them. But a supply that alone brought fewer power sources
+    // than it has units waits, as its picker must take the rest, for what
+    // waits on as many of those it may have brought, the freest first.
     std::vector<Unit> waitsFor(Unit unit, const std::set<Unit> &gone = {}) const;
     // The unit as the deletion takes it: a line of one unit goes whole.
     Unit asTaken(Unit unit) const;
