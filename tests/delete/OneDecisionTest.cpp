@@ -57,6 +57,13 @@ public:
         ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"2871"_s, 1, u"NAC 1"_s)));
         invariants.extendBaseline();
     }
+    // A 2871 on the control module's NAC 7, with its power source and five circuits.
+    void addSupplyOnModule()
+    {
+        interactions.askPowerSupply = supplyAsOffered;
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"2871"_s, 1, u"NAC 7 (QV-CONTROL)"_s)));
+        invariants.extendBaseline();
+    }
     int supplySource()
     {
         return db().scalar(u"SELECT PowerSourceID FROM PowerSource WHERE PowerSource = '2871'"_s).toInt();
@@ -534,9 +541,7 @@ TEST_F(OneDecisionTest, ASupplyWaitsOnlyForTheUnitThatMayDrawFromIt)
     powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassB, {u"Resettable 1"_s});
     ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
     invariants.extendBaseline();
-    interactions.askPowerSupply = supplyAsOffered;
-    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"2871"_s, 1, u"NAC 7 (QV-CONTROL)"_s)));
-    invariants.extendBaseline();
+    ASSERT_NO_FATAL_FAILURE(addSupplyOnModule());
     const QString supplyConstant = supplyCircuit(u"Constant-Power"_s);
     powerModulesFrom(supplyConstant, WireStyle::ClassB, {u"Resettable 1"_s});
     ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
@@ -852,9 +857,7 @@ TEST_F(OneDecisionTest, AUnitFedFromWhatHangsFromAnotherUnitsCircuitLeavesItsLin
 {
     ASSERT_NO_FATAL_FAILURE(addModule());
     invariants.extendBaseline();
-    interactions.askPowerSupply = supplyAsOffered;
-    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"2871"_s, 1, u"NAC 7 (QV-CONTROL)"_s)));
-    invariants.extendBaseline();
+    ASSERT_NO_FATAL_FAILURE(addSupplyOnModule());
     powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassB, {supplyCircuit(u"NAC"_s)});
     ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
     invariants.extendBaseline();
@@ -890,9 +893,7 @@ TEST_F(OneDecisionTest, AdviceClearsOneOfThePowerSourcesASupplyMayHaveBroughtBef
 {
     ASSERT_NO_FATAL_FAILURE(addModule());
     invariants.extendBaseline();
-    interactions.askPowerSupply = supplyAsOffered;
-    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"2871"_s, 1, u"NAC 7 (QV-CONTROL)"_s)));
-    invariants.extendBaseline();
+    ASSERT_NO_FATAL_FAILURE(addSupplyOnModule());
     ASSERT_NO_FATAL_FAILURE(addSupply());
     const auto firstNac = [this](int source) {
         return db()
