@@ -108,7 +108,7 @@ std::optional<QString> AddedCircuitDeletion::load()
     std::map<int, Circuit> listed;
     // The circuits of the part's kind that other lines brought or may have
     // brought: not offered, but counted with the others for the wiring.
-    int othersAlone = 0;
+    int ofOtherLines = 0;
     if (byUnits_) {
         for (const Ownership::Owned &circuit : owned)
             listed[circuit.id].unit = circuit.owners.front().unit;
@@ -139,7 +139,7 @@ std::optional<QString> AddedCircuitDeletion::load()
         // of the other candidates are read at once, where there are any.
         if (!candidates.empty())
             for (const Ownership::Owned &circuit : ownership.circuits())
-                othersAlone += static_cast<int>(candidates.erase(circuit.id));
+                ofOtherLines += static_cast<int>(candidates.erase(circuit.id));
         for (const int id : candidates)
             listed.try_emplace(id);
     }
@@ -171,7 +171,7 @@ std::optional<QString> AddedCircuitDeletion::load()
     const auto [classA, classB] = classCircuits(context_.entry(input_.partNumber));
     const qint32 billed = BomLines(project).quantityOf(input_.partNumber);
     const auto plan = PickerCount::wiring(input_.factor, input_.maximum, classA != classB, billed,
-                                          static_cast<int>(circuits_.size()) + othersAlone, row_.line.quantity);
+                                          static_cast<int>(circuits_.size()) + ofOtherLines, row_.line.quantity);
     if (plan) {
         wiring_ = *plan;
         return std::nullopt;
