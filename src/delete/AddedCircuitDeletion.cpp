@@ -30,21 +30,6 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-// The circuits the catalogue says one unit adds, wired Class A and Class B.
-std::pair<int, int> classCircuits(const PartEntry &entry)
-{
-    int classA = 0;
-    int classB = 0;
-    for (const pugi::xml_node rule : entry.errorCheckElement().children()) {
-        const pugi::xml_attribute first = rule.first_attribute();
-        if (QLatin1String(first.name()) == "AdditionalClassA"_L1)
-            classA = first.as_int();
-        else if (QLatin1String(first.name()) == "AdditionalClassB"_L1)
-            classB = first.as_int();
-    }
-    return {classA, classB};
-}
-
 bool contains(const std::vector<int> &ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
 } // namespace
@@ -168,7 +153,7 @@ std::optional<QString> AddedCircuitDeletion::load()
     // Which units brought which of them cannot be told: whole units by count.
     // The part's units billed brought every circuit of its kind, the other
     // lines' too, so all of them tell how many units are wired Class B.
-    const auto [classA, classB] = classCircuits(context_.entry(input_.partNumber));
+    const auto [classA, classB] = PickerCount::classCircuits(context_.entry(input_.partNumber).node());
     const qint32 billed = BomLines(project).quantityOf(input_.partNumber);
     const auto plan = PickerCount::wiring(input_.factor, input_.maximum, classA != classB, billed,
                                           static_cast<int>(circuits_.size()) + ofOtherLines, row_.line.quantity);

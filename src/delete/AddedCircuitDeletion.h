@@ -2,8 +2,8 @@
 
 #include "delete/DeleteRules.h"
 #include "delete/OwnershipQuestions.h"
-#include "delete/PickerCount.h"
 #include "model/PartRowSnapshot.h"
+#include "model/PickerCount.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "delete/PowerSupplyDeletion.h"
 
-#include "delete/PickerCount.h"
 #include "model/ConfigurationDeletion.h"
+#include "model/PickerCount.h"
 #include "model/Project.h"
 #include "model/ProjectWork.h"
 #include "model/ownership/DeletionOrder.h"

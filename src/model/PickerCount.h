@@ -3,7 +3,10 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <pugixml.hpp>
+
 #include <optional>
+#include <utility>
 
 namespace bvst {
 
@@ -38,6 +41,10 @@ public:
     // The units of the clicked line that `ticked` circuits stand for; none
     // when the count is not whole units of it (then nothing may go).
     static std::optional<qint32> units(int ticked, const Wiring &wiring, qint32 lineQuantity);
+
+    // The circuits the catalogue says one unit of the part adds, wired Class
+    // A and Class B (its ErrorCheck rules); zeros where it says neither.
+    static std::pair<int, int> classCircuits(pugi::xml_node part);
 
     // Halves to the even neighbour (2.5 -> 2, 1.5 -> 2, 0.5 -> 0).
     static int roundHalfEven(double value);

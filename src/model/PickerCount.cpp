@@ -1,7 +1,8 @@
-#include "delete/PickerCount.h"
+#include "model/PickerCount.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace bvst {
 
@@ -51,6 +52,20 @@ std::optional<qint32> PickerCount::units(int ticked, const Wiring &wiring, qint3
     if (x > classAUnits)
         return std::nullopt;
     return static_cast<qint32>(x + y);
+}
+
+std::pair<int, int> PickerCount::classCircuits(pugi::xml_node part)
+{
+    int classA = 0;
+    int classB = 0;
+    for (const pugi::xml_node rule : part.child("ErrorCheck").children()) {
+        const pugi::xml_attribute first = rule.first_attribute();
+        if (std::strcmp(first.name(), "AdditionalClassA") == 0)
+            classA = first.as_int();
+        else if (std::strcmp(first.name(), "AdditionalClassB") == 0)
+            classB = first.as_int();
+    }
+    return {classA, classB};
 }
 
 } // namespace bvst

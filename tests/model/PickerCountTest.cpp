@@ -1,4 +1,4 @@
-#include "delete/PickerCount.h"
+#include "model/PickerCount.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +84,22 @@ TEST(PickerCountTest, TicksStandForWholeUnitsOfTheClickedLineOrForNothing)
     };
     for (const Case &c : cases)
         EXPECT_EQ(PickerCount::units(c.ticked, c.wiring, c.line), c.units) << c.name;
+}
+
+// The circuits one unit adds, as the catalogue's ErrorCheck rules give them
+// for each wiring; a part whose rules name neither has none of either.
+TEST(PickerCountTest, ClassCircuitsAreReadFromThePartsRules)
+{
+    pugi::xml_document catalogue;
+    ASSERT_TRUE(catalogue.load_string(
+        "<Parts><PartObject PartNumber=\"SIX\"><ErrorCheck><Rule AdditionalPower=\"1\">1</Rule>"
+        "<Rule AdditionalClassA=\"3\">2</Rule><Rule AdditionalClassB=\"6\">2</Rule></ErrorCheck></PartObject>"
+        "<PartObject PartNumber=\"PLAIN\"><ErrorCheck><Rule MaxQty=\"4\">4</Rule></ErrorCheck></PartObject>"
+        "</Parts>"));
+    const pugi::xml_node parts = catalogue.child("Parts");
+    EXPECT_EQ(PickerCount::classCircuits(parts.find_child_by_attribute("PartNumber", "SIX")), std::make_pair(3, 6));
+    EXPECT_EQ(PickerCount::classCircuits(parts.find_child_by_attribute("PartNumber", "PLAIN")), std::make_pair(0, 0));
+    EXPECT_EQ(PickerCount::classCircuits(pugi::xml_node()), std::make_pair(0, 0));
 }
 
 } // namespace
