@@ -803,28 +803,18 @@ QString ConfigurationDeletion::sourcesLeftInARing(const QString &partNumber) con
                                           "power sources left without one of them standing on a circuit of a part "
                                           "that draws power from its own power source.")
                                .arg(partNumber);
-    // The lines of other parts, by id, that must go before one of the power
-    // sources left can: once they went, a supply line may keep that one.
+    // What must go before supplies of the part can keep the power sources left.
     Database &db = project_.database();
     std::set<int> supplies;
     db.forEachRow(QStringLiteral("SELECT PartID FROM Parts WHERE PartNumber = ?"), {partNumber},
                   [&supplies](const RowReader &row) { supplies.insert(static_cast<int>(row.integer(0))); });
-    const std::shared_ptr<const HangingRelation> relation = HangingRelation::of(project_);
-    std::set<int> first;
+    std::vector<int> sources;
     db.forEachRow(QStringLiteral("SELECT PowerSourceID FROM PowerSource WHERE PowerSource = ? AND PowerSourceID <> 1"),
-                  {partNumber}, [&](const RowReader &row) {
-                      for (const int line : relation->mustGoFirst(
-                               {HangingRelation::Kind::PowerSource, static_cast<int>(row.integer(0))}))
-                          if (!supplies.count(line))
-                              first.insert(line);
-                  });
-    if (first.empty())
+                  {partNumber},
+                  [&sources](const RowReader &row) { sources.push_back(static_cast<int>(row.integer(0))); });
+    const QStringList steps = stepsFreeing(project_, *HangingRelation::of(project_), sources, supplies);
+    if (steps.isEmpty())
         return reason + QStringLiteral(" You will have to remove those parts first. Nothing was deleted.");
-    QStringList steps;
-    for (const int line : first)
-        for (const QString &step : stepsFor(project_, *relation, {line, 0}, {}))
-            if (!steps.contains(step))
-                steps << step;
     return cutOffMessage(reason, steps);
 }
 

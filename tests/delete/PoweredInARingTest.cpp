@@ -376,8 +376,10 @@ TEST_F(PoweredInARingTest, ASupplyCountLeavesNoLineThePowerSourceItStandsOn)
 // circuit, and which 2871 which power source, cannot be told. Deleting the
 // second 2871's own power source would leave the first's to one of them,
 // and each stands on a circuit of the module's line, which gets power from
-// it: refused, naming the line to delete first.
-TEST_F(PoweredInARingTest, ASupplyCountThatWouldLeaveARingNamesTheLineToDeleteFirst)
+// it: refused, naming the unit of the module to remove first by the
+// circuits that get their power from the supply; once it went, the supply
+// goes.
+TEST_F(PoweredInARingTest, ASupplyCountThatWouldLeaveARingNamesTheUnitToRemoveFirst)
 {
     const auto powerModulesFrom = [this](const QString &circuit, WireStyle style) {
         interactions.askAdditionalPower = [this, circuit, style](const AdditionalPowerRequest &r) {
@@ -420,11 +422,18 @@ TEST_F(PoweredInARingTest, ASupplyCountThatWouldLeaveARingNamesTheLineToDeleteFi
     QStringList said;
     for (const MessagePrompt &message : prompts->messages)
         said << message.text;
-    EXPECT_EQ(said.join(u'\n'),
-              u"Cannot Delete Power Supply! The 2871 power supplies left could not keep the power sources left "
+    EXPECT_EQ(said.join(u'\n').toStdString(),
+              "Cannot Delete Power Supply! The 2871 power supplies left could not keep the power sources left "
               "without one of them standing on a circuit of a part that draws power from its own power source. "
-              "Delete the QV-CONTROL-6 on SLC 1 first. Nothing was deleted."_s);
+              "Delete the unit of the QV-CONTROL-6 on SLC 1 that brought NAC 10 (QV-CONTROL-6), NAC 11 "
+              "(QV-CONTROL-6), NAC 12 (QV-CONTROL-6), NAC 13 (QV-CONTROL-6), NAC 14 (QV-CONTROL-6) and NAC 15 "
+              "(QV-CONTROL-6) first. Nothing was deleted.");
     invariants.expectAll();
     EXPECT_EQ(lines(u"2871"_s), 2);
+    DeletingUser user(context);
+    EXPECT_TRUE(followAdvice(project, context, user, user, invariants, *prompts, supply.line.partId, said.join(u'\n'),
+                             {"the advice", {}}));
+    EXPECT_FALSE(findLineRow(project, supply.line.partId).has_value());
+    EXPECT_EQ(rowOf(u"QV-CONTROL-6"_s, u"SLC 1"_s).line.quantity, 1);
 }
 } // namespace

@@ -1,6 +1,9 @@
 #include "model/ownership/DeletionOrder.h"
 
+#include "model/BomLines.h"
+#include "model/CatalogueLookup.h"
 #include "model/Circuits.h"
+#include "model/PickerCount.h"
 #include "model/Project.h"
 #include "model/ownership/Ownership.h"
 #include "platform/Database.h"
@@ -128,11 +131,21 @@ std::vector<Unit> wayFor(const HangingRelation &relation, Unit inTheWay, const s
     return {};
 }
 
+QString unitThatBrought(const QString &line, const QStringList &things)
+{
+    return u"the unit of %1 that brought %2"_s.arg(line, Ownership::joined(things));
+}
+
+// A step of the units of a line of several that take the circuits ticked
+// for it in its picker, whichever units the records would say brought them.
+constexpr int UnitsTicked = -1;
+using Ticked = std::map<int, std::vector<int>>; // line -> the circuits ticked for its UnitsTicked step
+
 // How a step is named: its line, or the unit of a line of several by what
-// it brought; each circuit by `renamed` where the steps before it change
-// its name.
+// it brought (or is ticked for it); each circuit by `renamed` where the
+// steps before it change its name.
 QString stepName(Project &project, const HangingRelation &relation, const Ownership &ownership, const Unit &step,
-                 const CircuitNumbering *numbering = nullptr, const std::set<int> &gone = {})
+                 const CircuitNumbering *numbering = nullptr, const std::set<int> &gone = {}, const Ticked &ticked = {})
 {
     Circuits circuits(project);
     const auto circuitName = [&](int circuitId) {
@@ -148,6 +161,11 @@ QString stepName(Project &project, const HangingRelation &relation, const Owners
     if (step.unit == 0)
         return line;
     QStringList things;
+    if (step.unit == UnitsTicked) {
+        for (const int id : ticked.at(step.partId))
+            things << circuitName(id);
+        return unitThatBrought(line, things);
+    }
     const std::map<int, std::vector<HangingRelation::Thing>> brought = relation.broughtByUnit(step.partId);
     if (const auto own = brought.find(step.unit); own != brought.end())
         for (const HangingRelation::Thing &thing : own->second)
@@ -155,14 +173,16 @@ QString stepName(Project &project, const HangingRelation &relation, const Owners
                                                                     : ownership.powerSourceLabel(thing.id));
     if (things.isEmpty())
         return u"unit %1 of %2"_s.arg(step.unit).arg(line);
-    return u"the unit of %1 that brought %2"_s.arg(line, Ownership::joined(things));
+    return unitThatBrought(line, things);
 }
 
 // The circuits a step takes that close up the numbers of others: those the
 // unit, or the line, brought alone (read from what it brought, not weighed:
 // a chain of thousands of steps is named in time in step with it).
-std::set<int> circuitsTaken(const HangingRelation &relation, const Unit &step)
+std::set<int> circuitsTaken(const HangingRelation &relation, const Unit &step, const Ticked &ticked)
 {
+    if (step.unit == UnitsTicked)
+        return {ticked.at(step.partId).begin(), ticked.at(step.partId).end()};
     std::set<int> taken;
     for (const auto &[unit, things] : relation.broughtByUnit(step.partId))
         if (step.unit == 0 || unit == step.unit)
@@ -190,7 +210,8 @@ constexpr std::size_t MostStepsRenamed = 64;
 // Each step named as the user will find it once the steps before it were
 // taken: the circuits they take close up the numbers of others, so two
 // steps may read alike.
-QStringList namedSteps(Project &project, const HangingRelation &relation, const std::vector<Unit> &steps)
+QStringList namedSteps(Project &project, const HangingRelation &relation, const std::vector<Unit> &steps,
+                       const Ticked &ticked = {})
 {
     const Ownership ownership(project);
     QStringList names;
@@ -199,9 +220,9 @@ QStringList namedSteps(Project &project, const HangingRelation &relation, const 
         ? std::optional<CircuitNumbering>(std::in_place, project)
         : std::nullopt;
     for (const Unit &step : steps) {
-        names << stepName(project, relation, ownership, step, numbering ? &*numbering : nullptr, gone);
+        names << stepName(project, relation, ownership, step, numbering ? &*numbering : nullptr, gone, ticked);
         if (numbering && &step != &steps.back())
-            gone.merge(circuitsTaken(relation, step));
+            gone.merge(circuitsTaken(relation, step, ticked));
     }
     return names;
 }
@@ -221,6 +242,83 @@ QString cutOffMessage(const QString &reason, QStringList steps)
 QStringList stepsFor(Project &project, const HangingRelation &relation, Unit inTheWay, const std::set<Unit> &deleting)
 {
     return namedSteps(project, relation, wayOrLine(relation, inTheWay, deleting));
+}
+
+namespace {
+
+// The circuits the user ticks in the line's picker to remove the units of it
+// that took `cut`: those, and as many of its free circuits as make up whole
+// units of it with one unit left, counted as the picker counts the units of
+// a line whose records do not tell which brought what: from the catalogue's
+// circuits per unit, the part's units billed and every circuit a line of it
+// brought or may have brought. None where no such count is found.
+std::optional<std::vector<int>> unitsTaking(Project &project, const HangingRelation &relation, int partId,
+                                            const HangingRelation::Cut &cut)
+{
+    const CatalogueLookup *catalogue = project.catalogue();
+    const qint32 quantity = relation.quantityOf(partId);
+    if (!catalogue || quantity < 2)
+        return std::nullopt;
+    const QString partNumber =
+        project.database().scalar(u"SELECT PartNumber FROM Parts WHERE PartID = ?"_s, {partId}).toString();
+    const Ownership ownership(project);
+    std::set<int> listed;
+    project.database().forEachRow(
+        u"SELECT PartID FROM Parts WHERE PartNumber = ?"_s, {partNumber}, [&](const RowReader &row) {
+            for (const Ownership::Owned &circuit : ownership.circuitsOf(static_cast<int>(row.integer(0))))
+                listed.insert(circuit.id);
+        });
+    const auto [classA, classB] = PickerCount::classCircuits(catalogue->partNode(partNumber));
+    const qint32 billed = BomLines(project).quantityOf(partNumber);
+    const int perUnit = classB > 0 ? classB : static_cast<int>(listed.size()) / std::max(billed, 1);
+    if (perUnit < 1)
+        return std::nullopt;
+    const std::optional<PickerCount::Wiring> wiring = PickerCount::wiring(
+        perUnit, perUnit * quantity, classA != classB, billed, static_cast<int>(listed.size()), quantity);
+    if (!wiring)
+        return std::nullopt;
+    std::vector<int> ticks(cut.circuits.begin(), cut.circuits.end());
+    for (auto free = cut.free.begin();; ++free) {
+        const int ticked = static_cast<int>(ticks.size());
+        if (const std::optional<qint32> units = PickerCount::units(ticked, *wiring, quantity);
+            units && *units < quantity && PickerCount::isValid(ticked, wiring->factor, wiring->maximum)) {
+            std::ranges::sort(ticks);
+            return ticks;
+        }
+        if (free == cut.free.end())
+            return std::nullopt;
+        ticks.push_back(*free);
+    }
+}
+
+} // namespace
+
+QStringList stepsFreeing(Project &project, const HangingRelation &relation, const std::vector<int> &powerSources,
+                         const std::set<int> &supplies)
+{
+    std::set<int> first;
+    for (const int id : powerSources)
+        for (const int line : relation.mustGoFirst({HangingRelation::Kind::PowerSource, id}))
+            if (!supplies.count(line))
+                first.insert(line);
+    std::vector<Unit> steps;
+    Ticked ticked;
+    for (const int line : first) {
+        std::vector<Unit> way;
+        // A line of several units may give up those that took what hangs
+        // from the power sources, and the rest of it stay.
+        if (const std::optional<HangingRelation::Cut> cut = relation.cutFrom(line, powerSources, supplies))
+            if (std::optional<std::vector<int>> ticks = unitsTaking(project, relation, line, *cut)) {
+                ticked[line] = std::move(*ticks);
+                way = {{line, UnitsTicked}};
+            }
+        if (way.empty())
+            way = wayOrLine(relation, {line, 0}, {});
+        for (const Unit &step : way)
+            if (std::ranges::find(steps, step) == steps.end())
+                steps.push_back(step);
+    }
+    return namedSteps(project, relation, steps, ticked);
 }
 
 QStringList inTheWayList(Project &project, const HangingRelation &relation, const std::vector<Unit> &inTheWay)

@@ -75,6 +75,17 @@ private:
 QStringList stepsFor(Project &project, const HangingRelation &relation, HangingRelation::Unit inTheWay,
                      const std::set<HangingRelation::Unit> &deleting);
 
+// The steps that make way for supplies of a part (`supplies`, those lines)
+// to keep `powerSources`: the lines that must go before one of them can
+// (HangingRelation::mustGoFirst), each with what it waits for, named in
+// order as stepsFor names them. A line of several units that would hang
+// from them once supplies stood on it instead gives up the units that took
+// what hangs from them (HangingRelation::cutFrom), named by the circuits to
+// tick in its picker: those, and as many it holds free as make up whole
+// units as the picker counts them, one unit of it left.
+QStringList stepsFreeing(Project &project, const HangingRelation &relation, const std::vector<int> &powerSources,
+                         const std::set<int> &supplies);
+
 // How a picker's refusal names what must be removed first, in order: each
 // line by its part number where no other line of it stands, else as
 // Ownership::lineName names it; one unit of a line of several in the way by

@@ -226,7 +226,7 @@ HangingRelation::Reach HangingRelation::hangingFromUnit(Unit unit) const
 }
 
 HangingRelation::Reach HangingRelation::walk(const std::vector<Thing> &start, Walk how, int untoldDraws,
-                                             const Trial *trial) const
+                                             const Trial *trial, int unfollowed) const
 {
     const bool byLine = how != Walk::Hanging;
     Reach reach;
@@ -255,6 +255,8 @@ HangingRelation::Reach HangingRelation::walk(const std::vector<Thing> &start, Wa
     std::map<int, std::vector<Thing>> groupsWaiting;
     std::set<const void *> ownersReached;
     const auto followUnit = [&](const Unit &from) {
+        if (from.partId == unfollowed)
+            return;
         if (how == Walk::Surely) {
             // A unit of a line of several takes only what the records place on it.
             for (const Thing &thing : listed(alone_, from.partId))
@@ -857,6 +859,35 @@ HangingRelation::Weighed HangingRelation::weigh(const Deletion &deletion) const
         weighed.inTheWay.push_back(std::move(inTheWay));
     }
     return weighed;
+}
+
+std::optional<HangingRelation::Cut> HangingRelation::cutFrom(int partId, const std::vector<int> &powerSources,
+                                                             const std::set<int> &staying) const
+{
+    std::vector<Thing> sources;
+    for (const int id : powerSources)
+        sources.push_back({Kind::PowerSource, id});
+    const Reach reach = walk(sources, Walk::Hanging, 0, nullptr, partId);
+    const auto line = lines_.find(partId);
+    if (!reach.lines.count(partId) || line == lines_.end() || reach.circuits.count(line->second.circuit)
+        || std::ranges::any_of(listed(draws_, partId), [&reach](int id) { return reach.circuits.count(id) > 0; }))
+        return std::nullopt;
+    Cut cut;
+    for (const Held &held : listed(brought_[0], partId)) {
+        const bool alone = aloneBrought(Kind::Circuit, held.id, partId);
+        const std::vector<int> &standing = listed(standing_, held.id);
+        if (!reach.circuits.count(held.id)) {
+            if (alone && standing.empty() && listed(drawing_, held.id).empty() && listed(fed_, held.id).empty())
+                cut.free.push_back(held.id);
+        } else if (!alone || std::ranges::any_of(standing, [&](int on) { return brings(on) || staying.count(on); })) {
+            return std::nullopt;
+        } else {
+            cut.circuits.insert(held.id);
+        }
+    }
+    if (cut.circuits.empty())
+        return std::nullopt;
+    return cut;
 }
 
 bool HangingRelation::someUnitMayGo(int partId) const

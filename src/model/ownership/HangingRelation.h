@@ -158,6 +158,21 @@ public:
     // nothing but that unit waits on some unit's worth (worths), the waits
     // read as waitsFor reads them.
     bool someUnitMayGo(int partId) const;
+    // The circuits the line alone brought that hang from the power sources
+    // other than through the line itself, where the units of it that go
+    // with them leave the rest of it hanging from none of them: none holds
+    // the line's own circuit or one it may have brought with others, no
+    // line standing on one brought things of its own or is among `staying`
+    // (supplies whose records are being told anew), and the line draws
+    // from none of what hangs from the power sources. With them, the other
+    // circuits it alone brought that nothing stands on, draws from or is fed
+    // from, which may go with them to make up whole units. None where they
+    // do not, or where nothing of it hangs from them.
+    struct Cut {
+        std::set<int> circuits;
+        std::vector<int> free;
+    };
+    std::optional<Cut> cutFrom(int partId, const std::vector<int> &powerSources, const std::set<int> &staying) const;
     // The lines of the ring the line is part of (none can go alone: each
     // waits for the next), the line among them: each hangs from the line and
     // the line from each. Empty where the line does not hang from itself.
@@ -274,8 +289,11 @@ public:
 private:
     enum class Walk { Hanging, Surely, Maybe };
     // With `untoldDraws`, the draws of that line are not followed; with
-    // `trial`, what it tells a line alone brought is followed too.
-    Reach walk(const std::vector<Thing> &from, Walk how, int untoldDraws = 0, const Trial *trial = nullptr) const;
+    // `trial`, what it tells a line alone brought is followed too; with
+    // `unfollowed`, that line, once reached, is not followed into what it
+    // brought.
+    Reach walk(const std::vector<Thing> &from, Walk how, int untoldDraws = 0, const Trial *trial = nullptr,
+               int unfollowed = 0) const;
     void readOwners(Project &project);
     // Each unit's worth of what the line alone brought, as circuits (a
     // power source's circuits): what the records place on the unit, or one
