@@ -928,51 +928,74 @@ TEST_F(OneDecisionTest, AdviceClearsOneOfThePowerSourcesASupplyMayHaveBroughtBef
 
 // A six-circuit control module of two units on SLC 1, the first wired Class
 // A (NAC 7 to NAC 9), the second Class B (NAC 10 to NAC 15): a 2871 on each
-// of NAC 7 and NAC 8, and NAC 11 powered from the first supply's NAC. Saved
-// without the record, which unit brought which circuit, and which supply
-// which power source, cannot be told: whichever power source the second
-// supply's deletion leaves, the supply left would stand on the module while
-// the module hangs from that power source. The advice names the units of
-// the module to remove first by NAC 11 and as many circuits nothing stands
-// on or hangs from as make up one whole unit, as the module's picker counts
-// them; once they went, the supply goes.
+// of NAC 7 and NAC 8, and the second unit hanging from the first supply's
+// power source, one of its circuits powered from the supply's NAC, or the
+// unit itself drawing its power from it. Saved without the record, which
+// unit brought which circuit or draws from which, and which supply which
+// power source, cannot be told: whichever power source the second supply's
+// deletion leaves, the supply left would stand on the module while the
+// module hangs from that power source. The advice names the units of the
+// module to remove first by the circuits to tick: those that hang from the
+// power source, and as many that nothing stands on or hangs from as make
+// up whole units as the module's picker counts them, enough of them that
+// the units going take the draw from the end of the module's list. Once
+// they went, the supply goes.
 TEST_F(OneDecisionTest, ASupplyCountRefusalNamesTheUnitsThatHangFromAPowerSource)
 {
-    powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassA, QStringList(3, u"Constant-Power 1"_s));
-    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL-6"_s, 1, u"SLC 1"_s)));
-    invariants.extendBaseline();
-    interactions.askPowerSupply = supplyAsOffered;
-    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"2871"_s, 1, u"NAC 7 (QV-CONTROL-6)"_s)));
-    invariants.extendBaseline();
-    const QString supplyNac = supplyCircuit(u"NAC"_s);
-    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"2871"_s, 1, u"NAC 8 (QV-CONTROL-6)"_s)));
-    invariants.extendBaseline();
-    QStringList feeds(6, u"Constant-Power 1"_s);
-    feeds[1] = supplyNac;
-    powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassB, feeds);
-    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL-6"_s, 1, u"SLC 1"_s)));
-    invariants.extendBaseline();
-    invariants.expectAll();
-    ASSERT_EQ(rowOf(u"QV-CONTROL-6"_s, u"SLC 1"_s).line.quantity, 2);
-    ASSERT_NO_FATAL_FAILURE(open(saved(true)));
+    struct Row {
+        const char *name;
+        bool drawsFromTheSupply; // else NAC 11 is powered from it
+        const char *advice;
+    };
+    const Row rows[] = {
+        {"a circuit powered from the supply", false,
+         "Delete the unit of the QV-CONTROL-6 on SLC 1 that brought NAC 9 (QV-CONTROL-6), NAC 10 (QV-CONTROL-6) "
+         "and NAC 11 (QV-CONTROL-6) first."},
+        {"a unit drawing its power from the supply", true,
+         "Delete the unit of the QV-CONTROL-6 on SLC 1 that brought NAC 9 (QV-CONTROL-6), NAC 10 (QV-CONTROL-6) "
+         "and NAC 11 (QV-CONTROL-6) first."},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(project.createNewConfig(panel()));
+        invariants.takeBaseline();
+        powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassA, QStringList(3, u"Constant-Power 1"_s));
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL-6"_s, 1, u"SLC 1"_s)));
+        invariants.extendBaseline();
+        interactions.askPowerSupply = supplyAsOffered;
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"2871"_s, 1, u"NAC 7 (QV-CONTROL-6)"_s)));
+        invariants.extendBaseline();
+        const QString supplyNac = supplyCircuit(u"NAC"_s);
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"2871"_s, 1, u"NAC 8 (QV-CONTROL-6)"_s)));
+        invariants.extendBaseline();
+        QStringList feeds(6, u"Constant-Power 1"_s);
+        if (!row.drawsFromTheSupply)
+            feeds[1] = supplyNac;
+        powerModulesFrom(row.drawsFromTheSupply ? supplyNac : u"Constant-Power 1"_s, WireStyle::ClassB, feeds);
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL-6"_s, 1, u"SLC 1"_s)));
+        invariants.extendBaseline();
+        invariants.expectAll();
+        ASSERT_EQ(rowOf(u"QV-CONTROL-6"_s, u"SLC 1"_s).line.quantity, 2);
+        ASSERT_NO_FATAL_FAILURE(open(saved(true)));
 
-    const PartRowSnapshot supply = rowOf(u"2871"_s, u"NAC 8 (QV-CONTROL-6)"_s);
-    DeletingUser user(context);
-    RowDeletion(context, user).run(supply);
-    invariants.expectAll();
-    ASSERT_TRUE(findLineRow(project, supply.line.partId).has_value());
-    ASSERT_FALSE(prompts->messages.isEmpty());
-    const QString refusal = prompts->messages.last().text;
-    EXPECT_EQ(refusal.toStdString(),
-              "Cannot Delete Power Supply! The 2871 power supplies left could not keep the power sources left "
-              "without one of them standing on a circuit of a part that draws power from its own power source. "
-              "Delete the unit of the QV-CONTROL-6 on SLC 1 that brought NAC 9 (QV-CONTROL-6), NAC 10 "
-              "(QV-CONTROL-6) and NAC 11 (QV-CONTROL-6) first. Nothing was deleted.");
-    EXPECT_TRUE(followAdvice(project, context, user, user, invariants, *prompts, supply.line.partId, refusal,
-                             {"the advice", {}}));
-    EXPECT_FALSE(findLineRow(project, supply.line.partId).has_value());
-    EXPECT_EQ(rowOf(u"QV-CONTROL-6"_s, u"SLC 1"_s).line.quantity, 1);
-    expectEveryLineDeletes(project, context, invariants, *prompts, false);
+        const PartRowSnapshot supply = rowOf(u"2871"_s, u"NAC 8 (QV-CONTROL-6)"_s);
+        DeletingUser user(context);
+        RowDeletion(context, user).run(supply);
+        invariants.expectAll();
+        ASSERT_TRUE(findLineRow(project, supply.line.partId).has_value());
+        ASSERT_FALSE(prompts->messages.isEmpty());
+        const QString refusal = prompts->messages.last().text;
+        EXPECT_EQ(refusal.toStdString(),
+                  std::string("Cannot Delete Power Supply! The 2871 power supplies left could not keep the power "
+                              "sources left without one of them standing on a circuit of a part that draws power "
+                              "from its own power source. ")
+                      + row.advice + " Nothing was deleted.");
+        EXPECT_TRUE(followAdvice(project, context, user, user, invariants, *prompts, supply.line.partId, refusal,
+                                 {"the advice", {}}));
+        EXPECT_FALSE(findLineRow(project, supply.line.partId).has_value());
+        EXPECT_EQ(rowOf(u"QV-CONTROL-6"_s, u"SLC 1"_s).line.quantity, 1);
+        expectEveryLineDeletes(project, context, invariants, *prompts, false);
+    }
 }
 
 } // namespace

@@ -3,9 +3,12 @@
 #include "model/BomLines.h"
 #include "model/CatalogueLookup.h"
 #include "model/Circuits.h"
+#include "model/CurrentArithmetic.h"
 #include "model/PickerCount.h"
 #include "model/Project.h"
+#include "model/SecondCircuitList.h"
 #include "model/ownership/Ownership.h"
+#include "model/ownership/OwnershipDerivation.h"
 #include "platform/Database.h"
 
 #include <algorithm>
@@ -248,24 +251,46 @@ namespace {
 
 // The circuits the user ticks in the line's picker to remove the units of it
 // that took `cut`: those, and as many of its free circuits as make up whole
-// units of it with one unit left, counted as the picker counts the units of
-// a line whose records do not tell which brought what: from the catalogue's
-// circuits per unit, the part's units billed and every circuit a line of it
-// brought or may have brought. None where no such count is found.
+// units of it with one unit left; where its units draw from circuits cut,
+// at least as many as removal by count takes off the end of its list to
+// reach them (each circuit of the list carries whole units' draws). Counted
+// as the picker counts the units of a line whose records place none of its
+// circuits on a unit: from the catalogue's circuits per unit, the part's
+// units billed and every circuit a line of it brought or may have brought.
+// None where the records place some, or no such count is found.
 std::optional<std::vector<int>> unitsTaking(Project &project, const HangingRelation &relation, int partId,
                                             const HangingRelation::Cut &cut)
 {
     const CatalogueLookup *catalogue = project.catalogue();
     const qint32 quantity = relation.quantityOf(partId);
-    if (!catalogue || quantity < 2)
+    const std::map<int, std::vector<HangingRelation::Thing>> placed = relation.broughtByUnit(partId);
+    if (!catalogue || quantity < 2 || std::ranges::any_of(placed, [](const auto &unit) { return unit.first != 0; }))
         return std::nullopt;
-    const QString partNumber =
-        project.database().scalar(u"SELECT PartNumber FROM Parts WHERE PartID = ?"_s, {partId}).toString();
+    const Row row = project.database().firstRow(
+        u"SELECT PartNumber, SecondCircuitID, SecondCircuitDraw FROM Parts WHERE PartID = ?"_s, {partId});
+    const QString partNumber = row.value(u"PartNumber"_s).toString();
+    // The units that stay keep the front of the list they draw from: as
+    // many go as draw from the first circuit cut in it and all after it.
+    qint64 drawing = 0;
+    if (!cut.draws.empty()) {
+        const MicroUnits unitDraw = OwnershipDerivation::unitSecondDraw(*catalogue, partNumber);
+        if (unitDraw == MicroUnits{})
+            return std::nullopt;
+        bool reached = false;
+        for (const SecondCircuitList::Pair &pair :
+             SecondCircuitList::parse(row.value(u"SecondCircuitID"_s).toString(),
+                                      row.value(u"SecondCircuitDraw"_s).toString())
+                 .pairs) {
+            reached = reached || std::ranges::find(cut.draws, pair.circuitId) != cut.draws.end();
+            if (reached)
+                drawing += MicroUnits::from(pair.draw).count() / unitDraw.count();
+        }
+    }
     const Ownership ownership(project);
     std::set<int> listed;
     project.database().forEachRow(
-        u"SELECT PartID FROM Parts WHERE PartNumber = ?"_s, {partNumber}, [&](const RowReader &row) {
-            for (const Ownership::Owned &circuit : ownership.circuitsOf(static_cast<int>(row.integer(0))))
+        u"SELECT PartID FROM Parts WHERE PartNumber = ?"_s, {partNumber}, [&](const RowReader &line) {
+            for (const Ownership::Owned &circuit : ownership.circuitsOf(static_cast<int>(line.integer(0))))
                 listed.insert(circuit.id);
         });
     const auto [classA, classB] = PickerCount::classCircuits(catalogue->partNode(partNumber));
@@ -280,8 +305,9 @@ std::optional<std::vector<int>> unitsTaking(Project &project, const HangingRelat
     std::vector<int> ticks(cut.circuits.begin(), cut.circuits.end());
     for (auto free = cut.free.begin();; ++free) {
         const int ticked = static_cast<int>(ticks.size());
-        if (const std::optional<qint32> units = PickerCount::units(ticked, *wiring, quantity);
-            units && *units < quantity && PickerCount::isValid(ticked, wiring->factor, wiring->maximum)) {
+        if (const std::optional<qint32> units = PickerCount::units(ticked, *wiring, quantity); units
+            && *units >= std::max<qint64>(drawing, 1) && *units < quantity
+            && PickerCount::isValid(ticked, wiring->factor, wiring->maximum)) {
             std::ranges::sort(ticks);
             return ticks;
         }

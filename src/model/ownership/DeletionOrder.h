@@ -82,7 +82,8 @@ QStringList stepsFor(Project &project, const HangingRelation &relation, HangingR
 // from them once supplies stood on it instead gives up the units that took
 // what hangs from them (HangingRelation::cutFrom), named by the circuits to
 // tick in its picker: those, and as many it holds free as make up whole
-// units as the picker counts them, one unit of it left.
+// units as the picker counts them, one unit of it left, and enough units
+// that they take the draws on what hangs from them off its list.
 QStringList stepsFreeing(Project &project, const HangingRelation &relation, const std::vector<int> &powerSources,
                          const std::set<int> &supplies);
 

@@ -869,10 +869,16 @@ std::optional<HangingRelation::Cut> HangingRelation::cutFrom(int partId, const s
         sources.push_back({Kind::PowerSource, id});
     const Reach reach = walk(sources, Walk::Hanging, 0, nullptr, partId);
     const auto line = lines_.find(partId);
-    if (!reach.lines.count(partId) || line == lines_.end() || reach.circuits.count(line->second.circuit)
-        || std::ranges::any_of(listed(draws_, partId), [&reach](int id) { return reach.circuits.count(id) > 0; }))
+    if (!reach.lines.count(partId) || line == lines_.end() || reach.circuits.count(line->second.circuit))
         return std::nullopt;
     Cut cut;
+    for (const int id : listed(draws_, partId))
+        if (reach.circuits.count(id))
+            cut.draws.push_back(id);
+    // Units removed by count take their draws off the end of the line's
+    // list; a draw the records tell stays with its unit.
+    if (!cut.draws.empty() && toldDraws_.count(partId))
+        return std::nullopt;
     for (const Held &held : listed(brought_[0], partId)) {
         const bool alone = aloneBrought(Kind::Circuit, held.id, partId);
         const std::vector<int> &standing = listed(standing_, held.id);
@@ -885,7 +891,7 @@ std::optional<HangingRelation::Cut> HangingRelation::cutFrom(int partId, const s
             cut.circuits.insert(held.id);
         }
     }
-    if (cut.circuits.empty())
+    if (cut.circuits.empty() && cut.draws.empty())
         return std::nullopt;
     return cut;
 }

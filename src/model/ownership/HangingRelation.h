@@ -159,17 +159,20 @@ public:
     // read as waitsFor reads them.
     bool someUnitMayGo(int partId) const;
     // The circuits the line alone brought that hang from the power sources
-    // other than through the line itself, where the units of it that go
-    // with them leave the rest of it hanging from none of them: none holds
-    // the line's own circuit or one it may have brought with others, no
-    // line standing on one brought things of its own or is among `staying`
-    // (supplies whose records are being told anew), and the line draws
-    // from none of what hangs from the power sources. With them, the other
-    // circuits it alone brought that nothing stands on, draws from or is fed
-    // from, which may go with them to make up whole units. None where they
-    // do not, or where nothing of it hangs from them.
+    // other than through the line itself, and the circuits hanging from them
+    // that its units draw from (`draws`, where its records do not say which
+    // unit draws from which: units removed by count take the end of its
+    // list), where the units of it that go with them leave the rest of it
+    // hanging from none of them: none holds the line's own circuit or one it
+    // may have brought with others, and no line standing on one brought
+    // things of its own or is among `staying` (supplies whose records are
+    // being told anew). With them, the other circuits it alone brought that
+    // nothing stands on, draws from or is fed from, which may go with them
+    // to make up whole units. None where they do not, or where nothing of
+    // it hangs from them.
     struct Cut {
         std::set<int> circuits;
+        std::vector<int> draws;
         std::vector<int> free;
     };
     std::optional<Cut> cutFrom(int partId, const std::vector<int> &powerSources, const std::set<int> &staying) const;
