@@ -865,6 +865,7 @@ std::optional<HangingRelation::Cut> HangingRelation::cutFrom(int partId, const s
                                                              const std::set<int> &staying) const
 {
     std::vector<Thing> sources;
+    sources.reserve(powerSources.size());
     for (const int id : powerSources)
         sources.push_back({Kind::PowerSource, id});
     const Reach reach = walk(sources, Walk::Hanging, 0, nullptr, partId);
