@@ -50,18 +50,22 @@ public:
         powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassB, {u"Constant-Power 1"_s});
         ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
     }
-    // A 2871 on NAC 1, with its power source and five circuits.
-    void addSupply()
+    // A 2871 on the circuit, with its power source and five circuits.
+    void addSupplyOn(const QString &circuit)
     {
         interactions.askPowerSupply = supplyAsOffered;
-        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"2871"_s, 1, u"NAC 1"_s)));
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"2871"_s, 1, circuit)));
         invariants.extendBaseline();
     }
-    // A 2871 on the control module's NAC 7, with its power source and five circuits.
-    void addSupplyOnModule()
+    void addSupply() { addSupplyOn(u"NAC 1"_s); }
+    // On the control module's NAC 7.
+    void addSupplyOnModule() { addSupplyOn(u"NAC 7 (QV-CONTROL)"_s); }
+    // A six-circuit control module on the circuit, drawing its own current
+    // from `second`, its circuits powered from `links`.
+    void addSixCircuitModule(const QString &circuit, const QString &second, WireStyle style, const QStringList &links)
     {
-        interactions.askPowerSupply = supplyAsOffered;
-        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"2871"_s, 1, u"NAC 7 (QV-CONTROL)"_s)));
+        powerModulesFrom(second, style, links);
+        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL-6"_s, 1, circuit)));
         invariants.extendBaseline();
     }
     int supplySource()
@@ -673,15 +677,11 @@ TEST_F(OneDecisionTest, TheBroughtQuestionAsksForWhatTheOtherLinesHaveNoRoomFor)
 // refused. The second unit's six go, and then every line deletes.
 TEST_F(OneDecisionTest, ADeletionByCountLeavesNoUnitInASupplysWayAndTheSupplyInItsWay)
 {
-    powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassA, QStringList(3, u"Constant-Power 1"_s));
-    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL-6"_s, 1, u"SLC 1"_s)));
-    invariants.extendBaseline();
-    interactions.askPowerSupply = supplyAsOffered;
-    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"2871"_s, 1, u"NAC 7 (QV-CONTROL-6)"_s)));
-    invariants.extendBaseline();
-    powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassB, QStringList(6, supplyCircuit(u"NAC"_s)));
-    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL-6"_s, 1, u"SLC 1"_s)));
-    invariants.extendBaseline();
+    ASSERT_NO_FATAL_FAILURE(addSixCircuitModule(u"SLC 1"_s, u"Constant-Power 1"_s, WireStyle::ClassA,
+                                                QStringList(3, u"Constant-Power 1"_s)));
+    ASSERT_NO_FATAL_FAILURE(addSupplyOn(u"NAC 7 (QV-CONTROL-6)"_s));
+    ASSERT_NO_FATAL_FAILURE(addSixCircuitModule(u"SLC 1"_s, u"Constant-Power 1"_s, WireStyle::ClassB,
+                                                QStringList(6, supplyCircuit(u"NAC"_s))));
     invariants.expectAll();
     const PartRowSnapshot built = rowOf(u"QV-CONTROL-6"_s, u"SLC 1"_s);
     ASSERT_EQ(built.line.quantity, 2);
@@ -733,12 +733,10 @@ TEST_F(OneDecisionTest, ADeletionByCountLeavesNoUnitInASupplysWayAndTheSupplyInI
 // which then goes too.
 TEST_F(OneDecisionTest, TheCircuitsOfAnotherLineCountInTheWiringOfAPicker)
 {
-    powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassA, QStringList(3, u"Constant-Power 1"_s));
-    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL-6"_s, 1, u"SLC 1"_s)));
-    invariants.extendBaseline();
-    powerModulesFrom(u"NAC 8 (QV-CONTROL-6)"_s, WireStyle::ClassA, QStringList(3, u"Constant-Power 1"_s));
-    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL-6"_s, 1, u"Resettable 1"_s)));
-    invariants.extendBaseline();
+    ASSERT_NO_FATAL_FAILURE(addSixCircuitModule(u"SLC 1"_s, u"Constant-Power 1"_s, WireStyle::ClassA,
+                                                QStringList(3, u"Constant-Power 1"_s)));
+    ASSERT_NO_FATAL_FAILURE(addSixCircuitModule(u"Resettable 1"_s, u"NAC 8 (QV-CONTROL-6)"_s, WireStyle::ClassA,
+                                                QStringList(3, u"Constant-Power 1"_s)));
     invariants.expectAll();
     ASSERT_NO_FATAL_FAILURE(open(saved(true)));
     const std::vector<Ownership::Owner> owners = Ownership(project).circuitOwners(circuitId(u"NAC 8 (QV-CONTROL-6)"_s));
@@ -769,17 +767,12 @@ TEST_F(OneDecisionTest, TheBroughtQuestionLeavesNoLineInASupplysWayAndTheSupplyI
 {
     ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"LXM-7"_s, 1, u"Panel Modules"_s)));
     invariants.extendBaseline();
-    powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassB, QStringList(6, u"Constant-Power 1"_s));
-    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL-6"_s, 1, u"SLC 1"_s)));
-    invariants.extendBaseline();
-    interactions.askPowerSupply = supplyAsOffered;
-    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"2871"_s, 1, u"NAC 7 (QV-CONTROL-6)"_s)));
-    invariants.extendBaseline();
+    ASSERT_NO_FATAL_FAILURE(addSixCircuitModule(u"SLC 1"_s, u"Constant-Power 1"_s, WireStyle::ClassB,
+                                                QStringList(6, u"Constant-Power 1"_s)));
+    ASSERT_NO_FATAL_FAILURE(addSupplyOn(u"NAC 7 (QV-CONTROL-6)"_s));
     QStringList links(3, supplyCircuit(u"NAC"_s));
     links << QStringList(3, u"Constant-Power 1"_s);
-    powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassB, links);
-    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL-6"_s, 1, u"SLC 2"_s)));
-    invariants.extendBaseline();
+    ASSERT_NO_FATAL_FAILURE(addSixCircuitModule(u"SLC 2"_s, u"Constant-Power 1"_s, WireStyle::ClassB, links));
     invariants.expectAll();
     const QString path = saved(true);
 
@@ -959,21 +952,16 @@ TEST_F(OneDecisionTest, ASupplyCountRefusalNamesTheUnitsThatHangFromAPowerSource
         SCOPED_TRACE(row.name);
         ASSERT_TRUE(project.createNewConfig(panel()));
         invariants.takeBaseline();
-        powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassA, QStringList(3, u"Constant-Power 1"_s));
-        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL-6"_s, 1, u"SLC 1"_s)));
-        invariants.extendBaseline();
-        interactions.askPowerSupply = supplyAsOffered;
-        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"2871"_s, 1, u"NAC 7 (QV-CONTROL-6)"_s)));
-        invariants.extendBaseline();
+        ASSERT_NO_FATAL_FAILURE(addSixCircuitModule(u"SLC 1"_s, u"Constant-Power 1"_s, WireStyle::ClassA,
+                                                    QStringList(3, u"Constant-Power 1"_s)));
+        ASSERT_NO_FATAL_FAILURE(addSupplyOn(u"NAC 7 (QV-CONTROL-6)"_s));
         const QString supplyNac = supplyCircuit(u"NAC"_s);
-        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"2871"_s, 1, u"NAC 8 (QV-CONTROL-6)"_s)));
-        invariants.extendBaseline();
+        ASSERT_NO_FATAL_FAILURE(addSupplyOn(u"NAC 8 (QV-CONTROL-6)"_s));
         QStringList feeds(6, u"Constant-Power 1"_s);
         if (!row.drawsFromTheSupply)
             feeds[1] = supplyNac;
-        powerModulesFrom(row.drawsFromTheSupply ? supplyNac : u"Constant-Power 1"_s, WireStyle::ClassB, feeds);
-        ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL-6"_s, 1, u"SLC 1"_s)));
-        invariants.extendBaseline();
+        ASSERT_NO_FATAL_FAILURE(addSixCircuitModule(
+            u"SLC 1"_s, row.drawsFromTheSupply ? supplyNac : u"Constant-Power 1"_s, WireStyle::ClassB, feeds));
         invariants.expectAll();
         ASSERT_EQ(rowOf(u"QV-CONTROL-6"_s, u"SLC 1"_s).line.quantity, 2);
         ASSERT_NO_FATAL_FAILURE(open(saved(true)));
