@@ -281,9 +281,12 @@ std::optional<std::vector<int>> unitsTaking(Project &project, const HangingRelat
              SecondCircuitList::parse(row.value(u"SecondCircuitID"_s).toString(),
                                       row.value(u"SecondCircuitDraw"_s).toString())
                  .pairs) {
+            const qint64 draw = MicroUnits::from(pair.draw).count();
+            if (draw % unitDraw.count() != 0)
+                return std::nullopt;
             reached = reached || std::ranges::find(cut.draws, pair.circuitId) != cut.draws.end();
             if (reached)
-                drawing += MicroUnits::from(pair.draw).count() / unitDraw.count();
+                drawing += draw / unitDraw.count();
         }
     }
     const Ownership ownership(project);
