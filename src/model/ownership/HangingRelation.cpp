@@ -886,7 +886,11 @@ std::optional<HangingRelation::Cut> HangingRelation::cutFrom(int partId, const s
         if (!reach.circuits.count(held.id)) {
             if (alone && standing.empty() && listed(drawing_, held.id).empty() && listed(fed_, held.id).empty())
                 cut.free.push_back(held.id);
-        } else if (!alone || std::ranges::any_of(standing, [&](int on) { return brings(on) || staying.count(on); })) {
+        } else if (!alone || std::ranges::any_of(standing, [&](int on) { return brings(on) || staying.count(on); })
+                   || std::ranges::any_of(listed(drawing_, held.id),
+                                          [&](const Unit &unit) { return unit.partId != partId; })
+                   || std::ranges::any_of(listed(fed_, held.id),
+                                          [&](int fed) { return !aloneBrought(Kind::Circuit, fed, partId); })) {
             return std::nullopt;
         } else {
             cut.circuits.insert(held.id);

@@ -164,12 +164,13 @@ public:
     // unit draws from which: units removed by count take the end of its
     // list), where the units of it that go with them leave the rest of it
     // hanging from none of them: none holds the line's own circuit or one it
-    // may have brought with others, and no line standing on one brought
-    // things of its own or is among `staying` (supplies whose records are
-    // being told anew). With them, the other circuits it alone brought that
-    // nothing stands on, draws from or is fed from, which may go with them
-    // to make up whole units. None where they do not, or where nothing of
-    // it hangs from them.
+    // may have brought with others, no line standing on one brought things
+    // of its own or is among `staying` (supplies whose records are being
+    // told anew), and no other line draws from one or holds a circuit one
+    // feeds. With them, the other circuits it alone brought that nothing
+    // stands on, draws from or is fed from, which may go with them to make
+    // up whole units. None where they do not, or where nothing of it hangs
+    // from them.
     struct Cut {
         std::set<int> circuits;
         std::vector<int> draws;
