@@ -350,9 +350,8 @@ TEST_F(OneDecisionTest, TheSecondCircuitQuestionOffersOnlyWhatLeavesEveryLineDel
 {
     powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassB, {u"Constant-Power 1"_s});
     ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
-    powerModulesFrom(u"Resettable 1"_s, WireStyle::ClassA,
-                     {u"NAC 7 (QV-CONTROL)"_s, u"Resettable 1"_s, u"Resettable 1"_s});
-    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL-6"_s, 1, u"Resettable 1"_s)));
+    ASSERT_NO_FATAL_FAILURE(addSixCircuitModule(u"Resettable 1"_s, u"Resettable 1"_s, WireStyle::ClassA,
+                                                {u"NAC 7 (QV-CONTROL)"_s, u"Resettable 1"_s, u"Resettable 1"_s}));
     powerModulesFrom(u"NAC 9 (QV-CONTROL-6)"_s, WireStyle::ClassB, {u"Resettable 1"_s});
     ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
     invariants.expectAll();
@@ -435,9 +434,8 @@ TEST_F(OneDecisionTest, AFedCircuitSeveralLinesMayHaveBroughtIsHeldByEachOfThem)
 TEST_F(OneDecisionTest, AdviceNamesEveryLineALineInTheWayWaitsFor)
 {
     ASSERT_NO_FATAL_FAILURE(addModule());
-    powerModulesFrom(u"Resettable 1"_s, WireStyle::ClassA,
-                     {u"NAC 7 (QV-CONTROL)"_s, u"Resettable 1"_s, u"Resettable 1"_s});
-    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL-6"_s, 1, u"Resettable 1"_s)));
+    ASSERT_NO_FATAL_FAILURE(addSixCircuitModule(u"Resettable 1"_s, u"Resettable 1"_s, WireStyle::ClassA,
+                                                {u"NAC 7 (QV-CONTROL)"_s, u"Resettable 1"_s, u"Resettable 1"_s}));
     invariants.extendBaseline();
     interactions.askPowerSupply = supplyAsOffered;
     for (const QString &circuit : {u"NAC 9 (QV-CONTROL-6)"_s, u"NAC 10 (QV-CONTROL-6)"_s}) {
@@ -484,9 +482,8 @@ TEST_F(OneDecisionTest, AdviceNamesEveryLineALineInTheWayWaitsFor)
 TEST_F(OneDecisionTest, AdviceNamesEachStepAsItIsNamedOnceTheStepsBeforeItWereTaken)
 {
     ASSERT_NO_FATAL_FAILURE(addModule());
-    powerModulesFrom(u"Resettable 1"_s, WireStyle::ClassA,
-                     {u"NAC 7 (QV-CONTROL)"_s, u"Resettable 1"_s, u"Resettable 1"_s});
-    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL-6"_s, 1, u"Resettable 1"_s)));
+    ASSERT_NO_FATAL_FAILURE(addSixCircuitModule(u"Resettable 1"_s, u"Resettable 1"_s, WireStyle::ClassA,
+                                                {u"NAC 7 (QV-CONTROL)"_s, u"Resettable 1"_s, u"Resettable 1"_s}));
     for (const QString &from : {u"NAC 9 (QV-CONTROL-6)"_s, u"NAC 10 (QV-CONTROL-6)"_s}) {
         powerModulesFrom(from, WireStyle::ClassB, {u"Resettable 1"_s});
         ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"Resettable 1"_s)));
@@ -818,9 +815,8 @@ TEST_F(OneDecisionTest, TheBroughtQuestionLeavesNoLineInASupplysWayAndTheSupplyI
 TEST_F(OneDecisionTest, ALineDrawingFromTheCircuitsALookAlikeCircuitFeedsIsNotTakenToHaveBroughtIt)
 {
     ASSERT_NO_FATAL_FAILURE(addModule());
-    powerModulesFrom(u"Resettable 1"_s, WireStyle::ClassA,
-                     {u"NAC 7 (QV-CONTROL)"_s, u"Resettable 1"_s, u"Resettable 1"_s});
-    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL-6"_s, 1, u"Resettable 1"_s)));
+    ASSERT_NO_FATAL_FAILURE(addSixCircuitModule(u"Resettable 1"_s, u"Resettable 1"_s, WireStyle::ClassA,
+                                                {u"NAC 7 (QV-CONTROL)"_s, u"Resettable 1"_s, u"Resettable 1"_s}));
     for (const QString &draw : {u"NAC 8 (QV-CONTROL-6)"_s, u"NAC 9 (QV-CONTROL-6)"_s}) {
         powerModulesFrom(draw, WireStyle::ClassB, {u"Constant-Power 1"_s});
         ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"Resettable 1"_s)));
