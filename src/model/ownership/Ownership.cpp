@@ -553,8 +553,11 @@ std::map<int, qint64> Ownership::circuitCounts(const std::vector<int> &partIds) 
 
 QString Ownership::bringsSomething(const QString &line)
 {
-    return u"(EXISTS (SELECT 1 FROM CircuitOwner WHERE PartID = %1) OR EXISTS (SELECT 1 FROM PowerSourceOwner WHERE "
-           "PartID = %1) OR EXISTS (SELECT 1 FROM OwnerGroup WHERE PartID = %1))"_s.arg(line);
+    // Each table is searched by its index of lines: a single line costs a
+    // look-up in each, and a query of every line is driven from the records
+    // (a few lines) rather than from each row of Parts.
+    return u"(%1 IN (SELECT PartID FROM CircuitOwner) OR %1 IN (SELECT PartID FROM PowerSourceOwner) OR %1 IN (SELECT "
+           "PartID FROM OwnerGroup))"_s.arg(line);
 }
 
 std::vector<QByteArray> Ownership::recordTables()
