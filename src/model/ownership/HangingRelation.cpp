@@ -225,26 +225,123 @@ HangingRelation::Reach HangingRelation::hangingFromUnit(Unit unit) const
     return walk(own, Walk::Hanging, unit.partId);
 }
 
+// What walks reached, kept from one walk to the next: a search's thousands
+// of walks then allocate nothing once the first ones have grown it. A
+// thing, unit or line is reached by the walk whose number it is marked with.
+struct HangingRelation::WalkMarks {
+    std::uint32_t number = 0;                         // of the walk running
+    std::unordered_map<int, std::uint32_t> things[2]; // circuits [0], power sources [1]
+    std::unordered_map<std::uint64_t, std::uint32_t> units;
+    std::unordered_map<int, std::uint32_t> lines;
+    std::vector<int> reached[3]; // circuits, power sources, lines, as reached
+    std::vector<Thing> toDo;
+    std::vector<Unit> unitsToDo;
+    bool inUse = false;
+
+    void begin()
+    {
+        if (++number == 0) {
+            for (auto &marked : things)
+                marked.clear();
+            units.clear();
+            lines.clear();
+            number = 1;
+        }
+        for (std::vector<int> &ids : reached)
+            ids.clear();
+        toDo.clear();
+        unitsToDo.clear();
+    }
+    // Marks the key reached; whether it was not yet.
+    template <typename Key> bool reach(std::unordered_map<Key, std::uint32_t> &marks, Key key) const
+    {
+        const auto [mark, fresh] = marks.try_emplace(key, number);
+        if (!fresh && mark->second == number)
+            return false;
+        mark->second = number;
+        return true;
+    }
+    template <typename Key> bool holds(const std::unordered_map<Key, std::uint32_t> &marks, Key key) const
+    {
+        const auto mark = marks.find(key);
+        return mark != marks.end() && mark->second == number;
+    }
+    static std::uint64_t keyOf(int partId, int unit)
+    {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(partId)) << 32U | static_cast<std::uint32_t>(unit);
+    }
+};
+
+// The relation's marks for one walk, or marks of its own for a walk asked
+// for while another runs.
+class HangingRelation::MarksInUse {
+public:
+    explicit MarksInUse(std::shared_ptr<WalkMarks> &marks)
+    {
+        if (!marks)
+            marks = std::make_shared<WalkMarks>();
+        shared_ = !marks->inUse;
+        if (shared_) {
+            used_ = marks.get();
+            used_->inUse = true;
+        } else {
+            own_ = std::make_unique<WalkMarks>();
+            used_ = own_.get();
+        }
+    }
+    ~MarksInUse()
+    {
+        if (shared_)
+            used_->inUse = false;
+    }
+    MarksInUse(const MarksInUse &) = delete;
+    MarksInUse &operator=(const MarksInUse &) = delete;
+    WalkMarks &operator*() const { return *used_; }
+
+private:
+    WalkMarks *used_ = nullptr;
+    std::unique_ptr<WalkMarks> own_;
+    bool shared_ = false;
+};
+
 HangingRelation::Reach HangingRelation::walk(const std::vector<Thing> &start, Walk how, int untoldDraws,
                                              const Trial *trial, int unfollowed) const
 {
+    const MarksInUse marks(marks_);
+    walkInto(*marks, start, how, untoldDraws, trial, unfollowed);
+    const auto setOf = [](const std::vector<int> &ids) { return std::set<int>(ids.begin(), ids.end()); };
+    return {setOf((*marks).reached[0]), setOf((*marks).reached[1]), setOf((*marks).reached[2])};
+}
+
+bool HangingRelation::surelyHangs(Thing thing, int line, const Trial *trial) const
+{
+    const MarksInUse marks(marks_);
+    walkInto(*marks, {thing}, Walk::Surely, 0, trial, 0);
+    return (*marks).holds((*marks).lines, line);
+}
+
+void HangingRelation::walkInto(WalkMarks &marks, const std::vector<Thing> &start, Walk how, int untoldDraws,
+                               const Trial *trial, int unfollowed) const
+{
     const bool byLine = how != Walk::Hanging;
-    Reach reach;
-    std::set<std::pair<int, int>> units; // line, unit (0: the whole line)
-    std::deque<Thing> toDo;
-    std::deque<Unit> unitsToDo;
+    marks.begin();
+    std::vector<Thing> &toDo = marks.toDo;
+    std::vector<Unit> &unitsToDo = marks.unitsToDo;
     const auto reachThing = [&](const Thing &thing) {
-        if ((thing.kind == Kind::Circuit ? reach.circuits : reach.powerSources).insert(thing.id).second) {
+        const std::size_t kind = at(thing.kind);
+        if (marks.reach(marks.things[kind], thing.id)) {
+            marks.reached[kind].push_back(thing.id);
             toDo.push_back(thing);
             ++steps_;
         }
     };
     const auto reachUnit = [&](Unit unit) {
-        if (units.count({unit.partId, 0}) || !units.insert({unit.partId, unit.unit}).second)
+        if (marks.holds(marks.units, WalkMarks::keyOf(unit.partId, 0))
+            || !marks.reach(marks.units, WalkMarks::keyOf(unit.partId, unit.unit)))
             return;
         // What surely hangs holds a line once all of it does.
-        if (unit.unit == 0 || how != Walk::Surely)
-            reach.lines.insert(unit.partId);
+        if ((unit.unit == 0 || how != Walk::Surely) && marks.reach(marks.lines, unit.partId))
+            marks.reached[2].push_back(unit.partId);
         unitsToDo.push_back(unit);
         ++steps_;
     };
@@ -341,24 +438,23 @@ HangingRelation::Reach HangingRelation::walk(const std::vector<Thing> &start, Wa
                 follow(thing);
     // Line by line, the lines drawing from the circuits reached are weighed
     // once nothing else is left to follow.
+    // Each list is taken in the order it was filled, a unit before a thing.
+    std::size_t nextUnit = 0;
+    std::size_t nextThing = 0;
     do {
-        while (!unitsToDo.empty() || !toDo.empty()) {
-            if (!unitsToDo.empty()) {
-                followUnit(unitsToDo.front());
-                unitsToDo.pop_front();
-            } else {
-                follow(toDo.front());
-                toDo.pop_front();
-            }
+        while (nextUnit < unitsToDo.size() || nextThing < toDo.size()) {
+            if (nextUnit < unitsToDo.size())
+                followUnit(Unit(unitsToDo[nextUnit++]));
+            else
+                follow(Thing(toDo[nextThing++]));
         }
         for (const int line : drawingLines) {
             const std::vector<int> &draws = listed(draws_, line);
-            if (!units.count({line, 0})
-                && std::ranges::all_of(draws, [&reach](int id) { return reach.circuits.count(id) > 0; }))
+            if (!marks.holds(marks.units, WalkMarks::keyOf(line, 0))
+                && std::ranges::all_of(draws, [&marks](int id) { return marks.holds(marks.things[0], id); }))
                 reachUnit({line, 0});
         }
-    } while (!unitsToDo.empty());
-    return reach;
+    } while (nextUnit < unitsToDo.size());
 }
 
 std::set<int> HangingRelation::standingUnder(int powerSourceId) const

@@ -212,6 +212,9 @@ public:
         return walk({thing}, Walk::Surely, 0, trial);
     }
     Reach mayHangFrom(Thing thing) const { return walk({thing}, Walk::Maybe); }
+    // Whether the line surely hangs from the thing: surelyHangingFrom holds
+    // it. The same walk, without the sets of all it reached.
+    bool surelyHangs(Thing thing, int line, const Trial *trial = nullptr) const;
     // What hangs from what the unit alone brought, all the way down, the
     // draws of its line's units left out (which circuit each draws from is
     // what is asked): the circuits it may not draw its own current from.
@@ -298,6 +301,12 @@ private:
     // brought.
     Reach walk(const std::vector<Thing> &from, Walk how, int untoldDraws = 0, const Trial *trial = nullptr,
                int unfollowed = 0) const;
+    // What a walk reached, kept for the walks after it (see walkInto).
+    struct WalkMarks;
+    class MarksInUse;
+    // The walk, what it reached left in `marks`.
+    void walkInto(WalkMarks &marks, const std::vector<Thing> &from, Walk how, int untoldDraws, const Trial *trial,
+                  int unfollowed) const;
     void readOwners(Project &project);
     // Each unit's worth of what the line alone brought, as circuits (a
     // power source's circuits): what the records place on the unit, or one
@@ -369,6 +378,7 @@ private:
     std::unordered_set<int> toldDraws_;  // lines whose units say which circuit they draw from
     mutable std::size_t steps_ = 0;
     std::size_t budget_ = 0;
+    mutable std::shared_ptr<WalkMarks> marks_; // the walks' (walkInto)
 };
 
 } // namespace bvst

@@ -148,7 +148,7 @@ private:
     }
     bool hangsFromWhatItWasGiven(size_t index)
     {
-        return hanging_.surelyHangingFrom(thingOf(things_[index]), &trial_).lines.count(given_[index]) > 0;
+        return hanging_.surelyHangs(thingOf(things_[index]), given_[index], &trial_);
     }
 
     bool give(size_t index)
