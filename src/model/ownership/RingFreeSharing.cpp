@@ -98,11 +98,25 @@ class GroupSearch {
 public:
     GroupSearch(const HangingRelation &hanging, HangingRelation::Trial &trial, std::vector<Shared> things,
                 std::map<int, LineNeeds> &needs)
-        : hanging_(hanging), trial_(trial), things_(std::move(things)), needs_(needs), given_(things_.size())
+        : hanging_(hanging), trial_(trial), things_(std::move(things)), given_(things_.size())
     {
-        for (const Shared &thing : things_)
-            for (const int line : thing.lines())
-                ++left_[thing.powerSource][line];
+        // Each line of the group has its place, and each thing the places of
+        // its lines: the search, which counts them at every step, looks
+        // nothing up.
+        std::unordered_map<int, std::size_t> places;
+        for (const Shared &thing : things_) {
+            std::vector<std::size_t> &at = placesOf_.emplace_back();
+            for (const int line : thing.lines()) {
+                const auto [place, fresh] = places.try_emplace(line, needsOf_.size());
+                if (fresh) {
+                    needsOf_.push_back(&needs[line]);
+                    left_[0].push_back(0);
+                    left_[1].push_back(0);
+                }
+                at.push_back(place->second);
+                ++left_[thing.powerSource][place->second];
+            }
+        }
     }
 
     // Of each thing, the lines that some sharing gives it, or that a search
@@ -166,39 +180,45 @@ private:
         }
         const Shared &thing = things_[index];
         const bool powerSource = thing.powerSource;
-        const std::span<const int> lines =
-            fixed_ && fixed_->first == index ? std::span<const int>(&fixed_->second, 1) : thing.lines();
-        for (const int line : thing.lines())
-            --left_[powerSource][line];
+        const std::span<const int> lines = thing.lines();
+        const std::vector<std::size_t> &places = placesOf_[index];
+        std::vector<qint64> &left = left_[powerSource];
+        for (const std::size_t place : places)
+            --left[place];
         // Each line of the thing can still reach the fewest it needs.
-        const auto counts = [&](int line) {
-            const LineNeeds &needs = needs_[line];
-            return needs.alone[powerSource] + left_[powerSource][line] >= needs.fewest[powerSource];
+        const auto counts = [&](std::size_t place) {
+            const LineNeeds &needs = *needsOf_[place];
+            return needs.alone[powerSource] + left[place] >= needs.fewest[powerSource];
         };
+        const bool fixed = fixed_ && fixed_->first == index;
         bool found = false;
-        for (const int line : lines) {
-            LineNeeds &needs = needs_[line];
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const int line = lines[i];
+            if (fixed && line != fixed_->second)
+                continue;
+            LineNeeds &needs = *needsOf_[places[i]];
             if (needs.alone[powerSource] + 1 > needs.most[powerSource])
                 continue;
             ++needs.alone[powerSource];
             given_[index] = line;
             trial_.tell(thingOf(thing), line);
-            found = std::ranges::all_of(thing.lines(), counts) && !hangsFromWhatItWasGiven(index) && give(index + 1);
+            found = std::ranges::all_of(places, counts) && !hangsFromWhatItWasGiven(index) && give(index + 1);
             trial_.untell(thingOf(thing), line);
             --needs.alone[powerSource];
-            if (found || ranOut_)
+            if (found || ranOut_ || fixed)
                 break;
         }
-        for (const int line : thing.lines())
-            ++left_[powerSource][line];
+        for (const std::size_t place : places)
+            ++left[place];
         return found;
     }
 
     const HangingRelation &hanging_;
     HangingRelation::Trial &trial_; // what is told, and what the sharing tried so far gives each line
     const std::vector<Shared> things_;
-    std::map<int, LineNeeds> &needs_;
-    std::map<int, qint64> left_[2]; // by line, of circuits [0] and power sources [1]: not given yet
+    std::vector<LineNeeds *> needsOf_;               // by the line's place: what it needs (in the caller's map)
+    std::vector<std::vector<std::size_t>> placesOf_; // by thing: the places of its lines, in their order
+    std::vector<qint64> left_[2]; // by the line's place, of circuits [0] and power sources [1]: not given yet
     std::optional<std::pair<size_t, int>> fixed_;
     std::vector<int> given_; // the line of each thing
     int steps_ = 0;
