@@ -716,7 +716,13 @@ void ConfigurationDeletion::deletePowerSourcesByCount(const std::vector<int> &po
     // no line keeping one it stands on, or draws from, through what hangs
     // from it, and no two lines each standing on what the other keeps: each
     // would wait for the other to go first.
-    OwnershipDerivation::SupplyCount count = OwnershipDerivation::forgetSupplies(project_, partNumber);
+    // The clicked line goes first, whole where the count takes all of it.
+    std::set<int> going;
+    for (const Row &line : lines)
+        if (const int partId = line.value(QStringLiteral("PartID")).toInt(); partId == clickedPartId
+            && keeping[partId] == 0 && line.value(QStringLiteral("Quantity")).toLongLong() <= surplus)
+            going.insert(partId);
+    OwnershipDerivation::SupplyCount count = OwnershipDerivation::forgetSupplies(project_, partNumber, going);
     std::vector<qint32> staying;
     std::map<int, size_t> supplyLine;
     for (const OwnershipDerivation::SupplyLine &line : count.lines) {

@@ -928,21 +928,29 @@ TEST_F(OneDecisionTest, AdviceClearsOneOfThePowerSourcesASupplyMayHaveBroughtBef
 // power source, and as many that nothing stands on or hangs from as make
 // up whole units as the module's picker counts them, enough of them that
 // the units going take the draw from the end of the module's list. Once
-// they went, the supply goes.
+// they went, the supply goes. Where a third supply stands on the powered
+// NAC 11 (added after the module) and the first is deleted, the units
+// cannot go before that supply, and the count lets it go only because the
+// module may give them up once it went: the advice names it first, then
+// the units.
 TEST_F(OneDecisionTest, ASupplyCountRefusalNamesTheUnitsThatHangFromAPowerSource)
 {
     struct Row {
         const char *name;
-        bool drawsFromTheSupply; // else NAC 11 is powered from it
+        bool drawsFromTheSupply;        // else NAC 11 is powered from it
+        bool supplyOnThePoweredCircuit; // a third supply on NAC 11, the first one deleted
         const char *advice;
     };
     const Row rows[] = {
-        {"a circuit powered from the supply", false,
+        {"a circuit powered from the supply", false, false,
          "Delete the unit of the QV-CONTROL-6 on SLC 1 that brought NAC 9 (QV-CONTROL-6), NAC 10 (QV-CONTROL-6) "
          "and NAC 11 (QV-CONTROL-6) first."},
-        {"a unit drawing its power from the supply", true,
+        {"a unit drawing its power from the supply", true, false,
          "Delete the unit of the QV-CONTROL-6 on SLC 1 that brought NAC 9 (QV-CONTROL-6), NAC 10 (QV-CONTROL-6) "
          "and NAC 11 (QV-CONTROL-6) first."},
+        {"a third supply on a circuit powered from the supply", false, true,
+         "Delete the 2871 on NAC 11 (QV-CONTROL-6) first, then the unit of the QV-CONTROL-6 on SLC 1 that brought "
+         "NAC 9 (QV-CONTROL-6), NAC 10 (QV-CONTROL-6) and NAC 11 (QV-CONTROL-6)."},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -958,11 +966,15 @@ TEST_F(OneDecisionTest, ASupplyCountRefusalNamesTheUnitsThatHangFromAPowerSource
             feeds[1] = supplyNac;
         ASSERT_NO_FATAL_FAILURE(addSixCircuitModule(
             u"SLC 1"_s, row.drawsFromTheSupply ? supplyNac : u"Constant-Power 1"_s, WireStyle::ClassB, feeds));
+        if (row.supplyOnThePoweredCircuit) {
+            ASSERT_NO_FATAL_FAILURE(addSupplyOn(u"NAC 11 (QV-CONTROL-6)"_s));
+        }
         invariants.expectAll();
         ASSERT_EQ(rowOf(u"QV-CONTROL-6"_s, u"SLC 1"_s).line.quantity, 2);
         ASSERT_NO_FATAL_FAILURE(open(saved(true)));
 
-        const PartRowSnapshot supply = rowOf(u"2871"_s, u"NAC 8 (QV-CONTROL-6)"_s);
+        const PartRowSnapshot supply =
+            rowOf(u"2871"_s, row.supplyOnThePoweredCircuit ? u"NAC 7 (QV-CONTROL-6)"_s : u"NAC 8 (QV-CONTROL-6)"_s);
         DeletingUser user(context);
         RowDeletion(context, user).run(supply);
         invariants.expectAll();

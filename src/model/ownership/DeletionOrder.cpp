@@ -322,6 +322,18 @@ std::optional<std::vector<int>> unitsTaking(Project &project, const HangingRelat
 
 } // namespace
 
+std::optional<UnitsFreeing> unitsFreeing(Project &project, const HangingRelation &relation, int partId,
+                                         const std::vector<int> &powerSources, const std::set<int> &supplies)
+{
+    const std::optional<HangingRelation::Cut> cut = relation.cutFrom(partId, powerSources, supplies);
+    if (!cut)
+        return std::nullopt;
+    std::optional<std::vector<int>> ticks = unitsTaking(project, relation, partId, *cut);
+    if (!ticks)
+        return std::nullopt;
+    return UnitsFreeing{std::move(*ticks), cut->standing};
+}
+
 QStringList stepsFreeing(Project &project, const HangingRelation &relation, const std::vector<int> &powerSources,
                          const std::set<int> &supplies)
 {
@@ -335,12 +347,14 @@ QStringList stepsFreeing(Project &project, const HangingRelation &relation, cons
     for (const int line : first) {
         std::vector<Unit> way;
         // A line of several units may give up those that took what hangs
-        // from the power sources, and the rest of it stay.
-        if (const std::optional<HangingRelation::Cut> cut = relation.cutFrom(line, powerSources, supplies))
-            if (std::optional<std::vector<int>> ticks = unitsTaking(project, relation, line, *cut)) {
-                ticked[line] = std::move(*ticks);
-                way = {{line, UnitsTicked}};
-            }
+        // from the power sources, and the rest of it stay, once the supplies
+        // standing on what it gives up went.
+        if (std::optional<UnitsFreeing> freeing = unitsFreeing(project, relation, line, powerSources, supplies)) {
+            for (const int standing : freeing->standing)
+                way.push_back({standing, 0});
+            ticked[line] = std::move(freeing->ticks);
+            way.push_back({line, UnitsTicked});
+        }
         if (way.empty())
             way = wayOrLine(relation, {line, 0}, {});
         for (const Unit &step : way)

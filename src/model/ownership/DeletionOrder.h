@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -75,6 +76,17 @@ private:
 QStringList stepsFor(Project &project, const HangingRelation &relation, HangingRelation::Unit inTheWay,
                      const std::set<HangingRelation::Unit> &deleting);
 
+// The circuits to tick in the picker of a line of several units so that it
+// no longer hangs from `powerSources` (HangingRelation::cutFrom, counted
+// as stepsFreeing counts them), and the lines of `supplies` standing on
+// them, which must go first; none where no such cut is found.
+struct UnitsFreeing {
+    std::vector<int> ticks;
+    std::set<int> standing;
+};
+std::optional<UnitsFreeing> unitsFreeing(Project &project, const HangingRelation &relation, int partId,
+                                         const std::vector<int> &powerSources, const std::set<int> &supplies);
+
 // The steps that make way for supplies of a part (`supplies`, those lines)
 // to keep `powerSources`: the lines that must go before one of them can
 // (HangingRelation::mustGoFirst), each with what it waits for, named in
@@ -83,7 +95,8 @@ QStringList stepsFor(Project &project, const HangingRelation &relation, HangingR
 // what hangs from them (HangingRelation::cutFrom), named by the circuits to
 // tick in its picker: those, and as many it holds free as make up whole
 // units as the picker counts them, one unit of it left, and enough units
-// that they take the draws on what hangs from them off its list.
+// that they take the draws on what hangs from them off its list; the
+// supplies standing on those circuits go first.
 QStringList stepsFreeing(Project &project, const HangingRelation &relation, const std::vector<int> &powerSources,
                          const std::set<int> &supplies);
 

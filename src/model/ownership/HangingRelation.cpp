@@ -305,7 +305,7 @@ private:
 };
 
 HangingRelation::Reach HangingRelation::walk(const std::vector<Thing> &start, Walk how, int untoldDraws,
-                                             const Trial *trial, int unfollowed) const
+                                             const Trial *trial, const std::set<int> &unfollowed) const
 {
     const MarksInUse marks(marks_);
     walkInto(*marks, start, how, untoldDraws, trial, unfollowed);
@@ -316,12 +316,12 @@ HangingRelation::Reach HangingRelation::walk(const std::vector<Thing> &start, Wa
 bool HangingRelation::surelyHangs(Thing thing, int line, const Trial *trial) const
 {
     const MarksInUse marks(marks_);
-    walkInto(*marks, {thing}, Walk::Surely, 0, trial, 0);
+    walkInto(*marks, {thing}, Walk::Surely, 0, trial, {});
     return (*marks).holds((*marks).lines, line);
 }
 
 void HangingRelation::walkInto(WalkMarks &marks, const std::vector<Thing> &start, Walk how, int untoldDraws,
-                               const Trial *trial, int unfollowed) const
+                               const Trial *trial, const std::set<int> &unfollowed) const
 {
     const bool byLine = how != Walk::Hanging;
     marks.begin();
@@ -352,7 +352,7 @@ void HangingRelation::walkInto(WalkMarks &marks, const std::vector<Thing> &start
     std::map<int, std::vector<Thing>> groupsWaiting;
     std::set<const void *> ownersReached;
     const auto followUnit = [&](const Unit &from) {
-        if (from.partId == unfollowed)
+        if (unfollowed.count(from.partId))
             return;
         if (how == Walk::Surely) {
             // A unit of a line of several takes only what the records place on it.
@@ -958,13 +958,13 @@ HangingRelation::Weighed HangingRelation::weigh(const Deletion &deletion) const
 }
 
 std::optional<HangingRelation::Cut> HangingRelation::cutFrom(int partId, const std::vector<int> &powerSources,
-                                                             const std::set<int> &staying) const
+                                                             const std::set<int> &supplies) const
 {
     std::vector<Thing> sources;
     sources.reserve(powerSources.size());
     for (const int id : powerSources)
         sources.push_back({Kind::PowerSource, id});
-    const Reach reach = walk(sources, Walk::Hanging, 0, nullptr, partId);
+    const Reach reach = walk(sources, Walk::Hanging, 0, nullptr, {partId});
     const auto line = lines_.find(partId);
     if (!reach.lines.count(partId) || line == lines_.end() || reach.circuits.count(line->second.circuit))
         return std::nullopt;
@@ -982,7 +982,7 @@ std::optional<HangingRelation::Cut> HangingRelation::cutFrom(int partId, const s
         if (!reach.circuits.count(held.id)) {
             if (alone && standing.empty() && listed(drawing_, held.id).empty() && listed(fed_, held.id).empty())
                 cut.free.push_back(held.id);
-        } else if (!alone || std::ranges::any_of(standing, [&](int on) { return brings(on) || staying.count(on); })
+        } else if (!alone || std::ranges::any_of(standing, [&](int on) { return brings(on); })
                    || std::ranges::any_of(listed(drawing_, held.id),
                                           [&](const Unit &unit) { return unit.partId != partId; })
                    || std::ranges::any_of(listed(fed_, held.id),
@@ -990,6 +990,8 @@ std::optional<HangingRelation::Cut> HangingRelation::cutFrom(int partId, const s
             return std::nullopt;
         } else {
             cut.circuits.insert(held.id);
+            std::ranges::copy_if(standing, std::inserter(cut.standing, cut.standing.end()),
+                                 [&](int on) { return supplies.count(on) > 0; });
         }
     }
     if (cut.circuits.empty() && cut.draws.empty())

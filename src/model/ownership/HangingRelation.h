@@ -147,8 +147,12 @@ public:
     // Everything that hangs from the thing, all the way down; the thing
     // itself only where it hangs from itself (a ring).
     Reach hangingFrom(Thing thing) const { return walk({thing}, Walk::Hanging); }
-    // The same from several things at once, in one walk.
-    Reach hangingFrom(const std::vector<Thing> &things) const { return walk(things, Walk::Hanging); }
+    // The same from several things at once, in one walk; the `unfollowed`
+    // lines, once reached, not followed into what they brought.
+    Reach hangingFrom(const std::vector<Thing> &things, const std::set<int> &unfollowed = {}) const
+    {
+        return walk(things, Walk::Hanging, 0, nullptr, unfollowed);
+    }
     // Of the lines hanging from the thing, those that would not go with it
     // (they stand on nothing that goes with it) and must go first. For a
     // line, those that must go before it can go whole (waitsFor, all the
@@ -165,18 +169,19 @@ public:
     // list), where the units of it that go with them leave the rest of it
     // hanging from none of them: none holds the line's own circuit or one it
     // may have brought with others, no line standing on one brought things
-    // of its own or is among `staying` (supplies whose records are being
-    // told anew), and no other line draws from one or holds a circuit one
+    // of its own, and no other line draws from one or holds a circuit one
     // feeds. With them, the other circuits it alone brought that nothing
     // stands on, draws from or is fed from, which may go with them to make
-    // up whole units. None where they do not, or where nothing of it hangs
-    // from them.
+    // up whole units, and the lines of `supplies` (whose records are being
+    // told anew) standing on one: those must go before the cut can. None
+    // where they do not, or where nothing of it hangs from them.
     struct Cut {
         std::set<int> circuits;
         std::vector<int> draws;
         std::vector<int> free;
+        std::set<int> standing;
     };
-    std::optional<Cut> cutFrom(int partId, const std::vector<int> &powerSources, const std::set<int> &staying) const;
+    std::optional<Cut> cutFrom(int partId, const std::vector<int> &powerSources, const std::set<int> &supplies) const;
     // The lines of the ring the line is part of (none can go alone: each
     // waits for the next), the line among them: each hangs from the line and
     // the line from each. Empty where the line does not hang from itself.
@@ -296,17 +301,17 @@ public:
 private:
     enum class Walk { Hanging, Surely, Maybe };
     // With `untoldDraws`, the draws of that line are not followed; with
-    // `trial`, what it tells a line alone brought is followed too; with
-    // `unfollowed`, that line, once reached, is not followed into what it
+    // `trial`, what it tells a line alone brought is followed too; the
+    // `unfollowed` lines, once reached, are not followed into what they
     // brought.
     Reach walk(const std::vector<Thing> &from, Walk how, int untoldDraws = 0, const Trial *trial = nullptr,
-               int unfollowed = 0) const;
+               const std::set<int> &unfollowed = {}) const;
     // What a walk reached, kept for the walks after it (see walkInto).
     struct WalkMarks;
     class MarksInUse;
     // The walk, what it reached left in `marks`.
     void walkInto(WalkMarks &marks, const std::vector<Thing> &from, Walk how, int untoldDraws, const Trial *trial,
-                  int unfollowed) const;
+                  const std::set<int> &unfollowed) const;
     void readOwners(Project &project);
     // Each unit's worth of what the line alone brought, as circuits (a
     // power source's circuits): what the records place on the unit, or one

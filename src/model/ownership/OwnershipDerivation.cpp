@@ -8,6 +8,7 @@
 #include "model/PanelTemplate.h"
 #include "model/Project.h"
 #include "model/ProjectWork.h"
+#include "model/ownership/DeletionOrder.h"
 #include "model/ownership/HangingRelation.h"
 #include "model/ownership/Ownership.h"
 #include "platform/Database.h"
@@ -1028,7 +1029,7 @@ void OwnershipDerivation::retellSupplies(Project &project, const QString &partNu
     std::erase_if(count.lines, [&now](const SupplyLine &line) {
         return !std::ranges::binary_search(now, line.partId, {}, &SupplyLine::partId);
     });
-    const bool asBefore = now.size() == count.lines.size()
+    const bool asBefore = !count.cut && now.size() == count.lines.size()
         && !db.scalar(u"SELECT EXISTS (SELECT 1 FROM Parts WHERE PartNumber = ? AND %1) OR (SELECT COUNT(*) FROM "
                       "PowerSource WHERE PowerSource = ? AND PowerSourceID <> 1) <> ?"_s.arg(
                           Ownership::bringsSomething(u"Parts.PartID"_s)),
@@ -1047,22 +1048,46 @@ void OwnershipDerivation::retellSupplies(Project &project, const QString &partNu
     ownership.tellAll({}, told, {});
 }
 
-OwnershipDerivation::SupplyCount OwnershipDerivation::forgetSupplies(Project &project, const QString &partNumber)
+OwnershipDerivation::SupplyCount OwnershipDerivation::forgetSupplies(Project &project, const QString &partNumber,
+                                                                     const std::set<int> &going)
 {
     Database &db = project.database();
     Ownership ownership(project);
-    SupplyCount count{supplyLinesOf(db, partNumber), {}};
+    SupplyCount count{supplyLinesOf(db, partNumber), {}, false};
     db.forEachRow(u"SELECT PowerSourceID FROM PowerSource WHERE PowerSource = ? AND PowerSourceID <> 1 "
                   "ORDER BY PowerSourceID"_s,
                   {partNumber},
                   [&count](const RowReader &row) { count.sources.push_back(static_cast<int>(row.integer(0))); });
     ownership.forget(Ownership::Kind::PowerSource, count.sources);
+    const HangingRelation hanging(project);
+    // A line of several units may give up those that hang from the power
+    // sources once the supplies going left the circuits they stand on, and
+    // only then (the advice of a refused count names the supplies first):
+    // what stands on the units it keeps does not hang from the power
+    // sources through it. Only the line that alone brought a circuit one of
+    // them stands on can be such a line.
+    std::set<int> cut;
+    std::set<int> supplies;
+    for (const SupplyLine &line : count.lines)
+        supplies.insert(line.partId);
+    for (const int partId : going) {
+        const auto owners = hanging.owned(HangingRelation::Kind::Circuit)
+                                .find(db.scalar(u"SELECT CircuitID FROM Parts WHERE PartID = ?"_s, {partId}).toInt());
+        if (owners == hanging.owned(HangingRelation::Kind::Circuit).end() || owners->second.size() != 1)
+            continue;
+        const int line = owners->second.list().front();
+        if (hanging.quantityOf(line) > 1 && !supplies.count(line))
+            if (const std::optional<UnitsFreeing> freeing =
+                    unitsFreeing(project, hanging, line, count.sources, supplies);
+                freeing && !freeing->standing.empty() && std::ranges::includes(going, freeing->standing))
+                cut.insert(line);
+    }
+    count.cut = !cut.empty();
     // A line standing on what a unit drawing from the power source brought
     // hangs from it as surely as one standing on its circuits.
-    const HangingRelation hanging(project);
     for (const int source : count.sources) {
         const std::set<int> standing = hanging.standingUnder(source);
-        hangFrom(count.lines, source, hanging.hangingFrom({HangingRelation::Kind::PowerSource, source}).lines,
+        hangFrom(count.lines, source, hanging.hangingFrom({{HangingRelation::Kind::PowerSource, source}}, cut).lines,
                  &standing);
     }
     return count;
