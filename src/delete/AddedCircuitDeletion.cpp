@@ -327,15 +327,38 @@ std::vector<int> AddedCircuitDeletion::selectMaximum(const std::vector<int> &tic
     if (static_cast<int>(circuits_.size()) < wiring_.maximum)
         return ticked;
     std::vector<int> result = ticked;
-    // The circuits only the line brought first: they go with its units.
+    // The circuits only the line brought first: they go with its units. Of
+    // each, those first that get their power from what a line hanging from
+    // this one brought or may have brought (a circuit, or its power source):
+    // left to the units that stay, or to the other lines that may have
+    // brought them, they would hang those from a line that hangs from them.
+    Project &project = context_.project();
+    const std::shared_ptr<const HangingRelation> relation = HangingRelation::of(project);
+    const std::set<int> hanging = relation->hangingFrom({HangingRelation::Kind::Line, row_.line.partId}).lines;
+    const auto byHanging = [&](HangingRelation::Kind kind, int id) {
+        const auto owners = relation->owned(kind).find(id);
+        bool found = false;
+        if (owners != relation->owned(kind).end())
+            owners->second.forEach(
+                [&](int line) { found = found || (line != row_.line.partId && hanging.count(line) > 0); });
+        return found;
+    };
+    const auto fedByHanging = [&](const Circuit &circuit) {
+        const CircuitNode *node = project.tree().findCircuit(circuit.circuitId);
+        const CircuitNode *feed = node ? project.tree().findCircuit(node->linkedCircuitId) : nullptr;
+        return feed
+            && (byHanging(HangingRelation::Kind::Circuit, feed->circuitId)
+                || byHanging(HangingRelation::Kind::PowerSource, feed->powerSourceId));
+    };
     for (const bool own : {true, false})
-        for (const Circuit &circuit : circuits_) {
-            if (static_cast<int>(result.size()) >= wiring_.maximum)
-                break;
-            if (circuit.onlyThisLine == own && !contains(result, circuit.circuitId)
-                && tickRefusal(circuit.circuitId).isEmpty())
-                result.push_back(circuit.circuitId);
-        }
+        for (const bool fromHanging : {true, false})
+            for (const Circuit &circuit : circuits_) {
+                if (static_cast<int>(result.size()) >= wiring_.maximum)
+                    break;
+                if (circuit.onlyThisLine == own && fedByHanging(circuit) == fromHanging
+                    && !contains(result, circuit.circuitId) && tickRefusal(circuit.circuitId).isEmpty())
+                    result.push_back(circuit.circuitId);
+            }
     return result;
 }
 

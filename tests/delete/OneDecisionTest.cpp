@@ -994,4 +994,45 @@ TEST_F(OneDecisionTest, ASupplyCountRefusalNamesTheUnitsThatHangFromAPowerSource
     }
 }
 
+// Two six-circuit control modules, on SLC 1 (NAC 7 to NAC 12) and on
+// Resettable 1 (NAC 13 to NAC 18), a 2871 on NAC 7 and NAC 14 powered from
+// the supply's NAC. Saved without the record, either module may have
+// brought any of the twelve circuits. Left NAC 7 and NAC 14, the module on
+// SLC 1 would stand in the supply's way and the supply in its, so the
+// other module's Select Maximum ticks NAC 14 first. What it ticks goes, and
+// every line then deletes.
+TEST_F(OneDecisionTest, SelectMaximumLeavesNoOtherLineInADeadEnd)
+{
+    ASSERT_NO_FATAL_FAILURE(addSixCircuitModule(u"SLC 1"_s, u"Constant-Power 1"_s, WireStyle::ClassB,
+                                                QStringList(6, u"Constant-Power 1"_s)));
+    ASSERT_NO_FATAL_FAILURE(addSupplyOn(u"NAC 7 (QV-CONTROL-6)"_s));
+    QStringList feeds(6, u"Constant-Power 1"_s);
+    feeds[1] = supplyCircuit(u"NAC"_s);
+    ASSERT_NO_FATAL_FAILURE(addSixCircuitModule(u"Resettable 1"_s, u"Constant-Power 1"_s, WireStyle::ClassB, feeds));
+    invariants.expectAll();
+    ASSERT_NO_FATAL_FAILURE(open(saved(true)));
+    const PartRowSnapshot other = rowOf(u"QV-CONTROL-6"_s, u"Resettable 1"_s);
+    const QString names = [&] {
+        QStringList circuits;
+        for (const Ownership::Owned &circuit : Ownership(project).circuitsOf(other.line.partId))
+            circuits << Circuits(project).circuitName(circuit.id);
+        return circuits.join(u", "_s);
+    }();
+    ASSERT_EQ(names.count(u"QV-CONTROL-6"_s), 12) << names.toStdString();
+
+    AddedCircuitDeletion picker = modulePicker(other);
+    const std::vector<int> most = picker.selectMaximum({});
+    QStringList ticked;
+    for (const int id : most)
+        ticked << Circuits(project).circuitName(id);
+    EXPECT_EQ(ticked.join(u", "_s).toStdString(),
+              "NAC 14 (QV-CONTROL-6), NAC 8 (QV-CONTROL-6), NAC 9 (QV-CONTROL-6), NAC 10 (QV-CONTROL-6), NAC 11 "
+              "(QV-CONTROL-6), NAC 12 (QV-CONTROL-6)");
+    prompts->messages.clear();
+    EXPECT_TRUE(picker.commit(most)) << prompts->messages.value(0).text.toStdString();
+    invariants.expectAll();
+    EXPECT_FALSE(findLineRow(project, other.line.partId).has_value());
+    expectEveryLineDeletes(project, context, invariants, *prompts, false);
+}
+
 } // namespace
