@@ -1035,4 +1035,51 @@ TEST_F(OneDecisionTest, SelectMaximumLeavesNoOtherLineInADeadEnd)
     expectEveryLineDeletes(project, context, invariants, *prompts, false);
 }
 
+// A control module of three units on SLC 1, 2871s standing on the first two
+// units' circuits, the third unit drawing its power from, and powering its
+// circuit from, the first 2871, beside a control module on Resettable 1:
+// once opened without the record, the two lines may each have brought any
+// of the four circuits. Deleting the second 2871 is refused by the supply
+// count. The advice names the unit of the SLC 1 module to remove by the
+// circuit its picker ticks, the one powered from the supply, not the whole
+// line, which the supplies stand on; carried out, it lets the supply go.
+TEST_F(OneDecisionTest, ASupplyCountRefusalNamesTheUnitOfALineThatLooksLikeAnother)
+{
+    ASSERT_TRUE(project.createNewConfig(panel()));
+    invariants.takeBaseline();
+    powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassB, QStringList(2, u"Constant-Power 1"_s));
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 2, u"SLC 1"_s)));
+    invariants.extendBaseline();
+    ASSERT_NO_FATAL_FAILURE(addSupplyOn(u"NAC 7 (QV-CONTROL)"_s));
+    const QString supplyNac = supplyCircuit(u"NAC"_s);
+    ASSERT_NO_FATAL_FAILURE(addSupplyOn(u"NAC 8 (QV-CONTROL)"_s));
+    powerModulesFrom(supplyNac, WireStyle::ClassB, {supplyNac});
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
+    invariants.extendBaseline();
+    powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassB, {u"Constant-Power 1"_s});
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"Resettable 1"_s)));
+    invariants.extendBaseline();
+    invariants.expectAll();
+    ASSERT_EQ(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s).line.quantity, 3);
+    ASSERT_NO_FATAL_FAILURE(open(saved(true)));
+
+    const PartRowSnapshot supply = rowOf(u"2871"_s, u"NAC 8 (QV-CONTROL)"_s);
+    DeletingUser user(context);
+    RowDeletion(context, user).run(supply);
+    invariants.expectAll();
+    ASSERT_TRUE(findLineRow(project, supply.line.partId).has_value());
+    ASSERT_FALSE(prompts->messages.isEmpty());
+    const QString refusal = prompts->messages.last().text;
+    EXPECT_EQ(refusal.toStdString(),
+              "Cannot Delete Power Supply! The 2871 power supplies left could not keep the power sources left without "
+              "one of them standing on a circuit of a part that draws power from its own power source. Delete the "
+              "unit of the QV-CONTROL on SLC 1 that brought NAC 9 (QV-CONTROL) first, then the QV-CONTROL on "
+              "Resettable 1. Nothing was deleted.");
+    EXPECT_TRUE(followAdvice(project, context, user, user, invariants, *prompts, supply.line.partId, refusal,
+                             {"the advice", {}}));
+    EXPECT_FALSE(findLineRow(project, supply.line.partId).has_value());
+    EXPECT_EQ(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s).line.quantity, 2);
+    expectEveryLineDeletes(project, context, invariants, *prompts, false);
+}
+
 } // namespace

@@ -256,15 +256,17 @@ namespace {
 // reach them (each circuit of the list carries whole units' draws). Counted
 // as the picker counts the units of a line whose records place none of its
 // circuits on a unit: from the catalogue's circuits per unit, the part's
-// units billed and every circuit a line of it brought or may have brought.
-// None where the records place some, or no such count is found.
+// units billed and every circuit a line of it brought or may have brought;
+// where they place each of them, the units that took one cut, its last.
+// None where they place only some, or no such count is found.
 std::optional<std::vector<int>> unitsTaking(Project &project, const HangingRelation &relation, int partId,
                                             const HangingRelation::Cut &cut)
 {
     const CatalogueLookup *catalogue = project.catalogue();
     const qint32 quantity = relation.quantityOf(partId);
     const std::map<int, std::vector<HangingRelation::Thing>> placed = relation.broughtByUnit(partId);
-    if (!catalogue || quantity < 2 || std::ranges::any_of(placed, [](const auto &unit) { return unit.first != 0; }))
+    if (!catalogue || quantity < 2
+        || (!cut.placed && std::ranges::any_of(placed, [](const auto &unit) { return unit.first != 0; })))
         return std::nullopt;
     const Row row = project.database().firstRow(
         u"SELECT PartNumber, SecondCircuitID, SecondCircuitDraw FROM Parts WHERE PartID = ?"_s, {partId});
@@ -288,6 +290,29 @@ std::optional<std::vector<int>> unitsTaking(Project &project, const HangingRelat
             if (reached)
                 drawing += draw / unitDraw.count();
         }
+    }
+    if (cut.placed) {
+        // The picker ticks whole units as the records place them: the units
+        // that took a circuit cut go, with every circuit they brought. They
+        // are to be its last units, which take the end of its list.
+        std::vector<int> ticks;
+        std::set<int> going;
+        for (const auto &[unit, things] : placed)
+            if (std::ranges::any_of(things, [&cut](const HangingRelation::Thing &thing) {
+                    return thing.kind == HangingRelation::Kind::Circuit && cut.circuits.count(thing.id) > 0;
+                }))
+                for (const HangingRelation::Thing &thing : things) {
+                    if (thing.kind != HangingRelation::Kind::Circuit
+                        || (!cut.circuits.count(thing.id) && std::ranges::find(cut.free, thing.id) == cut.free.end()))
+                        return std::nullopt;
+                    going.insert(unit);
+                    ticks.push_back(thing.id);
+                }
+        const auto units = static_cast<qint32>(going.size());
+        if (units < std::max<qint64>(drawing, 1) || units >= quantity || *going.begin() <= quantity - units)
+            return std::nullopt;
+        std::ranges::sort(ticks);
+        return ticks;
     }
     const Ownership ownership(project);
     std::set<int> listed;

@@ -371,6 +371,8 @@ void HangingRelation::walkInto(WalkMarks &marks, const std::vector<Thing> &start
                 if (from.unit == 0 || held.unit == 0 || held.unit == from.unit)
                     reachThing({kind, held.id});
         for (const int group : listed(groupsOf_, from.partId)) {
+            if (std::ranges::any_of(unfollowed, [&](int line) { return contains(listed(groupsOf_, line), group); }))
+                continue;
             const auto [waiting, first] = groupsWaiting.try_emplace(group);
             if (first)
                 for (const Kind kind : {Kind::Circuit, Kind::PowerSource})
@@ -976,24 +978,38 @@ std::optional<HangingRelation::Cut> HangingRelation::cutFrom(int partId, const s
     // list; a draw the records tell stays with its unit.
     if (!cut.draws.empty() && toldDraws_.count(partId))
         return std::nullopt;
+    // Whether the circuit can go with the units of the line that take it:
+    // in the cut where it hangs from the power sources, else among the free.
+    const auto take = [&](int id, bool alone) {
+        const std::vector<int> &standing = listed(standing_, id);
+        if (!reach.circuits.count(id)) {
+            if (alone && standing.empty() && listed(drawing_, id).empty() && listed(fed_, id).empty())
+                cut.free.push_back(id);
+            return true;
+        }
+        if (!alone || std::ranges::any_of(standing, [&](int on) { return brings(on); })
+            || std::ranges::any_of(listed(drawing_, id), [&](const Unit &unit) { return unit.partId != partId; })
+            || std::ranges::any_of(listed(fed_, id),
+                                   [&](int fed) { return !aloneBrought(Kind::Circuit, fed, partId); }))
+            return false;
+        cut.circuits.insert(id);
+        std::ranges::copy_if(standing, std::inserter(cut.standing, cut.standing.end()),
+                             [&](int on) { return supplies.count(on) > 0; });
+        return true;
+    };
+    cut.placed = !groupsOf_.count(partId);
     for (const Held &held : listed(brought_[0], partId)) {
         const bool alone = aloneBrought(Kind::Circuit, held.id, partId);
-        const std::vector<int> &standing = listed(standing_, held.id);
-        if (!reach.circuits.count(held.id)) {
-            if (alone && standing.empty() && listed(drawing_, held.id).empty() && listed(fed_, held.id).empty())
-                cut.free.push_back(held.id);
-        } else if (!alone || std::ranges::any_of(standing, [&](int on) { return brings(on); })
-                   || std::ranges::any_of(listed(drawing_, held.id),
-                                          [&](const Unit &unit) { return unit.partId != partId; })
-                   || std::ranges::any_of(listed(fed_, held.id),
-                                          [&](int fed) { return !aloneBrought(Kind::Circuit, fed, partId); })) {
+        cut.placed = cut.placed && alone && held.unit > 0;
+        if (!take(held.id, alone))
             return std::nullopt;
-        } else {
-            cut.circuits.insert(held.id);
-            std::ranges::copy_if(standing, std::inserter(cut.standing, cut.standing.end()),
-                                 [&](int on) { return supplies.count(on) > 0; });
-        }
     }
+    // A circuit of a group of look-alike lines goes with the units of the
+    // one whose picker ticks it: each line's picker lists them all.
+    for (const int group : listed(groupsOf_, partId))
+        for (const int id : listed(groupThings_[0], group))
+            if (!listed(owners_[0], id).leavesOut(partId) && !take(id, true))
+                return std::nullopt;
     if (cut.circuits.empty() && cut.draws.empty())
         return std::nullopt;
     return cut;

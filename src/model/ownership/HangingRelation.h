@@ -162,24 +162,27 @@ public:
     // nothing but that unit waits on some unit's worth (worths), the waits
     // read as waitsFor reads them.
     bool someUnitMayGo(int partId) const;
-    // The circuits the line alone brought that hang from the power sources
-    // other than through the line itself, and the circuits hanging from them
-    // that its units draw from (`draws`, where its records do not say which
-    // unit draws from which: units removed by count take the end of its
-    // list), where the units of it that go with them leave the rest of it
-    // hanging from none of them: none holds the line's own circuit or one it
-    // may have brought with others, no line standing on one brought things
-    // of its own, and no other line draws from one or holds a circuit one
-    // feeds. With them, the other circuits it alone brought that nothing
-    // stands on, draws from or is fed from, which may go with them to make
-    // up whole units, and the lines of `supplies` (whose records are being
-    // told anew) standing on one: those must go before the cut can. None
+    // The circuits the line alone brought, or may have brought as one of a
+    // group of look-alike lines (its picker ticks those), that hang from the
+    // power sources other than through the line itself or its group, and
+    // the circuits hanging from them that its units draw from (`draws`,
+    // where its records do not say which unit draws from which: units
+    // removed by count take the end of its list), where the units of it that
+    // go with them leave the rest of it hanging from none of them: none
+    // holds the line's own circuit or one it may have brought with other
+    // lines outside such a group, no line standing on one brought things of
+    // its own, and no other line draws from one or holds a circuit one
+    // feeds. With them, the other such circuits that nothing stands on,
+    // draws from or is fed from, which may go with them to make up whole
+    // units, and the lines of `supplies` (whose records are being told anew)
+    // standing on one: those must go before the cut can. None
     // where they do not, or where nothing of it hangs from them.
     struct Cut {
         std::set<int> circuits;
         std::vector<int> draws;
         std::vector<int> free;
         std::set<int> standing;
+        bool placed = false; // the records place each circuit of the line on a unit of it
     };
     std::optional<Cut> cutFrom(int partId, const std::vector<int> &powerSources, const std::set<int> &supplies) const;
     // The lines of the ring the line is part of (none can go alone: each
@@ -303,7 +306,8 @@ private:
     // With `untoldDraws`, the draws of that line are not followed; with
     // `trial`, what it tells a line alone brought is followed too; the
     // `unfollowed` lines, once reached, are not followed into what they
-    // brought.
+    // brought, nor another line into what one of them may have brought with
+    // it as one of a group.
     Reach walk(const std::vector<Thing> &from, Walk how, int untoldDraws = 0, const Trial *trial = nullptr,
                const std::set<int> &unfollowed = {}) const;
     // What a walk reached, kept for the walks after it (see walkInto).
