@@ -79,6 +79,12 @@ QString AddedCircuitDeletion::drawingRefusalText(const QString &list)
         + list + u" in order to delete it."_s;
 }
 
+QString AddedCircuitDeletion::leftInARingText(const QStringList &others, const QStringList &circuits)
+{
+    return u"Cannot Delete Circuit! Left to %1, %2 would leave lines standing in each other's way: they must go "
+           "with this line's units."_s.arg(Ownership::joined(others), Ownership::joined(circuits));
+}
+
 std::optional<QString> AddedCircuitDeletion::load()
 {
     Project &project = context_.project();
@@ -274,6 +280,46 @@ QString AddedCircuitDeletion::sharedCircuitsRefusal(const std::vector<int> &tick
     return {};
 }
 
+QString AddedCircuitDeletion::leftInARingRefusal(const std::vector<int> &ticked, qint32 units) const
+{
+    if (byUnits_ || units < row_.line.quantity)
+        return {};
+    Project &project = context_.project();
+    const int lineId = row_.line.partId;
+    const std::vector<int> stuck = leftWithoutWay(project, lineId, ticked);
+    if (stuck.empty())
+        return {};
+    // The circuits not ticked that those lines would be left holding.
+    const Ownership ownership(project);
+    Circuits circuits(project);
+    std::vector<int> held;
+    QStringList names;
+    for (const Ownership::Owned &circuit : ownership.circuitsOf(lineId))
+        if (!contains(ticked, circuit.id) && std::ranges::any_of(circuit.owners, [&](const Ownership::Owner &owner) {
+                return owner.partId != lineId && std::ranges::find(stuck, owner.partId) != stuck.end();
+            })) {
+            held.push_back(circuit.id);
+            names << circuits.circuitName(circuit.id);
+        }
+    QStringList others;
+    for (const int other : stuck)
+        others << ownership.lineName(other);
+    const QString reason = leftInARingText(others, names);
+    // What keeps them from going with the line now is to go first, as the
+    // deletion would weigh the line going whole with them.
+    std::set<qint32> all;
+    for (qint32 unit = 1; unit <= row_.line.quantity; ++unit)
+        all.insert(unit);
+    std::vector<int> going = ticked;
+    going.insert(going.end(), held.begin(), held.end());
+    const std::shared_ptr<const HangingRelation> relation = HangingRelation::of(project);
+    const HangingRelation::Weighed weighed =
+        relation->weigh({HangingRelation::Deletion::By::CircuitPicker, {}, {{lineId, all}}, going, {}, {}, {}, 0});
+    if (weighed.inTheWay.empty())
+        return reason + u" Nothing was deleted."_s;
+    return reason + u" "_s + DeletionCutOff::of(project, *relation, weighed.inTheWay, {{lineId, 0}}).message();
+}
+
 bool AddedCircuitDeletion::countValid(int ticked) const
 {
     return PickerCount::isValid(ticked, wiring_.factor, wiring_.maximum)
@@ -390,6 +436,10 @@ bool AddedCircuitDeletion::commit(const std::vector<int> &ticked)
         return true;
     }
     if (const QString refusal = sharedCircuitsRefusal(ticked); !refusal.isEmpty()) {
+        showMessage(refusal, PromptIcon::Exclamation, u"Cannot Delete"_s);
+        return false;
+    }
+    if (const QString refusal = leftInARingRefusal(ticked, counted.value_or(0)); !refusal.isEmpty()) {
         showMessage(refusal, PromptIcon::Exclamation, u"Cannot Delete"_s);
         return false;
     }

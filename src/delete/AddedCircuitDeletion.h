@@ -85,11 +85,22 @@ public:
     static QString tickRefusalText(const QString &list);
     static QString fedRefusalText(const QString &list);
     static QString drawingRefusalText(const QString &list);
+    // Why the line may not go whole with the ticked circuits: the circuits
+    // not ticked, left to the other lines that may have brought them, would
+    // leave lines standing in each other's way.
+    static QString leftInARingText(const QStringList &others, const QStringList &circuits);
 
 private:
     // Why the ticked circuits may not go: another line that may have brought
     // one of them would be left fewer than its units bring. Empty when they may.
     QString sharedCircuitsRefusal(const std::vector<int> &ticked) const;
+    // Where the ticks take every unit of a line whose circuits cannot be
+    // told apart: the circuits it may have brought with other lines that
+    // are not ticked stay with those lines, which decides who brought them.
+    // Why that may not be (leftWithoutWay: one of them would stand in a
+    // ring no order of deletions leads out of), with what must go before
+    // the circuits it would hold can go with the line; empty when it may.
+    QString leftInARingRefusal(const std::vector<int> &ticked, qint32 units) const;
     // The units every circuit of which is ticked; none when a ticked circuit
     // is not listed or a unit is ticked in part.
     std::optional<std::set<qint32>> tickedUnits(const std::vector<int> &ticked) const;

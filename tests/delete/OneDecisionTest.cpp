@@ -1082,4 +1082,56 @@ TEST_F(OneDecisionTest, ASupplyCountRefusalNamesTheUnitOfALineThatLooksLikeAnoth
     expectEveryLineDeletes(project, context, invariants, *prompts, false);
 }
 
+// Two control modules of two units each: on SLC 1, NAC 7 and NAC 8 powered
+// from NAC 7; on Resettable 1, NAC 15 and NAC 16, one unit drawing its own
+// current from NAC 10 of a six-circuit control module whose NAC 9 gets its
+// power from NAC 8. Saved without the record, either control module may
+// have brought any of the four. Select Maximum in the SLC 1 module's
+// picker ticks NAC 15 and NAC 16, as NAC 7 and NAC 8 hold the six-circuit
+// module. Left both of those, each unit of the module on Resettable 1 would
+// take NAC 8 from under the six-circuit module, which NAC 10 keeps from
+// going first: the two would stand in each other's way. The OK is refused
+// with what must go first; carried out, the advice lets the SLC 1 module
+// go, and every line then deletes.
+TEST_F(OneDecisionTest, APickerLeavesNoOtherLineWhatWouldStandItInARing)
+{
+    powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassB, {u"Constant-Power 1"_s});
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
+    powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassB, {u"NAC 7 (QV-CONTROL)"_s});
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
+    QStringList feeds(6, u"Constant-Power 1"_s);
+    feeds[0] = u"NAC 8 (QV-CONTROL)"_s;
+    ASSERT_NO_FATAL_FAILURE(addSixCircuitModule(u"Resettable 1"_s, u"Constant-Power 1"_s, WireStyle::ClassB, feeds));
+    powerModulesFrom(u"NAC 10 (QV-CONTROL-6)"_s, WireStyle::ClassB, {u"Constant-Power 1"_s});
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"Resettable 1"_s)));
+    powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassB, {u"Constant-Power 1"_s});
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"Resettable 1"_s)));
+    invariants.expectAll();
+    ASSERT_EQ(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s).line.quantity, 2);
+    ASSERT_NO_FATAL_FAILURE(open(saved(true)));
+    const PartRowSnapshot module = rowOf(u"QV-CONTROL"_s, u"SLC 1"_s);
+
+    AddedCircuitDeletion picker = modulePicker(module);
+    const std::vector<int> most = picker.selectMaximum({});
+    QStringList ticked;
+    for (const int id : most)
+        ticked << Circuits(project).circuitName(id);
+    EXPECT_EQ(ticked.join(u", "_s).toStdString(), "NAC 15 (QV-CONTROL), NAC 16 (QV-CONTROL)");
+    prompts->messages.clear();
+    EXPECT_FALSE(picker.commit(most));
+    invariants.expectAll();
+    const QString refusal = prompts->messages.value(0).text;
+    EXPECT_EQ(refusal.toStdString(),
+              "Cannot Delete Circuit! Left to the QV-CONTROL on Resettable 1, NAC 7 (QV-CONTROL) and NAC 8 "
+              "(QV-CONTROL) would leave lines standing in each other's way: they must go with this line's units. "
+              "NAC 9 (QV-CONTROL-6), which the QV-CONTROL-6 on Resettable 1 brought, gets its power from "
+              "NAC 8 (QV-CONTROL), which this deletion would take with it. Delete the QV-CONTROL on Resettable 1 "
+              "first, then the QV-CONTROL-6 on Resettable 1. Nothing was deleted.");
+    DeletingUser user(context);
+    EXPECT_TRUE(followAdvice(project, context, user, user, invariants, *prompts, module.line.partId, refusal,
+                             {"the advice", {}}));
+    EXPECT_FALSE(findLineRow(project, module.line.partId).has_value());
+    expectEveryLineDeletes(project, context, invariants, *prompts, false);
+}
+
 } // namespace

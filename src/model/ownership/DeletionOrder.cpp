@@ -9,6 +9,7 @@
 #include "model/SecondCircuitList.h"
 #include "model/ownership/Ownership.h"
 #include "model/ownership/OwnershipDerivation.h"
+#include "model/ownership/RingFreeSharing.h"
 #include "platform/Database.h"
 
 #include <algorithm>
@@ -529,6 +530,45 @@ DeadEnd deadEndOf(Project &project, int partId)
                 ++deadEnd.othersAlong;
         }
     return deadEnd;
+}
+
+std::vector<int> leftWithoutWay(Project &project, int partId, const std::vector<int> &own)
+{
+    Ownership ownership(project);
+    std::set<int> others;
+    for (const Ownership::Owned &circuit : ownership.circuitsOf(partId))
+        for (const Ownership::Owner &owner : circuit.owners)
+            if (owner.partId != partId)
+                others.insert(owner.partId);
+    if (others.empty())
+        return {};
+    // The relation read from the answer's rows is not kept past the
+    // rollback, and the sharing sees nothing of the trial's writes.
+    const RingFreeSharing::SeenKept seen(project);
+    const std::shared_ptr<HangingReading> reading = project.hangingReading();
+    UnitOfWork trial(project.database());
+    trial.onRollback([&project, reading] { project.hangingReading() = reading; });
+    ownership.settle(partId, own, {});
+    const std::shared_ptr<const HangingRelation> relation = HangingRelation::of(project);
+    // A line is stuck with the ring it stands in where no line of the ring
+    // has a way out, whole or a unit first.
+    const auto noWay = [&relation](int line) {
+        return relation->quantityOf(line) > 0 && wayFor(*relation, {line, 0}, {}).empty();
+    };
+    // One standing on a circuit another line of the ring brought may be
+    // moved off it, as the refusals ask, which opens the ring.
+    const auto movable = [&](int line, const std::set<int> &ring) {
+        const int on = project.database().scalar(u"SELECT CircuitID FROM Parts WHERE PartID = ?"_s, {line}).toInt();
+        return std::ranges::any_of(ownership.circuitOwners(on), [&](const Ownership::Owner &owner) {
+            return owner.partId != line && ring.count(owner.partId) > 0;
+        });
+    };
+    std::vector<int> stuck;
+    for (const int other : others)
+        if (const std::set<int> ring = relation->ringOf(other); ring.size() > 1 && std::ranges::all_of(ring, noWay)
+            && std::ranges::none_of(ring, [&](int line) { return movable(line, ring); }))
+            stuck.push_back(other);
+    return stuck;
 }
 
 std::vector<int> mustGoAlong(Project &project, int partId, HangingRelation::Kind kind, const std::vector<int> &own,

@@ -14,6 +14,13 @@ namespace bvst {
 
 class Project;
 
+// Of the other lines that may have brought what the line may have brought,
+// those no order of deletions would lead out of (stepsFor finds no way for
+// them) once the records say the line alone brought `own` of it and they
+// the rest: asked on the rows as that answer settles them, in a unit of
+// work rolled back.
+std::vector<int> leftWithoutWay(Project &project, int partId, const std::vector<int> &own);
+
 // Lines that stand in each other's way (each waiting, as HangingRelation
 // answers, for the next), so that none can ever be deleted on its own, and
 // what deleting them together takes along.

@@ -447,6 +447,24 @@ void RingFreeSharing::remember(Project &project, Project &sharedOutIn)
     project.sharingMark() = std::move(mark);
 }
 
+RingFreeSharing::SeenKept::SeenKept(Project &project) : mark_(project.sharingMark())
+{
+    if (!mark_)
+        return;
+    if (mark_->written)
+        written_ = std::make_shared<RowWatch>(*mark_->written);
+    if (mark_->otherWrites)
+        otherWrites_ = std::make_shared<RowWatch>(*mark_->otherWrites);
+}
+
+RingFreeSharing::SeenKept::~SeenKept()
+{
+    if (written_)
+        *mark_->written = *written_;
+    if (otherWrites_)
+        *mark_->otherWrites = *otherWrites_;
+}
+
 void RingFreeSharing::beginDeletion(Project &project)
 {
     if (const std::shared_ptr<SharingMark> &mark = project.sharingMark(); mark && !mark->otherWrites->empty())

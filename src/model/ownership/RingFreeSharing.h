@@ -6,11 +6,14 @@
 #include <QtGlobal>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace bvst {
 
 class Project;
+class RowWatch;
+struct SharingMark;
 
 // Shares out what several lines may have brought: each circuit or power
 // source to one of its lines, every line getting as many as its units bring
@@ -48,6 +51,22 @@ public:
     // out again: it leaves the group, and the groups after it, whole.
     using GroupReading = std::vector<qint64>;
     using LeftWhole = std::map<GroupReading, bool>;
+
+    // What the sharing has seen written since it last ran, put back as it
+    // was once a trial's writes are rolled back: those left every row as it
+    // was, and the next deletion reads as if they were never made.
+    class SeenKept {
+    public:
+        explicit SeenKept(Project &project);
+        ~SeenKept();
+        SeenKept(const SeenKept &) = delete;
+        SeenKept &operator=(const SeenKept &) = delete;
+
+    private:
+        std::shared_ptr<SharingMark> mark_;
+        std::shared_ptr<RowWatch> written_;
+        std::shared_ptr<RowWatch> otherWrites_;
+    };
 
 private:
     static void narrow(Project &project, const OwnershipDerivation::Looks &looks, const LeftWhole &leftWholeBefore);
