@@ -145,6 +145,29 @@ public:
         EXPECT_EQ(lines(u"QV-CONTROL-6"_s), 0);
         EXPECT_EQ(lines(u"QV-CONTROL"_s), 0);
     }
+    // Delete on the supply is refused by the supply count with `advice`;
+    // carried out as the user reads each step, the advice lets the supply
+    // go, the module (`part` on `circuit`) keeps `unitsLeft` units, and
+    // every line then deletes.
+    void expectSupplyCountAdviceLeadsOut(const PartRowSnapshot &supply, const std::string &advice, const QString &part,
+                                         const QString &circuit, qint32 unitsLeft)
+    {
+        DeletingUser user(context);
+        RowDeletion(context, user).run(supply);
+        invariants.expectAll();
+        ASSERT_TRUE(findLineRow(project, supply.line.partId).has_value());
+        ASSERT_FALSE(prompts->messages.isEmpty());
+        const QString refusal = prompts->messages.last().text;
+        EXPECT_EQ(refusal.toStdString(),
+                  "Cannot Delete Power Supply! The 2871 power supplies left could not keep the power sources left "
+                  "without one of them standing on a circuit of a part that draws power from its own power source. "
+                      + advice + " Nothing was deleted.");
+        EXPECT_TRUE(followAdvice(project, context, user, user, invariants, *prompts, supply.line.partId, refusal,
+                                 {"the advice", {}}));
+        EXPECT_FALSE(findLineRow(project, supply.line.partId).has_value());
+        EXPECT_EQ(rowOf(part, circuit).line.quantity, unitsLeft);
+        expectEveryLineDeletes(project, context, invariants, *prompts, false);
+    }
     AddedCircuitDeletion modulePicker(const PartRowSnapshot &row)
     {
         const auto input = DeleteRules::addedCircuitPicker(row.line.vType, row.line.partNumber, row.line.quantity,
@@ -975,22 +998,7 @@ TEST_F(OneDecisionTest, ASupplyCountRefusalNamesTheUnitsThatHangFromAPowerSource
 
         const PartRowSnapshot supply =
             rowOf(u"2871"_s, row.supplyOnThePoweredCircuit ? u"NAC 7 (QV-CONTROL-6)"_s : u"NAC 8 (QV-CONTROL-6)"_s);
-        DeletingUser user(context);
-        RowDeletion(context, user).run(supply);
-        invariants.expectAll();
-        ASSERT_TRUE(findLineRow(project, supply.line.partId).has_value());
-        ASSERT_FALSE(prompts->messages.isEmpty());
-        const QString refusal = prompts->messages.last().text;
-        EXPECT_EQ(refusal.toStdString(),
-                  std::string("Cannot Delete Power Supply! The 2871 power supplies left could not keep the power "
-                              "sources left without one of them standing on a circuit of a part that draws power "
-                              "from its own power source. ")
-                      + row.advice + " Nothing was deleted.");
-        EXPECT_TRUE(followAdvice(project, context, user, user, invariants, *prompts, supply.line.partId, refusal,
-                                 {"the advice", {}}));
-        EXPECT_FALSE(findLineRow(project, supply.line.partId).has_value());
-        EXPECT_EQ(rowOf(u"QV-CONTROL-6"_s, u"SLC 1"_s).line.quantity, 1);
-        expectEveryLineDeletes(project, context, invariants, *prompts, false);
+        expectSupplyCountAdviceLeadsOut(supply, row.advice, u"QV-CONTROL-6"_s, u"SLC 1"_s, 1);
     }
 }
 
@@ -1064,22 +1072,10 @@ TEST_F(OneDecisionTest, ASupplyCountRefusalNamesTheUnitOfALineThatLooksLikeAnoth
     ASSERT_NO_FATAL_FAILURE(open(saved(true)));
 
     const PartRowSnapshot supply = rowOf(u"2871"_s, u"NAC 8 (QV-CONTROL)"_s);
-    DeletingUser user(context);
-    RowDeletion(context, user).run(supply);
-    invariants.expectAll();
-    ASSERT_TRUE(findLineRow(project, supply.line.partId).has_value());
-    ASSERT_FALSE(prompts->messages.isEmpty());
-    const QString refusal = prompts->messages.last().text;
-    EXPECT_EQ(refusal.toStdString(),
-              "Cannot Delete Power Supply! The 2871 power supplies left could not keep the power sources left without "
-              "one of them standing on a circuit of a part that draws power from its own power source. Delete the "
-              "unit of the QV-CONTROL on SLC 1 that brought NAC 9 (QV-CONTROL) first, then the QV-CONTROL on "
-              "Resettable 1. Nothing was deleted.");
-    EXPECT_TRUE(followAdvice(project, context, user, user, invariants, *prompts, supply.line.partId, refusal,
-                             {"the advice", {}}));
-    EXPECT_FALSE(findLineRow(project, supply.line.partId).has_value());
-    EXPECT_EQ(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s).line.quantity, 2);
-    expectEveryLineDeletes(project, context, invariants, *prompts, false);
+    expectSupplyCountAdviceLeadsOut(supply,
+                                    "Delete the unit of the QV-CONTROL on SLC 1 that brought NAC 9 (QV-CONTROL) "
+                                    "first, then the QV-CONTROL on Resettable 1.",
+                                    u"QV-CONTROL"_s, u"SLC 1"_s, 2);
 }
 
 // Two control modules of two units each: on SLC 1, NAC 7 and NAC 8 powered
