@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -100,6 +101,19 @@ TEST_F(OwnersLeftOutTest, EachWriteKeepsWhatEachThingMayHaveBeenBroughtBy)
                     expected.push_back(thing);
             std::sort(things.begin(), things.end());
             EXPECT_EQ(things, expected) << line;
+            // And the other lines that may have brought one of them, of
+            // every thing and of T2 and T3 alone.
+            for (const std::optional<std::vector<int>> &among :
+                 {std::optional<std::vector<int>>{}, std::optional<std::vector<int>>{{T2, T3}}}) {
+                std::set<int> others;
+                for (const auto &[thing, lines] : c.expected)
+                    if ((!among || std::ranges::count(*among, thing) > 0) && std::ranges::count(lines, line) > 0)
+                        for (const int other : lines)
+                            if (other != line)
+                                others.insert(other);
+                EXPECT_EQ(ownership.othersSharing(Ownership::Kind::Circuit, line, among), others)
+                    << line << (among ? " among T2 and T3" : "");
+            }
         }
         // A thing left with one line names it alone; no line is left out
         // of a thing naming no group, and the lines left out are few.

@@ -14,9 +14,11 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace bvst {
@@ -32,6 +34,27 @@ QString capitalized(QString text)
     if (!text.isEmpty())
         text[0] = text[0].toUpper();
     return text;
+}
+
+// Those of `lines` that stand in a ring, at most `atMost` of them, each with
+// its ring. One walk rules out most: a line in a ring hangs from itself.
+std::map<int, std::set<int>> standingInARing(const HangingRelation &relation, const std::set<int> &lines,
+                                             std::size_t atMost = std::numeric_limits<std::size_t>::max())
+{
+    std::vector<HangingRelation::Thing> things;
+    things.reserve(lines.size());
+    for (const int line : lines)
+        things.push_back({HangingRelation::Kind::Line, line});
+    const std::set<int> reached = relation.hangingFrom(things).lines;
+    std::map<int, std::set<int>> ringed;
+    for (const int line : lines) {
+        if (ringed.size() >= atMost)
+            break;
+        if (reached.count(line) > 0)
+            if (std::set<int> ring = relation.ringOf(line); ring.size() > 1)
+                ringed.emplace(line, std::move(ring));
+    }
+    return ringed;
 }
 
 // The steps, in order, to delete `target`: the first can be taken now, the
@@ -535,12 +558,10 @@ DeadEnd deadEndOf(Project &project, int partId)
 std::vector<int> leftWithoutWay(Project &project, int partId, const std::vector<int> &own)
 {
     Ownership ownership(project);
-    std::set<int> others;
-    for (const Ownership::Owned &circuit : ownership.circuitsOf(partId))
-        for (const Ownership::Owner &owner : circuit.owners)
-            if (owner.partId != partId)
-                others.insert(owner.partId);
-    if (others.empty())
+    const std::set<int> others = ownership.othersSharing(Ownership::Kind::Circuit, partId);
+    // Settling only takes edges away: where none of them stands in a ring
+    // now, none will.
+    if (others.empty() || standingInARing(*HangingRelation::of(project), others, 1).empty())
         return {};
     // The relation read from the answer's rows is not kept past the
     // rollback, and the sharing sees nothing of the trial's writes.
@@ -564,8 +585,8 @@ std::vector<int> leftWithoutWay(Project &project, int partId, const std::vector<
         });
     };
     std::vector<int> stuck;
-    for (const int other : others)
-        if (const std::set<int> ring = relation->ringOf(other); ring.size() > 1 && std::ranges::all_of(ring, noWay)
+    for (const auto &[other, ring] : standingInARing(*relation, others))
+        if (std::ranges::all_of(ring, noWay)
             && std::ranges::none_of(ring, [&](int line) { return movable(line, ring); }))
             stuck.push_back(other);
     return stuck;
@@ -576,21 +597,10 @@ std::vector<int> mustGoAlong(Project &project, int partId, HangingRelation::Kind
 {
     const bool powerSources = kind == HangingRelation::Kind::PowerSource;
     Ownership ownership(project);
-    std::set<int> others;
-    for (const Ownership::Owned &thing : powerSources ? ownership.powerSourcesOf(partId) : ownership.circuitsOf(partId))
-        if (std::ranges::find(offered, thing.id) != offered.end())
-            for (const Ownership::Owner &owner : thing.owners)
-                if (owner.partId != partId)
-                    others.insert(owner.partId);
-    std::vector<HangingRelation::Thing> otherLines;
-    otherLines.reserve(others.size());
-    for (const int other : others)
-        otherLines.push_back({HangingRelation::Kind::Line, other});
-    // One walk rules out most of them: a line in a ring hangs from itself.
-    const auto inARing = [&others, &otherLines](const HangingRelation &relation) {
-        const std::set<int> reached = relation.hangingFrom(otherLines).lines;
-        return std::ranges::any_of(
-            others, [&](int other) { return reached.count(other) > 0 && relation.ringOf(other).size() > 1; });
+    const std::set<int> others = ownership.othersSharing(
+        powerSources ? Ownership::Kind::PowerSource : Ownership::Kind::Circuit, partId, offered);
+    const auto inARing = [&others](const HangingRelation &relation) {
+        return !standingInARing(relation, others, 1).empty();
     };
     // An answer only takes edges away: where none of the others stands in a
     // ring now, none will.

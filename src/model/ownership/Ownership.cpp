@@ -664,6 +664,42 @@ bool Ownership::sharesWithOthers(int partId, const std::set<int> &goingToo) cons
     return std::ranges::any_of(circuitsOf(partId), shared) || std::ranges::any_of(powerSourcesOf(partId), shared);
 }
 
+std::set<int> Ownership::othersSharing(Kind kind, int partId, const std::optional<std::vector<int>> &among) const
+{
+    // A group's lines are read once, not once per thing: thousands of
+    // look-alike lines may each share thousands of things. A line the group
+    // leaves out of every one of the things shares none of them.
+    struct Seen {
+        const std::vector<Owner> *lines = nullptr;
+        int things = 0;
+        std::map<int, int> leftOut;
+    };
+    const std::vector<Owned> things = owned(kind, partId);
+    std::map<int, Seen> groups;
+    std::set<int> others;
+    for (const Owned &thing : things) {
+        if (among && std::ranges::find(*among, thing.id) == among->end())
+            continue;
+        if (const int group = thing.owners.groupId(); group > 0) {
+            Seen &seen = groups[group];
+            seen.lines = &thing.owners.groupLines();
+            ++seen.things;
+            for (const int out : thing.owners.except())
+                ++seen.leftOut[out];
+            continue;
+        }
+        for (const Owner &owner : thing.owners)
+            if (owner.partId != partId)
+                others.insert(owner.partId);
+    }
+    for (const auto &[group, seen] : groups)
+        for (const Owner &line : *seen.lines)
+            if (const auto out = seen.leftOut.find(line.partId);
+                line.partId != partId && (out == seen.leftOut.end() || out->second < seen.things))
+                others.insert(line.partId);
+    return others;
+}
+
 void Ownership::settle(int partId, const std::vector<int> &circuits, const std::vector<int> &powerSources)
 {
     std::set<int> groups;

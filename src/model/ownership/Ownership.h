@@ -236,6 +236,9 @@ public:
     // that a line not in `goingToo` may have brought as well.
     bool sharesWithOthers(int partId, const std::set<int> &goingToo = {}) const;
     static std::vector<int> idsOf(const std::vector<Owned> &things);
+    // The other lines that may have brought something of the kind the line
+    // may have brought; with `among`, of those things only.
+    std::set<int> othersSharing(Kind kind, int partId, const std::optional<std::vector<int>> &among = {}) const;
 
     // How a line is named in messages: "the QV-MONITOR on SLC 2".
     QString lineName(int partId) const;
