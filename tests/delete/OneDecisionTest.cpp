@@ -1130,4 +1130,55 @@ TEST_F(OneDecisionTest, APickerLeavesNoOtherLineWhatWouldStandItInARing)
     expectEveryLineDeletes(project, context, invariants, *prompts, false);
 }
 
+// A six-circuit control module on SLC 1 draws its own current from NAC 20 of
+// a 2871 on NAC 1, and a second 2871 stands on its NAC 12; a control module
+// draws its own current from its NAC 8 and brings NAC 13, which powers
+// NAC 14 of a second six-circuit module, on SLC 2 of a loop expander. Saved
+// without the record, either six-circuit module may have brought any of the
+// twelve, and either 2871 either power source: the module on SLC 1 stands
+// in a ring through them whatever the question is answered. That ring is
+// no reason to let the answer to which circuits the SLC 2 module brought
+// leave it NAC 14 as well: it would hang from the control module that hangs
+// from it. Deleting the loop expander takes NAC 14 with that module unasked
+// and asks for the rest; after any answer every line deletes.
+TEST_F(OneDecisionTest, TheBroughtQuestionTakesAlongWhatWouldJoinALineToAnotherRing)
+{
+    ASSERT_NO_FATAL_FAILURE(addSupply());
+    ASSERT_NO_FATAL_FAILURE(addSixCircuitModule(u"SLC 1"_s, supplyCircuit(u"NAC"_s), WireStyle::ClassB,
+                                                QStringList(6, u"Constant-Power 1"_s)));
+    ASSERT_NO_FATAL_FAILURE(addSupplyOn(u"NAC 12 (QV-CONTROL-6)"_s));
+    powerModulesFrom(u"NAC 8 (QV-CONTROL-6)"_s, WireStyle::ClassB, {u"Constant-Power 1"_s});
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"LXM-7"_s, 1, u"Panel Modules"_s)));
+    QStringList feeds(6, u"Constant-Power 1"_s);
+    feeds[0] = u"NAC 13 (QV-CONTROL)"_s;
+    ASSERT_NO_FATAL_FAILURE(addSixCircuitModule(u"SLC 2"_s, u"Constant-Power 1"_s, WireStyle::ClassB, feeds));
+    invariants.expectAll();
+    const QString path = saved(true);
+
+    const QString question = OwnershipQuestions::broughtQuestion(u"the QV-CONTROL-6 on SLC 2"_s, 5);
+    const std::string offered = "NAC 7 (QV-CONTROL-6), NAC 9 (QV-CONTROL-6), NAC 10 (QV-CONTROL-6), NAC 11 "
+                                "(QV-CONTROL-6), NAC 15 (QV-CONTROL-6), NAC 16 (QV-CONTROL-6), NAC 17 (QV-CONTROL-6), "
+                                "NAC 18 (QV-CONTROL-6), NAC 19 (QV-CONTROL-6)";
+    // The first five listed, and the last five.
+    for (const bool last : {false, true}) {
+        SCOPED_TRACE(last ? "the last five" : "the first five");
+        ASSERT_NO_FATAL_FAILURE(open(path));
+        QList<std::pair<QStringList, QString>> asked;
+        DeletingUser user(context);
+        user.chooser = [&](const QStringList &circuits, const QString &prompt) -> std::optional<QStringList> {
+            asked.append({circuits, prompt});
+            return last ? circuits.mid(circuits.size() - 5) : circuits.mid(0, 5);
+        };
+        RowDeletion(context, user).run(rowOf(u"LXM-7"_s, u"Panel Modules"_s));
+        invariants.expectAll();
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked.front().second.toStdString(), question.toStdString());
+        EXPECT_EQ(asked.front().first.join(u", "_s).toStdString(), offered);
+        EXPECT_EQ(lines(u"LXM-7"_s), 0);
+        EXPECT_FALSE(findPartRow(project, u"QV-CONTROL-6"_s, u"SLC 2"_s).has_value());
+        expectEveryLineDeletes(project, context, invariants, *prompts, false);
+    }
+}
+
 } // namespace

@@ -599,17 +599,17 @@ std::vector<int> mustGoAlong(Project &project, int partId, HangingRelation::Kind
     Ownership ownership(project);
     const std::set<int> others = ownership.othersSharing(
         powerSources ? Ownership::Kind::PowerSource : Ownership::Kind::Circuit, partId, offered);
-    const auto inARing = [&others](const HangingRelation &relation) {
-        return !standingInARing(relation, others, 1).empty();
-    };
+    // Each of them that stands in a ring, with the lines of its ring.
+    using Rings = std::map<int, std::set<int>>;
+    const auto ringsOf = [&others](const HangingRelation &relation) { return standingInARing(relation, others); };
     // An answer only takes edges away: where none of the others stands in a
     // ring now, none will.
-    if (offered.empty() || !inARing(*HangingRelation::of(project)))
+    if (offered.empty() || standingInARing(*HangingRelation::of(project), others, 1).empty())
         return {};
-    // Whether leaving `left` of the offered ones to the others leaves one of
-    // them in a ring. The relation read from the answer's rows is not kept
-    // past the rollback.
-    const auto ringLeaving = [&](const std::vector<int> &left) {
+    // The rings the others stand in once `left` of the offered ones are left
+    // to them. The relation read from the answer's rows is not kept past
+    // the rollback.
+    const auto ringsLeaving = [&](const std::vector<int> &left) {
         const std::shared_ptr<HangingReading> reading = project.hangingReading();
         UnitOfWork trial(project.database());
         trial.onRollback([&project, reading] { project.hangingReading() = reading; });
@@ -617,9 +617,20 @@ std::vector<int> mustGoAlong(Project &project, int partId, HangingRelation::Kind
         std::ranges::copy_if(offered, std::back_inserter(taken),
                              [&left](int id) { return std::ranges::find(left, id) == left.end(); });
         ownership.settle(partId, powerSources ? std::vector<int>{} : taken, powerSources ? taken : std::vector<int>{});
-        return inARing(*HangingRelation::of(project));
+        return ringsOf(*HangingRelation::of(project));
     };
-    if (!ringLeaving(offered) || ringLeaving({}))
+    // A ring one of them stands in whatever the answer (through what a
+    // supply may have brought, say, which the answer does not settle) is no
+    // reason to take anything along; only a ring that leaving something
+    // makes, or joins more lines into, is.
+    const Rings anyway = ringsLeaving({});
+    const auto ringLeaving = [&](const std::vector<int> &left) {
+        return std::ranges::any_of(ringsLeaving(left), [&anyway](const auto &ring) {
+            const auto before = anyway.find(ring.first);
+            return before == anyway.end() || !std::ranges::includes(before->second, ring.second);
+        });
+    };
+    if (!ringLeaving(offered))
         return {};
     std::vector<int> mustGo;
     std::vector<int> left;

@@ -49,8 +49,9 @@ DeadEnd deadEndOf(Project &project, int partId);
 // count on. Asked on the rows as the answer settles them (what the line
 // may have brought of the other kind left to the others), in a unit of
 // work rolled back: once with all of them left where one of the others
-// stands in a ring now, and only where that leaves one, once for each.
-// None where taking all of them leaves one as well.
+// stands in a ring now, and only where that leaves one, once for each. A
+// ring that taking all of them leaves as well is no reason to take any:
+// only one that leaving some makes, or joins more lines into, is.
 std::vector<int> mustGoAlong(Project &project, int partId, HangingRelation::Kind kind, const std::vector<int> &own,
                              const std::vector<int> &offered);
 
