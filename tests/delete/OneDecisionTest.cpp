@@ -1078,6 +1078,66 @@ TEST_F(OneDecisionTest, ASupplyCountRefusalNamesTheUnitOfALineThatLooksLikeAnoth
                                     u"QV-CONTROL"_s, u"SLC 1"_s, 2);
 }
 
+// Two control modules drawing their own current from "Constant-Power 1":
+// on SLC 1, NAC 7 and NAC 8, NAC 8 powered from the first 2871's NAC; on
+// Resettable 1, NAC 9. A second 2871 stands on NAC 7. Saved without the
+// record, either module may have brought any of the three circuits, and
+// either supply either power source. Delete on the first supply ticks the
+// one power source its picker lets it, the second supply's: the supply
+// left keeps the first's. No module draws from it, and the module that
+// brought NAC 8 need not be the one that brought NAC 7, so the count lets
+// the supply keep it and the first supply goes; every line then deletes.
+// Before, the count hung the supply from that power source through NAC 8,
+// as if one module had brought both circuits, and took the second
+// supply's unit in place of the first supply's.
+TEST_F(OneDecisionTest, ASupplyCountLeavesASupplyAPowerSourceOnlyACircuitOfALookAlikeLineHangsFrom)
+{
+    ASSERT_TRUE(project.createNewConfig(panel()));
+    invariants.takeBaseline();
+    ASSERT_NO_FATAL_FAILURE(addSupply());
+    const int firstsOwn = supplySource();
+    powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassB, {u"Constant-Power 1"_s});
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
+    invariants.extendBaseline();
+    const QString supplyNac = supplyCircuit(u"NAC"_s);
+    powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassB, {supplyNac});
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
+    invariants.extendBaseline();
+    powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassB, {u"Constant-Power 1"_s});
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"Resettable 1"_s)));
+    invariants.extendBaseline();
+    ASSERT_NO_FATAL_FAILURE(addSupplyOn(u"NAC 7 (QV-CONTROL)"_s));
+    invariants.expectAll();
+    ASSERT_EQ(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s).line.quantity, 2);
+    ASSERT_EQ(db().scalar(u"SELECT LinkedCircuitID FROM Circuit WHERE Circuit = 'NAC 8 (QV-CONTROL)'"_s).toInt(),
+              Circuits(project).circuitId(supplyCircuit(u"NAC"_s)));
+    ASSERT_NO_FATAL_FAILURE(open(saved(true)));
+    ASSERT_EQ(Ownership(project).circuitOwners(Circuits(project).circuitId(u"NAC 8 (QV-CONTROL)"_s)).size(), 2u);
+
+    const PartRowSnapshot first = rowOf(u"2871"_s, u"NAC 1"_s);
+    const int left = rowOf(u"2871"_s, u"NAC 7 (QV-CONTROL)"_s).line.partId;
+    const int secondsOwn = db().scalar(u"SELECT MAX(PowerSourceID) FROM PowerSource"_s).toInt();
+    ASSERT_NE(firstsOwn, secondsOwn);
+    clickDelete(first);
+    EXPECT_EQ(saidIn(*prompts).toStdString(),
+              "Delete Auxiliary Power Supply: Warning! Deleting an Auxiliary Power Supply will delete all devices "
+              "currently connected to that Auxilliary Power Supply. Do you wish to continue?");
+    prompts->messages.clear();
+    ASSERT_EQ(pickers.supplies.size(), 1u);
+    PowerSupplyDeletion deletion(context, first, pickers.supplies.front().second);
+    ASSERT_FALSE(deletion.load());
+    deletion.setChooser(DeletingUser::answer);
+    ASSERT_EQ(deletion.tickRefusal(secondsOwn), u""_s);
+    EXPECT_TRUE(deletion.commit({secondsOwn}));
+    invariants.expectAll();
+    EXPECT_EQ(saidIn(*prompts).toStdString(), "nothing");
+    EXPECT_FALSE(findLineRow(project, first.line.partId).has_value());
+    EXPECT_EQ(lines(u"2871"_s), 1);
+    EXPECT_EQ(Ownership(project).powerSourceOwners(firstsOwn), (std::vector<Ownership::Owner>{{left, 1}}));
+    prompts->messages.clear();
+    expectEveryLineDeletes(project, context, invariants, *prompts, false);
+}
+
 // Two control modules of two units each: on SLC 1, NAC 7 and NAC 8 powered
 // from NAC 7; on Resettable 1, NAC 15 and NAC 16, one unit drawing its own
 // current from NAC 10 of a six-circuit control module whose NAC 9 gets its

@@ -323,7 +323,7 @@ bool HangingRelation::surelyHangs(Thing thing, int line, const Trial *trial) con
 void HangingRelation::walkInto(WalkMarks &marks, const std::vector<Thing> &start, Walk how, int untoldDraws,
                                const Trial *trial, const std::set<int> &unfollowed) const
 {
-    const bool byLine = how != Walk::Hanging;
+    const bool byLine = how == Walk::Surely || how == Walk::Maybe;
     marks.begin();
     std::vector<Thing> &toDo = marks.toDo;
     std::vector<Unit> &unitsToDo = marks.unitsToDo;
@@ -416,7 +416,8 @@ void HangingRelation::walkInto(WalkMarks &marks, const std::vector<Thing> &start
             }
             // The units that brought the fed circuit, or every line that may have.
             const Owners &owners = listed(owners_[0], fed);
-            if (owners.size() == 0 || !ownersReached.insert(owners.listIdentity()).second)
+            if (owners.size() == 0 || (how == Walk::OwnFeeds && owners.size() > 1)
+                || !ownersReached.insert(owners.listIdentity()).second)
                 continue;
             owners.forEach([&](int line) {
                 bool placed = false;

@@ -153,6 +153,21 @@ public:
     {
         return walk(things, Walk::Hanging, 0, nullptr, unfollowed);
     }
+    // The same walk, but a circuit reached that feeds one several lines may
+    // have brought holds none of them: only the one that brought it hangs
+    // from the feed, and it need not be the one that brought what another
+    // line stands on. Hanging each of them from the feed, with all they may
+    // have brought, would take it that one line brought both. A line still
+    // hangs where it surely does (what it stands on, what its units draw
+    // from, a fed circuit it alone brought), and then with all it brought or
+    // may have brought: which unit brought what is not told. The reach of
+    // a supply count, which leaves the lines that brought the fed circuits
+    // to the answers and the sharing that keep each line off what hangs
+    // from it.
+    Reach hangingFromOwnFeeds(const std::vector<Thing> &things, const std::set<int> &unfollowed = {}) const
+    {
+        return walk(things, Walk::OwnFeeds, 0, nullptr, unfollowed);
+    }
     // Of the lines hanging from the thing, those that would not go with it
     // (they stand on nothing that goes with it) and must go first. For a
     // line, those that must go before it can go whole (waitsFor, all the
@@ -302,7 +317,9 @@ public:
     const std::vector<Thing> &broughtAlone(int line) const { return listed(alone_, line); }
 
 private:
-    enum class Walk { Hanging, Surely, Maybe };
+    // OwnFeeds: as Hanging, but a fed circuit that several lines may have
+    // brought holds none of them (hangingFromOwnFeeds).
+    enum class Walk { Hanging, OwnFeeds, Surely, Maybe };
     // With `untoldDraws`, the draws of that line are not followed; with
     // `trial`, what it tells a line alone brought is followed too; the
     // `unfollowed` lines, once reached, are not followed into what they

@@ -1087,8 +1087,8 @@ OwnershipDerivation::SupplyCount OwnershipDerivation::forgetSupplies(Project &pr
     // hangs from it as surely as one standing on its circuits.
     for (const int source : count.sources) {
         const std::set<int> standing = hanging.standingUnder(source);
-        hangFrom(count.lines, source, hanging.hangingFrom({{HangingRelation::Kind::PowerSource, source}}, cut).lines,
-                 &standing);
+        hangFrom(count.lines, source,
+                 hanging.hangingFromOwnFeeds({{HangingRelation::Kind::PowerSource, source}}, cut).lines, &standing);
     }
     return count;
 }

@@ -75,10 +75,11 @@ public:
     // The lines and power sources of one supply or voice-system part number,
     // who brought its power sources forgotten, to be told again by count.
     // A line hangs from a power source as the relation says, but not through
-    // a line of several units that can give up what hangs from them once
-    // the supply lines `going` (which the count takes whole) left the
-    // circuits those units take (unitsFreeing). Writes inside the caller's
-    // unit of work.
+    // a circuit the power source feeds that several lines may have brought
+    // (HangingRelation::hangingFromOwnFeeds), nor through a line of several
+    // units that can give up what hangs from them once the supply lines
+    // `going` (which the count takes whole) left the circuits those units
+    // take (unitsFreeing). Writes inside the caller's unit of work.
     static SupplyCount forgetSupplies(Project &project, const QString &partNumber, const std::set<int> &going = {});
     // The power sources of the part number told again from its lines,
     // after they were brought in line by count: `count` is what
