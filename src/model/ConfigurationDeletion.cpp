@@ -666,7 +666,7 @@ void ConfigurationDeletion::deletePowerSources(const std::vector<int> &powerSour
                 return hangingFromKept.count(line.value(QStringLiteral("PartID")).toInt()) == 0;
             });
             if (owner == lines.end())
-                throw std::runtime_error(sourcesLeftInARing(partNumber).toStdString());
+                refuseSourcesLeftInARing(partNumber);
             const int target = owner->value(QStringLiteral("PartID")).toInt();
             const std::optional<PartLine> line = ConfigurationTree::loadPart(db, target);
             addSupplyUnits(target, partNumber, static_cast<qint32>(kept.size()));
@@ -738,7 +738,7 @@ void ConfigurationDeletion::deletePowerSourcesByCount(const std::vector<int> &po
         return OwnershipDerivation::ringFree(count, after);
     };
     if (surplus > 0 && !OwnershipDerivation::ringFree(count, staying))
-        throw std::runtime_error(sourcesLeftInARing(partNumber).toStdString());
+        refuseSourcesLeftInARing(partNumber);
     for (const bool byCountAlone : {false, true})
         for (const Row &row : lines) {
             if (surplus <= 0)
@@ -765,7 +765,7 @@ void ConfigurationDeletion::deletePowerSourcesByCount(const std::vector<int> &po
     // Where no line's units could go without two of those left each waiting
     // for the other, nothing goes.
     if (surplus > 0)
-        throw std::runtime_error(sourcesLeftInARing(partNumber).toStdString());
+        refuseSourcesLeftInARing(partNumber);
     if (surplus < 0) {
         if (lines.empty())
             throw DatabaseError(
@@ -784,7 +784,7 @@ void ConfigurationDeletion::deletePowerSourcesByCount(const std::vector<int> &po
                 break;
             }
         if (!target)
-            throw std::runtime_error(sourcesLeftInARing(partNumber).toStdString());
+            refuseSourcesLeftInARing(partNumber);
         addSupplyUnits(*target, partNumber, added);
     }
     OwnershipDerivation::retellSupplies(project_, partNumber, count);
@@ -801,6 +801,16 @@ QString ConfigurationDeletion::unitsLeftInTheWayMessage(int partId, const std::v
                           "in each other's way: none could be deleted before the others. Tick the circuits of other "
                           "units. Nothing was deleted.")
         .arg(ownership.lineName(partId), Ownership::joined(others));
+}
+
+void ConfigurationDeletion::refuseSourcesLeftInARing(const QString &partNumber)
+{
+    // The count has deleted power sources and told their supplies anew by
+    // now: the advice is read from the rows as they were when the deletion
+    // was decided, where each supply still stands for its power sources.
+    if (depth_ == 1)
+        writesSinceDecided_.reset();
+    throw std::runtime_error(sourcesLeftInARing(partNumber).toStdString());
 }
 
 QString ConfigurationDeletion::sourcesLeftInARing(const QString &partNumber) const

@@ -124,6 +124,9 @@ public:
     QString sourcesLeftInARing(const QString &partNumber) const;
 
 private:
+    // Refuses the deletion by count with sourcesLeftInARing, read from the
+    // rows as they were before it wrote.
+    [[noreturn]] void refuseSourcesLeftInARing(const QString &partNumber);
     // Why a deletion by count is refused that would leave the line's units
     // standing in the way of the other lines of `deadEnd`, and those in theirs.
     QString unitsLeftInTheWayMessage(int partId, const std::vector<int> &deadEnd) const;

@@ -955,25 +955,39 @@ TEST_F(OneDecisionTest, AdviceClearsOneOfThePowerSourcesASupplyMayHaveBroughtBef
 // NAC 11 (added after the module) and the first is deleted, the units
 // cannot go before that supply, and the count lets it go only because the
 // module may give them up once it went: the advice names it first, then
-// the units.
+// the units. Where a control module on Resettable 1 has its NAC powered
+// from the module's NAC 7 and a third unit of the module its first circuit
+// powered from that NAC, the two stand in each other's way only while the
+// module as a whole hangs from the power source: once the units named
+// went, the control module no longer does, and the advice leaves it be
+// (its picker could take nothing from under the module's third unit).
 TEST_F(OneDecisionTest, ASupplyCountRefusalNamesTheUnitsThatHangFromAPowerSource)
 {
     struct Row {
         const char *name;
         bool drawsFromTheSupply;        // else NAC 11 is powered from it
         bool supplyOnThePoweredCircuit; // a third supply on NAC 11, the first one deleted
+        bool moduleInBetween;           // the control module and the third unit
         const char *advice;
+        qint32 unitsLeft;
     };
     const Row rows[] = {
-        {"a circuit powered from the supply", false, false,
+        {"a circuit powered from the supply", false, false, false,
          "Delete the unit of the QV-CONTROL-6 on SLC 1 that brought NAC 9 (QV-CONTROL-6), NAC 10 (QV-CONTROL-6) "
-         "and NAC 11 (QV-CONTROL-6) first."},
-        {"a unit drawing its power from the supply", true, false,
+         "and NAC 11 (QV-CONTROL-6) first.",
+         1},
+        {"a unit drawing its power from the supply", true, false, false,
          "Delete the unit of the QV-CONTROL-6 on SLC 1 that brought NAC 9 (QV-CONTROL-6), NAC 10 (QV-CONTROL-6) "
-         "and NAC 11 (QV-CONTROL-6) first."},
-        {"a third supply on a circuit powered from the supply", false, true,
+         "and NAC 11 (QV-CONTROL-6) first.",
+         1},
+        {"a third supply on a circuit powered from the supply", false, true, false,
          "Delete the 2871 on NAC 11 (QV-CONTROL-6) first, then the unit of the QV-CONTROL-6 on SLC 1 that brought "
-         "NAC 9 (QV-CONTROL-6), NAC 10 (QV-CONTROL-6) and NAC 11 (QV-CONTROL-6)."},
+         "NAC 9 (QV-CONTROL-6), NAC 10 (QV-CONTROL-6) and NAC 11 (QV-CONTROL-6).",
+         1},
+        {"a control module between the module's units", false, false, true,
+         "Delete the unit of the QV-CONTROL-6 on SLC 1 that brought NAC 9 (QV-CONTROL-6), NAC 10 (QV-CONTROL-6) "
+         "and NAC 11 (QV-CONTROL-6) first.",
+         2},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -992,13 +1006,23 @@ TEST_F(OneDecisionTest, ASupplyCountRefusalNamesTheUnitsThatHangFromAPowerSource
         if (row.supplyOnThePoweredCircuit) {
             ASSERT_NO_FATAL_FAILURE(addSupplyOn(u"NAC 11 (QV-CONTROL-6)"_s));
         }
+        if (row.moduleInBetween) {
+            powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassB, {u"NAC 7 (QV-CONTROL-6)"_s});
+            ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"Resettable 1"_s)));
+            invariants.extendBaseline();
+            QStringList third(6, u"Constant-Power 1"_s);
+            third[0] =
+                db().scalar(u"SELECT Circuit FROM Circuit WHERE Circuit LIKE '%(QV-CONTROL)' ORDER BY CircuitID"_s)
+                    .toString();
+            ASSERT_NO_FATAL_FAILURE(addSixCircuitModule(u"SLC 1"_s, u"Constant-Power 1"_s, WireStyle::ClassB, third));
+        }
         invariants.expectAll();
-        ASSERT_EQ(rowOf(u"QV-CONTROL-6"_s, u"SLC 1"_s).line.quantity, 2);
+        ASSERT_EQ(rowOf(u"QV-CONTROL-6"_s, u"SLC 1"_s).line.quantity, row.unitsLeft + 1);
         ASSERT_NO_FATAL_FAILURE(open(saved(true)));
 
         const PartRowSnapshot supply =
             rowOf(u"2871"_s, row.supplyOnThePoweredCircuit ? u"NAC 7 (QV-CONTROL-6)"_s : u"NAC 8 (QV-CONTROL-6)"_s);
-        expectSupplyCountAdviceLeadsOut(supply, row.advice, u"QV-CONTROL-6"_s, u"SLC 1"_s, 1);
+        expectSupplyCountAdviceLeadsOut(supply, row.advice, u"QV-CONTROL-6"_s, u"SLC 1"_s, row.unitsLeft);
     }
 }
 

@@ -391,21 +391,37 @@ QStringList stepsFreeing(Project &project, const HangingRelation &relation, cons
         for (const int line : relation.mustGoFirst({HangingRelation::Kind::PowerSource, id}))
             if (!supplies.count(line))
                 first.insert(line);
+    // A line of several units may give up those that took what hangs from
+    // the power sources, and the rest of it stay, once the supplies standing
+    // on what it gives up went.
+    std::map<int, UnitsFreeing> freeing;
+    for (const int line : first)
+        if (std::optional<UnitsFreeing> cut = unitsFreeing(project, relation, line, powerSources, supplies))
+            freeing.emplace(line, std::move(*cut));
+    // What hangs from the power sources only through what those lines keep
+    // no longer does once they gave up their units: those lines stay.
+    if (!freeing.empty()) {
+        std::vector<HangingRelation::Thing> sources;
+        for (const int id : powerSources)
+            sources.push_back({HangingRelation::Kind::PowerSource, id});
+        std::set<int> cut;
+        for (const auto &[line, units] : freeing)
+            cut.insert(line);
+        const std::set<int> reached = relation.hangingFrom(sources, cut).lines;
+        std::erase_if(first, [&](int line) { return !reached.count(line); });
+    }
     std::vector<Unit> steps;
     Ticked ticked;
     for (const int line : first) {
         std::vector<Unit> way;
-        // A line of several units may give up those that took what hangs
-        // from the power sources, and the rest of it stay, once the supplies
-        // standing on what it gives up went.
-        if (std::optional<UnitsFreeing> freeing = unitsFreeing(project, relation, line, powerSources, supplies)) {
-            for (const int standing : freeing->standing)
+        if (const auto cut = freeing.find(line); cut != freeing.end()) {
+            for (const int standing : cut->second.standing)
                 way.push_back({standing, 0});
-            ticked[line] = std::move(freeing->ticks);
+            ticked[line] = cut->second.ticks;
             way.push_back({line, UnitsTicked});
-        }
-        if (way.empty())
+        } else {
             way = wayOrLine(relation, {line, 0}, {});
+        }
         for (const Unit &step : way)
             if (std::ranges::find(steps, step) == steps.end())
                 steps.push_back(step);

@@ -104,7 +104,9 @@ std::optional<UnitsFreeing> unitsFreeing(Project &project, const HangingRelation
 // tick in its picker: those, and as many it holds free as make up whole
 // units as the picker counts them, one unit of it left, and enough units
 // that they take the draws on what hangs from them off its list; the
-// supplies standing on those circuits go first.
+// supplies standing on those circuits go first. A line that hangs from
+// them only through what such lines keep is not named: once their units
+// went, it no longer does.
 QStringList stepsFreeing(Project &project, const HangingRelation &relation, const std::vector<int> &powerSources,
                          const std::set<int> &supplies);
 

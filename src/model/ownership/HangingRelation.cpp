@@ -988,7 +988,8 @@ std::optional<HangingRelation::Cut> HangingRelation::cutFrom(int partId, const s
                 cut.free.push_back(id);
             return true;
         }
-        if (!alone || std::ranges::any_of(standing, [&](int on) { return brings(on); })
+        // The supplies go before the cut whatever power sources they keep.
+        if (!alone || std::ranges::any_of(standing, [&](int on) { return brings(on) && !supplies.count(on); })
             || std::ranges::any_of(listed(drawing_, id), [&](const Unit &unit) { return unit.partId != partId; })
             || std::ranges::any_of(listed(fed_, id),
                                    [&](int fed) { return !aloneBrought(Kind::Circuit, fed, partId); }))
