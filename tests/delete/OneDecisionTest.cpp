@@ -1266,3 +1266,48 @@ TEST_F(OneDecisionTest, TheBroughtQuestionTakesAlongWhatWouldJoinALineToAnotherR
 }
 
 } // namespace
+
+// Two control modules, on SLC 1 drawing its own current from a 2871's NAC
+// and on Resettable 1, bring NAC 7 and NAC 8; a six-circuit control module
+// has its NAC 9 powered from NAC 7, and a zone module its IDC from NAC 8.
+// Saved without the record, either control module may have brought either
+// NAC, and the one on SLC 1 takes one of them as it goes: the other has no
+// room for both. Deleting the 2871's power source is refused, as the
+// module on SLC 1 draws from it; whichever NAC that module takes holds a
+// module that must go first, so the advice names the freest of them
+// before it, not the control module alone (whose deletion would then be
+// refused again).
+TEST_F(OneDecisionTest, AdviceCountsWhatALookAlikeLineMustTakeAlong)
+{
+    ASSERT_TRUE(project.createNewConfig(panel()));
+    invariants.takeBaseline();
+    ASSERT_NO_FATAL_FAILURE(addSupply());
+    const QString supplyNac = supplyCircuit(u"NAC"_s);
+    powerModulesFrom(supplyNac, WireStyle::ClassB, {u"Constant-Power 1"_s});
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
+    invariants.extendBaseline();
+    powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassB, {u"Constant-Power 1"_s});
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"Resettable 1"_s)));
+    invariants.extendBaseline();
+    QStringList feeds(6, u"Constant-Power 1"_s);
+    feeds[0] = u"NAC 7 (QV-CONTROL)"_s;
+    ASSERT_NO_FATAL_FAILURE(addSixCircuitModule(u"SLC 1"_s, u"Constant-Power 1"_s, WireStyle::ClassB, feeds));
+    powerModulesFrom(u"NAC 8 (QV-CONTROL)"_s, WireStyle::ClassB, {u"Resettable 1"_s});
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-ZONE"_s, 1, u"SLC 1"_s)));
+    invariants.extendBaseline();
+    invariants.expectAll();
+    ASSERT_NO_FATAL_FAILURE(open(saved(true)));
+
+    const PartRowSnapshot supply = rowOf(u"2871"_s, u"NAC 1"_s);
+    const int source = supplySource();
+    const QString refusal = deletionSays(
+        [&](ConfigurationDeletion &deletion) { deletion.deletePowerSources({source}, u"2871"_s, supply.line.partId); });
+    EXPECT_EQ(refusal.toStdString(),
+              "The QV-CONTROL on SLC 1 draws its own current from NAC 15, which this deletion would take with it. "
+              "Delete the QV-CONTROL-6 on SLC 1 first, then the QV-CONTROL on SLC 1. Nothing was deleted.");
+    DeletingUser user(context);
+    EXPECT_TRUE(followAdvice(project, context, user, user, invariants, *prompts, supply.line.partId, refusal,
+                             {"the advice", {}}));
+    EXPECT_FALSE(findLineRow(project, supply.line.partId).has_value());
+    expectEveryLineDeletes(project, context, invariants, *prompts, false);
+}

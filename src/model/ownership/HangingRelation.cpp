@@ -40,6 +40,7 @@ bool contains(const std::vector<int> &ids, int id) { return std::find(ids.begin(
 struct HangingReading {
     const Database *db = nullptr;
     const CatalogueLookup *catalogue = nullptr;
+    bool looks = false; // whether the project told what its parts' circuits look like
     std::shared_ptr<RowWatch> written;
     std::shared_ptr<const HangingRelation> relation;
 };
@@ -48,11 +49,14 @@ std::shared_ptr<const HangingRelation> HangingRelation::of(Project &project)
 {
     std::shared_ptr<HangingReading> &reading = project.hangingReading();
     Database &db = project.database();
-    if (reading && reading->db == &db && reading->catalogue == project.catalogue() && reading->written->empty())
+    const bool looks = static_cast<bool>(project.broughtCircuitLooks());
+    if (reading && reading->db == &db && reading->catalogue == project.catalogue() && reading->looks == looks
+        && reading->written->empty())
         return reading->relation;
     auto fresh = std::make_shared<HangingReading>();
     fresh->db = &db;
     fresh->catalogue = project.catalogue();
+    fresh->looks = looks;
     // Whether a row was written is all that is asked.
     std::vector<QByteArray> tables{"Circuit", "Parts", "Accessory", "UnitSecondCircuit"};
     std::ranges::move(Ownership::recordTables(), std::back_inserter(tables));
@@ -109,6 +113,7 @@ HangingRelation::HangingRelation(Project &project)
             ownCurrent_.insert(use.partId);
     }
     readOwners(project);
+    readCircuitCounts(project);
     budget_ = FewestSteps + WalksPerRow * lines_.size();
     for (const auto &[source, circuits] : sourceCircuits_)
         budget_ += WalksPerRow * circuits.size();
@@ -185,6 +190,32 @@ void HangingRelation::readOwners(Project &project)
     }
     for (auto &[line, groups] : groupsOf_)
         std::sort(groups.begin(), groups.end());
+}
+
+void HangingRelation::readCircuitCounts(Project &project)
+{
+    const OwnershipDerivation::Looks &looks = project.broughtCircuitLooks();
+    if (!looks)
+        return;
+    std::unordered_set<int> sharing;
+    for (const auto &[line, held] : brought_[0])
+        if (std::ranges::any_of(held, [&](const Held &one) { return !aloneBrought(Kind::Circuit, one.id, line); }))
+            sharing.insert(line);
+    for (const auto &[line, groups] : groupsOf_)
+        if (std::ranges::any_of(groups, [this](int group) { return !listed(groupThings_[0], group).empty(); }))
+            sharing.insert(line);
+    if (sharing.empty())
+        return;
+    project.database().forEachRow(u"SELECT PartID, PartNumber, VType FROM Parts"_s, {}, [&](const RowReader &row) {
+        const int line = idAt(row, 0);
+        if (!sharing.count(line))
+            return;
+        if (const std::optional<BroughtCircuitsLook> look = looks(row.text(1), row.text(2))) {
+            const qint64 units = quantityOf(line);
+            circuitCounts_[line] = {units * std::max(std::min(look->classA, look->classB), 0),
+                                    look->mostCircuits(units)};
+        }
+    });
 }
 
 std::size_t HangingRelation::listedLines() const
@@ -638,6 +669,83 @@ bool HangingRelation::aloneBrought(Kind kind, int id, int partId) const
     return broughtAloneBy({kind, id}, nullptr) == partId;
 }
 
+std::vector<int> HangingRelation::sharedBy(Kind kind, int partId) const
+{
+    std::vector<int> shared;
+    for (const Held &held : listed(brought_[at(kind)], partId))
+        if (!aloneBrought(kind, held.id, partId))
+            shared.push_back(held.id);
+    for (const int group : listed(groupsOf_, partId))
+        for (const int id : listed(groupThings_[at(kind)], group))
+            if (!listed(owners_[at(kind)], id).leavesOut(partId))
+                shared.push_back(id);
+    std::ranges::sort(shared);
+    shared.erase(std::unique(shared.begin(), shared.end()), shared.end());
+    return shared;
+}
+
+std::optional<qint64> HangingRelation::sharedCircuitsTaken(int partId, const std::vector<int> &shared) const
+{
+    const auto counted = [this](int line) -> std::optional<std::pair<qint64, qint64>> {
+        const auto found = circuitCounts_.find(line);
+        if (found == circuitCounts_.end())
+            return std::nullopt;
+        const auto alone = static_cast<qint64>(std::ranges::count(listed(alone_, line), Kind::Circuit, &Thing::kind));
+        return std::pair{std::max<qint64>(found->second.first - alone, 0),
+                         std::max<qint64>(found->second.second - alone, 0)};
+    };
+    const std::optional<std::pair<qint64, qint64>> own = counted(partId);
+    if (!own)
+        return std::nullopt;
+    qint64 fewest = own->first;
+    // What it does not take stays with the other lines that may have
+    // brought it, which take no more than their units bring. The things of
+    // a group share its list of lines: it is read once.
+    std::set<int> others;
+    std::unordered_set<const void *> read;
+    for (const int id : shared)
+        if (const Owners &owners = listed(owners_[0], id); read.insert(owners.listIdentity()).second)
+            owners.forEach([&](int line) {
+                if (line != partId)
+                    others.insert(line);
+            });
+    qint64 room = 0;
+    bool roomKnown = true;
+    for (const int other : others)
+        if (const std::optional<std::pair<qint64, qint64>> its = counted(other))
+            room += its->second;
+        else
+            roomKnown = false;
+    if (roomKnown)
+        fewest = std::max(fewest, static_cast<qint64>(shared.size()) - room);
+    return std::min(fewest, static_cast<qint64>(shared.size()));
+}
+
+template <typename WaitingFor>
+void HangingRelation::waitForSharedCircuits(int partId, const WaitingFor &waitingFor, std::vector<Unit> &waits) const
+{
+    const std::vector<int> shared = sharedBy(Kind::Circuit, partId);
+    if (shared.empty())
+        return;
+    const std::optional<qint64> taken = sharedCircuitsTaken(partId, shared);
+    if (!taken || *taken <= 0)
+        return;
+    std::vector<std::pair<std::vector<Unit>, int>> ways;
+    qint64 unwaited = 0;
+    for (const int circuit : shared) {
+        std::vector<Unit> waiting;
+        waitingFor(std::set<int>{circuit}, waiting);
+        if (waiting.empty() && ++unwaited >= *taken)
+            return;
+        ways.emplace_back(std::move(waiting), circuit);
+    }
+    std::ranges::stable_sort(ways, {}, [](const auto &way) { return way.first.size(); });
+    for (std::size_t i = 0; i < ways.size() && static_cast<qint64>(i) < *taken; ++i)
+        for (const Unit &waiting : ways[i].first)
+            if (std::ranges::find(waits, waiting) == waits.end())
+                waits.push_back(waiting);
+}
+
 std::vector<HangingRelation::Unit> HangingRelation::waitsFor(Unit unit, const std::set<Unit> &gone) const
 {
     unit = asTaken(unit);
@@ -657,6 +765,8 @@ std::vector<HangingRelation::Unit> HangingRelation::waitsFor(Unit unit, const st
     };
     std::vector<Unit> waits;
     waitingFor(own, waits);
+    if (unit.unit == 0)
+        waitForSharedCircuits(unit.partId, waitingFor, waits);
     // Each unit of a supply brought a power source. Where the line alone
     // brought fewer, its picker must take the rest from those it may have
     // brought with other lines: it waits for what waits on as many of them,
@@ -668,16 +778,7 @@ std::vector<HangingRelation::Unit> HangingRelation::waitsFor(Unit unit, const st
         - std::ranges::count(listed(alone_, unit.partId), Kind::PowerSource, &Thing::kind);
     if (rest <= 0)
         return waits;
-    std::vector<int> shared;
-    for (const Held &held : listed(brought_[1], unit.partId))
-        if (!aloneBrought(Kind::PowerSource, held.id, unit.partId))
-            shared.push_back(held.id);
-    for (const int group : listed(groupsOf_, unit.partId))
-        for (const int id : listed(groupThings_[1], group))
-            if (!listed(owners_[1], id).leavesOut(unit.partId))
-                shared.push_back(id);
-    std::ranges::sort(shared);
-    shared.erase(std::unique(shared.begin(), shared.end()), shared.end());
+    const std::vector<int> shared = sharedBy(Kind::PowerSource, unit.partId);
     // Those nothing waits on are looked for no further once there are enough.
     std::vector<std::pair<std::vector<Unit>, int>> ways;
     std::ptrdiff_t unwaited = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <compare>
 #include <cstddef>
@@ -131,9 +133,12 @@ public:
     // draw from it, as its picker's question offers); with `gone`, as if
     // those units had gone already. What other lines may have brought as
     // well does not hold it back: an answer to the deletion's question can
-    // give it to them. But a supply that alone brought fewer power sources
-    // than it has units waits, as its picker must take the rest, for what
-    // waits on as many of those it may have brought, the freest first.
+    // give it to them, but no more than they have room for. A line going
+    // whole waits for what waits on as many of the circuits it may have
+    // brought with others as that question makes it take (the catalogue
+    // counting them), the freest first; and a supply that alone brought
+    // fewer power sources than it has units waits, as its picker must take
+    // the rest, for what waits on as many of those it may have brought.
     std::vector<Unit> waitsFor(Unit unit, const std::set<Unit> &gone = {}) const;
     // The unit as the deletion takes it: a line of one unit goes whole.
     Unit asTaken(Unit unit) const;
@@ -333,6 +338,21 @@ private:
     void walkInto(WalkMarks &marks, const std::vector<Thing> &from, Walk how, int untoldDraws, const Trial *trial,
                   const std::set<int> &unfollowed) const;
     void readOwners(Project &project);
+    // The fewest and most circuits the units of each line that may have
+    // brought circuits with other lines bring, as the catalogue says.
+    void readCircuitCounts(Project &project);
+    // What of the kind the line may have brought with other lines, by id.
+    std::vector<int> sharedBy(Kind kind, int partId) const;
+    // How many of `shared` (sharedBy) the line takes as it goes whole, as
+    // the deletion's question asks it: as many as its units bring beyond
+    // what it alone brought, and at least what the other lines have no
+    // room for. None where the catalogue does not say.
+    std::optional<qint64> sharedCircuitsTaken(int partId, const std::vector<int> &shared) const;
+    // Adds to `waits` what waits on the circuits the line must take of
+    // those it may have brought with others, the freest first: an answer
+    // can give the others no more than they have room for.
+    template <typename WaitingFor>
+    void waitForSharedCircuits(int partId, const WaitingFor &waitingFor, std::vector<Unit> &waits) const;
     // Each unit's worth of what the line alone brought, as circuits (a
     // power source's circuits): what the records place on the unit, or one
     // thing where they name no unit (by minus its place).
@@ -401,6 +421,7 @@ private:
     std::unordered_map<int, CircuitRow> circuits_;
     std::unordered_set<int> ownCurrent_; // lines whose list carries their units' own current
     std::unordered_set<int> toldDraws_;  // lines whose units say which circuit they draw from
+    std::unordered_map<int, std::pair<qint64, qint64>> circuitCounts_; // readCircuitCounts
     mutable std::size_t steps_ = 0;
     std::size_t budget_ = 0;
     mutable std::shared_ptr<WalkMarks> marks_; // the walks' (walkInto)
