@@ -601,10 +601,10 @@ std::vector<int> leftWithoutWay(Project &project, int partId, const std::vector<
         });
     };
     std::vector<int> stuck;
-    for (const auto &[other, ring] : standingInARing(*relation, others))
-        if (std::ranges::all_of(ring, noWay)
+    for (const auto &standing : standingInARing(*relation, others))
+        if (const std::set<int> &ring = standing.second; std::ranges::all_of(ring, noWay)
             && std::ranges::none_of(ring, [&](int line) { return movable(line, ring); }))
-            stuck.push_back(other);
+            stuck.push_back(standing.first);
     return stuck;
 }
 

@@ -198,8 +198,9 @@ void HangingRelation::readCircuitCounts(Project &project)
     if (!looks)
         return;
     std::unordered_set<int> sharing;
-    for (const auto &[line, held] : brought_[0])
-        if (std::ranges::any_of(held, [&](const Held &one) { return !aloneBrought(Kind::Circuit, one.id, line); }))
+    for (const auto &brought : brought_[0])
+        if (const int line = brought.first; std::ranges::any_of(
+                brought.second, [&](const Held &one) { return !aloneBrought(Kind::Circuit, one.id, line); }))
             sharing.insert(line);
     for (const auto &[line, groups] : groupsOf_)
         if (std::ranges::any_of(groups, [this](int group) { return !listed(groupThings_[0], group).empty(); }))
