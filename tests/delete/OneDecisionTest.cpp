@@ -145,6 +145,16 @@ public:
         EXPECT_EQ(lines(u"QV-CONTROL-6"_s), 0);
         EXPECT_EQ(lines(u"QV-CONTROL"_s), 0);
     }
+    // Carried out as the user reads each step, the advice of `refusal` lets
+    // the line go, and every line then deletes.
+    void expectAdviceLetsTheLineGo(int partId, const QString &refusal)
+    {
+        DeletingUser user(context);
+        EXPECT_TRUE(
+            followAdvice(project, context, user, user, invariants, *prompts, partId, refusal, {"the advice", {}}));
+        EXPECT_FALSE(findLineRow(project, partId).has_value());
+        expectEveryLineDeletes(project, context, invariants, *prompts, false);
+    }
     // Delete on the supply is refused by the supply count with `advice`;
     // carried out as the user reads each step, the advice lets the supply
     // go, the module (`part` on `circuit`) keeps `unitsLeft` units, and
@@ -931,11 +941,7 @@ TEST_F(OneDecisionTest, AdviceClearsOneOfThePowerSourcesASupplyMayHaveBroughtBef
               "(QV-CONTROL), which this deletion would take with it. Delete the unit of the QV-CONTROL-6 on "
               "Resettable 1 that brought NAC 8 (QV-CONTROL-6), NAC 9 (QV-CONTROL-6) and NAC 10 (QV-CONTROL-6) "
               "first, then the 2871 on NAC 7 (QV-CONTROL). Nothing was deleted.");
-    DeletingUser user(context);
-    EXPECT_TRUE(followAdvice(project, context, user, user, invariants, *prompts, module.line.partId, refusal,
-                             {"the advice", {}}));
-    EXPECT_FALSE(findLineRow(project, module.line.partId).has_value());
-    expectEveryLineDeletes(project, context, invariants, *prompts, false);
+    expectAdviceLetsTheLineGo(module.line.partId, refusal);
 }
 
 // A six-circuit control module of two units on SLC 1, the first wired Class
@@ -1207,11 +1213,7 @@ TEST_F(OneDecisionTest, APickerLeavesNoOtherLineWhatWouldStandItInARing)
               "NAC 9 (QV-CONTROL-6), which the QV-CONTROL-6 on Resettable 1 brought, gets its power from "
               "NAC 8 (QV-CONTROL), which this deletion would take with it. Delete the QV-CONTROL on Resettable 1 "
               "first, then the QV-CONTROL-6 on Resettable 1. Nothing was deleted.");
-    DeletingUser user(context);
-    EXPECT_TRUE(followAdvice(project, context, user, user, invariants, *prompts, module.line.partId, refusal,
-                             {"the advice", {}}));
-    EXPECT_FALSE(findLineRow(project, module.line.partId).has_value());
-    expectEveryLineDeletes(project, context, invariants, *prompts, false);
+    expectAdviceLetsTheLineGo(module.line.partId, refusal);
 }
 
 // A six-circuit control module on SLC 1 draws its own current from NAC 20 of
@@ -1305,9 +1307,5 @@ TEST_F(OneDecisionTest, AdviceCountsWhatALookAlikeLineMustTakeAlong)
     EXPECT_EQ(refusal.toStdString(),
               "The QV-CONTROL on SLC 1 draws its own current from NAC 15, which this deletion would take with it. "
               "Delete the QV-CONTROL-6 on SLC 1 first, then the QV-CONTROL on SLC 1. Nothing was deleted.");
-    DeletingUser user(context);
-    EXPECT_TRUE(followAdvice(project, context, user, user, invariants, *prompts, supply.line.partId, refusal,
-                             {"the advice", {}}));
-    EXPECT_FALSE(findLineRow(project, supply.line.partId).has_value());
-    expectEveryLineDeletes(project, context, invariants, *prompts, false);
+    expectAdviceLetsTheLineGo(supply.line.partId, refusal);
 }
