@@ -402,6 +402,7 @@ QStringList stepsFreeing(Project &project, const HangingRelation &relation, cons
     // no longer does once they gave up their units: those lines stay.
     if (!freeing.empty()) {
         std::vector<HangingRelation::Thing> sources;
+        sources.reserve(powerSources.size());
         for (const int id : powerSources)
             sources.push_back({HangingRelation::Kind::PowerSource, id});
         std::set<int> cut;
