@@ -192,10 +192,12 @@ public:
     // holds the line's own circuit or one it may have brought with other
     // lines outside such a group, no line standing on one brought things of
     // its own (but the supplies, whatever their records say now), and no
-    // other line draws from one or holds a circuit one feeds. With them, the other such circuits that nothing stands
-    // on, draws from or is fed from, which may go with them to make up whole units, and the lines of `supplies` (whose
-    // records are being told anew) standing on one: those must go before the cut can. None where they do not, or where
-    // nothing of it hangs from them.
+    // other line draws from one or holds a circuit one feeds. With them, the
+    // other such circuits that nothing stands on, draws from or is fed from,
+    // which may go with them to make up whole units, and the lines of
+    // `supplies` (whose records are being told anew) standing on one: those
+    // must go before the cut can. None where they do not, or where nothing
+    // of it hangs from them.
     struct Cut {
         std::set<int> circuits;
         std::vector<int> draws;
