@@ -289,7 +289,7 @@ protected:
 // way; a step named as the configuration no longer names it once the steps
 // before it renumbered circuits; a click still refused once its advice was
 // carried out. Each is taken off the list as its fault is mended.
-const std::set<unsigned> KnownFaults{16, 21, 22, 25, 27, 60, 61, 69, 80, 85, 96};
+const std::set<unsigned> KnownFaults{16, 22, 25, 27, 60, 61, 69, 80, 85, 96};
 
 TEST_P(OffersAndAdviceSequenceTest, EveryOfferLeavesEveryLineDeletableAndEveryAdviceLeadsOut)
 {
