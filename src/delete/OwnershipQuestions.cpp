@@ -156,12 +156,11 @@ std::optional<std::vector<int>> OwnershipQuestions::askOwn(const PartLine &line,
     const auto ownCount = static_cast<qint64>(own.size());
     fewest = std::max<qint64>(fewest - ownCount, 0);
     most = std::min(std::max<qint64>(most - ownCount, 0), static_cast<qint64>(shared.size()));
-    // What it does not take stays with the other lines that may have
-    // brought it, which bring no more than their units do: it takes at
-    // least what they have no room for.
+    // It takes at least what the other lines that may have brought them
+    // have no room for, as the relation counts it for the advice.
     if (look)
-        if (const std::optional<qint64> room = roomOfOthers(line.partId, owned, takenByOthers))
-            fewest = std::max(fewest, static_cast<qint64>(shared.size()) - *room);
+        if (const std::optional<qint64> taken = HangingRelation::of(project_)->sharedCircuitsTaken(line.partId, shared))
+            fewest = std::max(fewest, *taken);
     // A circuit that other lines must go before (they draw from it, or
     // brought a circuit it feeds) would be refused or take theirs along:
     // such a circuit is offered only where the others are too few.
@@ -214,32 +213,6 @@ std::optional<std::vector<int>> OwnershipQuestions::askOwn(const PartLine &line,
     for (const QString &tickedName : *ticked)
         own.push_back(shared[static_cast<size_t>(names.indexOf(tickedName))]);
     return own;
-}
-
-std::optional<qint64> OwnershipQuestions::roomOfOthers(int partId, const std::vector<Ownership::Owned> &owned,
-                                                       const std::set<int> &takenByOthers) const
-{
-    std::set<int> others;
-    for (const Ownership::Owned &thing : owned)
-        if (!takenByOthers.count(thing.id))
-            for (const Ownership::Owner &owner : thing.owners)
-                if (owner.partId != partId)
-                    others.insert(owner.partId);
-    const Ownership ownership(project_);
-    qint64 room = 0;
-    for (const int other : others) {
-        const std::optional<PartLine> line = ConfigurationTree::loadPart(project_.database(), other);
-        if (!line)
-            return std::nullopt;
-        const auto look = ModuleCircuits::lookOf(project_.catalogue(), line->partNumber, line->vType);
-        if (!look)
-            return std::nullopt;
-        const std::vector<Ownership::Owned> its = ownership.circuitsOf(other);
-        const auto alone =
-            std::ranges::count_if(its, [other](const Ownership::Owned &thing) { return thing.broughtAloneBy(other); });
-        room += std::max<qint64>(look->mostCircuits(line->quantity) - alone, 0);
-    }
-    return room;
 }
 
 OwnershipQuestions::Outcome OwnershipQuestions::askLine(const PartLine &line)

@@ -80,12 +80,6 @@ private:
     // was closed or the count is wrong.
     std::optional<std::vector<int>> askOwn(const PartLine &line, const std::vector<Ownership::Owned> &owned,
                                            bool powerSources);
-    // How many more circuits the other lines that may have brought some of
-    // `owned` (those not taken by lines asked before) can still be given:
-    // each as many as its units bring, less those it alone brought; nothing
-    // where one of them brings no counted circuits.
-    std::optional<qint64> roomOfOthers(int partId, const std::vector<Ownership::Owned> &owned,
-                                       const std::set<int> &takenByOthers) const;
 
     Project &project_;
     Chooser chooser_;

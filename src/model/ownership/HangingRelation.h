@@ -268,6 +268,14 @@ public:
         std::vector<int> lines;
     };
     std::optional<PowerRing> powerRing() const;
+    // How many of `shared`, circuits the line may have brought with other
+    // lines, it takes as it goes whole: as many as its units bring beyond
+    // what it alone brought, and at least what the other lines that may
+    // have brought them have no room for (each as many as its units bring,
+    // less what it alone brought). The deletion's question asks the user
+    // for that many; the advice counts them. None where the catalogue does
+    // not say, as before Open has told the looks.
+    std::optional<qint64> sharedCircuitsTaken(int partId, const std::vector<int> &shared) const;
     // Whether the line walks took the steps the project's size allows;
     // what is asked after that is not ruled out.
     bool spent() const { return steps_ > budget_; }
@@ -345,11 +353,6 @@ private:
     void readCircuitCounts(Project &project);
     // What of the kind the line may have brought with other lines, by id.
     std::vector<int> sharedBy(Kind kind, int partId) const;
-    // How many of `shared` (sharedBy) the line takes as it goes whole, as
-    // the deletion's question asks it: as many as its units bring beyond
-    // what it alone brought, and at least what the other lines have no
-    // room for. None where the catalogue does not say.
-    std::optional<qint64> sharedCircuitsTaken(int partId, const std::vector<int> &shared) const;
     // Adds to `waits` what waits on the circuits the line must take of
     // those it may have brought with others, the freest first: an answer
     // can give the others no more than they have room for.
