@@ -10,9 +10,13 @@
 
 #include <QHash>
 #include <QSet>
+#include <QStringList>
+#include <QVariantList>
 
 #include <algorithm>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace bvst {
 
@@ -135,6 +139,34 @@ std::vector<NumberedCircuit *> inNumberOrder(Project &project, const QString &ki
     return rows;
 }
 
+// Writes the circuits' new names (by rowid). Closing up a kind of
+// thousands renames half of them: the names go a batch to a statement, each
+// batch filled up with rows that match none, so that one statement text,
+// prepared once, serves every batch.
+void writeNames(Database &db, const std::vector<std::pair<qint64, QString>> &names)
+{
+    constexpr qsizetype Batch = 64;
+    static const QString sql = [] {
+        QStringList pairs;
+        for (qsizetype i = 0; i < Batch; ++i)
+            pairs << QStringLiteral("(?, ?)");
+        return QStringLiteral("UPDATE Circuit SET Circuit = Named.column2 FROM (VALUES %1) AS Named "
+                              "WHERE Circuit.rowid = Named.column1")
+            .arg(pairs.join(QStringLiteral(", ")));
+    }();
+    for (size_t from = 0; from < names.size(); from += Batch) {
+        QVariantList params;
+        params.reserve(2 * Batch);
+        for (size_t i = from; i < from + Batch; ++i) {
+            if (i < names.size())
+                params << names[i].first << names[i].second;
+            else
+                params << QVariant() << QVariant();
+        }
+        db.exec(sql, params);
+    }
+}
+
 // Numbers the circuits of one kind among those read (see renumberCircuits);
 // the names it changes are changed among them too.
 void renumberKind(Project &project, const QString &kind, const QSet<int> &newCircuitIds,
@@ -149,6 +181,7 @@ void renumberKind(Project &project, const QString &kind, const QSet<int> &newCir
     SlcCounters &counters = project.slcCounters();
     QHash<int, SlcCounters::Loop> loopCounters; // by new number
     QSet<int> vacated;
+    std::vector<std::pair<qint64, QString>> renamedRows; // by rowid: the new name
     int n = 1;
     for (NumberedCircuit *circuit : rows) {
         NumberedCircuit &row = *circuit;
@@ -163,12 +196,13 @@ void renumberKind(Project &project, const QString &kind, const QSet<int> &newCir
         }
         if (current != n) {
             const QString newName = numberedName(kind, name, n);
-            db.exec(QStringLiteral("UPDATE Circuit SET Circuit = ? WHERE rowid = ?"), {newName, row.rowKey});
+            renamedRows.emplace_back(row.rowKey, newName);
             renamed.insert(row.circuitId, {name, newName});
             row.name = newName;
         }
         ++n;
     }
+    writeNames(db, renamedRows);
     if (loops) {
         // A number no loop has any more counts nothing.
         for (const int number : std::as_const(vacated))

@@ -169,6 +169,32 @@ TEST_F(CircuitsTest, KindsNumberedTogetherComeOutAsNumberedOneAfterTheOther)
                            "IDC 2 (2-Wire)", "Speaker 1", "IDC-X 2"}));
 }
 
+// A circuit deleted from a long run of one kind renames every circuit after
+// it, however many (the names are written a batch at a time: one, a batch
+// exactly, one past it, two batches, hundreds); the others keep their names.
+TEST_F(CircuitsTest, ADeletionInALongRunRenamesEveryCircuitAfterIt)
+{
+    struct Case {
+        int circuits;
+        int deleted; // its place in the run, from 1
+    };
+    for (const Case c : {Case{70, 69}, Case{130, 66}, Case{130, 65}, Case{300, 2}, Case{129, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.circuits << " circuits, number " << c.deleted << " deleted");
+        UnitOfWork work(db()); // rolled back
+        const QStringList panelCircuits = namesOf(1);
+        insertPowerSource(2, QStringLiteral("PS-6"), 6.0);
+        for (int n = 1; n <= c.circuits; ++n)
+            insertCircuit(2, 100 + n, QStringLiteral("IDC %1 (2-Wire)").arg(n), 1.0);
+        db().exec(QStringLiteral("DELETE FROM Circuit WHERE CircuitID = ?"), {100 + c.deleted});
+        circuits.renumberCircuits(QStringLiteral("IDC"));
+        QStringList expected;
+        for (int n = 1; n < c.circuits; ++n)
+            expected << QStringLiteral("IDC %1 (2-Wire)").arg(n);
+        EXPECT_EQ(namesOf(2), expected);
+        EXPECT_EQ(namesOf(1), panelCircuits);
+    }
+}
+
 TEST_F(CircuitsTest, RenumberingSlcLoopsTakesEachLoopsCountersAlongUpOrDown)
 {
     insertCircuit(1, 7, QStringLiteral("SLC 3"), 0.15);
