@@ -70,6 +70,14 @@ std::shared_ptr<const HangingRelation> HangingRelation::of(Project &project)
 HangingRelation::HangingRelation(Project &project)
 {
     Database &db = project.database();
+    // The tree as last read tells about how many rows there are: the tables
+    // of tens of thousands of lines are made their size at once, not grown
+    // by doubling (a hint only; the rows decide what they hold).
+    const ConfigurationTree &tree = project.tree();
+    const auto circuitRows = static_cast<std::size_t>(tree.circuitCount());
+    circuits_.reserve(circuitRows);
+    standing_.reserve(circuitRows);
+    lines_.reserve(static_cast<std::size_t>(tree.partCount()));
     db.forEachRow(u"SELECT CircuitID, PowerSourceID, LinkedCircuitID FROM Circuit"_s, {}, [this](const RowReader &row) {
         const int id = idAt(row, 0);
         sourceCircuits_[idAt(row, 1)].push_back(id);
