@@ -88,6 +88,9 @@ bool beginsLike(const QString &name, const QString &text)
 // order, as the rows come.
 void putPanelLoopsFirst(std::vector<NumberedCircuit *> &rows, Project &project)
 {
+    // One loop or none is in its place already: the panel's circuits are not read for it.
+    if (rows.size() < 2)
+        return;
     const std::set<int> panelCircuits = OwnershipDerivation::panelCircuits(project);
     const auto place = [&panelCircuits](const NumberedCircuit *row) {
         if (panelCircuits.count(row->circuitId))
