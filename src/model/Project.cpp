@@ -213,6 +213,9 @@ void Project::reset()
     slcCounters_.resetLoops();
     slcCounters_.forgetLimits();
     slcAssignment_ = {};
+    // The relation read from the closed rows can serve no other: it goes
+    // with them, not at the first deletion in the next configuration.
+    hangingReading_.reset();
     treeChangePending_ = false;
     bomChangePending_ = false;
 }
