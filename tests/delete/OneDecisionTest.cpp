@@ -1104,7 +1104,7 @@ TEST_F(OneDecisionTest, ASupplyCountRefusalNamesTheUnitOfALineThatLooksLikeAnoth
     const PartRowSnapshot supply = rowOf(u"2871"_s, u"NAC 8 (QV-CONTROL)"_s);
     expectSupplyCountAdviceLeadsOut(supply,
                                     "Delete the unit of the QV-CONTROL on SLC 1 that brought NAC 9 (QV-CONTROL) "
-                                    "first, then the QV-CONTROL on Resettable 1.",
+                                    "first.",
                                     u"QV-CONTROL"_s, u"SLC 1"_s, 2);
 }
 
@@ -1308,4 +1308,52 @@ TEST_F(OneDecisionTest, AdviceCountsWhatALookAlikeLineMustTakeAlong)
               "The QV-CONTROL on SLC 1 draws its own current from NAC 15, which this deletion would take with it. "
               "Delete the QV-CONTROL-6 on SLC 1 first, then the QV-CONTROL on SLC 1. Nothing was deleted.");
     expectAdviceLetsTheLineGo(supply.line.partId, refusal);
+}
+
+// A control module on SLC 1 whose three units draw their own current from
+// "Constant-Power 1", the first 2871's NAC and the third 2871's NAC; a
+// control module on Resettable 1 whose NAC the first supply's NAC powers;
+// the second 2871 on the module's NAC 7 and the third on NAC 9. Saved
+// without the record, either control module may have brought any of the
+// four circuits, and any supply any power source: the second and third
+// supplies each stand on what may draw from both power sources the first
+// supply's deletion leaves, and the count refuses. The advice names the
+// units of the module on SLC 1 to remove by circuits nothing hangs from,
+// enough that the draws go with them; NAC 9, which the first supply powers,
+// stays with the units that stay, as the third supply stands on it, and
+// holds neither module from the power source as the count weighs it.
+// Carried out, it lets the supply go. Before, the units named took NAC 9,
+// the third supply standing on it first, which the count refused alike.
+TEST_F(OneDecisionTest, ASupplyCountRefusalLeavesAPoweredCircuitOfALookAlikeLineThatHoldsASupply)
+{
+    ASSERT_TRUE(project.createNewConfig(panel()));
+    invariants.takeBaseline();
+    ASSERT_NO_FATAL_FAILURE(addSupply());
+    powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassB, {u"Constant-Power 1"_s});
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
+    invariants.extendBaseline();
+    powerModulesFrom(supplyCircuit(u"NAC"_s), WireStyle::ClassB, {u"Constant-Power 1"_s});
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
+    invariants.extendBaseline();
+    powerModulesFrom(u"Constant-Power 1"_s, WireStyle::ClassB, {supplyCircuit(u"NAC"_s)});
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"Resettable 1"_s)));
+    invariants.extendBaseline();
+    ASSERT_NO_FATAL_FAILURE(addSupplyOn(u"NAC 7 (QV-CONTROL)"_s));
+    ASSERT_NO_FATAL_FAILURE(addSupplyOn(u"NAC 9 (QV-CONTROL)"_s));
+    const QString thirdsNac =
+        db().scalar(u"SELECT Circuit FROM Circuit WHERE PowerSourceID = (SELECT MAX(PowerSourceID) FROM PowerSource) "
+                    "AND Circuit LIKE 'NAC%' ORDER BY CircuitID LIMIT 1"_s)
+            .toString();
+    powerModulesFrom(thirdsNac, WireStyle::ClassB, {u"Constant-Power 1"_s});
+    ASSERT_NO_FATAL_FAILURE(expectAdded(request(u"QV-CONTROL"_s, 1, u"SLC 1"_s)));
+    invariants.extendBaseline();
+    invariants.expectAll();
+    ASSERT_EQ(rowOf(u"QV-CONTROL"_s, u"SLC 1"_s).line.quantity, 3);
+    ASSERT_NO_FATAL_FAILURE(open(saved(true)));
+
+    const PartRowSnapshot supply = rowOf(u"2871"_s, u"NAC 1"_s);
+    expectSupplyCountAdviceLeadsOut(supply,
+                                    "Delete the unit of the QV-CONTROL on SLC 1 that brought NAC 8 (QV-CONTROL) and "
+                                    "NAC 10 (QV-CONTROL) first.",
+                                    u"QV-CONTROL"_s, u"SLC 1"_s, 1);
 }

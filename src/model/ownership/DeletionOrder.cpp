@@ -399,7 +399,8 @@ QStringList stepsFreeing(Project &project, const HangingRelation &relation, cons
         if (std::optional<UnitsFreeing> cut = unitsFreeing(project, relation, line, powerSources, supplies))
             freeing.emplace(line, std::move(*cut));
     // What hangs from the power sources only through what those lines keep
-    // no longer does once they gave up their units: those lines stay.
+    // no longer does once they gave up their units: those lines stay. The
+    // count weighs what hangs as it walks (hangingFromOwnFeeds).
     if (!freeing.empty()) {
         std::vector<HangingRelation::Thing> sources;
         sources.reserve(powerSources.size());
@@ -408,7 +409,7 @@ QStringList stepsFreeing(Project &project, const HangingRelation &relation, cons
         std::set<int> cut;
         for (const auto &[line, units] : freeing)
             cut.insert(line);
-        const std::set<int> reached = relation.hangingFrom(sources, cut).lines;
+        const std::set<int> reached = relation.hangingFromOwnFeeds(sources, cut).lines;
         std::erase_if(first, [&](int line) { return !reached.count(line); });
     }
     std::vector<Unit> steps;

@@ -105,7 +105,8 @@ std::optional<UnitsFreeing> unitsFreeing(Project &project, const HangingRelation
 // units as the picker counts them, one unit of it left, and enough units
 // that they take the draws on what hangs from them off its list; the
 // supplies standing on those circuits go first. A line that hangs from
-// them only through what such lines keep is not named: once their units
+// them only through what such lines keep, as the supply count walks
+// (HangingRelation::hangingFromOwnFeeds), is not named: once their units
 // went, it no longer does.
 QStringList stepsFreeing(Project &project, const HangingRelation &relation, const std::vector<int> &powerSources,
                          const std::set<int> &supplies);

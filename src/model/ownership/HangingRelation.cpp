@@ -1118,9 +1118,17 @@ std::optional<HangingRelation::Cut> HangingRelation::cutFrom(int partId, const s
     }
     // A circuit of a group of look-alike lines goes with the units of the
     // one whose picker ticks it: each line's picker lists them all.
+    // One the power sources feed while something stands on it, draws from
+    // it or is fed from it may stay with the units of the group that stay:
+    // as the supply count walks (hangingFromOwnFeeds), a circuit several
+    // lines may have brought holds none of them from its feed.
+    const auto holdsSomething = [&](int id) {
+        return !listed(standing_, id).empty() || !listed(drawing_, id).empty() || !listed(fed_, id).empty();
+    };
     for (const int group : listed(groupsOf_, partId))
         for (const int id : listed(groupThings_[0], group))
-            if (!listed(owners_[0], id).leavesOut(partId) && !take(id, true))
+            if (const Owners &owners = listed(owners_[0], id); !owners.leavesOut(partId)
+                && !(reach.circuits.count(id) && owners.size() > 1 && holdsSomething(id)) && !take(id, true))
                 return std::nullopt;
     if (cut.circuits.empty() && cut.draws.empty())
         return std::nullopt;

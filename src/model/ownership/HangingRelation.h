@@ -196,8 +196,11 @@ public:
     // other such circuits that nothing stands on, draws from or is fed from,
     // which may go with them to make up whole units, and the lines of
     // `supplies` (whose records are being told anew) standing on one: those
-    // must go before the cut can. None where they do not, or where nothing
-    // of it hangs from them.
+    // must go before the cut can. A circuit of such a group that the power
+    // sources feed and that something stands on, draws from or is fed from
+    // is left to the units that stay: the supply count's walk
+    // (hangingFromOwnFeeds) hangs none of the group's lines from its feed.
+    // None where they do not, or where nothing of it hangs from them.
     struct Cut {
         std::set<int> circuits;
         std::vector<int> draws;
