@@ -186,10 +186,19 @@ void ConfigurationDeletion::endDeletion()
         if (carried != needed)
             throw std::runtime_error(message.toStdString());
     }
-    RingFreeSharing::narrowAfterDeletion(project_, project_.broughtCircuitLooks());
-    for (const int partId : std::exchange(linesLeftByCount_, {}))
+    const RingFreeSharing::Ringed ringed =
+        RingFreeSharing::narrowAfterDeletion(project_, project_.broughtCircuitLooks());
+    for (const int partId : std::exchange(linesLeftByCount_, {})) {
         if (const DeadEnd deadEnd = deadEndOf(project_, partId); !deadEnd.lines.empty())
             throw std::runtime_error(unitsLeftInTheWayMessage(partId, deadEnd.lines).toStdString());
+        // However what the units left may have brought with other lines is
+        // shared out later, one of those lines would stand in a ring: the
+        // circuits left make them a dead end as surely as ones of its own.
+        for (const std::set<int> &lines : ringed)
+            if (lines.count(partId) > 0)
+                throw std::runtime_error(
+                    unitsLeftInTheWayMessage(partId, std::vector<int>(lines.begin(), lines.end())).toStdString());
+    }
     if (writesSinceDecided_)
         std::exchange(writesSinceDecided_, nullptr)->commit();
 }

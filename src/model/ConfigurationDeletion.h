@@ -238,7 +238,8 @@ private:
     std::vector<std::pair<int, QString>> secondDrawsToCheck_;
     // Lines that lose units by count, which of them not told: refused where
     // the circuits left to the units that stay make them stand in other
-    // lines' way and those in theirs, none able to go first.
+    // lines' way and those in theirs, none able to go first, or leave what
+    // they share with other lines no sharing free of rings.
     std::vector<int> linesLeftByCount_;
     // While a supply's power sources go: the supply whose units fed from
     // them keep their power sources, and those power sources.

@@ -1357,3 +1357,59 @@ TEST_F(OneDecisionTest, ASupplyCountRefusalLeavesAPoweredCircuitOfALookAlikeLine
                                     "NAC 10 (QV-CONTROL) first.",
                                     u"QV-CONTROL"_s, u"SLC 1"_s, 1);
 }
+
+// Two six-circuit control modules of three units in all, each unit's three
+// circuits Class A: on SLC 1 a unit whose first circuit has a 2871 on it,
+// and a unit whose first circuit gets its power from that supply and has a
+// second 2871 on it; on Resettable 1 a unit whose first circuit gets its
+// power from the second supply. Saved without the record, either module
+// may have brought any of the nine. Ticking two other circuits of the first
+// unit and one of the second in the SLC 1 module's picker would leave the
+// three first circuits to two lines of one unit each: however they were
+// shared, one line would stand in a ring with the supplies. The picker's OK
+// is refused and nothing is deleted.
+TEST_F(OneDecisionTest, APickerByCountLeavesWhatOtherLinesShareSomeSharingWithoutARing)
+{
+    const QStringList panelFed(3, u"Constant-Power 1"_s);
+    const auto newest = [this](int count) {
+        QStringList names;
+        for (const Row &row :
+             db().rows(u"SELECT Circuit FROM Circuit WHERE Circuit LIKE '% (QV-CONTROL-6)' ORDER BY CircuitID DESC "
+                       "LIMIT ?"_s,
+                       {count}))
+            names.prepend(row.value(u"Circuit"_s).toString());
+        return names;
+    };
+    const auto newestSupplyCircuit = [this] {
+        return db()
+            .scalar(u"SELECT Circuit FROM Circuit WHERE Circuit LIKE 'Constant-Power %' ORDER BY CircuitID DESC "
+                    "LIMIT 1"_s)
+            .toString();
+    };
+    ASSERT_NO_FATAL_FAILURE(addSixCircuitModule(u"SLC 1"_s, u"Constant-Power 1"_s, WireStyle::ClassA, panelFed));
+    const QStringList first = newest(3);
+    ASSERT_NO_FATAL_FAILURE(addSupplyOn(first[0]));
+    QStringList fed = panelFed;
+    fed[0] = newestSupplyCircuit();
+    ASSERT_NO_FATAL_FAILURE(addSixCircuitModule(u"SLC 1"_s, u"Constant-Power 1"_s, WireStyle::ClassA, fed));
+    const QStringList second = newest(3);
+    ASSERT_NO_FATAL_FAILURE(addSupplyOn(second[0]));
+    fed[0] = newestSupplyCircuit();
+    ASSERT_NO_FATAL_FAILURE(addSixCircuitModule(u"Resettable 1"_s, u"Constant-Power 1"_s, WireStyle::ClassA, fed));
+    invariants.expectAll();
+    ASSERT_EQ(rowOf(u"QV-CONTROL-6"_s, u"SLC 1"_s).line.quantity, 2);
+    ASSERT_NO_FATAL_FAILURE(open(saved(true)));
+
+    AddedCircuitDeletion picker = modulePicker(rowOf(u"QV-CONTROL-6"_s, u"SLC 1"_s));
+    const std::vector<int> ticks{circuitId(first[1]), circuitId(first[2]), circuitId(second[1])};
+    ASSERT_TRUE(picker.ticksValid(ticks));
+    const QStringList before = everyWorkingTable(db());
+    prompts->messages.clear();
+    EXPECT_FALSE(picker.commit(ticks));
+    invariants.expectAll();
+    EXPECT_EQ(prompts->messages.value(0).text.toStdString(),
+              "Cannot Delete Circuit! Without the ticked circuits, the units left of the QV-CONTROL-6 on SLC 1 and "
+              "the QV-CONTROL-6 on Resettable 1 would stand in each other's way: none could be deleted before the "
+              "others. Tick the circuits of other units. Nothing was deleted.");
+    EXPECT_EQ(everyWorkingTable(db()), before);
+}

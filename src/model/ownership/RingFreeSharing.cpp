@@ -415,15 +415,18 @@ void RingFreeSharing::ruleOutOwnersHangingFromIt(Project &project, HangingRelati
 
 void RingFreeSharing::narrow(Project &project, const OwnershipDerivation::Looks &looks) { narrow(project, looks, {}); }
 
-void RingFreeSharing::narrow(Project &project, const OwnershipDerivation::Looks &looks,
-                             const LeftWhole &leftWholeBefore)
+RingFreeSharing::Ringed RingFreeSharing::narrow(Project &project, const OwnershipDerivation::Looks &looks,
+                                                const LeftWhole &leftWholeBefore)
 {
     // What counting rules out can leave things to one line, which counts
     // for that line in the next reading.
     LeftWhole leftWhole;
-    for (int round = 0; round < MaxRounds && shareOutOnce(project, looks, leftWholeBefore, leftWhole); ++round) { }
+    Ringed ringed;
+    for (int round = 0; round < MaxRounds && shareOutOnce(project, looks, leftWholeBefore, leftWhole, ringed);
+         ++round) { }
     remember(project, project);
     project.sharingMark()->leftWhole = std::move(leftWhole);
+    return ringed;
 }
 
 void RingFreeSharing::remember(Project &project, Project &sharedOutIn)
@@ -471,7 +474,7 @@ void RingFreeSharing::beginDeletion(Project &project)
         mark->leftWhole.clear();
 }
 
-void RingFreeSharing::narrowAfterDeletion(Project &project, const OwnershipDerivation::Looks &looks)
+RingFreeSharing::Ringed RingFreeSharing::narrowAfterDeletion(Project &project, const OwnershipDerivation::Looks &looks)
 {
     const std::shared_ptr<SharingMark> &mark = project.sharingMark();
     if (!unchangedSinceMarked(project)) {
@@ -483,12 +486,14 @@ void RingFreeSharing::narrowAfterDeletion(Project &project, const OwnershipDeriv
     // What the deletion wrote is seen; the mark stands for what is left.
     mark->written->clear();
     mark->otherWrites->clear();
+    return {};
 }
 
 bool RingFreeSharing::shareOutOnce(Project &project, const OwnershipDerivation::Looks &looks,
-                                   const LeftWhole &leftWholeBefore, LeftWhole &leftWhole)
+                                   const LeftWhole &leftWholeBefore, LeftWhole &leftWhole, Ringed &ringed)
 {
     leftWhole.clear();
+    ringed.clear();
     Database &db = project.database();
     // Where nothing is recorded as brought by one of several lines (with
     // unit 0), the project tells who brought everything: it is read no further.
@@ -611,8 +616,12 @@ bool RingFreeSharing::shareOutOnce(Project &project, const OwnershipDerivation::
         }
         GroupSearch search(hanging, told, group, needs);
         const std::optional<std::vector<std::set<int>>> possible = search.possibleLines();
-        if (!possible)
+        if (!possible) {
+            // Searched to its end, no sharing is without a ring.
+            if (search.exact())
+                ringed.push_back(groupLines);
             continue;
+        }
         bool whole = true;
         for (size_t i = 0; i < group.size(); ++i) {
             const Shared &thing = group[i];

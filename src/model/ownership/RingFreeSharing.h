@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace bvst {
@@ -33,8 +34,11 @@ public:
     // changed that brought or may have brought something): a line that
     // brought nothing then goes without every owner record being read
     // again. A group the deletion left as the last search read it is not
-    // searched again (see GroupReading).
-    static void narrowAfterDeletion(Project &project, const OwnershipDerivation::Looks &looks);
+    // searched again (see GroupReading). Gives the lines of each group that
+    // its search, run to its end, found no sharing for: whatever is told
+    // them, one of them would stand in a ring.
+    using Ringed = std::vector<std::set<int>>;
+    static Ringed narrowAfterDeletion(Project &project, const OwnershipDerivation::Looks &looks);
     // Marks the project's rows as the sharing left them in `sharedOutIn`
     // (narrow does so itself), for a project that took over its rows.
     static void remember(Project &project, Project &sharedOutIn);
@@ -69,15 +73,16 @@ public:
     };
 
 private:
-    static void narrow(Project &project, const OwnershipDerivation::Looks &looks, const LeftWhole &leftWholeBefore);
+    static Ringed narrow(Project &project, const OwnershipDerivation::Looks &looks, const LeftWhole &leftWholeBefore);
     // Shares out once, the lines that may have brought the same things a
     // group at a time, by a bounded search: a group too large, or one whose
     // search runs out, keeps what ruleOutOwnersHangingFromIt leaves; a group
     // read as one of `leftWholeBefore` is not searched. `leftWhole` gets each
-    // group left whole this time. Whether counting changed the records, so
+    // group left whole this time, and `ringed` the lines of each group its
+    // search found no sharing for. Whether counting changed the records, so
     // that what was read no longer stands.
     static bool shareOutOnce(Project &project, const OwnershipDerivation::Looks &looks,
-                             const LeftWhole &leftWholeBefore, LeftWhole &leftWhole);
+                             const LeftWhole &leftWholeBefore, LeftWhole &leftWhole, Ringed &ringed);
     // Rules out, of what several lines may have brought, each line surely
     // hanging from it, unless every one does (a ring) or it is the last the
     // line may have brought of its kind; what is then one line's is followed
