@@ -1089,12 +1089,16 @@ std::optional<HangingRelation::Cut> HangingRelation::cutFrom(int partId, const s
     // list; a draw the records tell stays with its unit.
     if (!cut.draws.empty() && toldDraws_.count(partId))
         return std::nullopt;
+    // Whether something stands on the circuit, draws from it or is fed from it.
+    const auto holdsSomething = [&](int id) {
+        return !listed(standing_, id).empty() || !listed(drawing_, id).empty() || !listed(fed_, id).empty();
+    };
     // Whether the circuit can go with the units of the line that take it:
     // in the cut where it hangs from the power sources, else among the free.
     const auto take = [&](int id, bool alone) {
         const std::vector<int> &standing = listed(standing_, id);
         if (!reach.circuits.count(id)) {
-            if (alone && standing.empty() && listed(drawing_, id).empty() && listed(fed_, id).empty())
+            if (alone && !holdsSomething(id))
                 cut.free.push_back(id);
             return true;
         }
@@ -1122,9 +1126,6 @@ std::optional<HangingRelation::Cut> HangingRelation::cutFrom(int partId, const s
     // it or is fed from it may stay with the units of the group that stay:
     // as the supply count walks (hangingFromOwnFeeds), a circuit several
     // lines may have brought holds none of them from its feed.
-    const auto holdsSomething = [&](int id) {
-        return !listed(standing_, id).empty() || !listed(drawing_, id).empty() || !listed(fed_, id).empty();
-    };
     for (const int group : listed(groupsOf_, partId))
         for (const int id : listed(groupThings_[0], group))
             if (const Owners &owners = listed(owners_[0], id); !owners.leavesOut(partId)
