@@ -9,9 +9,9 @@
 #include "platform/Xml.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
-#include <QStringList>
-#include <QVariantList>
 
 #include <algorithm>
 #include <set>
@@ -143,31 +143,19 @@ std::vector<NumberedCircuit *> inNumberOrder(Project &project, const QString &ki
 }
 
 // Writes the circuits' new names (by rowid). Closing up a kind of
-// thousands renames half of them: the names go a batch to a statement, each
-// batch filled up with rows that match none, so that one statement text,
-// prepared once, serves every batch.
+// thousands renames half of them: the pairs are bound as one value, as the
+// owner records bind their ids, and written by one statement.
 void writeNames(Database &db, const std::vector<std::pair<qint64, QString>> &names)
 {
-    constexpr qsizetype Batch = 64;
-    static const QString sql = [] {
-        QStringList pairs;
-        for (qsizetype i = 0; i < Batch; ++i)
-            pairs << QStringLiteral("(?, ?)");
-        return QStringLiteral("UPDATE Circuit SET Circuit = Named.column2 FROM (VALUES %1) AS Named "
-                              "WHERE Circuit.rowid = Named.column1")
-            .arg(pairs.join(QStringLiteral(", ")));
-    }();
-    for (size_t from = 0; from < names.size(); from += Batch) {
-        QVariantList params;
-        params.reserve(2 * Batch);
-        for (size_t i = from; i < from + Batch; ++i) {
-            if (i < names.size())
-                params << names[i].first << names[i].second;
-            else
-                params << QVariant() << QVariant();
-        }
-        db.exec(sql, params);
-    }
+    if (names.empty())
+        return;
+    QJsonArray pairs;
+    for (const auto &[rowKey, name] : names)
+        pairs.append(QJsonArray{rowKey, name});
+    db.exec(QStringLiteral("WITH Named(RowKey, Name) AS (SELECT json_extract(value, '$[0]'), json_extract(value, "
+                           "'$[1]') FROM json_each(?)) UPDATE Circuit SET Circuit = Named.Name FROM Named WHERE "
+                           "Circuit.rowid = Named.RowKey"),
+            {QString::fromUtf8(QJsonDocument(pairs).toJson(QJsonDocument::Compact))});
 }
 
 // Numbers the circuits of one kind among those read (see renumberCircuits);

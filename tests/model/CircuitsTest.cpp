@@ -170,8 +170,8 @@ TEST_F(CircuitsTest, KindsNumberedTogetherComeOutAsNumberedOneAfterTheOther)
 }
 
 // A circuit deleted from a long run of one kind renames every circuit after
-// it, however many (the names are written a batch at a time: one, a batch
-// exactly, one past it, two batches, hundreds); the others keep their names.
+// it, however many (one, dozens, hundreds: the new names are written
+// together); the others keep their names.
 TEST_F(CircuitsTest, ADeletionInALongRunRenamesEveryCircuitAfterIt)
 {
     struct Case {
